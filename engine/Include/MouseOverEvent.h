@@ -1,0 +1,12 @@
+#pragma once
+
+#include "MouseEvent.h"
+
+namespace qor {
+
+class MouseOverEvent : public MouseEvent {
+public:
+    QOR_EVENT(MouseOverEvent)
+};
+
+} // namespace qor

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "MultiTouchEvent.h"
+
+namespace qor {
+
+class MultiTouchBeginEvent : public MultiTouchEvent {
+public:
+    QOR_EVENT(MultiTouchBeginEvent)
+};
+
+} // namespace qor

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "MultiTouchEvent.h"
+
+namespace qor {
+
+class MultiTouchEndEvent : public MultiTouchEvent {
+public:
+    QOR_EVENT(MultiTouchEndEvent)
+};
+
+} // namespace qor

@@ -1,0 +1,44 @@
+#include "CallbackManager.h"
+
+#include "Assert.h"
+
+#include <string_view>
+
+namespace qor {
+namespace {
+
+CallbackManager* gInstance = nullptr;
+
+} // namespace
+
+CallbackManager* CallbackManager::instance()
+{
+    if (gInstance == nullptr)
+        gInstance = new CallbackManager();
+    return gInstance;
+}
+
+void CallbackManager::destroyInstance()
+{
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+void CallbackManager::registerCallback(const char* name, Callback callback)
+{
+    QOR_ASSERT_VOID(name != nullptr && callback != nullptr);
+    mCallbacks[name] = callback;
+}
+
+bool CallbackManager::hasCallback(const char* name) const
+{
+    return name != nullptr && mCallbacks.find(std::string_view(name)) != mCallbacks.end();
+}
+
+void CallbackManager::callCallback(const char* parameter, const char* name) const
+{
+    QOR_ASSERT_VOID(hasCallback(name));
+    mCallbacks.find(std::string_view(name))->second(parameter);
+}
+
+} // namespace qor

@@ -1,0 +1,129 @@
+#include "StringHelpers.h"
+
+#include <cstdio>
+#include <cstring>
+
+bool parseBool(const char* text, bool* value)
+{
+    if (text == nullptr || value == nullptr)
+        return false;
+    std::string lower(text);
+    toLowerCase(lower);
+    if (lower == "true") {
+        *value = true;
+        return true;
+    }
+    if (lower == "false") {
+        *value = false;
+        return true;
+    }
+    int number = 0;
+    if (std::sscanf(text, "%d", &number) == 1) {
+        *value = number != 0;
+        return true;
+    }
+    return false;
+}
+
+void splitStringInto(std::vector<std::string>& out, const char* text, char delimiter)
+{
+    out.clear();
+    if (text == nullptr || *text == '\0')
+        return;
+    const char* start = text;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == delimiter) {
+            out.emplace_back(start, p);
+            start = p + 1;
+        }
+    }
+    out.emplace_back(start);
+}
+
+std::vector<std::string> splitString(const char* text, char delimiter)
+{
+    std::vector<std::string> pieces;
+    splitStringInto(pieces, text, delimiter);
+    return pieces;
+}
+
+void trimString(std::string& text)
+{
+    static const char* const kBlanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    text = text.substr(first, last - first + 1);
+}
+
+void toLowerCase(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
+void unescapeNewlines(char* text)
+{
+    if (text == nullptr)
+        return;
+    char* out = text;
+    for (const char* in = text; *in != '\0'; ++in) {
+        if (in[0] == '\\' && in[1] == 'n') {
+            *out++ = '\n';
+            ++in;
+        } else {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+}
+
+int commasToSpaces(std::string& text)
+{
+    int count = 0;
+    for (char& c : text) {
+        if (c == ',') {
+            c = ' ';
+            ++count;
+        }
+    }
+    return count;
+}
+
+char* sharedTextBuffer()
+{
+    thread_local char buffer[kSharedTextBufferSize];
+    return buffer;
+}
+
+const char* formatInt(std::int32_t value)
+{
+    char* buffer = sharedTextBuffer();
+    std::snprintf(buffer, kSharedTextBufferSize, "%d", value);
+    return buffer;
+}
+
+const char* formatUInt(std::uint32_t value)
+{
+    char* buffer = sharedTextBuffer();
+    std::snprintf(buffer, kSharedTextBufferSize, "%u", value);
+    return buffer;
+}
+
+const char* formatFloat(float value)
+{
+    char* buffer = sharedTextBuffer();
+    std::snprintf(buffer, kSharedTextBufferSize, "%.3f", static_cast<double>(value));
+    return buffer;
+}
+
+const char* formatVector2(float x, float y)
+{
+    char* buffer = sharedTextBuffer();
+    std::snprintf(buffer, kSharedTextBufferSize, "%.3f %.3f", static_cast<double>(x), static_cast<double>(y));
+    return buffer;
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests also
+# under ThreadSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+"$root/tools/deps.sh"
+
+export SDL_VIDEODRIVER=offscreen
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DQOR_SANITIZE=address;undefined" >/dev/null
+cmake --build "$root/build/asan" -j"$jobs"
+ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" --timeout 600
+
+cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF >/dev/null
+if ctest --test-dir "$root/build/tsan" -N -L threaded | grep -q "Total Tests: [1-9]"; then
+    cmake --build "$root/build/tsan" -j"$jobs" --target qor_threaded_tests
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -j"$jobs" -L threaded --timeout 600
+fi
