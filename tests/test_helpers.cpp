@@ -1,1 +1,192 @@
+#include "CallbackManager.h"
+#include "Assert.h"
+#include "Random.h"
+#include "StringHelpers.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ParseBoolTest, UnderstoodTexts)
+{
+    struct Case { const char* text; bool expected; };
+    const Case cases[] = {
+        {"true", true}, {"FALSE", false}, {"tRuE", true}, {"1", true}, {"0", false}, {"2", true},
+        {"-1", true}, {" 7", true}, {"12abc", true}, {"0x1", false},
+    };
+    for (const Case& c : cases) {
+        bool value = !c.expected;
+        EXPECT_TRUE(parseBool(c.text, &value)) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(ParseBoolTest, RejectedTextsKeepThePreviousValue)
+{
+    for (const char* text : {"", "yes", "on", "t", " true", "true ", static_cast<const char*>(nullptr)}) {
+        for (bool previous : {false, true}) {
+            bool value = previous;
+            EXPECT_FALSE(parseBool(text, &value)) << '"' << (text ? text : "null") << '"';
+            EXPECT_EQ(value, previous);
+        }
+    }
+}
+
+TEST(SplitStringTest, KeepsEmptyPieces)
+{
+    using V = std::vector<std::string>;
+    struct Case { const char* text; char delimiter; V expected; };
+    const Case cases[] = {
+        {"", ' ', {}},
+        {"abc", ' ', {"abc"}},
+        {" abc", ' ', {"", "abc"}},
+        {"abc ", ' ', {"abc", ""}},
+        {"a  b", ' ', {"a", "", "b"}},
+        {"3x4", 'x', {"3", "4"}},
+        {"scene.item.state", '.', {"scene", "item", "state"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitString(c.text, c.delimiter), c.expected) << '"' << c.text << '"';
+
+    std::vector<std::string> reused = {"old"};
+    splitStringInto(reused, "x y", ' ');
+    EXPECT_EQ(reused, V({"x", "y"}));
+}
+
+TEST(TextRewriteTest, TrimUnescapeCommas)
+{
+    struct Trim { std::string in, out; };
+    for (const Trim& c : {Trim{"\t a b \r", "a b"}, Trim{" \t\r ", ""}, Trim{"a\n", "a\n"}, Trim{"", ""}}) {
+        std::string s = c.in;
+        trimString(s);
+        EXPECT_EQ(s, c.out);
+    }
+    struct Unescape { const char* in; const char* out; };
+    for (const Unescape& c : {Unescape{"a\\nb", "a\nb"}, Unescape{"a\\t", "a\\t"}, Unescape{"\\\\n", "\\\n"},
+                              Unescape{"\\n\\n", "\n\n"}, Unescape{"end\\", "end\\"}}) {
+        std::vector<char> buffer(c.in, c.in + std::strlen(c.in) + 1);
+        unescapeNewlines(buffer.data());
+        EXPECT_STREQ(buffer.data(), c.out);
+    }
+    std::string commas = "1,2,,3";
+    EXPECT_EQ(commasToSpaces(commas), 3);
+    EXPECT_EQ(commas, "1 2  3");
+    std::string mixed = "AbC\xC3\x89";
+    toLowerCase(mixed);
+    EXPECT_EQ(mixed, "abc\xC3\x89");
+}
+
+TEST(NumberFormTest, Forms)
+{
+    EXPECT_STREQ(formatFloat(2.0f), "2.000");
+    EXPECT_STREQ(formatFloat(0.0004f), "0.000");
+    EXPECT_STREQ(formatVector2(1.0f, -0.5f), "1.000 -0.500");
+    EXPECT_STREQ(formatUInt(std::numeric_limits<std::uint32_t>::max()), "4294967295");
+    EXPECT_STREQ(formatInt(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+    EXPECT_STREQ(formatFloat(-std::numeric_limits<float>::max()),
+                 "-340282346638528859811704183484516925440.000");
+}
+
+TEST(NumberFormTest, EachThreadHasItsOwnBuffer)
+{
+    const char* first = formatInt(1);
+    EXPECT_EQ(formatInt(2), first); // same thread: the same buffer, overwritten
+    const char* mine = formatInt(123);
+    std::string theirs;
+    std::thread other([&] {
+        const char* text = formatInt(456);
+        EXPECT_NE(text, mine);
+        theirs = text;
+    });
+    other.join();
+    EXPECT_STREQ(mine, "123");
+    EXPECT_EQ(theirs, "456");
+}
+
+std::vector<std::string> gCalls;
+void recordA(const char* p) { gCalls.push_back(std::string("A:") + (p ? p : "null")); }
+void recordB(const char* p) { gCalls.push_back(std::string("B:") + (p ? p : "null")); }
+
+TEST(CallbackManagerTest, RegisterReplaceAndCall)
+{
+    qor::CallbackManager& callbacks = *qor::CallbackManager::instance();
+    gCalls.clear();
+    callbacks.registerCallback("ActionShowHint", &recordA);
+    callbacks.registerCallback("ActionShowHint", &recordB);
+    EXPECT_TRUE(callbacks.hasCallback("ActionShowHint"));
+    EXPECT_FALSE(callbacks.hasCallback("actionshowhint"));
+    EXPECT_FALSE(callbacks.hasCallback(nullptr));
+    callbacks.callCallback("x y", "ActionShowHint");
+    callbacks.callCallback(nullptr, "ActionShowHint");
+    callbacks.callCallback("", "ActionShowHint");
+    qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) {});
+    callbacks.callCallback("ignored", "NoSuchCallback");
+    qor::setAssertHandler(previous);
+    EXPECT_EQ(gCalls, std::vector<std::string>({"B:x y", "B:null", "B:"}));
+    qor::CallbackManager::destroyInstance();
+}
+
+class RandomTest : public ::testing::Test {
+protected:
+    void TearDown() override { Random::destroyInstance(); }
+    Random& random = *Random::instance();
+};
+
+TEST_F(RandomTest, MatchesTheReferenceGenerator)
+{
+    random.seed(5489u);
+    EXPECT_EQ(random.next(), 3499211612u);
+    for (int i = 2; i < 10000; ++i)
+        random.next();
+    EXPECT_EQ(random.next(), 4123659995u);
+}
+
+TEST_F(RandomTest, ReseedingRestartsTheSequence)
+{
+    random.seed(42u);
+    std::vector<std::uint32_t> first;
+    for (int i = 0; i < 700; ++i) // past one regeneration of the state
+        first.push_back(random.next());
+    random.seed(42u);
+    for (std::uint32_t expected : first)
+        ASSERT_EQ(random.next(), expected);
+    EXPECT_EQ(random.lastSeed(), 42u);
+    EXPECT_TRUE(random.isSeeded());
+}
+
+TEST_F(RandomTest, Ranges)
+{
+    random.seed(7u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(random.rangeInt(0, 1), 0);
+        const std::int32_t wide = random.rangeInt(std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max());
+        EXPECT_LT(wide, std::numeric_limits<std::int32_t>::max());
+        const float f = random.rangeFloat(0.0f, 1.0f);
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 1.0f);
+        const std::int32_t r = random.rangeInt(-3, 4);
+        EXPECT_GE(r, -3);
+        EXPECT_LT(r, 4);
+    }
+    // Equal bounds answer without drawing.
+    random.seed(9u);
+    EXPECT_EQ(random.rangeInt(5, 5), 5);
+    EXPECT_EQ(random.rangeFloat(2.0f, 2.0f), 2.0f);
+    const std::uint32_t afterNoDraw = random.next();
+    random.seed(9u);
+    EXPECT_EQ(random.next(), afterNoDraw);
+
+    qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) {});
+    EXPECT_EQ(random.rangeInt(5, 1), 5);
+    EXPECT_EQ(random.rangeFloat(3.0f, 1.0f), 3.0f);
+    qor::setAssertHandler(previous);
+}
+
+} // namespace
