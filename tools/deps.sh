@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libtinyxml-dev
+    liblog4cplus-dev
 )
 
 missing=()

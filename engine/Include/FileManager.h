@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The one place that touches plain files: whole-file and block reads, saves,
+// deletion, existence and size. Relative paths start at the install folder;
+// per-user files come with absolute paths. Every operation runs under lock
+// 6666 and logs under the "FileManager" component.
+//
+// Data paths: '\' is taken as '/', and a path that is not found as written is
+// matched without regard to case, folder by folder (the data was made on a
+// case-insensitive file system). Only regular files count: a folder is never
+// "a file that can be opened".
+//
+// Sizes are unsigned 32-bit: a file of 4 GiB or more is refused with a logged
+// error, as is a read that returns fewer bytes than the file holds.
+class FileManager {
+public:
+    // Created on first use (creates lock 6666). Null once destroyInstance ran.
+    static FileManager* instance();
+    static void destroyInstance(); // deletes lock 6666
+
+    // A new buffer with the whole file, freed through freeBuffer. Text files
+    // (see isTextFile) and loads with loadAsText get one zero byte after the
+    // content, counted in outSize. Null and outSize 0 when the file cannot
+    // be read.
+    char* load(const char* path, std::uint32_t* outSize, bool loadAsText = false);
+    // Reads up to blockSize bytes from startOffset into the caller's buffer;
+    // outBytesRead is what was read (less at the end, 0 at or past the end).
+    // False when the file cannot be read.
+    bool loadBlock(const char* path, void* buffer, std::uint32_t startOffset,
+                   std::uint32_t blockSize, std::uint32_t* outBytesRead);
+    // Writes exactly size bytes. The old file is replaced only once the new
+    // bytes are on disk: they go to a temporary file in the same folder, which
+    // is flushed and then renamed over the old one. False (logged) when the
+    // folder is missing or any step fails; the old file is then untouched.
+    bool save(const void* buffer, const char* path, std::uint32_t size);
+    bool deleteFile(const char* path);
+    // True when the file can be opened for reading.
+    bool exists(const char* path);
+    // The size load would report (one more for a text file); 0 when the file
+    // cannot be read.
+    std::uint32_t getFileSize(const char* path);
+    void freeBuffer(void* buffer);
+
+    // ".xml", ".xaml", ".txt", ".cfg", ".rc", ".ini", ".fnt" in any case.
+    static bool isTextFile(const char* extension);
+    // The part of the path from its last '.' on, or "" when there is none.
+    static const char* findExtension(const char* path);
+    // The path as it is found on disk: '\' taken as '/', then a
+    // case-insensitive match where the path as written does not exist.
+    // Returns the path with only the separators changed when nothing matches.
+    static std::string resolvePath(const char* path);
+
+private:
+    FileManager();
+    ~FileManager();
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+};

@@ -1,0 +1,132 @@
+#include "ApplicationSettings.h"
+
+#include "DataRepositoryManager.h"
+#include "FileManager.h"
+#include "LogManager.h"
+#include "StringHelpers.h"
+#include "XmlReader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor {
+namespace {
+
+class KeyReader {
+public:
+    explicit KeyReader(const TiXmlNode* section) : mSection(section) {}
+
+    // The text of the first element of that name, when its first node is text.
+    const char* text(const char* key) const
+    {
+        return xmlElementText(mSection->FirstChildElement(key));
+    }
+
+    void readText(const char* key, std::string& value) const
+    {
+        if (const char* found = text(key))
+            value = found;
+    }
+    bool readInt(const char* key, int& value) const
+    {
+        const char* found = text(key);
+        return found != nullptr && std::sscanf(found, "%d", &value) == 1;
+    }
+    void readFloat(const char* key, float& value) const
+    {
+        if (const char* found = text(key))
+            std::sscanf(found, "%f", &value);
+    }
+    void readBool(const char* key, bool& value) const
+    {
+        if (const char* found = text(key))
+            parseBool(found, &value);
+    }
+
+private:
+    const TiXmlNode* mSection;
+};
+
+} // namespace
+
+bool ApplicationSettings::load(const char* path)
+{
+    FileManager* files = FileManager::instance();
+    std::uint32_t size = 0;
+    char* buffer = files != nullptr ? files->load(path, &size, true) : nullptr;
+    if (buffer == nullptr) {
+        QOR_LOG_ERROR("Application settings not found, path: " << (path ? path : ""));
+        return false;
+    }
+    const bool ok = loadFromText(buffer);
+    files->freeBuffer(buffer);
+    return ok;
+}
+
+bool ApplicationSettings::loadFromText(const char* text)
+{
+    missingRequired.clear();
+    std::unique_ptr<XmlDocumentHandle> handle = parseXmlText(text);
+    if (handle == nullptr) {
+        QOR_LOG_ERROR("Application settings do not parse");
+        return false;
+    }
+    // Without an "ApplicationConfig" element the keys stand at the top level.
+    const TiXmlNode* section = handle->document->FirstChildElement("ApplicationConfig");
+    if (section == nullptr)
+        section = handle->document.get();
+    const KeyReader keys(section);
+
+    // In the order the keys are documented.
+    keys.readText("ApplicationTitle", applicationTitle);
+    keys.readText("Icon", icon);
+    const std::pair<const char*, int*> required[] = {
+        {"ScreenWidth", &screenWidth},         {"ScreenHeight", &screenHeight},
+        {"ScreenBPP", &screenBPP},             {"ApplicationWidth", &applicationWidth},
+        {"ApplicationHeight", &applicationHeight}, {"FPS", &fps},
+    };
+    for (const auto& [key, value] : required)
+        if (!keys.readInt(key, *value))
+            missingRequired.emplace_back(key);
+    keys.readBool("AllowWindowedModeOnLowerDesktopResolution", allowWindowedModeOnLowerDesktopResolution);
+    keys.readBool("Windowed", windowed);
+    keys.readText("LoadingScene", loadingScene);
+    keys.readBool("RecordGame", recordGame);
+    keys.readText("RecordFilename", recordFilename);
+    keys.readFloat("RecordLogInterval", recordLogInterval);
+    keys.readBool("PlaybackGame", playbackGame);
+    keys.readText("PlaybackFilename", playbackFilename);
+    logLevel = LogManager::parseLogLevel(keys.text("LogLevel"));
+    keys.readBool("UsePAProfileManager", usePAProfileManager);
+    keys.readBool("EnableConsole", enableConsole);
+    keys.readText("ConsoleFont", consoleFont);
+    keys.readText("ConsoleBackground", consoleBackground);
+    keys.readText("ConsoleInputBoxBackground", consoleInputBoxBackground);
+    keys.readInt("ConsoleBufferLinesLimit", consoleBufferLinesLimit);
+    keys.readInt("ConsoleMaximumVisibleLines", consoleMaximumVisibleLines);
+    keys.readFloat("ConsoleTransparency", consoleTransparency);
+    keys.readBool("CRC", crc);
+    keys.readText("InfoFont", infoFont);
+    keys.readBool("ShowFPS", showFPS);
+    keys.readText("BuildNumber", buildNumber);
+    keys.readBool("EnableDebugInfoToggle", enableDebugInfoToggle);
+    keys.readBool("EnableDebugCommands", enableDebugCommands);
+    keys.readBool("EnableSystemLog", enableSystemLog);
+
+    // Read, then replaced, whatever the file says.
+    enableDebugCommands = false;
+    enableSystemLog = false;
+    windowed = false;
+
+    for (const std::string& key : missingRequired)
+        QOR_LOG_ERROR("Required application setting missing or not a number, key: " << key);
+    return missingRequired.empty();
+}
+
+bool ApplicationSettings::formUserFolders(std::string* saveFolder, std::string* debugFolder) const
+{
+    return DataRepositoryManager::formUserFolders(applicationTitle.c_str(), saveFolder, debugFolder);
+}
+
+} // namespace qor

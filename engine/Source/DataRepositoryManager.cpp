@@ -1,0 +1,311 @@
+#include "DataRepositoryManager.h"
+
+#include "FileManager.h"
+#include "LogManager.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace qor {
+namespace {
+
+ManagerInstance<DataRepositoryManager> gInstance;
+
+constexpr const char* kComponent = "DataRepositoryManager";
+
+// Names come from data, settings and the console: control characters are
+// shown escaped so that a name can never forge a log line.
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string_view viewOf(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates each missing folder of the path, private to the user.
+bool createFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && !isDirectory(prefix) && ::mkdir(prefix.c_str(), 0700) != 0 &&
+            errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return isDirectory(path);
+}
+
+std::vector<std::string_view> splitComponents(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+            parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// The file manager writes a save to ".<name>.<pid>.<n>.tmp" before renaming it.
+bool isSaveInProgress(std::string_view name)
+{
+    return name.size() > 5 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
+}
+
+// The folder of one call: root + "/" + sub-folder with '/' separators.
+bool resolveFolder(const char* subFolder, bool create, std::string* folder)
+{
+    folder->clear();
+    std::string root;
+    if (!DataRepositoryManager::userDataRoot(&root))
+        return false;
+    std::string path = root;
+    for (std::string_view part : splitComponents(viewOf(subFolder))) {
+        path += '/';
+        path.append(part);
+    }
+    if (create ? !createFolders(path) : !isDirectory(path))
+        return false;
+    *folder = std::move(path);
+    return true;
+}
+
+// Logs and refuses names that could leave the per-user folder.
+bool checkNames(const char* operation, const char* subFolder, const char* fileName)
+{
+    if (!DataRepositoryManager::isSafeSubFolder(viewOf(subFolder))) {
+        QOR_LOG_ERROR(operation << ": unsafe sub-folder refused, path: " << printable(viewOf(subFolder)));
+        return false;
+    }
+    if (fileName != nullptr && !DataRepositoryManager::isSafeFileName(viewOf(fileName))) {
+        QOR_LOG_ERROR(operation << ": unsafe file name refused, filename: " << printable(viewOf(fileName)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DataRepositoryManager* DataRepositoryManager::instance()
+{
+    return gInstance.get();
+}
+
+void DataRepositoryManager::destroyInstance()
+{
+    gInstance.destroy();
+}
+
+bool DataRepositoryManager::isSafeFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            return false;
+    return true;
+}
+
+bool DataRepositoryManager::isSafeSubFolder(std::string_view subFolder)
+{
+    // A leading separator (an absolute path) gives an empty first component.
+    for (std::string_view part : splitComponents(subFolder))
+        if (!isSafeFileName(part))
+            return false;
+    return true;
+}
+
+bool DataRepositoryManager::userDataRoot(std::string* root)
+{
+    // The basedir rules ignore a relative XDG_DATA_HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        *root = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return false;
+        *root = std::string(home) + "/.local/share";
+    }
+    while (root->size() > 1 && root->back() == '/')
+        root->pop_back();
+    return true;
+}
+
+bool DataRepositoryManager::formUserFolders(const char* title, std::string* saveFolder,
+                                            std::string* debugFolder)
+{
+    if (!isSafeFileName(viewOf(title))) {
+        QOR_LOG_ERROR("The application title cannot name a per-user folder, title: "
+                      << printable(viewOf(title)));
+        return false;
+    }
+    const std::string base = std::string("Varnhold/") + title;
+    if (saveFolder != nullptr)
+        *saveFolder = base + "/save";
+    if (debugFolder != nullptr)
+        *debugFolder = base + "/debug";
+    return true;
+}
+
+char* DataRepositoryManager::LoadFile(const char* subFolder, const char* fileName, std::uint32_t* size)
+{
+    QOR_LOG_COMPONENT(kComponent);
+    QOR_LOG_INFO("Loading file");
+    QOR_LOG_DEBUG("filename: " << printable(viewOf(fileName)));
+    QOR_LOG_DEBUG("path: " << printable(viewOf(subFolder)));
+    if (!checkNames("LoadFile", subFolder, fileName) || fileName == nullptr)
+        return nullptr;
+    std::string folder;
+    if (!resolveFolder(subFolder, false, &folder)) {
+        QOR_LOG_ERROR("LoadFile_Error executing SHGetFolderPathAndSubDir." << folder);
+        return nullptr;
+    }
+    const std::string fullPath = folder + "/" + fileName;
+    FileManager* files = FileManager::instance();
+    if (files == nullptr || !files->exists(fullPath.c_str())) {
+        QOR_LOG_ERROR("Error occurred while checking the file." << fullPath);
+        return nullptr;
+    }
+    std::uint32_t loaded = 0;
+    char* buffer = files->load(fullPath.c_str(), &loaded, true);
+    if (size != nullptr)
+        *size = loaded;
+    QOR_LOG_INFO("dataSize: " << loaded);
+    return buffer;
+}
+
+void DataRepositoryManager::FreeBuffer(void* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    if (FileManager* files = FileManager::instance())
+        files->freeBuffer(buffer);
+    else
+        std::free(buffer);
+}
+
+bool DataRepositoryManager::SaveFile(const char* subFolder, const char* fileName, const void* data,
+                                     std::uint32_t size)
+{
+    QOR_LOG_COMPONENT(kComponent);
+    QOR_LOG_INFO("Saving file");
+    QOR_LOG_DEBUG("filename: " << printable(viewOf(fileName)));
+    QOR_LOG_DEBUG("path: " << printable(viewOf(subFolder)));
+    QOR_LOG_DEBUG("dataSize: " << size);
+    if (!checkNames("SaveFile", subFolder, fileName) || fileName == nullptr)
+        return false;
+    if (data == nullptr && size > 0)
+        return false;
+    std::string folder;
+    if (!resolveFolder(subFolder, true, &folder)) {
+        QOR_LOG_ERROR("SaveFile_Error executing SHGetFolderPathAndSubDir." << folder);
+        return false;
+    }
+    const std::string fullPath = folder + "/" + fileName;
+    FileManager* files = FileManager::instance();
+    if (files == nullptr || !files->save(data, fullPath.c_str(), size)) {
+        QOR_LOG_ERROR("Error occurred while saving the file." << fullPath);
+        return false;
+    }
+    return true;
+}
+
+bool DataRepositoryManager::DeleteFile(const char* subFolder, const char* fileName)
+{
+    std::string fullPath;
+    {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_INFO("Deleting file");
+        QOR_LOG_DEBUG("filename: " << printable(viewOf(fileName)));
+        QOR_LOG_DEBUG("path: " << printable(viewOf(subFolder)));
+        if (!checkNames("DeleteFile", subFolder, fileName) || fileName == nullptr)
+            return false;
+        std::string folder;
+        if (!resolveFolder(subFolder, true, &folder)) {
+            QOR_LOG_ERROR("DeleteFile_Error executing SHGetFolderPathAndSubDir." << folder);
+            return false;
+        }
+        fullPath = folder + "/" + fileName;
+    }
+    // Popped first: the file manager's lines log under its own name.
+    FileManager* files = FileManager::instance();
+    return files != nullptr && files->deleteFile(fullPath.c_str());
+}
+
+bool DataRepositoryManager::FileExists(const char* subFolder, const char* fileName)
+{
+    if (!isSafeSubFolder(viewOf(subFolder)) || !isSafeFileName(viewOf(fileName))) {
+        QOR_LOG_COMPONENT(kComponent);
+        checkNames("FileExists", subFolder, fileName != nullptr ? fileName : "");
+        return false;
+    }
+    std::string folder;
+    if (!resolveFolder(subFolder, true, &folder))
+        return false;
+    FileManager* files = FileManager::instance();
+    return files != nullptr && files->exists((folder + "/" + fileName).c_str());
+}
+
+bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::string>& files)
+{
+    if (!isSafeSubFolder(viewOf(subFolder))) {
+        QOR_LOG_COMPONENT(kComponent);
+        checkNames("ListFiles", subFolder, nullptr);
+        return false;
+    }
+    std::string folder;
+    if (!resolveFolder(subFolder, false, &folder))
+        return false;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error)
+        return false;
+    std::vector<std::string> names;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            return false;
+        std::error_code kindError;
+        if (it->is_directory(kindError))
+            continue;
+        std::string name = it->path().filename().string();
+        // A save in progress on another thread is not a file yet.
+        if (isSaveInProgress(name))
+            continue;
+        names.push_back(std::move(name));
+    }
+    // Sorted, so that every run sees the same order.
+    std::sort(names.begin(), names.end());
+    files.assign(names.begin(), names.end());
+    return true;
+}
+
+} // namespace qor

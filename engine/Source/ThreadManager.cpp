@@ -1,0 +1,286 @@
+#include "ThreadManager.h"
+
+#include "LogManager.h"
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+namespace qor {
+
+// One numbered lock. Count, depth and owner change only while the mutex is
+// held; count and owner are atomic so that they can be read without waiting
+// for the holder (unlock asks whether the calling thread is the holder).
+class ThreadManager::LockEntry final : public PoolableObject {
+public:
+    void onAcquire() override
+    {
+        mId = 0;
+        mAlive = false;
+    }
+
+    int mId = 0;
+    bool mAlive = false; // guarded by the master lock
+    std::atomic<int> mCount{0}; // takes not yet released, across all threads
+    int mDepth = 0;      // takes of the current owner
+    std::atomic<std::thread::id> mOwner{};
+    std::recursive_mutex mMutex;
+};
+
+// What the running thread shares with its record. Shared so that a thread
+// left running by destroyAll never writes into freed memory.
+struct ThreadState {
+    ThreadManager::ThreadFunction function = nullptr;
+    void* argument = nullptr;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> result{false};
+};
+
+class ThreadManager::ThreadEntry final : public PoolableObject {
+public:
+    void onAcquire() override
+    {
+        mThread = std::thread();
+        mState.reset();
+    }
+
+    std::thread mThread;
+    std::shared_ptr<ThreadState> mState;
+};
+
+namespace {
+
+std::mutex gInstanceMutex;
+std::atomic<ThreadManager*> gInstance{nullptr};
+bool gGone = false; // guarded by gInstanceMutex
+
+void runThread(const std::shared_ptr<ThreadState>& state)
+{
+    state->result.store(state->function(state->argument), std::memory_order_relaxed);
+    state->finished.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+ThreadManager* ThreadManager::instance()
+{
+    if (ThreadManager* manager = gInstance.load(std::memory_order_acquire))
+        return manager;
+    std::lock_guard<std::mutex> guard(gInstanceMutex);
+    if (gGone)
+        return nullptr;
+    ThreadManager* manager = gInstance.load(std::memory_order_relaxed);
+    if (manager == nullptr) {
+        manager = new ThreadManager();
+        gInstance.store(manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+void ThreadManager::destroyInstance()
+{
+    std::lock_guard<std::mutex> guard(gInstanceMutex);
+    delete gInstance.exchange(nullptr, std::memory_order_acq_rel);
+    gGone = true;
+}
+
+ThreadManager::ThreadManager()
+    : mLockPool(std::make_unique<ObjectPool<LockEntry>>())
+    , mThreadPool(std::make_unique<ObjectPool<ThreadEntry>>())
+{
+    createLock(LockId::ThreadRegistry);
+}
+
+ThreadManager::~ThreadManager()
+{
+    deleteLock(LockId::ThreadRegistry);
+    destroyAll();
+    // The pools free every record, deleted locks included.
+}
+
+int ThreadManager::startThread(ThreadFunction function, void* argument)
+{
+    QOR_ASSERT_RETURN(function != nullptr, -1);
+    ScopedLock registration(this, LockId::ThreadRegistry);
+
+    auto state = std::make_shared<ThreadState>();
+    state->function = function;
+    state->argument = argument;
+
+    int id = 0;
+    bool started = true;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        id = mNextThreadId++;
+        ThreadEntry* entry = mThreadPool->acquire();
+        entry->mState = state;
+        // Registered before the thread exists, so the function never runs
+        // before its id is known; created under the master lock, so reaping
+        // never sees a record without its thread.
+        mThreads[id] = entry;
+        try {
+            entry->mThread = std::thread(runThread, state);
+        } catch (const std::system_error&) {
+            mThreads.erase(id);
+            entry->mState.reset();
+            mThreadPool->release(entry);
+            started = false;
+        }
+    }
+    if (!started)
+        QOR_LOG_ERROR("Could not start a thread, id: " << id);
+    return id;
+}
+
+bool ThreadManager::isRunning(int threadId) const
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    auto it = mThreads.find(threadId);
+    return it != mThreads.end() && !it->second->mState->finished.load(std::memory_order_acquire);
+}
+
+void ThreadManager::reapFinished()
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    mReapScratch.clear();
+    for (auto& [id, entry] : mThreads) {
+        if (!entry->mState->finished.load(std::memory_order_acquire))
+            continue;
+        // The function has returned; joining only waits for the thread's exit.
+        if (entry->mThread.joinable())
+            entry->mThread.join();
+        entry->mState.reset();
+        mThreadPool->release(entry);
+        mReapScratch.push_back(id);
+    }
+    for (int id : mReapScratch)
+        mThreads.erase(id);
+}
+
+void ThreadManager::destroyAll()
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    for (auto& [id, entry] : mThreads) {
+        (void)id;
+        if (entry->mThread.joinable()) {
+            if (entry->mState->finished.load(std::memory_order_acquire))
+                entry->mThread.join();
+            else
+                entry->mThread.detach(); // left running; it keeps its own state alive
+        }
+        entry->mState.reset();
+        mThreadPool->release(entry);
+    }
+    mThreads.clear();
+    for (auto& [id, entry] : mLocks) {
+        (void)id;
+        entry->mAlive = false;
+    }
+}
+
+ThreadManager::LockEntry* ThreadManager::findLock(int lockId) const
+{
+    auto it = mLocks.find(lockId);
+    return it == mLocks.end() ? nullptr : it->second;
+}
+
+void ThreadManager::createLock(int lockId)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    LockEntry* entry = findLock(lockId);
+    if (entry == nullptr) {
+        entry = mLockPool->acquire();
+        entry->mId = lockId;
+        mLocks[lockId] = entry;
+    }
+    // A record deleted earlier comes back as it is: a thread may still hold
+    // its mutex, and that take stays counted until released.
+    entry->mAlive = true;
+}
+
+void ThreadManager::deleteLock(int lockId)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    if (LockEntry* entry = findLock(lockId))
+        entry->mAlive = false;
+}
+
+void ThreadManager::lock(int lockId)
+{
+    LockEntry* entry = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        entry = findLock(lockId);
+        if (entry == nullptr || !entry->mAlive)
+            return;
+    }
+    // Outside the master lock, so a waiting thread never blocks the manager.
+    // The record outlives any deleteLock that happens meanwhile.
+    entry->mMutex.lock();
+    entry->mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    ++entry->mDepth;
+    ++entry->mCount;
+}
+
+void ThreadManager::unlock(int lockId)
+{
+    LockEntry* entry = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        entry = findLock(lockId);
+    }
+    // A lock deleted while held is still released by its holder, so that a
+    // later createLock of the same id does not find it taken forever.
+    if (entry == nullptr || entry->mOwner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+        return;
+    --entry->mCount;
+    if (--entry->mDepth == 0)
+        entry->mOwner.store(std::thread::id(), std::memory_order_relaxed);
+    entry->mMutex.unlock();
+}
+
+bool ThreadManager::hasLock(int lockId) const
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    LockEntry* entry = findLock(lockId);
+    return entry != nullptr && entry->mAlive;
+}
+
+int ThreadManager::lockCount(int lockId) const
+{
+    LockEntry* entry = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        entry = findLock(lockId);
+        if (entry == nullptr || !entry->mAlive)
+            return 0;
+    }
+    return entry->mCount.load(std::memory_order_relaxed);
+}
+
+std::size_t ThreadManager::threadCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    return mThreads.size();
+}
+
+ThreadManager::ScopedLock::ScopedLock(int lockId)
+    : ScopedLock(ThreadManager::instance(), lockId)
+{
+}
+
+ThreadManager::ScopedLock::ScopedLock(ThreadManager* manager, int lockId)
+    : mManager(manager)
+    , mLockId(lockId)
+{
+    if (mManager != nullptr)
+        mManager->lock(mLockId);
+}
+
+ThreadManager::ScopedLock::~ScopedLock()
+{
+    if (mManager != nullptr)
+        mManager->unlock(mLockId);
+}
+
+} // namespace qor

@@ -1,0 +1,242 @@
+#include "DataRepositoryManager.h"
+#include "InstallFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using qor::DataRepositoryManager;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file and folder below a folder.
+std::set<std::string> tree(const fs::path& root)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        paths.insert(fs::relative(entry.path(), root).string());
+    return paths;
+}
+
+class RepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dataHome = temp.path() / "share";
+        fs::create_directories(dataHome);
+        takeLogLines();
+    }
+
+    TempFolder temp;
+    fs::path dataHome;
+    ScopedEnv xdg{"XDG_DATA_HOME", nullptr};
+    ScopedEnv home{"HOME", nullptr};
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    const char* saveFolder = "Varnhold/Fixture Quest/save";
+
+    void pointAtTemp() { ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1); }
+};
+
+TEST_F(RepositoryTest, SaveIntoAMissingFolderThenListLoadAndDelete)
+{
+    pointAtTemp();
+    const fs::path folder = dataHome / "Varnhold" / "Fixture Quest" / "save";
+    ASSERT_FALSE(fs::exists(dataHome / "Varnhold"));
+
+    const std::string bytes = "<profile id=\"0\"/>";
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "light_profile_0.xml", bytes.data(),
+                                     static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(readFile(folder / "light_profile_0.xml"), bytes);
+
+    std::list<std::string> files{"stale"};
+    ASSERT_TRUE(repository->ListFiles(saveFolder, files));
+    EXPECT_EQ(files, (std::list<std::string>{"light_profile_0.xml"}));
+
+    std::uint32_t size = 0;
+    char* loaded = repository->LoadFile(saveFolder, "light_profile_0.xml", &size);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(size, bytes.size() + 1);
+    EXPECT_EQ(std::string(loaded), bytes);
+    repository->FreeBuffer(loaded);
+
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_TRUE(anyLineContains(lines, "INFO - QOR_Logger.DataRepositoryManager - Saving file"));
+    // The file manager's lines nest under the repository's component.
+    EXPECT_TRUE(anyLineContains(lines, "QOR_Logger.DataRepositoryManager.FileManager - Loading file"));
+
+    EXPECT_TRUE(repository->DeleteFile(saveFolder, "light_profile_0.xml"));
+    EXPECT_FALSE(fs::exists(folder / "light_profile_0.xml"));
+    EXPECT_FALSE(repository->DeleteFile(saveFolder, "light_profile_0.xml"));
+    ASSERT_TRUE(repository->ListFiles(saveFolder, files));
+    EXPECT_TRUE(files.empty());
+}
+
+TEST_F(RepositoryTest, LoadingAndListingNeverCreateFoldersTestingDoes)
+{
+    pointAtTemp();
+    std::uint32_t size = 99;
+    EXPECT_EQ(repository->LoadFile(saveFolder, "light_profile_0.xml", &size), nullptr);
+    EXPECT_EQ(size, 99u);
+    EXPECT_TRUE(anyLineContains(takeLogLines(),
+                                "ERROR - QOR_Logger.DataRepositoryManager - LoadFile_Error"));
+    std::list<std::string> files{"kept"};
+    EXPECT_FALSE(repository->ListFiles(saveFolder, files));
+    EXPECT_EQ(files, std::list<std::string>{"kept"});
+    EXPECT_TRUE(tree(dataHome).empty());
+
+    EXPECT_FALSE(repository->FileExists(saveFolder, "light_profile_0.xml"));
+    EXPECT_TRUE(fs::is_directory(dataHome / saveFolder));
+    EXPECT_EQ(repository->LoadFile(saveFolder, "light_profile_0.xml", &size), nullptr);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Error occurred while checking the file."));
+}
+
+TEST_F(RepositoryTest, ListingSkipsFoldersAndSavesInProgress)
+{
+    pointAtTemp();
+    const fs::path folder = dataHome / "Varnhold" / "T" / "debug";
+    fs::create_directories(folder / "nested");
+    for (const char* name : {"b.xml", "a.xml", "c", ".hidden", ".b.xml.123.0.tmp"})
+        std::ofstream(folder / name) << "x";
+    std::list<std::string> files;
+    ASSERT_TRUE(repository->ListFiles("Varnhold\\T\\debug", files)); // '\' works as a separator
+    EXPECT_EQ(files, (std::list<std::string>{".hidden", "a.xml", "b.xml", "c"}));
+}
+
+TEST_F(RepositoryTest, ANonTextFileComesBackZeroTerminatedAndSavesReplaceWhole)
+{
+    pointAtTemp();
+    const std::string first(300, 'a');
+    const std::string second = "short";
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "snapshot.dat", first.data(), 300));
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "snapshot.dat", second.data(), 5));
+    std::uint32_t size = 0;
+    char* loaded = repository->LoadFile(saveFolder, "snapshot.dat", &size);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(std::string(loaded, size), std::string("short") + '\0');
+    repository->FreeBuffer(loaded);
+    // Only the file itself is left in the folder: no temporary files.
+    EXPECT_EQ(tree(dataHome / saveFolder), std::set<std::string>{"snapshot.dat"});
+}
+
+TEST_F(RepositoryTest, NamesThatCouldLeaveTheFolderAreRefused)
+{
+    pointAtTemp();
+    const std::set<std::string> before = tree(temp.path());
+    const std::string nul("a\0b", 3);
+    const char* badNames[] = {"..", ".", "", "../escape.xml", "a/b.xml", "a\\b.xml", "/tmp/escape.xml",
+                              "..\\escape.xml", "line\nbreak.xml", "tab\t.xml", "bell\a", "del\x7F"};
+    for (const char* name : badNames) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(repository->SaveFile(saveFolder, name, "x", 1));
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "SaveFile: unsafe file name refused"));
+        std::uint32_t size = 0;
+        EXPECT_EQ(repository->LoadFile(saveFolder, name, &size), nullptr);
+        EXPECT_FALSE(repository->DeleteFile(saveFolder, name));
+        EXPECT_FALSE(repository->FileExists(saveFolder, name));
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "unsafe file name refused"));
+    }
+    const char* badFolders[] = {"../escape", "Varnhold/../..", "/tmp", "Varnhold//save", "Varnhold\\..\\x",
+                                "", "Varnhold/", "ok/\x01", "Varnhold/./save"};
+    for (const char* folder : badFolders) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(repository->SaveFile(folder, "file.xml", "x", 1));
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "SaveFile: unsafe sub-folder refused"));
+        std::list<std::string> files;
+        EXPECT_FALSE(repository->ListFiles(folder, files));
+        EXPECT_FALSE(repository->FileExists(folder, "file.xml"));
+    }
+    // Nothing was written or created anywhere.
+    EXPECT_EQ(tree(temp.path()), before);
+
+    // A logged name never breaks the line it is logged on.
+    repository->SaveFile(saveFolder, "evil\nERROR - forged", "x", 1);
+    for (const std::string& line : takeLogLines())
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+
+    EXPECT_FALSE(DataRepositoryManager::isSafeFileName(nul));
+    EXPECT_TRUE(DataRepositoryManager::isSafeFileName("heavy_profile_0_XQBackup.xml"));
+    EXPECT_TRUE(DataRepositoryManager::isSafeFileName("a..b"));
+    EXPECT_TRUE(DataRepositoryManager::isSafeSubFolder("Varnhold\\Fixture Quest\\save"));
+}
+
+TEST_F(RepositoryTest, UserFolderRoot)
+{
+    struct Case {
+        const char* xdg;  // null: unset
+        bool homeSet;
+        std::string expected; // empty: no root
+    };
+    const std::string homePath = (temp.path() / "home").string();
+    const Case cases[] = {
+        {"/data/home/", true, "/data/home"},
+        {"relative/path", true, homePath + "/.local/share"}, // a relative value is ignored
+        {"", true, homePath + "/.local/share"},
+        {nullptr, true, homePath + "/.local/share"},
+        {nullptr, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        ScopedEnv xdgCase("XDG_DATA_HOME", c.xdg);
+        ScopedEnv homeCase("HOME", c.homeSet ? homePath.c_str() : nullptr);
+        std::string root = "none";
+        EXPECT_EQ(DataRepositoryManager::userDataRoot(&root), !c.expected.empty());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(root, c.expected);
+        }
+    }
+    // Without XDG_DATA_HOME the save goes below ~/.local/share.
+    ScopedEnv homeCase("HOME", homePath.c_str());
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "p.xml", "x", 1));
+    EXPECT_EQ(readFile(fs::path(homePath) / ".local/share" / saveFolder / "p.xml"), "x");
+}
+
+// The save writer and the main thread use the repository at once: each must
+// get its own paths and its own bytes back.
+TEST_F(RepositoryTest, TwoThreadsSaveAndLoadAtOnce)
+{
+    pointAtTemp();
+    std::atomic<int> failures{0};
+    auto worker = [&](int id) {
+        const std::string name = "medium_profile_" + std::to_string(id) + ".xml";
+        const char* folder = id % 2 ? "Varnhold/T/save" : "Varnhold/T/debug";
+        for (int i = 0; i < 40; ++i) {
+            const std::string bytes = "<journal thread=\"" + std::to_string(id) + "\" n=\"" + std::to_string(i) + "\"/>";
+            if (!repository->SaveFile(folder, name.c_str(), bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+                ++failures;
+            std::uint32_t size = 0;
+            char* loaded = repository->LoadFile(folder, name.c_str(), &size);
+            if (loaded == nullptr || bytes != loaded)
+                ++failures;
+            repository->FreeBuffer(loaded);
+            std::list<std::string> files;
+            if (!repository->ListFiles(folder, files) || files.empty())
+                ++failures;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(worker, t);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(tree(dataHome / "Varnhold/T/save"),
+              (std::set<std::string>{"medium_profile_1.xml", "medium_profile_3.xml"}));
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "ThreadManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using qor::ThreadManager;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Polls until `condition` holds or two seconds pass.
+template <class Condition>
+bool waitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool returnAtOnce(void*)
+{
+    return true;
+}
+
+// Runs until its flag is raised.
+bool waitForFlag(void* argument)
+{
+    auto* flag = static_cast<std::atomic<bool>*>(argument);
+    while (!flag->load())
+        std::this_thread::sleep_for(1ms);
+    return true;
+}
+
+// Each test owns its manager: fresh ids and locks, and threads reaped by the
+// test before it ends.
+class ThreadManagerTest : public ::testing::Test {
+protected:
+    ThreadManager manager;
+};
+
+TEST_F(ThreadManagerTest, IdsCountFromZeroAndAreNeverReused)
+{
+    EXPECT_EQ(manager.startThread(returnAtOnce, nullptr), 0);
+    EXPECT_EQ(manager.startThread(returnAtOnce, nullptr), 1);
+    ASSERT_TRUE(waitFor([&] { return !manager.isRunning(0) && !manager.isRunning(1); }));
+    manager.reapFinished();
+    EXPECT_EQ(manager.threadCount(), 0u);
+    EXPECT_EQ(manager.startThread(returnAtOnce, nullptr), 2);
+    ASSERT_TRUE(waitFor([&] { return !manager.isRunning(2); }));
+    manager.reapFinished();
+}
+
+TEST_F(ThreadManagerTest, FinishedThreadStopsRunningAndIsForgottenAtTheNextReaping)
+{
+    std::atomic<bool> release{false};
+    const int id = manager.startThread(waitForFlag, &release);
+    EXPECT_TRUE(manager.isRunning(id));
+    manager.reapFinished(); // a running thread is left alone
+    EXPECT_EQ(manager.threadCount(), 1u);
+    EXPECT_TRUE(manager.isRunning(id));
+
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !manager.isRunning(id); }));
+    EXPECT_EQ(manager.threadCount(), 1u); // still registered until reaped
+    manager.reapFinished();
+    EXPECT_EQ(manager.threadCount(), 0u);
+    EXPECT_FALSE(manager.isRunning(id));
+    EXPECT_FALSE(manager.isRunning(12345));
+}
+
+struct SelfCheck {
+    ThreadManager* manager = nullptr;
+    std::atomic<bool> sawOwnId{false};
+    std::atomic<bool> done{false};
+};
+
+bool checkOwnRegistration(void* argument)
+{
+    auto* check = static_cast<SelfCheck*>(argument);
+    // The first thread of a fresh manager is 0; it must already be known.
+    check->sawOwnId = check->manager->isRunning(0);
+    check->done = true;
+    return true;
+}
+
+TEST_F(ThreadManagerTest, FunctionNeverRunsBeforeItsIdIsRegistered)
+{
+    SelfCheck check;
+    check.manager = &manager;
+    ASSERT_EQ(manager.startThread(checkOwnRegistration, &check), 0);
+    ASSERT_TRUE(waitFor([&] { return check.done.load(); }));
+    EXPECT_TRUE(check.sawOwnId);
+    ASSERT_TRUE(waitFor([&] { return !manager.isRunning(0); }));
+    manager.reapFinished();
+}
+
+TEST_F(ThreadManagerTest, LockThatWasNeverCreatedLocksNothing)
+{
+    EXPECT_FALSE(manager.hasLock(4321));
+    manager.lock(4321);
+    std::atomic<bool> passed{false};
+    std::thread other([&] {
+        manager.lock(4321);
+        passed = true;
+        manager.unlock(4321);
+    });
+    EXPECT_TRUE(waitFor([&] { return passed.load(); }));
+    other.join();
+    manager.unlock(4321);
+    EXPECT_EQ(manager.lockCount(4321), 0);
+}
+
+TEST_F(ThreadManagerTest, RecursiveLockNeedsAsManyReleasesAsTakes)
+{
+    manager.createLock(qor::LockId::SoundTable);
+    manager.lock(qor::LockId::SoundTable);
+    manager.lock(qor::LockId::SoundTable);
+    EXPECT_EQ(manager.lockCount(qor::LockId::SoundTable), 2);
+
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        manager.lock(qor::LockId::SoundTable);
+        entered = true;
+        manager.unlock(qor::LockId::SoundTable);
+    });
+    manager.unlock(qor::LockId::SoundTable);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(entered) << "one release of two let another thread in";
+    // A thread that does not hold the lock cannot release it for the holder.
+    std::thread stranger([&] { manager.unlock(qor::LockId::SoundTable); });
+    stranger.join();
+    EXPECT_EQ(manager.lockCount(qor::LockId::SoundTable), 1);
+    EXPECT_FALSE(entered);
+
+    manager.unlock(qor::LockId::SoundTable);
+    other.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(manager.lockCount(qor::LockId::SoundTable), 0);
+}
+
+TEST_F(ThreadManagerTest, CreatingAnExistingLockKeepsItsState)
+{
+    manager.createLock(7);
+    manager.lock(7);
+    manager.createLock(7);
+    EXPECT_EQ(manager.lockCount(7), 1);
+    manager.unlock(7);
+    EXPECT_EQ(manager.lockCount(7), 0);
+}
+
+// A waiter that looked the lock up just before deleteLock must still find a
+// living record: the record is never freed while the manager exists.
+TEST_F(ThreadManagerTest, DeletingALockWhileAThreadWaitsOnItIsSafe)
+{
+    manager.createLock(77);
+    manager.lock(77);
+    std::atomic<bool> entered{false};
+    std::thread waiter([&] {
+        manager.lock(77);
+        entered = true;
+        manager.unlock(77);
+    });
+    std::this_thread::sleep_for(20ms); // the waiter is inside lock(77) by now
+    manager.deleteLock(77);
+    EXPECT_FALSE(manager.hasLock(77));
+    manager.unlock(77); // the holder still releases what it took
+    waiter.join();
+
+    // The id comes back usable and free.
+    manager.createLock(77);
+    std::atomic<bool> again{false};
+    std::thread next([&] {
+        manager.lock(77);
+        again = true;
+        manager.unlock(77);
+    });
+    EXPECT_TRUE(waitFor([&] { return again.load(); }));
+    next.join();
+    EXPECT_EQ(manager.lockCount(77), 0);
+}
+
+// Takers, creators and deleters of one id at once: no record may be used
+// after it was freed, and no take may be left behind.
+TEST_F(ThreadManagerTest, LockTakersRaceWithCreateAndDelete)
+{
+    constexpr int kId = 99;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> takers;
+    for (int t = 0; t < 3; ++t) {
+        takers.emplace_back([&] {
+            while (!stop) {
+                manager.lock(kId);
+                manager.lock(kId);
+                manager.unlock(kId);
+                manager.unlock(kId);
+            }
+        });
+    }
+    for (int i = 0; i < 2000; ++i) {
+        manager.createLock(kId);
+        std::this_thread::yield();
+        manager.deleteLock(kId);
+    }
+    stop = true;
+    for (std::thread& taker : takers)
+        taker.join();
+
+    manager.createLock(kId);
+    EXPECT_EQ(manager.lockCount(kId), 0);
+    std::atomic<bool> entered{false};
+    std::thread last([&] {
+        manager.lock(kId);
+        entered = true;
+        manager.unlock(kId);
+    });
+    EXPECT_TRUE(waitFor([&] { return entered.load(); }));
+    last.join();
+}
+
+struct Survivor {
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+};
+
+bool outliveTheManager(void* argument);
+
+TEST_F(ThreadManagerTest, DestroyAllForgetsThreadsAndDeletesLocks)
+{
+    Survivor survivor;
+    manager.createLock(5);
+    const int id = manager.startThread(outliveTheManager, &survivor);
+    manager.destroyAll();
+    EXPECT_EQ(manager.threadCount(), 0u);
+    EXPECT_FALSE(manager.isRunning(id));
+    EXPECT_FALSE(manager.hasLock(5));
+    EXPECT_FALSE(manager.hasLock(qor::LockId::ThreadRegistry));
+    survivor.release = true; // the forgotten thread still runs to its end
+    EXPECT_TRUE(waitFor([&] { return survivor.finished.load(); }));
+}
+
+bool outliveTheManager(void* argument)
+{
+    auto* survivor = static_cast<Survivor*>(argument);
+    while (!survivor->release)
+        std::this_thread::sleep_for(1ms);
+    survivor->finished = true;
+    return true; // stored after the manager is gone
+}
+
+TEST(ThreadManagerTeardown, DeletingTheManagerLeavesARunningThreadRunning)
+{
+    auto survivor = std::make_unique<Survivor>();
+    auto manager = std::make_unique<ThreadManager>();
+    const int id = manager->startThread(outliveTheManager, survivor.get());
+    EXPECT_TRUE(manager->isRunning(id));
+    manager.reset();
+    // The thread finishes after its manager is gone: it must not write into
+    // the freed records (AddressSanitizer watches).
+    survivor->release = true;
+    EXPECT_TRUE(waitFor([&] { return survivor->finished.load(); }));
+    std::this_thread::sleep_for(20ms); // let it store its result and exit
+}
+
+TEST(ThreadManagerSingleton, ScopedLockGoesThroughTheProgramsManager)
+{
+    ThreadManager* manager = ThreadManager::instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager, ThreadManager::instance());
+    EXPECT_TRUE(manager->hasLock(qor::LockId::ThreadRegistry));
+    manager->createLock(qor::LockId::SaveWriterFlags);
+    {
+        ThreadManager::ScopedLock outer(qor::LockId::SaveWriterFlags);
+        ThreadManager::ScopedLock inner(qor::LockId::SaveWriterFlags);
+        EXPECT_EQ(manager->lockCount(qor::LockId::SaveWriterFlags), 2);
+    }
+    EXPECT_EQ(manager->lockCount(qor::LockId::SaveWriterFlags), 0);
+    manager->deleteLock(qor::LockId::SaveWriterFlags);
+}
+
+} // namespace
