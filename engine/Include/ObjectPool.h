@@ -38,7 +38,10 @@ public:
 
     void grow(unsigned count)
     {
-        mRegistry.reserve(mRegistry.size() + count);
+        // Only for batches: reserving one more slot at a time would copy the
+        // whole registry on every acquire from an empty pool.
+        if (count > 1)
+            mRegistry.reserve(mRegistry.size() + count);
         for (unsigned i = 0; i < count; ++i) {
             T* object = new T();
             object->mPoolFree = true;

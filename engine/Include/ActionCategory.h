@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+
+class ActionElement;
+class ActionGraph;
+class ActionScheduler;
+
+// The schedulers of one run name, in the order they were added. Owned by the
+// ActionManager, which never deletes a category while it is being walked.
+class ActionCategory {
+public:
+    ActionCategory() = default;
+    virtual ~ActionCategory();
+    ActionCategory(const ActionCategory&) = delete;
+    ActionCategory& operator=(const ActionCategory&) = delete;
+
+    // Replaces the elements with the saved ones; an element whose scheduler
+    // state is refused is dropped (logged).
+    virtual bool loadState(const TiXmlElement* element);
+    virtual void saveState(TiXmlElement* element) const;
+    virtual bool hasTarget(const char* targetId) const;
+
+    // Not running: the caller starts it.
+    ActionScheduler* addScheduler(ActionGraph* graph, std::uint32_t logicLayer);
+    // Advances every scheduler and deletes those that are finished.
+    void update(float dt);
+    // Forces every graph to its end; the elements go at the next update. A
+    // call made from inside this category's own walk is carried out when
+    // the walk returns.
+    void finishAll();
+    void setRunning(bool running);
+
+    // The manager took the category out while it was being walked: its walk
+    // stops and every graph stops advancing.
+    void markRemoved();
+    bool isRemoved() const { return mRemoved; }
+    bool isEmpty() const { return mElements.empty(); }
+    std::size_t size() const { return mElements.size(); }
+    ActionScheduler* getScheduler(std::size_t index) const;
+
+private:
+    std::vector<ActionElement*> mElements;
+    bool mWalking = false;
+    bool mFinishPending = false;
+    bool mRemoved = false;
+};
+
+} // namespace qor

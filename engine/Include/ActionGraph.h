@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+
+class ActionNode;
+
+// One effect play: a directed acyclic graph of action nodes under an instant
+// root. A node starts when every parent still linked to it is done (a parent
+// never started counts as done); a node that ends inside a pass hands the
+// rest of the step to the children it starts, which run in the same pass.
+// Main thread only, except saveState under lock 2026.
+class ActionGraph {
+public:
+    struct ActionNodeEntry {
+        std::map<std::uint32_t, ActionNodeEntry*> children; // visited in id order
+        std::map<std::uint32_t, ActionNodeEntry*> parents;
+        ActionNode* action = nullptr; // from the action factory, returned to it
+        std::uint32_t id = 0;
+        // The active list is threaded through the entries, so that running
+        // a graph never allocates.
+        ActionNodeEntry* activePrev = nullptr;
+        ActionNodeEntry* activeNext = nullptr;
+        bool active = false;
+    };
+
+    // Takes the root ("action-node") from the factory as node 0 and puts it
+    // on the active list; the node indexer starts at 1.
+    ActionGraph();
+    virtual ~ActionGraph();
+    ActionGraph(const ActionGraph&) = delete;
+    ActionGraph& operator=(const ActionGraph&) = delete;
+
+    // Replaces the graph with the saved one. Entries without an id, with an
+    // unknown action element or a refused state are dropped, and so are links
+    // and active entries naming missing nodes and links that would close a
+    // cycle, each with a logged error. False only for a null element.
+    virtual bool loadState(const TiXmlElement* element);
+    // Renames the element "action-graph" and writes nodes, links and the
+    // active list.
+    virtual void saveState(TiXmlElement* element) const;
+    // True when some node's target id equals the text exactly.
+    virtual bool hasTarget(const char* targetId) const;
+
+    // Refuses a null action or an id already in use.
+    bool addNode(ActionNode* action, std::uint32_t id);
+    // The builders' step: adds the node under the node indexer, marks it done
+    // (not started), advances the indexer and returns the id used.
+    std::uint32_t addNextNode(ActionNode* action);
+    // Links a node under the root; refused once the root is gone.
+    bool connectToRoot(std::uint32_t id);
+    // Refuses missing ids, a node linked to itself and any link that would
+    // close a cycle: such a node would be freed while it runs, or restart for
+    // ever in a forced walk.
+    bool connect(std::uint32_t parentId, std::uint32_t childId);
+
+    // Advances the active nodes (force: every node that honours it ends).
+    // A graph is never walked twice at once: a nested call is refused.
+    void update(float dt, bool force);
+    // Releases every node to the factory, the root included (root becomes
+    // null); keeps the node indexer, so later ids never repeat earlier ones.
+    void clear();
+    // Stops the walk under way and every later one: the owner has been
+    // removed and the graph waits to be deleted at the end of the pass.
+    void abort() { mAborted = true; }
+    bool isAborted() const { return mAborted; }
+    bool isUpdating() const { return mUpdating; }
+
+    bool isFinished() const { return mActiveCount == 0; }
+    std::size_t getActiveCount() const { return mActiveCount; }
+    std::size_t getNodeCount() const { return mNodes.size(); }
+    // Nodes that ended in the last update.
+    std::uint32_t getLastFinishedCount() const { return mLastFinished; }
+    void getActiveIds(std::vector<std::uint32_t>& ids) const;
+    ActionNode* findNode(std::uint32_t id) const;
+    const ActionNodeEntry* findEntry(std::uint32_t id) const;
+
+    std::uint32_t getNodeIndexer() const { return mNodeIndexer; }
+    void setNodeIndexer(std::uint32_t indexer) { mNodeIndexer = indexer; }
+    ActionNode* getRoot() const { return mRoot; }
+    std::uint32_t getRootId() const { return mRootId; }
+    bool getDeleteFinishedNodes() const { return mDeleteFinished; }
+    void setDeleteFinishedNodes(bool deleteFinished) { mDeleteFinished = deleteFinished; }
+
+private:
+    ActionNodeEntry* entryOf(std::uint32_t id) const;
+    bool reaches(const ActionNodeEntry* from, const ActionNodeEntry* to) const;
+    bool link(ActionNodeEntry* parent, ActionNodeEntry* child);
+    void appendActive(ActionNodeEntry* entry);
+    void unlinkActive(ActionNodeEntry* entry);
+    void destroyEntry(ActionNodeEntry* entry);
+
+    std::map<std::uint32_t, ActionNodeEntry*> mNodes;
+    std::uint32_t mNodeIndexer = 0;
+    ActionNode* mRoot = nullptr;
+    std::uint32_t mRootId = 0;
+    ActionNodeEntry* mActiveHead = nullptr;
+    ActionNodeEntry* mActiveTail = nullptr;
+    std::size_t mActiveCount = 0;
+    bool mDeleteFinished = true;
+    bool mUpdating = false;
+    bool mAborted = false;
+    std::uint32_t mLastFinished = 0;
+};
+
+} // namespace qor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+class TiXmlElement;
+
+namespace qor {
+
+class ActionGraph;
+
+// Runs one graph on a logic layer: advanced each manager update while it is
+// running and its layer is enabled. Owns the graph.
+class ActionScheduler {
+public:
+    // A null graph gets a new empty one (just the root).
+    ActionScheduler(ActionGraph* graph, std::uint32_t logicLayer);
+    virtual ~ActionScheduler();
+    ActionScheduler(const ActionScheduler&) = delete;
+    ActionScheduler& operator=(const ActionScheduler&) = delete;
+
+    // False when the element or its "action-graph" is missing.
+    virtual bool loadState(const TiXmlElement* element);
+    virtual void saveState(TiXmlElement* element) const;
+    virtual bool hasTarget(const char* targetId) const;
+
+    // Creates the logic layer (enabled) when it is missing.
+    void update(float dt);
+    // Forces the graph to its end (bounded: a pass in which no node ends
+    // stops it, logged), then marks the scheduler finished.
+    void finishGraph();
+
+    bool isRunning() const { return mRunning; }
+    void setRunning(bool running) { mRunning = running; }
+    bool isFinished() const { return mFinished; }
+    void setFinished(bool finished) { mFinished = finished; }
+    ActionGraph* getGraph() const { return mGraph; }
+    std::uint32_t getLogicLayer() const { return mLogicLayer; }
+    void setLogicLayer(std::uint32_t logicLayer) { mLogicLayer = logicLayer; }
+
+private:
+    bool mRunning = false;
+    bool mFinished = false;
+    ActionGraph* mGraph = nullptr;
+    std::uint32_t mLogicLayer = 2;
+};
+
+} // namespace qor

@@ -1,0 +1,125 @@
+#include "ActionCategory.h"
+
+#include "ActionElement.h"
+#include "ActionGraph.h"
+#include "ActionScheduler.h"
+#include "ActionStateXml.h"
+#include "LogManager.h"
+#include "StringHelpers.h"
+
+#include <tinyxml.h>
+
+namespace qor {
+
+ActionCategory::~ActionCategory()
+{
+    for (ActionElement* element : mElements)
+        delete element;
+}
+
+ActionScheduler* ActionCategory::addScheduler(ActionGraph* graph, std::uint32_t logicLayer)
+{
+    auto* scheduler = new ActionScheduler(graph, logicLayer);
+    mElements.push_back(new ActionElement(scheduler, true));
+    return scheduler;
+}
+
+ActionScheduler* ActionCategory::getScheduler(std::size_t index) const
+{
+    return index < mElements.size() ? mElements[index]->getScheduler() : nullptr;
+}
+
+void ActionCategory::update(float dt)
+{
+    mWalking = true;
+    // By index: an action may schedule into this very category meanwhile.
+    for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
+        ActionScheduler* scheduler = mElements[i]->getScheduler();
+        if (!scheduler->isFinished())
+            scheduler->update(dt);
+        if (mRemoved)
+            break;
+        if (scheduler->isFinished()) {
+            delete mElements[i];
+            mElements.erase(mElements.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    mWalking = false;
+    if (mFinishPending && !mRemoved) {
+        mFinishPending = false;
+        finishAll();
+    }
+}
+
+void ActionCategory::finishAll()
+{
+    // A graph of this category is running right now (an action asked to
+    // finish its own effect): forcing it from here would walk it twice.
+    if (mWalking) {
+        mFinishPending = true;
+        return;
+    }
+    mWalking = true;
+    for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
+        mElements[i]->getScheduler()->finishGraph();
+    mWalking = false;
+    mFinishPending = false;
+}
+
+void ActionCategory::setRunning(bool running)
+{
+    for (ActionElement* element : mElements)
+        element->getScheduler()->setRunning(running);
+}
+
+void ActionCategory::markRemoved()
+{
+    mRemoved = true;
+    for (ActionElement* element : mElements)
+        element->getScheduler()->getGraph()->abort();
+}
+
+bool ActionCategory::hasTarget(const char* targetId) const
+{
+    for (const ActionElement* element : mElements) {
+        if (element->getScheduler()->hasTarget(targetId))
+            return true;
+    }
+    return false;
+}
+
+void ActionCategory::saveState(TiXmlElement* element) const
+{
+    element->SetValue("action-category");
+    for (const ActionElement* item : mElements) {
+        TiXmlElement* saved = appendStateElement(element, "action-element");
+        appendStateText(saved, "weak-reference", formatInt(item->isWeakReference() ? 1 : 0));
+        item->getScheduler()->saveState(appendStateElement(saved, "action-scheduler"));
+    }
+}
+
+bool ActionCategory::loadState(const TiXmlElement* element)
+{
+    for (ActionElement* item : mElements)
+        delete item;
+    mElements.clear();
+    if (element == nullptr)
+        return false;
+    for (const TiXmlElement* saved = element->FirstChildElement("action-element"); saved != nullptr;
+         saved = saved->NextSiblingElement("action-element")) {
+        bool weakReference = true;
+        readStateBool(saved, "weak-reference", &weakReference);
+        auto* scheduler = new ActionScheduler(nullptr, 2);
+        if (!scheduler->loadState(findStateChild(saved, "action-scheduler"))) {
+            QOR_LOG_ERROR("ActionCategory: saved scheduler without a graph skipped");
+            delete scheduler;
+            continue;
+        }
+        mElements.push_back(new ActionElement(scheduler, weakReference));
+    }
+    return true;
+}
+
+} // namespace qor

@@ -1,0 +1,399 @@
+#include "ActionGraph.h"
+
+#include "ActionFactory.h"
+#include "ActionNode.h"
+#include "ActionStateXml.h"
+#include "Assert.h"
+#include "LogManager.h"
+#include "StringHelpers.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <vector>
+
+namespace qor {
+namespace {
+
+void releaseAction(ActionNode* action)
+{
+    if (ActionFactory* factory = ActionFactory::instance())
+        factory->release(action);
+}
+
+} // namespace
+
+ActionGraph::ActionGraph()
+{
+    ActionNode* root = ActionFactory::instance()->create<ActionNode>();
+    QOR_ASSERT_VOID(root != nullptr);
+    addNode(root, 0);
+    root->finish(true);
+    mNodeIndexer = 1;
+    mRoot = root;
+    mRootId = 0;
+    appendActive(mNodes.begin()->second);
+}
+
+ActionGraph::~ActionGraph()
+{
+    clear();
+}
+
+ActionGraph::ActionNodeEntry* ActionGraph::entryOf(std::uint32_t id) const
+{
+    auto it = mNodes.find(id);
+    return it != mNodes.end() ? it->second : nullptr;
+}
+
+ActionNode* ActionGraph::findNode(std::uint32_t id) const
+{
+    const ActionNodeEntry* entry = entryOf(id);
+    return entry != nullptr ? entry->action : nullptr;
+}
+
+const ActionGraph::ActionNodeEntry* ActionGraph::findEntry(std::uint32_t id) const
+{
+    return entryOf(id);
+}
+
+bool ActionGraph::addNode(ActionNode* action, std::uint32_t id)
+{
+    QOR_ASSERT_RETURN(action != nullptr, false);
+    QOR_FAIL_RETURN_MSG(mNodes.find(id) == mNodes.end(), false, "ActionGraph: node id already in use, id: " << id);
+    auto* entry = new ActionNodeEntry();
+    entry->action = action;
+    entry->id = id;
+    mNodes.emplace(id, entry);
+    action->setGraph(this);
+    return true;
+}
+
+std::uint32_t ActionGraph::addNextNode(ActionNode* action)
+{
+    const std::uint32_t id = mNodeIndexer;
+    if (addNode(action, id)) {
+        action->finish(true);
+        ++mNodeIndexer;
+    }
+    return id;
+}
+
+bool ActionGraph::reaches(const ActionNodeEntry* from, const ActionNodeEntry* to) const
+{
+    // Graphs are small (tens of nodes); a plain depth-first search will do.
+    std::vector<const ActionNodeEntry*> stack{from};
+    while (!stack.empty()) {
+        const ActionNodeEntry* entry = stack.back();
+        stack.pop_back();
+        if (entry == to)
+            return true;
+        for (const auto& child : entry->children)
+            stack.push_back(child.second);
+    }
+    return false;
+}
+
+bool ActionGraph::link(ActionNodeEntry* parent, ActionNodeEntry* child)
+{
+    QOR_FAIL_RETURN_MSG(parent != child, false, "ActionGraph: a node cannot be its own child, id: " << parent->id);
+    if (parent->children.count(child->id) != 0)
+        return true;
+    QOR_FAIL_RETURN_MSG(!reaches(child, parent), false,
+                        "ActionGraph: link would close a cycle, parent: " << parent->id << ", child: " << child->id);
+    parent->children.emplace(child->id, child);
+    child->parents.emplace(parent->id, parent);
+    return true;
+}
+
+bool ActionGraph::connectToRoot(std::uint32_t id)
+{
+    QOR_FAIL_RETURN_MSG(mRoot != nullptr, false, "ActionGraph: the root is gone, id: " << id);
+    return connect(mRootId, id);
+}
+
+bool ActionGraph::connect(std::uint32_t parentId, std::uint32_t childId)
+{
+    ActionNodeEntry* parent = entryOf(parentId);
+    ActionNodeEntry* child = entryOf(childId);
+    QOR_FAIL_RETURN_MSG(parent != nullptr && child != nullptr, false,
+                        "ActionGraph: link names a missing node, parent: " << parentId << ", child: " << childId);
+    return link(parent, child);
+}
+
+void ActionGraph::appendActive(ActionNodeEntry* entry)
+{
+    entry->activePrev = mActiveTail;
+    entry->activeNext = nullptr;
+    if (mActiveTail != nullptr)
+        mActiveTail->activeNext = entry;
+    else
+        mActiveHead = entry;
+    mActiveTail = entry;
+    entry->active = true;
+    ++mActiveCount;
+}
+
+void ActionGraph::unlinkActive(ActionNodeEntry* entry)
+{
+    if (!entry->active)
+        return;
+    (entry->activePrev != nullptr ? entry->activePrev->activeNext : mActiveHead) = entry->activeNext;
+    (entry->activeNext != nullptr ? entry->activeNext->activePrev : mActiveTail) = entry->activePrev;
+    entry->activePrev = nullptr;
+    entry->activeNext = nullptr;
+    entry->active = false;
+    --mActiveCount;
+}
+
+// Takes a finished entry out of the graph: out of the maps of the nodes still
+// linked to it (a parent that never ran would otherwise keep a dangling child).
+void ActionGraph::destroyEntry(ActionNodeEntry* entry)
+{
+    unlinkActive(entry);
+    for (auto& parent : entry->parents)
+        parent.second->children.erase(entry->id);
+    for (auto& child : entry->children)
+        child.second->parents.erase(entry->id);
+    mNodes.erase(entry->id);
+    if (mRoot != nullptr && entry->id == mRootId) {
+        mRoot = nullptr;
+        mRootId = 0;
+    }
+    releaseAction(entry->action);
+    delete entry;
+}
+
+void ActionGraph::update(float dt, bool force)
+{
+    mLastFinished = 0;
+    QOR_ASSERT_VOID(!mUpdating);
+    if (mAborted)
+        return;
+    mUpdating = true;
+    ActionNodeEntry* entry = mActiveHead;
+    while (entry != nullptr) {
+        ActionNode* action = entry->action;
+        float t = action->getDeltaLeft();
+        if (t < 0.0f)
+            t = dt;
+        const float used = action->update(t, force);
+        const float rest = t - used;
+        action->setDeltaLeft(-1.0f);
+        if (mAborted)
+            break;
+        if (!action->isDone()) {
+            entry = entry->activeNext;
+            continue;
+        }
+        ++mLastFinished;
+        for (auto& childLink : entry->children) {
+            ActionNodeEntry* child = childLink.second;
+            if (mDeleteFinished)
+                child->parents.erase(entry->id);
+            // A child still running is not started a second time.
+            if (child->active)
+                continue;
+            bool ready = true;
+            for (const auto& parent : child->parents) {
+                if (!parent.second->action->isDone()) {
+                    ready = false;
+                    break;
+                }
+            }
+            if (!ready)
+                continue;
+            child->action->start();
+            child->action->setDeltaLeft(rest);
+            appendActive(child);
+            if (mAborted)
+                break;
+        }
+        if (mAborted)
+            break;
+        // Children were appended first, so when the entry was last the first
+        // of them comes next.
+        ActionNodeEntry* next = entry->activeNext;
+        unlinkActive(entry);
+        if (mDeleteFinished)
+            destroyEntry(entry);
+        entry = next;
+    }
+    mUpdating = false;
+}
+
+void ActionGraph::clear()
+{
+    QOR_ASSERT_VOID(!mUpdating);
+    mActiveHead = nullptr;
+    mActiveTail = nullptr;
+    mActiveCount = 0;
+    for (auto& node : mNodes) {
+        releaseAction(node.second->action);
+        delete node.second;
+    }
+    mNodes.clear();
+    // The root went back to its pool with the rest: no pointer to it is kept.
+    mRoot = nullptr;
+    mRootId = 0;
+}
+
+void ActionGraph::getActiveIds(std::vector<std::uint32_t>& ids) const
+{
+    for (const ActionNodeEntry* entry = mActiveHead; entry != nullptr; entry = entry->activeNext)
+        ids.push_back(entry->id);
+}
+
+bool ActionGraph::hasTarget(const char* targetId) const
+{
+    if (targetId == nullptr)
+        return false;
+    for (const auto& node : mNodes) {
+        if (std::strcmp(node.second->action->getTargetId(), targetId) == 0)
+            return true;
+    }
+    return false;
+}
+
+void ActionGraph::saveState(TiXmlElement* element) const
+{
+    element->SetValue("action-graph");
+    appendStateText(element, "node-indexer", formatUInt(mNodeIndexer));
+    appendStateText(element, "delete-finished-nodes", formatInt(mDeleteFinished ? 1 : 0));
+    if (mRoot != nullptr)
+        appendStateText(element, "root", formatUInt(mRootId));
+    for (const ActionNodeEntry* entry = mActiveHead; entry != nullptr; entry = entry->activeNext)
+        appendStateText(element, "active-node", formatUInt(entry->id));
+    TiXmlElement* nodes = appendStateElement(element, "nodes");
+    for (const auto& node : mNodes) {
+        const ActionNodeEntry* entry = node.second;
+        TiXmlElement* item = appendStateElement(nodes, "action-node-entry");
+        appendStateText(item, "id", formatUInt(entry->id));
+        TiXmlElement* holder = appendStateElement(item, "action-node");
+        entry->action->saveState(appendStateElement(holder, "action-node"));
+        for (const auto& child : entry->children)
+            appendStateText(item, "child", formatUInt(child.first));
+        for (const auto& parent : entry->parents)
+            appendStateText(item, "parent", formatUInt(parent.first));
+    }
+}
+
+namespace {
+
+// Reads every element of that name under the parent as an unsigned id.
+void readIds(const TiXmlElement* parent, const char* name, std::vector<std::uint32_t>& ids)
+{
+    for (const TiXmlElement* e = parent->FirstChildElement(name); e != nullptr; e = e->NextSiblingElement(name)) {
+        const TiXmlNode* text = e->FirstChild();
+        unsigned id = 0;
+        if (text != nullptr && text->ToText() != nullptr && std::sscanf(text->Value(), "%u", &id) == 1)
+            ids.push_back(id);
+        else
+            QOR_LOG_ERROR("ActionGraph: unreadable " << name << " id skipped");
+    }
+}
+
+} // namespace
+
+bool ActionGraph::loadState(const TiXmlElement* element)
+{
+    QOR_LOG_COMPONENT("ActionManager");
+    QOR_ASSERT_RETURN(!mUpdating, false);
+    clear();
+    mRoot = nullptr;
+    mRootId = 0;
+    mDeleteFinished = false;
+    mNodeIndexer = 0;
+    QOR_ASSERT_RETURN(element != nullptr, false);
+    readStateUInt(element, "node-indexer", &mNodeIndexer);
+    readStateBool(element, "delete-finished-nodes", &mDeleteFinished);
+
+    struct PendingLinks {
+        ActionNodeEntry* entry;
+        std::vector<std::uint32_t> children;
+        std::vector<std::uint32_t> parents;
+    };
+    std::vector<PendingLinks> pending;
+    const TiXmlElement* nodes = findStateChild(element, "nodes");
+    for (const TiXmlElement* item = nodes != nullptr ? nodes->FirstChildElement() : nullptr; item != nullptr;
+         item = item->NextSiblingElement()) {
+        std::uint32_t id = 0;
+        if (!readStateUInt(item, "id", &id)) {
+            QOR_LOG_ERROR("ActionGraph: saved node without an id skipped");
+            continue;
+        }
+        const TiXmlElement* holder = findStateChild(item, "action-node");
+        const TiXmlElement* state = holder != nullptr ? holder->FirstChildElement() : nullptr;
+        if (state == nullptr) {
+            QOR_LOG_ERROR("ActionGraph: saved node without an action skipped, id: " << id);
+            continue;
+        }
+        if (mNodes.count(id) != 0) {
+            QOR_LOG_ERROR("ActionGraph: saved node id repeated, skipped, id: " << id);
+            continue;
+        }
+        ActionNode* action = ActionFactory::instance()->createByName(state->Value());
+        if (action == nullptr) {
+            QOR_LOG_ERROR("ActionGraph: unknown action element skipped, name: " << state->Value() << ", id: " << id);
+            continue;
+        }
+        if (!action->loadState(state)) {
+            QOR_LOG_ERROR("ActionGraph: action state refused, skipped, name: " << state->Value() << ", id: " << id);
+            releaseAction(action);
+            continue;
+        }
+        addNode(action, id);
+        if (id >= mNodeIndexer) {
+            QOR_LOG_ERROR("ActionGraph: node id not below the node indexer, id: " << id);
+            mNodeIndexer = id + 1;
+        }
+        PendingLinks links{mNodes[id], {}, {}};
+        readIds(item, "child", links.children);
+        readIds(item, "parent", links.parents);
+        pending.push_back(std::move(links));
+    }
+
+    // Links are symmetric, so either side restores them; both are read so
+    // that a link named on one side only is not lost.
+    for (const PendingLinks& links : pending) {
+        for (std::uint32_t childId : links.children) {
+            ActionNodeEntry* child = entryOf(childId);
+            if (child == nullptr)
+                QOR_LOG_ERROR("ActionGraph: link to a missing node dropped, parent: " << links.entry->id << ", child: " << childId);
+            else
+                link(links.entry, child);
+        }
+        for (std::uint32_t parentId : links.parents) {
+            ActionNodeEntry* parent = entryOf(parentId);
+            if (parent == nullptr)
+                QOR_LOG_ERROR("ActionGraph: link to a missing node dropped, parent: " << parentId << ", child: " << links.entry->id);
+            else
+                link(parent, links.entry);
+        }
+    }
+
+    std::vector<std::uint32_t> active;
+    readIds(element, "active-node", active);
+    for (std::uint32_t id : active) {
+        ActionNodeEntry* entry = entryOf(id);
+        if (entry == nullptr)
+            QOR_LOG_ERROR("ActionGraph: active node missing, dropped, id: " << id);
+        else if (entry->active)
+            QOR_LOG_ERROR("ActionGraph: active node repeated, dropped, id: " << id);
+        else
+            appendActive(entry);
+    }
+
+    std::uint32_t rootId = 0;
+    if (readStateUInt(element, "root", &rootId)) {
+        if (ActionNodeEntry* root = entryOf(rootId)) {
+            mRoot = root->action;
+            mRootId = rootId;
+        } else {
+            QOR_LOG_ERROR("ActionGraph: saved root missing, id: " << rootId);
+        }
+    }
+    return true;
+}
+
+} // namespace qor

@@ -1,0 +1,147 @@
+#include "InterpolatableAction.h"
+
+#include "ActionStateXml.h"
+#include "StringHelpers.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qor {
+namespace {
+
+const char* const kNames[] = {"LINEAR", "EASEIN", "EASEOUT", "EASEINOUT", "EASEMIDDLE", "BEZIER"};
+
+// The four preset curves, by type 1 to 4.
+const Vector2 kPresets[4][4] = {
+    {{0.0f, 0.0f}, {0.558f, 0.005f}, {1.0f, 0.021f}, {1.0f, 1.0f}},
+    {{0.0f, 0.0f}, {0.097f, 0.931f}, {0.353f, 0.973f}, {1.0f, 1.0f}},
+    {{0.0f, 0.0f}, {0.8f, 0.0f}, {0.2f, 1.0f}, {1.0f, 1.0f}},
+    {{0.0f, 0.0f}, {0.2f, 1.0f}, {0.8f, 0.0f}, {1.0f, 1.0f}},
+};
+
+// Whole-number powers by repeated single-precision products, so the result
+// does not depend on the library's pow.
+float powerOf(float base, std::size_t exponent)
+{
+    float result = 1.0f;
+    for (std::size_t i = 0; i < exponent; ++i)
+        result *= base;
+    return result;
+}
+
+} // namespace
+
+const char* interpolationName(std::int32_t type)
+{
+    if (type < LINEAR || type > BEZIER)
+        return "NONE";
+    return kNames[type];
+}
+
+std::int32_t interpolationFromName(const char* name)
+{
+    if (name == nullptr)
+        return INTERPOLATION_NONE;
+    for (std::int32_t i = LINEAR; i <= BEZIER; ++i) {
+        if (std::strcmp(name, kNames[i]) == 0)
+            return i;
+    }
+    return INTERPOLATION_NONE;
+}
+
+void InterpolatableAction::reset()
+{
+    ActionNode::reset();
+    mTimeFraction = 0.0f;
+    mDuration = 0.0f;
+    mInterpolation = INTERPOLATION_NONE;
+    mResult = Vector2();
+    mControlPoints.clear();
+}
+
+float InterpolatableAction::update(float dt, bool force)
+{
+    const float used = advanceTimed(dt, mDuration, force);
+    mTimeFraction = mDuration != 0.0f ? mElapsedTime / mDuration : 1.0f;
+    return used;
+}
+
+float InterpolatableAction::ease(float x)
+{
+    if (mInterpolation == LINEAR)
+        return mTimeFraction * x;
+    const std::size_t n = mControlPoints.size();
+    Vector2 point;
+    if (n > 0) {
+        const float t = mTimeFraction;
+        std::uint64_t binomial = 1; // C(n - 1, i), exact in integers
+        for (std::size_t i = 0; i < n; ++i) {
+            const float weight = static_cast<float>(binomial) * powerOf(t, i) * powerOf(1.0f - t, n - 1 - i);
+            point.x += weight * mControlPoints[i].x;
+            point.y += weight * mControlPoints[i].y;
+            binomial = binomial * (n - 1 - i) / (i + 1);
+        }
+    }
+    mResult = point;
+    return mResult.y * x;
+}
+
+void InterpolatableAction::setInterpolation(float duration, std::uint32_t type, const Vector2* points,
+                                            std::uint32_t count)
+{
+    mDuration = duration;
+    setInitialized();
+    mInterpolation = static_cast<std::int32_t>(type);
+    if (type >= EASEIN && type <= EASEMIDDLE) {
+        points = kPresets[type - EASEIN];
+        count = 4;
+    }
+    if (type == LINEAR)
+        return;
+    mControlPoints.clear();
+    if (points != nullptr)
+        mControlPoints.insert(mControlPoints.end(), points, points + count);
+}
+
+bool InterpolatableAction::loadState(const TiXmlElement* element)
+{
+    if (!ActionNode::loadState(element))
+        return false;
+    readStateFloat(element, "time-fraction", &mTimeFraction);
+    readStateFloat(element, "duration", &mDuration);
+    if (const char* name = readStateText(element, "interpolation"))
+        mInterpolation = interpolationFromName(name);
+    readStateFloatPair(element, "result", &mResult.x, &mResult.y);
+    if (mInterpolation != LINEAR) {
+        mControlPoints.clear();
+        const TiXmlElement* list = findStateChild(element, "bezier-points");
+        for (const TiXmlElement* point = list != nullptr ? list->FirstChildElement("point") : nullptr;
+             point != nullptr; point = point->NextSiblingElement("point")) {
+            const TiXmlNode* text = point->FirstChild();
+            Vector2 p;
+            if (text != nullptr && text->ToText() != nullptr
+                && std::sscanf(text->Value(), "%f%f", &p.x, &p.y) == 2)
+                mControlPoints.push_back(p);
+        }
+    }
+    return true;
+}
+
+void InterpolatableAction::saveState(TiXmlElement* element) const
+{
+    ActionNode::saveState(element);
+    element->SetValue("interpolatable-action");
+    appendStateText(element, "time-fraction", formatFloat(mTimeFraction));
+    appendStateText(element, "duration", formatFloat(mDuration));
+    appendStateText(element, "interpolation", interpolationName(mInterpolation));
+    appendStateText(element, "result", formatVector2(mResult.x, mResult.y));
+    if (mInterpolation != LINEAR) {
+        TiXmlElement* list = appendStateElement(element, "bezier-points");
+        for (const Vector2& p : mControlPoints)
+            appendStateText(list, "point", formatVector2(p.x, p.y));
+    }
+}
+
+} // namespace qor
