@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libtinyxml-dev
     liblog4cplus-dev
+    libopenal-dev libvorbis-dev libogg-dev
 )
 
 missing=()
