@@ -8,6 +8,7 @@ packages=(
     libtinyxml-dev
     liblog4cplus-dev
     libopenal-dev libvorbis-dev libogg-dev
+    libsdl2-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

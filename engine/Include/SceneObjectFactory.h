@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ManagerInstance.h"
+
+#include <map>
+#include <string>
+
+namespace qor {
+class BasicObject;
+}
+
+// Element name to the creator of a new scene object, for every element the
+// scene loader does not build itself ("sprite", "button" and
+// "particle-emitter" it builds). Names are case-sensitive.
+//
+// The engine's own names ("text", "video-object", "camera", "viewport",
+// "frame", "slider-bar", "linear-progress-bar", "circular-progress-bar",
+// "input-box", "pa-objective-list") join through registerCreator as their
+// classes are built; the game adds its own at start-up.
+class SceneObjectFactory {
+public:
+    // Makes one object with its default constructor; the caller owns it.
+    using Creator = qor::BasicObject* (*)();
+
+    static SceneObjectFactory* instance();
+    static void destroyInstance();
+
+    // The first creator of a name stays.
+    void registerCreator(const char* name, Creator creator);
+    bool isRegistered(const char* name) const;
+    // A new object, or null for a name without an entry.
+    qor::BasicObject* create(const char* name) const;
+
+    ~SceneObjectFactory() = default;
+
+private:
+    friend class ManagerInstance<SceneObjectFactory>;
+    SceneObjectFactory() = default;
+
+    std::map<std::string, Creator, std::less<>> mCreators;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "NameIdTable.h"
+
+namespace qor {
+
+class Texture;
+
+// The engine's table of textures by id; values are Texture pointers owned
+// by the table. Created empty on first use.
+NameIdTable& getTextureTable();
+// The texture registered under the id, or null.
+Texture* findTexture(const char* id);
+// Registers a texture the caller made; the table owns it from now on. False
+// (and the texture deleted) when the id is taken.
+bool registerTexture(const char* id, Texture* texture);
+// Reads "textures" > "texture" records (id, resource-id, rows, columns,
+// cell-width, cell-height, texture-width, texture-height). No platform
+// texture is made. Returns how many textures were added.
+int loadTextureDefinitions(const char* path = "data/autogen/textures.xml");
+// Deletes every texture and empties the table.
+void deleteAllTextures();
+// Every texture drops its platform texture and held bytes (after the
+// graphics were reset); the next use creates them again.
+void restoreAllTextures();
+
+} // namespace qor

@@ -1,0 +1,15 @@
+#pragma once
+
+class TiXmlElement;
+
+// Reading and writing the flat object definitions: values are the texts of
+// child elements, never attributes.
+
+// The text of the first child element of that name, or null when the child
+// is missing or does not start with text.
+const char* xmlChildText(const TiXmlElement* element, const char* name);
+// Appends a child element holding one text node (an empty text adds an empty
+// element).
+void xmlAddChildText(TiXmlElement* element, const char* name, const char* text);
+// Renames the element; the name given last stands.
+void xmlSetName(TiXmlElement* element, const char* name);

@@ -1,0 +1,139 @@
+#include "BasicObject.h"
+
+#include "Behavior.h"
+#include "BehaviorFactory.h"
+#include "LogManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace qor {
+
+BasicObject::~BasicObject()
+{
+    for (Behavior* behavior : mBehaviors)
+        delete behavior;
+}
+
+void BasicObject::setEnabled(bool enabled)
+{
+    mEnabled = enabled;
+    onEnabledChanged();
+}
+
+Behavior* BasicObject::findBehavior(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (Behavior* behavior : mBehaviors)
+        if (std::strcmp(behavior->getName(), name) == 0)
+            return behavior;
+    return nullptr;
+}
+
+bool BasicObject::hasBehavior(const char* name) const
+{
+    return findBehavior(name) != nullptr;
+}
+
+bool BasicObject::hasBehaviors() const
+{
+    return !mBehaviors.empty();
+}
+
+void BasicObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    if (const char* id = xmlChildText(element, "id"))
+        mId = id;
+    bool enabled = true;
+    if (const char* text = xmlChildText(element, "enabled"); text != nullptr && !parseBool(text, &enabled)) {
+        QOR_LOG_WARN("Unreadable \"enabled\" ignored, id: " << mId << ", text: " << text);
+        enabled = mEnabled;
+    }
+    mEnabled = enabled;
+
+    // Writers put behaviours last: everything from the first one on is one.
+    for (TiXmlElement* child = element->FirstChildElement("behavior"); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const char* type = xmlChildText(child, "id");
+        BehaviorFactory* factory = BehaviorFactory::instance();
+        Behavior* behavior = factory != nullptr ? factory->create(type) : nullptr;
+        if (behavior == nullptr) {
+            QOR_LOG_DEBUG("Behaviour type not registered, skipped, name: " << (type != nullptr ? type : ""));
+            continue;
+        }
+        behavior->setName(type);
+        behavior->load(child);
+        behavior->setOwner(this);
+        mBehaviors.push_back(behavior);
+    }
+}
+
+void BasicObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    xmlSetName(element, "scene-object");
+    xmlAddChildText(element, "id", mId.c_str());
+    if (!mEnabled)
+        xmlAddChildText(element, "enabled", formatInt(0));
+    for (Behavior* behavior : mBehaviors) {
+        TiXmlElement child("behavior");
+        behavior->save(&child);
+        element->InsertEndChild(child);
+    }
+}
+
+void BasicObject::saveState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    xmlSetName(element, "scene-object");
+    xmlAddChildText(element, "id", mId.c_str());
+    if (!mEnabled)
+        xmlAddChildText(element, "enabled", formatInt(0));
+    for (Behavior* behavior : mBehaviors) {
+        TiXmlElement child("");
+        behavior->saveState(&child);
+        element->InsertEndChild(child);
+    }
+}
+
+void BasicObject::loadState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    for (TiXmlElement* child = element->FirstChildElement("behavior"); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const char* name = xmlChildText(child, "id");
+        if (Behavior* behavior = findBehavior(name))
+            behavior->loadState(child);
+    }
+}
+
+void BasicObject::startBehaviors()
+{
+    for (Behavior* behavior : mBehaviors)
+        behavior->start();
+}
+
+void BasicObject::stopBehaviors()
+{
+    for (Behavior* behavior : mBehaviors)
+        behavior->stop();
+}
+
+void BasicObject::update(float seconds)
+{
+    if (!mEnabled)
+        return;
+    for (Behavior* behavior : mBehaviors)
+        behavior->update(seconds);
+}
+
+} // namespace qor

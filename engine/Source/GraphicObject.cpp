@@ -1,0 +1,553 @@
+#include "GraphicObject.h"
+
+#include "EventFactory.h"
+#include "LogManager.h"
+#include "Mask.h"
+#include "MouseButtonDragEvent.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseEnterEvent.h"
+#include "MouseLeaveEvent.h"
+#include "MouseMoveEvent.h"
+#include "MouseOverEvent.h"
+#include "SavingManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace qor {
+namespace {
+
+constexpr const char* kPickNames[] = {"PICK_AABB", "PICK_OBB", "PICK_ALPHA", "PICK_POLYGON"};
+
+const std::vector<Vector2>& unitSquare()
+{
+    static const std::vector<Vector2> square{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    return square;
+}
+
+GraphicObject* self(EventReceiver* receiver) { return static_cast<GraphicObject*>(receiver); }
+
+bool moveThunk(EventReceiver* r, const Event* e) { return self(r)->onMouseMove(static_cast<const MouseMoveEvent*>(e)); }
+bool pressThunk(EventReceiver* r, const Event* e)
+{
+    return self(r)->onMouseButtonPress(static_cast<const MouseButtonPressEvent*>(e));
+}
+bool releaseThunk(EventReceiver* r, const Event* e)
+{
+    return self(r)->onMouseButtonRelease(static_cast<const MouseButtonReleaseEvent*>(e));
+}
+bool dragThunk(EventReceiver* r, const Event* e)
+{
+    return self(r)->onMouseButtonDrag(static_cast<const MouseButtonDragEvent*>(e));
+}
+
+bool isPointerType(TypeId type)
+{
+    return type == MouseMoveEvent::sTypeId || type == MouseButtonPressEvent::sTypeId ||
+           type == MouseButtonReleaseEvent::sTypeId || type == MouseButtonDragEvent::sTypeId;
+}
+
+template <class E>
+void fireOwn(GraphicObject* object, EventRouter* router, float x, float y)
+{
+    EventFactory* factory = EventFactory::instance();
+    if (factory == nullptr)
+        return;
+    E* event = factory->create<E>();
+    if (event == nullptr)
+        return;
+    event->mPosition = Vector2(x, y);
+    event->mSender = object;
+    router->dispatch(*event);
+    factory->release(event);
+}
+
+} // namespace
+
+GraphicObject::GraphicObject()
+    : mCollisionPolygon(unitSquare())
+    , mUnitSquare(unitSquare())
+{
+    mHearsHandled = false;
+}
+
+GraphicObject::~GraphicObject()
+{
+    if (SavingManager* saving = SavingManager::instance())
+        saving->forgetChangedObject(this);
+    delete mMask;
+}
+
+std::int32_t GraphicObject::parsePickMethod(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(kPickNames[i], name) == 0)
+            return i;
+    return -1;
+}
+
+const char* GraphicObject::pickMethodName(std::int32_t method)
+{
+    return method >= 0 && method < 4 ? kPickNames[method] : "";
+}
+
+void GraphicObject::onEnabledChanged()
+{
+    setReceiving(mEnabled);
+    markChanged();
+}
+
+void GraphicObject::markChanged()
+{
+    if (SavingManager* saving = SavingManager::instance())
+        saving->markObjectChanged(this);
+}
+
+// ---- definition --------------------------------------------------------------
+
+void GraphicObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    BasicObject::load(element);
+    setReceiving(mEnabled);
+    BaseGraphicPropertiesInterface::load(element);
+    RenderPropertiesInterface::load(element);
+    ColorPropertiesInterface::load(element);
+
+    if (const char* text = xmlChildText(element, "collision-polygon")) {
+        // Pairs of numbers separated by single blanks; a word that is not a
+        // number reads as 0 and an odd last number is dropped (logged).
+        std::vector<std::string> words = splitString(text, ' ');
+        std::vector<float> numbers;
+        bool bad = false;
+        for (std::string& word : words) {
+            trimString(word);
+            float value = 0.0f;
+            if (std::sscanf(word.c_str(), "%f", &value) != 1)
+                bad = true;
+            numbers.push_back(value);
+        }
+        if (bad || numbers.size() % 2 != 0)
+            QOR_LOG_WARN("Malformed \"collision-polygon\", id: " << mId << ", text: " << text);
+        mCollisionPolygon.clear();
+        for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+            mCollisionPolygon.emplace_back(numbers[i], numbers[i + 1]);
+    }
+    if (const char* text = xmlChildText(element, "pick-method")) {
+        mPickMethod = parsePickMethod(text);
+        if (mPickMethod < 0)
+            QOR_LOG_ERROR("Unknown \"pick-method\", the object is never hit, id: " << mId << ", name: " << text);
+    }
+    if (const char* text = xmlChildText(element, "layer")) {
+        unsigned layer = 0;
+        if (std::sscanf(text, "%u", &layer) == 1)
+            mLayer = layer;
+        else
+            QOR_LOG_WARN("Unreadable \"layer\" ignored, id: " << mId << ", text: " << text);
+    }
+    if (const char* text = xmlChildText(element, "transparent-pick")) {
+        bool transparent = mTransparentPick;
+        if (parseBool(text, &transparent))
+            mTransparentPick = transparent;
+    }
+    if (TiXmlElement* maskElement = element->FirstChildElement("mask")) {
+        // Definitions carry at most one mask; a second load replaces it.
+        delete mMask;
+        mMask = new Mask();
+        mMask->load(maskElement);
+    }
+}
+
+void GraphicObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    BasicObject::save(element);
+    BaseGraphicPropertiesInterface::save(element);
+    RenderPropertiesInterface::save(element);
+    ColorPropertiesInterface::save(element);
+    xmlSetName(element, "graphic-object");
+
+    if (mCollisionPolygon != mUnitSquare) {
+        std::string text;
+        for (const Vector2& point : mCollisionPolygon) {
+            if (!text.empty())
+                text += ' ';
+            text += formatFloat(point.x);
+            text += ' ';
+            text += formatFloat(point.y);
+        }
+        xmlAddChildText(element, "collision-polygon", text.c_str());
+    }
+    if (mPickMethod != PICK_POLYGON)
+        xmlAddChildText(element, "pick-method", pickMethodName(mPickMethod));
+    xmlAddChildText(element, "layer", formatUInt(mLayer));
+    if (!mTransparentPick)
+        xmlAddChildText(element, "transparent-pick", formatInt(0));
+    if (mMask != nullptr) {
+        TiXmlElement maskElement("mask");
+        mMask->save(&maskElement);
+        element->InsertEndChild(maskElement);
+    }
+}
+
+// ---- geometry and picking ----------------------------------------------------
+
+void GraphicObject::getBounds(Rect* bounds) const
+{
+    if (bounds == nullptr)
+        return;
+    const float w = mScale.x * mSize.x;
+    const float h = mScale.y * mSize.y;
+    const float hx = mHotspot.x * w;
+    const float hy = mHotspot.y * h;
+    Vector2 corners[4] = {{-hx, -hy}, {w - hx, -hy}, {-hx, h - hy}, {w - hx, h - hy}};
+    const bool rotated = mRotation != 0.0f;
+    const float c = rotated ? std::cos(mRotation) : 1.0f;
+    const float s = rotated ? std::sin(mRotation) : 0.0f;
+    for (Vector2& p : corners) {
+        if (rotated)
+            p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
+        p = p + mPosition;
+    }
+    bounds->left = bounds->right = corners[0].x;
+    bounds->top = bounds->bottom = corners[0].y;
+    for (const Vector2& p : corners) {
+        bounds->left = std::fmin(bounds->left, p.x);
+        bounds->right = std::fmax(bounds->right, p.x);
+        bounds->top = std::fmin(bounds->top, p.y);
+        bounds->bottom = std::fmax(bounds->bottom, p.y);
+    }
+    bounds->valid = true;
+}
+
+Vector2 GraphicObject::transformPolygonPoint(const Vector2& point) const
+{
+    const float w = mScale.x * mSize.x;
+    const float h = mScale.y * mSize.y;
+    const float ox = mFlipHorizontal ? -(1.0f - mHotspot.x) : -mHotspot.x;
+    const float oy = mFlipVertical ? -(1.0f - mHotspot.y) : -mHotspot.y;
+    Vector2 p((point.x + ox) * w, (point.y + oy) * h);
+    if (mRotation != 0.0f) {
+        const float c = std::cos(mRotation);
+        const float s = std::sin(mRotation);
+        p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
+    }
+    return p + mPosition;
+}
+
+bool GraphicObject::pointInPolygon(const std::vector<Vector2>& points, float x, float y) const
+{
+    if (points.empty())
+        return false;
+    std::vector<Vector2> placed;
+    placed.reserve(points.size());
+    for (const Vector2& p : points)
+        placed.push_back(transformPolygonPoint(p));
+    bool inside = false;
+    for (std::size_t i = 0, j = placed.size() - 1; i < placed.size(); j = i++) {
+        const Vector2& pi = placed[i];
+        const Vector2& pj = placed[j];
+        if ((y > pi.y && y <= pj.y) || (y > pj.y && y <= pi.y)) {
+            const float xc = pi.x + (y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x);
+            if (x > xc)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool GraphicObject::pick(float x, float y, std::int32_t method)
+{
+    switch (method) {
+    case PICK_AABB: {
+        Rect bounds;
+        getBounds(&bounds);
+        return bounds.left <= x && x <= bounds.right && bounds.top <= y && y <= bounds.bottom;
+    }
+    case PICK_OBB:
+        return pointInPolygon(mUnitSquare, x, y);
+    case PICK_POLYGON:
+        return hasCollisionPolygon() ? pointInPolygon(mCollisionPolygon, x, y) : pick(x, y, PICK_AABB);
+    default:
+        return false; // PICK_ALPHA needs a texture; unknown methods never hit
+    }
+}
+
+Vector2 GraphicObject::getPolygonCenter() const
+{
+    const std::vector<Vector2>& points = mCollisionPolygon.size() >= 3 ? mCollisionPolygon : mUnitSquare;
+    Vector2 sum;
+    for (const Vector2& p : points)
+        sum = sum + p;
+    const float n = static_cast<float>(points.size());
+    return transformPolygonPoint(Vector2(sum.x / n, sum.y / n));
+}
+
+void GraphicObject::render(float, float) {}
+void GraphicObject::renderEx(float, float, float, float, float) {}
+void GraphicObject::renderCorners(const Vector2[4]) {}
+
+// ---- setters that report -------------------------------------------------------
+
+void GraphicObject::setPickMethod(std::int32_t method)
+{
+    mPickMethod = method;
+    markChanged();
+}
+
+void GraphicObject::setTransparentPick(bool transparent)
+{
+    mTransparentPick = transparent;
+    markChanged();
+}
+
+void GraphicObject::setCollisionPolygon(const std::vector<Vector2>& polygon)
+{
+    mCollisionPolygon = polygon;
+    markChanged();
+}
+
+void GraphicObject::setScene(Scene* scene)
+{
+    if (SavingManager* saving = SavingManager::instance()) {
+        if (scene == nullptr)
+            saving->markObjectRemoved(this);
+        else
+            saving->unmarkObjectRemoved(this);
+    }
+    mScene = scene;
+    markChanged();
+}
+
+void GraphicObject::setParent(LayeredContainer<GraphicObject>* parent)
+{
+    mParent = parent;
+    markChanged();
+}
+
+void GraphicObject::setLayer(std::uint32_t layer)
+{
+    mLayer = layer;
+    markChanged();
+}
+
+void GraphicObject::setMask(const char* textureId)
+{
+    if (textureId != nullptr) {
+        if (mMask == nullptr)
+            mMask = new Mask();
+        mMask->setTextureMask(textureId);
+    } else {
+        delete mMask;
+        mMask = nullptr;
+    }
+    markChanged();
+}
+
+Vector2 GraphicObject::localToWorld(float x, float y) const
+{
+    Vector2 p(x, y);
+    for (LayeredContainer<GraphicObject>* parent = mParent; parent != nullptr;) {
+        GraphicObject* owner = parent->asGraphicObject();
+        if (owner == nullptr)
+            break;
+        p = p + owner->getPosition();
+        parent = owner->getParent();
+    }
+    return p;
+}
+
+Vector2 GraphicObject::worldToLocal(float x, float y) const
+{
+    const Vector2 offset = localToWorld(0.0f, 0.0f);
+    return Vector2(x - offset.x, y - offset.y);
+}
+
+// ---- hover and pointer ---------------------------------------------------------
+
+void GraphicObject::updateHover(float x, float y)
+{
+    const bool hit = hitTest(x, y);
+    if (hit && !mHovered) {
+        mHovered = true;
+        fireMouseEnter(x, y);
+    } else if (!hit && mHovered) {
+        mHovered = false;
+        fireMouseLeave(x, y);
+    }
+}
+
+void GraphicObject::fireMouseEnter(float x, float y) { fireOwn<MouseEnterEvent>(this, this, x, y); }
+void GraphicObject::fireMouseLeave(float x, float y) { fireOwn<MouseLeaveEvent>(this, this, x, y); }
+void GraphicObject::fireMouseOver(float x, float y) { fireOwn<MouseOverEvent>(this, this, x, y); }
+
+bool GraphicObject::onMouseMove(const MouseMoveEvent* event)
+{
+    if (!mEnabled || event == nullptr)
+        return false;
+    const float x = event->mPosition.x;
+    const float y = event->mPosition.y;
+    updateHover(x, y);
+    if (mHovered)
+        fireMouseOver(x, y);
+    return mHovered && !mTransparentPick;
+}
+
+bool GraphicObject::handlePointer(const Event& event, float x, float y)
+{
+    if (!mEnabled)
+        return false;
+    updateHover(x, y);
+    if (mHovered)
+        dispatch(event);
+    return mHovered && !mTransparentPick;
+}
+
+bool GraphicObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    return event != nullptr && handlePointer(*event, event->mPosition.x, event->mPosition.y);
+}
+
+bool GraphicObject::onMouseButtonRelease(const MouseButtonReleaseEvent* event)
+{
+    return event != nullptr && handlePointer(*event, event->mPosition.x, event->mPosition.y);
+}
+
+bool GraphicObject::onMouseButtonDrag(const MouseButtonDragEvent* event)
+{
+    return event != nullptr && handlePointer(*event, event->mPosition.x, event->mPosition.y);
+}
+
+void GraphicObject::onEventHandledElsewhere(const Event& event)
+{
+    if (!isPointerType(event.getType()) || !mHovered)
+        return;
+    mHovered = false;
+    const Vector2& position = static_cast<const MouseEvent&>(event).mPosition;
+    fireMouseLeave(position.x, position.y);
+}
+
+// ---- input subscription --------------------------------------------------------
+
+void GraphicObject::subscribeInput()
+{
+    if (mInputRouter == nullptr)
+        return;
+    const bool needPress = hasAnyListeners(MouseButtonPressEvent::sTypeId, true, true);
+    const bool needRelease = hasAnyListeners(MouseButtonReleaseEvent::sTypeId, true, true);
+    const bool needDrag = hasAnyListeners(MouseButtonDragEvent::sTypeId, true, true);
+    const bool needMove = needPress || needRelease || hasAnyListeners(MouseMoveEvent::sTypeId, true, true);
+    EventReceiver* receiver = this;
+    if (needMove)
+        mInputRouter->addListener(MouseMoveEvent::sTypeId, receiver, &moveThunk);
+    if (needPress)
+        mInputRouter->addListener(MouseButtonPressEvent::sTypeId, receiver, &pressThunk);
+    if (needRelease)
+        mInputRouter->addListener(MouseButtonReleaseEvent::sTypeId, receiver, &releaseThunk);
+    if (needDrag)
+        mInputRouter->addListener(MouseButtonDragEvent::sTypeId, receiver, &dragThunk);
+    if (needMove || needDrag)
+        setHearsHandled(true);
+}
+
+void GraphicObject::unsubscribeInput()
+{
+    if (mInputRouter != nullptr) {
+        EventReceiver* receiver = this;
+        mInputRouter->removeListener(MouseMoveEvent::sTypeId, receiver);
+        mInputRouter->removeListener(MouseButtonPressEvent::sTypeId, receiver);
+        mInputRouter->removeListener(MouseButtonReleaseEvent::sTypeId, receiver);
+        mInputRouter->removeListener(MouseButtonDragEvent::sTypeId, receiver);
+    }
+    setHearsHandled(false);
+}
+
+void GraphicObject::setInputRouter(EventRouter* router)
+{
+    if (mInputRouter != nullptr && mInputRouter != router)
+        unsubscribeInput();
+    mInputRouter = router;
+    if (mInputRouter != nullptr)
+        subscribeInput();
+}
+
+void GraphicObject::onListenerAdded(TypeId type)
+{
+    if (mInputRouter == nullptr)
+        return;
+    EventReceiver* receiver = this;
+    auto subscribe = [&](TypeId t, EventCallback callback) {
+        if (!mInputRouter->hasListener(t, receiver)) {
+            mInputRouter->addListener(t, receiver, callback);
+            setHearsHandled(true);
+        }
+    };
+    if (type == MouseMoveEvent::sTypeId) {
+        subscribe(MouseMoveEvent::sTypeId, &moveThunk);
+    } else if (type == MouseButtonPressEvent::sTypeId) {
+        subscribe(MouseMoveEvent::sTypeId, &moveThunk);
+        subscribe(MouseButtonPressEvent::sTypeId, &pressThunk);
+    } else if (type == MouseButtonReleaseEvent::sTypeId) {
+        subscribe(MouseMoveEvent::sTypeId, &moveThunk);
+        subscribe(MouseButtonReleaseEvent::sTypeId, &releaseThunk);
+    } else if (type == MouseButtonDragEvent::sTypeId) {
+        subscribe(MouseButtonDragEvent::sTypeId, &dragThunk);
+    }
+}
+
+void GraphicObject::onListenerRemoved(TypeId)
+{
+    if (mInputRouter == nullptr)
+        return;
+    const bool needPress = hasAnyListeners(MouseButtonPressEvent::sTypeId, true, true);
+    const bool needRelease = hasAnyListeners(MouseButtonReleaseEvent::sTypeId, true, true);
+    const bool needDrag = hasAnyListeners(MouseButtonDragEvent::sTypeId, true, true);
+    const bool needMove = needPress || needRelease || hasAnyListeners(MouseMoveEvent::sTypeId, true, true);
+    EventReceiver* receiver = this;
+    if (!needMove)
+        mInputRouter->removeListener(MouseMoveEvent::sTypeId, receiver);
+    if (!needPress)
+        mInputRouter->removeListener(MouseButtonPressEvent::sTypeId, receiver);
+    if (!needRelease)
+        mInputRouter->removeListener(MouseButtonReleaseEvent::sTypeId, receiver);
+    if (!needDrag)
+        mInputRouter->removeListener(MouseButtonDragEvent::sTypeId, receiver);
+    setHearsHandled(needMove || needPress || needRelease || needDrag);
+}
+
+void GraphicObject::addListener(TypeId type, EventReceiver* receiver, EventCallback callback)
+{
+    EventRouter::addListener(type, receiver, callback);
+    onListenerAdded(type);
+}
+
+void GraphicObject::addListener(const Event& filter, EventReceiver* receiver, EventCallback callback)
+{
+    EventRouter::addListener(filter, receiver, callback);
+    onListenerAdded(filter.getType());
+}
+
+void GraphicObject::removeListener(TypeId type, EventReceiver* receiver)
+{
+    EventRouter::removeListener(type, receiver);
+    onListenerRemoved(type);
+}
+
+void GraphicObject::removeListener(const Event& filter, EventReceiver* receiver)
+{
+    EventRouter::removeListener(filter, receiver);
+    onListenerRemoved(filter.getType());
+}
+
+} // namespace qor

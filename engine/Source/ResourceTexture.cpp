@@ -1,0 +1,196 @@
+#include "ResourceTexture.h"
+
+#include "LogManager.h"
+#include "Platform.h"
+#include "ResourceManager.h"
+
+#include <algorithm>
+
+namespace qor {
+namespace {
+
+// Takes one reference on a resource that exists; false (nothing held) when
+// the id is unknown.
+bool holdResource(const std::string& id, const char** data, std::uint32_t* size)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    if (resources == nullptr)
+        return false;
+    ResourceEntry* entry = resources->findEntry(id.c_str());
+    if (entry == nullptr)
+        return false;
+    *size = 0;
+    *data = resources->acquireEntry(entry, size);
+    return true;
+}
+
+void giveBack(const std::string& id)
+{
+    if (ResourceManager* resources = ResourceManager::instance())
+        resources->releaseResource(id.c_str());
+}
+
+} // namespace
+
+ResourceTexture::ResourceTexture(const char* resourceId, const Definition& definition)
+    : mResourceId(resourceId != nullptr ? resourceId : "")
+    , mAlphaResourceId(alphaIdFor(mResourceId))
+{
+    mRows = definition.rows;
+    mColumns = definition.columns;
+    mCellWidth = definition.cellWidth;
+    mCellHeight = definition.cellHeight;
+    mTextureWidth = definition.textureWidth;
+    mTextureHeight = definition.textureHeight;
+}
+
+ResourceTexture::~ResourceTexture()
+{
+    freeAlphaMask();
+    releaseBytes();
+}
+
+std::string ResourceTexture::alphaIdFor(const std::string& resourceId)
+{
+    std::string id = resourceId;
+    const std::size_t at = id.rfind("ImageMap");
+    if (at == std::string::npos)
+        id += "_alpha";
+    else
+        id.insert(at, "_alpha");
+    return id;
+}
+
+void ResourceTexture::prefetch()
+{
+    std::lock_guard<std::mutex> guard(mBytesMutex);
+    if (mImageHeld)
+        return;
+    mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
+    if (!mAlphaHeld)
+        mAlphaHeld = holdResource(mAlphaResourceId, &mAlphaData, &mAlphaSize);
+}
+
+void ResourceTexture::releaseBytes()
+{
+    std::lock_guard<std::mutex> guard(mBytesMutex);
+    if (mImageHeld)
+        giveBack(mResourceId);
+    if (mAlphaHeld)
+        giveBack(mAlphaResourceId);
+    mImageHeld = mAlphaHeld = false;
+    mImageData = mAlphaData = nullptr;
+    mImageSize = mAlphaSize = 0;
+}
+
+TextureHandle ResourceTexture::createHandle()
+{
+    if (mHandle != 0)
+        return mHandle;
+    Platform* device = platform();
+    if (device == nullptr)
+        return 0;
+    prefetch();
+    std::lock_guard<std::mutex> guard(mBytesMutex);
+    TextureHandle image = 0;
+    if (mImageData != nullptr && mImageSize != 0)
+        image = device->loadTextureFromMemory(mImageData, mImageSize, false);
+    if (image == 0)
+        QOR_LOG_ERROR("Can't create texture, resource: " << mResourceId);
+    if (mImageHeld)
+        giveBack(mResourceId);
+    mImageHeld = false;
+    mImageData = nullptr;
+    mImageSize = 0;
+
+    if (mAlphaHeld) {
+        TextureHandle alpha = 0;
+        if (image != 0 && mAlphaData != nullptr && mAlphaSize != 0)
+            alpha = device->loadTextureFromMemory(mAlphaData, mAlphaSize, false);
+        giveBack(mAlphaResourceId);
+        mAlphaHeld = false;
+        mAlphaData = nullptr;
+        mAlphaSize = 0;
+        if (alpha != 0) {
+            // The companion may be smaller than the image: only the part both
+            // cover takes its alpha, the rest keeps the image's own. Each
+            // texture's rows lie its own real width apart.
+            const int imageWidth = device->textureWidth(image, true);
+            const int imageHeight = device->textureHeight(image, true);
+            const int alphaWidth = device->textureWidth(alpha, true);
+            const int alphaHeight = device->textureHeight(alpha, true);
+            const int imagePitch = device->textureWidth(image, false);
+            const int alphaPitch = device->textureWidth(alpha, false);
+            const int columns = std::min({imageWidth, alphaWidth, imagePitch, alphaPitch});
+            const int rows = std::min({imageHeight, alphaHeight, device->textureHeight(image, false),
+                                       device->textureHeight(alpha, false)});
+            if (imageWidth != alphaWidth || imageHeight != alphaHeight)
+                QOR_LOG_WARN("Alpha image size differs from the image, resource: "
+                             << mAlphaResourceId << ", image: " << imageWidth << "x" << imageHeight
+                             << ", alpha: " << alphaWidth << "x" << alphaHeight);
+            std::uint32_t* target = device->lockTexture(image, false);
+            const std::uint32_t* source = device->lockTexture(alpha, true);
+            if (target != nullptr && source != nullptr) {
+                for (int y = 0; y < rows; ++y) {
+                    std::uint32_t* to = target + static_cast<std::size_t>(y) * static_cast<std::size_t>(imagePitch);
+                    const std::uint32_t* from =
+                        source + static_cast<std::size_t>(y) * static_cast<std::size_t>(alphaPitch);
+                    for (int x = 0; x < columns; ++x)
+                        to[x] = (to[x] & 0x00FFFFFFu) | ((from[x] >> 16 & 0xFFu) << 24);
+                }
+            } else {
+                QOR_LOG_ERROR("Alpha image not applied: a texture cannot be locked, resource: " << mAlphaResourceId);
+            }
+            if (source != nullptr)
+                device->unlockTexture(alpha);
+            if (target != nullptr)
+                device->unlockTexture(image);
+            device->freeTexture(alpha);
+        }
+    }
+    mHandle = image;
+    return mHandle;
+}
+
+void ResourceTexture::releaseHandle()
+{
+    Texture::releaseHandle();
+    releaseBytes();
+}
+
+bool ResourceTexture::buildAlphaMask()
+{
+    if (mAlphaMask != nullptr)
+        return true;
+    const std::string maskId = mResourceId + "Bit";
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    if (holdResource(maskId, &data, &size)) {
+        // A prepared mask shorter than the image needs is never read: it
+        // would run past its end.
+        const std::uint32_t needed = maskBytes(getWidth(), getHeight());
+        if (data != nullptr && size >= needed && needed != 0) {
+            mAlphaMask = reinterpret_cast<const std::uint8_t*>(data);
+            mAlphaMaskSize = size;
+            mMaskResourceId = maskId;
+            return true;
+        }
+        QOR_LOG_WARN("Prepared mask too short, computed instead, resource: " << maskId << ", bytes: " << size
+                                                                          << ", needed: " << needed);
+        giveBack(maskId);
+    }
+    return computeAlphaMask();
+}
+
+void ResourceTexture::freeAlphaMask()
+{
+    if (!mMaskResourceId.empty()) {
+        giveBack(mMaskResourceId);
+        mMaskResourceId.clear();
+        mAlphaMask = nullptr;
+        mAlphaMaskSize = 0;
+    }
+    Texture::freeAlphaMask();
+}
+
+} // namespace qor

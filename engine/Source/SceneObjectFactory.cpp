@@ -1,0 +1,38 @@
+#include "SceneObjectFactory.h"
+
+#include "BasicObject.h"
+
+#include <string_view>
+
+namespace {
+ManagerInstance<SceneObjectFactory> gInstance;
+}
+
+SceneObjectFactory* SceneObjectFactory::instance()
+{
+    return gInstance.get();
+}
+
+void SceneObjectFactory::destroyInstance()
+{
+    gInstance.destroy();
+}
+
+void SceneObjectFactory::registerCreator(const char* name, Creator creator)
+{
+    if (name != nullptr && creator != nullptr)
+        mCreators.emplace(name, creator);
+}
+
+bool SceneObjectFactory::isRegistered(const char* name) const
+{
+    return name != nullptr && mCreators.find(std::string_view(name)) != mCreators.end();
+}
+
+qor::BasicObject* SceneObjectFactory::create(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    auto it = mCreators.find(std::string_view(name));
+    return it != mCreators.end() ? it->second() : nullptr;
+}

@@ -1,0 +1,156 @@
+#include "SpriteDefinitionManager.h"
+
+#include "FileManager.h"
+#include "LogManager.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "XmlReader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+ManagerInstance<SpriteDefinitionManager> gInstance;
+
+// One "animation" element at the reader's cursor; false (logged) when it
+// lacks what every animation needs.
+bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* name, SpriteAnimation* animation)
+{
+    const char* idText = nullptr;
+    const char* fpsText = nullptr;
+    const char* cellsText = nullptr;
+    if (!reader->readChildText("id", &idText)) {
+        QOR_LOG_ERROR("Animation without \"id\" skipped, sprite: " << sprite);
+        return false;
+    }
+    *name = idText;
+    if (!reader->readChildText("cells", &cellsText)) {
+        QOR_LOG_ERROR("Animation without \"cells\" skipped, sprite: " << sprite << ", animation: " << *name);
+        return false;
+    }
+    animation->flags = SpriteAnimation::kForward;
+    animation->fps = 0.0f;
+    float fps = 0.0f;
+    if (reader->readChildText("fps", &fpsText) && std::sscanf(fpsText, "%f", &fps) == 1 && fps > 0.0f &&
+        std::isfinite(fps)) {
+        animation->fps = fps;
+    } else {
+        // Kept, but it shows its first cell and never advances.
+        QOR_LOG_ERROR("Animation \"fps\" missing or not positive, it will not advance, sprite: "
+                      << sprite << ", animation: " << *name);
+    }
+    const char* loopText = nullptr;
+    if (reader->readChildText("loop", &loopText) && std::atoi(loopText) != 0)
+        animation->flags |= SpriteAnimation::kLoop;
+    animation->cells.clear();
+    for (const std::string& piece : splitString(cellsText, ' ')) {
+        int cell = std::atoi(piece.c_str());
+        if (cell < 0) {
+            QOR_LOG_ERROR("Negative cell read as 0, sprite: " << sprite << ", animation: " << *name);
+            cell = 0;
+        }
+        animation->cells.push_back(cell);
+    }
+    return true;
+}
+
+} // namespace
+
+SpriteDefinitionManager* SpriteDefinitionManager::instance()
+{
+    return gInstance.get();
+}
+
+void SpriteDefinitionManager::destroyInstance()
+{
+    gInstance.destroy();
+}
+
+int SpriteDefinitionManager::load(const char* path)
+{
+    QOR_LOG_COMPONENT("SpriteDefinitionManager");
+    FileManager* files = FileManager::instance();
+    XmlReader* reader = XmlReader::instance();
+    if (files == nullptr || reader == nullptr || path == nullptr)
+        return 0;
+    std::uint32_t size = 0;
+    char* buffer = files->load(path, &size, true);
+    if (buffer == nullptr) {
+        QOR_LOG_ERROR("Sprite definitions not found, path: " << path);
+        return 0;
+    }
+    int added = 0;
+    const bool parsed = reader->parse(buffer);
+    if (!parsed || (std::strcmp(reader->currentName(), "sprites") != 0 && !reader->nextSibling("sprites"))) {
+        QOR_LOG_ERROR("No \"sprites\" element, path: " << path);
+    } else if (reader->firstChildNamed("sprite")) {
+        do {
+            const char* idText = nullptr;
+            if (!reader->readChildText("id", &idText))
+                continue;
+            const std::string name = idText;
+            const char* textureText = nullptr;
+            if (!reader->readChildText("texture", &textureText)) {
+                QOR_LOG_ERROR("Sprite without \"texture\" skipped, sprite: " << name);
+                continue;
+            }
+            SpriteDefinition definition;
+            definition.textureId = textureText;
+            if (reader->firstChildNamed("animation")) {
+                do {
+                    std::string animationName;
+                    SpriteAnimation animation;
+                    if (readAnimation(reader, name, &animationName, &animation))
+                        definition.animations.emplace(animationName, std::move(animation));
+                } while (reader->nextSibling("animation"));
+                reader->parent();
+            }
+            if (mDefinitions.emplace(name, std::move(definition)).second)
+                ++added;
+            else
+                QOR_LOG_WARN("Sprite defined twice, the first stays, sprite: " << name);
+        } while (reader->nextSibling("sprite"));
+    }
+    reader->reset();
+    files->freeBuffer(buffer);
+    return added;
+}
+
+const SpriteDefinition* SpriteDefinitionManager::find(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    auto it = mDefinitions.find(std::string_view(name));
+    return it != mDefinitions.end() ? &it->second : nullptr;
+}
+
+qor::Sprite* SpriteDefinitionManager::createSprite(const char* name) const
+{
+    const SpriteDefinition* definition = find(name);
+    if (definition == nullptr) {
+        QOR_LOG_ERROR("Unknown sprite definition, sprite: " << (name != nullptr ? name : "(null)"));
+        return nullptr;
+    }
+    auto* sprite = new qor::Sprite(definition->textureId.c_str());
+    sprite->setSpriteId(name);
+    for (const auto& [animationName, animation] : definition->animations)
+        sprite->addAnimation(animation, animationName.c_str());
+    return sprite;
+}
+
+bool SpriteDefinitionManager::applyDefinition(const char* name, qor::Sprite* sprite) const
+{
+    const SpriteDefinition* definition = find(name);
+    if (definition == nullptr || sprite == nullptr) {
+        QOR_LOG_ERROR("Unknown sprite definition not applied, sprite: " << (name != nullptr ? name : "(null)"));
+        return false;
+    }
+    sprite->setTexture(definition->textureId.c_str(), true);
+    sprite->setSpriteId(name);
+    for (const auto& [animationName, animation] : definition->animations)
+        sprite->addAnimation(animation, animationName.c_str());
+    return true;
+}

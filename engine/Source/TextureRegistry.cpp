@@ -1,0 +1,128 @@
+#include "TextureRegistry.h"
+
+#include "FileManager.h"
+#include "LogManager.h"
+#include "ResourceTexture.h"
+#include "XmlReader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qor {
+namespace {
+
+Texture* asTexture(NameIdTable::Value value) { return reinterpret_cast<Texture*>(value); }
+
+// atoi, as the data expects ("" and missing read as 0); negative sizes and
+// counts are refused so no grid arithmetic ever sees them.
+int readCount(XmlReader* reader, const char* name, const char* id)
+{
+    const char* text = nullptr;
+    if (!reader->readChildText(name, &text))
+        return 0;
+    const int value = std::atoi(text);
+    if (value < 0) {
+        QOR_LOG_ERROR("Negative texture value read as 0, texture: " << id << ", element: " << name
+                                                                  << ", value: " << value);
+        return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+NameIdTable& getTextureTable()
+{
+    static NameIdTable table;
+    return table;
+}
+
+Texture* findTexture(const char* id)
+{
+    NameIdTable::Value value = 0;
+    if (id == nullptr || !getTextureTable().findValue(id, &value))
+        return nullptr;
+    return asTexture(value);
+}
+
+bool registerTexture(const char* id, Texture* texture)
+{
+    if (id == nullptr || texture == nullptr || findTexture(id) != nullptr) {
+        QOR_LOG_ERROR("Texture id taken or empty, texture dropped, id: " << (id != nullptr ? id : "(null)"));
+        delete texture;
+        return false;
+    }
+    getTextureTable().add(id, reinterpret_cast<NameIdTable::Value>(texture));
+    return true;
+}
+
+int loadTextureDefinitions(const char* path)
+{
+    QOR_LOG_COMPONENT("TextureManager");
+    FileManager* files = FileManager::instance();
+    XmlReader* reader = XmlReader::instance();
+    if (files == nullptr || reader == nullptr || path == nullptr)
+        return 0;
+    std::uint32_t size = 0;
+    char* buffer = files->load(path, &size, true);
+    if (buffer == nullptr) {
+        QOR_LOG_ERROR("Texture definitions not found, path: " << path);
+        return 0;
+    }
+    int added = 0;
+    const bool parsed = reader->parse(buffer);
+    if (!parsed || (std::strcmp(reader->currentName(), "textures") != 0 && !reader->nextSibling("textures"))) {
+        QOR_LOG_ERROR("No \"textures\" element, path: " << path);
+    } else if (reader->firstChildNamed("texture")) {
+        do {
+            const char* idText = nullptr;
+            const char* resourceText = nullptr;
+            if (!reader->readChildText("id", &idText)) {
+                QOR_LOG_ERROR("Texture without \"id\" skipped, path: " << path);
+                continue;
+            }
+            const std::string id = idText;
+            reader->readChildText("resource-id", &resourceText);
+            ResourceTexture::Definition definition;
+            definition.rows = readCount(reader, "rows", id.c_str());
+            definition.columns = readCount(reader, "columns", id.c_str());
+            definition.cellWidth = readCount(reader, "cell-width", id.c_str());
+            definition.cellHeight = readCount(reader, "cell-height", id.c_str());
+            definition.textureWidth = readCount(reader, "texture-width", id.c_str());
+            definition.textureHeight = readCount(reader, "texture-height", id.c_str());
+            if (definition.rows == 0 || definition.columns == 0)
+                QOR_LOG_WARN("Texture without cells: shown as one cell, texture: " << id);
+            if (findTexture(id.c_str()) != nullptr) {
+                QOR_LOG_WARN("Texture defined twice, the first stays, texture: " << id);
+                continue;
+            }
+            getTextureTable().add(id.c_str(), reinterpret_cast<NameIdTable::Value>(
+                                                  new ResourceTexture(resourceText != nullptr ? resourceText : "",
+                                                                      definition)));
+            ++added;
+        } while (reader->nextSibling("texture"));
+    }
+    reader->reset();
+    files->freeBuffer(buffer);
+    return added;
+}
+
+void deleteAllTextures()
+{
+    NameIdTable& table = getTextureTable();
+    std::vector<Texture*> textures;
+    for (const auto& named : table.byName())
+        textures.push_back(asTexture(named.second->value));
+    table.deleteEntries();
+    for (Texture* texture : textures)
+        delete texture;
+}
+
+void restoreAllTextures()
+{
+    for (const auto& named : getTextureTable().byName())
+        asTexture(named.second->value)->releaseHandle();
+}
+
+} // namespace qor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Image files in and out of the engine's pixel form: 32-bit A8R8G8B8 words,
+// rows top first.
+namespace image_codec {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// PNG, JPEG, TGA, BMP, PSD, GIF (first frame). False for anything else.
+bool decode(const void* data, std::size_t size, Image* out, std::string* error);
+
+enum class DdsFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
+
+// The top level of a DDS file: either 32-bit pixels (Argb8, Xrgb8) or the
+// compressed blocks as stored.
+struct DdsImage {
+    int width = 0;
+    int height = 0;
+    DdsFormat format = DdsFormat::Argb8;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> blocks;
+};
+
+bool isDds(const void* data, std::size_t size);
+bool decodeDds(const void* data, std::size_t size, DdsImage* out, std::string* error);
+
+// A bottom-up 32-bit BMP with alpha, as the desktop-wallpaper callback
+// writes it.
+bool writeBmp(const char* path, const std::uint32_t* pixels, int width, int height);
+
+// Smallest power of two at least value (value >= 1).
+int nextPowerOfTwo(int value);
+
+} // namespace image_codec

@@ -1,0 +1,706 @@
+#include "Platform_Impl.h"
+
+#include "GlQuadRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+Platform_Impl* gInstance = nullptr;
+
+class SystemClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return SDL_GetTicks64(); }
+    void sleep(std::uint32_t ms) override { SDL_Delay(ms); }
+};
+
+} // namespace
+
+Platform* acquirePlatform(PlatformHolder* holder)
+{
+    if (!gInstance)
+        gInstance = new Platform_Impl();
+    ++gInstance->mReferences;
+    if (holder)
+        holder->platform = gInstance;
+    return gInstance;
+}
+
+Platform* getPlatform()
+{
+    static PlatformHolder holder;
+    // The cached pointer goes stale once the object was released for good.
+    if (!holder.platform || holder.platform != gInstance)
+        acquirePlatform(&holder);
+    return holder.platform;
+}
+
+Platform_Impl* Platform_Impl::instance()
+{
+    return gInstance;
+}
+
+Platform_Impl::Platform_Impl()
+    : mSystemClock(std::make_unique<SystemClock>())
+{
+    mClock = mSystemClock.get();
+    mSdlVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_DisplayMode desktop;
+    if (mSdlVideo && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        mDesktopWidth = desktop.w;
+        mDesktopHeight = desktop.h;
+    }
+    mTransform[5] = mTransform[6] = 1.0f;
+    recomputeRatios();
+}
+
+Platform_Impl::~Platform_Impl()
+{
+    if (mWindow)
+        finishSystem();
+    if (mSdlVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+void Platform_Impl::releaseReference()
+{
+    if (--mReferences > 0)
+        return;
+    delete this;
+}
+
+void Platform_Impl::setClock(PlatformClock* clock)
+{
+    mClock = clock ? clock : mSystemClock.get();
+}
+
+// ---------------------------------------------------------------------------
+// Errors and the platform log
+
+void Platform_Impl::postError(const char* message)
+{
+    writeLogLine("%s", message);
+    mLastError = message;
+}
+
+const char* Platform_Impl::lastErrorText()
+{
+    return mLastError.c_str();
+}
+
+void Platform_Impl::writeLogLine(const char* format, ...)
+{
+    if (mLogPath.empty() || !format)
+        return;
+    std::FILE* f = std::fopen(mLogPath.c_str(), "a");
+    if (!f)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(f, format, args);
+    va_end(args);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+bool Platform_Impl::openInShell(const char* address)
+{
+    // Data and callbacks name web pages only; anything else (files, other
+    // schemes, option-looking or multi-line text) is refused.
+    if (!address) {
+        postError("openInShell: no address");
+        return false;
+    }
+    std::string text(address);
+    std::string scheme = text.substr(0, text.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool web = (scheme == "http" || scheme == "https") && text.compare(scheme.size(), 3, "://") == 0 &&
+                     text.size() > scheme.size() + 3;
+    const bool clean = std::none_of(text.begin(), text.end(),
+                                    [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+    if (!web || !clean) {
+        postError("openInShell: only http and https addresses are opened");
+        return false;
+    }
+    // SDL starts xdg-open directly (no shell between).
+    return SDL_OpenURL(address) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+void Platform_Impl::recomputeRatios()
+{
+    mScreenToLogicalX = mScreenWidth > 0 ? static_cast<float>(mLogicalWidth) / mScreenWidth : 1.0f;
+    mScreenToLogicalY = mScreenHeight > 0 ? static_cast<float>(mLogicalHeight) / mScreenHeight : 1.0f;
+    mLogicalToScreenX = mLogicalWidth > 0 ? static_cast<float>(mScreenWidth) / mLogicalWidth : 1.0f;
+    mLogicalToScreenY = mLogicalHeight > 0 ? static_cast<float>(mScreenHeight) / mLogicalHeight : 1.0f;
+}
+
+void Platform_Impl::setBoolState(int state, bool value)
+{
+    switch (state) {
+    case kWindowed:
+        if (mSceneActive || mParentWindow)
+            return;
+        if (!mGraphicsInitialised || value == mWindowed) {
+            mWindowed = value;
+            return;
+        }
+        if (value && mFullScreenForced)
+            return;
+        switchMode(value);
+        return;
+    case kAllowWindowedOnSmallDesktop:
+        mAllowWindowedSmallDesktop = value;
+        return;
+    case kWindowedDirect:
+        mWindowed = value;
+        return;
+    case kDepthBuffer:
+        if (!mGraphicsInitialised)
+            mDepthBuffer = value;
+        return;
+    case kKeepRunningInactive:
+        mKeepRunningInactive = value;
+        return;
+    case kHideSystemCursor:
+        // The kept position follows the cursor out of or into the game area.
+        if (!value && mHideSystemCursor && !mWindowed && mGraphicsInitialised) {
+            int mx = 0, my = 0;
+            letterboxMargin(&mx, &my);
+            mMouseX += static_cast<float>(mx);
+            mMouseY += static_cast<float>(my);
+        }
+        mHideSystemCursor = value;
+        return;
+    case kManageSystemCursor:
+        mManageSystemCursor = value;
+        if (mWindow) {
+            if (mActive && mHideSystemCursor)
+                hideSystemCursor();
+            else
+                setSystemCursor(32512);
+        }
+        return;
+    case kConfineCursor:
+        mConfineCursor = value;
+        if (mWindow)
+            SDL_SetWindowGrab(mWindow, mActive && value ? SDL_TRUE : SDL_FALSE);
+        return;
+    case kAltEnterToggles:
+        mAltEnterToggles = value;
+        return;
+    case kPaused:
+        mPaused = value;
+        return;
+    default:
+        return;
+    }
+}
+
+bool Platform_Impl::boolState(int state)
+{
+    switch (state) {
+    case kWindowed:
+        return mWindowed;
+    case kAllowWindowedOnSmallDesktop:
+        return mAllowWindowedSmallDesktop;
+    case kFullScreenForced:
+        return mFullScreenForced;
+    case kDepthBuffer:
+        return mDepthBuffer;
+    case kKeepRunningInactive:
+        return mKeepRunningInactive;
+    case kHideSystemCursor:
+        return mHideSystemCursor;
+    case kManageSystemCursor:
+        return mManageSystemCursor;
+    case kConfineCursor:
+        return mConfineCursor;
+    case kAltEnterToggles:
+        return mAltEnterToggles;
+    case kPaused:
+        return mPaused;
+    default:
+        return false;
+    }
+}
+
+void Platform_Impl::setCallbackState(int state, PlatformCallback function)
+{
+    switch (state) {
+    case kFrameFunc:
+        mFrameFunc = function;
+        return;
+    case kRenderFunc:
+        mRenderFunc = function;
+        return;
+    case kFocusLostFunc:
+        mFocusLostFunc = function;
+        return;
+    case kFocusGainedFunc:
+        mFocusGainedFunc = function;
+        return;
+    case kGraphicsRestoredFunc:
+        mGraphicsRestoredFunc = function;
+        return;
+    case kExitQueryFunc:
+        mExitQueryFunc = function;
+        return;
+    case kMouseMoveFunc:
+        mMouseMoveFunc = function;
+        return;
+    default:
+        return;
+    }
+}
+
+PlatformCallback Platform_Impl::callbackState(int state)
+{
+    switch (state) {
+    case kFrameFunc:
+        return mFrameFunc;
+    case kRenderFunc:
+        return mRenderFunc;
+    case kFocusLostFunc:
+        return mFocusLostFunc;
+    case kFocusGainedFunc:
+        return mFocusGainedFunc;
+    case kExitQueryFunc:
+        return mExitQueryFunc;
+    case kMouseMoveFunc:
+        return mMouseMoveFunc;
+    default:
+        return nullptr; // 120 included: it cannot be read back
+    }
+}
+
+void Platform_Impl::setIntState(int state, int value)
+{
+    switch (state) {
+    case kScreenWidth:
+        if (mGraphicsInitialised)
+            return;
+        mScreenWidth = mDesktopWidth > 0 ? std::min(value, mDesktopWidth) : value;
+        break;
+    case kScreenHeight:
+        if (mGraphicsInitialised)
+            return;
+        mScreenHeight = mDesktopHeight > 0 ? std::min(value, mDesktopHeight) : value;
+        break;
+    case kLogicalWidth:
+        mLogicalWidth = value;
+        break;
+    case kLogicalHeight:
+        mLogicalHeight = value;
+        break;
+    case kColourDepth:
+        if (mGraphicsInitialised)
+            return;
+        mColourDepth = value;
+        break;
+    case kFrameRate: {
+        if (mSceneActive)
+            return;
+        const bool wasVsync = mFrameRate < 0;
+        mFrameRate = value;
+        mFixedStepMs = value > 0 ? 1000 / value : 0;
+        mFixedStepSeconds = static_cast<float>(mFixedStepMs) * 0.001f;
+        if (mContext && wasVsync != (value < 0))
+            SDL_GL_SetSwapInterval(value < 0 ? 1 : 0);
+        return;
+    }
+    case kUpdateMultiplier:
+        mUpdateMultiplier = std::max(1, value);
+        return;
+    default:
+        return;
+    }
+    recomputeRatios();
+}
+
+int Platform_Impl::intState(int state)
+{
+    switch (state) {
+    case kScreenWidth:
+        return mScreenWidth;
+    case kScreenHeight:
+        return mScreenHeight;
+    case kLogicalWidth:
+        return mLogicalWidth;
+    case kLogicalHeight:
+        return mLogicalHeight;
+    case kColourDepth:
+        return mColourDepth;
+    case kFrameRate:
+        return mFrameRate;
+    case kUpdateMultiplier:
+        return mUpdateMultiplier;
+    case kUserValue:
+        return mUserValue;
+    default:
+        return 0;
+    }
+}
+
+void Platform_Impl::setStringState(int state, const char* value)
+{
+    switch (state) {
+    case kIcon:
+        // Kept as a copy: the caller's text may be a temporary. Linux has no
+        // icon resources by number, so the window keeps its default icon.
+        mIconSet = value != nullptr;
+        mIcon = value ? value : "";
+        return;
+    case kTitle:
+        mTitle = value ? value : "";
+        if (mWindow)
+            SDL_SetWindowTitle(mWindow, mTitle.c_str());
+        return;
+    case kLogPath: {
+        mLogPath = value ? value : "";
+        if (mLogPath.empty())
+            return;
+        std::FILE* f = std::fopen(mLogPath.c_str(), "w");
+        if (f)
+            std::fclose(f);
+        else
+            mLogPath.clear();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+const char* Platform_Impl::stringState(int state)
+{
+    switch (state) {
+    case kIcon:
+        return mIconSet ? mIcon.c_str() : nullptr;
+    case kTitle:
+        return mTitle.c_str();
+    default:
+        return nullptr; // 261 included: the log path is not handed out
+    }
+}
+
+void Platform_Impl::setUserInt(int state, int value)
+{
+    if (state == kUserValue)
+        mUserValue = value;
+}
+
+int Platform_Impl::userInt(int state)
+{
+    return state == kUserValue ? mUserValue : 0;
+}
+
+PlatformWindowHandle Platform_Impl::windowHandleState(int state)
+{
+    if (state == kWindowHandle)
+        return mWindow;
+    if (state == kParentWindow)
+        return mParentWindow;
+    return nullptr;
+}
+
+void Platform_Impl::setWindowHandleState(int state, PlatformWindowHandle window)
+{
+    // Child windows are a Win32 embedding; the handle is kept but the
+    // platform always runs its own top-level window.
+    if (state == kParentWindow && !mWindow)
+        mParentWindow = window;
+}
+
+void Platform_Impl::Pixels_CopyReverse32(std::uint32_t* destination, const std::uint32_t* source, int count)
+{
+    if (!destination || !source)
+        return;
+    for (int i = 0; i < count; ++i)
+        destination[i] = __builtin_bswap32(source[i]);
+}
+
+void Platform_Impl::Pixels_Swap32(std::uint32_t* pixels, int count)
+{
+    if (!pixels)
+        return;
+    for (int i = 0; i < count; ++i)
+        pixels[i] = __builtin_bswap32(pixels[i]);
+}
+
+void Platform_Impl::Pixels_Swap16(std::uint16_t* data, int count)
+{
+    if (!data)
+        return;
+    for (int i = 0; i < count; ++i)
+        data[i] = __builtin_bswap16(data[i]);
+}
+
+bool Platform_Impl::takePendingFlag()
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Life
+
+bool Platform_Impl::System_Initiate()
+{
+    if (mWindow) {
+        postError("System_Initiate: already initiated");
+        return false;
+    }
+    if (!mSdlVideo) {
+        postError("Can't create window");
+        return false;
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        mDesktopWidth = desktop.w;
+        mDesktopHeight = desktop.h;
+    }
+    if (!mAllowWindowedSmallDesktop && mScreenWidth >= mDesktopWidth && mScreenHeight >= mDesktopHeight) {
+        mFullScreenForced = true;
+        mWindowed = false;
+        mAltEnterToggles = false;
+    }
+
+    writeLogLine("Platform Started..\n");
+    writeLogLine("Platform version: %X.%X", 1, 0x80);
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    writeLogLine("Date: %02d.%02d.%d, %02d:%02d:%02d\n", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                 local.tm_hour, local.tm_min, local.tm_sec);
+    writeLogLine("Application: %s", mTitle.c_str());
+    utsname os{};
+    if (uname(&os) == 0)
+        writeLogLine("OS: %s %s %s", os.sysname, os.release, os.version);
+    struct sysinfo mem{};
+    if (sysinfo(&mem) == 0)
+        writeLogLine("Memory: %luK total, %luK free\n",
+                     static_cast<unsigned long>(mem.totalram / 1024 * mem.mem_unit),
+                     static_cast<unsigned long>(mem.freeram / 1024 * mem.mem_unit));
+
+    if (!initGraphics()) {
+        finishSystem();
+        return false;
+    }
+    SDL_ShowWindow(mWindow);
+
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    mMouseX = std::clamp(static_cast<float>(static_cast<int>(mx * mScreenToLogicalX)), 0.0f,
+                         static_cast<float>(std::max(0, mLogicalWidth - 1)));
+    mMouseY = std::clamp(static_cast<float>(static_cast<int>(my * mScreenToLogicalY)), 0.0f,
+                         static_cast<float>(std::max(0, mLogicalHeight - 1)));
+    mKeyFlags.fill(0);
+
+    writeLogLine("Init done.\n");
+    mElapsedSeconds = 0.0f;
+    mRenderCount = 0;
+    mFramesPerSecond = 0;
+    mLastFrameTime = mLastFpsTime = mClock->milliseconds();
+    mGraphicsInitialised = true;
+    mWindowClosed = false;
+    return true;
+}
+
+void Platform_Impl::finishSystem()
+{
+    writeLogLine("\nFinishing..");
+    clearStepInput();
+    for (auto& [id, cursor] : mCursors)
+        SDL_FreeCursor(cursor);
+    mCursors.clear();
+    if (mCaptured)
+        SDL_CaptureMouse(SDL_FALSE);
+    mCaptured = false;
+    releaseGraphics();
+    if (mWindow) {
+        SDL_DestroyWindow(mWindow);
+        mWindow = nullptr;
+    }
+    writeLogLine("The End.");
+    mGraphicsInitialised = false;
+    mActive = false;
+}
+
+bool Platform_Impl::System_Start()
+{
+    if (!mWindow || mWindowClosed) {
+        postError("System_Start: System_Initiate wasn't called");
+        return false;
+    }
+    if (!mFrameFunc) {
+        postError("System_Start: No frame function defined");
+        return false;
+    }
+    mActive = true;
+    bool quit = false;
+    while (!quit) {
+        if (!pumpEvents())
+            break;
+        updateCursorInside();
+        if ((mActive || mKeepRunningInactive) && !mPaused) {
+            // Wait for the next step by sleeping rather than polling: the
+            // steps come out the same and the game leaves the core alone.
+            std::uint64_t now = mClock->milliseconds();
+            const std::uint64_t wanted = static_cast<std::uint64_t>(std::max(1, mFixedStepMs));
+            if (now < mLastFrameTime + wanted) {
+                mClock->sleep(static_cast<std::uint32_t>(mLastFrameTime + wanted - now));
+                now = mClock->milliseconds();
+                if (now < mLastFrameTime + 1)
+                    continue;
+            }
+            runStep(now, &quit);
+        } else {
+            mClock->sleep(16);
+        }
+    }
+    clearStepInput();
+    mActive = false;
+    return true;
+}
+
+// One loop turn's steps, render and counters. Returns whether a step ran.
+bool Platform_Impl::runStep(std::uint64_t now, bool* quit)
+{
+    std::uint64_t delta = std::min<std::uint64_t>(now - mLastFrameTime, 200);
+    const std::uint64_t step = static_cast<std::uint64_t>(mFixedStepMs);
+    int steps = 0;
+    while (delta != 0 && delta >= step) {
+        float length;
+        if (step > 0) {
+            length = mFixedStepSeconds;
+            delta -= step;
+        } else {
+            length = static_cast<float>(delta) * 0.001f;
+            delta = 0;
+        }
+        mStepSeconds = length;
+        for (int i = 0; i < mUpdateMultiplier; ++i) {
+            mElapsedSeconds += length;
+            if (mFrameFunc && mFrameFunc()) {
+                *quit = true;
+                break;
+            }
+        }
+        if (*quit)
+            break;
+        ++steps;
+        clearStepInput();
+    }
+    if (mRenderFunc && steps > 0) {
+        mRenderFunc();
+        ++mRenderCount;
+    }
+    if (mLastFrameTime - mLastFpsTime > 1000) {
+        mFramesPerSecond = mRenderCount;
+        mRenderCount = 0;
+        mLastFpsTime = mLastFrameTime;
+    }
+    // The part of delta below one step is dropped once a step ran.
+    if (steps > 0)
+        mLastFrameTime = now;
+    return steps > 0;
+}
+
+void Platform_Impl::setActive(bool active)
+{
+    if (active == mActive)
+        return;
+    mActive = active;
+    if (mConfineCursor && mWindow)
+        SDL_SetWindowGrab(mWindow, active ? SDL_TRUE : SDL_FALSE);
+    if (!mGraphicsInitialised)
+        return;
+    PlatformCallback callback = active ? mFocusGainedFunc : mFocusLostFunc;
+    if (callback)
+        callback();
+}
+
+bool Platform_Impl::askExitQuery()
+{
+    return !mExitQueryFunc || mExitQueryFunc();
+}
+
+// The window goes away as a Win32 window would after an allowed close; the
+// GL context stays until finishSystem so textures can still be released.
+void Platform_Impl::closeWindow()
+{
+    setActive(false);
+    mWindowClosed = true;
+    if (mWindow)
+        SDL_HideWindow(mWindow);
+}
+
+bool Platform_Impl::pumpEvents()
+{
+    SDL_Event event;
+    while (!mWindowClosed && SDL_PollEvent(&event))
+        handleEvent(event);
+    return !mWindowClosed;
+}
+
+void Platform_Impl::handleEvent(const SDL_Event& event)
+{
+    const Uint32 ourId = mWindow ? SDL_GetWindowID(mWindow) : 0;
+    switch (event.type) {
+    case SDL_QUIT:
+        if (askExitQuery())
+            closeWindow();
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID != ourId)
+            return;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (askExitQuery())
+                closeWindow();
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            setActive((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) == 0 &&
+                      (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0));
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setActive(false);
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (mGraphicsInitialised && mRenderFunc && mWindowed && !mSceneActive)
+                mRenderFunc();
+            return;
+        case SDL_WINDOWEVENT_LEAVE:
+            // SDL has no window frame: leaving the client area stands in for
+            // the pointer moving over it, where the system cursor shows.
+            if (mWindowed && mHideSystemCursor) {
+                mHideSystemCursor = false;
+                mCursorShownOverFrame = true;
+                if (mMouseMoveFunc)
+                    mMouseMoveFunc();
+            }
+            return;
+        default:
+            return;
+        }
+    default:
+        break;
+    }
+    handleInputEvent(event);
+}

@@ -1,0 +1,289 @@
+#pragma once
+
+#include "Platform.h"
+#include "PlatformClock.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_Cursor;
+class GlQuadRenderer;
+
+// The platform over SDL2 (window, events, timing, cursor, clipboard, URLs)
+// and OpenGL 3.3 (drawing). One instance at a time, main thread only.
+class Platform_Impl final : public Platform {
+public:
+    Platform_Impl();
+    ~Platform_Impl() override;
+    Platform_Impl(const Platform_Impl&) = delete;
+    Platform_Impl& operator=(const Platform_Impl&) = delete;
+
+    // The instance that acquirePlatform made, or null.
+    static Platform_Impl* instance();
+
+    void releaseReference() override;
+    bool System_Initiate() override;
+    void finishSystem() override;
+    bool System_Start() override;
+    const char* lastErrorText() override;
+    void writeLogLine(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    bool openInShell(const char* address) override;
+    void saveScreenshot(const char*, int, int) override {}
+    bool queryFlag() override { return false; }
+
+    void setBoolState(int state, bool value) override;
+    void setCallbackState(int state, PlatformCallback function) override;
+    void setIntState(int state, int value) override;
+    void setStringState(int state, const char* value) override;
+    void setUserInt(int state, int value) override;
+    bool boolState(int state) override;
+    PlatformCallback callbackState(int state) override;
+    int intState(int state) override;
+    const char* stringState(int state) override;
+    int userInt(int state) override;
+    PlatformWindowHandle windowHandleState(int state) override;
+    void setWindowHandleState(int state, PlatformWindowHandle window) override;
+
+    void Pixels_CopyReverse32(std::uint32_t* destination, const std::uint32_t* source, int count) override;
+    void Pixels_Swap32(std::uint32_t* pixels, int count) override;
+    void Pixels_Swap16(std::uint16_t* data, int count) override;
+    bool takePendingFlag() override;
+
+    int quadCount() override { return mQuadCount; }
+    int culledQuadCount() override { return mCulledCount; }
+    float elapsedSeconds() override { return mElapsedSeconds; }
+    float stepSeconds() override { return mStepSeconds; }
+    int framesPerSecond() override { return mFramesPerSecond; }
+
+    void mousePosition(float* x, float* y) override;
+    void moveMouseTo(float x, float y) override;
+    int wheelDelta() override { return mWheel; }
+    bool isCursorInside() override { return mCursorInside; }
+    bool keyWentDown(int key) override;
+    bool keyWentUp(int key) override;
+    bool isKeyHeld(int key) override;
+    const char* keyDisplayName(int key) override;
+    int lastKey() override { return mLastKey; }
+    int lastChar() override { return mLastChar; }
+    bool popInputEvent(PlatformInputEvent* event) override;
+    void injectInputEvent(int kind, int key, int scanCode, int flags, float x, float y) override;
+
+    bool Gfx_BeginScene(PlatformRenderTarget* target = nullptr) override;
+    void finishScene() override;
+    void clearTarget(std::uint32_t argb) override;
+    void drawLine(float, float, float, float, std::uint32_t, float) override {}
+    void drawTriangle(const void*) override {}
+    void drawQuad(const RenderQuad* quad, bool flush = true) override;
+    void flushQuads() override;
+    QuadVertex* beginDirectBatch(int, TextureHandle, int* maxPrimitives) override;
+    void finishDirectBatch(int) override {}
+    void setClipRect(int x, int y, int width, int height) override;
+    void clipRect(int* x, int* y, int* width, int* height) override;
+    void setTargetClipRect(int x, int y, int width, int height) override;
+    void setProjection(int width, int height) override;
+    void setGlobalTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale) override;
+    void globalTransform(float* x, float* y, float* dx, float* dy, float* rotation, float* hscale, float* vscale) override;
+    void screenToLogicalScale(float* x, float* y) override;
+    void logicalToScreenScale(float* x, float* y) override;
+    void enableStencil(bool on) override;
+    void clearStencil(int value) override;
+    void setStencilOps(int fail, int depthFail, int pass) override;
+    void setStencilTest(int function, int reference, std::uint32_t mask) override;
+
+    PlatformRenderTarget* createRenderTarget(int width, int height, bool zbuffer) override;
+    void freeRenderTarget(PlatformRenderTarget* target) override;
+    TextureHandle renderTargetTexture(PlatformRenderTarget* target) override;
+    TextureHandle createTexture(int width, int height, bool renderTarget) override;
+    TextureHandle loadTextureFromMemory(const void* data, std::uint32_t size, bool mipmaps) override;
+    TextureHandle createTextureFromPixels(const std::uint32_t* pixels, int width, int height) override;
+    void freeTexture(TextureHandle texture) override;
+    int textureWidth(TextureHandle texture, bool recorded) override;
+    int textureHeight(TextureHandle texture, bool recorded) override;
+    std::uint32_t* lockTexture(TextureHandle texture, bool readOnly) override;
+    void unlockTexture(TextureHandle texture) override;
+    void writeTexturePixels(TextureHandle texture, const std::uint32_t* pixels, int width, int height) override;
+    std::unique_ptr<std::uint32_t[]> readTexturePixels(TextureHandle texture, int* count) override;
+
+    void setSystemCursor(int win32CursorId) override;
+    void hideSystemCursor() override;
+    std::string clipboardText() override;
+    bool saveTextureAsBmp(TextureHandle texture, const char* path) override;
+
+    // Seams for tests and tools.
+    // The frame loop's clock; null restores the system clock. Not owned.
+    void setClock(PlatformClock* clock);
+    // Handles every waiting window event (the loop's first step); false once
+    // the window was closed.
+    bool pumpEvents();
+    // ARGB pixels of a rectangle of the current target in its own pixels
+    // (the whole drawable for the screen, letterbox bars included), top row
+    // first.
+    std::vector<std::uint32_t> readTargetPixels(int x, int y, int width, int height);
+    // GL draw calls issued since the last Gfx_BeginScene.
+    int drawCallCount() const;
+    // The letterbox margin in real pixels (0 while windowed).
+    void letterboxMargin(int* x, int* y) const;
+
+private:
+    friend Platform* acquirePlatform(PlatformHolder* holder);
+
+    enum class TextureFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
+    struct TextureRecord {
+        unsigned glTexture = 0;
+        int width = 0; // as asked for, or the image file's own size
+        int height = 0;
+        int realWidth = 0;
+        int realHeight = 0;
+        TextureFormat format = TextureFormat::Argb8;
+        bool renderTarget = false;
+        bool mipmaps = false;
+        // The CPU copy that lock hands out (32-bit formats only).
+        std::vector<std::uint32_t> shadow;
+        bool locked = false;
+        bool lockedReadOnly = false;
+    };
+
+    void postError(const char* message);
+    void recomputeRatios();
+    void clearStepInput();
+    void updateCursorInside();
+    void handleEvent(const SDL_Event& event);
+    void handleInputEvent(const SDL_Event& event);
+    bool askExitQuery();
+    void closeWindow();
+    void setActive(bool active);
+    void switchMode(bool windowed);
+    bool runStep(std::uint64_t now, bool* quit);
+
+    // Input.
+    // Positions are real pixels of the client area unless logical is set
+    // (injected events, which carry their logical position exactly).
+    void queueInputEvent(int kind, int key, int flags, float x, float y, bool hasPosition, bool logical, int character,
+                         int wheel);
+    int modifierFlags(unsigned sdlMods) const;
+    bool cursorOffsetApplies() const;
+
+    // Graphics.
+    bool initGraphics();
+    bool setUpDeviceState();
+    void releaseGraphics();
+    void submitBatch();
+    void logicalFlush();
+    bool culled(const RenderQuad& quad) const;
+    void selectTarget(PlatformRenderTarget* target);
+    void applyViewport(int x, int y, int width, int height, bool withMargin);
+    void targetRealSize(int* width, int* height) const;
+    void uploadMatrix();
+    void restoreGraphics();
+
+    // Textures.
+    TextureRecord* findTexture(TextureHandle texture);
+    TextureHandle addTexture(TextureRecord&& record);
+    void uploadShadow(TextureRecord& record);
+    void refreshShadowFromGpu(TextureRecord& record);
+    void copyIntoShadow(TextureRecord& record, const std::uint32_t* pixels, int width, int height);
+
+    // Life.
+    int mReferences = 0;
+    bool mSdlVideo = false;
+    SDL_Window* mWindow = nullptr;
+    void* mContext = nullptr;
+    bool mWindowClosed = false;
+    PlatformWindowHandle mParentWindow = nullptr;
+    bool mActive = false;
+    bool mGraphicsInitialised = false;
+    std::string mLastError;
+    std::string mLogPath;
+    std::string mIcon;
+    bool mIconSet = false;
+    std::string mTitle = "ZODOZ";
+
+    // States.
+    bool mWindowed = false;
+    bool mAllowWindowedSmallDesktop = true;
+    bool mFullScreenForced = false;
+    bool mDepthBuffer = false;
+    bool mKeepRunningInactive = false;
+    bool mHideSystemCursor = true;
+    bool mManageSystemCursor = true;
+    bool mConfineCursor = false;
+    bool mAltEnterToggles = true;
+    bool mPaused = false;
+    bool mCursorShownOverFrame = false;
+    PlatformCallback mFrameFunc = nullptr;
+    PlatformCallback mRenderFunc = nullptr;
+    PlatformCallback mFocusLostFunc = nullptr;
+    PlatformCallback mFocusGainedFunc = nullptr;
+    PlatformCallback mGraphicsRestoredFunc = nullptr;
+    PlatformCallback mExitQueryFunc = nullptr;
+    PlatformCallback mMouseMoveFunc = nullptr;
+    int mScreenWidth = 1024;
+    int mScreenHeight = 768;
+    int mLogicalWidth = 1024;
+    int mLogicalHeight = 768;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    int mColourDepth = 32;
+    int mFrameRate = 0;
+    int mUpdateMultiplier = 1;
+    int mUserValue = 0;
+    float mScreenToLogicalX = 1.0f;
+    float mScreenToLogicalY = 1.0f;
+    float mLogicalToScreenX = 1.0f;
+    float mLogicalToScreenY = 1.0f;
+
+    // Frame timing.
+    std::unique_ptr<PlatformClock> mSystemClock;
+    PlatformClock* mClock = nullptr;
+    float mElapsedSeconds = 0.0f;
+    float mStepSeconds = 0.0f;
+    int mFixedStepMs = 0;
+    float mFixedStepSeconds = 0.0f;
+    int mFramesPerSecond = 0;
+    std::uint64_t mLastFrameTime = 0;
+    std::uint64_t mLastFpsTime = 0;
+    int mRenderCount = 0;
+
+    // Input.
+    std::deque<PlatformInputEvent> mInputQueue;
+    std::array<std::uint8_t, 256> mKeyFlags{};
+    int mLastKey = 0;
+    int mLastChar = 0;
+    int mWheel = 0;
+    float mMouseX = 0.0f;
+    float mMouseY = 0.0f;
+    bool mCursorInside = false;
+    bool mCaptured = false;
+    std::map<int, SDL_Cursor*> mCursors;
+
+    // Graphics.
+    std::unique_ptr<GlQuadRenderer> mRenderer;
+    bool mSceneActive = false;
+    PlatformRenderTarget* mCurrentTarget = nullptr;
+    std::vector<PlatformRenderTarget*> mTargets; // newest first
+    int mQuadCount = 0;
+    int mCulledCount = 0;
+    int mLogicalPending = 0; // queued since the caller's last flush
+    float mClipX = 0.0f;
+    float mClipY = 0.0f;
+    float mClipWidth = 1024.0f;
+    float mClipHeight = 768.0f;
+    float mTransform[7] = {0, 0, 0, 0, 0, 1, 1};
+    float mView[16];
+    float mProjection[16];       // what setProjection keeps for the next set-up
+    float mDeviceProjection[16]; // what drawing uses now
+    bool mViewIsIdentity = true;
+    QuadRenderState mEffectiveState; // codes outside the tables keep these
+    bool mStencilEnabled = false;
+
+    // Textures.
+    std::map<TextureHandle, TextureRecord> mTextures;
+    TextureHandle mNextHandle = 1;
+};

@@ -1,0 +1,714 @@
+#include "Platform_Impl.h"
+
+#include "Assert.h"
+#include "GlHeaders.h"
+#include "GlQuadRenderer.h"
+#include "PlatformRenderTarget.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Matrices are row-major with row vectors (v' = v * M), as the transforms of
+// the engine's cameras are specified. Sent to GL untransposed, GL reads the
+// transpose, which is the same transform for its column vectors.
+using Matrix = float[16];
+
+void identity(float* m)
+{
+    std::memset(m, 0, sizeof(Matrix));
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+void multiply(float* out, const float* a, const float* b)
+{
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                s += a[i * 4 + k] * b[k * 4 + j];
+            r[i * 4 + j] = s;
+        }
+    std::memcpy(out, r, sizeof(Matrix));
+}
+
+void translation(float* m, float x, float y)
+{
+    identity(m);
+    m[12] = x;
+    m[13] = y;
+}
+
+void scaling(float* m, float x, float y)
+{
+    identity(m);
+    m[0] = x;
+    m[5] = y;
+}
+
+void rotationZ(float* m, float angle)
+{
+    identity(m);
+    const float c = std::cos(angle), s = std::sin(angle);
+    m[0] = c;
+    m[1] = s;
+    m[4] = -s;
+    m[5] = c;
+}
+
+// Left-handed orthographic off-centre projection, depth 0 to 1.
+void orthoOffCenter(float* m, float l, float r, float b, float t)
+{
+    identity(m);
+    m[0] = 2.0f / (r - l);
+    m[5] = 2.0f / (t - b);
+    m[10] = 1.0f;
+    m[12] = (l + r) / (l - r);
+    m[13] = (t + b) / (b - t);
+    m[14] = 0.0f;
+}
+
+// Logical units over [left, left + width] x [top, top + height]. On the
+// screen y is flipped so logical y 0 is the top row. Render targets are not
+// flipped, so their texture row 0 holds logical y 0, as uploaded images do.
+// GL pixel centres already sit at .5, so Direct3D's half-pixel shift is left
+// out.
+void logicalProjection(float* m, float left, float top, float width, float height, bool target)
+{
+    if (width == 0.0f)
+        width = 1.0f;
+    if (height == 0.0f)
+        height = 1.0f;
+    if (target) {
+        orthoOffCenter(m, left, left + width, top, top + height);
+        return;
+    }
+    Matrix flip, ortho;
+    scaling(flip, 1.0f, -1.0f);
+    orthoOffCenter(ortho, left, left + width, -(top + height), -top);
+    multiply(m, flip, ortho);
+}
+
+bool isIdentity(const float* m)
+{
+    Matrix id;
+    identity(id);
+    return std::memcmp(m, id, sizeof(Matrix)) == 0;
+}
+
+GLenum stencilOp(int code, GLenum previous)
+{
+    switch (code) {
+    case 1:
+        return GL_KEEP;
+    case 2:
+        return GL_ZERO;
+    case 3:
+        return GL_REPLACE;
+    case 4:
+        return GL_INCR;
+    case 5:
+        return GL_DECR;
+    case 6:
+        return GL_INVERT;
+    case 7:
+        return GL_INCR_WRAP;
+    case 8:
+        return GL_DECR_WRAP;
+    default:
+        return previous;
+    }
+}
+
+GLenum stencilFunc(int code, GLenum previous)
+{
+    static const GLenum funcs[9] = {0, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return code >= 1 && code <= 8 ? funcs[code] : previous;
+}
+
+// GL stencil state as last sent, so an unknown code keeps it.
+struct StencilState {
+    GLenum fail = GL_KEEP, depthFail = GL_KEEP, pass = GL_KEEP;
+    GLenum func = GL_ALWAYS;
+    GLint reference = 0;
+    GLuint mask = 0xFF;
+};
+StencilState gStencil;
+
+} // namespace
+
+bool Platform_Impl::initGraphics()
+{
+    const bool full = !mWindowed;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    for (int attempt = 0; attempt < 2 && !mContext; ++attempt) {
+        mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mScreenWidth,
+                                   mScreenHeight, flags);
+        if (!mWindow) {
+            postError("Can't create window");
+            return false;
+        }
+        mContext = SDL_GL_CreateContext(mWindow);
+        if (mContext)
+            break;
+        SDL_DestroyWindow(mWindow);
+        mWindow = nullptr;
+        if (attempt == 0) {
+            postError("No Stencil Buffer Allowed");
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        } else {
+            const std::string message = std::string("Can't create GL context: ") + SDL_GetError();
+            postError(message.c_str());
+            return false;
+        }
+    }
+    if (!mContext)
+        return false;
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    SDL_GL_SetSwapInterval(mFrameRate < 0 ? 1 : 0);
+
+    writeLogLine("GL Driver: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    writeLogLine("Description: %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    writeLogLine("Version: %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+    mRenderer = std::make_unique<GlQuadRenderer>();
+    std::string error;
+    if (!mRenderer->init(&error)) {
+        const std::string message = "Can't create GL quad renderer: " + error;
+        postError(message.c_str());
+        return false;
+    }
+    mColourDepth = 32;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    writeLogLine("\nMode: %d x %d x %s\n", mScreenWidth, mScreenHeight, "A8R8G8B8");
+
+    mSceneActive = false;
+    logicalProjection(mProjection, 0.0f, 0.0f, static_cast<float>(mLogicalWidth), static_cast<float>(mLogicalHeight),
+                      false);
+    identity(mView);
+    mViewIsIdentity = true;
+    mClipX = mClipY = 0.0f;
+    mClipWidth = static_cast<float>(mLogicalWidth);
+    mClipHeight = static_cast<float>(mLogicalHeight);
+    if (!setUpDeviceState())
+        return false;
+    clearTarget(0);
+    return true;
+}
+
+bool Platform_Impl::setUpDeviceState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mCurrentTarget = nullptr;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    mStencilEnabled = false;
+    gStencil = StencilState();
+    glStencilOp(gStencil.fail, gStencil.depthFail, gStencil.pass);
+    glStencilFunc(gStencil.func, gStencil.reference, gStencil.mask);
+    glStencilMask(gStencil.mask);
+    glEnable(GL_BLEND);
+    glDepthFunc(GL_LEQUAL);
+    if (mDepthBuffer)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    mEffectiveState = QuadRenderState();
+    mRenderer->invalidateState();
+    // The screen's alpha reads as 1, as an X8R8G8B8 back buffer's does.
+    mRenderer->setAlphaWrites(false);
+    std::memcpy(mDeviceProjection, mProjection, sizeof mDeviceProjection);
+    uploadMatrix();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void Platform_Impl::releaseGraphics()
+{
+    if (!mContext) {
+        mRenderer.reset();
+        return;
+    }
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    if (mRenderer)
+        mRenderer->submit();
+    mSceneActive = false;
+    while (!mTargets.empty())
+        freeRenderTarget(mTargets.front());
+    for (auto& [handle, record] : mTextures)
+        if (record.glTexture)
+            glDeleteTextures(1, &record.glTexture);
+    mTextures.clear();
+    if (mRenderer)
+        mRenderer->shutdown();
+    mRenderer.reset();
+    SDL_GL_DeleteContext(mContext);
+    mContext = nullptr;
+}
+
+void Platform_Impl::letterboxMargin(int* x, int* y) const
+{
+    int mx = 0, my = 0;
+    if (mWindow && !mWindowed) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+        mx = std::max(0, (dw - mScreenWidth) / 2);
+        my = std::max(0, (dh - mScreenHeight) / 2);
+    }
+    if (x)
+        *x = mx;
+    if (y)
+        *y = my;
+}
+
+void Platform_Impl::targetRealSize(int* width, int* height) const
+{
+    if (mCurrentTarget) {
+        *width = mCurrentTarget->width;
+        *height = mCurrentTarget->height;
+    } else {
+        *width = mScreenWidth;
+        *height = mScreenHeight;
+    }
+}
+
+void Platform_Impl::uploadMatrix()
+{
+    if (!mRenderer)
+        return;
+    Matrix m;
+    multiply(m, mView, mDeviceProjection);
+    mRenderer->setMatrix(m);
+}
+
+void Platform_Impl::applyViewport(int x, int y, int width, int height, bool withMargin)
+{
+    if (mCurrentTarget) {
+        glViewport(x, y, width, height);
+        return;
+    }
+    int mx = 0, my = 0;
+    if (withMargin)
+        letterboxMargin(&mx, &my);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    glViewport(x + mx, dh - (y + my) - height, width, height);
+}
+
+void Platform_Impl::selectTarget(PlatformRenderTarget* target)
+{
+    mRenderer->submit();
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : 0);
+    mCurrentTarget = target;
+    if (target || mDepthBuffer)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    mRenderer->setAlphaWrites(target != nullptr);
+    if (target) {
+        logicalProjection(mDeviceProjection, 0.0f, 0.0f, static_cast<float>(target->width),
+                          static_cast<float>(target->height), true);
+        glViewport(0, 0, target->width, target->height);
+    } else {
+        logicalProjection(mDeviceProjection, 0.0f, 0.0f, static_cast<float>(mLogicalWidth),
+                          static_cast<float>(mLogicalHeight), false);
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+        glViewport(0, 0, dw, dh);
+    }
+    identity(mView);
+    mViewIsIdentity = true;
+    uploadMatrix();
+}
+
+bool Platform_Impl::Gfx_BeginScene(PlatformRenderTarget* target)
+{
+    mQuadCount = 0;
+    mCulledCount = 0;
+    if (!mRenderer) {
+        postError("Gfx_BeginScene: graphics not initialised");
+        return false;
+    }
+    mRenderer->resetDrawCalls();
+    if (mSceneActive) {
+        postError("Gfx_BeginScene: Scene is already being rendered");
+        return false;
+    }
+    if (target != mCurrentTarget) {
+        if (target && std::find(mTargets.begin(), mTargets.end(), target) == mTargets.end()) {
+            postError("Gfx_BeginScene: Can't set render target");
+            return false;
+        }
+        selectTarget(target);
+    }
+    mSceneActive = true;
+    mLogicalPending = 0;
+    clearTarget(0);
+    return true;
+}
+
+void Platform_Impl::finishScene()
+{
+    if (!mRenderer)
+        return;
+    if (mSceneActive) {
+        logicalFlush();
+        mRenderer->submit();
+        mSceneActive = false;
+    }
+    if (!mCurrentTarget && mWindow)
+        SDL_GL_SwapWindow(mWindow);
+}
+
+void Platform_Impl::clearTarget(std::uint32_t argb)
+{
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    const float a = static_cast<float>(argb >> 24) / 255.0f;
+    const float r = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
+    const float g = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
+    const float b = static_cast<float>(argb & 0xFF) / 255.0f;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(r, g, b, mCurrentTarget ? a : 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glStencilMask(gStencil.mask);
+    mRenderer->invalidateState();
+    mRenderer->setAlphaWrites(mCurrentTarget != nullptr);
+}
+
+bool Platform_Impl::culled(const RenderQuad& quad) const
+{
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = quad.vertices[i].x, y = quad.vertices[i].y;
+        if (mViewIsIdentity) {
+            xs[i] = x;
+            ys[i] = y;
+        } else {
+            xs[i] = x * mView[0] + y * mView[4] + mView[12];
+            ys[i] = x * mView[1] + y * mView[5] + mView[13];
+        }
+    }
+    const float right = mClipX + mClipWidth, bottom = mClipY + mClipHeight;
+    auto all = [](const float* v, auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]) && beyond(v[3]); };
+    return all(xs, [&](float v) { return v < mClipX; }) || all(xs, [&](float v) { return v > right; }) ||
+           all(ys, [&](float v) { return v < mClipY; }) || all(ys, [&](float v) { return v > bottom; });
+}
+
+void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
+{
+    QOR_ASSERT_VOID(quad != nullptr);
+    if (culled(*quad)) {
+        ++mCulledCount;
+        return;
+    }
+    if (!mSceneActive || !mRenderer)
+        return;
+    // Codes outside their tables keep what is in force.
+    const QuadRenderState& s = quad->state;
+    if (s.sourceBlend >= 1 && s.sourceBlend <= 11)
+        mEffectiveState.sourceBlend = s.sourceBlend;
+    if (s.destinationBlend >= 1 && s.destinationBlend <= 11)
+        mEffectiveState.destinationBlend = s.destinationBlend;
+    if (s.textureOp >= 0 && s.textureOp <= 4)
+        mEffectiveState.textureOp = s.textureOp;
+    if (s.filter >= 0 && s.filter <= 3)
+        mEffectiveState.filter = s.filter;
+    mEffectiveState.zWrite = s.zWrite;
+
+    GlQuadRenderer::BatchKey key;
+    key.state = mEffectiveState;
+    key.wrapU = quad->addressU == 1;
+    key.wrapV = quad->addressV == 1;
+    if (quad->texture) {
+        auto it = mTextures.find(quad->texture);
+        if (it != mTextures.end()) {
+            key.texture = it->second.glTexture;
+            key.alphaIsOne = it->second.format == TextureFormat::Xrgb8;
+            key.mipmapped = it->second.mipmaps;
+        }
+    }
+    mRenderer->queue(key, quad->vertices);
+    ++mLogicalPending;
+    if (flush)
+        logicalFlush();
+}
+
+// The caller's flush: counts the quads as drawn. The GL draw itself waits
+// until the state changes, the batch is full or the pixels are needed.
+void Platform_Impl::logicalFlush()
+{
+    mQuadCount += mLogicalPending;
+    mLogicalPending = 0;
+}
+
+void Platform_Impl::flushQuads()
+{
+    logicalFlush();
+}
+
+QuadVertex* Platform_Impl::beginDirectBatch(int, TextureHandle, int* maxPrimitives)
+{
+    if (maxPrimitives)
+        *maxPrimitives = 0;
+    return nullptr;
+}
+
+int Platform_Impl::drawCallCount() const
+{
+    return mRenderer ? mRenderer->drawCalls() : 0;
+}
+
+void Platform_Impl::setClipRect(int x, int y, int width, int height)
+{
+    int px = static_cast<int>(static_cast<float>(x) * mLogicalToScreenX);
+    int py = static_cast<int>(static_cast<float>(y) * mLogicalToScreenY);
+    int pw = static_cast<int>(static_cast<float>(width) * mLogicalToScreenX);
+    int ph = static_cast<int>(static_cast<float>(height) * mLogicalToScreenY);
+    if (pw == 0) {
+        px = py = 0;
+        pw = mScreenWidth;
+        ph = mScreenHeight;
+    } else {
+        if (px < 0) {
+            pw += px;
+            px = 0;
+        }
+        if (py < 0) {
+            ph += py;
+            py = 0;
+        }
+        pw = std::max(0, std::min(pw, mScreenWidth - px));
+        ph = std::max(0, std::min(ph, mScreenHeight - py));
+    }
+    mClipX = static_cast<float>(px) * mScreenToLogicalX;
+    mClipY = static_cast<float>(py) * mScreenToLogicalY;
+    mClipWidth = static_cast<float>(pw) * mScreenToLogicalX;
+    mClipHeight = static_cast<float>(ph) * mScreenToLogicalY;
+    logicalFlush();
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    applyViewport(px, py, pw, ph, true);
+    logicalProjection(mDeviceProjection, mClipX, mClipY, mClipWidth, mClipHeight, mCurrentTarget != nullptr);
+    uploadMatrix();
+}
+
+void Platform_Impl::clipRect(int* x, int* y, int* width, int* height)
+{
+    if (x)
+        *x = static_cast<int>(mClipX);
+    if (y)
+        *y = static_cast<int>(mClipY);
+    if (width)
+        *width = static_cast<int>(mClipWidth);
+    if (height)
+        *height = static_cast<int>(mClipHeight);
+}
+
+void Platform_Impl::setTargetClipRect(int x, int y, int width, int height)
+{
+    float rx = mLogicalToScreenX, ry = mLogicalToScreenY;
+    int boundW = mScreenWidth, boundH = mScreenHeight;
+    if (mCurrentTarget) {
+        rx = mLogicalWidth > 0 ? static_cast<float>(mCurrentTarget->width) / mLogicalWidth : 1.0f;
+        ry = mLogicalHeight > 0 ? static_cast<float>(mCurrentTarget->height) / mLogicalHeight : 1.0f;
+        boundW = mCurrentTarget->width;
+        boundH = mCurrentTarget->height;
+    }
+    int px = static_cast<int>(static_cast<float>(x) * rx);
+    int py = static_cast<int>(static_cast<float>(y) * ry);
+    int pw = static_cast<int>(static_cast<float>(width) * rx);
+    int ph = static_cast<int>(static_cast<float>(height) * ry);
+    if (pw == 0) {
+        px = py = 0;
+        pw = boundW;
+        ph = boundH;
+    } else {
+        if (px < 0) {
+            pw += px;
+            px = 0;
+        }
+        if (py < 0) {
+            ph += py;
+            py = 0;
+        }
+        pw = std::max(0, std::min(pw, boundW - px));
+        ph = std::max(0, std::min(ph, boundH - py));
+    }
+    logicalFlush();
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    applyViewport(px, py, pw, ph, false);
+}
+
+void Platform_Impl::setProjection(int width, int height)
+{
+    logicalProjection(mProjection, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), false);
+}
+
+void Platform_Impl::setGlobalTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale)
+{
+    const float values[7] = {x, y, dx, dy, rotation, hscale, vscale};
+    std::memcpy(mTransform, values, sizeof values);
+    logicalFlush();
+    if (vscale == 0.0f) {
+        identity(mView);
+    } else {
+        Matrix t1, s, r, t2;
+        translation(t1, -x, -y);
+        scaling(s, hscale, vscale);
+        rotationZ(r, -rotation);
+        translation(t2, hscale * (x + dx), vscale * (y + dy));
+        multiply(mView, t1, s);
+        multiply(mView, mView, r);
+        multiply(mView, mView, t2);
+    }
+    mViewIsIdentity = isIdentity(mView);
+    uploadMatrix();
+}
+
+void Platform_Impl::globalTransform(float* x, float* y, float* dx, float* dy, float* rotation, float* hscale, float* vscale)
+{
+    float* out[7] = {x, y, dx, dy, rotation, hscale, vscale};
+    for (int i = 0; i < 7; ++i)
+        if (out[i])
+            *out[i] = mTransform[i];
+}
+
+void Platform_Impl::screenToLogicalScale(float* x, float* y)
+{
+    if (x)
+        *x = mScreenToLogicalX;
+    if (y)
+        *y = mScreenToLogicalY;
+}
+
+void Platform_Impl::logicalToScreenScale(float* x, float* y)
+{
+    if (x)
+        *x = mLogicalToScreenX;
+    if (y)
+        *y = mLogicalToScreenY;
+}
+
+void Platform_Impl::enableStencil(bool on)
+{
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    mStencilEnabled = on;
+    if (on)
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
+}
+
+void Platform_Impl::clearStencil(int value)
+{
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    glStencilMask(0xFF);
+    glClearStencil(value);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilMask(gStencil.mask);
+}
+
+void Platform_Impl::setStencilOps(int fail, int depthFail, int pass)
+{
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    gStencil.fail = stencilOp(fail, gStencil.fail);
+    gStencil.depthFail = stencilOp(depthFail, gStencil.depthFail);
+    gStencil.pass = stencilOp(pass, gStencil.pass);
+    glStencilOp(gStencil.fail, gStencil.depthFail, gStencil.pass);
+}
+
+void Platform_Impl::setStencilTest(int function, int reference, std::uint32_t mask)
+{
+    if (!mRenderer)
+        return;
+    mRenderer->submit();
+    gStencil.func = stencilFunc(function, gStencil.func);
+    gStencil.reference = reference;
+    gStencil.mask = mask;
+    glStencilFunc(gStencil.func, gStencil.reference, gStencil.mask);
+    glStencilMask(gStencil.mask);
+}
+
+std::vector<std::uint32_t> Platform_Impl::readTargetPixels(int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!mRenderer || width <= 0 || height <= 0)
+        return pixels;
+    mRenderer->submit();
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (mCurrentTarget) {
+        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    std::vector<std::uint32_t> upside(pixels.size());
+    glReadPixels(x, dh - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upside.data());
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&pixels[static_cast<std::size_t>(row) * width],
+                    &upside[static_cast<std::size_t>(height - 1 - row) * width], sizeof(std::uint32_t) * width);
+    return pixels;
+}
+
+// The mode switch: GL keeps its context and resources, so only the window
+// and the device state change; the restored callback still runs so the
+// engine re-creates what it keeps per mode.
+void Platform_Impl::switchMode(bool windowed)
+{
+    if (!mWindow || !mRenderer)
+        return;
+    mRenderer->submit();
+    mWindowed = windowed;
+    SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowed) {
+        SDL_SetWindowSize(mWindow, mScreenWidth, mScreenHeight);
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    mColourDepth = 32;
+    restoreGraphics();
+}
+
+void Platform_Impl::restoreGraphics()
+{
+    if (!setUpDeviceState())
+        return;
+    if (mGraphicsRestoredFunc)
+        mGraphicsRestoredFunc();
+}

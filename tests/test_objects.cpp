@@ -1,0 +1,713 @@
+// Basic and graphic objects: property load/save, picking, hover, input
+// subscription, layered containers and the saving manager's records.
+
+#include "Behavior.h"
+#include "BehaviorFactory.h"
+#include "EventFactory.h"
+#include "GraphicObject.h"
+#include "LayeredContainer.h"
+#include "Mask.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseEnterEvent.h"
+#include "MouseLeaveEvent.h"
+#include "MouseMoveEvent.h"
+#include "MouseOverEvent.h"
+#include "ReceiverLayeredContainer.h"
+#include "SavingManager.h"
+#include "Scene.h"
+#include "SceneObjectFactory.h"
+#include "SceneTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace qor;
+
+namespace {
+
+std::unique_ptr<TiXmlDocument> parse(const std::string& xml)
+{
+    auto doc = std::make_unique<TiXmlDocument>();
+    doc->Parse(xml.c_str());
+    return doc;
+}
+
+std::string print(const TiXmlElement& element)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    element.Accept(&printer);
+    return printer.CStr();
+}
+
+std::vector<std::string> childNames(const TiXmlElement& element)
+{
+    std::vector<std::string> names;
+    for (const TiXmlElement* c = element.FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+        names.push_back(c->Value());
+    return names;
+}
+
+const char* childText(const TiXmlElement& element, const char* name)
+{
+    const TiXmlElement* child = element.FirstChildElement(name);
+    return child != nullptr && child->GetText() != nullptr ? child->GetText() : nullptr;
+}
+
+// Counts change reports.
+class CountingObject : public GraphicObject {
+public:
+    int reports = 0;
+    std::vector<std::string>* renderLog = nullptr;
+    void markChanged() override
+    {
+        ++reports;
+        GraphicObject::markChanged();
+    }
+    using GraphicObject::render;
+    void render(float, float) override
+    {
+        if (renderLog != nullptr)
+            renderLog->push_back(getIdString());
+    }
+};
+
+// A container that is itself a graphic object, as GUI frames are.
+class ContainerObject : public GraphicObject, public LayeredContainer<GraphicObject> {
+public:
+    GraphicObject* asGraphicObject() override { return this; }
+    using GraphicObject::render;
+    using GraphicObject::update;
+    void adopt(GraphicObject* child)
+    {
+        add(child, 0);
+        child->setParent(this);
+    }
+};
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SavingManager::instance()->setSavingEnabled(false);
+        SavingManager::instance()->clearChangedObjects();
+        SavingManager::instance()->clearRemovedObjects();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+// ---- property interfaces ---------------------------------------------------------
+
+TEST_F(ObjectsTest, LoadsTheExampleDefinition)
+{
+    auto doc = parse("<sprite><id>door</id><position>100.000 200.000</position><size>64.000 32.000</size>"
+                     "<source-blend-factor>SRC_ALPHA</source-blend-factor>"
+                     "<destination-blend-factor>ONE</destination-blend-factor>"
+                     "<blend-color>0x80ffffff</blend-color></sprite>");
+    GraphicObject object;
+    object.setVisible(false);
+    object.setEnabled(false);
+    object.load(doc->RootElement());
+    EXPECT_STREQ(object.getId(), "door");
+    EXPECT_TRUE(object.isEnabled());
+    EXPECT_TRUE(object.isReceiving());
+    EXPECT_TRUE(object.isVisible());
+    EXPECT_EQ(object.getPosition(), Vector2(100, 200));
+    EXPECT_EQ(object.getSize(), Vector2(64, 32));
+    EXPECT_EQ(object.getScale(), Vector2(1, 1));
+    EXPECT_EQ(object.getHotspot(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(object.getSourceBlendFactor(), 5);
+    EXPECT_EQ(object.getDestinationBlendFactor(), 2);
+    EXPECT_EQ(object.getColor(), 0x80FFFFFFu);
+}
+
+TEST_F(ObjectsTest, SaveWritesOnlyWhatDiffersFromTheDefaults)
+{
+    GraphicObject object;
+    object.setId("plain");
+    TiXmlElement element("");
+    object.save(&element);
+    EXPECT_STREQ(element.Value(), "graphic-object");
+    EXPECT_EQ(childNames(element), (std::vector<std::string>{"id", "position", "size", "layer"}));
+
+    object.setVisible(false);
+    object.setEnabled(false);
+    TiXmlElement hidden("");
+    object.save(&hidden);
+    EXPECT_STREQ(childText(hidden, "visible"), "0");
+    EXPECT_STREQ(childText(hidden, "enabled"), "0");
+}
+
+TEST_F(ObjectsTest, EveryPropertySurvivesASaveAndLoad)
+{
+    GraphicObject original;
+    original.setId("lamp");
+    original.setPosition(12.5f, -3.25f);
+    original.setRotation(0.75f);
+    original.setSize(40, 20);
+    original.setScale(2, 0.5f);
+    original.setHotspot(0.25f, 1);
+    original.flip(true, true);
+    original.setVisible(false);
+    original.setEnabled(false);
+    original.setRenderProperties(2, 9, 3, 1, true);
+    original.setColor(0x12345678u);
+    original.setPickMethod(GraphicObject::PICK_OBB);
+    original.setTransparentPick(false);
+    original.setCollisionPolygon({{0, 0}, {0.5f, 0.25f}, {1, 1}});
+    original.setLayer(7);
+    original.setMask("MASK_tex");
+
+    TiXmlElement first("");
+    original.save(&first);
+    GraphicObject copy;
+    copy.load(&first);
+    TiXmlElement second("");
+    copy.save(&second);
+    EXPECT_EQ(print(first), print(second));
+
+    EXPECT_EQ(copy.getPosition(), Vector2(12.5f, -3.25f));
+    EXPECT_FLOAT_EQ(copy.getRotation(), 0.75f);
+    EXPECT_TRUE(copy.isFlippedHorizontally());
+    EXPECT_TRUE(copy.isFlippedVertically());
+    EXPECT_FALSE(copy.isVisible());
+    EXPECT_FALSE(copy.isEnabled());
+    EXPECT_EQ(copy.getRenderProperties(), (RenderProperties{2, 9, 3, 1, true}));
+    EXPECT_EQ(copy.getColor(), 0x12345678u);
+    EXPECT_EQ(copy.getPickMethod(), GraphicObject::PICK_OBB);
+    EXPECT_FALSE(copy.isTransparentPick());
+    EXPECT_EQ(copy.getCollisionPolygon().size(), 3u);
+    EXPECT_EQ(copy.getLayer(), 7u);
+    ASSERT_NE(copy.getMask(), nullptr);
+    EXPECT_STREQ(copy.getMask()->getTextureId(), "MASK_tex");
+}
+
+TEST_F(ObjectsTest, FlipElementsInvertTheCurrentFlag)
+{
+    auto doc = parse("<o><flip-h>true</flip-h></o>");
+    GraphicObject flipped;
+    flipped.setFlipHorizontal(true);
+    flipped.load(doc->RootElement());
+    EXPECT_FALSE(flipped.isFlippedHorizontally());
+
+    GraphicObject twice;
+    twice.load(doc->RootElement());
+    twice.load(doc->RootElement());
+    EXPECT_FALSE(twice.isFlippedHorizontally());
+}
+
+TEST_F(ObjectsTest, UnknownRenderNamesKeepTheDefaultAndAreLogged)
+{
+    struct Case {
+        const char* xml;
+        RenderProperties expected;
+    };
+    const Case cases[] = {
+        {"<o><source-blend-factor>src_alpha</source-blend-factor></o>", {5, 6, 0, 0, false}},
+        {"<o><destination-blend-factor>ONE_PLUS</destination-blend-factor></o>", {5, 6, 0, 0, false}},
+        {"<o><filtering-mode>LINEAR</filtering-mode></o>", {5, 6, 0, 0, false}},
+        {"<o><texture-env-operation>MULTIPLY</texture-env-operation></o>", {5, 6, 0, 0, false}},
+        {"<o><source-blend-factor>ONE</source-blend-factor><filtering-mode>ANISOTROPIC</filtering-mode>"
+         "<texture-env-operation>ADD</texture-env-operation><z-write>1</z-write></o>",
+         {2, 6, 4, 3, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto doc = parse(c.xml);
+        GraphicObject object;
+        object.setRenderProperties(9, 9, 2, 2, false);
+        const int before = countLogLines("Unknown render name");
+        object.load(doc->RootElement());
+        EXPECT_EQ(object.getRenderProperties(), c.expected);
+        const bool bad = c.expected.sourceBlendFactor == 5 && !c.expected.zWrite;
+        EXPECT_EQ(countLogLines("Unknown render name") > before, bad);
+    }
+}
+
+TEST_F(ObjectsTest, RenderCodesOutsideTheirTablesNeverStick)
+{
+    GraphicObject object;
+    object.setSourceBlendFactor(-1);
+    object.setDestinationBlendFactor(12);
+    object.setFilteringMode(4);
+    object.setTextureEnvOperation(-1);
+    object.setRenderProperties(0, 2, 5, -3, true);
+    EXPECT_EQ(object.getRenderProperties(), (RenderProperties{5, 2, 0, 0, true}));
+
+    object.setBlendMode(3);
+    EXPECT_EQ(object.getRenderProperties(), (RenderProperties{5, 6, 4, 0, false}));
+    object.setBlendMode(4);
+    EXPECT_EQ(object.getRenderProperties(), (RenderProperties{5, 2, 0, 0, true}));
+}
+
+TEST_F(ObjectsTest, ColoursAreClampedBeforePacking)
+{
+    GraphicObject object;
+    object.setColor(1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(object.getColor(), 0xFFFF7F00u);
+    object.setColor(300, -5, 128, 255);
+    EXPECT_EQ(object.getColor(), 0xFFFF0080u);
+    object.setColor(2.0f, -1.0f, NAN, 0.5f);
+    EXPECT_EQ(object.getColor(), 0x7FFF0000u);
+    object.setAlpha(1000);
+    EXPECT_EQ(object.getColor(), 0xFFFF0000u);
+
+    struct Case {
+        const char* text;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{"0x80ffffff", 0x80FFFFFFu}, {"80FF0000", 0x80FF0000u}, {"zz", 0xFFFFFFFFu},
+                          {"-1", 0xFFFFFFFFu},         {"0x1FFFFFFFF", 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto doc = parse(std::string("<o><blend-color>") + c.text + "</blend-color></o>");
+        object.setColor(0x01020304u);
+        object.load(doc->RootElement());
+        EXPECT_EQ(object.getColor(), c.expected);
+    }
+}
+
+TEST_F(ObjectsTest, MoveReportsOnce)
+{
+    CountingObject object;
+    object.setPosition(1, 1);
+    object.reports = 0;
+    object.move(10, -5);
+    EXPECT_EQ(object.getPosition(), Vector2(11, -4));
+    EXPECT_EQ(object.reports, 1);
+}
+
+class CountingBehavior : public Behavior {
+public:
+    std::string tag;
+    int updates = 0;
+    void load(TiXmlElement* element) override
+    {
+        if (const TiXmlElement* t = element->FirstChildElement("tag"))
+            tag = t->GetText();
+    }
+    void update(float) override { ++updates; }
+};
+
+TEST_F(ObjectsTest, BehavioursAreCreatedOnlyForRegisteredTypes)
+{
+    auto doc = parse("<o><id>x</id><behavior><id>nothing</id></behavior></o>");
+    GraphicObject none;
+    none.load(doc->RootElement());
+    EXPECT_FALSE(none.hasBehaviors());
+
+    BehaviorFactory::instance()->registerCreator("counting", []() -> Behavior* { return new CountingBehavior; });
+    auto doc2 = parse("<o><id>x</id><behavior><id>counting</id><tag>a</tag></behavior>"
+                      "<other><id>counting</id><tag>b</tag></other></o>");
+    GraphicObject object;
+    object.load(doc2->RootElement());
+    ASSERT_EQ(object.getBehaviors().size(), 2u); // every sibling after the first behaviour is one
+    auto* first = static_cast<CountingBehavior*>(object.findBehavior("counting"));
+    EXPECT_EQ(first->tag, "a");
+    EXPECT_EQ(first->getOwner(), &object);
+    object.update(0.1f);
+    object.setEnabled(false);
+    object.update(0.1f);
+    EXPECT_EQ(first->updates, 1);
+}
+
+// ---- picking ---------------------------------------------------------------------
+
+TEST_F(ObjectsTest, BoundsOfARotatedObject)
+{
+    GraphicObject object;
+    object.setSize(100, 50);
+    object.setPosition(200, 100);
+    Rect bounds;
+    object.getBounds(&bounds);
+    EXPECT_TRUE(bounds.valid);
+    EXPECT_FLOAT_EQ(bounds.left, 150);
+    EXPECT_FLOAT_EQ(bounds.top, 75);
+    EXPECT_FLOAT_EQ(bounds.right, 250);
+    EXPECT_FLOAT_EQ(bounds.bottom, 125);
+    object.setRotation(static_cast<float>(M_PI / 2));
+    object.getBounds(&bounds);
+    EXPECT_NEAR(bounds.left, 175, 1e-3);
+    EXPECT_NEAR(bounds.top, 50, 1e-3);
+    EXPECT_NEAR(bounds.right, 225, 1e-3);
+    EXPECT_NEAR(bounds.bottom, 150, 1e-3);
+}
+
+TEST_F(ObjectsTest, PickMethodsTable)
+{
+    const std::vector<Vector2> triangle{{0, 0}, {1, 0}, {0, 1}};
+    struct Case {
+        const char* what;
+        float rotation;
+        bool flipH;
+        Vector2 hotspot;
+        bool useTriangle;
+        std::int32_t method;
+        float x, y;
+        bool hit;
+    };
+    const float quarter = static_cast<float>(M_PI / 2);
+    const Case cases[] = {
+        {"aabb corner top-left", 0, false, {0.5f, 0.5f}, false, 0, 150, 75, true},
+        {"aabb corner bottom-right", 0, false, {0.5f, 0.5f}, false, 0, 250, 125, true},
+        {"aabb just outside", 0, false, {0.5f, 0.5f}, false, 0, 250.01f, 100, false},
+        {"rotated aabb inside the turned box", quarter, false, {0.5f, 0.5f}, false, 0, 180, 145, true},
+        {"rotated aabb outside the turned box", quarter, false, {0.5f, 0.5f}, false, 0, 240, 100, false},
+        {"rotated obb hit", quarter, false, {0.5f, 0.5f}, false, 1, 200, 140, true},
+        {"rotated obb miss", quarter, false, {0.5f, 0.5f}, false, 1, 240, 100, false},
+        {"default polygon equals obb", quarter, false, {0.5f, 0.5f}, false, 3, 200, 140, true},
+        {"default polygon misses like obb", quarter, false, {0.5f, 0.5f}, false, 3, 240, 100, false},
+        {"triangle hit", 0, false, {0.5f, 0.5f}, true, 3, 160, 80, true},
+        {"triangle miss inside the box", 0, false, {0.5f, 0.5f}, true, 3, 240, 120, false},
+        {"flipped triangle moves left of the hotspot", 0, true, {0, 0}, true, 3, 110, 105, true},
+        {"flipped triangle is not mirrored", 0, true, {0, 0}, true, 3, 190, 140, false},
+        {"unflipped triangle at that point misses", 0, false, {0, 0}, true, 3, 110, 105, false},
+        {"alpha never hits a plain object", 0, false, {0.5f, 0.5f}, false, 2, 200, 100, false},
+        {"unknown method never hits", 0, false, {0.5f, 0.5f}, false, -1, 200, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicObject object;
+        object.setSize(100, 50);
+        object.setPosition(200, 100);
+        object.setHotspot(c.hotspot);
+        object.setRotation(c.rotation);
+        object.setFlipHorizontal(c.flipH);
+        if (c.useTriangle)
+            object.setCollisionPolygon(triangle);
+        EXPECT_EQ(object.pick(c.x, c.y, c.method), c.hit);
+    }
+
+    auto doc = parse("<o><pick-method>PICK_CIRCLE</pick-method><size>10 10</size></o>");
+    GraphicObject unknown;
+    unknown.load(doc->RootElement());
+    EXPECT_EQ(unknown.getPickMethod(), -1);
+    EXPECT_FALSE(unknown.hitTest(0, 0));
+}
+
+TEST_F(ObjectsTest, PolygonSavedOnlyWhenChanged)
+{
+    auto doc = parse("<o><id>a</id><pick-method>PICK_AABB</pick-method></o>");
+    GraphicObject object;
+    object.load(doc->RootElement());
+    TiXmlElement saved("");
+    object.save(&saved);
+    EXPECT_EQ(saved.FirstChildElement("collision-polygon"), nullptr);
+    EXPECT_STREQ(childText(saved, "pick-method"), "PICK_AABB");
+    EXPECT_STREQ(childText(saved, "layer"), "0");
+
+    object.setCollisionPolygon({{0, 0}, {1, 0}, {0.5f, 1}});
+    TiXmlElement changed("");
+    object.save(&changed);
+    EXPECT_STREQ(childText(changed, "collision-polygon"), "0.000 0.000 1.000 0.000 0.500 1.000");
+}
+
+// ---- hover and input subscription ------------------------------------------------
+
+struct EventLog : public EventReceiver {
+    std::vector<TypeId> types;
+    static bool record(EventReceiver* receiver, const Event* event)
+    {
+        static_cast<EventLog*>(receiver)->types.push_back(event->getType());
+        return false;
+    }
+};
+
+template <class E>
+bool send(EventRouter& router, float x, float y)
+{
+    E* event = EventFactory::instance()->create<E>();
+    event->mPosition = Vector2(x, y);
+    const bool handled = router.dispatch(*event);
+    EventFactory::instance()->release(event);
+    return handled;
+}
+
+TEST_F(ObjectsTest, PressListenerSubscribesMoveAndPressAndHoverEventsFollow)
+{
+    EventRouter input;
+    GraphicObject object;
+    object.setSize(10, 10);
+    object.setPosition(5, 5);
+    object.setInputRouter(&input);
+    EXPECT_FALSE(object.hearsHandled());
+
+    EventLog log;
+    object.addListener(MouseButtonPressEvent::sTypeId, &log, &EventLog::record);
+    for (TypeId t : {MouseEnterEvent::sTypeId, MouseLeaveEvent::sTypeId, MouseOverEvent::sTypeId})
+        object.addListener(t, &log, &EventLog::record);
+    EXPECT_TRUE(input.hasListener(MouseMoveEvent::sTypeId, &object));
+    EXPECT_TRUE(input.hasListener(MouseButtonPressEvent::sTypeId, &object));
+    EXPECT_TRUE(object.hearsHandled());
+
+    send<MouseMoveEvent>(input, 5, 5);
+    EXPECT_EQ(log.types, (std::vector<TypeId>{MouseEnterEvent::sTypeId, MouseOverEvent::sTypeId}));
+    log.types.clear();
+    send<MouseMoveEvent>(input, 6, 6);
+    EXPECT_EQ(log.types, (std::vector<TypeId>{MouseOverEvent::sTypeId}));
+    log.types.clear();
+    EXPECT_FALSE(send<MouseButtonPressEvent>(input, 6, 6)); // transparent by default
+    EXPECT_EQ(log.types, (std::vector<TypeId>{MouseButtonPressEvent::sTypeId}));
+    log.types.clear();
+    send<MouseMoveEvent>(input, 50, 50);
+    EXPECT_EQ(log.types, (std::vector<TypeId>{MouseLeaveEvent::sTypeId}));
+
+    object.removeListener(MouseButtonPressEvent::sTypeId, &log);
+    EXPECT_FALSE(input.hasListener(MouseMoveEvent::sTypeId, &object));
+    EXPECT_FALSE(input.hasListener(MouseButtonPressEvent::sTypeId, &object));
+    EXPECT_FALSE(object.hearsHandled());
+    object.setInputRouter(nullptr);
+}
+
+TEST_F(ObjectsTest, OpaqueObjectHidesThePressAndTheOneBelowLosesItsHover)
+{
+    EventRouter input;
+    GraphicObject below; // created first, so offered first
+    GraphicObject above;
+    EventLog belowLog;
+    for (GraphicObject* o : {&below, &above}) {
+        o->setSize(10, 10);
+        o->setPosition(5, 5);
+        o->setInputRouter(&input);
+    }
+    below.addListener(MouseButtonPressEvent::sTypeId, &belowLog, &EventLog::record);
+    below.addListener(MouseLeaveEvent::sTypeId, &belowLog, &EventLog::record);
+    above.addListener(MouseButtonPressEvent::sTypeId, &belowLog, &EventLog::record);
+    send<MouseMoveEvent>(input, 5, 5);
+    ASSERT_TRUE(below.isHovered());
+
+    below.setTransparentPick(false);
+    belowLog.types.clear();
+    EXPECT_TRUE(send<MouseButtonPressEvent>(input, 5, 5));
+    // Only the first object got the press; the second heard it was handled
+    // and dropped its hover.
+    EXPECT_EQ(belowLog.types, (std::vector<TypeId>{MouseButtonPressEvent::sTypeId}));
+    EXPECT_FALSE(above.isHovered());
+
+    below.setEnabled(false);
+    EXPECT_FALSE(send<MouseButtonPressEvent>(input, 5, 5));
+    EXPECT_TRUE(below.isHovered()); // a disabled object leaves its hover alone
+    below.setInputRouter(nullptr);
+    above.setInputRouter(nullptr);
+}
+
+// ---- layered containers ----------------------------------------------------------
+
+class CountingContainer : public LayeredContainer<GraphicObject> {
+public:
+    int adds = 0;
+    int removes = 0;
+    void add(GraphicObject* object, std::uint32_t n) override
+    {
+        ++adds;
+        LayeredContainer::add(object, n);
+    }
+    void remove(GraphicObject* object) override
+    {
+        ++removes;
+        LayeredContainer::remove(object);
+    }
+};
+
+TEST_F(ObjectsTest, ContainerDrawsFarthestLayerFirstAndLaterObjectsOnTop)
+{
+    std::vector<std::string> drawn;
+    CountingObject a, b, c, d;
+    const char* ids[] = {"a", "b", "c", "d"};
+    CountingObject* objects[] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        objects[i]->setId(ids[i]);
+        objects[i]->renderLog = &drawn;
+    }
+    CountingContainer container;
+    container.add(&a, 5);
+    container.add(&b, 1);
+    container.add(&c, 3);
+    container.add(&d, 1);
+    std::vector<std::uint32_t> order;
+    for (const auto& layer : container.getLayers())
+        order.push_back(layer->mNumber);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{5, 3, 1}));
+    container.render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"a", "c", "b", "d"}));
+
+    // Moving within the same layer does nothing at all.
+    container.adds = container.removes = 0;
+    container.moveToLayer(&b, 1);
+    EXPECT_EQ(container.adds + container.removes, 0);
+    container.moveToLayer(&b, 9);
+    EXPECT_EQ(container.adds, 1);
+    EXPECT_EQ(container.removes, 1);
+    drawn.clear();
+    container.render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"b", "a", "c", "d"}));
+
+    container.swapLayers(5, 3);
+    drawn.clear();
+    container.render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"b", "c", "a", "d"}));
+
+    container.clearLayer(1);
+    EXPECT_EQ(container.findById("d"), &d);
+    drawn.clear();
+    container.render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"b", "c", "a"}));
+
+    EXPECT_EQ(container.removeLayer(42), nullptr);
+    auto removed = container.removeLayer(9);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(container.findById("b"), nullptr);
+    EXPECT_TRUE(container.contains(3));
+    container.renumberLayer(3, 0);
+    EXPECT_FALSE(container.contains(3));
+    EXPECT_TRUE(container.contains(0));
+    EXPECT_FALSE(container.contains(static_cast<const GraphicObject*>(nullptr))); // asserts, no crash
+}
+
+TEST_F(ObjectsTest, OverlappingObjectsOfOneLayerAreOfferedInCreationOrder)
+{
+    // The first object lives at the higher address, so address order and
+    // creation order disagree.
+    alignas(GraphicObject) unsigned char storage[2][sizeof(GraphicObject)];
+    GraphicObject* first = new (storage[1]) GraphicObject();
+    GraphicObject* second = new (storage[0]) GraphicObject();
+    ASSERT_GT(static_cast<void*>(first), static_cast<void*>(second));
+
+    EventRouter input;
+    ReceiverLayeredContainer receivers;
+    EventLog log;
+    for (GraphicObject* o : {second, first}) {
+        o->setSize(10, 10);
+        o->setTransparentPick(false);
+        o->setInputRouter(&input);
+        o->addListener(MouseButtonPressEvent::sTypeId, &log, &EventLog::record);
+        receivers.addObject(o, 0);
+    }
+    const auto& layer = receivers.getLayerReceivers().at(0);
+    ASSERT_EQ(layer.ordered.size(), 2u);
+    EXPECT_EQ(*layer.ordered.begin(), static_cast<EventReceiver*>(first));
+
+    MouseButtonPressEvent* press = EventFactory::instance()->create<MouseButtonPressEvent>();
+    EXPECT_TRUE(input.dispatch(*press, &layer.members));
+    EventFactory::instance()->release(press);
+    EXPECT_TRUE(first->isHovered());
+    EXPECT_FALSE(second->isHovered()); // told it was handled elsewhere, never hovered
+
+    receivers.removeObject(first);
+    EXPECT_EQ(receivers.getAllReceivers().size(), 1u);
+    for (GraphicObject* o : {first, second}) {
+        o->setInputRouter(nullptr);
+        o->~GraphicObject();
+    }
+}
+
+// ---- saving manager --------------------------------------------------------------
+
+TEST_F(ObjectsTest, ChangesAreRecordedUnderTheTopLevelObject)
+{
+    SavingManager* saving = SavingManager::instance();
+    ContainerObject board;
+    board.setId("board");
+    GraphicObject piece1, piece2;
+    piece1.setId("piece1");
+    piece2.setId("piece2");
+    board.adopt(&piece1);
+    board.adopt(&piece2);
+
+    piece1.setX(3); // saving still off
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+
+    saving->setSavingEnabled(true);
+    piece1.setX(4);
+    piece2.setVisible(false);
+    auto records = saving->getChangedObjects();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->first, "board");
+    EXPECT_EQ(records.begin()->second, &board);
+
+    // A pass writes and clears; the next change records again.
+    saving->clearChangedObjects();
+    piece1.setX(5);
+    EXPECT_EQ(saving->getChangedObjects().size(), 1u);
+    // A change between the pass's copy and its clear is not lost to the
+    // cheap path: it waits (here: runs after) and records anew.
+    saving->clearChangedObjects();
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+    piece2.setX(1);
+    EXPECT_EQ(saving->getChangedObjects().size(), 1u);
+
+    saving->forgetChangedObject(&piece2); // drops the whole top-level record
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+    piece1.setY(1);
+    EXPECT_EQ(saving->getChangedObjects().size(), 1u);
+}
+
+TEST_F(ObjectsTest, SceneChangesListAndUnlistRemovals)
+{
+    SavingManager* saving = SavingManager::instance();
+    saving->setSavingEnabled(true);
+    Scene hall;
+    hall.setId("hall");
+    GraphicObject lamp;
+    lamp.setId("lamp");
+    lamp.setScene(&hall);
+    EXPECT_EQ(saving->getChangedObjects().count("lamp"), 1u);
+
+    lamp.setScene(nullptr);
+    EXPECT_EQ(saving->getRemovedObjects(), (std::vector<std::string>{"lamp hall"}));
+    // setScene(null) recorded the object again after dropping it.
+    lamp.setScene(&hall);
+    EXPECT_TRUE(saving->getRemovedObjects().empty());
+
+    lamp.setScene(nullptr);
+    GraphicObject other;
+    other.setId("lamp"); // no scene: takes back the first entry of that id
+    saving->unmarkObjectRemoved(&other);
+    EXPECT_TRUE(saving->getRemovedObjects().empty());
+
+    saving->setSavingEnabled(false);
+    lamp.setScene(&hall);
+    lamp.setScene(nullptr);
+    EXPECT_TRUE(saving->getRemovedObjects().empty());
+}
+
+TEST_F(ObjectsTest, DestroyedObjectsAreForgottenEvenWithSavingOff)
+{
+    SavingManager* saving = SavingManager::instance();
+    saving->setSavingEnabled(true);
+    {
+        GraphicObject temporary;
+        temporary.setId("temp");
+        temporary.setX(1);
+        EXPECT_EQ(saving->getChangedObjects().size(), 1u);
+        saving->setSavingEnabled(false);
+    }
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+}
+
+// ---- factories -------------------------------------------------------------------
+
+TEST_F(ObjectsTest, SceneObjectFactoryKeepsTheFirstCreatorAndIsCaseSensitive)
+{
+    SceneObjectFactory* factory = SceneObjectFactory::instance();
+    factory->registerCreator("test-object", []() -> BasicObject* { return new GraphicObject; });
+    factory->registerCreator("test-object", []() -> BasicObject* { return new BasicObject; });
+    EXPECT_TRUE(factory->isRegistered("test-object"));
+    EXPECT_FALSE(factory->isRegistered("Test-Object"));
+    EXPECT_FALSE(factory->isRegistered("sprite"));
+    std::unique_ptr<BasicObject> a(factory->create("test-object"));
+    std::unique_ptr<BasicObject> b(factory->create("test-object"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(dynamic_cast<GraphicObject*>(a.get()), nullptr);
+    EXPECT_EQ(factory->create("missing"), nullptr);
+    EXPECT_EQ(BehaviorFactory::instance()->create("missing"), nullptr);
+}
+
+} // namespace

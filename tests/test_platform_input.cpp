@@ -1,0 +1,227 @@
+// SDL events pushed into SDL's own queue come out of the platform as
+// PlatformInputEvents in logical units with Win32 key codes.
+
+#include "PlatformTestSupport.h"
+
+#include <SDL2/SDL.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    int kind, key, flags, character, wheel;
+    float x, y;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s)
+{
+    return out << "{kind " << s.kind << ", key " << s.key << ", flags " << s.flags << ", char " << s.character
+               << ", wheel " << s.wheel << ", at " << s.x << "," << s.y << "}";
+}
+
+int gExitQueries = 0;
+bool refuseExit()
+{
+    ++gExitQueries;
+    return false;
+}
+
+// Real 128 x 128, logical 256 x 256: logical positions are twice the real.
+class PlatformInput : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformConfig config;
+        config.logicalWidth = config.logicalHeight = 256;
+        start(config);
+        mWindowId = SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_SetModState(KMOD_NONE);
+    }
+    void key(Uint32 type, SDL_Keycode sym, Uint16 mod, bool repeat = false, Uint32 window = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window ? window : mWindowId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    void button(Uint32 type, Uint8 which, int x, int y, Uint8 clicks = 1)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = mWindowId;
+        e.button.button = which;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    void motion(int x, int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = mWindowId;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+    void wheel(int steps, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = mWindowId;
+        e.wheel.y = steps;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        SDL_PushEvent(&e);
+    }
+    std::vector<Seen> drain()
+    {
+        mPlatform->pumpEvents();
+        std::vector<Seen> out;
+        PlatformInputEvent e;
+        while (mPlatform->popInputEvent(&e))
+            out.push_back({e.kind, e.key, e.flags, e.character, e.wheel, e.x, e.y});
+        return out;
+    }
+    Uint32 mWindowId = 0;
+};
+
+TEST_F(PlatformInput, EventsComeOutInLogicalUnitsWithWin32Codes)
+{
+    motion(10, 20);
+    key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT);
+    key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT, true);
+    key(SDL_KEYUP, SDLK_a, KMOD_NONE);
+    key(SDL_KEYDOWN, SDLK_b, KMOD_NONE, false, mWindowId + 100); // another window's
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40, 2);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 40);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 2);
+    wheel(1, 50, 60);
+    wheel(-1, 50, 60);
+    wheel(2, 50, 60);
+    motion(200, -5); // beyond the window: clamped
+    const std::vector<Seen> expected = {
+        {5, 0, 0, 0, 0, 20, 40},
+        {1, 'A', 1, 'A', 0, 20, 40},   // key events carry the mouse position
+        {1, 'A', 65, 'A', 0, 20, 40},  // repeat
+        {2, 'A', 0, 'a', 0, 20, 40},
+        {3, 1, 0, 0, 0, 60, 80},
+        {4, 1, 0, 0, 0, 20, 40},       // a release takes the kept mouse position
+        {3, 1, 64, 0, 0, 60, 80},      // double click
+        {4, 2, 0, 0, 0, 20, 40},
+        {3, 4, 0, 0, 0, 2, 4},
+        {6, 0, 0, 0, 1, 100, 120},
+        {6, 0, 0, 0, -1, 100, 120},
+        {6, 0, 0, 0, 2, 100, 120},
+        {5, 0, 0, 0, 0, 255, 0},
+    };
+    EXPECT_EQ(drain(), expected);
+    EXPECT_TRUE(mPlatform->keyWentDown('A'));
+    EXPECT_TRUE(mPlatform->keyWentUp('A'));
+    EXPECT_FALSE(mPlatform->keyWentDown('B'));
+    EXPECT_TRUE(mPlatform->keyWentDown(1));
+    EXPECT_EQ(mPlatform->wheelDelta(), 2);
+    EXPECT_EQ(mPlatform->lastKey(), 4);
+    float x = 0, y = 0;
+    mPlatform->mousePosition(&x, &y);
+    EXPECT_EQ(x, 255.0f);
+    EXPECT_EQ(y, 0.0f);
+}
+
+TEST_F(PlatformInput, RepeatAloneSetsNoWentDown)
+{
+    key(SDL_KEYDOWN, SDLK_b, KMOD_NONE, true);
+    ASSERT_EQ(drain().size(), 1u);
+    EXPECT_FALSE(mPlatform->keyWentDown('B'));
+}
+
+TEST_F(PlatformInput, KeyCodesCharactersAndModifierFlags)
+{
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        int code;
+        int character;
+        int flags;
+    };
+    const Case cases[] = {
+        {SDLK_F1, KMOD_NONE, 112, 0, 0},
+        {SDLK_KP_5, KMOD_NUM, 101, '5', 32},
+        {SDLK_KP_5, KMOD_NONE, 101, 0, 0},
+        {SDLK_LEFT, KMOD_NONE, 37, 0, 0},
+        {SDLK_SEMICOLON, KMOD_SHIFT, 186, ':', 1},
+        {SDLK_1, KMOD_SHIFT, '1', '!', 1},
+        {SDLK_q, KMOD_CAPS, 'Q', 'Q', 8},
+        {SDLK_q, KMOD_CAPS | KMOD_LSHIFT, 'Q', 'q', 9},
+        {SDLK_c, KMOD_LCTRL, 'C', 3, 2},
+        {SDLK_RCTRL, KMOD_RCTRL, 17, 0, 2},
+        {SDLK_LALT, KMOD_LALT, 18, 0, 4},
+        {SDLK_SCROLLLOCK, KMOD_SCROLL, 145, 0, 16},
+        {SDLK_RETURN, KMOD_NONE, 13, '\r', 0},
+        {SDLK_ESCAPE, KMOD_NONE, 27, 27, 0},
+        {SDLK_F20, KMOD_NONE, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        key(SDL_KEYDOWN, c.sym, c.mod);
+        const std::vector<Seen> seen = drain();
+        ASSERT_EQ(seen.size(), 1u) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(seen[0].key, c.code) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(seen[0].character, c.character) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(seen[0].flags, c.flags) << SDL_GetKeyName(c.sym);
+    }
+    EXPECT_STREQ(mPlatform->keyDisplayName(3), "?");
+    EXPECT_STREQ(mPlatform->keyDisplayName(91), "Left Win");
+    EXPECT_STREQ(mPlatform->keyDisplayName(187), "Equals");
+    EXPECT_STREQ(mPlatform->keyDisplayName(256), "?");
+    EXPECT_STREQ(mPlatform->keyDisplayName(-1), "?");
+    EXPECT_FALSE(mPlatform->keyWentDown(300));
+    EXPECT_FALSE(mPlatform->keyWentUp(-5));
+    EXPECT_FALSE(mPlatform->isKeyHeld(1000));
+}
+
+TEST_F(PlatformInput, AltEnterAndAltF4NeverReachTheQueue)
+{
+    mPlatform->setCallbackState(Platform::kExitQueryFunc, refuseExit);
+    gExitQueries = 0;
+    key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(gExitQueries, 1);
+    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed)); // toggled to full screen
+    mPlatform->setBoolState(Platform::kAltEnterToggles, false);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->pumpEvents()); // refused: the window stays
+}
+
+TEST_F(PlatformInput, InjectedEventsKeepTheirLogicalPosition)
+{
+    mPlatform->injectInputEvent(PlatformInputEvent::ButtonDown, 1, 0, 0, 101.0f, 57.0f);
+    mPlatform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300.0f, -3.0f);
+    mPlatform->injectInputEvent(PlatformInputEvent::KeyDown, 'G', 0, PlatformInputEvent::Shift, 0, 0);
+    mPlatform->injectInputEvent(PlatformInputEvent::TouchBegin, 0, 0, 0, 10, 10);
+    mPlatform->injectInputEvent(42, 0, 0, 0, 0, 0); // no such kind
+    const std::vector<Seen> expected = {
+        {3, 1, 0, 0, 0, 101, 57},
+        {5, 0, 0, 0, 0, 255, 0},
+        {1, 'G', 1, 'G', 0, 255, 0},
+        {7, 0, 0, 0, 0, 10, 10},
+    };
+    EXPECT_EQ(drain(), expected);
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// Textures on the real platform: images decoded from memory, requested
+// against real sizes, lock and pixel copies, DDS, BMP saving.
+
+#include "PlatformTestSupport.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void appendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// ARGB pattern that differs per texel and channel.
+std::uint32_t patternAt(int x, int y)
+{
+    return 0xFF000000u | static_cast<std::uint32_t>(x & 0xFF) << 16 | static_cast<std::uint32_t>(y & 0xFF) << 8 |
+           static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF);
+}
+
+std::vector<std::uint8_t> patternPng(int width, int height)
+{
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = patternAt(x, y);
+            std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            o[0] = static_cast<std::uint8_t>(p >> 16);
+            o[1] = static_cast<std::uint8_t>(p >> 8);
+            o[2] = static_cast<std::uint8_t>(p);
+            o[3] = static_cast<std::uint8_t>(p >> 24);
+        }
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(appendBytes, &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
+
+void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A DDS header for width x height with the given pixel format words.
+std::vector<std::uint8_t> ddsHeader(int width, int height, std::uint32_t pfFlags, std::uint32_t fourCc,
+                                    std::uint32_t bits, std::uint32_t alphaMask)
+{
+    std::vector<std::uint8_t> b(128, 0);
+    std::memcpy(b.data(), "DDS ", 4);
+    putU32(b, 4, 124);
+    putU32(b, 8, 0x1007);
+    putU32(b, 12, static_cast<std::uint32_t>(height));
+    putU32(b, 16, static_cast<std::uint32_t>(width));
+    putU32(b, 76, 32);
+    putU32(b, 80, pfFlags);
+    putU32(b, 84, fourCc);
+    putU32(b, 88, bits);
+    putU32(b, 92, 0x00FF0000u);
+    putU32(b, 96, 0x0000FF00u);
+    putU32(b, 100, 0x000000FFu);
+    putU32(b, 104, alphaMask);
+    return b;
+}
+
+using PlatformTextures = PlatformTest;
+
+TEST_F(PlatformTextures, ImageFromMemoryKeepsItsSizeInAPaddedSurface)
+{
+    const std::vector<std::uint8_t> png = patternPng(300, 200);
+    const TextureHandle t = mPlatform->loadTextureFromMemory(png.data(), static_cast<std::uint32_t>(png.size()), false);
+    ASSERT_NE(t, 0u) << mPlatform->lastErrorText();
+    EXPECT_EQ(mPlatform->textureWidth(t, true), 300);
+    EXPECT_EQ(mPlatform->textureHeight(t, true), 200);
+    EXPECT_EQ(mPlatform->textureWidth(t, false), 512);
+    EXPECT_EQ(mPlatform->textureHeight(t, false), 256);
+    int count = 0;
+    const auto pixels = mPlatform->readTexturePixels(t, &count);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(count, 512 * 256);
+    for (auto [x, y] : {std::pair{0, 0}, {299, 0}, {0, 199}, {299, 199}, {123, 45}})
+        EXPECT_EQ(pixels[static_cast<std::size_t>(y) * 512 + x], patternAt(x, y)) << x << "," << y;
+    EXPECT_EQ(pixels[300], 0u); // padding stays empty
+    mPlatform->freeTexture(t);
+    EXPECT_EQ(mPlatform->textureWidth(t, true), 0);
+}
+
+TEST_F(PlatformTextures, PaddedAndExactWidthsGiveTheSameImage)
+{
+    std::vector<std::uint32_t> source(6 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            source[static_cast<std::size_t>(y) * 6 + x] = patternAt(x, y);
+    // 6 wide is padded to 8 (row by row); a 4-wide cut of the same rows is
+    // exact (one block).
+    const TextureHandle padded = mPlatform->createTextureFromPixels(source.data(), 6, 4);
+    std::vector<std::uint32_t> exact(4 * 4);
+    for (int y = 0; y < 4; ++y)
+        std::memcpy(&exact[static_cast<std::size_t>(y) * 4], &source[static_cast<std::size_t>(y) * 6], 16);
+    const TextureHandle whole = mPlatform->createTextureFromPixels(exact.data(), 4, 4);
+    const auto a = mPlatform->readTexturePixels(padded, nullptr);
+    const auto b = mPlatform->readTexturePixels(whole, nullptr);
+    ASSERT_TRUE(a && b);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(a[static_cast<std::size_t>(y) * 8 + x], b[static_cast<std::size_t>(y) * 4 + x]);
+    EXPECT_EQ(a[5], patternAt(5, 0));
+}
+
+TEST_F(PlatformTextures, LockAndWriteChangeWhatIsDrawn)
+{
+    const TextureHandle t = mPlatform->createTexture(4, 4, false);
+    std::uint32_t* texels = mPlatform->lockTexture(t, false);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(mPlatform->lockTexture(t, true), nullptr); // already locked
+    EXPECT_STREQ(mPlatform->lastErrorText(), "Can't lock texture");
+    for (int i = 0; i < 16; ++i)
+        texels[i] = 0xFF00FF00u;
+    mPlatform->unlockTexture(t);
+
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    RenderQuad q = makeQuad(0, 0, 16, 16, 0xFFFFFFFFu, t);
+    mPlatform->drawQuad(&q, true);
+    // Queued quads keep the pixels they were queued with.
+    std::vector<std::uint32_t> blue(16, 0xFF0000FFu);
+    mPlatform->writeTexturePixels(t, blue.data(), 4, 4);
+    q = makeQuad(16, 0, 16, 16, 0xFFFFFFFFu, t);
+    mPlatform->drawQuad(&q, true);
+    EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(8, 8, 1, 1)[0], 0xFF00FF00u, 1, false));
+    EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(24, 8, 1, 1)[0], 0xFF0000FFu, 1, false));
+    mPlatform->finishScene();
+
+    // Writes larger than the texture are cut at its real size.
+    std::vector<std::uint32_t> big(64 * 64, 0xFFFF0000u);
+    mPlatform->writeTexturePixels(t, big.data(), 64, 64);
+    const std::uint32_t* read = mPlatform->lockTexture(t, true);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[15], 0xFFFF0000u);
+    mPlatform->unlockTexture(t);
+}
+
+TEST_F(PlatformTextures, DdsFilesKeepTheirStoredFormat)
+{
+    // X8R8G8B8: read back with alpha 0xFF.
+    std::vector<std::uint8_t> x8 = ddsHeader(2, 2, 0x40, 0, 32, 0);
+    for (std::uint32_t p : {0x00112233u, 0x00445566u, 0x00778899u, 0x00AABBCCu}) {
+        x8.resize(x8.size() + 4);
+        putU32(x8, x8.size() - 4, p);
+    }
+    const TextureHandle t = mPlatform->loadTextureFromMemory(x8.data(), static_cast<std::uint32_t>(x8.size()), false);
+    ASSERT_NE(t, 0u) << mPlatform->lastErrorText();
+    const auto pixels = mPlatform->readTexturePixels(t, nullptr);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFF112233u);
+    EXPECT_EQ(pixels[3], 0xFFAABBCCu);
+
+    // DXT1, one 4 x 4 block: not 32-bit, so no lock and no message.
+    std::vector<std::uint8_t> dxt = ddsHeader(4, 4, 0x4, 0x31545844u /* "DXT1" */, 0, 0);
+    const std::uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}; // all colour 0: pure red
+    dxt.insert(dxt.end(), block, block + 8);
+    const TextureHandle c = mPlatform->loadTextureFromMemory(dxt.data(), static_cast<std::uint32_t>(dxt.size()), false);
+    if (c == 0)
+        GTEST_SKIP() << "no S3TC in this GL";
+    const std::string before = mPlatform->lastErrorText();
+    EXPECT_EQ(mPlatform->lockTexture(c, true), nullptr);
+    EXPECT_EQ(mPlatform->readTexturePixels(c, nullptr), nullptr);
+    EXPECT_EQ(mPlatform->lastErrorText(), before);
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    RenderQuad q = makeQuad(0, 0, 8, 8, 0xFFFFFFFFu, c);
+    mPlatform->drawQuad(&q, true);
+    EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(4, 4, 1, 1)[0], 0xFFFF0000u, 2, false));
+    mPlatform->finishScene();
+}
+
+TEST_F(PlatformTextures, BadInputGivesNoTexture)
+{
+    const std::uint8_t junk[16] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(mPlatform->loadTextureFromMemory(junk, sizeof junk, false), 0u);
+    EXPECT_EQ(std::string(mPlatform->lastErrorText()).rfind("Can't create texture", 0), 0u);
+    EXPECT_EQ(mPlatform->loadTextureFromMemory(nullptr, 10, false), 0u);
+    const std::vector<std::uint8_t> truncatedDds = ddsHeader(64, 64, 0x40, 0, 32, 0xFF000000u);
+    EXPECT_EQ(mPlatform->loadTextureFromMemory(truncatedDds.data(), 128, false), 0u);
+    EXPECT_EQ(mPlatform->createTexture(0, 4, false), 0u);
+    EXPECT_EQ(mPlatform->createTexture(4, 100000, false), 0u);
+    EXPECT_EQ(mPlatform->createTextureFromPixels(nullptr, 4, 4), 0u);
+    EXPECT_EQ(mPlatform->lockTexture(12345, false), nullptr);
+    EXPECT_EQ(mPlatform->readTexturePixels(12345, nullptr), nullptr);
+    mPlatform->freeTexture(12345);
+    mPlatform->unlockTexture(12345);
+    EXPECT_EQ(mPlatform->createRenderTarget(-1, 8, true), nullptr);
+    mPlatform->freeRenderTarget(reinterpret_cast<PlatformRenderTarget*>(&mHolder)); // not one of ours
+}
+
+TEST_F(PlatformTextures, SavedBmpReadsBackTheSamePixels)
+{
+    std::vector<std::uint32_t> source(8 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            source[static_cast<std::size_t>(y) * 8 + x] = (patternAt(x, y) & 0x00FFFFFFu) | (0x10u * (x + 1)) << 24;
+    const TextureHandle t = mPlatform->createTextureFromPixels(source.data(), 8, 4);
+    const std::string path = ::testing::TempDir() + "platform_texture.bmp";
+    ASSERT_TRUE(mPlatform->saveTextureAsBmp(t, path.c_str()));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* rgba = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 4);
+    for (int i = 0; i < 32; ++i) {
+        const std::uint32_t p = static_cast<std::uint32_t>(rgba[i * 4 + 3]) << 24 | rgba[i * 4] << 16 |
+                                rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+        EXPECT_EQ(p, source[static_cast<std::size_t>(i)]) << i;
+    }
+    stbi_image_free(rgba);
+    std::remove(path.c_str());
+    EXPECT_FALSE(mPlatform->saveTextureAsBmp(0, path.c_str()));
+}
+
+TEST_F(PlatformTextures, FreedRenderTargetLeavesNoTexture)
+{
+    PlatformRenderTarget* target = mPlatform->createRenderTarget(30, 20, false);
+    ASSERT_NE(target, nullptr);
+    const TextureHandle t = mPlatform->renderTargetTexture(target);
+    EXPECT_EQ(mPlatform->textureWidth(t, false), 32);
+    EXPECT_EQ(mPlatform->textureHeight(t, true), 20);
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(target));
+    mPlatform->freeRenderTarget(target); // drawing goes back to the screen
+    mPlatform->finishScene();
+    EXPECT_EQ(mPlatform->textureWidth(t, true), 0);
+    EXPECT_EQ(mPlatform->renderTargetTexture(nullptr), 0u);
+}
+
+} // namespace

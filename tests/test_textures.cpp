@@ -1,0 +1,245 @@
+// Textures: the registry file, the alpha companion, the 1-bit alpha mask and
+// the sharing of one platform texture among sprites.
+
+#include "MemoryTexture.h"
+#include "RecordingPlatform.h"
+#include "ResourceManager.h"
+#include "ResourceTexture.h"
+#include "SceneTestFiles.h"
+#include "Sprite.h"
+#include "TextureRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qor;
+
+namespace {
+
+class TexturesTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        deleteAllTextures();
+        ResourceManager::instance()->clear();
+    }
+
+    void loadFixture(const std::string& texturesXml)
+    {
+        ResourceManager::instance()->loadResourceList(
+            files.resourcesXml({{"opaqueImage", "opaque.png"},
+                                {"patchImageMap", "patch.png"},
+                                {"patch_alphaImageMap", "patch_alpha.png"},
+                                {"shortBit", "short.png"},
+                                {"shortBitBit", "short.bits"},
+                                {"preparedImage", "opaque.png"},
+                                {"preparedImageBit", "prepared.bits"}})
+                .c_str());
+        loadTextureDefinitions(files.writeText("textures.xml", texturesXml).c_str());
+    }
+
+    // A 5 by 3 image whose texel (x, y) has alpha x * 50 (0 in column 0).
+    std::vector<std::uint32_t> rampPixels() const
+    {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                pixels.push_back((std::uint32_t(x * 50) << 24) | 0x00102030u);
+        return pixels;
+    }
+
+    SceneTestFiles files;
+    RecordingPlatform platform;
+};
+
+std::string textureXml(const char* id, const char* resource, int rows, int columns, int cell, int declaredWidth)
+{
+    return std::string("<texture><id>") + id + "</id><resource-id>" + resource + "</resource-id><rows>" +
+           std::to_string(rows) + "</rows><columns>" + std::to_string(columns) + "</columns><cell-width>" +
+           std::to_string(cell) + "</cell-width><cell-height>" + std::to_string(cell) +
+           "</cell-height><texture-width>" + std::to_string(declaredWidth) + "</texture-width><texture-height>" +
+           std::to_string(declaredWidth) + "</texture-height></texture>";
+}
+
+TEST_F(TexturesTest, RegistryFileDefinesTexturesWithoutMakingAnyPlatformTexture)
+{
+    const std::string xml = "<?xml version=\"1.0\"?><textures>" + textureXml("A", "opaqueImage", 2, 3, 16, 64) +
+                            "<texture><id>NoRows</id><resource-id>opaqueImage</resource-id><columns>2</columns>"
+                            "<cell-width>-4</cell-width></texture>" +
+                            textureXml("A", "patchImageMap", 9, 9, 9, 9) + "<texture><rows>1</rows></texture></textures>";
+    loadFixture(xml);
+    EXPECT_EQ(getTextureTable().size(), 2u);
+    Texture* a = findTexture("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getRows(), 2); // the first definition of an id stays
+    EXPECT_EQ(a->getColumns(), 3);
+    EXPECT_EQ(a->getCellWidth(), 16);
+    EXPECT_EQ(a->getTextureWidth(), 64);
+    Texture* noRows = findTexture("NoRows");
+    ASSERT_NE(noRows, nullptr);
+    EXPECT_EQ(noRows->getRows(), 0);
+    EXPECT_EQ(noRows->getCellWidth(), 0); // negative refused
+    EXPECT_EQ(platform.texturesCreated, 0);
+
+    EXPECT_EQ(loadTextureDefinitions(files.path("missing.xml").c_str()), 0);
+    EXPECT_EQ(loadTextureDefinitions(files.writeText("other.xml", "<images><texture><id>B</id></texture></images>").c_str()), 0);
+    EXPECT_EQ(findTexture("B"), nullptr);
+}
+
+TEST_F(TexturesTest, AlphaCompanionAndMaskNames)
+{
+    struct Case {
+        const char* id;
+        const char* alpha;
+    };
+    const Case cases[] = {{"hud_cursor_normalImageMap", "hud_cursor_normal_alphaImageMap"},
+                          {"plain", "plain_alpha"},
+                          {"ImageMapImageMap", "ImageMap_alphaImageMap"},
+                          {"", "_alpha"}};
+    for (const Case& c : cases) {
+        ResourceTexture texture(c.id, {});
+        EXPECT_STREQ(texture.getAlphaResourceId(), c.alpha) << c.id;
+    }
+}
+
+TEST_F(TexturesTest, MaskLayoutAndOpacity)
+{
+    // 10 by 2: alpha 0 except texel (9, 1) with alpha 1 and (0, 0) opaque.
+    std::vector<std::uint32_t> pixels(20, 0x00FFFFFFu);
+    pixels[1 * 10 + 9] = 0x01000000u;
+    pixels[0] = 0xFF000000u;
+    MemoryTexture texture(pixels.data(), 10, 2, false);
+    ASSERT_TRUE(texture.buildAlphaMask());
+    EXPECT_EQ(texture.getAlphaMaskSize(), 14u);
+    EXPECT_EQ(texture.getAlphaMask()[3], 1u << 1); // texel (9, 1): bit 1 of byte 3
+    EXPECT_TRUE(texture.isOpaqueAt(9, 1));
+    EXPECT_TRUE(texture.isOpaqueAt(0, 0));
+    EXPECT_FALSE(texture.isOpaqueAt(8, 1));
+    EXPECT_FALSE(texture.isOpaqueAt(10, 0)); // x = width
+    EXPECT_FALSE(texture.isOpaqueAt(-1, 0));
+    EXPECT_FALSE(texture.isOpaqueAt(0, 2));
+    EXPECT_EQ(texture.getUseCount(), 0); // the handle was only borrowed
+    EXPECT_EQ(platform.textures.size(), 0u);
+}
+
+TEST_F(TexturesTest, MaskRowsFollowTheRealPitchNotTheDeclaredWidth)
+{
+    files.writePng("opaque.png", 5, 3, rampPixels());
+    // The data claims 100 texels a row; the platform stores 8 (5 padded).
+    loadFixture("<textures>" + textureXml("Ramp", "opaqueImage", 1, 1, 5, 100) + "</textures>");
+    Texture* ramp = findTexture("Ramp");
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->getWidth(), 5);
+    EXPECT_EQ(ramp->getHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(ramp->isOpaqueAt(x, y), x != 0) << x << "," << y;
+}
+
+TEST_F(TexturesTest, SmallerAlphaCompanionOnlyCoversItsOwnArea)
+{
+    files.writePng("patch.png", 5, 3, std::vector<std::uint32_t>(15, 0xFFAA0000u));
+    // 3 by 2, red channel 0x40 everywhere: the image's alpha becomes 0x40
+    // there and stays 0xFF elsewhere.
+    files.writePng("patch_alpha.png", 3, 2, std::vector<std::uint32_t>(6, 0xFF400000u));
+    loadFixture("<textures>" + textureXml("Patch", "patchImageMap", 1, 1, 5, 5) + "</textures>");
+    Texture* patch = findTexture("Patch");
+    ASSERT_NE(patch, nullptr);
+    const int before = countLogLines("Alpha image size differs");
+    const TextureHandle handle = patch->acquireUse();
+    ASSERT_NE(handle, 0u);
+    EXPECT_GT(countLogLines("Alpha image size differs"), before);
+    const auto& record = platform.textures.at(handle);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(record.pixels[y * record.realWidth + x] >> 24, (x < 3 && y < 2) ? 0x40u : 0xFFu)
+                << x << "," << y;
+    EXPECT_EQ(platform.textures.size(), 1u); // the companion's texture is gone again
+    EXPECT_EQ(ResourceManager::instance()->referenceCount("patch_alphaImageMap"), 0);
+    patch->releaseUse();
+}
+
+TEST_F(TexturesTest, PreparedMaskIsUsedOnlyWhenLargeEnough)
+{
+    files.writePng("opaque.png", 5, 3, rampPixels());
+    files.writePng("short.png", 5, 3, rampPixels());
+    // A full prepared mask (2 bytes a row, 3 rows) saying: only texel (0, 0).
+    files.writeBytes("prepared.bits", {0x01, 0, 0, 0, 0, 0});
+    files.writeBytes("short.bits", {0xFF}); // one byte: far too short
+    loadFixture("<textures>" + textureXml("Prepared", "preparedImage", 1, 1, 5, 8) +
+                textureXml("Short", "shortBit", 1, 1, 5, 8) + "</textures>");
+
+    Texture* prepared = findTexture("Prepared");
+    EXPECT_TRUE(prepared->isOpaqueAt(0, 0)); // the mask says so, the pixels do not
+    EXPECT_FALSE(prepared->isOpaqueAt(4, 2));
+
+    Texture* computed = findTexture("Short");
+    const int before = countLogLines("Prepared mask too short");
+    EXPECT_FALSE(computed->isOpaqueAt(0, 0)); // from the pixels
+    EXPECT_TRUE(computed->isOpaqueAt(4, 2));
+    EXPECT_GT(countLogLines("Prepared mask too short"), before);
+    EXPECT_EQ(ResourceManager::instance()->referenceCount("shortBitBit"), 0);
+    computed->freeAlphaMask();
+    prepared->freeAlphaMask();
+    EXPECT_EQ(ResourceManager::instance()->referenceCount("preparedImageBit"), 0);
+}
+
+TEST_F(TexturesTest, TwoSpritesShareOnePlatformTextureUntilTheLastLetsGo)
+{
+    files.writePng("opaque.png", 5, 3, rampPixels());
+    loadFixture("<textures>" + textureXml("Shared", "opaqueImage", 1, 1, 5, 8) + "</textures>");
+    Texture* shared = findTexture("Shared");
+    {
+        Sprite first("Shared");
+        Sprite second("Shared");
+        first.acquireResources();
+        second.render(); // a draw acquires too
+        EXPECT_EQ(platform.texturesCreated, 1);
+        EXPECT_EQ(shared->getUseCount(), 2);
+        EXPECT_EQ(first.getHeldHandle(), second.getHeldHandle());
+        EXPECT_EQ(platform.drawn.back().texture, second.getHeldHandle());
+        first.releaseResources();
+        EXPECT_EQ(platform.textures.size(), 1u);
+        EXPECT_EQ(platform.texturesFreed, 0);
+
+        // After a graphics reset the sprite draws with a new handle under
+        // the same use.
+        restoreAllTextures();
+        EXPECT_EQ(platform.textures.size(), 0u);
+        second.render();
+        EXPECT_EQ(shared->getUseCount(), 1);
+        EXPECT_EQ(platform.texturesCreated, 2);
+        EXPECT_EQ(platform.drawn.back().texture, shared->getHandle());
+    } // the second sprite lets go in its destructor
+    EXPECT_EQ(shared->getUseCount(), 0);
+    EXPECT_EQ(platform.textures.size(), 0u);
+    EXPECT_EQ(ResourceManager::instance()->referenceCount("opaqueImage"), 0);
+}
+
+TEST_F(TexturesTest, MissingImageDrawsUntexturedWithoutHoldingAUse)
+{
+    loadFixture("<textures>" + textureXml("Ghost", "noSuchImage", 1, 1, 4, 4) + "</textures>");
+    Sprite sprite("Ghost");
+    const int before = countLogLines("Can't create texture");
+    sprite.render();
+    EXPECT_GT(countLogLines("Can't create texture"), before);
+    EXPECT_EQ(findTexture("Ghost")->getUseCount(), 0);
+    ASSERT_EQ(platform.drawn.size(), 1u);
+    EXPECT_EQ(platform.drawn[0].texture, 0u);
+}
+
+TEST_F(TexturesTest, MemoryTextureRegistersUnderItsOwnName)
+{
+    auto* pixels = new std::uint32_t[4]{0xFF000000u, 0, 0, 0xFF000000u};
+    ASSERT_TRUE(registerTexture("#VideoTexture#1", new MemoryTexture(pixels, 2, 2, true)));
+    EXPECT_FALSE(registerTexture("#VideoTexture#1", new MemoryTexture(nullptr, 1, 1, false)));
+    Texture* video = findTexture("#VideoTexture#1");
+    EXPECT_EQ(video->getCellWidth(), 2);
+    EXPECT_EQ(video->getRows(), 1);
+    EXPECT_TRUE(video->isOpaqueAt(1, 1));
+    EXPECT_FALSE(video->isOpaqueAt(1, 0));
+}
+
+} // namespace
