@@ -11,8 +11,9 @@
 // A Platform for tests without a window: textures live in memory (images
 // decoded with stb_image and padded to powers of two like the real one),
 // drawn quads are recorded, everything else does nothing. While one exists,
-// acquirePlatform and getPlatform hand it out.
-class RecordingPlatform final : public Platform {
+// acquirePlatform and getPlatform hand it out. Tests may derive from it to
+// feed input or watch more calls.
+class RecordingPlatform : public Platform {
 public:
     struct TextureRecord {
         int width = 0; // as asked for, or the image's own size

@@ -1,23 +1,223 @@
 #pragma once
 
+#include "ColorPropertiesInterface.h"
+#include "EventReceiver.h"
+#include "EventRouter.h"
+#include "GraphicObject.h"
+#include "LayeredContainer.h"
+#include "ReceiverLayeredContainer.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+class TiXmlElement;
 
 namespace qor {
 
-// Seam: the scene that holds graphic objects. Only what objects and the
-// saving manager need of it so far (its id); the scene proper replaces this.
-class Scene {
+class Camera;
+class Event;
+class Mask;
+class MouseButtonDragEvent;
+class MouseButtonPressEvent;
+class MouseButtonReleaseEvent;
+class MouseMoveEvent;
+class Viewport;
+
+// Creates the graphic object an element describes, by the element's name:
+// "sprite" through the sprite definition named by its "sprite-id", any
+// other name through the scene-object factory; the object then loads from
+// the element. Null (logged) when nothing can be made.
+GraphicObject* createObjectFromElement(TiXmlElement* element);
+
+// One screen-sized world: graphic objects in numbered layers, the cameras
+// that look at it and the viewports that show them, a tint colour and an
+// optional mask. Owns its objects, cameras and viewports. Its router carries
+// its objects' pointer input; it converts screen points through its
+// viewports and offers each event one object layer at a time, nearest first.
+//
+// Objects removed with the "Later" operations are deleted at the end of the
+// next update that is not suspended (each once, however often queued), so
+// code running in an update or an event may remove objects, itself included.
+// Objects still queued when the scene is destroyed are deleted with it.
+class Scene : public EventReceiver,
+              public EventRouter,
+              public LayeredContainer<GraphicObject>,
+              public ReceiverLayeredContainer,
+              public ColorPropertiesInterface {
 public:
-    Scene() = default;
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
-    virtual ~Scene() = default;
+    enum PickingConstraint { PICK_NONE = 0, PICK_FIRST = 1, PICK_ALL = 2 };
+    enum PickingVisibilityConstraint { PICK_VISIBLE = 0, PICK_INVISIBLE = 1, PICK_ANY_VISIBILITY = 2 };
+    using ObjectList = std::vector<GraphicObject*>;
+
+    explicit Scene(std::uint32_t logicLayer = 0);
+    // Waits for its prefetch threads, stops every object's behaviours and
+    // deletes objects, queued objects, cameras, viewports and the mask.
+    ~Scene() override;
 
     const char* getId() const { return mId.c_str(); }
     void setId(const char* id) { mId = id != nullptr ? id : ""; }
 
+    // Plain settings, read and set directly by their users.
+    bool mEnabled = true;    // updated by the scene manager
+    bool mVisible = true;    // drawn by the scene manager
+    bool mModal = false;     // claims every pointer event that reaches it
+    bool mSuspended = false; // cameras, viewports and objects stand still
+    bool isEnabled() const { return mEnabled; }
+    void setEnabled(bool enabled) { mEnabled = enabled; }
+    bool isVisible() const { return mVisible; }
+    void setVisible(bool visible) { mVisible = visible; }
+    bool isModal() const { return mModal; }
+    void setModal(bool modal) { mModal = modal; }
+    bool isSuspended() const { return mSuspended; }
+    void setSuspended(bool suspended) { mSuspended = suspended; }
+    bool areSoundsPaused() const { return mSoundsPaused; }
+    std::uint32_t getLogicLayer() const { return mLogicLayer; }
+    void setLogicLayer(std::uint32_t layer) { mLogicLayer = layer; }
+    // The scene manager's layer holding the scene (0 when held by none).
+    void setSceneLayer(std::uint32_t layer) { mSceneLayer = layer; }
+    std::uint32_t getSceneLayer() const { return mSceneLayer; }
+
+    // Part of the receiver: a nearer scene handled the event; every object
+    // hears it (and drops its hover).
+    void onEventHandledElsewhere(const Event& event) override;
+
+    virtual void start();
+    virtual void stop();
+
+    // The scene owns the cameras and viewports added.
+    virtual void addCamera(Camera* camera);
+    // Unlinked, not deleted; null when absent.
+    virtual Camera* removeCameraById(const char* id);
+    virtual void removeCamera(Camera* camera);
+    virtual Camera* getCamera(const char* id) const;
+    virtual const std::vector<Camera*>& getCameras() const { return mCameras; }
+    virtual void addViewport(Viewport* viewport, std::uint32_t layer);
+    virtual Viewport* removeViewportById(const char* id);
+    virtual void removeViewport(Viewport* viewport);
+    virtual Viewport* getViewport(const char* id) const;
+    virtual const LayeredContainer<Viewport>& getViewports() const { return *mViewports; }
+
+    // An object by id, else a camera, else a viewport; null when none.
+    virtual GraphicObject* findObject(const char* id) const;
+    virtual void refreshTexts();
+
+    virtual void removeLayerLater(std::uint32_t n);
+    virtual void removeObjectByIdLater(const char* id);
+    // Only an object this scene holds is queued (anything else is not the
+    // scene's to delete).
+    virtual void removeObjectLater(GraphicObject* object);
+    const ObjectList& getRemovedObjects() const { return mRemovedObjects; }
+
+    // Input from the scene manager, in screen units; true when handled.
+    virtual bool onKeyEvent(const Event& event);
+    virtual bool onMouseButtonPress(const MouseButtonPressEvent& event);
+    virtual bool onMouseButtonRelease(const MouseButtonReleaseEvent& event);
+    virtual bool onMouseMove(const MouseMoveEvent& event);
+    virtual bool onMouseButtonDrag(const MouseButtonDragEvent& event);
+    // Offers the event to the objects' receivers layer by layer, nearest
+    // first, then to the router's other listeners.
+    virtual bool routeToObjects(const Event& event);
+
+    // The viewport being drawn, null outside render.
+    virtual Viewport* getCurrentViewport() const { return mCurrentViewport; }
+    // The objects hit at screen point (x, y) of the viewport, nearest and
+    // top-most first, under the picking constraints; null for NONE or a point
+    // outside the viewport.
+    virtual std::unique_ptr<ObjectList> pickObjects(Viewport* viewport, float x, float y, std::int32_t method,
+                                                    bool forceMethod);
+    virtual void setPickMethod(std::int32_t method) { mPickMethod = method; }
+    virtual std::int32_t getPickMethod() const { return mPickMethod; }
+    virtual void setPickingConstraint(std::int32_t constraint) { mPickingConstraint = constraint; }
+    virtual std::int32_t getPickingConstraint() const { return mPickingConstraint; }
+    virtual void setPickingVisibilityConstraint(std::int32_t constraint) { mPickingVisibilityConstraint = constraint; }
+    virtual std::int32_t getPickingVisibilityConstraint() const { return mPickingVisibilityConstraint; }
+    virtual void setUserValue(std::int32_t value) { mUserValue = value; }
+    virtual std::int32_t getUserValue() const { return mUserValue; }
+    virtual void setUserFlag(bool flag) { mUserFlag = flag; }
+    virtual bool getUserFlag() const { return mUserFlag; }
+
+    // Each object's resource work, in insertion order, on the calling thread.
+    virtual void prefetchResources();
+    virtual void acquireResources();
+    virtual void releaseResources();
+    // Prefetches on a worker thread a snapshot of the objects taken now, on
+    // the calling (main) thread, so the thread never walks a list the main
+    // thread changes. While it runs, queued objects are kept rather than
+    // deleted, and the destructor waits for it. Returns the thread id (see
+    // ThreadManager), -1 when no thread could be started.
+    int startPrefetchThread();
+    // Whether a prefetch thread of this scene still runs.
+    bool isPrefetching();
+
+    // A texture id creates the mask when missing and sets its texture; null
+    // deletes it.
+    virtual void setMask(const char* textureId);
+    virtual Mask* getMask() const { return mMask; }
+
+    // A screen point into scene units, through the first viewport (farthest
+    // layer first) that contains it; unchanged when none does.
+    virtual void screenToScene(float* x, float* y) const;
+
+    // The container's operations, keeping the objects' links (scene, parent,
+    // layer, input router) and the receiver index in step.
+    void add(GraphicObject* object, std::uint32_t layer) override;
+    void remove(GraphicObject* object) override;
+    GraphicObject* removeById(const char* id) override;
+    std::unique_ptr<Layer<GraphicObject>> removeLayer(std::uint32_t n) override;
+    void clearLayer(std::uint32_t n) override;
+
+    // Gated by the logic layer (a disabled one pauses the non-music sounds
+    // once and stops here), then cameras, viewports and objects unless
+    // suspended, then the queued objects are deleted.
+    void update(float seconds) override;
+    // Per visible viewport: clip and view, then every object layer (farthest
+    // first) bracketed by the scene mask, under the scene's tint.
+    void render() override;
+
+    // The "scene" element; a missing "enabled", "visible", "modal" or
+    // "suspended" child reads as off.
+    void load(TiXmlElement* element) override;
+    void save(TiXmlElement* element) override;
+
+    static const char* pickingConstraintName(std::int32_t value);
+    static const char* pickingVisibilityConstraintName(std::int32_t value);
+
 private:
+    template <class E>
+    bool routePointer(const E& event);
+    void deleteRemovedObjects();
+    void queueRemoved(GraphicObject* object);
+    void unqueueRemoved(GraphicObject* object);
+    void deleteCameras();
+    void deleteViewports();
+    bool holds(const GraphicObject* object) const;
+    void pruneReceiverLayers();
+    struct PrefetchJob;
+    static bool prefetchThread(void* argument);
+    void reapPrefetchJobs();
+
     std::string mId;
+    std::int32_t mUserValue = 0;
+    bool mUserFlag = true;
+    bool mSoundsPaused = false;
+    std::vector<Camera*> mCameras;
+    std::unique_ptr<LayeredContainer<Viewport>> mViewports;
+    std::int32_t mPickMethod = GraphicObject::PICK_POLYGON;
+    std::int32_t mPickingConstraint = PICK_ALL;
+    std::int32_t mPickingVisibilityConstraint = PICK_ANY_VISIBILITY;
+    Viewport* mCurrentViewport = nullptr;
+    ObjectList mRemovedObjects;
+    std::uint32_t mLogicLayer = 0;
+    Mask* mMask = nullptr; // owned
+    std::uint32_t mSceneLayer = 0;
+    // Receiver layers emptied while routing keep their map entry until the
+    // routing ends, so no include set vanishes under a dispatch.
+    int mRouting = 0;
+    std::vector<std::int32_t> mPrunableReceiverLayers;
+    // Jobs are freed on the main thread once their thread no longer runs.
+    std::vector<std::unique_ptr<PrefetchJob>> mPrefetchJobs;
 };
 
 } // namespace qor

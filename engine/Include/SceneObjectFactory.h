@@ -13,10 +13,11 @@ class BasicObject;
 // scene loader does not build itself ("sprite", "button" and
 // "particle-emitter" it builds). Names are case-sensitive.
 //
-// The engine's own names ("text", "video-object", "camera", "viewport",
-// "frame", "slider-bar", "linear-progress-bar", "circular-progress-bar",
-// "input-box", "pa-objective-list") join through registerCreator as their
-// classes are built; the game adds its own at start-up.
+// The engine's own names register at construction as their classes exist
+// ("camera", "viewport" so far; "text", "video-object", "frame",
+// "slider-bar", "linear-progress-bar", "circular-progress-bar", "input-box",
+// "pa-objective-list" join as they are built); the game adds its own at
+// start-up.
 class SceneObjectFactory {
 public:
     // Makes one object with its default constructor; the caller owns it.
@@ -35,7 +36,7 @@ public:
 
 private:
     friend class ManagerInstance<SceneObjectFactory>;
-    SceneObjectFactory() = default;
+    SceneObjectFactory();
 
     std::map<std::string, Creator, std::less<>> mCreators;
 };

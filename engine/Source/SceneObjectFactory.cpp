@@ -1,6 +1,8 @@
 #include "SceneObjectFactory.h"
 
 #include "BasicObject.h"
+#include "Camera.h"
+#include "Viewport.h"
 
 #include <string_view>
 
@@ -11,6 +13,12 @@ ManagerInstance<SceneObjectFactory> gInstance;
 SceneObjectFactory* SceneObjectFactory::instance()
 {
     return gInstance.get();
+}
+
+SceneObjectFactory::SceneObjectFactory()
+{
+    registerCreator("camera", []() -> qor::BasicObject* { return new qor::Camera(); });
+    registerCreator("viewport", []() -> qor::BasicObject* { return new qor::Viewport(); });
 }
 
 void SceneObjectFactory::destroyInstance()
