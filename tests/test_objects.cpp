@@ -590,11 +590,11 @@ TEST_F(ObjectsTest, OverlappingObjectsOfOneLayerAreOfferedInCreationOrder)
         receivers.addObject(o, 0);
     }
     const auto& layer = receivers.getLayerReceivers().at(0);
-    ASSERT_EQ(layer.ordered.size(), 2u);
-    EXPECT_EQ(*layer.ordered.begin(), static_cast<EventReceiver*>(first));
+    ASSERT_EQ(layer.size(), 2u);
+    EXPECT_EQ(*layer.begin(), static_cast<EventReceiver*>(first));
 
     MouseButtonPressEvent* press = EventFactory::instance()->create<MouseButtonPressEvent>();
-    EXPECT_TRUE(input.dispatch(*press, &layer.members));
+    EXPECT_TRUE(input.dispatch(*press, &layer));
     EventFactory::instance()->release(press);
     EXPECT_TRUE(first->isHovered());
     EXPECT_FALSE(second->isHovered()); // told it was handled elsewhere, never hovered

@@ -140,6 +140,34 @@ TEST_F(RouterTest, IncludeAndExcludeSets)
     EXPECT_TRUE(take().empty());
 }
 
+// Include and exclude sets are walked beside the listeners; a callback that
+// changes the include set it is being offered from must not derail the walk.
+TEST_F(RouterTest, SmallIncludeSetsAmongManyListeners)
+{
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < 40; ++i) {
+        probes.push_back(probe(std::to_string(i)));
+        router.addListener(kKey, probes.back().get(), &Probe::call);
+    }
+    EventRouter::ReceiverSet include{probes[31].get(), probes[2].get(), probes[17].get(), probes[5].get()};
+    EventRouter::ReceiverSet exclude{probes[17].get()};
+    probes[2]->onCall = [&] { include.erase(probes[5].get()); };
+    router.dispatch(key, &include, &exclude);
+    EXPECT_EQ(take(), Log({"2", "31"}));
+
+    probes[5]->result = true;
+    probes[2]->onCall = nullptr;
+    include.insert(probes[5].get());
+    EXPECT_TRUE(router.dispatch(key, &include));
+    EXPECT_EQ(take(), Log({"2", "5", "17:notice", "31:notice"}));
+
+    // Receivers that do not listen here are simply not found.
+    auto stranger = probe("stranger");
+    EventRouter::ReceiverSet strangers{stranger.get()};
+    EXPECT_FALSE(router.dispatch(key, &strangers));
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(RouterTest, NoListenersForTheTypeAnswersFalse)
 {
     EXPECT_FALSE(router.dispatch(key, nullptr, nullptr, true));

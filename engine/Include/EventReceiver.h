@@ -35,6 +35,14 @@ private:
     std::uint64_t mOrder;
 };
 
+// Orders receivers by creation, the order routers deliver in.
+struct ReceiverCreationOrder {
+    bool operator()(const EventReceiver* a, const EventReceiver* b) const
+    {
+        return a->getReceiverOrder() < b->getReceiverOrder();
+    }
+};
+
 // A listener's function: returns true when it handled the event.
 using EventCallback = bool (*)(EventReceiver* receiver, const Event* event);
 

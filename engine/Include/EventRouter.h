@@ -21,10 +21,13 @@ namespace qor {
 // dispatch on this router returns. Takes no lock: one thread at a time.
 class EventRouter {
 public:
-    using ReceiverSet = std::set<EventReceiver*>;
+    // In creation order, like the listener sets, so a restricted dispatch
+    // walks both side by side instead of searching one for every listener.
+    using ReceiverSet = std::set<EventReceiver*, ReceiverCreationOrder>;
 
     struct Listener {
         EventReceiver* receiver = nullptr;
+        std::uint64_t order = 0; // the receiver's creation order, kept at hand
         EventCallback callback = nullptr;
         // Already given the handled-elsewhere treatment since its callback last ran.
         bool notified = false;
@@ -101,6 +104,7 @@ private:
     static bool contains(const ListenerSet& set, const EventReceiver* receiver);
     static void deliver(ListenerSet& set, const Event& event, const ReceiverSet* include,
                         const ReceiverSet* exclude, bool& handled);
+    static void offer(Listener& listener, const Event& event, bool& handled);
     void applyDeferred();
 
     bool mIdle = true;

@@ -17,20 +17,9 @@ class GraphicObject;
 // event in the same order on every run.
 class ReceiverLayeredContainer {
 public:
-    struct CreationOrder {
-        bool operator()(const EventReceiver* a, const EventReceiver* b) const
-        {
-            return a->getReceiverOrder() < b->getReceiverOrder();
-        }
-    };
-    using OrderedReceivers = std::set<EventReceiver*, CreationOrder>;
-
-    // One layer: its receivers in creation order, and the same receivers as
-    // the membership set a router's dispatch takes.
-    struct LayerReceivers {
-        OrderedReceivers ordered;
-        EventRouter::ReceiverSet members;
-    };
+    // One layer's receivers, in creation order: also the include set a
+    // router's dispatch takes.
+    using LayerReceivers = EventRouter::ReceiverSet;
 
     void addObject(GraphicObject* object, std::int32_t layer);
     // Uses the object's own layer number, so call it before that is reset.

@@ -7,13 +7,11 @@
 namespace qor {
 namespace {
 
-auto orderOf(const EventRouter::Listener& listener) { return listener.receiver->getReceiverOrder(); }
-
 EventRouter::ListenerSet::iterator lowerBound(EventRouter::ListenerSet& set, const EventReceiver* receiver)
 {
     const auto order = receiver->getReceiverOrder();
     return std::lower_bound(set.begin(), set.end(), order,
-                            [](const EventRouter::Listener& l, std::uint64_t o) { return orderOf(l) < o; });
+                            [](const EventRouter::Listener& l, std::uint64_t o) { return l.order < o; });
 }
 
 } // namespace
@@ -47,7 +45,7 @@ void EventRouter::insertNow(ListenerSet& set, EventReceiver* receiver, EventCall
     auto it = lowerBound(set, receiver);
     if (it != set.end() && it->receiver == receiver)
         return; // the first callback stays
-    set.insert(it, Listener{receiver, callback, false});
+    set.insert(it, Listener{receiver, receiver->getReceiverOrder(), callback, false});
 }
 
 void EventRouter::eraseNow(ListenerSet& set, EventReceiver* receiver)
@@ -230,29 +228,61 @@ bool EventRouter::hasAnyListeners(TypeId type, bool generic, bool value) const
 
 // ---- dispatching -----------------------------------------------------------
 
+void EventRouter::offer(Listener& listener, const Event& event, bool& handled)
+{
+    EventReceiver* receiver = listener.receiver;
+    if (!receiver->isReceiving())
+        return;
+    if (handled) {
+        if (!listener.notified) {
+            if (receiver->hearsHandled())
+                receiver->onEventHandledElsewhere(event);
+            listener.notified = true;
+        }
+        return;
+    }
+    listener.notified = false;
+    handled = listener.callback(receiver, &event);
+}
+
 void EventRouter::deliver(ListenerSet& set, const Event& event, const ReceiverSet* include,
                           const ReceiverSet* exclude, bool& handled)
 {
-    // The set cannot change under this loop: changes to a type being
-    // dispatched are deferred.
+    // The listeners cannot change under this loop (changes to a type being
+    // dispatched are deferred), but a callback may change the include or
+    // exclude set: their positions are found again after every offer. All
+    // three are in creation order, so they are walked side by side.
+    constexpr std::uint64_t kEnd = ~std::uint64_t(0);
+    ReceiverSet::const_iterator in, out;
+    std::uint64_t inOrder = kEnd, outOrder = kEnd;
+    auto orderAt = [](const ReceiverSet* receivers, ReceiverSet::const_iterator it) {
+        return it == receivers->end() ? kEnd : (*it)->getReceiverOrder();
+    };
+    if (include != nullptr)
+        inOrder = orderAt(include, in = include->begin());
+    if (exclude != nullptr)
+        outOrder = orderAt(exclude, out = exclude->begin());
+
     for (Listener& listener : set) {
-        EventReceiver* receiver = listener.receiver;
-        if (include != nullptr && include->count(receiver) == 0)
-            continue;
-        if (exclude != nullptr && exclude->count(receiver) != 0)
-            continue;
-        if (!receiver->isReceiving())
-            continue;
-        if (handled) {
-            if (!listener.notified) {
-                if (receiver->hearsHandled())
-                    receiver->onEventHandledElsewhere(event);
-                listener.notified = true;
-            }
-            continue;
+        if (include != nullptr) {
+            while (inOrder < listener.order)
+                inOrder = orderAt(include, ++in);
+            if (inOrder == kEnd)
+                return;
+            if (inOrder != listener.order)
+                continue;
         }
-        listener.notified = false;
-        handled = listener.callback(receiver, &event);
+        if (exclude != nullptr) {
+            while (outOrder < listener.order)
+                outOrder = orderAt(exclude, ++out);
+            if (outOrder == listener.order)
+                continue;
+        }
+        offer(listener, event, handled);
+        if (include != nullptr)
+            inOrder = orderAt(include, in = include->upper_bound(listener.receiver));
+        if (exclude != nullptr)
+            outOrder = orderAt(exclude, out = exclude->upper_bound(listener.receiver));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "GraphicObject.h"
 
 #include "EventFactory.h"
+#include "Geometry.h"
 #include "LogManager.h"
 #include "Mask.h"
 #include "MouseButtonDragEvent.h"
@@ -231,38 +232,63 @@ void GraphicObject::getBounds(Rect* bounds) const
     bounds->valid = true;
 }
 
+namespace {
+
+// Places polygon corners given as fractions of the object's size: the
+// sine and cosine are taken once per polygon, not once per corner.
+struct Placement {
+    float w, h, ox, oy, c, s;
+    Vector2 position;
+    bool rotated;
+
+    Vector2 operator()(const Vector2& point) const
+    {
+        Vector2 p((point.x + ox) * w, (point.y + oy) * h);
+        if (rotated)
+            p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
+        return p + position;
+    }
+};
+
+Placement placementOf(const Vector2& scale, const Vector2& size, const Vector2& hotspot, bool flipH,
+                             bool flipV, float rotation, const Vector2& position)
+{
+    Placement placement;
+    placement.w = scale.x * size.x;
+    placement.h = scale.y * size.y;
+    placement.ox = flipH ? -(1.0f - hotspot.x) : -hotspot.x;
+    placement.oy = flipV ? -(1.0f - hotspot.y) : -hotspot.y;
+    placement.rotated = rotation != 0.0f;
+    placement.c = placement.rotated ? std::cos(rotation) : 1.0f;
+    placement.s = placement.rotated ? std::sin(rotation) : 0.0f;
+    placement.position = position;
+    return placement;
+}
+
+} // namespace
+
 Vector2 GraphicObject::transformPolygonPoint(const Vector2& point) const
 {
-    const float w = mScale.x * mSize.x;
-    const float h = mScale.y * mSize.y;
-    const float ox = mFlipHorizontal ? -(1.0f - mHotspot.x) : -mHotspot.x;
-    const float oy = mFlipVertical ? -(1.0f - mHotspot.y) : -mHotspot.y;
-    Vector2 p((point.x + ox) * w, (point.y + oy) * h);
-    if (mRotation != 0.0f) {
-        const float c = std::cos(mRotation);
-        const float s = std::sin(mRotation);
-        p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
-    }
-    return p + mPosition;
+    return placementOf(mScale, mSize, mHotspot, mFlipHorizontal, mFlipVertical, mRotation, mPosition)(point);
 }
 
 bool GraphicObject::pointInPolygon(const std::vector<Vector2>& points, float x, float y) const
 {
     if (points.empty())
         return false;
-    std::vector<Vector2> placed;
-    placed.reserve(points.size());
-    for (const Vector2& p : points)
-        placed.push_back(transformPolygonPoint(p));
+    // Each corner is placed once, as it is reached; picking runs on every
+    // pointer move, so nothing is allocated here.
+    const Placement place = placementOf(mScale, mSize, mHotspot, mFlipHorizontal, mFlipVertical, mRotation, mPosition);
     bool inside = false;
-    for (std::size_t i = 0, j = placed.size() - 1; i < placed.size(); j = i++) {
-        const Vector2& pi = placed[i];
-        const Vector2& pj = placed[j];
+    Vector2 pj = place(points.back());
+    for (const Vector2& point : points) {
+        const Vector2 pi = place(point);
         if ((y > pi.y && y <= pj.y) || (y > pj.y && y <= pi.y)) {
             const float xc = pi.x + (y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x);
             if (x > xc)
                 inside = !inside;
         }
+        pj = pi;
     }
     return inside;
 }
@@ -287,11 +313,7 @@ bool GraphicObject::pick(float x, float y, std::int32_t method)
 Vector2 GraphicObject::getPolygonCenter() const
 {
     const std::vector<Vector2>& points = mCollisionPolygon.size() >= 3 ? mCollisionPolygon : mUnitSquare;
-    Vector2 sum;
-    for (const Vector2& p : points)
-        sum = sum + p;
-    const float n = static_cast<float>(points.size());
-    return transformPolygonPoint(Vector2(sum.x / n, sum.y / n));
+    return transformPolygonPoint(pointsCentroid(points));
 }
 
 void GraphicObject::render(float, float) {}

@@ -10,8 +10,7 @@ void ReceiverLayeredContainer::addObject(GraphicObject* object, std::int32_t lay
         return;
     EventReceiver* receiver = object;
     LayerReceivers& entry = mLayerReceivers[layer];
-    entry.ordered.insert(receiver);
-    entry.members.insert(receiver);
+    entry.insert(receiver);
     mAllReceivers.insert(receiver);
 }
 
@@ -21,10 +20,8 @@ void ReceiverLayeredContainer::removeObject(GraphicObject* object)
         return;
     EventReceiver* receiver = object;
     auto it = mLayerReceivers.find(static_cast<std::int32_t>(object->getLayer()));
-    if (it != mLayerReceivers.end()) {
-        it->second.ordered.erase(receiver);
-        it->second.members.erase(receiver);
-    }
+    if (it != mLayerReceivers.end())
+        it->second.erase(receiver);
     mAllReceivers.erase(receiver);
 }
 
@@ -33,10 +30,9 @@ void ReceiverLayeredContainer::removeLayer(std::int32_t layer)
     auto it = mLayerReceivers.find(layer);
     if (it == mLayerReceivers.end())
         return;
-    for (EventReceiver* receiver : it->second.ordered)
+    for (EventReceiver* receiver : it->second)
         mAllReceivers.erase(receiver);
-    it->second.ordered.clear();
-    it->second.members.clear();
+    it->second.clear();
 }
 
 } // namespace qor

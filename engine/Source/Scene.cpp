@@ -352,7 +352,7 @@ void Scene::pruneReceiverLayers()
 {
     for (std::int32_t layer : mPrunableReceiverLayers) {
         auto it = mLayerReceivers.find(layer);
-        if (it != mLayerReceivers.end() && it->second.ordered.empty())
+        if (it != mLayerReceivers.end() && it->second.empty())
             mLayerReceivers.erase(it);
     }
     mPrunableReceiverLayers.clear();
@@ -558,7 +558,7 @@ void Scene::onEventHandledElsewhere(const Event& event)
     std::vector<EventReceiver*> receivers;
     receivers.reserve(mAllReceivers.size());
     for (const auto& entry : mLayerReceivers)
-        receivers.insert(receivers.end(), entry.second.ordered.begin(), entry.second.ordered.end());
+        receivers.insert(receivers.end(), entry.second.begin(), entry.second.end());
     for (EventReceiver* receiver : receivers)
         if (mAllReceivers.count(receiver) != 0)
             receiver->onEventHandledElsewhere(event);
@@ -634,7 +634,7 @@ bool Scene::routeToObjects(const Event& event)
     // Ascending layer number: nearest first. Entries added meanwhile are
     // visited too; emptied ones stay until the routing ends.
     for (auto it = mLayerReceivers.begin(); it != mLayerReceivers.end(); ++it)
-        if (dispatch(event, &it->second.members, nullptr, handled))
+        if (dispatch(event, &it->second, nullptr, handled))
             handled = true;
     const bool other = dispatch(event, nullptr, &mAllReceivers, false);
     if (--mRouting == 0 && !mPrunableReceiverLayers.empty())
