@@ -9,6 +9,7 @@ packages=(
     liblog4cplus-dev
     libopenal-dev libvorbis-dev libogg-dev
     libsdl2-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    libtheora-dev libpng-dev zlib1g-dev
 )
 
 missing=()
