@@ -2,6 +2,7 @@
 
 #include "ManagerInstance.h"
 
+#include <functional>
 #include <memory>
 
 class TiXmlDocument;
@@ -49,6 +50,9 @@ public:
     // leaves *text untouched. The text lives until the next parse or reset.
     bool readChildText(const char* name, const char** text);
 
+    // Puts the cursor on the top-level element of that name: the current one
+    // or a following sibling. False when the document has none.
+    bool findRoot(const char* name);
     // The cursor's element name, or null without a cursor.
     const char* currentName() const;
     // The cursor's own text (its first node, when that is text), or null.
@@ -76,6 +80,14 @@ struct XmlDocumentHandle {
 
 // A new document parsed from the text, or null when it does not parse.
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text);
+
+// Reads a registry file the one way they are all read: the whole file through
+// FileManager, parsed by the program's reader, the cursor on the root element
+// of that name; then `readRecords` walks on from there. The reader is reset
+// and the buffer freed afterwards. False, with an error line naming `what`
+// and the path, when the file cannot be read or has no such root.
+bool readRegistryFile(const char* path, const char* rootName, const char* what,
+                      const std::function<void(XmlReader&)>& readRecords);
 
 // The first node of an element when that node is text, else null.
 const char* xmlElementText(const TiXmlElement* element);

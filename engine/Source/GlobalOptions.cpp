@@ -25,38 +25,22 @@ void GlobalOptions::destroyInstance()
 
 bool GlobalOptions::load(const char* path)
 {
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    if (files == nullptr || reader == nullptr)
-        return false;
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
-    if (buffer == nullptr) {
-        QOR_LOG_ERROR("Global options not found, path: " << (path ? path : ""));
-        return false;
-    }
-    reader->parse(buffer);
-    bool found = reader->currentName() != nullptr &&
-                 (std::string_view(reader->currentName()) == "Globals" || reader->nextSibling("Globals"));
-    if (found && reader->firstChild()) {
+    return readRegistryFile(path, "Globals", "Global options", [this](XmlReader& reader) {
+        if (!reader.firstChild())
+            return;
         do {
-            const std::string group = reader->currentName();
-            if (reader->firstChild()) {
+            const std::string group = reader.currentName();
+            if (reader.firstChild()) {
                 do {
                     // A key without text is skipped: it must never take
                     // another key's value, and a missing key reads as null.
-                    if (const char* value = reader->currentText())
-                        setValue(group.c_str(), reader->currentName(), value);
-                } while (reader->nextSiblingElement());
-                reader->parent();
+                    if (const char* value = reader.currentText())
+                        setValue(group.c_str(), reader.currentName(), value);
+                } while (reader.nextSiblingElement());
+                reader.parent();
             }
-        } while (reader->nextSiblingElement());
-    }
-    if (!found)
-        QOR_LOG_ERROR("Global options without a \"Globals\" element, path: " << path);
-    reader->reset();
-    files->freeBuffer(buffer);
-    return found;
+        } while (reader.nextSiblingElement());
+    });
 }
 
 const char* GlobalOptions::getValue(const char* group, const char* key) const

@@ -14,14 +14,6 @@ namespace {
 
 ManagerInstance<LanguageManager> gInstance;
 
-bool findRoot(XmlReader* reader, const char* name)
-{
-    const char* current = reader->currentName();
-    if (current == nullptr)
-        return false;
-    return std::strcmp(current, name) == 0 || reader->nextSibling(name);
-}
-
 struct Placeholder {
     char type;
     int index;
@@ -82,38 +74,23 @@ LanguageManager::LanguageManager()
 
 bool LanguageManager::loadLanguages(const char* path)
 {
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    if (files == nullptr || reader == nullptr)
-        return false;
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
-    if (buffer == nullptr) {
-        QOR_LOG_ERROR("Language list not found, path: " << (path ? path : ""));
-        return false;
-    }
-    reader->parse(buffer);
-    const bool found = findRoot(reader, "languages");
-    if (found && reader->firstChildNamed("language")) {
+    return readRegistryFile(path, "languages", "Language list", [this](XmlReader& reader) {
+        if (!reader.firstChildNamed("language"))
+            return;
         do {
             const char* id = nullptr;
-            if (!reader->readChildText("id", &id))
+            if (!reader.readChildText("id", &id))
                 continue;
             // The id's text lives in the document, which stays until reset.
-            if (reader->firstChildNamed("resourceId")) {
+            if (reader.firstChildNamed("resourceId")) {
                 do {
-                    if (const char* resource = reader->currentText())
+                    if (const char* resource = reader.currentText())
                         addLanguageResource(id, resource);
-                } while (reader->nextSibling("resourceId"));
-                reader->parent();
+                } while (reader.nextSibling("resourceId"));
+                reader.parent();
             }
-        } while (reader->nextSibling("language"));
-    }
-    if (!found)
-        QOR_LOG_ERROR("Language list without a \"languages\" element, path: " << path);
-    reader->reset();
-    files->freeBuffer(buffer);
-    return found;
+        } while (reader.nextSibling("language"));
+    });
 }
 
 bool LanguageManager::addLanguageResource(const char* languageOrVariant, const char* resourceId)
@@ -188,7 +165,7 @@ void LanguageManager::loadStrings(const char* bytes)
     if (bytes == nullptr || reader == nullptr)
         return;
     reader->parse(bytes);
-    if (!findRoot(reader, "language")) {
+    if (!reader->findRoot("language")) {
         QOR_LOG_ERROR("String table without a \"language\" element");
         reader->reset();
         return;

@@ -49,33 +49,16 @@ ResourceManager::~ResourceManager()
 bool ResourceManager::loadResourceList(const char* path)
 {
     Lock lock(kLock);
-    FileManager* files = FileManager::instance();
-    std::uint32_t size = 0;
-    XmlReader* reader = XmlReader::instance();
-    if (files == nullptr || reader == nullptr)
-        return false;
-    char* buffer = files->load(path, &size, true);
-    if (buffer == nullptr) {
-        QOR_LOG_ERROR("Resource list not found, path: " << (path ? path : ""));
-        return false;
-    }
-    reader->parse(buffer);
-    const char* rootName = reader->currentName();
-    const bool found = rootName != nullptr &&
-                       (std::strcmp(rootName, "resources") == 0 || reader->nextSibling("resources"));
-    if (found && reader->firstChildNamed("resource")) {
+    return readRegistryFile(path, "resources", "Resource list", [this](XmlReader& reader) {
+        if (!reader.firstChildNamed("resource"))
+            return;
         do {
             const char* id = nullptr;
             const char* url = nullptr;
-            if (reader->readChildText("id", &id) && reader->readChildText("url", &url))
+            if (reader.readChildText("id", &id) && reader.readChildText("url", &url))
                 addResource(id, url);
-        } while (reader->nextSibling("resource"));
-    }
-    if (!found)
-        QOR_LOG_ERROR("Resource list without a \"resources\" element, path: " << path);
-    reader->reset();
-    files->freeBuffer(buffer);
-    return found;
+        } while (reader.nextSibling("resource"));
+    });
 }
 
 void ResourceManager::addResource(const char* id, const char* url)

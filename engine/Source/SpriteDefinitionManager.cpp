@@ -72,50 +72,37 @@ void SpriteDefinitionManager::destroyInstance()
 int SpriteDefinitionManager::load(const char* path)
 {
     QOR_LOG_COMPONENT("SpriteDefinitionManager");
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    if (files == nullptr || reader == nullptr || path == nullptr)
-        return 0;
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
-    if (buffer == nullptr) {
-        QOR_LOG_ERROR("Sprite definitions not found, path: " << path);
-        return 0;
-    }
     int added = 0;
-    const bool parsed = reader->parse(buffer);
-    if (!parsed || (std::strcmp(reader->currentName(), "sprites") != 0 && !reader->nextSibling("sprites"))) {
-        QOR_LOG_ERROR("No \"sprites\" element, path: " << path);
-    } else if (reader->firstChildNamed("sprite")) {
+    readRegistryFile(path, "sprites", "Sprite definitions", [&](XmlReader& reader) {
+        if (!reader.firstChildNamed("sprite"))
+            return;
         do {
             const char* idText = nullptr;
-            if (!reader->readChildText("id", &idText))
+            if (!reader.readChildText("id", &idText))
                 continue;
             const std::string name = idText;
             const char* textureText = nullptr;
-            if (!reader->readChildText("texture", &textureText)) {
+            if (!reader.readChildText("texture", &textureText)) {
                 QOR_LOG_ERROR("Sprite without \"texture\" skipped, sprite: " << name);
                 continue;
             }
             SpriteDefinition definition;
             definition.textureId = textureText;
-            if (reader->firstChildNamed("animation")) {
+            if (reader.firstChildNamed("animation")) {
                 do {
                     std::string animationName;
                     SpriteAnimation animation;
-                    if (readAnimation(reader, name, &animationName, &animation))
+                    if (readAnimation(&reader, name, &animationName, &animation))
                         definition.animations.emplace(animationName, std::move(animation));
-                } while (reader->nextSibling("animation"));
-                reader->parent();
+                } while (reader.nextSibling("animation"));
+                reader.parent();
             }
             if (mDefinitions.emplace(name, std::move(definition)).second)
                 ++added;
             else
                 QOR_LOG_WARN("Sprite defined twice, the first stays, sprite: " << name);
-        } while (reader->nextSibling("sprite"));
-    }
-    reader->reset();
-    files->freeBuffer(buffer);
+        } while (reader.nextSibling("sprite"));
+    });
     return added;
 }
 

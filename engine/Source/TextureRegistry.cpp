@@ -60,37 +60,26 @@ bool registerTexture(const char* id, Texture* texture)
 int loadTextureDefinitions(const char* path)
 {
     QOR_LOG_COMPONENT("TextureManager");
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    if (files == nullptr || reader == nullptr || path == nullptr)
-        return 0;
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
-    if (buffer == nullptr) {
-        QOR_LOG_ERROR("Texture definitions not found, path: " << path);
-        return 0;
-    }
     int added = 0;
-    const bool parsed = reader->parse(buffer);
-    if (!parsed || (std::strcmp(reader->currentName(), "textures") != 0 && !reader->nextSibling("textures"))) {
-        QOR_LOG_ERROR("No \"textures\" element, path: " << path);
-    } else if (reader->firstChildNamed("texture")) {
+    readRegistryFile(path, "textures", "Texture definitions", [&](XmlReader& reader) {
+        if (!reader.firstChildNamed("texture"))
+            return;
         do {
             const char* idText = nullptr;
             const char* resourceText = nullptr;
-            if (!reader->readChildText("id", &idText)) {
+            if (!reader.readChildText("id", &idText)) {
                 QOR_LOG_ERROR("Texture without \"id\" skipped, path: " << path);
                 continue;
             }
             const std::string id = idText;
-            reader->readChildText("resource-id", &resourceText);
+            reader.readChildText("resource-id", &resourceText);
             ResourceTexture::Definition definition;
-            definition.rows = readCount(reader, "rows", id.c_str());
-            definition.columns = readCount(reader, "columns", id.c_str());
-            definition.cellWidth = readCount(reader, "cell-width", id.c_str());
-            definition.cellHeight = readCount(reader, "cell-height", id.c_str());
-            definition.textureWidth = readCount(reader, "texture-width", id.c_str());
-            definition.textureHeight = readCount(reader, "texture-height", id.c_str());
+            definition.rows = readCount(&reader, "rows", id.c_str());
+            definition.columns = readCount(&reader, "columns", id.c_str());
+            definition.cellWidth = readCount(&reader, "cell-width", id.c_str());
+            definition.cellHeight = readCount(&reader, "cell-height", id.c_str());
+            definition.textureWidth = readCount(&reader, "texture-width", id.c_str());
+            definition.textureHeight = readCount(&reader, "texture-height", id.c_str());
             if (definition.rows == 0 || definition.columns == 0)
                 QOR_LOG_WARN("Texture without cells: shown as one cell, texture: " << id);
             if (findTexture(id.c_str()) != nullptr) {
@@ -101,10 +90,8 @@ int loadTextureDefinitions(const char* path)
                                                   new ResourceTexture(resourceText != nullptr ? resourceText : "",
                                                                       definition)));
             ++added;
-        } while (reader->nextSibling("texture"));
-    }
-    reader->reset();
-    files->freeBuffer(buffer);
+        } while (reader.nextSibling("texture"));
+    });
     return added;
 }
 

@@ -1,5 +1,8 @@
 #include "XmlReader.h"
 
+#include "FileManager.h"
+#include "LogManager.h"
+
 #include <tinyxml.h>
 
 #include <cstring>
@@ -136,6 +139,35 @@ bool XmlReader::readChildText(const char* name, const char** text)
     if (text != nullptr)
         *text = found;
     return true;
+}
+
+bool XmlReader::findRoot(const char* name)
+{
+    const char* current = currentName();
+    return current != nullptr && name != nullptr && (std::strcmp(current, name) == 0 || nextSibling(name));
+}
+
+bool readRegistryFile(const char* path, const char* rootName, const char* what,
+                      const std::function<void(XmlReader&)>& readRecords)
+{
+    FileManager* files = FileManager::instance();
+    XmlReader* reader = XmlReader::instance();
+    if (files == nullptr || reader == nullptr || path == nullptr)
+        return false;
+    std::uint32_t size = 0;
+    char* buffer = files->load(path, &size, true);
+    if (buffer == nullptr) {
+        QOR_LOG_ERROR(what << " not found, path: " << path);
+        return false;
+    }
+    const bool found = reader->parse(buffer) && reader->findRoot(rootName);
+    if (found)
+        readRecords(*reader);
+    else
+        QOR_LOG_ERROR(what << " without a \"" << rootName << "\" element, path: " << path);
+    reader->reset();
+    files->freeBuffer(buffer);
+    return found;
 }
 
 const char* XmlReader::currentName() const
