@@ -1,6 +1,7 @@
 // The cost of one ActionManager::update with 10,000 running waits (each
 // followed by a callback) spread over 500 categories, and whether it
 // allocates once warm. Ends with one summary line.
+#include "AllocationCounter.h"
 #include "ActionCallback.h"
 #include "ActionCategory.h"
 #include "ActionFactory.h"
@@ -20,24 +21,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-} // namespace
-
-// Counts every heap allocation. Kept out of line so the compiler does not
-// pair new and free itself.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Event delivery and pooling costs: a router with 100 listeners, and pooled
 // acquire/release against plain new/delete. Ends with one summary line.
+#include "AllocationCounter.h"
 #include "EventFactory.h"
 #include "EventRouter.h"
 #include "KeyPressEvent.h"
@@ -15,24 +16,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-} // namespace
-
-// Counts every heap allocation, to show that delivery allocates nothing once
-// warm. Kept out of line so the compiler does not pair new and free itself.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

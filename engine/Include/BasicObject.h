@@ -53,6 +53,9 @@ protected:
     std::int32_t mUserValue = 0;
     std::vector<Behavior*> mBehaviors; // owned, in creation order
     std::string mId;
+
+private:
+    void saveCommon(TiXmlElement* element, bool state);
 };
 
 } // namespace qor

@@ -74,7 +74,9 @@ void BasicObject::load(TiXmlElement* element)
     }
 }
 
-void BasicObject::save(TiXmlElement* element)
+// The definition and the state share their layout; only the behaviours
+// write their own part and name.
+void BasicObject::saveCommon(TiXmlElement* element, bool state)
 {
     if (element == nullptr)
         return;
@@ -83,26 +85,18 @@ void BasicObject::save(TiXmlElement* element)
     if (!mEnabled)
         xmlAddChildText(element, "enabled", formatInt(0));
     for (Behavior* behavior : mBehaviors) {
-        TiXmlElement child("behavior");
-        behavior->save(&child);
+        TiXmlElement child(state ? "" : "behavior");
+        if (state)
+            behavior->saveState(&child);
+        else
+            behavior->save(&child);
         element->InsertEndChild(child);
     }
 }
 
-void BasicObject::saveState(TiXmlElement* element)
-{
-    if (element == nullptr)
-        return;
-    xmlSetName(element, "scene-object");
-    xmlAddChildText(element, "id", mId.c_str());
-    if (!mEnabled)
-        xmlAddChildText(element, "enabled", formatInt(0));
-    for (Behavior* behavior : mBehaviors) {
-        TiXmlElement child("");
-        behavior->saveState(&child);
-        element->InsertEndChild(child);
-    }
-}
+void BasicObject::save(TiXmlElement* element) { saveCommon(element, false); }
+
+void BasicObject::saveState(TiXmlElement* element) { saveCommon(element, true); }
 
 void BasicObject::loadState(TiXmlElement* element)
 {

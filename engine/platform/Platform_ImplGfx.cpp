@@ -140,6 +140,34 @@ struct StencilState {
 };
 StencilState gStencil;
 
+// A clip rectangle in logical units to pixels of a target `boundW` by
+// `boundH`: width 0 means the whole target, a negative corner shrinks the
+// size, and the result is clamped to the target.
+void clipToPixels(int x, int y, int width, int height, float rx, float ry, int boundW, int boundH, int* px, int* py,
+                  int* pw, int* ph)
+{
+    *px = static_cast<int>(static_cast<float>(x) * rx);
+    *py = static_cast<int>(static_cast<float>(y) * ry);
+    *pw = static_cast<int>(static_cast<float>(width) * rx);
+    *ph = static_cast<int>(static_cast<float>(height) * ry);
+    if (*pw == 0) {
+        *px = *py = 0;
+        *pw = boundW;
+        *ph = boundH;
+        return;
+    }
+    if (*px < 0) {
+        *pw += *px;
+        *px = 0;
+    }
+    if (*py < 0) {
+        *ph += *py;
+        *py = 0;
+    }
+    *pw = std::max(0, std::min(*pw, boundW - *px));
+    *ph = std::max(0, std::min(*ph, boundH - *py));
+}
+
 } // namespace
 
 bool Platform_Impl::initGraphics()
@@ -487,26 +515,9 @@ int Platform_Impl::drawCallCount() const
 
 void Platform_Impl::setClipRect(int x, int y, int width, int height)
 {
-    int px = static_cast<int>(static_cast<float>(x) * mLogicalToScreenX);
-    int py = static_cast<int>(static_cast<float>(y) * mLogicalToScreenY);
-    int pw = static_cast<int>(static_cast<float>(width) * mLogicalToScreenX);
-    int ph = static_cast<int>(static_cast<float>(height) * mLogicalToScreenY);
-    if (pw == 0) {
-        px = py = 0;
-        pw = mScreenWidth;
-        ph = mScreenHeight;
-    } else {
-        if (px < 0) {
-            pw += px;
-            px = 0;
-        }
-        if (py < 0) {
-            ph += py;
-            py = 0;
-        }
-        pw = std::max(0, std::min(pw, mScreenWidth - px));
-        ph = std::max(0, std::min(ph, mScreenHeight - py));
-    }
+    int px, py, pw, ph;
+    clipToPixels(x, y, width, height, mLogicalToScreenX, mLogicalToScreenY, mScreenWidth, mScreenHeight, &px, &py,
+                 &pw, &ph);
     mClipX = static_cast<float>(px) * mScreenToLogicalX;
     mClipY = static_cast<float>(py) * mScreenToLogicalY;
     mClipWidth = static_cast<float>(pw) * mScreenToLogicalX;
@@ -542,26 +553,8 @@ void Platform_Impl::setTargetClipRect(int x, int y, int width, int height)
         boundW = mCurrentTarget->width;
         boundH = mCurrentTarget->height;
     }
-    int px = static_cast<int>(static_cast<float>(x) * rx);
-    int py = static_cast<int>(static_cast<float>(y) * ry);
-    int pw = static_cast<int>(static_cast<float>(width) * rx);
-    int ph = static_cast<int>(static_cast<float>(height) * ry);
-    if (pw == 0) {
-        px = py = 0;
-        pw = boundW;
-        ph = boundH;
-    } else {
-        if (px < 0) {
-            pw += px;
-            px = 0;
-        }
-        if (py < 0) {
-            ph += py;
-            py = 0;
-        }
-        pw = std::max(0, std::min(pw, boundW - px));
-        ph = std::max(0, std::min(ph, boundH - py));
-    }
+    int px, py, pw, ph;
+    clipToPixels(x, y, width, height, rx, ry, boundW, boundH, &px, &py, &pw, &ph);
     logicalFlush();
     if (!mRenderer)
         return;
