@@ -9,9 +9,12 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
 using namespace soundtest;
@@ -495,6 +498,108 @@ TEST_F(SoundManagerTest, SavedSectionRoundTripsWhatDiffers)
     const std::uint32_t next = sm().createInstanceByName("click", 1);
     EXPECT_GT(next, paused) << "a new id collides with restored ones";
     EXPECT_NE(next, SoundManager::kNoInstance);
+}
+
+namespace {
+
+// Holds the sound thread inside its refill pass, at the next sound object,
+// until opened.
+class RefillGate {
+public:
+    static void hook(void* gate) { static_cast<RefillGate*>(gate)->pass(); }
+    bool waitForArrival(int milliseconds)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return mArrivals > 0; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+
+private:
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        ++mArrivals;
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return mOpen; });
+    }
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    int mArrivals = 0;
+    bool mOpen = false;
+};
+
+class SoundRefillTest : public SoundManagerTest {
+protected:
+    // Opened before the manager goes, whatever failed: its shutdown waits
+    // for the held tick.
+    void TearDown() override
+    {
+        mGate.open();
+        SoundManagerTest::TearDown();
+    }
+    void holdRefills() { sm().setRefillHook(&RefillGate::hook, &mGate); }
+
+    RefillGate mGate;
+};
+
+} // namespace
+
+TEST_F(SoundRefillTest, MainThreadCallsDoNotWaitForARefillPass)
+{
+    // A four-second stream, refilled by the ticks.
+    const std::uint32_t stream = sm().createInstanceByName("ambient", 1);
+    sm().play(stream);
+    holdRefills();
+    ASSERT_TRUE(mGate.waitForArrival(3000)) << "no refill pass began";
+
+    // What a frame does while the sound thread is held in the pass: change a
+    // volume, play a click, write the saved section. Run aside, so a call
+    // that waits for the pass is reported instead of hanging the test.
+    auto calls = std::async(std::launch::async, [&] {
+        sm().setInstanceVolume(stream, 0.25f);
+        const std::uint32_t click = sm().playSoundByName("blip", 2);
+        TiXmlElement saved("");
+        sm().saveState(&saved);
+        return std::make_pair(click, savedInstance(saved, stream) != nullptr && savedInstance(saved, click) != nullptr);
+    });
+    const bool done = calls.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    mGate.open();
+    EXPECT_TRUE(done) << "a main-thread sound call waited for the refill pass";
+    const auto [click, bothSaved] = calls.get();
+    EXPECT_TRUE(bothSaved);
+    EXPECT_FLOAT_EQ(sm().getInstanceVolume(stream), 0.25f);
+
+    // Released, the ticks go on: the click ends and is removed, the stream
+    // plays on.
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); }, 3000)) << "finished click not removed";
+    EXPECT_TRUE(sm().isPlaying(stream));
+}
+
+TEST_F(SoundRefillTest, PauseAndRemovalDuringARefillPassAreHonoured)
+{
+    const std::uint32_t theme = sm().playSoundByName("theme", 1);
+    holdRefills();
+    ASSERT_TRUE(mGate.waitForArrival(3000)) << "no refill pass began";
+
+    // The pass is about to refill "theme": it goes, a bad file takes its
+    // pooled sound object (stopped at once, due for removal), and focus is
+    // lost before the pass ends.
+    sm().removeInstance(theme);
+    const std::uint32_t broken = sm().playSoundByName("broken", 1);
+    ASSERT_NE(broken, SoundManager::kNoInstance);
+    sm().setPaused(true);
+    mGate.open();
+    sleepMs(200);
+    EXPECT_FALSE(sm().hasInstance(theme));
+    EXPECT_TRUE(sm().hasInstance(broken)) << "a tick removed an instance after the pause";
+    sm().setPaused(false);
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(broken); }, 1000));
+    EXPECT_EQ(sm().instanceCount(), 0u);
 }
 
 TEST(SoundManagerLife, WithoutADeviceEverythingIsHarmless)

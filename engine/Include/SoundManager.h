@@ -6,6 +6,7 @@
 #include "PoolableObject.h"
 #include "SoundObject.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -26,9 +27,12 @@ namespace qor {
 //
 // Lock 2222 guards the instance table, groups, type records, paused list,
 // flags and counter on both threads; sound objects take 4444 inside, so the
-// order is always 2222 -> 4444 -> 7777. Bad ids, names and indices are
-// logged and answered with a defined result: kNoInstance from creation,
-// nothing done by the per-instance operations, 0 or false from getters.
+// order is always 2222 -> 4444 -> 7777. The tick holds 2222 only for table
+// work: it refills the streams between its holds, taking 4444 one object at
+// a time, so main-thread calls never wait for a whole pass of decoding.
+// Bad ids, names and indices are logged and answered with a defined result:
+// kNoInstance from creation, nothing done by the per-instance operations,
+// 0 or false from getters.
 class SoundManager {
 public:
     enum SoundType : std::int32_t { SFX = 0, MUSIC = 1, VO = 2 };
@@ -258,9 +262,13 @@ public:
 
     // Observers for tests and the benchmark.
     std::uint32_t getInstanceIndexer() const;
-    // The longest time one tick held lock 2222, in microseconds.
+    // The longest time one tick held lock 2222 at a stretch, in microseconds.
     std::uint64_t maxTickLockMicros() const;
     void resetTickStatistics();
+    // Called on the sound thread before each sound object's refill, with no
+    // lock held; tests use it to hold a refill pass. Null for none.
+    using RefillHook = void (*)(void* context);
+    void setRefillHook(RefillHook hook, void* context);
 
 private:
     friend class ManagerInstance<SoundManager>;
@@ -271,6 +279,14 @@ private:
                                 std::uint32_t groupId, const char* what);
     void removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);
     void freeDefinitions();
+    void noteTickLockHeld(std::chrono::steady_clock::time_point since);
+
+    // One sound object to refill, taken under 2222; the generation tells
+    // whether it still serves the same instance when its turn comes.
+    struct Refill {
+        SoundObject* object;
+        std::uint32_t generation;
+    };
 
     DeviceOpener mOpener;
     ALCdevice_struct* mDevice = nullptr;
@@ -295,6 +311,9 @@ private:
     bool mStopRequested = false;
     bool mThreadFinished = true;
     std::uint64_t mMaxTickLockMicros = 0;
+    std::vector<Refill> mRefills; // the sound thread's own
+    RefillHook mRefillHook = nullptr;
+    void* mRefillHookContext = nullptr;
 };
 
 } // namespace qor

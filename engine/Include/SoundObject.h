@@ -14,9 +14,10 @@ class OggSoundSourceBase;
 // One playing voice: one OpenAL source fed through a queue of four buffers of
 // a quarter second each from one Ogg Vorbis source, with its own play state.
 // Lives in the sound manager's pool. Play-state, stream and save operations
-// take lock 4444 (one lock for all sound objects) and are reached under the
-// manager's 2222, so the order is always 2222 -> 4444 -> 7777. The property
-// operations take no lock: their callers hold 2222.
+// take lock 4444 (one lock for all sound objects); the manager's public
+// operations reach them under its 2222 and the tick's refills without it, so
+// 4444 never waits for 2222 and the order is always 2222 -> 4444 -> 7777.
+// The property operations take no lock: their callers hold 2222.
 class SoundObject final : public PoolableObject {
 public:
     enum State : std::int32_t { STOPPED = 0, PLAYING = 1, PAUSED = 2 };
@@ -100,6 +101,9 @@ public:
     std::uint32_t getSourceId() const { return mSourceId; }
     const std::string& getResourceId() const { return mResourceId; }
     bool hasOpenSource() const;
+    // Changes with every release, so a holder of a pointer taken earlier can
+    // tell (under 4444) whether the object still serves the same instance.
+    std::uint32_t generation() const;
 
 private:
     bool openSoundSource();
@@ -122,6 +126,7 @@ private:
     // Buffers were handed to OpenAL since the decoder opened; false for a
     // sound restored as paused, which queues on its next play.
     bool mPrimed = false;
+    std::uint32_t mGeneration = 0; // kept across release: bumped by it
 };
 
 } // namespace qor

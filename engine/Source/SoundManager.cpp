@@ -216,24 +216,74 @@ bool SoundManager::threadMain(void* argument)
 
 bool SoundManager::update(float seconds)
 {
+    RefillHook hook = nullptr;
+    void* hookContext = nullptr;
+    {
+        ThreadManager::ScopedLock lock(LockId::SoundTable);
+        const auto start = Clock::now();
+        if (mPaused)
+            return false;
+        if (mStopRequested)
+            return true;
+        mRefills.clear();
+        for (auto& [id, entry] : mInstances) {
+            (void)id;
+            mRefills.push_back({entry->mSoundObject, entry->mSoundObject->generation()});
+        }
+        hook = mRefillHook;
+        hookContext = mRefillHookContext;
+        noteTickLockHeld(start);
+    }
+
+    // Decoding happens outside 2222, one object at a time under 4444. The
+    // objects stay valid memory: the pool deletes none before the thread is
+    // joined. One removed (or removed and reused) meanwhile has a new
+    // generation and is left alone.
+    ThreadManager* threads = ThreadManager::instance();
+    for (const Refill& refill : mRefills) {
+        if (hook != nullptr)
+            hook(hookContext);
+        // 4444 is taken while 2222 is held, then 2222 is let go (never the
+        // reverse order): a manager call, which holds 2222 throughout, waits
+        // for at most the one refill under way, never for the next, whatever
+        // the unfair mutexes do. A pause or stop ends the pass here.
+        if (threads != nullptr)
+            threads->lock(LockId::SoundTable);
+        if (mPaused || mStopRequested) {
+            if (threads != nullptr)
+                threads->unlock(LockId::SoundTable);
+            break;
+        }
+        ThreadManager::ScopedLock objects(threads, LockId::SoundObjects);
+        if (threads != nullptr)
+            threads->unlock(LockId::SoundTable);
+        if (refill.object->generation() == refill.generation)
+            refill.object->updateStream(seconds);
+    }
+
     ThreadManager::ScopedLock lock(LockId::SoundTable);
     const auto start = Clock::now();
+    // A pause or stop that came during the pass holds the removals too.
     if (mPaused)
         return false;
     if (mStopRequested)
         return true;
     for (auto& [id, entry] : mInstances) {
-        entry->mSoundObject->updateStream(seconds);
         if (entry->mStarted && entry->mAutoRemove && entry->mSoundObject->isStopped())
             mFinishedIds.push_back(id);
     }
     for (std::uint32_t id : mFinishedIds)
         removeInstance(id);
     mFinishedIds.clear();
-    const auto held =
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-    mMaxTickLockMicros = std::max(mMaxTickLockMicros, held);
+    noteTickLockHeld(start);
     return false;
+}
+
+void SoundManager::noteTickLockHeld(Clock::time_point since)
+{
+    const auto held =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since).count());
+    mMaxTickLockMicros = std::max(mMaxTickLockMicros, held);
 }
 
 void SoundManager::setThreadFinished(bool finished)
@@ -1321,6 +1371,13 @@ void SoundManager::resetTickStatistics()
 {
     ThreadManager::ScopedLock lock(LockId::SoundTable);
     mMaxTickLockMicros = 0;
+}
+
+void SoundManager::setRefillHook(RefillHook hook, void* context)
+{
+    ThreadManager::ScopedLock lock(LockId::SoundTable);
+    mRefillHook = hook;
+    mRefillHookContext = context;
 }
 
 } // namespace qor

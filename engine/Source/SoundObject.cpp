@@ -127,6 +127,7 @@ void SoundObject::release()
     for (std::uint32_t& id : mBufferIds)
         id = 0;
     mPrimed = false;
+    ++mGeneration;
 }
 
 void SoundObject::setLoop(bool loop)
@@ -208,6 +209,12 @@ bool SoundObject::hasOpenSource() const
 {
     ThreadManager::ScopedLock lock(LockId::SoundObjects);
     return mSoundSource != nullptr;
+}
+
+std::uint32_t SoundObject::generation() const
+{
+    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    return mGeneration;
 }
 
 std::uint32_t SoundObject::decodeNext()
