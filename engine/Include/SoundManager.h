@@ -14,6 +14,7 @@
 #include <vector>
 
 class TiXmlElement;
+class XmlReader;
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
@@ -279,6 +280,8 @@ private:
                                 std::uint32_t groupId, const char* what);
     void removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);
     void freeDefinitions();
+    // The records of a "sounds" file, the reader on its root.
+    void readDefinitions(XmlReader& reader);
     void noteTickLockHeld(std::chrono::steady_clock::time_point since);
 
     // One sound object to refill, taken under 2222; the generation tells

@@ -373,31 +373,18 @@ void SoundManager::loadConfig(const char* path)
 {
     QOR_LOG_COMPONENT(kComponent);
     ThreadManager::ScopedLock lock(LockId::SoundTable);
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    QOR_FAIL_RETURN_MSG(path != nullptr && files != nullptr && reader != nullptr, ,
-                        "Sound definitions cannot be read now");
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
-    QOR_FAIL_RETURN_MSG(buffer != nullptr, , "Cannot read sound definitions, filename: " << path);
+    readRegistryFile(path, "sounds", "Sound definitions", [this](XmlReader& reader) { readDefinitions(reader); });
+}
 
-    bool rooted = reader->parse(buffer);
-    if (rooted && std::strcmp(reader->currentName(), "sounds") != 0)
-        rooted = reader->nextSibling("sounds");
-    if (!rooted) {
-        QOR_LOG_ERROR("Sound definitions have no \"sounds\" root or do not parse, filename: " << path);
-        reader->reset();
-        files->freeBuffer(buffer);
-        return;
-    }
-
+void SoundManager::readDefinitions(XmlReader& reader)
+{
     // Every sound first, so a set may name any definition of the file.
-    if (reader->firstChildNamed("sound")) {
+    if (reader.firstChildNamed("sound")) {
         do {
             const char* text = nullptr;
-            const std::string soundId = reader->readChildText("soundId", &text) ? trimmed(text) : "";
+            const std::string soundId = reader.readChildText("soundId", &text) ? trimmed(text) : "";
             text = nullptr;
-            const std::string resourceId = reader->readChildText("resourceId", &text) ? trimmed(text) : "";
+            const std::string resourceId = reader.readChildText("resourceId", &text) ? trimmed(text) : "";
             if (soundId.empty() || resourceId.empty()) {
                 QOR_LOG_ERROR("Sound definition without soundId or resourceId skipped, soundId: " << soundId);
                 continue;
@@ -407,25 +394,25 @@ void SoundManager::loadConfig(const char* path)
             config->mResourceId = resourceId;
             auto readBool = [&](const char* key, bool* field) {
                 const char* value = nullptr;
-                if (reader->readChildText(key, &value))
+                if (reader.readChildText(key, &value))
                     parseBool(value, field);
             };
             auto readFloat = [&](const char* key, float* field) {
                 const char* value = nullptr;
                 float parsed = 0.0f;
-                if (reader->readChildText(key, &value) && std::sscanf(value, "%f", &parsed) == 1)
+                if (reader.readChildText(key, &value) && std::sscanf(value, "%f", &parsed) == 1)
                     *field = parsed;
             };
             auto readVector = [&](const char* key, float* field) {
                 const char* value = nullptr;
-                if (reader->readChildText(key, &value))
+                if (reader.readChildText(key, &value))
                     soundxml::readVector3(value, field);
             };
             readBool("streaming", &config->mStreaming);
             readBool("loop", &config->mLoop);
             readBool("autoRemove", &config->mAutoRemove);
             const char* typeText = nullptr;
-            if (reader->readChildText("type", &typeText)) {
+            if (reader.readChildText("type", &typeText)) {
                 const int type = typeFromName(trimmed(typeText).c_str());
                 if (type < 0)
                     QOR_LOG_WARN("Unknown sound type, SFX kept, soundId: " << soundId << ", type: " << typeText);
@@ -447,37 +434,35 @@ void SoundManager::loadConfig(const char* path)
             readVector("direction", config->mDirection);
             readBool("sourceRelative", &config->mSourceRelative);
             mConfigNames.add(soundId.c_str(), reinterpret_cast<NameIdTable::Value>(config));
-        } while (reader->nextSibling("sound"));
-        reader->parent();
+        } while (reader.nextSibling("sound"));
+        reader.parent();
     }
 
-    if (reader->firstChildNamed("set")) {
+    if (reader.firstChildNamed("set")) {
         do {
             const char* text = nullptr;
-            const std::string setId = reader->readChildText("setId", &text) ? trimmed(text) : "";
+            const std::string setId = reader.readChildText("setId", &text) ? trimmed(text) : "";
             if (setId.empty()) {
                 QOR_LOG_ERROR("Sound set without setId skipped");
                 continue;
             }
             auto* members = new std::vector<std::uint32_t>();
             mSetLists.push_back(members);
-            if (reader->firstChildNamed("soundId")) {
+            if (reader.firstChildNamed("soundId")) {
                 do {
-                    const std::string member = trimmed(reader->currentText());
+                    const std::string member = trimmed(reader.currentText());
                     std::uint32_t configId = 0;
                     if (getConfigId(member.c_str(), &configId))
                         members->push_back(configId);
                     else
                         QOR_LOG_WARN("Unknown sound in set skipped, setId: " << setId << ", soundId: " << member);
-                } while (reader->nextSibling("soundId"));
-                reader->parent();
+                } while (reader.nextSibling("soundId"));
+                reader.parent();
             }
             mSetNames.add(setId.c_str(), reinterpret_cast<NameIdTable::Value>(members));
-        } while (reader->nextSibling("set"));
-        reader->parent();
+        } while (reader.nextSibling("set"));
+        reader.parent();
     }
-    reader->reset();
-    files->freeBuffer(buffer);
 }
 
 void SoundManager::freeDefinitions()
