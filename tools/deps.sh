@@ -8,8 +8,9 @@ packages=(
     libtinyxml-dev
     liblog4cplus-dev
     libopenal-dev libvorbis-dev libogg-dev
-    libsdl2-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     libtheora-dev libpng-dev zlib1g-dev
+    libsdl2-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    fonts-dejavu-core
 )
 
 missing=()

@@ -5,5 +5,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=OFF -DQOR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" -j"$(nproc)" --target varnhold
-cd "$root/data"
+cd "$root"
 exec "$root/build/release/game/varnhold" "$@"

@@ -62,6 +62,8 @@ public:
     // block's counts do not fit its size.
     bool startPlayback(const std::uint8_t* data, std::size_t size);
     bool isReplaying() const { return mReplaying; }
+    // Live input is dispatched again from the next update.
+    void stopPlayback() { mReplaying = false; }
     // Keys whose real presses reach listeners during replay.
     void addPassThroughKey(int key) { mPassThroughKeys.insert(key); }
     float getElapsedTime() const { return mElapsed; }

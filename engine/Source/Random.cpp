@@ -30,7 +30,9 @@ void Random::destroyInstance()
 
 void Random::seed(std::uint32_t seed)
 {
-    const std::uint32_t s = qor::PlaybackRecordManager::instance()->filterSeed(seed);
+    // The recorder is gone after its teardown: the seed is then used as is.
+    qor::PlaybackRecordManager* recorder = qor::PlaybackRecordManager::instance();
+    const std::uint32_t s = recorder != nullptr ? recorder->filterSeed(seed) : seed;
     initState(s);
     mSeed = s;
     mSeeded = true;

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace qor {
+
+// The interface through which the engine calls the game: start-up, one call
+// per frame step, drawing, focus changes, the close request, graphics
+// restoration and game loaded.
+class Application {
+public:
+    virtual ~Application() {}
+    // Once, after the window and the device exist; false stops start-up.
+    virtual bool init() = 0;
+    // Once per frame step; true ends the frame loop.
+    virtual bool update(float dt) = 0;
+    // After the scenes, before the overlays and the cursor.
+    virtual void render() = 0;
+    virtual void onFocusLost() = 0;
+    virtual void onFocusGained() = 0;
+    // The window's close button or Alt+F4; true lets the window close.
+    virtual bool onCloseRequest() = 0;
+    virtual void onGraphicsRestored() {}
+    virtual void onGameLoaded() {}
+};
+
+} // namespace qor

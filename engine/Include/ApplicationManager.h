@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ApplicationSettings.h"
+#include "EventReceiver.h"
+#include "Platform.h"
+
+#include <string>
+#include <vector>
+
+namespace qor {
+
+class Application;
+class Event;
+class Scene;
+class Text;
+
+// The spine of the running program: reads the settings, brings the platform
+// up, lets the game initialise, hands the platform its callbacks and runs the
+// frame loop inside one exception guard; each frame steps the engine's
+// services in a fixed order, each render draws the scenes, the game, the
+// overlay and the cursor last. Deleting it tears every engine singleton down
+// in a fixed order; once gone, a manager stays gone.
+class ApplicationManager : public EventReceiver {
+public:
+    // Created on first use (taking one platform reference); null once the
+    // manager was deleted.
+    static ApplicationManager* instance();
+
+    // The whole life of the program between creation and deletion.
+    void run(Application* application);
+    // Reads the settings and sets everything up; false stops start-up.
+    bool init();
+    void initAndStart();
+
+    // Platform callbacks.
+    static bool onFrame();
+    static bool onRender();
+    static bool onFocusLost();
+    static bool onFocusGained();
+    static bool onCloseRequest();
+    static bool onGraphicsRestored();
+    void renderFrame();
+
+    // The debug listeners; without debug commands (always) they do nothing.
+    static bool handleDebugKey(EventReceiver* receiver, const Event* event);
+    static bool pasteClipboardText(EventReceiver* receiver, const Event* event);
+
+    bool isLoading() const { return mLoading; }
+    void setLoading(bool loading) { mLoading = loading; }
+    bool getShowFPS() const { return mShowFPS; }
+    void setShowFPS(bool show) { mShowFPS = show; }
+    bool getShowDebugInfo() const { return mShowDebugInfo; }
+    void setShowDebugInfo(bool show) { mShowDebugInfo = show; }
+    const ApplicationSettings& getSettings() const { return mSettings; }
+    Application* getApplication() const { return mApplication; }
+    Platform* getPlatformInterface() const { return mPlatform.platform; }
+    // The pointer: the replayed position while replaying, else the platform's.
+    void getPointerPosition(float* x, float* y) const;
+
+    // Seams for tests and tools: called after the drawing of each render,
+    // before the frame is presented.
+    using RenderObserver = void (*)(void* user);
+    void setRenderObserver(RenderObserver observer, void* user);
+    // The teardown steps of the last deletion, in the order they ran.
+    static const std::vector<std::string>& teardownTrace();
+    // Set during the exception guard: whether an exception was caught.
+    bool caughtException() const { return mCaughtException; }
+
+    ~ApplicationManager() override;
+
+private:
+    ApplicationManager();
+    ApplicationManager(const ApplicationManager&) = delete;
+    ApplicationManager& operator=(const ApplicationManager&) = delete;
+
+    void logCaught(const std::string& text, int line);
+    Scene* findLoadingScene() const;
+
+    PlatformHolder mPlatform;
+    Application* mApplication = nullptr;
+    ApplicationSettings mSettings;
+    bool mUsePAProfileManager = false;
+    bool mEnableDebugCommands = false;
+    bool mEnableDebugInfoToggle = false;
+    bool mEnableSystemLog = false;
+    bool mEnableConsole = false;
+    Text* mInfoText = nullptr; // owned
+    bool mShowFPS = false;
+    bool mShowDebugInfo = false;
+    std::string mBuildNumber;
+    bool mLoading = false;
+    bool mCaughtException = false;
+    RenderObserver mRenderObserver = nullptr;
+    void* mRenderObserverUser = nullptr;
+};
+
+} // namespace qor

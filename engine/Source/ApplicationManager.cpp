@@ -1,0 +1,534 @@
+#include "ApplicationManager.h"
+
+#include "ActionFactory.h"
+#include "ActionManager.h"
+#include "Application.h"
+#include "BehaviorFactory.h"
+#include "CallbackManager.h"
+#include "CursorManager.h"
+#include "DataRepositoryManager.h"
+#include "EffectRegistry.h"
+#include "EventFactory.h"
+#include "FileManager.h"
+#include "FontManager.h"
+#include "GlobalOptions.h"
+#include "InputManager.h"
+#include "KeyPressEvent.h"
+#include "LanguageManager.h"
+#include "LogManager.h"
+#include "LogicLayerManager.h"
+#include "MouseButtonPressEvent.h"
+#include "OggVorbisLibrary.h"
+#include "ParticleEmitterFactory.h"
+#include "PlaybackKeyPressEvent.h"
+#include "PlaybackRecordManager.h"
+#include "Random.h"
+#include "ResourceManager.h"
+#include "SceneManager.h"
+#include "SceneObjectFactory.h"
+#include "SoundManager.h"
+#include "SpriteDefinitionManager.h"
+#include "Text.h"
+#include "TextureRegistry.h"
+#include "ThreadManager.h"
+#include "XmlReader.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+
+namespace qor {
+
+namespace {
+
+ApplicationManager* gManager = nullptr;
+bool gManagerGone = false;
+std::vector<std::string> gTeardownTrace;
+
+constexpr int kLogLock = 5555;
+
+// Win32's IsDebuggerPresent: a tracer is attached.
+bool debuggerAttached()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("TracerPid:", 0) == 0)
+            return std::atoi(line.c_str() + 10) != 0;
+    return false;
+}
+
+// ---- the recorder's input side: the input manager and the platform ----------------
+
+Platform* hookPlatform()
+{
+    return gManager != nullptr ? gManager->getPlatformInterface() : nullptr;
+}
+
+void attachRecorder(PlaybackRecordManager* recorder)
+{
+    InputManager* input = InputManager::instance();
+    if (input == nullptr)
+        return;
+    input->addListener(PlaybackKeyPressEvent::sTypeId, recorder, &PlaybackRecordManager::onPlaybackKey);
+    for (int key : {PlaybackRecordManager::kKeyEscape, PlaybackRecordManager::kKeyAdd,
+                    PlaybackRecordManager::kKeySubtract, PlaybackRecordManager::kKeyMultiply})
+        input->addPassThroughKey(key);
+}
+
+void detachRecorder(PlaybackRecordManager* recorder)
+{
+    if (InputManager* input = InputManager::instance())
+        input->removeListener(PlaybackKeyPressEvent::sTypeId, recorder);
+}
+
+const PlaybackRecordManager::InputHooks& recorderHooks()
+{
+    static const PlaybackRecordManager::InputHooks hooks = [] {
+        PlaybackRecordManager::InputHooks h;
+        h.attach = &attachRecorder;
+        h.detach = &detachRecorder;
+        h.startRecording = [](float interval) {
+            if (InputManager* input = InputManager::instance())
+                input->startRecording(interval);
+        };
+        h.getRecording = []() {
+            InputManager* input = InputManager::instance();
+            return input != nullptr ? input->getRecording() : std::vector<std::uint8_t>(8, 0);
+        };
+        h.startPlayback = [](const std::uint8_t* block, std::size_t size) {
+            InputManager* input = InputManager::instance();
+            return input != nullptr && input->startPlayback(block, size);
+        };
+        h.stopPlayback = []() {
+            if (InputManager* input = InputManager::instance())
+                input->stopPlayback();
+        };
+        h.setFrameRate = [](int fps) {
+            if (Platform* p = hookPlatform())
+                p->setIntState(Platform::kFrameRate, fps);
+        };
+        h.getUpdateMultiplier = []() {
+            Platform* p = hookPlatform();
+            return p != nullptr ? p->intState(Platform::kUpdateMultiplier) : 1;
+        };
+        h.setUpdateMultiplier = [](int multiplier) {
+            if (Platform* p = hookPlatform())
+                p->setIntState(Platform::kUpdateMultiplier, multiplier);
+        };
+        return h;
+    }();
+    return hooks;
+}
+
+// The engine's scene-object names whose classes live above the scene layer.
+void registerEngineObjectTypes()
+{
+    if (SceneObjectFactory* factory = SceneObjectFactory::instance())
+        factory->registerCreator("text", []() -> BasicObject* { return new Text(); });
+}
+
+// The engine's built-in named callbacks arrive with the adventure layer.
+void registerEngineCallbacks() {}
+
+} // namespace
+
+ApplicationManager* ApplicationManager::instance()
+{
+    if (gManager == nullptr && !gManagerGone)
+        gManager = new ApplicationManager();
+    return gManager;
+}
+
+ApplicationManager::ApplicationManager()
+{
+    acquirePlatform(&mPlatform);
+}
+
+const std::vector<std::string>& ApplicationManager::teardownTrace()
+{
+    return gTeardownTrace;
+}
+
+void ApplicationManager::setRenderObserver(RenderObserver observer, void* user)
+{
+    mRenderObserver = observer;
+    mRenderObserverUser = user;
+}
+
+// ---- run -------------------------------------------------------------------------
+
+void ApplicationManager::logCaught(const std::string& text, int line)
+{
+    mCaughtException = true;
+    LogManager* log = LogManager::instance();
+    ThreadManager* threads = ThreadManager::instance();
+    if (log == nullptr)
+        return;
+    log->resetLogger();
+    if (threads != nullptr)
+        threads->lock(kLogLock);
+    if (log->isEnabled(LogManager::FATAL_LEVEL))
+        log->forcedLog(LogManager::FATAL_LEVEL, text, "ApplicationManager", line);
+    if (threads != nullptr)
+        threads->unlock(kLogLock);
+}
+
+void ApplicationManager::run(Application* application)
+{
+    mApplication = application;
+    if (debuggerAttached()) {
+        if (init() && mPlatform.platform != nullptr)
+            mPlatform.platform->System_Start();
+    } else {
+        try {
+            initAndStart();
+        } catch (const std::exception& e) {
+            logCaught(std::string("Caught Exception: ") + e.what(), 446);
+        } catch (...) {
+            logCaught("Caught Unknown Exception!", 451);
+        }
+    }
+    // The profiles are saved here once the profile system exists.
+    if (PlaybackRecordManager* recorder = PlaybackRecordManager::instance(); recorder != nullptr && recorder->isRecording())
+        recorder->saveRecord();
+}
+
+void ApplicationManager::initAndStart()
+{
+    if (init() && mPlatform.platform != nullptr)
+        mPlatform.platform->System_Start();
+}
+
+bool ApplicationManager::init()
+{
+    Platform* platform = mPlatform.platform;
+    mLoading = false;
+    if (platform == nullptr)
+        return false;
+    {
+        QOR_LOG_COMPONENT("ApplicationManager");
+        if (!mSettings.load(ApplicationSettings::DEFAULT_PATH)) {
+            QOR_LOG_FATAL("Application settings missing, malformed or without a required number, start-up stops");
+            return false;
+        }
+    }
+    // Forced off whatever the file says.
+    mEnableDebugCommands = false;
+    mEnableSystemLog = false;
+    mSettings.windowed = false;
+    mUsePAProfileManager = mSettings.usePAProfileManager;
+    mEnableDebugInfoToggle = mSettings.enableDebugInfoToggle;
+    mEnableConsole = mSettings.enableConsole;
+    mShowFPS = mSettings.showFPS;
+    mShowDebugInfo = false;
+    mBuildNumber = mSettings.buildNumber;
+
+    if (LogManager* log = LogManager::instance())
+        log->setLogLevel(mSettings.logLevel);
+    QOR_LOG_COMPONENT("ApplicationManager");
+
+    platform->setStringState(Platform::kTitle, mSettings.applicationTitle.c_str());
+    if (!mSettings.icon.empty())
+        platform->setStringState(Platform::kIcon, mSettings.icon.c_str());
+    platform->setIntState(Platform::kScreenWidth, mSettings.screenWidth);
+    platform->setIntState(Platform::kScreenHeight, mSettings.screenHeight);
+    platform->setIntState(Platform::kColourDepth, mSettings.screenBPP);
+    platform->setIntState(Platform::kLogicalWidth, mSettings.applicationWidth);
+    platform->setIntState(Platform::kLogicalHeight, mSettings.applicationHeight);
+    platform->setBoolState(Platform::kAllowWindowedOnSmallDesktop,
+                           mSettings.allowWindowedModeOnLowerDesktopResolution);
+    platform->setBoolState(Platform::kManageSystemCursor, false);
+    platform->setIntState(Platform::kFrameRate, mSettings.fps);
+    if (SceneManager* scenes = SceneManager::instance())
+        scenes->setLoadingSceneId(mSettings.loadingScene.c_str());
+
+    PlaybackRecordManager::setInputHooks(&recorderHooks());
+    if (mSettings.recordGame)
+        PlaybackRecordManager::instance()->startRecording(mSettings.recordLogInterval,
+                                                          mSettings.recordFilename.c_str());
+    if (mSettings.playbackGame)
+        PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str());
+
+    if (mUsePAProfileManager) {
+        // Without the profile system there is no current profile: the game
+        // starts full screen, as with a profile manager that has none.
+        std::string save;
+        std::string debug;
+        mSettings.formUserFolders(&save, &debug);
+        QOR_LOG_INFO("No profile system yet: starting full screen");
+        platform->setBoolState(Platform::kWindowedDirect, false);
+    }
+
+    if (!platform->System_Initiate()) {
+        QOR_LOG_FATAL("The platform did not start: " << platform->lastErrorText());
+        return false;
+    }
+    registerEngineObjectTypes();
+    if (mApplication == nullptr || !mApplication->init()) {
+        QOR_LOG_FATAL("The game's start-up failed");
+        return false;
+    }
+    if (mEnableConsole)
+        QOR_LOG_WARN("The debug console is not built yet; \"EnableConsole\" ignored");
+    registerEngineCallbacks();
+
+    mInfoText = new Text();
+    mInfoText->setFontByName(mSettings.infoFont.c_str());
+
+    platform->setCallbackState(Platform::kFrameFunc, &ApplicationManager::onFrame);
+    platform->setCallbackState(Platform::kRenderFunc, &ApplicationManager::onRender);
+    platform->setCallbackState(Platform::kExitQueryFunc, &ApplicationManager::onCloseRequest);
+    platform->setCallbackState(Platform::kFocusLostFunc, &ApplicationManager::onFocusLost);
+    platform->setCallbackState(Platform::kFocusGainedFunc, &ApplicationManager::onFocusGained);
+    platform->setCallbackState(Platform::kMouseMoveFunc, &CursorManager::onMouseReentered);
+    platform->setCallbackState(Platform::kGraphicsRestoredFunc, &ApplicationManager::onGraphicsRestored);
+    return true;
+}
+
+// ---- frame -----------------------------------------------------------------------
+
+Scene* ApplicationManager::findLoadingScene() const
+{
+    SceneManager* scenes = SceneManager::instance();
+    return scenes != nullptr ? scenes->getLoadingScene() : nullptr;
+}
+
+void ApplicationManager::getPointerPosition(float* x, float* y) const
+{
+    InputManager* input = InputManager::instance();
+    if (input != nullptr && input->isReplaying()) {
+        input->getMousePosition(x, y);
+        return;
+    }
+    if (mPlatform.platform != nullptr)
+        mPlatform.platform->mousePosition(x, y);
+}
+
+bool ApplicationManager::onFrame()
+{
+    ApplicationManager* self = gManager;
+    if (self == nullptr || self->mPlatform.platform == nullptr)
+        return true;
+    const float dt = self->mPlatform.platform->stepSeconds();
+    if (ActionManager* actions = ActionManager::instance())
+        actions->update(dt);
+    if (self->mLoading) {
+        // Only the loading scene moves; input waits (and is dropped).
+        if (Scene* loading = self->findLoadingScene())
+            loading->update(dt);
+    } else {
+        if (InputManager* input = InputManager::instance())
+            input->update(dt);
+        float x = 0.0f;
+        float y = 0.0f;
+        self->getPointerPosition(&x, &y);
+        if (CursorManager* cursors = CursorManager::instance()) {
+            cursors->update(dt);
+            cursors->moveTo(x, y);
+        }
+        if (SceneManager* scenes = SceneManager::instance())
+            scenes->update(dt);
+        if (SoundManager* sound = SoundManager::instance())
+            sound->updateFrame(dt);
+    }
+    const bool quit = self->mApplication != nullptr && self->mApplication->update(dt);
+    if (ThreadManager* threads = ThreadManager::instance())
+        threads->reapFinished();
+    return quit;
+}
+
+bool ApplicationManager::onRender()
+{
+    ApplicationManager* self = gManager;
+    if (self == nullptr || self->mPlatform.platform == nullptr)
+        return false;
+    Platform* platform = self->mPlatform.platform;
+    platform->Gfx_BeginScene(nullptr);
+    platform->clearTarget(0);
+    platform->setGlobalTransform(0, 0, 0, 0, 0, 0, 0);
+    self->renderFrame();
+    if (self->mRenderObserver != nullptr)
+        self->mRenderObserver(self->mRenderObserverUser);
+    platform->finishScene();
+    return false;
+}
+
+void ApplicationManager::renderFrame()
+{
+    if (mLoading) {
+        if (Scene* loading = findLoadingScene())
+            loading->render();
+    } else if (SceneManager* scenes = SceneManager::instance()) {
+        scenes->render();
+    }
+    if (mApplication != nullptr)
+        mApplication->render();
+    if ((mShowFPS || mShowDebugInfo) && mInfoText != nullptr && mPlatform.platform != nullptr) {
+        Platform* platform = mPlatform.platform;
+        mInfoText->setHorizontalAlignment(0);
+        mInfoText->setVerticalAlignment(0);
+        char line[256];
+        std::snprintf(line, sizeof(line), "FPS: %d", platform->framesPerSecond());
+        mInfoText->drawTextInRect(0, 0, 0, 0, line);
+        if (mShowDebugInfo) {
+            FontManager* fonts = FontManager::instance();
+            const float step = fonts != nullptr ? fonts->getLineHeight(mSettings.infoFont.c_str()) : 0.0f;
+            float y = step;
+            float px = 0.0f;
+            float py = 0.0f;
+            getPointerPosition(&px, &py);
+            const std::string lines[] = {
+                "Polygon Count: " + std::to_string(platform->quadCount()),
+                "Polygon Cull Count: " + std::to_string(platform->culledQuadCount()),
+                [&] {
+                    char text[96];
+                    std::snprintf(text, sizeof(text), "Mouse Position - x:%.0f, y:%.0f", px, py);
+                    return std::string(text);
+                }(),
+                "Build Number: " + mBuildNumber,
+                "Active Scenes: ",
+                "Toggle Debug Information on/off: CTRL + d",
+                "Toggle Item Information on/off: CTRL + i",
+                "Pick an available pickable item: CTRL + p",
+                "Hint an available pickable item: CTRL + h",
+            };
+            for (const std::string& text : lines) {
+                if (text == "Active Scenes: ")
+                    mInfoText->setColor(0xFFFFFFFFu); // no adventure scenes yet
+                mInfoText->drawTextInRect(0, y, 0, 0, text.c_str());
+                y += step;
+            }
+        }
+    }
+    if (CursorManager* cursors = CursorManager::instance())
+        cursors->render();
+}
+
+bool ApplicationManager::onFocusLost()
+{
+    if (SoundManager* sound = SoundManager::instance())
+        sound->setPaused(true);
+    if (gManager != nullptr && gManager->mApplication != nullptr)
+        gManager->mApplication->onFocusLost();
+    return false;
+}
+
+bool ApplicationManager::onFocusGained()
+{
+    if (SoundManager* sound = SoundManager::instance())
+        sound->setPaused(false);
+    if (gManager != nullptr && gManager->mApplication != nullptr)
+        gManager->mApplication->onFocusGained();
+    return false;
+}
+
+bool ApplicationManager::onCloseRequest()
+{
+    return gManager != nullptr && gManager->mApplication != nullptr && gManager->mApplication->onCloseRequest();
+}
+
+bool ApplicationManager::onGraphicsRestored()
+{
+    restoreAllTextures();
+    if (gManager != nullptr && gManager->mApplication != nullptr)
+        gManager->mApplication->onGraphicsRestored();
+    return false;
+}
+
+bool ApplicationManager::handleDebugKey(EventReceiver* receiver, const Event*)
+{
+    auto* self = dynamic_cast<ApplicationManager*>(receiver);
+    (void)self; // debug commands are always off
+    return false;
+}
+
+bool ApplicationManager::pasteClipboardText(EventReceiver*, const Event*)
+{
+    return false;
+}
+
+// ---- teardown --------------------------------------------------------------------
+
+ApplicationManager::~ApplicationManager()
+{
+    gTeardownTrace.clear();
+    auto step = [](const char* name) { gTeardownTrace.emplace_back(name); };
+    mApplication = nullptr;
+    if (Platform* platform = mPlatform.platform) {
+        for (int state : {Platform::kFrameFunc, Platform::kRenderFunc, Platform::kExitQueryFunc,
+                          Platform::kFocusLostFunc, Platform::kFocusGainedFunc, Platform::kMouseMoveFunc,
+                          Platform::kGraphicsRestoredFunc})
+            platform->setCallbackState(state, nullptr);
+    }
+    step("callbacks");
+    // The adventure layer and the console join here when they exist.
+    delete mInfoText;
+    mInfoText = nullptr;
+    step("InfoText");
+    GlobalOptions::destroyInstance();
+    step("GlobalOptions");
+    PlaybackRecordManager::destroyInstance();
+    PlaybackRecordManager::setInputHooks(nullptr);
+    step("PlaybackRecordManager");
+    ActionManager::destroyInstance();
+    step("ActionManager");
+    BehaviorFactory::destroyInstance();
+    step("BehaviorFactory");
+    SceneManager::destroyInstance();
+    step("SceneManager");
+    LogicLayerManager::destroyInstance();
+    step("LogicLayerManager");
+    CursorManager::destroyInstance();
+    step("CursorManager");
+    InputManager::destroyInstance();
+    step("InputManager");
+    FontManager::destroyInstance();
+    step("FontManager");
+    SpriteDefinitionManager::destroyInstance();
+    step("SpriteDefinitionManager");
+    ParticleEmitterFactory::destroyInstance();
+    step("ParticleEmitterFactory");
+    deleteAllTextures();
+    step("TextureTable");
+    LanguageManager::destroyInstance();
+    step("LanguageManager");
+    LogManager::destroyInstance();
+    step("LogManager");
+    SoundManager::destroyInstance();
+    OggVorbisLibrary::destroyInstance();
+    step("SoundManager");
+    XmlReader::destroyInstance();
+    step("XmlReader");
+    DataRepositoryManager::destroyInstance();
+    step("DataRepositoryManager");
+    ResourceManager::destroyInstance();
+    step("ResourceManager");
+    Random::destroyInstance();
+    step("Random");
+    CallbackManager::destroyInstance();
+    step("CallbackManager");
+    EffectRegistry::destroyInstance();
+    step("EffectRegistry");
+    ActionFactory::destroyInstance();
+    EventFactory::destroyInstance();
+    step("Factories");
+    SceneObjectFactory::destroyInstance();
+    step("SceneObjectFactory");
+    FileManager::destroyInstance();
+    step("FileManager");
+    ThreadManager::destroyInstance();
+    step("ThreadManager");
+    if (mPlatform.platform != nullptr) {
+        mPlatform.platform->finishSystem();
+        step("finishSystem");
+        mPlatform.platform->releaseReference();
+        mPlatform.platform = nullptr;
+    }
+    step("platform");
+    gManager = nullptr;
+    gManagerGone = true;
+}
+
+} // namespace qor

@@ -1,0 +1,483 @@
+#include "Text.h"
+
+#include "Font.h"
+#include "FontManager.h"
+#include "LanguageManager.h"
+#include "LogManager.h"
+#include "SceneManager.h"
+#include "StringHelpers.h"
+#include "Utf8Text.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qor {
+
+namespace {
+
+const char* translate(const char* key)
+{
+    LanguageManager* languages = LanguageManager::instance();
+    if (languages != nullptr)
+        return languages->getText(key != nullptr ? key : "");
+    return key;
+}
+
+} // namespace
+
+Text::Text()
+{
+    mFontDefaults.color = mColor;
+    mFontDefaults.properties = mProperties;
+    mSavedFontState = mFontDefaults;
+}
+
+Text::~Text()
+{
+    setFont(-1);
+}
+
+// ---- text ------------------------------------------------------------------------
+
+void Text::setText(const char* text)
+{
+    if (text == nullptr || *text == '\0') {
+        mText.clear();
+        return;
+    }
+    if (Utf8Text::isValid(text))
+        mText = text;
+    else
+        Utf8Text::fromLatin1(text, mText);
+}
+
+void Text::setTextSource(const char* text, bool literal)
+{
+    mLiteral = literal;
+    if (literal) {
+        mTextTag.clear();
+        setText(text);
+    } else {
+        mTextTag = text != nullptr ? text : "";
+        setText(translate(mTextTag.c_str()));
+    }
+}
+
+void Text::refreshText()
+{
+    if (!mLiteral)
+        setText(translate(mTextTag.c_str()));
+}
+
+// ---- font ------------------------------------------------------------------------
+
+Text::FontState Text::currentState() const
+{
+    FontState state;
+    state.color = mColor;
+    state.scale = mTextScale;
+    state.tracking = mTracking;
+    state.spacing = mSpacing;
+    state.properties = mProperties;
+    return state;
+}
+
+void Text::applyState(const FontState& state)
+{
+    setColor(state.color);
+    mTextScale = state.scale;
+    mTracking = state.tracking;
+    mSpacing = state.spacing;
+    const RenderProperties& p = state.properties;
+    setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation, p.filteringMode,
+                        p.zWrite);
+}
+
+void Text::setFont(std::int32_t number)
+{
+    if (number >= 0 && number == mFontNumber)
+        return;
+    FontManager* fonts = FontManager::instance();
+    // Acquire first, so that a font shared with the old number is not
+    // deleted and rebuilt in between.
+    Font* font = number >= 0 && fonts != nullptr ? fonts->acquireFont(number) : nullptr;
+    if (mFontNumber >= 0 && fonts != nullptr)
+        fonts->releaseFont(mFontNumber);
+    if (font == nullptr) {
+        if (number >= 0)
+            QOR_LOG_ERROR("No font with that number, text without font, id: " << mId << ", font: " << number);
+        mFontNumber = -1;
+        mFont = nullptr;
+        return;
+    }
+    mFontNumber = number;
+    mFont = font;
+    FontState state;
+    state.color = font->getColor();
+    state.scale = font->getScale();
+    state.tracking = font->getTracking();
+    state.spacing = font->getLineSpacing();
+    state.properties = font->getRenderProperties();
+    applyState(state);
+    mFontDefaults = state;
+}
+
+void Text::setFontByName(const char* id)
+{
+    FontManager* fonts = FontManager::instance();
+    const std::int32_t number = fonts != nullptr ? fonts->findFontNumber(id) : -1;
+    if (number < 0)
+        QOR_LOG_ERROR("Font id not registered, text without font, id: " << mId
+                                                                          << ", font: " << (id != nullptr ? id : "(null)"));
+    setFont(number);
+}
+
+void Text::resetToFontSettings()
+{
+    applyState(mFontDefaults);
+}
+
+void Text::lendToFont() const
+{
+    Font* font = mFont;
+    mSavedFontState.color = font->getColor();
+    mSavedFontState.scale = font->getScale();
+    mSavedFontState.tracking = font->getTracking();
+    mSavedFontState.spacing = font->getLineSpacing();
+    mSavedFontState.properties = font->getRenderProperties();
+    // Setters that would touch every glyph sprite run only on a change.
+    if (font->getColor() != 0xFFFFFFFFu)
+        font->setColor(0xFFFFFFFFu);
+    font->setScale(mTextScale.x * mScale.x, mTextScale.y * mScale.y);
+    font->setTracking(mTracking);
+    font->setLineSpacing(mSpacing);
+    if (!(font->getRenderProperties() == mProperties))
+        font->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
+                                  mProperties.textureEnvOperation, mProperties.filteringMode, mProperties.zWrite);
+}
+
+void Text::restoreFont() const
+{
+    Font* font = mFont;
+    const FontState& s = mSavedFontState;
+    if (font->getColor() != s.color)
+        font->setColor(s.color);
+    font->setScale(s.scale);
+    font->setTracking(s.tracking);
+    font->setLineSpacing(s.spacing);
+    if (!(font->getRenderProperties() == s.properties))
+        font->setRenderProperties(s.properties.sourceBlendFactor, s.properties.destinationBlendFactor,
+                                  s.properties.textureEnvOperation, s.properties.filteringMode, s.properties.zWrite);
+}
+
+// ---- drawing ---------------------------------------------------------------------
+
+void Text::drawText(float x, float y, float width, float height, const char* text, bool wrap, bool absoluteSize)
+{
+    if (!mVisible || text == nullptr || mFont == nullptr)
+        return;
+    lendToFont();
+    SceneManager* scenes = SceneManager::instance();
+    if (scenes != nullptr) {
+        scenes->pushTint(mColor);
+        if (mMask != nullptr)
+            scenes->beginMask(mMask);
+    }
+    if (wrap) {
+        const float w = absoluteSize ? width : width * mScale.x;
+        const float h = absoluteSize ? height : height * mScale.y;
+        mFont->printTextInBox(std::floor(x - mHotspot.x * w), std::floor(y - mHotspot.y * h), std::floor(w),
+                              std::floor(h), mRotation, mHorizontalAlignment, mVerticalAlignment, text);
+    } else {
+        mFont->printText(x, y, mRotation, mHorizontalAlignment, mVerticalAlignment, text);
+    }
+    if (scenes != nullptr) {
+        if (mMask != nullptr)
+            scenes->endMask();
+        scenes->popTint();
+    }
+    restoreFont();
+}
+
+void Text::render(float x, float y)
+{
+    drawText(mPosition.x + x, mPosition.y + y, mSize.x, mSize.y, mText.c_str(), mWrap, false);
+}
+
+void Text::drawTextInPlace(const char* text)
+{
+    drawText(mPosition.x, mPosition.y, mSize.x, mSize.y, text, mWrap, false);
+}
+
+void Text::drawTextAt(float offsetX, float offsetY, const char* text)
+{
+    drawText(mPosition.x + offsetX, mPosition.y + offsetY, mSize.x, mSize.y, text, mWrap, false);
+}
+
+void Text::drawInRect(float x, float y, float width, float height)
+{
+    drawText(x, y, width, height, mText.c_str(), mWrap, true);
+}
+
+void Text::drawTextInRect(float x, float y, float width, float height, const char* text)
+{
+    drawText(x, y, width, height, text, mWrap, true);
+}
+
+// ---- measuring -------------------------------------------------------------------
+
+float Text::getTextWidth(bool allLines)
+{
+    if (mFont == nullptr)
+        return 0.0f;
+    lendToFont();
+    const float width = mFont->getTextWidth(mText.c_str(), allLines);
+    restoreFont();
+    return width;
+}
+
+float Text::getTextHeight()
+{
+    if (mFont == nullptr)
+        return 0.0f;
+    lendToFont();
+    const float height = mFont->getTextHeight(mText.c_str());
+    restoreFont();
+    return height;
+}
+
+void Text::getTextSize(float* width, float* height) const
+{
+    float w = 0.0f;
+    float h = 0.0f;
+    if (mFont != nullptr) {
+        lendToFont();
+        if (mWrap)
+            mFont->getWrappedTextSize(mText.c_str(), mScale.x * mSize.x, &w, &h);
+        else
+            mFont->getTextSize(mText.c_str(), &w, &h);
+        restoreFont();
+    }
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+}
+
+float Text::getHeight() const
+{
+    return mFont != nullptr ? mFont->getLineHeight() : 0.0f;
+}
+
+void Text::getBounds(Rect* bounds) const
+{
+    if (bounds == nullptr)
+        return;
+    float tw = 0.0f;
+    float th = 0.0f;
+    getTextSize(&tw, &th);
+    const float w = mScale.x * mSize.x;
+    const float h = mScale.y * mSize.y;
+    float left = -mHotspot.x * w;
+    float right = left + w;
+    float top = -mHotspot.y * h;
+    float bottom = top + h;
+    const float dx = tw - w;
+    if (mHorizontalAlignment == Font::ALIGN_RIGHT) {
+        left -= dx;
+    } else if (mHorizontalAlignment == Font::ALIGN_CENTER) {
+        left -= dx / 2.0f;
+        right += dx / 2.0f;
+    } else {
+        right += dx;
+    }
+    const float dy = th - h;
+    if (mVerticalAlignment == Font::ALIGN_BOTTOM) {
+        top -= dy;
+    } else if (mVerticalAlignment == Font::ALIGN_VCENTER) {
+        top -= dy / 2.0f;
+        bottom += dy / 2.0f;
+    } else {
+        bottom += dy;
+    }
+    Vector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    const bool rotated = mRotation != 0.0f;
+    const float c = rotated ? std::cos(mRotation) : 1.0f;
+    const float s = rotated ? std::sin(mRotation) : 0.0f;
+    for (Vector2& p : corners) {
+        if (rotated)
+            p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
+        p = p + mPosition;
+    }
+    bounds->left = bounds->right = corners[0].x;
+    bounds->top = bounds->bottom = corners[0].y;
+    for (const Vector2& p : corners) {
+        bounds->left = std::fmin(bounds->left, p.x);
+        bounds->right = std::fmax(bounds->right, p.x);
+        bounds->top = std::fmin(bounds->top, p.y);
+        bounds->bottom = std::fmax(bounds->bottom, p.y);
+    }
+    bounds->valid = true;
+}
+
+// ---- alignment words -------------------------------------------------------------
+
+std::int32_t Text::parseHorizontalAlignment(const char* word)
+{
+    if (word == nullptr)
+        return -1;
+    if (std::strcmp(word, "left") == 0)
+        return 0;
+    if (std::strcmp(word, "right") == 0)
+        return 1;
+    if (std::strcmp(word, "center") == 0)
+        return 2;
+    return -1;
+}
+
+std::int32_t Text::parseVerticalAlignment(const char* word)
+{
+    if (word == nullptr)
+        return -1;
+    if (std::strcmp(word, "top") == 0)
+        return 0;
+    if (std::strcmp(word, "bottom") == 0)
+        return 1;
+    if (std::strcmp(word, "center") == 0)
+        return 2;
+    return -1;
+}
+
+const char* Text::horizontalAlignmentName(std::int32_t value)
+{
+    switch (value) {
+    case 0:
+        return "left";
+    case 1:
+        return "right";
+    case 2:
+        return "center";
+    default:
+        return "";
+    }
+}
+
+const char* Text::verticalAlignmentName(std::int32_t value)
+{
+    switch (value) {
+    case 0:
+        return "top";
+    case 1:
+        return "bottom";
+    case 2:
+        return "center";
+    default:
+        return "";
+    }
+}
+
+// ---- definition ------------------------------------------------------------------
+
+void Text::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    mLiteral = true;
+    if (const char* text = xmlChildText(element, "literal")) {
+        bool literal = true;
+        if (parseBool(text, &literal))
+            mLiteral = literal;
+        else
+            QOR_LOG_ERROR("Unreadable \"literal\", literal kept, id: " << mId << ", text: " << text);
+    }
+    mTextTag.clear();
+    if (const char* text = xmlChildText(element, "text-tag"))
+        mTextTag = text;
+    const char* shown = xmlChildText(element, "text");
+    if (mLiteral) {
+        setText(shown);
+    } else {
+        if (mTextTag.empty() && shown != nullptr)
+            mTextTag = shown;
+        setText(translate(mTextTag.c_str()));
+    }
+    mWrap = true; // an element without "wrap" wraps
+    if (const char* text = xmlChildText(element, "wrap")) {
+        bool wrap = true;
+        if (parseBool(text, &wrap))
+            mWrap = wrap;
+        else
+            QOR_LOG_ERROR("Unreadable \"wrap\", wrapping, id: " << mId << ", text: " << text);
+    }
+    if (const char* text = xmlChildText(element, "font"))
+        setFontByName(text);
+    if (const char* text = xmlChildText(element, "color")) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(text, &end, 16);
+        if (end == text || errno != 0 || value > 0xFFFFFFFFull)
+            QOR_LOG_ERROR("Unreadable \"color\", kept, id: " << mId << ", text: " << text);
+        else
+            setColor(static_cast<std::uint32_t>(value));
+    }
+    if (const char* text = xmlChildText(element, "horizontal-alignment"))
+        mHorizontalAlignment = parseHorizontalAlignment(text);
+    if (const char* text = xmlChildText(element, "vertical-alignment"))
+        mVerticalAlignment = parseVerticalAlignment(text);
+    if (const char* text = xmlChildText(element, "text-scale")) {
+        float x = mTextScale.x;
+        float y = mTextScale.y;
+        if (std::sscanf(text, "%f%f", &x, &y) == 2)
+            mTextScale = Vector2(x, y);
+        else
+            QOR_LOG_ERROR("Unreadable \"text-scale\", kept, id: " << mId << ", text: " << text);
+    }
+    float value = 0.0f;
+    if (const char* text = xmlChildText(element, "spacing")) {
+        if (std::sscanf(text, "%f", &value) == 1)
+            mSpacing = value;
+        else
+            QOR_LOG_ERROR("Unreadable \"spacing\", kept, id: " << mId << ", text: " << text);
+    }
+    if (const char* text = xmlChildText(element, "tracking")) {
+        if (std::sscanf(text, "%f", &value) == 1)
+            mTracking = value;
+        else
+            QOR_LOG_ERROR("Unreadable \"tracking\", kept, id: " << mId << ", text: " << text);
+    }
+}
+
+void Text::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    xmlSetName(element, "text");
+    xmlAddChildText(element, "literal", formatInt(mLiteral ? 1 : 0));
+    xmlAddChildText(element, "text-tag", mTextTag.c_str());
+    xmlAddChildText(element, "text", mText.c_str());
+    xmlAddChildText(element, "wrap", formatInt(mWrap ? 1 : 0));
+    if (mFont != nullptr) {
+        FontManager* fonts = FontManager::instance();
+        const char* id = fonts != nullptr ? fonts->getFontId(mFontNumber) : nullptr;
+        if (id != nullptr)
+            xmlAddChildText(element, "font", id);
+    }
+    char color[16];
+    std::snprintf(color, sizeof(color), "0x%x", static_cast<unsigned>(mColor));
+    xmlAddChildText(element, "color", color);
+    xmlAddChildText(element, "horizontal-alignment", horizontalAlignmentName(mHorizontalAlignment));
+    xmlAddChildText(element, "vertical-alignment", verticalAlignmentName(mVerticalAlignment));
+    xmlAddChildText(element, "text-scale", formatVector2(mTextScale.x, mTextScale.y));
+    xmlAddChildText(element, "spacing", formatFloat(mSpacing));
+    xmlAddChildText(element, "tracking", formatFloat(mTracking));
+}
+
+} // namespace qor

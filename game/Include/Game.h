@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Application.h"
+#include "EventReceiver.h"
+#include "Platform.h"
+
+#include <cstdint>
+
+namespace qor {
+class Event;
+}
+
+// The game application the engine's application manager drives: start-up
+// loading and registration, the per-frame update by game state, focus loss,
+// the close request and Escape. Exactly one exists, made by instance() and
+// deleted by the entry point. Parts that need the adventure layer (menus,
+// the pause effect, saving) join when it exists.
+class Game : public qor::EventReceiver, public qor::Application {
+public:
+    enum State { STATE_NONE = 0, STATE_RUNNING = 1, STATE_QUITTING = 2 };
+
+    static Game* instance();
+    ~Game() override;
+
+    virtual void setGameState(std::int32_t state) { mGameState = state; }
+    virtual std::int32_t getGameState() const { return mGameState; }
+
+    bool init() override;
+    bool update(float dt) override;
+    void render() override {}
+    void onFocusLost() override;
+    void onFocusGained() override;
+    bool onCloseRequest() override;
+    void onGraphicsRestored() override;
+    void onGameLoaded() override;
+
+    void setCanLoseFocus(bool value) { mCanLoseFocus = value; }
+    void setIgnoreEscapeRequest(bool value) { mIgnoreEscapeRequest = value; }
+    void setIgnoreEscape(bool value) { mIgnoreEscape = value; }
+    void setSaveBeforeQuitting(bool value) { mSaveBeforeQuitting = value; }
+    bool canLoseFocus() const { return mCanLoseFocus; }
+    bool ignoresEscapeRequest() const { return mIgnoreEscapeRequest; }
+    bool ignoresEscape() const { return mIgnoreEscape; }
+    bool savesBeforeQuitting() const { return mSaveBeforeQuitting; }
+
+    // The listener for key presses on the input manager; never handled.
+    static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
+
+protected:
+    Game() = default;
+
+    bool mCanLoseFocus = true;
+    bool mIgnoreEscapeRequest = false;
+    bool mIgnoreEscape = true;
+    bool mSaveBeforeQuitting = true;
+    PlatformHolder mPlatform;
+    std::int32_t mGameState = STATE_NONE;
+};
