@@ -141,6 +141,10 @@ public:
     std::atomic<std::uint64_t> mSavingStamp{0};
 
 protected:
+    // The axis-aligned box of four corners given around the object's
+    // position: rotated by the object's rotation, then moved to its position.
+    void boundsOfCorners(Vector2 (&corners)[4], Rect* bounds) const;
+
     // Places a polygon point (normalised, before flips) in the parent's space.
     Vector2 transformPolygonPoint(const Vector2& point) const;
     bool handlePointer(const Event& event, float x, float y);

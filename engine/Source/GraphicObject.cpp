@@ -213,6 +213,11 @@ void GraphicObject::getBounds(Rect* bounds) const
     const float hx = mHotspot.x * w;
     const float hy = mHotspot.y * h;
     Vector2 corners[4] = {{-hx, -hy}, {w - hx, -hy}, {-hx, h - hy}, {w - hx, h - hy}};
+    boundsOfCorners(corners, bounds);
+}
+
+void GraphicObject::boundsOfCorners(Vector2 (&corners)[4], Rect* bounds) const
+{
     const bool rotated = mRotation != 0.0f;
     const float c = rotated ? std::cos(mRotation) : 1.0f;
     const float s = rotated ? std::sin(mRotation) : 0.0f;

@@ -307,23 +307,7 @@ void Text::getBounds(Rect* bounds) const
         bottom += dy;
     }
     Vector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    const bool rotated = mRotation != 0.0f;
-    const float c = rotated ? std::cos(mRotation) : 1.0f;
-    const float s = rotated ? std::sin(mRotation) : 0.0f;
-    for (Vector2& p : corners) {
-        if (rotated)
-            p = Vector2(p.x * c - p.y * s, p.x * s + p.y * c);
-        p = p + mPosition;
-    }
-    bounds->left = bounds->right = corners[0].x;
-    bounds->top = bounds->bottom = corners[0].y;
-    for (const Vector2& p : corners) {
-        bounds->left = std::fmin(bounds->left, p.x);
-        bounds->right = std::fmax(bounds->right, p.x);
-        bounds->top = std::fmin(bounds->top, p.y);
-        bounds->bottom = std::fmax(bounds->bottom, p.y);
-    }
-    bounds->valid = true;
+    boundsOfCorners(corners, bounds);
 }
 
 // ---- alignment words -------------------------------------------------------------
