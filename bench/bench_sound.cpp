@@ -105,10 +105,9 @@ int main()
         std::printf("streams playing: %zu, device: %s\n", manager.instanceCount(),
                     manager.hasDevice() ? "yes" : "no");
     }
-    std::printf("sound: lock2222-max-hold us=%llu decode-alone us=%llu streams=%d\n",
-                static_cast<unsigned long long>(held), static_cast<unsigned long long>(decodeAlone), kStreams);
-    std::printf("sound: main-call-max us: set-volume=%llu play-click=%llu play-click-alone=%llu "
-                "play-click-tick-paused=%llu\n",
+    std::printf("sound: lock2222-max-hold us=%llu decode-alone us=%llu streams=%d main-call-max us: set-volume=%llu "
+                "play-click=%llu play-click-alone=%llu play-click-tick-paused=%llu\n",
+                static_cast<unsigned long long>(held), static_cast<unsigned long long>(decodeAlone), kStreams,
                 static_cast<unsigned long long>(volumeCall), static_cast<unsigned long long>(clickCall),
                 static_cast<unsigned long long>(clickAlone), static_cast<unsigned long long>(clickMixing));
     return 0;
