@@ -1,7 +1,7 @@
 // The running program on the real platform offscreen: the game starts on
 // the bundled sample data and shows the loading scene (the frame is read
 // back), an exception in the game's update gives one fatal line and a normal
-// teardown in the specified order, and a scripted session recorded and
+// teardown in its fixed order, and a scripted session recorded and
 // replayed gives the same event trace and seeds.
 //
 // The application manager is once per process (its teardown leaves every

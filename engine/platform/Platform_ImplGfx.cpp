@@ -13,8 +13,8 @@
 
 namespace {
 
-// Matrices are row-major with row vectors (v' = v * M), as the transforms of
-// the engine's cameras are specified. Sent to GL untransposed, GL reads the
+// Matrices are row-major with row vectors (v' = v * M), as the engine's
+// camera transforms are written. Sent to GL untransposed, GL reads the
 // transpose, which is the same transform for its column vectors.
 using Matrix = float[16];
 
