@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,14 +327,15 @@ TEST_F(RouterTest, RecyclingAFilterDoesNotMoveItsBucket)
 
 TEST_F(RouterTest, DeliveryFollowsCreationOrderNotAddresses)
 {
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (int i = 0; i < 8; ++i)
-        probes.push_back(probe(std::to_string(i)));
-    // Registered backwards; delivery is still in creation order.
-    for (auto it = probes.rbegin(); it != probes.rend(); ++it)
-        router.addListener(kKey, it->get(), &Probe::call);
+    // Side by side in memory, created from the highest address down: address
+    // order and creation order are opposite.
+    std::array<std::optional<Probe>, 8> probes;
+    for (int i = 7; i >= 0; --i)
+        probes[i].emplace(std::to_string(i), journal);
+    for (auto& p : probes)
+        router.addListener(kKey, &*p, &Probe::call);
     router.dispatch(key);
-    EXPECT_EQ(take(), Log({"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(take(), Log({"7", "6", "5", "4", "3", "2", "1", "0"}));
 }
 
 TEST_F(RouterTest, NullEventFormsFailCleanly)
