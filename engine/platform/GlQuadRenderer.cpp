@@ -185,6 +185,7 @@ bool GlQuadRenderer::init(std::string* error)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
 
     mPending = 0;
+    mUnflushedQuads = 0;
     mAppliedValid = false;
     mReady = glGetError() == GL_NO_ERROR;
     if (!mReady)
@@ -259,6 +260,15 @@ void GlQuadRenderer::submit()
         }
         glDrawElementsBaseVertex(GL_TRIANGLES, segment.count * 6, GL_UNSIGNED_SHORT, nullptr, segment.first * 4);
         ++mDrawCalls;
+    }
+    // Software GL bins every draw until a flush and only then rasterises;
+    // flushing every few thousand quads lets its threads raster one part
+    // while this one queues the next. Never per small batch: each flush
+    // costs a scene set-up.
+    mUnflushedQuads += mPending;
+    if (mUnflushedQuads >= kFlushQuads) {
+        glFlush();
+        mUnflushedQuads = 0;
     }
     mPending = 0;
     mSegmentCount = 0;

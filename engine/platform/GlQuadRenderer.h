@@ -14,6 +14,8 @@ class GlQuadRenderer {
 public:
     static constexpr int kMaxQuads = 1000;
     static constexpr int kMaxSegments = 256;
+    // Quads drawn between glFlush calls (see submit).
+    static constexpr int kFlushQuads = 4096;
 
     // What consecutive quads must share to go out in one draw call. The
     // state holds valid codes only.
@@ -88,4 +90,5 @@ private:
     BatchKey mApplied;
     bool mAppliedValid = false;
     int mDrawCalls = 0;
+    int mUnflushedQuads = 0;
 };
