@@ -6,6 +6,7 @@
 #include "FontTestFiles.h"
 #include "LanguageManager.h"
 #include "RecordingPlatform.h"
+#include "Scene.h"
 #include "SceneManager.h"
 #include "Text.h"
 
@@ -69,6 +70,19 @@ TEST_F(TextTest, LiteralKeyedAndConvertedTexts)
     EXPECT_STREQ(text.getText(), "AB");
     text.refreshText();
     EXPECT_STREQ(text.getText(), "VA");
+
+    // Through a scene: the scene manager's refresh reaches its texts.
+    Scene scene;
+    auto* shown = new Text();
+    shown->setTextSource("TXT_hello", false);
+    scene.add(shown, 1);
+    SceneManager::instance()->add(&scene, 1);
+    LanguageManager::instance()->clearStrings();
+    LanguageManager::instance()->loadStrings("<language><entry><id>TXT_hello</id><text>NEW</text></entry></language>");
+    SceneManager::instance()->refreshTexts();
+    EXPECT_STREQ(shown->getText(), "NEW");
+    SceneManager::instance()->remove(&scene);
+
     text.setTextSource("TXT_hello", true);
     EXPECT_STREQ(text.getText(), "TXT_hello");
     EXPECT_TRUE(text.getTextTag().empty());

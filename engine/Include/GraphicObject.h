@@ -64,6 +64,9 @@ public:
     virtual TypeId getTypeId() const { return sTypeId; }
     virtual void getBounds(Rect* bounds) const;
     virtual void render(float x, float y);
+    // Shows language text again after a language change: texts re-translate,
+    // frames and buttons refresh what they show. Nothing for other objects.
+    virtual void refreshText() {}
     virtual void render() { render(0.0f, 0.0f); }
     virtual void renderEx(float x, float y, float rotation, float hscale, float vscale);
     virtual void renderCorners(const Vector2 corners[4]);

@@ -49,7 +49,7 @@ public:
     virtual std::int32_t getFontNumber() const { return mFontNumber; }
     virtual void setTextSource(const std::string& text, bool literal) { setTextSource(text.c_str(), literal); }
     virtual void setTextSource(const char* text, bool literal);
-    virtual void refreshText();
+    void refreshText() override;
     virtual const char* getText() const { return mText.c_str(); }
     virtual bool hasFont() const { return mFont != nullptr; }
     virtual void setWrap(bool wrap) { mWrap = wrap; }

@@ -274,8 +274,10 @@ GraphicObject* Scene::findObject(const char* id) const
 
 void Scene::refreshTexts()
 {
-    // Text objects, GUI frames and buttons re-translate here once they exist;
-    // no object of the engine so far shows language text.
+    // A copy: refreshing may not change the list, but a text's owner may.
+    const ObjectList objects = mObjects;
+    for (GraphicObject* object : objects)
+        object->refreshText();
 }
 
 // ---- container overrides -------------------------------------------------------------------
