@@ -3,6 +3,7 @@
 // cost of one 0.02 s kit step and of one draw through the real platform
 // (SDL offscreen). Ends with one summary line.
 
+#include "OffscreenPlatform.h"
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "Platform_Impl.h"
@@ -102,16 +103,9 @@ double decodeMs(const std::vector<char>& clip, int rounds, std::vector<std::vect
 
 int main()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     PlatformHolder holder;
-    acquirePlatform(&holder);
-    Platform_Impl* platform = Platform_Impl::instance();
-    platform->setBoolState(Platform::kWindowedDirect, true);
-    platform->setIntState(Platform::kScreenWidth, 1024);
-    platform->setIntState(Platform::kScreenHeight, 768);
-    platform->setIntState(Platform::kLogicalWidth, 1024);
-    platform->setIntState(Platform::kLogicalHeight, 768);
+    Platform_Impl* platform = openOffscreenPlatform(holder, 1024, 768);
     if (!platform->System_Initiate()) {
         std::fprintf(stderr, "platform: %s\n", platform->lastErrorText());
         return 1;

@@ -4,6 +4,7 @@
 // blended, each drawn with a flush, a few textures interleaved in runs.
 // The last line reads: quads/s ours=N sdl=N ratio=R
 
+#include "OffscreenPlatform.h"
 #include "Platform_Impl.h"
 
 #include <SDL2/SDL.h>
@@ -63,13 +64,7 @@ double seconds(std::chrono::steady_clock::duration d)
 double runOurs(const std::vector<Placement>& quads)
 {
     PlatformHolder holder;
-    acquirePlatform(&holder);
-    Platform_Impl* platform = Platform_Impl::instance();
-    platform->setBoolState(Platform::kWindowedDirect, true);
-    platform->setIntState(Platform::kScreenWidth, kSize);
-    platform->setIntState(Platform::kScreenHeight, kSize);
-    platform->setIntState(Platform::kLogicalWidth, kSize);
-    platform->setIntState(Platform::kLogicalHeight, kSize);
+    Platform_Impl* platform = openOffscreenPlatform(holder, kSize, kSize);
     if (!platform->System_Initiate()) {
         std::fprintf(stderr, "platform: %s\n", platform->lastErrorText());
         std::exit(1);

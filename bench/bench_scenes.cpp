@@ -6,6 +6,7 @@
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "MouseMoveEvent.h"
+#include "OffscreenPlatform.h"
 #include "Platform_Impl.h"
 #include "SceneManager.h"
 
@@ -27,14 +28,8 @@ bool ignore(qor::EventReceiver*, const qor::Event*)
 
 int main()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     PlatformHolder holder;
-    Platform* platform = acquirePlatform(&holder);
-    platform->setBoolState(Platform::kWindowedDirect, true);
-    for (int state : {Platform::kScreenWidth, Platform::kLogicalWidth})
-        platform->setIntState(state, 1024);
-    for (int state : {Platform::kScreenHeight, Platform::kLogicalHeight})
-        platform->setIntState(state, 768);
+    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
     if (!platform->System_Initiate()) {
         std::printf("scenes: 1000-mouse-moves-10-scenes-5-layers-50-objects us=n/a (%s)\n", platform->lastErrorText());
         platform->releaseReference();

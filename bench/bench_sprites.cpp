@@ -3,6 +3,7 @@
 // platform on SDL's offscreen driver. Ends with one summary line.
 #include "GraphicObject.h"
 #include "MemoryTexture.h"
+#include "OffscreenPlatform.h"
 #include "Platform_Impl.h"
 #include "SavingManager.h"
 #include "Sprite.h"
@@ -46,14 +47,8 @@ int main()
 {
     const double markNs = markChangedNanoseconds();
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     PlatformHolder holder;
-    Platform* platform = acquirePlatform(&holder);
-    platform->setBoolState(Platform::kWindowedDirect, true);
-    for (int state : {Platform::kScreenWidth, Platform::kLogicalWidth})
-        platform->setIntState(state, 1024);
-    for (int state : {Platform::kScreenHeight, Platform::kLogicalHeight})
-        platform->setIntState(state, 768);
+    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
     if (!platform->System_Initiate()) {
         std::printf("sprites: markObjectChanged ns=%.1f render-5000-sprites cpu-ms=n/a (%s)\n", markNs,
                     platform->lastErrorText());
