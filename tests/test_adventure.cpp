@@ -32,6 +32,7 @@
 #include "Sprite.h"
 #include "StatePropertyChangedEvent.h"
 #include "TagRegistry.h"
+#include "ThreadManager.h"
 #include "Text.h"
 #include "VisiblePropertyChangedEvent.h"
 
@@ -80,7 +81,8 @@ protected:
     {
         // The adventure layer goes first, as in the program's teardown.
         PAManager::destroyInstance();
-        SceneManager::instance()->deleteAllScenes();
+        SceneManager::instance()->deleteAllScenes(); // waits for the scenes' prefetch threads
+        ThreadManager::instance()->reapFinished();  // as the frame loop does
         AdventureFiles::clear();
     }
 

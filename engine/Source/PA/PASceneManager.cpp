@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <thread>
 
 namespace qor::pa {
 
@@ -129,6 +130,15 @@ void PASceneManager::stopLoading()
                 break;
     }
     mReady.clear();
+    const bool started = mLoaderStarted;
+    mLoaderStarted = false;
+    lock.unlock();
+    if (started && mThreads != nullptr) {
+        // Its last act was the flag; only the function's return is left.
+        while (mThreads->isRunning(mLoaderThread))
+            std::this_thread::yield();
+        mThreads->reapFinished();
+    }
 }
 
 void PASceneManager::waitForLoaderThread()
