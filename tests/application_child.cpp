@@ -2,7 +2,7 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|adventure|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "FileManager.h"
@@ -13,6 +13,10 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "Text.h"
 #include "Platform_Impl.h"
 #include "Random.h"
 #include "RollerBufferAppender.h"
@@ -109,6 +113,71 @@ void probeLoadingScene(void* user)
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit); // the close button: the game quits at its next update
     }
+}
+
+// ---- the adventure layer -------------------------------------------------------------
+
+// Waits for the loader to report all scenes loaded, clicks the loading
+// scene, waits for the first adventure scene, then reads it back with the
+// items' debug labels on.
+struct AdventureProbe {
+    int renders = 0;
+    int shownAt = -1;
+    bool clicked = false;
+    std::ostringstream report;
+};
+
+void probeAdventure(void* user)
+{
+    auto* probe = static_cast<AdventureProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (!probe->clicked && scenes != nullptr && scenes->isAllLoaded()) {
+        probe->report << "loadedCount=" << scenes->getLoadedCount() << "\n";
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 50, 50);
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 50, 50);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 50, 50);
+        probe->clicked = true;
+    }
+    if (probe->shownAt < 0 && Game::instance()->isAdventureShown()) {
+        probe->shownAt = probe->renders;
+        adventure->setShowDebugIds(true);
+    }
+    if (probe->shownAt >= 0 && probe->renders == probe->shownAt + 2) {
+        probe->report << "sky=" << hex(readLogicalPixel(platform, 100, 100)) << "\n";
+        probe->report << "floor=" << hex(readLogicalPixel(platform, 100, 700)) << "\n";
+        probe->report << "lantern=" << hex(readLogicalPixel(platform, 410, 590)) << "\n";
+        std::vector<pa::PAItem*>& hit = adventure->findItemsAt(420, 600);
+        probe->report << "itemAtLantern=" << (hit.empty() ? "" : hit.front()->getIdString()) << "\n";
+        pa::PAItem* lantern = scenes->findItem("lantern", false);
+        probe->report << "debugLabel=" << (lantern != nullptr && lantern->getDebugText() != nullptr) << "\n";
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    if (probe->renders > 2000) { // never reached the scene: report and stop
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+std::string runAdventure()
+{
+    AdventureProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeAdventure, &probe);
+    manager->run(game);
+    probe.report << "shown=" << game->isAdventureShown() << "\n";
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
 }
 
 // ---- the exception guard ---------------------------------------------------------------
@@ -269,6 +338,8 @@ int main(int argc, char** argv)
     std::string report;
     if (scenario == "sample")
         report = runSample();
+    else if (scenario == "adventure")
+        report = runAdventure();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

@@ -137,6 +137,36 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_EQ(field(report, "managersGone"), "1");
 }
 
+// The pixel of a generated image, as the frame should show it.
+std::uint32_t imagePixel(const char* file, int x, int y)
+{
+    int w = 0, h = 0, n = 0;
+    unsigned char* image = stbi_load(file, &w, &h, &n, 4);
+    if (image == nullptr)
+        return 0;
+    const unsigned char* px = image + (y * w + x) * 4;
+    const std::uint32_t argb = 0xFF000000u | (px[0] << 16) | (px[1] << 8) | px[2];
+    stbi_image_free(image);
+    return argb;
+}
+
+TEST(ApplicationTest, LoadedAdventureShowsItsFirstSceneAfterAClick)
+{
+    const std::string report = runChild("adventure", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "shown"), "1") << report;
+    EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
+    EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
+        << report;
+    EXPECT_TRUE(near(hexField(report, "floor"), imagePixel("../data/textures/adv_courtyard.png", 100, 700), 3))
+        << report;
+    // The lantern is cell 1 of the item sheet, drawn 64 × 64 around (420, 600).
+    EXPECT_TRUE(near(hexField(report, "lantern"), imagePixel("../data/textures/adv_items.png", 64 + 22, 22), 3))
+        << report;
+    EXPECT_EQ(field(report, "itemAtLantern"), "lantern");
+    EXPECT_EQ(field(report, "debugLabel"), "1");
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});

@@ -265,6 +265,49 @@ Image makeCursor()
     return image;
 }
 
+// An adventure scene's backdrop: a sky gradient over a floor band, both in
+// the scene's own colours, so a frame shows which scene is up.
+Image makeSceneBackground(std::uint32_t sky, std::uint32_t floor)
+{
+    Image image(1024, 768);
+    auto channel = [](std::uint32_t c, int shift) { return static_cast<std::uint8_t>(c >> shift); };
+    for (int y = 0; y < image.height; ++y) {
+        const bool isFloor = y >= 520;
+        const std::uint32_t c = isFloor ? floor : sky;
+        const float t = isFloor ? 0.0f : static_cast<float>(y) / 520.0f * 0.35f;
+        const std::uint32_t pixel = argb(255, mix(channel(c, 16), 0, t), mix(channel(c, 8), 0, t), mix(channel(c, 0), 0, t));
+        for (int x = 0; x < image.width; ++x)
+            image.at(x, y) = pixel;
+    }
+    return image;
+}
+
+// The adventure items: sixteen 64x64 cells in four rows, each a solid shape
+// in its own colour with a dark outline (odd cells round, even ones square).
+Image makeItemSheet()
+{
+    static const std::uint32_t colours[16] = {
+        0xFFD04030, 0xFFE0B030, 0xFF40A040, 0xFF3070D0, 0xFF9050C0, 0xFFE07020, 0xFF30B0B0, 0xFFC0C0C0,
+        0xFF805030, 0xFFF0E080, 0xFF206030, 0xFFB03070, 0xFF60A0E0, 0xFFA0A040, 0xFF404060, 0xFFF0F0F0,
+    };
+    Image image(256, 256);
+    for (int cell = 0; cell < 16; ++cell) {
+        const int ox = (cell % 4) * 64;
+        const int oy = (cell / 4) * 64;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+                const bool round = cell % 2 == 1;
+                const bool inside = round ? d < 28.0f : (x >= 6 && x < 58 && y >= 6 && y < 58);
+                const bool edge = round ? d >= 25.0f : (x < 9 || x >= 55 || y < 9 || y >= 55);
+                if (inside)
+                    image.at(ox + x, oy + y) = edge ? argb(255, 20, 16, 12) : colours[cell];
+            }
+        }
+    }
+    return image;
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -307,9 +350,22 @@ int main(int argc, char** argv)
         !writePng(root / "data/textures/loading_spinner.png", makeSpinner()) ||
         !writePng(root / "data/textures/cursor_normal.png", makeCursor()))
         return 1;
+    // The adventure scenes of the sample game and their items.
+    if (!writePng(root / "data/textures/adv_courtyard.png", makeSceneBackground(0xFF6890C0u, 0xFF706050u)) ||
+        !writePng(root / "data/textures/adv_cellar.png", makeSceneBackground(0xFF302838u, 0xFF4A3C30u)) ||
+        !writePng(root / "data/textures/adv_tower.png", makeSceneBackground(0xFF203060u, 0xFF585868u)) ||
+        !writePng(root / "data/textures/adv_items.png", makeItemSheet()))
+        return 1;
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
     textures += textureRecord("TEX_cursor_normal", "IMG_cursor_normal", 1, 1, 32, 32, 32, 32);
+    for (const char* scene : {"courtyard", "cellar", "tower"}) {
+        const std::string tex = std::string("TEX_adv_") + scene;
+        textures += textureRecord(tex.c_str(), (std::string("IMG_adv_") + scene).c_str(), 1, 1, 1024, 768, 1024, 768);
+        sprites += "    <sprite><id>SPR_adv_" + std::string(scene) + "</id><texture>" + tex + "</texture></sprite>\n";
+    }
+    textures += textureRecord("TEX_adv_items", "IMG_adv_items", 4, 4, 64, 64, 256, 256);
+    sprites += "    <sprite><id>SPR_adv_items</id><texture>TEX_adv_items</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -332,6 +388,20 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"CFG_game_scenes", "data\\adventure\\game_scenes.xml"},
+        {"CFG_XQ_game_scenes", "data\\adventure\\game_scenes_xq.xml"},
+        {"CFG_game_steps", "data\\adventure\\game_steps.xml"},
+        {"CFG_game_rules", "data\\adventure\\game_rules.xml"},
+        {"PAS_courtyard", "data\\adventure\\courtyard.xml"},
+        {"PAS_cellar", "data\\adventure\\cellar.xml"},
+        {"PAS_tower", "data\\adventure\\tower.xml"},
+        {"SCN_adv_courtyard", "data\\scenes\\adv_courtyard.xml"},
+        {"SCN_adv_cellar", "data\\scenes\\adv_cellar.xml"},
+        {"SCN_adv_tower", "data\\scenes\\adv_tower.xml"},
+        {"IMG_adv_courtyard", "data\\textures\\adv_courtyard.png"},
+        {"IMG_adv_cellar", "data\\textures\\adv_cellar.png"},
+        {"IMG_adv_tower", "data\\textures\\adv_tower.png"},
+        {"IMG_adv_items", "data\\textures\\adv_items.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -45,6 +45,7 @@ public:
     static bool handleDebugKey(EventReceiver* receiver, const Event* event);
     static bool pasteClipboardText(EventReceiver* receiver, const Event* event);
 
+    bool areDebugCommandsEnabled() const { return mEnableDebugCommands; }
     bool isLoading() const { return mLoading; }
     void setLoading(bool loading) { mLoading = loading; }
     bool getShowFPS() const { return mShowFPS; }

@@ -45,6 +45,10 @@ public:
 
     // The listener for key presses on the input manager; never handled.
     static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
+    // A press once the adventure scenes are loaded leaves the loading scene
+    // for the first adventure scene; never handled.
+    static bool onMousePress(qor::EventReceiver* receiver, const qor::Event* event);
+    bool isAdventureShown() const { return mAdventureShown; }
 
 protected:
     Game() = default;
@@ -55,4 +59,9 @@ protected:
     bool mSaveBeforeQuitting = true;
     PlatformHolder mPlatform;
     std::int32_t mGameState = STATE_NONE;
+
+private:
+    void showFirstAdventureScene();
+    bool mContinueRequested = false;
+    bool mAdventureShown = false;
 };

@@ -1,5 +1,10 @@
 #include "Game.h"
 
+#include "ApplicationManager.h"
+#include "MouseButtonPressEvent.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
 #include "CursorManager.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -31,6 +36,9 @@ Game* gGame = nullptr;
 // until that layer exists the game shows it itself.
 constexpr const char* kLoadingScene = "SCN_loading";
 constexpr std::uint32_t kLoadingSceneLayer = 100;
+// Until steps exist, the first adventure scene is shown by the game itself
+// once everything is loaded and the player clicks.
+constexpr const char* kFirstAdventureScene = "courtyard";
 
 } // namespace
 
@@ -43,8 +51,11 @@ Game* Game::instance()
 
 Game::~Game()
 {
-    if (qor::InputManager* input = qor::InputManager::instance())
+    qor::pa::PAManager::destroyInstance();
+    if (qor::InputManager* input = qor::InputManager::instance()) {
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
+        input->removeListener(qor::MouseButtonPressEvent::sTypeId, this);
+    }
     if (mPlatform.platform != nullptr)
         mPlatform.platform->releaseReference();
     if (gGame == this)
@@ -73,6 +84,7 @@ bool Game::init()
     qor::CursorManager::instance()->load("CFG_cursor");
     qor::CursorManager::instance()->setCursor("CUR_normal");
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
+    qor::InputManager::instance()->addListener(qor::MouseButtonPressEvent::sTypeId, this, &Game::onMousePress);
 
     // The game's scene-object types whose classes exist so far.
     SceneObjectFactory* factory = SceneObjectFactory::instance();
@@ -80,9 +92,20 @@ bool Game::init()
     factory->registerCreator("distortion-object",
                              []() -> qor::BasicObject* { return new qor::DistortionObject(); });
 
+    // The adventure layer: its definition, the scenes built at once, the
+    // loader for the rest, and the scene that catches stray input.
+    qor::pa::PAManager* adventure = qor::pa::PAManager::instance();
+    if (qor::ApplicationManager* application = qor::ApplicationManager::instance())
+        adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
+    adventure->init();
+    adventure->createGameScene();
+
     setGameState(STATE_RUNNING);
 
-    // Stands in for the adventure layer's start: the loading scene.
+    // The loading scene shows while the loader works; it lets the loader go
+    // at once (the loading screen's callback will).
+    if (qor::pa::PASceneManager* scenes = adventure->getSceneManager())
+        scenes->setLoaderPaused(false);
     if (qor::Scene* loading = qor::SceneManager::instance()->loadScene(kLoadingScene, kLoadingSceneLayer)) {
         loading->setId(kLoadingScene);
         loading->start();
@@ -96,13 +119,17 @@ bool Game::init()
     return true;
 }
 
-bool Game::update(float)
+bool Game::update(float dt)
 {
     switch (mGameState) {
     case STATE_RUNNING:
-        // The adventure layer advances here once it exists.
+        if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+            adventure->update(dt);
+        if (mContinueRequested && !mAdventureShown)
+            showFirstAdventureScene();
         return false;
     case STATE_QUITTING:
+        qor::pa::PAManager::destroyInstance();
         // Saving before quitting joins with the adventure layer.
         if (mPlatform.platform != nullptr) {
             if (auto* window = static_cast<SDL_Window*>(mPlatform.platform->windowHandleState(Platform::kWindowHandle)))
@@ -142,6 +169,38 @@ bool Game::onCloseRequest()
 void Game::onGraphicsRestored() {}
 
 void Game::onGameLoaded() {}
+
+// A press during loading is kept until everything is in.
+void Game::showFirstAdventureScene()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || !scenes->isAllLoaded())
+        return;
+    qor::pa::PAScene* first = scenes->getScene(kFirstAdventureScene);
+    if (first == nullptr || first->getEngineScene() == nullptr) {
+        QOR_LOG_ERROR("The first adventure scene is missing, scene: " << kFirstAdventureScene);
+        mContinueRequested = false;
+        return;
+    }
+    if (qor::Scene* loading = qor::SceneManager::instance()->findById(kLoadingScene)) {
+        loading->setVisible(false);
+        loading->setEnabled(false);
+        loading->setReceiving(false);
+    }
+    first->setVisible(true);
+    first->setEnabled(true);
+    mAdventureShown = true;
+    mContinueRequested = false;
+}
+
+bool Game::onMousePress(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* game = static_cast<Game*>(receiver);
+    if (!game->mAdventureShown)
+        game->mContinueRequested = true;
+    return false;
+}
 
 bool Game::onKeyPress(qor::EventReceiver*, const qor::Event*)
 {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Event.h"
+
+namespace qor::pa {
+
+// The pointer left an item's object. A key with the same in-inventory flag matches.
+class CursorLeaveEvent : public Event {
+public:
+    QOR_EVENT(CursorLeaveEvent)
+    bool mInInventory = false;
+
+    void reset() override
+    {
+        Event::reset();
+        mInInventory = false;
+    }
+    // False sorts first.
+    bool lessThan(const Event& other) const override
+    {
+        return !mInInventory && static_cast<const CursorLeaveEvent&>(other).mInInventory;
+    }
+};
+
+} // namespace qor::pa

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "IntEvent.h"
+
+namespace qor::pa {
+
+// An item's locked flag changed; the value is the flag, 0 or 1.
+class LockedPropertyChangedEvent : public IntEvent {
+public:
+    QOR_EVENT(LockedPropertyChangedEvent)
+};
+
+} // namespace qor::pa

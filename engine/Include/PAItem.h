@@ -1,0 +1,199 @@
+#pragma once
+
+#include "EventReceiver.h"
+#include "EventRouter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+class GraphicObject;
+class ParticleEmitter;
+class Sprite;
+class Text;
+}
+
+namespace qor::pa {
+
+class GameEventReceiver;
+class PAItemPadLock;
+class PAScene;
+
+// An adventure item: the adventure properties of the engine object that
+// carries the same id (state, flags, group, cursor, icon, tooltip and hint
+// settings, tags, padlock, game events). Every saved change goes through a
+// setter that marks the item for the journal and fires its property event
+// on the item's own router, where game events listen.
+//
+// The object is found when the item binds. Setters called before that keep
+// their value and hand it to the object on binding, so nothing is lost and
+// nothing null is touched.
+class PAItem : public EventRouter, public EventReceiver {
+public:
+    PAItem();
+    ~PAItem() override;
+
+    // Listener additions also switch on the forwarding of the mouse events
+    // the new listener needs.
+    using EventRouter::addListener;
+    void addListener(TypeId type, EventReceiver* receiver, EventCallback callback) override;
+    void addListener(const Event* filter, EventReceiver* receiver, EventCallback callback) override;
+    void addListener(const Event& filter, EventReceiver* receiver, EventCallback callback) override;
+    virtual void onListenerAdded(TypeId type);
+
+    // The "item" definition; nothing for null.
+    void load(TiXmlElement* element);
+    void setScene(PAScene* scene) { mScene = scene; }
+    PAScene* getScene() const { return mScene; }
+
+    // Finds the object of the item's id in the engine scenes and binds to
+    // it; with `activate` the item takes the object's rotation and its game
+    // events subscribe. Game events then receive while the item is enabled.
+    void bindToSceneObject(bool activate);
+    void setGraphicObject(GraphicObject* object);
+    // Drops the object (it is going away or the item is restored).
+    void unbind();
+    // The item bound to that object, or null.
+    static PAItem* fromObject(const GraphicObject* object);
+
+    const char* getId() const { return mId.c_str(); }
+    const std::string& getIdString() const { return mId; }
+    // Marks the item first: callers change the object through it.
+    GraphicObject* getGraphicObject();
+    GraphicObject* peekGraphicObject() const { return mGraphicObject; }
+    Sprite* getSprite() const { return mSprite; }
+    const char* getGroupItemId() const { return mGroupItemId.empty() ? nullptr : mGroupItemId.c_str(); }
+    const char* getUserData() const { return mUserData.empty() ? nullptr : mUserData.c_str(); }
+    const std::string& getIconSpriteId() const { return mIconSpriteId; }
+    // A new sprite of the icon definition, owned by the caller; null when
+    // the definition is unknown.
+    Sprite* createIconSprite() const;
+    Text* getDebugText() const { return mDebugText; }
+    const std::string& getTagsText() const { return mTagsText; }
+    const std::map<std::string, bool>& getKeyList() const { return mKeyList; }
+    const std::vector<GameEventReceiver*>& getGameEvents() const { return mGameEvents; }
+    PAItemPadLock* getPadlock() const { return mPadlock.get(); }
+    PAItemPadLock* getOrCreatePadlock();
+
+    // The setters: each marks the item and most fire their property event.
+    void setLocked(bool locked);
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    void setFrame(std::int32_t frame);
+    void advanceFrame(std::int32_t delta);
+    void setLayer(std::int32_t layer);
+    void setState(std::int32_t state);
+    void setRotation(float radians);
+    void setPosition(float x, float y);
+    void setPositionAndQueueSave(float x, float y);
+    void setX(float x);
+    void setY(float y);
+    void setLocationId(std::int32_t location);
+    void setForceClue(bool force);
+    void setPriority(std::uint32_t priority);
+    void setSceneTooltipTextId(const char* text);
+    void setUserData(const char* text);
+    void setShowDebugIds(bool shown);
+
+    // Padlock: the padlock itself joins later; these create it as needed.
+    void showPadlock();
+    void togglePadlock();
+    bool useHeldItemOnPadlock();
+
+    void fireClickEvent(std::int32_t button, bool inInventory);
+    void fireMouseReleaseEvent(std::int32_t button);
+    void fireCursorEnterEvent();
+    void fireCursorLeaveEvent();
+    void fireCursorMoveEvent();
+    void updateDebugText();
+
+    // Creates the padlock when the item has none, to write its state.
+    void saveState(TiXmlElement* element);
+    void loadState(TiXmlElement* element);
+    void loadStateWithoutEvents(TiXmlElement* element);
+
+    // Read directly by the parts that use them.
+    bool mForwardRelease = false;
+    bool mForwardOver = false;
+    bool mForwardEnter = false;
+    bool mForwardLeave = false;
+    bool mDebugIdsShown = false;
+    std::string mId;
+    std::string mPropagateId;
+    std::string mTagsText;
+    std::string mIconSpriteId;
+    std::int32_t mIconFrame = 0;
+    std::int32_t mIconFilterMode = -1;
+    std::string mInventoryBackSpriteId;
+    std::string mParticleEmitterName;
+    float mParticleEmitterHotspot[2] = {0.0f, 0.0f};
+    std::string mCursorId;
+    bool mAllowHeldItemCursor = false;
+    float mHeldRotation = 0.0f;
+    bool mVisible = false;
+    bool mBlockPick = false;
+    bool mEnabled = false;
+    bool mLocked = false;
+    bool mLockedOr = false;
+    bool mShowLock = false;
+    bool mPickable = false;
+    bool mDontPickToInventory = false;
+    bool mRotatable = false;
+    float mRotation = 0.0f;
+    bool mShowHint = true;
+    bool mForceClue = false;
+    bool mForceHint = false;
+    bool mShowDebugId = false;
+    std::uint32_t mPriority = 0;
+    std::int32_t mState = 0;
+    std::string mHintTextId;
+    std::string mUserData;
+    std::string mSceneType;
+    std::string mSceneTooltipTextId;
+    std::string mInventoryTooltipTextId;
+    std::int32_t mLocationId = 0;
+    std::string mGroupItemId;
+    std::int32_t mGroupNr = 0;
+
+private:
+    template <class E>
+    E* takeEvent();
+    void fire(Event* event);
+    void mark() const;
+    void addTags(const char* text);
+    void addObjectListeners();
+    void removeObjectListeners();
+    void applyPending();
+    void restore(TiXmlElement* element);
+    static std::uint32_t defaultPriority();
+
+    static bool onObjectPress(EventReceiver* receiver, const Event* event);
+    static bool onObjectRelease(EventReceiver* receiver, const Event* event);
+    static bool onObjectOver(EventReceiver* receiver, const Event* event);
+    static bool onObjectEnter(EventReceiver* receiver, const Event* event);
+    static bool onObjectLeave(EventReceiver* receiver, const Event* event);
+
+    GraphicObject* mGraphicObject = nullptr;
+    Text* mDebugText = nullptr; // owned; held by the object's scene while shown
+    Sprite* mSprite = nullptr;
+    ParticleEmitter* mParticleEmitter = nullptr;
+    PAScene* mScene = nullptr;
+    std::unique_ptr<PAItemPadLock> mPadlock;
+    std::map<std::string, bool> mKeyList;
+    std::vector<GameEventReceiver*> mGameEvents; // owned
+
+    // Geometry set while unbound, handed to the object when it binds.
+    struct Pending {
+        bool position = false, frame = false, layer = false;
+        float x = 0.0f, y = 0.0f;
+        std::int32_t frameNumber = 0, layerNumber = 0;
+        bool rotation = false;
+    } mPending;
+};
+
+} // namespace qor::pa

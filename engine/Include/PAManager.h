@@ -1,0 +1,130 @@
+#pragma once
+
+#include "EventReceiver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+class Event;
+class Scene;
+}
+
+namespace qor::pa {
+
+class GameActionManager;
+class GameEventManager;
+class ObjectiveListManager;
+class PACursorManager;
+class PAFrameManager;
+class PAHintManager;
+class PAInventory;
+class PAItem;
+class PASavingManager;
+class PASceneManager;
+class RuleManager;
+class StepManager;
+class TagRegistry;
+class TooltipManager;
+
+// The root of the adventure layer: owns every sub-manager, reads the game
+// definition, builds the game scene that catches stray clicks and keys,
+// advances the layer once per frame and answers which items lie under a
+// point. One instance, made on first use; main thread.
+class PAManager : public EventReceiver {
+public:
+    static PAManager* instance();
+    // The instance when one exists; never creates it.
+    static PAManager* peekInstance();
+    static void destroyInstance();
+
+    // Sub-managers, game definition, loading, hints and tooltips.
+    void init();
+    // The steps of init, in its order, for callers that drive them apart.
+    void createSubManagers();
+    void loadGameDefinition();
+    void startLoading();
+    void createLateManagers();
+
+    // The layer-0 scene that catches presses, moves and keys; then the
+    // first step.
+    void createGameScene();
+    void update(float dt);
+    // Cleared and refilled on every call: the enabled items under the screen
+    // point, nearest scene first.
+    std::vector<PAItem*>& findItemsAt(float x, float y);
+
+    static bool onMousePress(EventReceiver* receiver, const Event* event);
+    static bool onMouseMove(EventReceiver* receiver, const Event* event);
+    static bool onKeyPress(EventReceiver* receiver, const Event* event);
+    void handleDebugKey(const Event* event);
+
+    StepManager* getStepManager() const { return mStepManager.get(); }
+    RuleManager* getRuleManager() const { return mRuleManager.get(); }
+    PASceneManager* getSceneManager() const { return mSceneManager.get(); }
+    TagRegistry* getTagRegistry() const { return mTagRegistry.get(); }
+    TooltipManager* getTooltipManager() const { return mTooltipManager.get(); }
+    PACursorManager* getCursorManager() const { return mCursorManager.get(); }
+    PAInventory* getInventory() const { return mInventory.get(); }
+    ObjectiveListManager* getObjectiveLists() const { return mObjectiveLists.get(); }
+    PAHintManager* getHintManager() const { return mHintManager.get(); }
+    PAFrameManager* getFrameManager() const { return mFrameManager.get(); }
+    PASavingManager* getSavingManager() const { return mSavingManager; }
+    GameActionManager* getGameActionManager() const { return mGameActionManager.get(); }
+    GameEventManager* getGameEventManager() const { return mGameEventManager.get(); }
+    Scene* getGameScene() const { return mGameScene; }
+
+    // The save and load themselves join with saved games; requests are
+    // consumed (and the result ignored) in the update either way.
+    bool saveGame() { return false; }
+    bool loadGame() { return false; }
+
+    // Debug keys act only while the application allows debug commands.
+    void setDebugCommandsEnabled(bool enabled) { mDebugCommandsEnabled = enabled; }
+    void setShowDebugIds(bool shown);
+
+    bool mSaveRequested = false;
+    bool mLoadRequested = false;
+    bool mMemorySlot = false;
+    bool mSaveTemplate = false;
+    bool mSaveStateEnabled = false;
+    std::string mLoadFileName;
+    std::string mSaveFileName;
+    bool mShowDebugIds = false;
+    bool mExtendedEdition = false;
+    bool mReleaseHeldItemRequested = false;
+    bool mHeldItemUsed = false;
+    bool mKeepHeldItem = false;
+    float mMGSkipTime = 0.0f;
+    float mMGHardModeExtraSkipTime = 0.0f;
+
+private:
+    PAManager() = default;
+    ~PAManager() override;
+    PAManager(const PAManager&) = delete;
+    PAManager& operator=(const PAManager&) = delete;
+
+    std::unique_ptr<StepManager> mStepManager;
+    std::unique_ptr<RuleManager> mRuleManager;
+    std::unique_ptr<PASceneManager> mSceneManager;
+    std::unique_ptr<TagRegistry> mTagRegistry;
+    std::unique_ptr<TooltipManager> mTooltipManager;
+    std::unique_ptr<PACursorManager> mCursorManager;
+    std::unique_ptr<PAInventory> mInventory;
+    std::unique_ptr<ObjectiveListManager> mObjectiveLists;
+    std::unique_ptr<PAHintManager> mHintManager;
+    std::unique_ptr<PAFrameManager> mFrameManager;
+    PASavingManager* mSavingManager = nullptr; // the single instance, deleted here
+    std::unique_ptr<GameActionManager> mGameActionManager;
+    std::unique_ptr<GameEventManager> mGameEventManager;
+    std::vector<PAItem*> mItemsAtPoint;
+    std::unique_ptr<TiXmlElement> mMemorySave;
+    std::unique_ptr<TiXmlElement> mMemorySaveExtended;
+    Scene* mGameScene = nullptr; // owned by the engine scene manager
+    bool mDebugCommandsEnabled = false;
+};
+
+} // namespace qor::pa

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+struct XmlDocumentHandle;
+
+namespace qor {
+class ThreadManager;
+}
+
+namespace qor::pa {
+
+class PAItem;
+class PAScene;
+
+// Owns every adventure scene, reads the list of scene resources, creates the
+// engine scenes of the pre-init scenes at once and of all others in the
+// background, and answers the lookups of the whole adventure layer.
+//
+// The loader thread only reads and parses the scenes' resources. The main
+// thread (`update`, once per frame) inserts the parsed engine scenes, at most
+// a few per frame, starts their texture prefetch, then binds the items, so
+// no container the frame walks changes under it and every GL call stays on
+// the thread that owns the context.
+class PASceneManager {
+public:
+    PASceneManager();
+    // Stops the loader and waits for it, then deletes the scenes.
+    virtual ~PASceneManager();
+    PASceneManager(const PASceneManager&) = delete;
+    PASceneManager& operator=(const PASceneManager&) = delete;
+
+    virtual void setLoaderFinished(bool finished);
+    virtual bool isLoaderFinished();
+    virtual void setLoaderPaused(bool paused);
+    virtual bool isLoaderPaused();
+    // Cancels the loader and waits for it to end; returns at once when it
+    // never started. Never call it on the loader thread.
+    virtual void stopLoading();
+    bool isLoadCancelled();
+
+    // Entries of a "scene-resource" list; may be called again with another
+    // document, whose entries are added.
+    void loadSceneResources(TiXmlElement* root);
+    // Creates and binds the pre-init scenes, then starts the (paused) loader.
+    void startLoading();
+    // The main thread's share of loading: a bounded amount per call.
+    void update();
+    // Blocks until the loader thread has ended (tests and tools; the game
+    // never waits for it).
+    void waitForLoaderThread();
+
+    int getLoadedCount() const { return mLoadedCount.load(); }
+    bool isAllLoaded() const { return mAllLoaded.load(); }
+    std::size_t getSceneCount() const { return mScenesById.size(); }
+    const std::vector<std::string>& getPreInitScenes() const { return mPreInitScenes; }
+    std::vector<std::string>& getUnreachableScenes() { return mUnreachableScenes; }
+    void setExtendedEdition(bool extended) { mExtendedEdition = extended; }
+    bool isExtendedEdition() const { return mExtendedEdition; }
+    // Whether the scene belongs to the running edition.
+    bool isOfRunningEdition(const PAScene& scene) const;
+
+    PAScene* getScene(const std::string& id) const;
+    bool hasScene(const std::string& id) const { return getScene(id) != nullptr; }
+    PAItem* findItem(const char* itemId, bool enabledOnly) const;
+    void findItemsAt(float x, float y, std::vector<PAItem*>& items) const;
+    void collectAllItems(std::vector<PAItem*>& items) const;
+    void collectHintItems(std::vector<PAItem*>& items, std::set<std::string>* sceneIds = nullptr) const;
+    void collectClueItems(std::vector<PAItem*>& items, std::set<std::string>* sceneIds = nullptr) const;
+    void collectGroupItems(const char* groupItemId, std::vector<PAItem*>& items) const;
+    int countVisiblePadlocks() const;
+    PAItem* findPadlockAt(float x, float y) const;
+
+    void setShowDebugIds(bool shown);
+    void updatePadlocks(bool show);
+    void disableGroupItems(const char* groupItemId);
+    void computeGroupSizes();
+    void setSceneVisible(const std::string& id, bool visible);
+    void setSceneEnabled(const std::string& id, bool enabled);
+    void setSceneModal(const std::string& id, bool modal);
+
+    // Scenes in ascending layer order (equal layers in registration order).
+    const std::multimap<int, PAScene*>& getScenesByLayer() const { return mScenesByLayer; }
+
+    // Reads and parses an XML resource (any thread); null, logged, when the
+    // resource is unknown, unreadable or not XML.
+    static std::unique_ptr<XmlDocumentHandle> readXmlResource(const char* resourceId);
+
+    // How many parsed scenes, and how many scenes' items, the main thread
+    // takes on per update.
+    static constexpr int kScenesPerUpdate = 1;
+
+private:
+    struct Parsed {
+        std::string sceneId;
+        std::unique_ptr<XmlDocumentHandle> document; // null when unreadable
+        Parsed();
+        Parsed(Parsed&&) noexcept;
+        Parsed& operator=(Parsed&&) noexcept;
+        ~Parsed();
+    };
+    // The flags lock (9999) as a lockable for the condition variable.
+    class FlagsLock {
+    public:
+        explicit FlagsLock(ThreadManager* threads) : mThreads(threads) {}
+        void lock();
+        void unlock();
+
+    private:
+        ThreadManager* mThreads;
+        std::mutex mFallback; // when there is no thread manager
+    };
+
+    static bool loaderThread(void* argument);
+    void runLoader();
+    bool isPreInit(const std::string& id) const;
+
+    std::map<std::string, std::unique_ptr<PAScene>> mScenesById;
+    std::multimap<int, PAScene*> mScenesByLayer;
+    std::atomic<int> mLoadedCount{0};
+    int mLoaderThread = -1;
+    ThreadManager* mThreads;
+    FlagsLock mFlagsLock;
+    std::condition_variable_any mFlagsChanged;
+    bool mPaused = true;           // under 9999
+    bool mCancelRequested = false; // under 9999
+    bool mLoaderFinished = false;  // under 9999
+    bool mLoaderStarted = false;   // under 9999
+    bool mLoaderFailed = false;    // no thread: the main thread parses too
+    std::atomic<bool> mAllLoaded{false};
+    bool mExtendedEdition = false;
+    std::vector<std::string> mPreInitScenes;
+    std::vector<std::string> mUnreachableScenes;
+
+    // The loader's work list, fixed before it starts: scene id and resource.
+    std::vector<std::pair<std::string, std::string>> mJobs;
+    std::deque<Parsed> mReady; // under 9999: parsed, waiting for the main thread
+    std::size_t mCreated = 0;  // jobs whose parsed scene the main thread took
+    std::size_t mBound = 0;    // jobs whose items the main thread bound
+    bool mGroupsComputed = false;
+};
+
+} // namespace qor::pa

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "StringEvent.h"
+
+namespace qor::pa {
+
+// A held key was accepted by an item's padlock; the text is the key's item id.
+class PadlockUsedEvent : public StringEvent {
+public:
+    QOR_EVENT(PadlockUsedEvent)
+};
+
+} // namespace qor::pa

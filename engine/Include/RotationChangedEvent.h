@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Event.h"
+
+namespace qor::pa {
+
+// An item was turned; the payload is its rotation in radians.
+class RotationChangedEvent : public Event {
+public:
+    QOR_EVENT(RotationChangedEvent)
+    float mAngle = 0.0f;
+
+    void reset() override
+    {
+        Event::reset();
+        mAngle = 0.0f;
+    }
+    bool lessThan(const Event& other) const override
+    {
+        return mAngle < static_cast<const RotationChangedEvent&>(other).mAngle;
+    }
+};
+
+} // namespace qor::pa

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "IntEvent.h"
+
+namespace qor::pa {
+
+// An item's state number changed; the value is the new state.
+class StatePropertyChangedEvent : public IntEvent {
+public:
+    QOR_EVENT(StatePropertyChangedEvent)
+};
+
+} // namespace qor::pa

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "IntEvent.h"
+
+namespace qor::pa {
+
+// An item or a scene was shown or hidden; the value is the new visibility.
+class VisiblePropertyChangedEvent : public IntEvent {
+public:
+    QOR_EVENT(VisiblePropertyChangedEvent)
+};
+
+} // namespace qor::pa

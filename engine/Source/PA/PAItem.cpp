@@ -1,0 +1,844 @@
+#include "PAItem.h"
+
+#include "AdventureEvents.h"
+#include "ClickEvent.h"
+#include "CursorEnterEvent.h"
+#include "CursorLeaveEvent.h"
+#include "CursorMoveEvent.h"
+#include "EnabledPropertyChangedEvent.h"
+#include "EventFactory.h"
+#include "FramePropertyChangedEvent.h"
+#include "GameEventFactory.h"
+#include "GameEventManager.h"
+#include "GlobalOptions.h"
+#include "GraphicObject.h"
+#include "ItemMouseReleaseEvent.h"
+#include "LayerPropertyChangedEvent.h"
+#include "LogManager.h"
+#include "LockedPropertyChangedEvent.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseEnterEvent.h"
+#include "MouseLeaveEvent.h"
+#include "MouseOverEvent.h"
+#include "PAItemPadLock.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PositionChangedEvent.h"
+#include "ParticleEmitter.h"
+#include "RenderPropertiesInterface.h"
+#include "RotationChangedEvent.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
+#include "StatePropertyChangedEvent.h"
+#include "StringHelpers.h"
+#include "TagRegistry.h"
+#include "Text.h"
+#include "Texture.h"
+#include "TooltipManager.h"
+#include "VisiblePropertyChangedEvent.h"
+#include "XmlElements.h"
+#include "XmlReader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace qor::pa {
+namespace {
+
+// Which item an object carries. The object's own user word is 32 bits and
+// cannot hold a pointer, so the link lives here. Main thread only.
+std::unordered_map<const GraphicObject*, PAItem*>& itemsByObject()
+{
+    static std::unordered_map<const GraphicObject*, PAItem*> map;
+    return map;
+}
+
+TagRegistry* tagRegistry()
+{
+    PAManager* manager = PAManager::peekInstance();
+    return manager != nullptr ? manager->getTagRegistry() : nullptr;
+}
+
+// A present child with text; a present child without text leaves a field
+// as it was, an absent one gives the field its default.
+bool childPresent(TiXmlElement* element, const char* name)
+{
+    return element->FirstChildElement(name) != nullptr;
+}
+
+void readBool(TiXmlElement* element, const char* name, bool* field, bool absent = false)
+{
+    if (!childPresent(element, name)) {
+        *field = absent;
+        return;
+    }
+    parseBool(xmlChildText(element, name), field); // unparsable text: unchanged
+}
+
+void readInt(TiXmlElement* element, const char* name, std::int32_t* field, std::int32_t absent)
+{
+    if (!childPresent(element, name)) {
+        *field = absent;
+        return;
+    }
+    if (const char* text = xmlChildText(element, name))
+        std::sscanf(text, "%d", field);
+}
+
+void readText(TiXmlElement* element, const char* name, std::string* field)
+{
+    if (const char* text = xmlChildText(element, name); text != nullptr && *text != '\0')
+        *field = text;
+}
+
+} // namespace
+
+PAItem::PAItem()
+{
+    addAdventureEventFamily();
+}
+
+PAItem::~PAItem()
+{
+    // The engine scene outlives its items (the adventure layer is torn down
+    // first), so the object's router and the scene are still there.
+    if (mDebugText != nullptr) {
+        if (Scene* scene = mDebugText->getScene())
+            scene->remove(mDebugText);
+        delete mDebugText;
+        mDebugText = nullptr;
+    }
+    removeObjectListeners();
+    if (mGraphicObject != nullptr)
+        itemsByObject().erase(mGraphicObject);
+    // Leaving the tags here keeps the registry free of dangling items.
+    if (TagRegistry* tags = tagRegistry()) {
+        std::vector<std::string> names;
+        tags->getTagsOfItem(this, names);
+        for (const std::string& name : names)
+            if (TagEntry* entry = tags->getOrCreateEntry(name))
+                entry->items.erase(this);
+    }
+    GameEventFactory* factory = GameEventFactory::instance();
+    for (GameEventReceiver* receiver : mGameEvents) {
+        receiver->reset();
+        factory->release(receiver);
+    }
+}
+
+// ---- listeners -------------------------------------------------------------------------
+
+void PAItem::addListener(TypeId type, EventReceiver* receiver, EventCallback callback)
+{
+    EventRouter::addListener(type, receiver, callback);
+    onListenerAdded(type);
+}
+
+void PAItem::addListener(const Event* filter, EventReceiver* receiver, EventCallback callback)
+{
+    QOR_ASSERT_VOID(filter != nullptr);
+    EventRouter::addListener(filter, receiver, callback);
+    onListenerAdded(filter->getType());
+}
+
+void PAItem::addListener(const Event& filter, EventReceiver* receiver, EventCallback callback)
+{
+    EventRouter::addListener(filter, receiver, callback);
+    onListenerAdded(filter.getType());
+}
+
+void PAItem::onListenerAdded(TypeId type)
+{
+    struct Forward {
+        TypeId itemEvent;
+        bool PAItem::*flag;
+        TypeId objectEvent;
+        EventCallback callback;
+    };
+    static const Forward forwards[] = {
+        {ItemMouseReleaseEvent::sTypeId, &PAItem::mForwardRelease, MouseButtonReleaseEvent::sTypeId,
+         &PAItem::onObjectRelease},
+        {CursorMoveEvent::sTypeId, &PAItem::mForwardOver, MouseOverEvent::sTypeId, &PAItem::onObjectOver},
+        {CursorEnterEvent::sTypeId, &PAItem::mForwardEnter, MouseEnterEvent::sTypeId, &PAItem::onObjectEnter},
+        {CursorLeaveEvent::sTypeId, &PAItem::mForwardLeave, MouseLeaveEvent::sTypeId, &PAItem::onObjectLeave},
+    };
+    for (const Forward& forward : forwards) {
+        if (forward.itemEvent != type || this->*forward.flag)
+            continue;
+        this->*forward.flag = true;
+        if (mGraphicObject != nullptr)
+            mGraphicObject->addListener(forward.objectEvent, this, forward.callback);
+    }
+}
+
+void PAItem::addObjectListeners()
+{
+    mGraphicObject->addListener(MouseButtonPressEvent::sTypeId, this, &PAItem::onObjectPress);
+    if (mForwardRelease)
+        mGraphicObject->addListener(MouseButtonReleaseEvent::sTypeId, this, &PAItem::onObjectRelease);
+    if (mForwardOver)
+        mGraphicObject->addListener(MouseOverEvent::sTypeId, this, &PAItem::onObjectOver);
+    if (mForwardEnter)
+        mGraphicObject->addListener(MouseEnterEvent::sTypeId, this, &PAItem::onObjectEnter);
+    if (mForwardLeave)
+        mGraphicObject->addListener(MouseLeaveEvent::sTypeId, this, &PAItem::onObjectLeave);
+}
+
+void PAItem::removeObjectListeners()
+{
+    if (mGraphicObject == nullptr)
+        return;
+    for (TypeId type : {MouseButtonPressEvent::sTypeId, MouseButtonReleaseEvent::sTypeId, MouseOverEvent::sTypeId,
+                        MouseEnterEvent::sTypeId, MouseLeaveEvent::sTypeId})
+        if (mGraphicObject->hasListener(type, this))
+            mGraphicObject->removeListener(type, this);
+}
+
+// The press reactions beyond the click event (held item, picking, padlock)
+// join with the inventory and the padlock.
+bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
+{
+    auto* item = static_cast<PAItem*>(receiver);
+    if (!item->mEnabled || item->mLocationId != 0)
+        return false;
+    item->fireClickEvent(static_cast<const MouseButtonPressEvent*>(event)->mButton, false);
+    return false;
+}
+
+bool PAItem::onObjectRelease(EventReceiver* receiver, const Event* event)
+{
+    auto* item = static_cast<PAItem*>(receiver);
+    if (item->mEnabled && item->mLocationId == 0)
+        item->fireMouseReleaseEvent(static_cast<const MouseButtonReleaseEvent*>(event)->mButton);
+    return false;
+}
+
+bool PAItem::onObjectOver(EventReceiver* receiver, const Event*)
+{
+    auto* item = static_cast<PAItem*>(receiver);
+    if (item->mEnabled && item->mLocationId == 0)
+        item->fireCursorMoveEvent();
+    return false;
+}
+
+bool PAItem::onObjectEnter(EventReceiver* receiver, const Event*)
+{
+    auto* item = static_cast<PAItem*>(receiver);
+    if (item->mEnabled && item->mLocationId == 0)
+        item->fireCursorEnterEvent();
+    return false;
+}
+
+bool PAItem::onObjectLeave(EventReceiver* receiver, const Event*)
+{
+    auto* item = static_cast<PAItem*>(receiver);
+    if (item->mEnabled && item->mLocationId == 0)
+        item->fireCursorLeaveEvent();
+    return false;
+}
+
+// ---- definition ------------------------------------------------------------------------
+
+std::uint32_t PAItem::defaultPriority()
+{
+    std::uint32_t priority = 0;
+    const GlobalOptions* options = GlobalOptions::instance();
+    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", "DefaultItemHintPriority") : nullptr;
+    if (text == nullptr || std::sscanf(text, "%u", &priority) != 1)
+        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: DefaultItemHintPriority");
+    return priority;
+}
+
+void PAItem::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const char* id = xmlChildText(element, "id");
+    mId = id != nullptr ? id : "";
+    readText(element, "propagateId", &mPropagateId);
+    readBool(element, "blockPick", &mBlockPick);
+    readInt(element, "groupNr", &mGroupNr, 0);
+    readInt(element, "state", &mState, 0);
+    readText(element, "groupItemId", &mGroupItemId);
+    readText(element, "cursorId", &mCursorId);
+    readBool(element, "allowHeldItemCursor", &mAllowHeldItemCursor);
+    readText(element, "iconSpriteId", &mIconSpriteId);
+    readInt(element, "iconFrame", &mIconFrame, 0);
+    if (const char* mode = xmlChildText(element, "iconFilterMode"); mode != nullptr && *mode != '\0')
+        mIconFilterMode = RenderPropertiesInterface::parseFilteringMode(mode);
+    readText(element, "inventoryBackSpriteId", &mInventoryBackSpriteId);
+    readText(element, "particleEmitterName", &mParticleEmitterName);
+    if (const char* spot = xmlChildText(element, "particleEmitterHostspot"))
+        std::sscanf(spot, "%f%f", &mParticleEmitterHotspot[0], &mParticleEmitterHotspot[1]);
+    readBool(element, "visible", &mVisible);
+    readBool(element, "enabled", &mEnabled);
+    readBool(element, "locked", &mLocked);
+    readBool(element, "lockedOr", &mLockedOr);
+    readBool(element, "showLock", &mShowLock);
+    readBool(element, "pickable", &mPickable);
+    readBool(element, "dontPickToInventory", &mDontPickToInventory);
+    readBool(element, "rotatable", &mRotatable);
+    readText(element, "sceneType", &mSceneType);
+    readText(element, "sceneTooltipTextId", &mSceneTooltipTextId);
+    readText(element, "inventoryTooltipTextId", &mInventoryTooltipTextId);
+    readBool(element, "showHint", &mShowHint);
+    readBool(element, "forceHint", &mForceHint);
+    readBool(element, "forceClue", &mForceClue);
+    readBool(element, "showDebugId", &mShowDebugId);
+    if (!childPresent(element, "priority"))
+        mPriority = defaultPriority();
+    else if (const char* text = xmlChildText(element, "priority"))
+        std::sscanf(text, "%u", &mPriority);
+    readText(element, "hintTextId", &mHintTextId);
+    readText(element, "userData", &mUserData);
+
+    if (TiXmlElement* events = element->FirstChildElement("gameEvents")) {
+        GameEventFactory* factory = GameEventFactory::instance();
+        for (TiXmlElement* e = events->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            GameEventReceiver* receiver = factory->createByName(e->Value());
+            if (receiver == nullptr)
+                continue;
+            receiver->load(e);
+            mGameEvents.push_back(receiver);
+        }
+    }
+    if (TiXmlElement* keys = element->FirstChildElement("unlockItemList")) {
+        for (TiXmlElement* e = keys->FirstChildElement("itemId"); e != nullptr; e = e->NextSiblingElement()) {
+            const char* key = xmlElementText(e);
+            mKeyList.emplace(key != nullptr ? key : "", false);
+        }
+    }
+    if (TiXmlElement* tags = element->FirstChildElement("tags")) {
+        const char* text = xmlElementText(tags);
+        mTagsText = text != nullptr ? text : "";
+        addTags(mTagsText.c_str());
+    }
+}
+
+void PAItem::addTags(const char* text)
+{
+    TagRegistry* tags = tagRegistry();
+    if (tags == nullptr)
+        return;
+    for (const std::string& name : splitString(text, ' '))
+        tags->addItem(name, this);
+}
+
+// ---- binding ---------------------------------------------------------------------------
+
+PAItem* PAItem::fromObject(const GraphicObject* object)
+{
+    const auto found = itemsByObject().find(object);
+    return found != itemsByObject().end() ? found->second : nullptr;
+}
+
+void PAItem::bindToSceneObject(bool activate)
+{
+    SceneManager* scenes = SceneManager::instance();
+    GraphicObject* object = scenes != nullptr ? scenes->findObjectRecursive(mId.c_str()) : nullptr;
+    if (object != nullptr) {
+        const bool rotationPending = mPending.rotation;
+        setGraphicObject(object);
+        if (activate)
+            setRotation(rotationPending ? mRotation : object->getRotation());
+    }
+    if (activate)
+        for (GameEventReceiver* receiver : mGameEvents)
+            receiver->activate(this);
+    for (GameEventReceiver* receiver : mGameEvents)
+        receiver->setReceiving(mEnabled);
+}
+
+void PAItem::setGraphicObject(GraphicObject* object)
+{
+    if (object == mGraphicObject && object != nullptr)
+        return;
+    unbind();
+    mGraphicObject = object;
+    mSprite = dynamic_cast<Sprite*>(object);
+    mParticleEmitter = dynamic_cast<ParticleEmitter*>(object);
+    if (object == nullptr)
+        return;
+    itemsByObject()[object] = this;
+    object->setVisible(mVisible);
+    object->setEnabled(mEnabled);
+    object->setTransparentPick(!mBlockPick);
+    addObjectListeners();
+    applyPending();
+    updateDebugText();
+}
+
+void PAItem::unbind()
+{
+    if (mDebugText != nullptr) {
+        if (Scene* scene = mDebugText->getScene())
+            scene->remove(mDebugText);
+        delete mDebugText;
+        mDebugText = nullptr;
+    }
+    removeObjectListeners();
+    if (mGraphicObject != nullptr) {
+        auto& map = itemsByObject();
+        if (const auto found = map.find(mGraphicObject); found != map.end() && found->second == this)
+            map.erase(found);
+    }
+    mGraphicObject = nullptr;
+    mSprite = nullptr;
+    mParticleEmitter = nullptr;
+}
+
+void PAItem::applyPending()
+{
+    if (mPending.position)
+        mGraphicObject->setPosition(mPending.x, mPending.y);
+    if (mPending.rotation)
+        mGraphicObject->setRotation(mRotation);
+    if (mPending.frame && mSprite != nullptr)
+        mSprite->setFrame(mPending.frameNumber);
+    if (mPending.layer && mGraphicObject->getParent() != nullptr)
+        mGraphicObject->getParent()->moveToLayer(mGraphicObject, static_cast<std::uint32_t>(mPending.layerNumber));
+    mPending = Pending();
+}
+
+GraphicObject* PAItem::getGraphicObject()
+{
+    mark();
+    return mGraphicObject;
+}
+
+Sprite* PAItem::createIconSprite() const
+{
+    SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+    Sprite* sprite = definitions != nullptr ? definitions->createSprite(mIconSpriteId.c_str()) : nullptr;
+    if (sprite == nullptr)
+        return nullptr;
+    if (mIconFilterMode != -1)
+        sprite->setFilteringMode(mIconFilterMode);
+    if (mIconFrame != 0)
+        sprite->setFrame(mIconFrame);
+    return sprite;
+}
+
+PAItemPadLock* PAItem::getOrCreatePadlock()
+{
+    if (mPadlock == nullptr)
+        mPadlock = std::make_unique<PAItemPadLock>(this);
+    return mPadlock.get();
+}
+
+// ---- setters ---------------------------------------------------------------------------
+
+void PAItem::mark() const
+{
+    PASavingManager::instance()->markItemChanged(this);
+}
+
+template <class E>
+E* PAItem::takeEvent()
+{
+    EventFactory* factory = EventFactory::instance();
+    E* event = factory != nullptr ? factory->create<E>() : nullptr;
+    if (event != nullptr)
+        event->mSender = &mId;
+    return event;
+}
+
+void PAItem::fire(Event* event)
+{
+    if (event == nullptr)
+        return;
+    dispatch(event);
+    EventFactory::instance()->release(event);
+}
+
+void PAItem::setLocked(bool locked)
+{
+    mLocked = locked;
+    mark();
+    if (auto* event = takeEvent<LockedPropertyChangedEvent>()) {
+        event->mValue = locked ? 1 : 0;
+        fire(event);
+    }
+}
+
+void PAItem::setVisible(bool visible)
+{
+    mVisible = visible;
+    if (mGraphicObject != nullptr)
+        mGraphicObject->setVisible(visible);
+    if (mLocked && mShowLock && mPadlock != nullptr)
+        mPadlock->hide();
+    mark();
+    if (auto* event = takeEvent<VisiblePropertyChangedEvent>()) {
+        event->mValue = visible ? 1 : 0;
+        fire(event);
+    }
+}
+
+void PAItem::setEnabled(bool enabled)
+{
+    mEnabled = enabled;
+    mark();
+    updateDebugText();
+    if (mGraphicObject != nullptr)
+        mGraphicObject->setEnabled(enabled);
+    if (!enabled && mParticleEmitter != nullptr)
+        mParticleEmitter->setEmitting(false);
+    for (GameEventReceiver* receiver : mGameEvents)
+        receiver->setReceiving(enabled);
+    if (auto* event = takeEvent<EnabledPropertyChangedEvent>()) {
+        event->mValue = enabled ? 1 : 0;
+        fire(event);
+    }
+}
+
+void PAItem::setFrame(std::int32_t frame)
+{
+    std::int32_t shown = frame;
+    if (mSprite != nullptr) {
+        mSprite->setFrame(frame);
+        shown = mSprite->getFrame();
+    } else if (mGraphicObject == nullptr) {
+        mPending.frame = true;
+        mPending.frameNumber = frame;
+    }
+    mark();
+    if (auto* event = takeEvent<FramePropertyChangedEvent>()) {
+        event->mValue = shown;
+        fire(event);
+    }
+}
+
+void PAItem::advanceFrame(std::int32_t delta)
+{
+    std::int32_t shown = 0;
+    if (mSprite != nullptr) {
+        shown = mSprite->getFrame();
+        if (const Texture* texture = mSprite->getTexture()) {
+            const std::int64_t cells = static_cast<std::int64_t>(texture->getColumns()) * texture->getRows();
+            if (cells > 0) {
+                const std::int64_t next = ((static_cast<std::int64_t>(shown) + delta) % cells + cells) % cells;
+                mSprite->showCell(static_cast<std::int32_t>(next));
+                shown = mSprite->getFrame();
+            }
+        }
+    }
+    mark();
+    if (auto* event = takeEvent<FramePropertyChangedEvent>()) {
+        event->mValue = shown;
+        fire(event);
+    }
+}
+
+void PAItem::setLayer(std::int32_t layer)
+{
+    std::int32_t now = layer;
+    if (mGraphicObject != nullptr) {
+        if (auto* parent = mGraphicObject->getParent())
+            parent->moveToLayer(mGraphicObject, static_cast<std::uint32_t>(layer));
+        now = static_cast<std::int32_t>(mGraphicObject->getLayer());
+    } else {
+        mPending.layer = true;
+        mPending.layerNumber = layer;
+    }
+    mark();
+    if (auto* event = takeEvent<LayerPropertyChangedEvent>()) {
+        event->mValue = now;
+        fire(event);
+    }
+}
+
+void PAItem::setState(std::int32_t state)
+{
+    mState = state;
+    mark();
+    if (auto* event = takeEvent<StatePropertyChangedEvent>()) {
+        event->mValue = state;
+        fire(event);
+    }
+}
+
+void PAItem::setRotation(float radians)
+{
+    mRotation = mHeldRotation = radians;
+    if (mGraphicObject != nullptr)
+        mGraphicObject->setRotation(radians);
+    else
+        mPending.rotation = true;
+    mark();
+    // The held item's cursor copy turns with it once the inventory joins.
+    mark();
+    if (auto* event = takeEvent<RotationChangedEvent>()) {
+        event->mAngle = radians;
+        fire(event);
+    }
+}
+
+void PAItem::setPosition(float x, float y)
+{
+    if (mGraphicObject != nullptr) {
+        mGraphicObject->setPosition(x, y);
+        x = mGraphicObject->getX();
+        y = mGraphicObject->getY();
+    } else {
+        mPending.position = true;
+        mPending.x = x;
+        mPending.y = y;
+    }
+    mark();
+    if (auto* event = takeEvent<PositionChangedEvent>()) {
+        event->mX = x;
+        event->mY = y;
+        fire(event);
+    }
+}
+
+void PAItem::setPositionAndQueueSave(float x, float y)
+{
+    setPosition(x, y);
+    mark();
+}
+
+void PAItem::setX(float x)
+{
+    setPosition(x, mGraphicObject != nullptr ? mGraphicObject->getY() : mPending.y);
+}
+
+void PAItem::setY(float y)
+{
+    setPosition(mGraphicObject != nullptr ? mGraphicObject->getX() : mPending.x, y);
+}
+
+void PAItem::setLocationId(std::int32_t location)
+{
+    if (!mSceneTooltipTextId.empty() && mLocationId == 0 && location != 0) {
+        PAManager* manager = PAManager::peekInstance();
+        if (TooltipManager* tooltips = manager != nullptr ? manager->getTooltipManager() : nullptr)
+            if (!tooltips->getCurrentTooltipId().empty())
+                tooltips->hideTooltip();
+    }
+    mLocationId = location;
+    mark();
+    updateDebugText();
+    if (location == 0)
+        setVisible(true);
+    else if (location == 1)
+        setVisible(false);
+}
+
+void PAItem::setForceClue(bool force)
+{
+    mForceClue = force;
+    mark();
+}
+
+void PAItem::setPriority(std::uint32_t priority)
+{
+    mPriority = priority;
+    mark();
+}
+
+void PAItem::setSceneTooltipTextId(const char* text)
+{
+    mSceneTooltipTextId = text != nullptr ? text : "";
+    mark();
+}
+
+void PAItem::setUserData(const char* text)
+{
+    mUserData = text != nullptr ? text : "";
+    mark();
+}
+
+void PAItem::setShowDebugIds(bool shown)
+{
+    mDebugIdsShown = shown;
+    updateDebugText();
+}
+
+// ---- padlock and input events ----------------------------------------------------------
+
+void PAItem::showPadlock()
+{
+    getOrCreatePadlock()->show();
+}
+
+void PAItem::togglePadlock()
+{
+    getOrCreatePadlock()->toggle();
+}
+
+bool PAItem::useHeldItemOnPadlock()
+{
+    // Padlocks accept no key until they join.
+    return false;
+}
+
+void PAItem::fireClickEvent(std::int32_t button, bool inInventory)
+{
+    if (auto* event = takeEvent<ClickEvent>()) {
+        event->mButton = button;
+        event->mLocked = mLocked;
+        event->mInInventory = inInventory;
+        event->mState = mState;
+        fire(event);
+    }
+}
+
+void PAItem::fireMouseReleaseEvent(std::int32_t button)
+{
+    if (auto* event = takeEvent<ItemMouseReleaseEvent>()) {
+        event->mButton = button;
+        event->mState = mState;
+        fire(event);
+    }
+}
+
+void PAItem::fireCursorEnterEvent()
+{
+    fire(takeEvent<CursorEnterEvent>());
+}
+
+void PAItem::fireCursorLeaveEvent()
+{
+    fire(takeEvent<CursorLeaveEvent>());
+}
+
+void PAItem::fireCursorMoveEvent()
+{
+    fire(takeEvent<CursorMoveEvent>());
+}
+
+void PAItem::updateDebugText()
+{
+    const bool wanted =
+        mLocationId == 0 && mEnabled && mShowDebugId && mDebugIdsShown && mGraphicObject != nullptr;
+    if (wanted && mDebugText == nullptr) {
+        Scene* scene = mGraphicObject->getScene();
+        if (scene == nullptr)
+            return;
+        mDebugText = new Text();
+        mDebugText->setPosition(mGraphicObject->getX(), mGraphicObject->getY());
+        mDebugText->setFont(0);
+        mDebugText->setTextSource(mId.c_str(), true);
+        mDebugText->setVisible(mEnabled);
+        mDebugText->setFilteringMode(3);
+        scene->add(mDebugText, 0);
+    } else if (!wanted && mDebugText != nullptr) {
+        if (Scene* scene = mDebugText->getScene())
+            scene->remove(mDebugText);
+        delete mDebugText;
+        mDebugText = nullptr;
+    }
+}
+
+// ---- saved state -----------------------------------------------------------------------
+
+void PAItem::saveState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    xmlSetName(element, "item");
+    xmlAddChildText(element, "id", mId.c_str());
+    xmlAddChildText(element, "visible", formatInt(mGraphicObject != nullptr && mGraphicObject->isVisible() ? 1 : 0));
+    xmlAddChildText(element, "enabled", formatInt(mEnabled ? 1 : 0));
+    xmlAddChildText(element, "locked", formatInt(mLocked ? 1 : 0));
+    xmlAddChildText(element, "pickable", formatInt(mPickable ? 1 : 0));
+    xmlAddChildText(element, "blockPick", formatInt(mBlockPick ? 1 : 0));
+    xmlAddChildText(element, "groupNr", formatInt(mGroupNr));
+    xmlAddChildText(element, "rotation", formatFloat(mRotation));
+    xmlAddChildText(element, "locationId", formatInt(mLocationId));
+    xmlAddChildText(element, "state", formatInt(mState));
+    xmlAddChildText(element, "cursorId", mCursorId.c_str());
+    xmlAddChildText(element, "sceneTooltipTextId", mSceneTooltipTextId.c_str());
+    xmlAddChildText(element, "priority", formatUInt(mPriority));
+    xmlAddChildText(element, "userData", mUserData.c_str());
+    std::string joined;
+    if (TagRegistry* tags = tagRegistry()) {
+        std::vector<std::string> names;
+        tags->getTagsOfItem(this, names);
+        for (const std::string& name : names)
+            joined += (joined.empty() ? "" : " ") + name;
+    }
+    xmlAddChildText(element, "tags", joined.c_str());
+    TiXmlElement padlock("itemPadLock");
+    getOrCreatePadlock()->saveState(&padlock);
+    element->InsertEndChild(padlock);
+    TiXmlElement events("gameEvents");
+    for (GameEventReceiver* receiver : mGameEvents) {
+        TiXmlElement one("gEv");
+        receiver->saveState(&one);
+        events.InsertEndChild(one);
+    }
+    element->InsertEndChild(events);
+}
+
+void PAItem::restore(TiXmlElement* element)
+{
+    readInt(element, "state", &mState, 0);
+    readBool(element, "visible", &mVisible);
+    readBool(element, "enabled", &mEnabled);
+    readBool(element, "locked", &mLocked);
+    readBool(element, "pickable", &mPickable);
+    if (!childPresent(element, "priority"))
+        mPriority = defaultPriority();
+    else if (const char* text = xmlChildText(element, "priority"))
+        std::sscanf(text, "%u", &mPriority);
+    readBool(element, "blockPick", &mBlockPick);
+    if (const char* text = xmlChildText(element, "groupNr"))
+        std::sscanf(text, "%d", &mGroupNr);
+    if (const char* text = xmlChildText(element, "rotation"); text != nullptr && std::sscanf(text, "%f", &mRotation) == 1) {
+        mHeldRotation = mRotation;
+        mPending.rotation = true; // the object takes it when the item binds again
+    }
+    if (const char* text = xmlChildText(element, "locationId"))
+        std::sscanf(text, "%d", &mLocationId);
+    mCursorId.clear();
+    mSceneTooltipTextId.clear();
+    mUserData.clear();
+    readText(element, "cursorId", &mCursorId);
+    readText(element, "sceneTooltipTextId", &mSceneTooltipTextId);
+    readText(element, "userData", &mUserData);
+    if (TagRegistry* tags = tagRegistry())
+        tags->removeItemFromAllTags(this);
+    if (TiXmlElement* tags = element->FirstChildElement("tags")) {
+        const char* text = xmlElementText(tags);
+        mTagsText = text != nullptr ? text : "";
+        addTags(mTagsText.c_str());
+    }
+    getOrCreatePadlock()->loadState(element->FirstChildElement("itemPadLock"));
+}
+
+void PAItem::loadState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    unbind();
+    restore(element);
+    TiXmlElement* events = element->FirstChildElement("gameEvents");
+    PAManager* manager = PAManager::peekInstance();
+    GameEventManager* receivers = manager != nullptr ? manager->getGameEventManager() : nullptr;
+    if (events == nullptr || receivers == nullptr)
+        return;
+    for (TiXmlElement* e = events->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        int id = 0;
+        const char* text = xmlChildText(e, "evId");
+        if (text == nullptr || std::sscanf(text, "%d", &id) != 1)
+            continue;
+        if (GameEventReceiver* receiver = receivers->getReceiver(id))
+            receiver->loadState(e);
+    }
+}
+
+void PAItem::loadStateWithoutEvents(TiXmlElement* element)
+{
+    if (element != nullptr)
+        restore(element);
+}
+
+} // namespace qor::pa

@@ -1,0 +1,316 @@
+#include "PAManager.h"
+
+#include "AdventureEvents.h"
+#include "Camera.h"
+#include "GameActionManager.h"
+#include "GameActionPool.h"
+#include "GameEventFactory.h"
+#include "GameEventManager.h"
+#include "GlobalOptions.h"
+#include "InputManager.h"
+#include "KeyPressEvent.h"
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseMoveEvent.h"
+#include "ObjectiveListManager.h"
+#include "PACursorManager.h"
+#include "PAFrameManager.h"
+#include "PAHintManager.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "ResourceManager.h"
+#include "RuleManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "StepManager.h"
+#include "TagRegistry.h"
+#include "TooltipManager.h"
+#include "Viewport.h"
+#include "XmlReader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor::pa {
+namespace {
+
+PAManager* gInstance = nullptr;
+
+constexpr int kControlKeys[] = {0x11, 0x7C, 0x7D};
+
+// A required definition document: null (logged) when it is missing or does
+// not parse; the sub-manager that needs it is then not created.
+std::unique_ptr<XmlDocumentHandle> definition(const char* resourceId)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    if (resources == nullptr || resources->findEntry(resourceId) == nullptr) {
+        QOR_LOG_ERROR("Game definition missing, resource: " << resourceId);
+        return nullptr;
+    }
+    return PASceneManager::readXmlResource(resourceId);
+}
+
+// An optional document (the extended edition's): silent when absent.
+std::unique_ptr<XmlDocumentHandle> optionalDefinition(const char* resourceId)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    if (resources == nullptr || resources->findEntry(resourceId) == nullptr)
+        return nullptr;
+    return PASceneManager::readXmlResource(resourceId);
+}
+
+TiXmlElement* rootOf(const std::unique_ptr<XmlDocumentHandle>& document)
+{
+    return document != nullptr ? document->document->FirstChildElement() : nullptr;
+}
+
+void readRequiredFloat(const char* key, float* value)
+{
+    const GlobalOptions* options = GlobalOptions::instance();
+    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", key) : nullptr;
+    if (text == nullptr || std::sscanf(text, "%f", value) != 1)
+        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: " << key);
+}
+
+} // namespace
+
+PAManager* PAManager::instance()
+{
+    if (gInstance == nullptr)
+        gInstance = new PAManager();
+    return gInstance;
+}
+
+PAManager* PAManager::peekInstance()
+{
+    return gInstance;
+}
+
+void PAManager::destroyInstance()
+{
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+PAManager::~PAManager()
+{
+    if (mGameScene != nullptr) {
+        SceneManager* scenes = SceneManager::instance();
+        if (scenes != nullptr && scenes->LayeredContainer<Scene>::contains(mGameScene))
+            for (TypeId type : {MouseButtonPressEvent::sTypeId, MouseMoveEvent::sTypeId, KeyPressEvent::sTypeId})
+                mGameScene->removeListener(type, this);
+    }
+    // The loader stops before anything it could reach is deleted.
+    if (mSceneManager != nullptr)
+        mSceneManager->stopLoading();
+    mStepManager.reset();
+    mRuleManager.reset();
+    if (mObjectiveLists != nullptr)
+        mObjectiveLists->clear();
+    mObjectiveLists.reset();
+    mInventory.reset();
+    mHintManager.reset();
+    mFrameManager.reset();
+    mSceneManager.reset();
+    mGameActionManager.reset();
+    mGameEventManager.reset();
+    mTagRegistry.reset();
+    mTooltipManager.reset();
+    mCursorManager.reset();
+    if (mSavingManager != nullptr)
+        PASavingManager::destroyInstance();
+    mSavingManager = nullptr;
+    GameActionPool::destroyInstance();
+    mMemorySave.reset();
+    mMemorySaveExtended.reset();
+    GameEventFactory::destroyInstance();
+}
+
+// ---- start-up --------------------------------------------------------------------------
+
+void PAManager::init()
+{
+    createSubManagers();
+    loadGameDefinition();
+    startLoading();
+    createLateManagers();
+}
+
+void PAManager::createSubManagers()
+{
+    addAdventureEventFamily();
+    mFrameManager = std::make_unique<PAFrameManager>();
+    mGameActionManager = std::make_unique<GameActionManager>();
+    mGameEventManager = std::make_unique<GameEventManager>();
+    mCursorManager = std::make_unique<PACursorManager>();
+    mTagRegistry = std::make_unique<TagRegistry>();
+    mInventory = std::make_unique<PAInventory>();
+    mObjectiveLists = std::make_unique<ObjectiveListManager>();
+    mSavingManager = PASavingManager::instance();
+}
+
+void PAManager::loadGameDefinition()
+{
+    if (auto scenes = definition("CFG_game_scenes"); rootOf(scenes) != nullptr) {
+        mSceneManager = std::make_unique<PASceneManager>();
+        mSceneManager->loadSceneResources(rootOf(scenes));
+        if (auto extended = optionalDefinition("CFG_XQ_game_scenes"))
+            mSceneManager->loadSceneResources(rootOf(extended));
+    }
+    if (auto steps = definition("CFG_game_steps"); rootOf(steps) != nullptr) {
+        mStepManager = std::make_unique<StepManager>();
+        mStepManager->load(rootOf(steps));
+    }
+    if (auto rules = definition("CFG_game_rules"); rootOf(rules) != nullptr) {
+        mRuleManager = std::make_unique<RuleManager>();
+        mRuleManager->load(rootOf(rules));
+        if (auto extended = optionalDefinition("CFG_XQ_game_rules"))
+            mRuleManager->load(rootOf(extended));
+    }
+    readRequiredFloat("MGSkipTime", &mMGSkipTime);
+    readRequiredFloat("MGHardModeExtraSkipTime", &mMGHardModeExtraSkipTime);
+}
+
+void PAManager::startLoading()
+{
+    if (mSceneManager != nullptr)
+        mSceneManager->startLoading();
+}
+
+void PAManager::createLateManagers()
+{
+    mHintManager = std::make_unique<PAHintManager>();
+    mTooltipManager = std::make_unique<TooltipManager>();
+    mInventory->init();
+    mObjectiveLists->registerFromScenes();
+    mHintManager->init();
+}
+
+void PAManager::createGameScene()
+{
+    SceneManager* scenes = SceneManager::instance();
+    if (scenes == nullptr || mGameScene != nullptr)
+        return;
+    mGameScene = new Scene(2);
+    auto* camera = new Camera();
+    camera->setId("default camera");
+    mGameScene->addCamera(camera);
+    auto* viewport = new Viewport();
+    viewport->setId("default viewport");
+    viewport->setCamera(camera);
+    mGameScene->addViewport(viewport, 0);
+    scenes->add(mGameScene, 0);
+    mGameScene->addListener(MouseButtonPressEvent::sTypeId, this, &PAManager::onMousePress);
+    mGameScene->addListener(MouseMoveEvent::sTypeId, this, &PAManager::onMouseMove);
+    mGameScene->addListener(KeyPressEvent::sTypeId, this, &PAManager::onKeyPress);
+    // With no step defined nothing starts and the update checks none.
+    if (mStepManager != nullptr && !mStepManager->getStepIds().empty())
+        mStepManager->startFirstStep();
+}
+
+// ---- per frame -------------------------------------------------------------------------
+
+void PAManager::update(float dt)
+{
+    // The loader's hand-off: parsed scenes become engine scenes here, on the
+    // thread that owns the scene graph and the GL context.
+    if (mSceneManager != nullptr)
+        mSceneManager->update();
+    if (mCursorManager != nullptr)
+        mCursorManager->update();
+    if (mGameActionManager != nullptr)
+        mGameActionManager->update(dt);
+    if (mStepManager != nullptr && !mStepManager->getStepIds().empty() && mStepManager->isCurrentStepComplete())
+        mStepManager->advance();
+    if (mRuleManager != nullptr)
+        mRuleManager->evaluate();
+    if (mHintManager != nullptr)
+        mHintManager->update(dt);
+    if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)
+        mInventory->releaseHeldItem();
+    mReleaseHeldItemRequested = mHeldItemUsed = mKeepHeldItem = false;
+    if (mSaveRequested) {
+        saveGame();
+        mSaveRequested = mSaveTemplate = mMemorySlot = false;
+    }
+    if (mLoadRequested) {
+        loadGame();
+        mLoadRequested = mMemorySlot = false;
+    }
+}
+
+std::vector<PAItem*>& PAManager::findItemsAt(float x, float y)
+{
+    mItemsAtPoint.clear();
+    if (mSceneManager != nullptr)
+        mSceneManager->findItemsAt(x, y, mItemsAtPoint);
+    return mItemsAtPoint;
+}
+
+// ---- input -----------------------------------------------------------------------------
+
+bool PAManager::onMousePress(EventReceiver* receiver, const Event* event)
+{
+    auto* self = static_cast<PAManager*>(receiver);
+    const auto* press = static_cast<const MouseButtonPressEvent*>(event);
+    if (press->mButton == 0 && self->mInventory != nullptr && self->mInventory->hasHeldItem())
+        self->mReleaseHeldItemRequested = true;
+    return false;
+}
+
+bool PAManager::onMouseMove(EventReceiver* receiver, const Event* event)
+{
+    auto* self = static_cast<PAManager*>(receiver);
+    if (self->mTooltipManager != nullptr)
+        self->mTooltipManager->onMouseMove(static_cast<const MouseMoveEvent*>(event));
+    return false;
+}
+
+bool PAManager::onKeyPress(EventReceiver* receiver, const Event* event)
+{
+    static_cast<PAManager*>(receiver)->handleDebugKey(event);
+    return false;
+}
+
+void PAManager::handleDebugKey(const Event* event)
+{
+    if (!mDebugCommandsEnabled)
+        return;
+    InputManager* input = InputManager::instance();
+    if (input == nullptr)
+        return;
+    bool control = false;
+    for (int key : kControlKeys)
+        control = control || input->isKeyDown(key);
+    if (!control)
+        return;
+    switch (static_cast<const KeyPressEvent*>(event)->mKey) {
+    case 'A':
+    case 'P':
+        if (mHintManager != nullptr)
+            mHintManager->showHint(true);
+        break;
+    case 'D':
+    case 'H':
+        if (mHintManager != nullptr)
+            mHintManager->showHint(false);
+        break;
+    case 'I':
+        setShowDebugIds(!mShowDebugIds);
+        break;
+    default:
+        break;
+    }
+}
+
+void PAManager::setShowDebugIds(bool shown)
+{
+    mShowDebugIds = shown;
+    if (mSceneManager != nullptr)
+        mSceneManager->setShowDebugIds(shown);
+}
+
+} // namespace qor::pa

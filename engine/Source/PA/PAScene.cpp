@@ -1,0 +1,459 @@
+#include "PAScene.h"
+
+#include "AdventureEvents.h"
+#include "EnterSceneEvent.h"
+#include "EventFactory.h"
+#include "GameEventManager.h"
+#include "LogManager.h"
+#include "ObjectiveListManager.h"
+#include "PAItem.h"
+#include "PAItemPadLock.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "SavingManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "StringHelpers.h"
+#include "VisiblePropertyChangedEvent.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor::pa {
+namespace {
+
+bool readInt(TiXmlElement* element, const char* name, int* value)
+{
+    const char* text = xmlChildText(element, name);
+    return text != nullptr && std::sscanf(text, "%d", value) == 1;
+}
+
+void readFlag(TiXmlElement* element, const char* name, bool* value)
+{
+    parseBool(xmlChildText(element, name), value);
+}
+
+GameEventManager* gameEvents()
+{
+    PAManager* manager = PAManager::peekInstance();
+    return manager != nullptr ? manager->getGameEventManager() : nullptr;
+}
+
+void markScene(const PAScene* scene)
+{
+    PASavingManager::instance()->markSceneChanged(scene);
+}
+
+// The engine scene's spare flag is its reachable switch (true by default).
+bool reachable(const Scene* scene)
+{
+    return scene->getUserFlag();
+}
+
+void writeSwitches(TiXmlElement* element, const Scene* scene)
+{
+    xmlAddChildText(element, "visible", formatInt(scene->isVisible() ? 1 : 0));
+    xmlAddChildText(element, "enabled", formatInt(scene->isEnabled() ? 1 : 0));
+    xmlAddChildText(element, "modal", formatInt(scene->isModal() ? 1 : 0));
+}
+
+} // namespace
+
+PAScene::~PAScene() = default;
+
+bool PAScene::findExtendedEditionWord(const std::string& words)
+{
+    for (const std::string& word : splitString(words.c_str(), ' '))
+        if (word == "SE_XQ")
+            return true;
+    return false;
+}
+
+bool PAScene::load(TiXmlElement* element)
+{
+    addAdventureEventFamily();
+    if (element == nullptr)
+        return false;
+    const char* id = xmlChildText(element, "id");
+    if (id == nullptr || *id == '\0') {
+        QOR_LOG_ERROR("Adventure scene without an id, skipped");
+        return false;
+    }
+    mId = id;
+    if (!readInt(element, "layer", &mLayer)) {
+        QOR_LOG_ERROR("Adventure scene without a layer, skipped, scene: " << mId);
+        return false;
+    }
+    readInt(element, "logicLayer", &mLogicLayer);
+    if (const char* text = xmlChildText(element, "resourceId"))
+        mResourceId = text;
+    if (const char* text = xmlChildText(element, "type"))
+        mType = text;
+    if (const char* text = xmlChildText(element, "objectiveListId"))
+        mObjectiveListId = text;
+    readFlag(element, "saveState", &mSaveState);
+    readFlag(element, "XQ", &mExtendedEdition);
+    readFlag(element, "showHintClue", &mShowHintClue);
+    readFlag(element, "exclusive", &mExclusive);
+
+    GameEventManager* events = gameEvents();
+    if (events != nullptr) {
+        if (findExtendedEditionWord(mType))
+            events->setLoadingBothEditions(true);
+        events->setLoadingExtended(mExtendedEdition);
+    }
+    if (TiXmlElement* items = element->FirstChildElement("items")) {
+        for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement()) {
+            // A repeated or missing id is refused before the item exists, so
+            // no tag, listener or receiver is ever made for it.
+            const char* itemId = xmlChildText(e, "id");
+            if (itemId == nullptr || *itemId == '\0') {
+                QOR_LOG_ERROR("Item without an id, skipped, scene: " << mId);
+                continue;
+            }
+            if (mItems.count(itemId) != 0) {
+                QOR_LOG_ERROR("Item defined twice, the first stays, scene: " << mId << ", item: " << itemId);
+                continue;
+            }
+            auto item = std::make_unique<PAItem>();
+            item->load(e);
+            item->setScene(this);
+            PASavingManager::instance()->markItemChanged(item.get());
+            mItems.emplace(item->getIdString(), std::move(item));
+        }
+    }
+    if (events != nullptr) {
+        events->setLoadingBothEditions(false);
+        events->setLoadingExtended(false);
+    }
+    return true;
+}
+
+// ---- the engine scene ------------------------------------------------------------------
+
+void PAScene::prepareEngineScene()
+{
+    mEngineScene->setId(mResourceId.c_str());
+    mEngineScene->setPickingConstraint(Scene::PICK_ALL);
+    mEngineScene->setPickingVisibilityConstraint(Scene::PICK_ANY_VISIBILITY);
+    mEngineScene->setReceiving(false);
+    mEngineScene->setVisible(false);
+    mEngineScene->setEnabled(false);
+}
+
+Scene* PAScene::getEngineScene()
+{
+    if (mEngineScene != nullptr || mEngineSceneFailed)
+        return mEngineScene;
+    SceneManager* scenes = SceneManager::instance();
+    mEngineScene = scenes != nullptr ? scenes->loadScene(mResourceId.c_str(), static_cast<std::uint32_t>(mLayer),
+                                                         static_cast<std::uint32_t>(mLogicLayer))
+                                     : nullptr;
+    if (mEngineScene == nullptr) {
+        mEngineSceneFailed = true;
+        QOR_LOG_ERROR("Adventure scene without its engine scene, scene: " << mId << ", resource: " << mResourceId);
+        return nullptr;
+    }
+    prepareEngineScene();
+    return mEngineScene;
+}
+
+Scene* PAScene::createEngineScene(TiXmlElement* sceneElement)
+{
+    if (mEngineScene != nullptr || mEngineSceneFailed)
+        return mEngineScene;
+    SceneManager* scenes = SceneManager::instance();
+    mEngineScene = scenes != nullptr && sceneElement != nullptr
+                       ? scenes->createScene(sceneElement, static_cast<std::uint32_t>(mLayer),
+                                             static_cast<std::uint32_t>(mLogicLayer))
+                       : nullptr;
+    if (mEngineScene == nullptr) {
+        mEngineSceneFailed = true;
+        QOR_LOG_ERROR("Adventure scene without its engine scene, scene: " << mId << ", resource: " << mResourceId);
+        return nullptr;
+    }
+    prepareEngineScene();
+    return mEngineScene;
+}
+
+// ---- items -----------------------------------------------------------------------------
+
+PAItem* PAScene::findItem(const char* id, bool enabledOnly) const
+{
+    if (id == nullptr)
+        return nullptr;
+    const auto found = mItems.find(id);
+    if (found == mItems.end() || (enabledOnly && !found->second->mEnabled))
+        return nullptr;
+    return found->second.get();
+}
+
+void PAScene::appendItemsTo(std::vector<PAItem*>& items) const
+{
+    for (const auto& entry : mItems)
+        items.push_back(entry.second.get());
+}
+
+void PAScene::collectHintItems(std::vector<PAItem*>& items) const
+{
+    for (const auto& [id, item] : mItems)
+        if (item->mEnabled && item->mLocationId == 0 && ((item->mPickable && item->mShowHint) || item->mForceHint))
+            items.push_back(item.get());
+}
+
+void PAScene::collectClueItems(std::vector<PAItem*>& items) const
+{
+    for (const auto& [id, item] : mItems)
+        if (item->mEnabled && item->mLocationId == 0 && ((item->mPickable && item->mShowHint) || item->mForceClue))
+            items.push_back(item.get());
+}
+
+void PAScene::collectGroupItems(const char* groupItemId, std::vector<PAItem*>& items) const
+{
+    if (groupItemId == nullptr)
+        return;
+    for (const auto& [id, item] : mItems)
+        if (item->mEnabled && item->mPickable && item->mLocationId == 0 && item->mGroupItemId == groupItemId)
+            items.push_back(item.get());
+}
+
+void PAScene::disableGroupItems(const char* groupItemId)
+{
+    if (groupItemId == nullptr || *groupItemId == '\0')
+        return;
+    for (const auto& [id, item] : mItems)
+        if (!item->mGroupItemId.empty() && item->mGroupItemId == groupItemId)
+            item->setEnabled(false);
+}
+
+void PAScene::bindItems(bool firstLoad)
+{
+    for (const auto& entry : mItems)
+        entry.second->bindToSceneObject(firstLoad);
+}
+
+void PAScene::setShowDebugIds(bool shown)
+{
+    for (const auto& entry : mItems)
+        entry.second->setShowDebugIds(shown);
+}
+
+void PAScene::updatePadlocks(bool show)
+{
+    if (mEngineScene == nullptr || !mEngineScene->isEnabled())
+        return;
+    for (const auto& [id, item] : mItems) {
+        if (!item->mEnabled)
+            continue;
+        if (show)
+            item->showPadlock();
+        else if (item->getPadlock() != nullptr && item->mShowLock)
+            item->getPadlock()->hide();
+    }
+}
+
+int PAScene::countVisiblePadlocks() const
+{
+    int count = 0;
+    for (const auto& entry : mItems)
+        if (entry.second->getPadlock() != nullptr && entry.second->getPadlock()->isShown())
+            ++count;
+    return count;
+}
+
+PAItem* PAScene::findPadlockAt(float x, float y) const
+{
+    for (const auto& entry : mItems)
+        if (const PAItemPadLock* padlock = entry.second->getPadlock(); padlock != nullptr && padlock->isShown())
+            if (PAItem* key = padlock->hitTest(x, y))
+                return key;
+    return nullptr;
+}
+
+// ---- switches --------------------------------------------------------------------------
+
+void PAScene::releaseIfDormant()
+{
+    if (!mEngineScene->isVisible() && !mEngineScene->isEnabled())
+        mEngineScene->releaseResources();
+}
+
+void PAScene::setVisible(bool visible)
+{
+    if (mEngineScene == nullptr) {
+        QOR_LOG_ERROR("Adventure scene shown or hidden before its engine scene exists, scene: " << mId);
+        return;
+    }
+    mEngineScene->setVisible(visible);
+    markScene(this);
+    releaseIfDormant();
+    if (!mObjectiveListId.empty())
+        if (PAManager* manager = PAManager::peekInstance(); manager != nullptr && manager->getObjectiveLists() != nullptr)
+            manager->getObjectiveLists()->setListVisible(mObjectiveListId, visible);
+    EventFactory* factory = EventFactory::instance();
+    if (visible) {
+        if (auto* event = factory->create<EnterSceneEvent>()) {
+            event->mSender = &mId;
+            dispatch(event);
+            factory->release(event);
+        }
+    }
+    if (auto* event = factory->create<VisiblePropertyChangedEvent>()) {
+        event->mSender = this;
+        event->mValue = mEngineScene->isVisible() ? 1 : 0;
+        dispatch(event);
+        factory->release(event);
+    }
+}
+
+void PAScene::setEnabled(bool enabled)
+{
+    if (mEngineScene == nullptr) {
+        QOR_LOG_ERROR("Adventure scene enabled or disabled before its engine scene exists, scene: " << mId);
+        return;
+    }
+    if (!enabled)
+        updatePadlocks(false); // while the scene still counts as enabled
+    mEngineScene->setEnabled(enabled);
+    markScene(this);
+    releaseIfDormant();
+    mEngineScene->setReceiving(enabled);
+}
+
+void PAScene::setLayer(int layer)
+{
+    mLayer = layer;
+    if (mEngineScene != nullptr)
+        if (SceneManager* scenes = SceneManager::instance())
+            scenes->moveToLayer(mEngineScene, static_cast<std::uint32_t>(layer));
+}
+
+void PAScene::setReachable(bool isReachable)
+{
+    if (mEngineScene == nullptr)
+        return;
+    mEngineScene->setUserFlag(isReachable);
+    markScene(this);
+    if (SavingManager* saving = SavingManager::instance())
+        saving->forgetSceneObjects(mId.c_str());
+    if (!isReachable)
+        PASavingManager::instance()->forgetSceneItems(mId.c_str());
+}
+
+bool PAScene::isReachable() const
+{
+    return mEngineScene == nullptr || reachable(mEngineScene);
+}
+
+// ---- saved forms -----------------------------------------------------------------------
+
+void PAScene::saveState(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return;
+    if (mEngineScene == nullptr || !reachable(mEngineScene)) {
+        saveUnreachable(element);
+        return;
+    }
+    xmlSetName(element, "scene");
+    TiXmlElement engine("scene");
+    mEngineScene->save(&engine);
+    element->InsertEndChild(engine);
+    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "layer", formatInt(mLayer));
+    writeSwitches(element, mEngineScene);
+    TiXmlElement items("items");
+    for (const auto& entry : mItems) {
+        TiXmlElement item("item");
+        entry.second->saveState(&item);
+        items.InsertEndChild(item);
+    }
+    element->InsertEndChild(items);
+}
+
+void PAScene::saveUnreachable(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return;
+    xmlSetName(element, "scene");
+    if (mEngineScene == nullptr)
+        return;
+    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "reachable", "0");
+}
+
+void PAScene::saveStateWithoutItems(TiXmlElement* element) const
+{
+    if (element == nullptr || mEngineScene == nullptr)
+        return;
+    xmlSetName(element, "scene");
+    xmlAddChildText(element, "id", mEngineScene->getId());
+    if (!reachable(mEngineScene)) {
+        xmlAddChildText(element, "reachable", "0");
+        return;
+    }
+    xmlAddChildText(element, "layer", formatInt(mLayer));
+    writeSwitches(element, mEngineScene);
+}
+
+void PAScene::loadState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    SceneManager* scenes = SceneManager::instance();
+    TiXmlElement* engine = element->FirstChildElement("scene");
+    if (scenes == nullptr || engine == nullptr) {
+        QOR_LOG_ERROR("Saved adventure scene without its engine scene, scene: " << mId);
+        return;
+    }
+    // The items let go of the old objects before they are deleted.
+    for (const auto& entry : mItems)
+        entry.second->unbind();
+    // Deleted after the scene manager's next update, never under its walk.
+    if (Scene* old = scenes->findById(mId.c_str()))
+        scenes->removeScene(old);
+    if (mEngineScene != nullptr && scenes->LayeredContainer<Scene>::contains(mEngineScene))
+        scenes->removeScene(mEngineScene);
+    mEngineScene = scenes->createScene(engine, static_cast<std::uint32_t>(mLayer), 2);
+    if (mEngineScene == nullptr) {
+        QOR_LOG_ERROR("Saved engine scene does not load, scene: " << mId);
+        return;
+    }
+    mEngineSceneFailed = false;
+    mEngineScene->setId(mId.c_str());
+    applyState(element);
+    if (TiXmlElement* items = element->FirstChildElement("items"))
+        for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement())
+            if (PAItem* item = findItem(xmlChildText(e, "id"), false))
+                item->loadState(e);
+}
+
+void PAScene::applyState(TiXmlElement* element)
+{
+    if (element == nullptr || mEngineScene == nullptr)
+        return;
+    bool flag = true;
+    if (parseBool(xmlChildText(element, "reachable"), &flag)) {
+        PASavingManager* saving = PASavingManager::instance();
+        saving->setSavingEnabled(true);
+        setReachable(flag);
+        saving->setSavingEnabled(false);
+        if (!flag) {
+            setVisible(false);
+            setEnabled(false);
+            return;
+        }
+    }
+    if (parseBool(xmlChildText(element, "visible"), &flag))
+        mEngineScene->setVisible(flag);
+    if (parseBool(xmlChildText(element, "enabled"), &flag)) {
+        mEngineScene->setEnabled(flag);
+        mEngineScene->setReceiving(flag);
+    }
+    if (parseBool(xmlChildText(element, "modal"), &flag))
+        mEngineScene->setModal(flag);
+}
+
+} // namespace qor::pa

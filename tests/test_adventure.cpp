@@ -1,0 +1,644 @@
+// The adventure layer against a recording platform: the game definition and
+// its background loader, items and their setters, events and saved form,
+// tags, scenes, hostile definitions, and loading the bundled sample while
+// the main thread keeps updating, drawing and taking input.
+
+#include "AdventureFixture.h"
+#include "ClickEvent.h"
+#include "CursorEnterEvent.h"
+#include "EnabledPropertyChangedEvent.h"
+#include "EnterSceneEvent.h"
+#include "EventFactory.h"
+#include "FontManager.h"
+#include "FramePropertyChangedEvent.h"
+#include "GameEventReceiver.h"
+#include "GraphicObject.h"
+#include "InputManager.h"
+#include "InstallFixture.h"
+#include "LayerPropertyChangedEvent.h"
+#include "MouseEnterEvent.h"
+#include "LockedPropertyChangedEvent.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "PositionChangedEvent.h"
+#include "RotationChangedEvent.h"
+#include "RuleManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SceneObjectFactory.h"
+#include "ScenePlatform.h"
+#include "Sprite.h"
+#include "StatePropertyChangedEvent.h"
+#include "TagRegistry.h"
+#include "ThreadManager.h"
+#include "Text.h"
+#include "VisiblePropertyChangedEvent.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+// Hears events on a router and keeps what it heard, in order.
+struct Heard : GameEventReceiver {
+    std::vector<std::string> lines;
+    bool handle(const Event* event) override
+    {
+        std::string line = std::to_string(event->getType());
+        if (const auto* i = dynamic_cast<const IntEvent*>(event))
+            line = "int " + std::to_string(i->mValue);
+        else if (const auto* p = dynamic_cast<const PositionChangedEvent*>(event))
+            line = "position " + std::to_string(static_cast<int>(p->mX)) + " " + std::to_string(static_cast<int>(p->mY));
+        else if (const auto* r = dynamic_cast<const RotationChangedEvent*>(event))
+            line = "rotation " + std::to_string(r->mAngle);
+        else if (dynamic_cast<const EnterSceneEvent*>(event) != nullptr)
+            line = "enter " + *static_cast<const std::string*>(event->mSender);
+        else if (const auto* c = dynamic_cast<const ClickEvent*>(event))
+            line = "click " + std::to_string(c->mButton);
+        lines.push_back(line);
+        return false;
+    }
+    void listen(EventRouter& router, TypeId type) { router.addListener(type, this, &GameEventReceiver::eventCallback); }
+};
+
+class AdventureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SceneObjectFactory::instance()->registerCreator("graphic-object",
+                                                        []() -> BasicObject* { return new GraphicObject(); });
+    }
+    void TearDown() override
+    {
+        // The adventure layer goes first, as in the program's teardown.
+        PAManager::destroyInstance();
+        SceneManager::instance()->deleteAllScenes(); // waits for the scenes' prefetch threads
+        ThreadManager::instance()->reapFinished();  // as the frame loop does
+        AdventureFiles::clear();
+    }
+
+    PAManager* start()
+    {
+        files.write();
+        PAManager* manager = PAManager::instance();
+        manager->init();
+        manager->createGameScene();
+        return manager;
+    }
+    // Lets the loader go and pumps the main thread's share until all is in.
+    // The loader has ended before the pumping starts, so the number of
+    // updates needed is fixed.
+    static void loadAll(PAManager* manager)
+    {
+        PASceneManager* scenes = manager->getSceneManager();
+        scenes->setLoaderPaused(false);
+        scenes->waitForLoaderThread();
+        for (int i = 0; i < 100 && !scenes->isAllLoaded(); ++i)
+            manager->update(0.016f);
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+};
+
+TEST_F(AdventureTest, PreInitScenesLoadAtOnceAndTheReleasedLoaderBuildsTheRest)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->getSceneCount(), 3u); // the extended edition's document adds the attic
+    EXPECT_EQ(scenes->getPreInitScenes(), std::vector<std::string>{"hall"});
+
+    // The pre-init scene exists, hidden, disabled and deaf, its items bound.
+    Scene* hall = scenes->getScene("hall")->peekEngineScene();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_FALSE(hall->isVisible());
+    EXPECT_FALSE(hall->isEnabled());
+    EXPECT_FALSE(hall->isReceiving());
+    PAItem* lamp = scenes->findItem("lamp", false);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->peekGraphicObject(), nullptr);
+    EXPECT_EQ(PAItem::fromObject(lamp->peekGraphicObject()), lamp);
+
+    // Paused: frames pass, nothing else is built.
+    for (int i = 0; i < 5; ++i)
+        manager->update(0.016f);
+    EXPECT_EQ(scenes->getScene("cellar")->peekEngineScene(), nullptr);
+    EXPECT_FALSE(scenes->isAllLoaded());
+    EXPECT_EQ(scenes->getLoadedCount(), 0);
+
+    loadAll(manager);
+    EXPECT_TRUE(scenes->isAllLoaded());
+    EXPECT_EQ(scenes->getLoadedCount(), 2);
+    ASSERT_NE(scenes->getScene("cellar")->peekEngineScene(), nullptr);
+    PAItem* clock = scenes->findItem("clock", false);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_NE(clock->getSprite(), nullptr); // bound to the sprite of its id
+    EXPECT_NE(scenes->findItem("owl", false)->peekGraphicObject(), nullptr);
+    EXPECT_EQ(scenes->findItem("nothing", false), nullptr);
+    EXPECT_EQ(scenes->findItem("keyring", true), nullptr); // disabled
+    EXPECT_EQ(scenes->findItem("keyring", false)->mGroupNr, 2); // key and coin
+
+    // Only enabled scenes answer; nearest first; the lamp blocks nothing of
+    // other scenes.
+    EXPECT_TRUE(manager->findItemsAt(110, 110).empty());
+    scenes->setSceneEnabled("hall", true);
+    scenes->setSceneEnabled("cellar", true);
+    std::vector<PAItem*>& first = manager->findItemsAt(110, 110);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->getIdString(), "coin"); // cellar (layer 5) is nearer than the hall (10)
+    EXPECT_EQ(first[1]->getIdString(), "lamp");
+    std::vector<PAItem*>& second = manager->findItemsAt(510, 110);
+    EXPECT_EQ(&first, &second);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]->getIdString(), "key");
+    // A modal scene hides farther scenes at a point inside its viewport.
+    scenes->setSceneModal("cellar", true);
+    ASSERT_EQ(manager->findItemsAt(110, 110).size(), 1u);
+    EXPECT_TRUE(manager->findItemsAt(510, 110).empty());
+}
+
+TEST_F(AdventureTest, StoppingAPausedLoaderReturnsWithoutLoading)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    scenes->stopLoading();
+    EXPECT_TRUE(scenes->isLoaderFinished());
+    EXPECT_FALSE(scenes->isAllLoaded());
+    manager->update(0.016f);
+    EXPECT_EQ(scenes->getScene("cellar")->peekEngineScene(), nullptr);
+    PAManager::destroyInstance(); // stops again: nothing left to wait for
+
+    // A scene manager whose loader never started stops at once.
+    PASceneManager idle;
+    idle.stopLoading();
+    EXPECT_FALSE(idle.isAllLoaded());
+}
+
+TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
+{
+    PAManager* manager = start();
+    loadAll(manager);
+    PASceneManager* scenes = manager->getSceneManager();
+    PAItem* lamp = scenes->findItem("lamp", false);
+    PAItem* clock = scenes->findItem("clock", false);
+    manager->mSaveStateEnabled = true;
+    PASavingManager* saving = PASavingManager::instance();
+
+    struct Case {
+        const char* name;
+        PAItem* item;
+        TypeId type;
+        std::function<void()> change;
+        std::string heard;
+    };
+    const std::vector<Case> cases = {
+        {"locked", lamp, LockedPropertyChangedEvent::sTypeId, [&] { lamp->setLocked(true); }, "int 1"},
+        {"visible", lamp, VisiblePropertyChangedEvent::sTypeId, [&] { lamp->setVisible(false); }, "int 0"},
+        {"enabled", lamp, EnabledPropertyChangedEvent::sTypeId, [&] { lamp->setEnabled(false); }, "int 0"},
+        {"state", lamp, StatePropertyChangedEvent::sTypeId, [&] { lamp->setState(-4); }, "int -4"},
+        {"layer", lamp, LayerPropertyChangedEvent::sTypeId, [&] { lamp->setLayer(6); }, "int 6"},
+        {"position", lamp, PositionChangedEvent::sTypeId, [&] { lamp->setPosition(12, 34); }, "position 12 34"},
+        {"x", lamp, PositionChangedEvent::sTypeId, [&] { lamp->setX(50); }, "position 50 34"},
+        {"y", lamp, PositionChangedEvent::sTypeId, [&] { lamp->setY(60); }, "position 50 60"},
+        {"queued", lamp, PositionChangedEvent::sTypeId, [&] { lamp->setPositionAndQueueSave(1, 2); },
+         "position 1 2"},
+        {"rotation", lamp, RotationChangedEvent::sTypeId, [&] { lamp->setRotation(0.5f); },
+         "rotation " + std::to_string(0.5f)},
+        {"frame", clock, FramePropertyChangedEvent::sTypeId, [&] { clock->setFrame(2); }, "int 2"},
+        {"frame clamped", clock, FramePropertyChangedEvent::sTypeId, [&] { clock->setFrame(99); }, "int 3"},
+        {"advance back", clock, FramePropertyChangedEvent::sTypeId,
+         [&] {
+             clock->setFrame(0);
+             clock->advanceFrame(-1);
+         },
+         "int 3"},
+        {"advance round", clock, FramePropertyChangedEvent::sTypeId,
+         [&] {
+             clock->setFrame(0);
+             clock->advanceFrame(-4);
+         },
+         "int 0"},
+    };
+    for (const Case& c : cases) {
+        Heard heard;
+        heard.listen(*c.item, c.type);
+        saving->clearChangedItems();
+        c.change();
+        ASSERT_FALSE(heard.lines.empty()) << c.name;
+        EXPECT_EQ(heard.lines.back(), c.heard) << c.name;
+        EXPECT_EQ(saving->changedItems().count(c.item->getIdString()), 1u) << c.name;
+        c.item->removeListener(c.type, &heard);
+    }
+    EXPECT_EQ(lamp->peekGraphicObject()->getLayer(), 6u);
+    EXPECT_FALSE(lamp->peekGraphicObject()->isVisible());
+    EXPECT_FLOAT_EQ(lamp->peekGraphicObject()->getRotation(), 0.5f);
+
+    // Setters without an event still mark; with saving off nothing is marked.
+    saving->clearChangedItems();
+    lamp->setUserData("u");
+    EXPECT_EQ(saving->changedItems().count("lamp"), 1u);
+    manager->mSaveStateEnabled = false;
+    saving->clearChangedItems();
+    lamp->setState(1);
+    EXPECT_TRUE(saving->changedItems().empty());
+
+    // Location 1 hides the item, 2 leaves its visibility, 0 shows it.
+    lamp->setLocationId(1);
+    EXPECT_FALSE(lamp->peekGraphicObject()->isVisible());
+    lamp->setLocationId(0);
+    EXPECT_TRUE(lamp->peekGraphicObject()->isVisible());
+    lamp->setLocationId(2);
+    EXPECT_TRUE(lamp->peekGraphicObject()->isVisible());
+}
+
+TEST_F(AdventureTest, SettersBeforeBindingAreKeptAndReachTheObject)
+{
+    PAManager* manager = start();
+    PAItem* coin = manager->getSceneManager()->findItem("coin", false);
+    ASSERT_EQ(coin->peekGraphicObject(), nullptr); // the cellar is not loaded yet
+    coin->setPosition(70, 80);
+    coin->setVisible(false);
+    coin->setRotation(1.0f);
+    coin->setLayer(4);
+    loadAll(manager);
+    GraphicObject* object = coin->peekGraphicObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_FLOAT_EQ(object->getX(), 70.0f);
+    EXPECT_FLOAT_EQ(object->getY(), 80.0f);
+    EXPECT_FALSE(object->isVisible());
+    EXPECT_FLOAT_EQ(object->getRotation(), 1.0f); // not overwritten by the scene file's rotation
+    EXPECT_EQ(object->getLayer(), 4u);
+}
+
+TEST_F(AdventureTest, TagsAttachListenersEarlyAndLateAndKeepTheirOrder)
+{
+    PAManager* manager = start();
+    TagRegistry* tags = manager->getTagRegistry();
+    PASceneManager* scenes = manager->getSceneManager();
+    PAItem* lamp = scenes->findItem("lamp", false);
+    PAItem* chest = scenes->findItem("chest", false);
+    PAItem* coin = scenes->findItem("coin", false);
+
+    // Two blanks between the names: both tags, no empty one.
+    std::vector<std::string> names;
+    tags->getTagsOfItem(lamp, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"light", "shiny"}));
+    tags->getTagsOfItem(chest, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Box", "light"})); // upper case sorts first
+    // The duplicate "lamp" of the hall was refused before it made its tag.
+    EXPECT_EQ(tags->findTagEntry("ghost"), nullptr);
+    EXPECT_EQ(tags->findTagEntry("light")->size(), 2u);
+
+    // A listener added late hears the items tagged earlier, and a later
+    // member too; a leaving member no longer reaches it.
+    Heard heard;
+    StatePropertyChangedEvent templateEvent;
+    tags->addListener("light", &heard, &templateEvent, false);
+    lamp->setState(1);
+    chest->setState(2);
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"int 1", "int 2"}));
+    tags->addItem("light", coin);
+    tags->addItem("light", coin); // twice: attached once
+    coin->setState(3);
+    EXPECT_EQ(heard.lines.size(), 3u);
+    tags->removeItem("light", coin);
+    coin->setState(4);
+    EXPECT_EQ(heard.lines.size(), 3u);
+
+    // A value-keyed listener on a tag hears only its value.
+    Heard keyed;
+    StatePropertyChangedEvent seven;
+    seven.mValue = 7;
+    tags->addListener("shiny", &keyed, &seven, true);
+    lamp->setState(6);
+    lamp->setState(7);
+    EXPECT_EQ(keyed.lines, (std::vector<std::string>{"int 7"}));
+
+    tags->addItem("", coin); // the empty name is ignored
+    EXPECT_FALSE(tags->hasItem("", coin));
+    EXPECT_FALSE(tags->hasItem("asked", coin));
+    ASSERT_NE(tags->findTagEntry("asked"), nullptr); // asking made the tag
+    EXPECT_TRUE(tags->findTagEntry("asked")->empty());
+}
+
+TEST_F(AdventureTest, ClickKeysMatchByLockedInInventoryAndButtonNotByState)
+{
+    PAManager* manager = start();
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    Heard left;
+    ClickEvent key;
+    key.mButton = 0;
+    lamp->addListener(key, &left, &GameEventReceiver::eventCallback);
+    Heard lockedOnly;
+    ClickEvent lockedKey;
+    lockedKey.mLocked = true;
+    lamp->addListener(lockedKey, &lockedOnly, &GameEventReceiver::eventCallback);
+
+    lamp->setState(5);
+    lamp->fireClickEvent(0, false);
+    lamp->fireClickEvent(1, false);
+    EXPECT_EQ(left.lines, (std::vector<std::string>{"click 0"}));
+    EXPECT_TRUE(lockedOnly.lines.empty());
+    lamp->setLocked(true);
+    lamp->fireClickEvent(0, false);
+    EXPECT_EQ(lockedOnly.lines.size(), 1u);
+
+    // A released event comes back from its pool, reset.
+    EventFactory* factory = EventFactory::instance();
+    auto* first = factory->create<ClickEvent>();
+    first->mButton = 2;
+    factory->release(first);
+    auto* again = factory->create<ClickEvent>();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->mButton, 0);
+    factory->release(again);
+
+    // Equal x compares by y.
+    PositionChangedEvent a, b;
+    a.mX = b.mX = 1;
+    a.mY = 1;
+    b.mY = 2;
+    EXPECT_TRUE(a.lessThan(b));
+    b.mY = 1;
+    EXPECT_FALSE(a.lessThan(b));
+    EXPECT_FALSE(b.lessThan(a));
+}
+
+TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenListenedTo)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    scenes->setSceneVisible("hall", true);
+    scenes->setSceneEnabled("hall", true);
+    PAItem* lamp = scenes->findItem("lamp", false);
+    Heard heard;
+    heard.listen(*lamp, ClickEvent::sTypeId);
+    InputManager* input = InputManager::instance();
+    platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 110, 110);
+    input->update(0.016f);
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"click 1"}));
+    lamp->setEnabled(false); // a disabled item ignores presses
+    platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 110, 110);
+    input->update(0.016f);
+    EXPECT_EQ(heard.lines.size(), 1u);
+    lamp->setEnabled(true);
+
+    // Hover reaches the item's router only once someone listens for it.
+    GraphicObject* object = lamp->peekGraphicObject();
+    EXPECT_FALSE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
+    Heard entered;
+    entered.listen(*lamp, CursorEnterEvent::sTypeId);
+    EXPECT_TRUE(lamp->mForwardEnter);
+    EXPECT_TRUE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
+    platform.push(PlatformInputEvent::MouseMove, 0, 300, 300);
+    input->update(0.016f);
+    platform.push(PlatformInputEvent::MouseMove, 0, 120, 120);
+    input->update(0.016f);
+    EXPECT_EQ(entered.lines.size(), 1u);
+    lamp->removeListener(CursorEnterEvent::sTypeId, &entered);
+    lamp->removeListener(ClickEvent::sTypeId, &heard);
+}
+
+TEST_F(AdventureTest, RequestsLiveOneFrame)
+{
+    PAManager* manager = start();
+    manager->mSaveRequested = manager->mLoadRequested = manager->mMemorySlot = true;
+    manager->mReleaseHeldItemRequested = manager->mKeepHeldItem = true;
+    manager->update(0.016f);
+    EXPECT_FALSE(manager->mSaveRequested);
+    EXPECT_FALSE(manager->mLoadRequested);
+    EXPECT_FALSE(manager->mMemorySlot);
+    EXPECT_FALSE(manager->mReleaseHeldItemRequested);
+    EXPECT_FALSE(manager->mKeepHeldItem);
+
+    // Without debug commands every key on the game scene does nothing; with
+    // them, Ctrl+I toggles the ids.
+    InputManager* input = InputManager::instance();
+    platform.held.insert(0x11);
+    platform.push(PlatformInputEvent::KeyDown, 'I');
+    input->update(0.016f);
+    EXPECT_FALSE(manager->mShowDebugIds);
+    manager->setDebugCommandsEnabled(true);
+    platform.push(PlatformInputEvent::KeyDown, 'I');
+    input->update(0.016f);
+    EXPECT_TRUE(manager->mShowDebugIds);
+    platform.held.clear();
+}
+
+TEST_F(AdventureTest, ItemsSavedFormRoundTrips)
+{
+    PAManager* manager = start();
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    lamp->setState(9);
+    lamp->setRotation(0.25f);
+    lamp->setUserData("note");
+    lamp->setLocked(true);
+
+    TiXmlElement saved("");
+    lamp->saveState(&saved);
+    EXPECT_STREQ(saved.Value(), "item");
+    EXPECT_STREQ(saved.FirstChildElement("tags")->GetText(), "light shiny");
+    EXPECT_STREQ(saved.FirstChildElement("rotation")->GetText(), "0.250");
+    EXPECT_STREQ(saved.FirstChildElement("priority")->GetText(), "7");
+
+    // Changed afterwards, then restored from the saved form.
+    TagRegistry* tags = manager->getTagRegistry();
+    lamp->setState(1);
+    lamp->setUserData("other");
+    lamp->setLocked(false);
+    tags->addItem("extra", lamp);
+    lamp->loadStateWithoutEvents(&saved);
+    EXPECT_EQ(lamp->mState, 9);
+    EXPECT_EQ(lamp->mUserData, "note");
+    EXPECT_TRUE(lamp->mLocked);
+    EXPECT_FALSE(tags->hasItem("extra", lamp));
+    TiXmlElement again("");
+    lamp->saveState(&again);
+    TiXmlPrinter a, b;
+    saved.Accept(&a);
+    again.Accept(&b);
+    EXPECT_STREQ(a.CStr(), b.CStr());
+
+    // An unbound item saves visible 0; an item with only an id loads with
+    // the documented defaults.
+    PAItem bare;
+    TiXmlDocument doc;
+    doc.Parse("<item><id>bare</id></item>");
+    bare.load(doc.RootElement());
+    EXPECT_FALSE(bare.mVisible);
+    EXPECT_FALSE(bare.mEnabled);
+    EXPECT_FALSE(bare.mShowHint);
+    EXPECT_EQ(bare.mPriority, 100u);
+    EXPECT_EQ(bare.mIconFilterMode, -1);
+    TiXmlElement unbound("");
+    bare.saveState(&unbound);
+    EXPECT_STREQ(unbound.FirstChildElement("visible")->GetText(), "0");
+}
+
+TEST_F(AdventureTest, ScenesFireEnterThenVisibilityAndHidingOnlyVisibility)
+{
+    PAManager* manager = start();
+    PAScene* hall = manager->getSceneManager()->getScene("hall");
+    Heard heard;
+    heard.listen(*hall, EnterSceneEvent::sTypeId);
+    heard.listen(*hall, VisiblePropertyChangedEvent::sTypeId);
+    hall->setVisible(true);
+    hall->setVisible(false);
+    hall->setVisible(false);
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"enter hall", "int 1", "int 0", "int 0"}));
+    hall->setEnabled(true);
+    EXPECT_TRUE(hall->peekEngineScene()->isReceiving());
+    hall->setEnabled(false);
+    EXPECT_FALSE(hall->peekEngineScene()->isReceiving());
+
+    // The saved forms: full, journal, unreachable.
+    TiXmlElement full("");
+    hall->saveState(&full);
+    ASSERT_NE(full.FirstChildElement("scene"), nullptr);
+    EXPECT_EQ(full.FirstChildElement("items")->FirstChildElement("item") != nullptr, true);
+    TiXmlElement journal("");
+    hall->saveStateWithoutItems(&journal);
+    EXPECT_EQ(journal.FirstChildElement("items"), nullptr);
+    EXPECT_STREQ(journal.FirstChildElement("layer")->GetText(), "10");
+    hall->setReachable(false);
+    TiXmlElement unreachable("");
+    hall->saveState(&unreachable);
+    EXPECT_STREQ(unreachable.FirstChildElement("reachable")->GetText(), "0");
+    EXPECT_EQ(unreachable.FirstChildElement("items"), nullptr);
+
+    // Applying the journal form: reachable again, shown and modal.
+    TiXmlDocument doc;
+    doc.Parse("<scene><reachable>1</reachable><visible>1</visible><modal>1</modal></scene>");
+    hall->applyState(doc.RootElement());
+    EXPECT_TRUE(hall->isReachable());
+    EXPECT_TRUE(hall->peekEngineScene()->isVisible());
+    EXPECT_TRUE(hall->peekEngineScene()->isModal());
+}
+
+TEST_F(AdventureTest, DebugLabelsFollowTheSwitch)
+{
+    PAManager* manager = start();
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    PAItem* chest = manager->getSceneManager()->findItem("chest", false);
+    manager->setShowDebugIds(true);
+    ASSERT_NE(lamp->getDebugText(), nullptr);
+    EXPECT_EQ(lamp->getDebugText()->getScene(), lamp->peekGraphicObject()->getScene());
+    EXPECT_EQ(chest->getDebugText(), nullptr); // its definition does not show its id
+    lamp->setEnabled(false);
+    EXPECT_EQ(lamp->getDebugText(), nullptr);
+    lamp->setEnabled(true);
+    EXPECT_NE(lamp->getDebugText(), nullptr);
+    manager->setShowDebugIds(false);
+    EXPECT_EQ(lamp->getDebugText(), nullptr);
+}
+
+TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
+{
+    files.text["CFG_game_scenes"] =
+        "<sceneResources>"
+        "<scene-resource><id>PAS_hall</id><preInit>1</preInit></scene-resource>"
+        "<scene-resource><id>PAS_unknown</id></scene-resource>"
+        "<scene-resource><preInit>1</preInit></scene-resource>"
+        "<scene-resource><id>PAS_bad</id></scene-resource>"
+        "<scene-resource><id>PAS_noid</id></scene-resource>"
+        "<scene-resource><id>PAS_nolayer</id></scene-resource>"
+        "<scene-resource><id>PAS_again</id></scene-resource>"
+        "<scene-resource><id>PAS_lost</id></scene-resource>"
+        "<scene-resource><id>PAS_cellar</id></scene-resource>"
+        "</sceneResources>";
+    files.text["PAS_bad"] = "<scene><id>bad</id><layer>1</layer><items><item>";
+    files.text["PAS_noid"] = "<scene><layer>1</layer></scene>";
+    files.text["PAS_nolayer"] = "<scene><id>nolayer</id></scene>";
+    files.text["PAS_again"] = adventureScene("hall", 3, "SCN_hall", "<item><id>twin</id><tags>twin</tags></item>");
+    files.text["PAS_lost"] = adventureScene("lost", 2, "SCN_lost", "<item><id>ghost</id></item>");
+    files.missing.emplace_back("SCN_lost", "not-there.xml");
+    files.text["CFG_game_rules"] = "<rules><rule><id>r</id></rule><rule><id>r</id></rule><rule/></rules>";
+    files.text.erase("CFG_XQ_game_scenes");
+    files.text.erase("CFG_game_steps");
+    takeLogLines();
+
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(manager->getStepManager(), nullptr); // a required document is missing
+    EXPECT_EQ(manager->getRuleManager()->getRuleIds(), std::vector<std::string>{"r"});
+    EXPECT_TRUE(scenes->hasScene("hall"));
+    EXPECT_TRUE(scenes->hasScene("cellar"));
+    EXPECT_TRUE(scenes->hasScene("lost"));
+    EXPECT_EQ(scenes->getSceneCount(), 3u);
+    EXPECT_EQ(scenes->findItem("twin", false), nullptr);
+    EXPECT_EQ(manager->getTagRegistry()->findTagEntry("twin"), nullptr);
+    loadAll(manager);
+    EXPECT_TRUE(scenes->isAllLoaded());
+    EXPECT_EQ(scenes->getScene("lost")->peekEngineScene(), nullptr);
+    EXPECT_NE(scenes->getScene("cellar")->peekEngineScene(), nullptr);
+    EXPECT_EQ(scenes->findItem("ghost", false)->peekGraphicObject(), nullptr);
+
+    const std::vector<std::string> lines = takeLogLines();
+    for (const char* expected :
+         {"Game definition missing, resource: CFG_game_steps", "Resource cannot be read, id: PAS_unknown",
+          "Scene resource entry without an id", "Resource is not XML, id: PAS_bad", "Adventure scene without an id",
+          "Adventure scene without a layer, skipped, scene: nolayer", "Scene defined twice, the first stays, scene: hall",
+          "Item defined twice, the first stays, scene: hall, item: lamp", "Rule defined twice, the first stays, id: r",
+          "Rule without an id", "Adventure scene without its engine scene, scene: lost"})
+        EXPECT_TRUE(anyLineContains(lines, expected)) << expected;
+}
+
+// The bundled sample, loaded while the main thread runs frames: the loader
+// thread only reads and parses, the main thread does the rest.
+TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
+{
+    ScopedWorkingDirectory root("..");
+    ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
+    loadTextureDefinitions();
+    SpriteDefinitionManager::instance()->load();
+    GlobalOptions::instance()->load();
+    PAManager* manager = PAManager::instance();
+    manager->init();
+    manager->createGameScene();
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_GE(scenes->getSceneCount(), 3u);
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (scene->peekEngineScene() != nullptr) {
+            scene->setVisible(true);
+            scene->setEnabled(true);
+        }
+    scenes->setLoaderPaused(false);
+    SceneManager* engine = SceneManager::instance();
+    InputManager* input = InputManager::instance();
+    int frames = 0;
+    while (!scenes->isAllLoaded() && frames < 100000) {
+        platform.push(PlatformInputEvent::MouseMove, 0, static_cast<float>(frames % 1024), 300);
+        if (frames % 7 == 0)
+            platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 200, 300);
+        input->update(0.016f);
+        manager->update(0.016f);
+        engine->update(0.016f);
+        engine->render();
+        manager->findItemsAt(200, 300);
+        ++frames;
+    }
+    EXPECT_TRUE(scenes->isAllLoaded());
+    EXPECT_EQ(static_cast<std::size_t>(scenes->getLoadedCount()),
+              scenes->getSceneCount() - scenes->getPreInitScenes().size());
+    std::vector<PAItem*> items;
+    scenes->collectAllItems(items);
+    ASSERT_GE(items.size(), 12u);
+    for (PAItem* item : items)
+        EXPECT_NE(item->peekGraphicObject(), nullptr) << item->getIdString();
+    GlobalOptions::instance()->clear();
+}
+
+} // namespace
