@@ -783,17 +783,20 @@ void Frame::loadChildren(TiXmlElement* children)
         // itself reloads the children it has instead of adding copies.
         const char* id = xmlChildText(element, "id");
         GraphicObject* child = id != nullptr ? LayeredContainer<GraphicObject>::findById(id) : nullptr;
-        if (child != nullptr) {
+        const bool existing = child != nullptr;
+        if (existing)
             child->load(element);
-        } else {
-            child = createObjectFromElement(element);
-            if (child == nullptr)
-                continue;
-            add(child, child->getLayer());
-        }
-        // Child positions in the file are in the frame's parent space.
+        else if ((child = createObjectFromElement(element)) == nullptr)
+            continue;
+        // Child positions in the file are in the frame's parent space; a new
+        // child is moved before it is added, so the scroll range sees it
+        // where it stays.
         child->setPosition(child->getPosition() - mPosition);
+        if (!existing)
+            add(child, child->getLayer());
     }
+    updateScrollRange();
+    updateLayout();
 }
 
 void Frame::save(TiXmlElement* element)
