@@ -525,9 +525,10 @@ TEST_F(GuiTest, ZeroSizesNeverDivide)
     move.mPosition = Vector2(5, 0);
     frame.getHorizontalBar()->onMouseMove(&move);
     EXPECT_TRUE(std::isfinite(frame.getHorizontalBar()->getValue()));
+    // A background of natural size 0, and a scale through 0.
+    frame.setSize(50, 50);
+    frame.adoptBackgroundSprite(new Sprite(0.0f, 0.0f));
     frame.setScale(0, 2);
-    frame.setBackgroundSprite("bg");
-    frame.setSize(0, 0);
     frame.setScale(1, 1);
     const Vector2 bgScale = frame.getBackgroundSprite()->getScale();
     EXPECT_TRUE(std::isfinite(bgScale.x) && std::isfinite(bgScale.y));
