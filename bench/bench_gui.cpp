@@ -27,13 +27,14 @@ namespace {
 
 constexpr int kMoves = 2000;
 
-// Buttons of 40 by 20 in rows of 25 from (12, 10); moves walk a fixed path
+// Captioned buttons of 40 by 20 in rows of 25 from (12, 10); moves walk a fixed path
 // across them, so most moves leave one button and enter another.
 void fill(qor::LayeredContainer<qor::GraphicObject>& container, int count, float dx, float dy)
 {
     for (int i = 0; i < count; ++i) {
         auto* button = new qor::gui::Button("SPR_bench_button", nullptr);
         button->setSize(40, 20);
+        button->setText("Caption", true);
         button->setPosition(12.0f + static_cast<float>(i % 25) * 40.0f + 20.0f - dx,
                             10.0f + static_cast<float>(i / 25) * 20.0f + 10.0f - dy);
         container.add(button, 0);

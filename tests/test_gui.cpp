@@ -452,6 +452,15 @@ TEST_F(GuiTest, SavedFrameLoadsBackOntoItselfWithEachChildOnceAndSavesTheSame)
     TiXmlElement again("graphic-object");
     frame->save(&again);
     EXPECT_EQ(print(again), print(saved));
+    // The rebuilt bars, not the deleted ones, take the pointer.
+    send<MouseMoveEvent>(scene, 150, 200);
+    MouseWheelEvent wheel;
+    wheel.mValue = -1;
+    scene->onKeyEvent(wheel);
+    send<MouseMoveEvent>(scene, 292, 242);
+    send<MouseButtonPressEvent>(scene, 292, 242);
+    send<MouseButtonReleaseEvent>(scene, 292, 242);
+    EXPECT_NEAR(frame->getVerticalBar()->getValue(), 0.2f, 1e-6);
     // The bars' look is written where load reads it.
     const TiXmlElement* bars = saved.FirstChildElement("scrollbars");
     ASSERT_NE(bars, nullptr);

@@ -53,6 +53,11 @@ ScrollBar::ScrollBar(Frame* frame, std::uint32_t orientation)
 
 ScrollBar::~ScrollBar()
 {
+    // A frame replaces its bars on every load: a deleted bar must leave
+    // nothing behind on the frame's router.
+    if (mInputRouter != nullptr)
+        unsubscribeInput();
+    mInputRouter = nullptr;
     deletePieces();
 }
 
