@@ -2,9 +2,8 @@
 // the bundled sample data and shows the loading scene (the frame is read
 // back), the sample menu follows it (its first button clicks through the
 // platform, its frame scrolls), an exception in the game's update gives one
-// fatal line and a normal
-// teardown in its fixed order, and a scripted session recorded and
-// replayed gives the same event trace and seeds.
+// fatal line and a normal teardown in its fixed order, and a scripted
+// session recorded and replayed gives the same event trace and seeds.
 //
 // The application manager is once per process (its teardown leaves every
 // manager gone for good), so each run is a process of its own:
