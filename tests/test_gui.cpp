@@ -308,8 +308,9 @@ TEST_F(GuiTest, MenuSceneLoadsDecoratedCroppedScrollableFrameWithItsChildren)
     EXPECT_STREQ(toggle->getText(), "Toggle");
     EXPECT_EQ(toggle->getStateRecord(Button::STATE_NORMAL)->horizontalAlignment, 0);
     EXPECT_EQ(dynamic_cast<Button*>(frame->findChildById("off"))->getState(), Button::STATE_DISABLED);
-    // Content from y -40 (first) to 150 (inner), against a height of 100.
-    EXPECT_FLOAT_EQ(frame->getScrollRange().y, 89.0f);
+    // Content from the top edge (y -50) to 150 (inner), against a height
+    // of 100.
+    EXPECT_FLOAT_EQ(frame->getScrollRange().y, 99.0f);
     EXPECT_FLOAT_EQ(frame->getScrollRange().x, 0.0f);
 }
 
