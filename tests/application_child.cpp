@@ -2,10 +2,14 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|adventure|throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|menu|adventure|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "FileManager.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GUI/Frame.h"
+#include "GUI/ScrollBar.h"
 #include "Game.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -21,6 +25,7 @@
 #include "Random.h"
 #include "RollerBufferAppender.h"
 #include "SceneManager.h"
+#include "SoundManager.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -63,6 +68,22 @@ std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
     return platform->readTargetPixels(mx + static_cast<int>(x * rx), my + static_cast<int>(y * ry), 1, 1).at(0);
 }
 
+// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file).
+void writeScreenshot(Platform_Impl* platform)
+{
+    const char* shot = std::getenv("QOR_SCREENSHOT");
+    if (shot == nullptr)
+        return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
+    std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
+    std::vector<unsigned char> rgb;
+    for (std::uint32_t p : pixels)
+        for (int shift : {16, 8, 0})
+            rgb.push_back(static_cast<unsigned char>(p >> shift));
+    stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
+}
+
 // ---- the sample data -----------------------------------------------------------------
 
 struct FrameProbe {
@@ -81,16 +102,7 @@ void probeLoadingScene(void* user)
         platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
     } else if (probe->renders == 6) {
         probe->report << "quads=" << platform->quadCount() << "\n";
-        if (const char* shot = std::getenv("QOR_SCREENSHOT")) { // a look at the frame, when asked
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
-            std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
-            std::vector<unsigned char> rgb;
-            for (std::uint32_t p : pixels)
-                for (int shift : {16, 8, 0})
-                    rgb.push_back(static_cast<unsigned char>(p >> shift));
-            stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
-        }
+        writeScreenshot(platform);
         probe->report << "background=" << hex(readLogicalPixel(platform, 100, 100)) << "\n";
         // The loading text, white, centred at (512, 520) in the dark band.
         int white = 0;
@@ -115,11 +127,117 @@ void probeLoadingScene(void* user)
     }
 }
 
+// ---- the sample menu ---------------------------------------------------------------------
+
+// Waits for the menu scene that follows the loading scene, then moves the
+// pointer onto its first button and clicks it through the platform.
+struct MenuProbe : public EventReceiver {
+    int renders = 0;
+    int step = 0; // renders since the menu was found
+    int clicks = 0;
+    gui::Button* button = nullptr;
+    std::ostringstream report;
+
+    static bool clicked(EventReceiver* receiver, const Event*)
+    {
+        ++static_cast<MenuProbe*>(receiver)->clicks;
+        return false;
+    }
+};
+
+void probeMenuScene(void* user)
+{
+    auto* probe = static_cast<MenuProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    SceneManager* scenes = SceneManager::instance();
+    Scene* menu = scenes->findById("SCN_menu");
+    if (menu == nullptr) {
+        if (probe->renders > 20000) { // never came: report and quit
+            probe->report << "menuShown=0\n";
+            SDL_Event quit;
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return;
+    }
+    Vector2 at;
+    if (probe->step == 0) {
+        probe->report << "menuShown=1\n";
+        probe->report << "loadingGone=" << (scenes->findById("SCN_loading") == nullptr) << "\n";
+        probe->button = dynamic_cast<gui::Button*>(menu->findObject("menu_play"));
+        probe->report << "firstButton=" << (probe->button != nullptr) << "\n";
+        if (probe->button == nullptr) {
+            SDL_Event quit;
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        probe->button->addListener(gui::ButtonClickEvent::sTypeId, probe, &MenuProbe::clicked);
+    }
+    if (probe->button == nullptr)
+        return;
+    at = probe->button->localToWorld(probe->button->getX(), probe->button->getY());
+    switch (probe->step++) {
+    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y); break;
+    case 1:
+        probe->report << "hoverState=" << probe->button->getState() << "\n";
+        // The Down key over the frame scrolls it one step; the click comes
+        // after it, since "play" leaves the menu.
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, 40, 0, 0, 0, 0);
+        platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
+        break;
+    case 2: {
+        auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+        probe->report << "scrolled="
+                      << (frame != nullptr && frame->getVerticalBar() != nullptr ? frame->getVerticalBar()->getValue() : -1.0f)
+                      << "\n";
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        break;
+    }
+    case 3: {
+        probe->report << "pressState=" << probe->button->getState() << "\n";
+        std::uint32_t soundId = 0;
+        probe->report << "pressSound="
+                      << (SoundManager::instance() != nullptr &&
+                          SoundManager::instance()->getConfigId("SND_button_press", &soundId))
+                      << "\n";
+        writeScreenshot(platform);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        break;
+    }
+    case 4: {
+        probe->report << "clicks=" << probe->clicks << "\n";
+        probe->report << "releaseState=" << probe->button->getState() << "\n";
+        probe->report << "adventureShown=" << Game::instance()->isAdventureShown() << "\n";
+        probe->button->removeListener(gui::ButtonClickEvent::sTypeId, probe);
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string runMenu()
+{
+    MenuProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeMenuScene, &probe);
+    manager->run(game);
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 // ---- the adventure layer -------------------------------------------------------------
 
-// Waits for the loader to report all scenes loaded, clicks the loading
-// scene, waits for the first adventure scene, then reads it back with the
-// items' debug labels on.
+// Waits for the menu that follows loading, clicks its "play" button, waits
+// for the first adventure scene, then reads it back with the items' debug
+// labels on.
 struct AdventureProbe {
     int renders = 0;
     int shownAt = -1;
@@ -134,11 +252,18 @@ void probeAdventure(void* user)
     ++probe->renders;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (!probe->clicked && scenes != nullptr && scenes->isAllLoaded()) {
+    // The menu follows the loading scene once everything is loaded; its
+    // "play" button leaves it for the first adventure scene.
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (!probe->clicked && menu != nullptr && scenes != nullptr) {
         probe->report << "loadedCount=" << scenes->getLoadedCount() << "\n";
-        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 50, 50);
-        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 50, 50);
-        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 50, 50);
+        probe->report << "allLoaded=" << scenes->isAllLoaded() << "\n";
+        if (auto* play = dynamic_cast<gui::Button*>(menu->findObject("menu_play"))) {
+            const Vector2 at = play->localToWorld(play->getX(), play->getY());
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        }
         probe->clicked = true;
     }
     if (probe->shownAt < 0 && Game::instance()->isAdventureShown()) {
@@ -157,7 +282,7 @@ void probeAdventure(void* user)
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
-    if (probe->renders > 2000) { // never reached the scene: report and stop
+    if (probe->renders > 20000) { // never reached the scene: report and stop
         SDL_Event quit;
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -340,6 +465,8 @@ int main(int argc, char** argv)
         report = runSample();
     else if (scenario == "adventure")
         report = runAdventure();
+    else if (scenario == "menu")
+        report = runMenu();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

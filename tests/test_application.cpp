@@ -1,8 +1,9 @@
 // The running program on the real platform offscreen: the game starts on
 // the bundled sample data and shows the loading scene (the frame is read
-// back), an exception in the game's update gives one fatal line and a normal
-// teardown in its fixed order, and a scripted session recorded and
-// replayed gives the same event trace and seeds.
+// back), the sample menu follows it (its first button clicks through the
+// platform, its frame scrolls), an exception in the game's update gives one
+// fatal line and a normal teardown in its fixed order, and a scripted
+// session recorded and replayed gives the same event trace and seeds.
 //
 // The application manager is once per process (its teardown leaves every
 // manager gone for good), so each run is a process of its own:
@@ -150,11 +151,12 @@ std::uint32_t imagePixel(const char* file, int x, int y)
     return argb;
 }
 
-TEST(ApplicationTest, LoadedAdventureShowsItsFirstSceneAfterAClick)
+TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
 {
     const std::string report = runChild("adventure", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
+    EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
     EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
@@ -165,6 +167,22 @@ TEST(ApplicationTest, LoadedAdventureShowsItsFirstSceneAfterAClick)
         << report;
     EXPECT_EQ(field(report, "itemAtLantern"), "lantern");
     EXPECT_EQ(field(report, "debugLabel"), "1");
+}
+
+TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonPlays)
+{
+    const std::string report = runChild("menu", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "menuShown"), "1") << report;
+    EXPECT_EQ(field(report, "loadingGone"), "1");
+    ASSERT_EQ(field(report, "firstButton"), "1");
+    EXPECT_EQ(field(report, "hoverState"), "1") << report;  // hover
+    EXPECT_EQ(field(report, "pressState"), "2") << report;  // pressed
+    EXPECT_EQ(field(report, "pressSound"), "1") << report;  // the pressed state's sound is defined
+    EXPECT_EQ(field(report, "clicks"), "1") << report;
+    EXPECT_EQ(field(report, "releaseState"), "1") << report;
+    EXPECT_EQ(field(report, "scrolled"), "0.1") << report;
+    EXPECT_EQ(field(report, "adventureShown"), "1") << report; // "play" leaves the menu
 }
 
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)

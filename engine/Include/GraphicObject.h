@@ -67,6 +67,15 @@ public:
     // Shows language text again after a language change: texts re-translate,
     // frames and buttons refresh what they show. Nothing for other objects.
     virtual void refreshText() {}
+    // Seams for containers inside a scene (GUI frames): a held object by id,
+    // and the held objects under a point for the scene's search. Nothing
+    // here.
+    virtual GraphicObject* findChildById(const char*) { return nullptr; }
+    virtual bool collectContentAt(std::vector<GraphicObject*>& /*list*/, float /*x*/, float /*y*/,
+                                  std::int32_t /*method*/, std::int32_t /*picking*/, std::int32_t /*visibility*/)
+    {
+        return false;
+    }
     virtual void render() { render(0.0f, 0.0f); }
     virtual void renderEx(float x, float y, float rotation, float hscale, float vscale);
     virtual void renderCorners(const Vector2 corners[4]);
@@ -138,6 +147,9 @@ public:
     // Pick method names ("PICK_AABB" ...); -1 and "" outside the table.
     static std::int32_t parsePickMethod(const char* name);
     static const char* pickMethodName(std::int32_t method);
+    // The listener that hands a pointer event (move, press, release, drag)
+    // to the receiving object's handler; null for other types.
+    static EventCallback pointerListener(TypeId type);
 
     // The saving manager's note that this object's record exists: equal to
     // its current generation while the record is known to be there.

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+class TiXmlElement;
+
 namespace qor {
 class BasicObject;
 }
@@ -22,6 +24,10 @@ class SceneObjectFactory {
 public:
     // Makes one object with its default constructor; the caller owns it.
     using Creator = qor::BasicObject* (*)();
+    // Makes one object from what its element says it is built from (a
+    // button's "sprite-id"); null (logged) when that is missing or unknown.
+    // The object is not loaded yet.
+    using ElementCreator = qor::BasicObject* (*)(TiXmlElement* element);
 
     static SceneObjectFactory* instance();
     static void destroyInstance();
@@ -29,8 +35,11 @@ public:
     // The first creator of a name stays.
     void registerCreator(const char* name, Creator creator);
     bool isRegistered(const char* name) const;
+    void registerElementCreator(const char* name, ElementCreator creator);
     // A new object, or null for a name without an entry.
     qor::BasicObject* create(const char* name) const;
+    // By the element's name: an element creator first, then a plain one.
+    qor::BasicObject* createForElement(TiXmlElement* element) const;
 
     ~SceneObjectFactory() = default;
 
@@ -39,4 +48,5 @@ private:
     SceneObjectFactory();
 
     std::map<std::string, Creator, std::less<>> mCreators;
+    std::map<std::string, ElementCreator, std::less<>> mElementCreators;
 };

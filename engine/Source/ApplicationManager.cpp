@@ -11,6 +11,8 @@
 #include "EventFactory.h"
 #include "FileManager.h"
 #include "FontManager.h"
+#include "GUI/Button.h"
+#include "GUI/Frame.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -127,6 +129,8 @@ void registerEngineObjectTypes()
 {
     if (SceneObjectFactory* factory = SceneObjectFactory::instance())
         factory->registerCreator("text", []() -> BasicObject* { return new Text(); });
+    gui::Button::registerSceneObjectType();
+    gui::Frame::registerSceneObjectType();
 }
 
 // The engine's built-in named callbacks arrive with the adventure layer.

@@ -101,6 +101,19 @@ const char* GraphicObject::pickMethodName(std::int32_t method)
     return method >= 0 && method < 4 ? kPickNames[method] : "";
 }
 
+EventCallback GraphicObject::pointerListener(TypeId type)
+{
+    if (type == MouseMoveEvent::sTypeId)
+        return &moveThunk;
+    if (type == MouseButtonPressEvent::sTypeId)
+        return &pressThunk;
+    if (type == MouseButtonReleaseEvent::sTypeId)
+        return &releaseThunk;
+    if (type == MouseButtonDragEvent::sTypeId)
+        return &dragThunk;
+    return nullptr;
+}
+
 void GraphicObject::onEnabledChanged()
 {
     setReceiving(mEnabled);

@@ -117,12 +117,16 @@ GraphicObject* createObjectFromElement(TiXmlElement* element)
             return nullptr;
         }
     } else {
-        // "button" and "particle-emitter" join through the factory too until
-        // their own classes exist.
+        // "button" and "particle-emitter" join through the factory too: their
+        // classes live above the scene layer.
         SceneObjectFactory* factory = SceneObjectFactory::instance();
-        BasicObject* created = factory != nullptr ? factory->create(name) : nullptr;
-        if (created == nullptr) {
+        if (factory == nullptr || !factory->isRegistered(name)) {
             QOR_LOG_ERROR("Scene object skipped, unknown element name: " << name);
+            return nullptr;
+        }
+        BasicObject* created = factory->createForElement(element);
+        if (created == nullptr) {
+            QOR_LOG_ERROR("Scene object skipped, it could not be built: " << name);
             return nullptr;
         }
         object = dynamic_cast<GraphicObject*>(created);
@@ -263,10 +267,13 @@ GraphicObject* Scene::findObject(const char* id) const
 {
     if (id == nullptr)
         return nullptr;
-    // GUI frames will search their children here too once they exist.
     for (GraphicObject* object : mObjects)
         if (std::strcmp(object->getId(), id) == 0)
             return object;
+    // Then inside frames.
+    for (GraphicObject* object : mObjects)
+        if (GraphicObject* child = object->findChildById(id))
+            return child;
     if (Camera* camera = getCamera(id))
         return camera;
     return getViewport(id);
@@ -663,8 +670,10 @@ std::unique_ptr<Scene::ObjectList> Scene::pickObjects(Viewport* viewport, float 
             if (mPickingVisibilityConstraint == PICK_INVISIBLE && object->isVisible())
                 continue;
             const std::int32_t m = forceMethod ? method : object->getPickMethod();
-            // GUI frames that hit-test their content only add their children
-            // here once they exist.
+            // Frames that hit-test their content only offer their children.
+            if (object->collectContentAt(*result, p.x, p.y, m, mPickingConstraint, mPickingVisibilityConstraint) &&
+                mPickingConstraint == PICK_FIRST)
+                return result;
             if (object->pick(p.x, p.y, m)) {
                 result->push_back(object);
                 if (mPickingConstraint == PICK_FIRST)

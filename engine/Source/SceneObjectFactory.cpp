@@ -4,6 +4,8 @@
 #include "Camera.h"
 #include "Viewport.h"
 
+#include <tinyxml.h>
+
 #include <string_view>
 
 namespace {
@@ -34,7 +36,8 @@ void SceneObjectFactory::registerCreator(const char* name, Creator creator)
 
 bool SceneObjectFactory::isRegistered(const char* name) const
 {
-    return name != nullptr && mCreators.find(std::string_view(name)) != mCreators.end();
+    return name != nullptr && (mCreators.find(std::string_view(name)) != mCreators.end() ||
+                               mElementCreators.find(std::string_view(name)) != mElementCreators.end());
 }
 
 qor::BasicObject* SceneObjectFactory::create(const char* name) const
@@ -43,4 +46,18 @@ qor::BasicObject* SceneObjectFactory::create(const char* name) const
         return nullptr;
     auto it = mCreators.find(std::string_view(name));
     return it != mCreators.end() ? it->second() : nullptr;
+}
+
+void SceneObjectFactory::registerElementCreator(const char* name, ElementCreator creator)
+{
+    if (name != nullptr && creator != nullptr)
+        mElementCreators.emplace(name, creator);
+}
+
+qor::BasicObject* SceneObjectFactory::createForElement(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return nullptr;
+    auto it = mElementCreators.find(std::string_view(element->Value()));
+    return it != mElementCreators.end() ? it->second(element) : create(element->Value());
 }

@@ -8,6 +8,9 @@
 
 namespace qor {
 class Event;
+namespace gui {
+class Button;
+}
 }
 
 // The game application the engine's application manager drives: start-up
@@ -45,10 +48,14 @@ public:
 
     // The listener for key presses on the input manager; never handled.
     static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
-    // A press once the adventure scenes are loaded leaves the loading scene
-    // for the first adventure scene; never handled.
-    static bool onMousePress(qor::EventReceiver* receiver, const qor::Event* event);
+    // The menu's "play" button leaves the menu for the first adventure
+    // scene once everything is loaded; never handled.
+    static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
     bool isAdventureShown() const { return mAdventureShown; }
+
+    // The sample menu scene, shown in place of the loading scene.
+    void showMenuScene();
+    bool isMenuShown() const { return mMenuShown; }
 
 protected:
     Game() = default;
@@ -64,4 +71,7 @@ private:
     void showFirstAdventureScene();
     bool mContinueRequested = false;
     bool mAdventureShown = false;
+    qor::gui::Button* mPlayButton = nullptr;
+    float mLoadingTime = 0.0f;
+    bool mMenuShown = false;
 };

@@ -1,7 +1,8 @@
 #include "Game.h"
 
 #include "ApplicationManager.h"
-#include "MouseButtonPressEvent.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
@@ -37,8 +38,22 @@ Game* gGame = nullptr;
 constexpr const char* kLoadingScene = "SCN_loading";
 constexpr std::uint32_t kLoadingSceneLayer = 100;
 // Until steps exist, the first adventure scene is shown by the game itself
-// once everything is loaded and the player clicks.
+// when the player presses the menu's "play" button.
 constexpr const char* kFirstAdventureScene = "courtyard";
+
+// The sample menu follows the loading scene once it has been shown this
+// long (game time) and the adventure scenes are loaded.
+constexpr const char* kMenuScene = "SCN_menu";
+constexpr std::uint32_t kMenuSceneLayer = 50;
+constexpr float kLoadingSeconds = 2.0f;
+constexpr const char* kPlayButton = "menu_play";
+
+bool isAdventureLoaded()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    return scenes == nullptr || scenes->isAllLoaded();
+}
 
 } // namespace
 
@@ -54,7 +69,12 @@ Game::~Game()
     qor::pa::PAManager::destroyInstance();
     if (qor::InputManager* input = qor::InputManager::instance()) {
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
-        input->removeListener(qor::MouseButtonPressEvent::sTypeId, this);
+    }
+    // The menu's scene may outlive the game in teardown.
+    if (mPlayButton != nullptr && qor::SceneManager::instance() != nullptr) {
+        if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene))
+            if (menu->findObject(kPlayButton) == mPlayButton)
+                mPlayButton->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     }
     if (mPlatform.platform != nullptr)
         mPlatform.platform->releaseReference();
@@ -84,7 +104,6 @@ bool Game::init()
     qor::CursorManager::instance()->load("CFG_cursor");
     qor::CursorManager::instance()->setCursor("CUR_normal");
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
-    qor::InputManager::instance()->addListener(qor::MouseButtonPressEvent::sTypeId, this, &Game::onMousePress);
 
     // The game's scene-object types whose classes exist so far.
     SceneObjectFactory* factory = SceneObjectFactory::instance();
@@ -119,12 +138,39 @@ bool Game::init()
     return true;
 }
 
+void Game::showMenuScene()
+{
+    mMenuShown = true;
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    if (qor::Scene* menu = scenes->loadScene(kMenuScene, kMenuSceneLayer)) {
+        menu->setId(kMenuScene);
+        menu->start();
+        if (qor::BasicObject* play = menu->findObject(kPlayButton)) {
+            if (auto* button = dynamic_cast<qor::gui::Button*>(play)) {
+                button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
+                mPlayButton = button;
+            }
+        }
+        if (qor::Scene* loading = scenes->findById(kLoadingScene))
+            scenes->removeScene(loading);
+    } else {
+        QOR_LOG_ERROR("The menu scene could not be loaded, scene: " << kMenuScene);
+    }
+}
+
 bool Game::update(float dt)
 {
     switch (mGameState) {
     case STATE_RUNNING:
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
+        // The sample menu follows the loading scene once the adventure
+        // scenes are in and the loading scene has been seen a moment.
+        if (!mMenuShown) {
+            mLoadingTime += dt;
+            if (mLoadingTime >= kLoadingSeconds && isAdventureLoaded())
+                showMenuScene();
+        }
         if (mContinueRequested && !mAdventureShown)
             showFirstAdventureScene();
         return false;
@@ -183,10 +229,10 @@ void Game::showFirstAdventureScene()
         mContinueRequested = false;
         return;
     }
-    if (qor::Scene* loading = qor::SceneManager::instance()->findById(kLoadingScene)) {
-        loading->setVisible(false);
-        loading->setEnabled(false);
-        loading->setReceiving(false);
+    if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene)) {
+        menu->setVisible(false);
+        menu->setEnabled(false);
+        menu->setReceiving(false);
     }
     first->setVisible(true);
     first->setEnabled(true);
@@ -194,7 +240,7 @@ void Game::showFirstAdventureScene()
     mContinueRequested = false;
 }
 
-bool Game::onMousePress(qor::EventReceiver* receiver, const qor::Event*)
+bool Game::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
     auto* game = static_cast<Game*>(receiver);
     if (!game->mAdventureShown)
