@@ -14,7 +14,6 @@
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
-#include "SceneObjectFactory.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
@@ -75,10 +74,8 @@ bool Game::init()
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
 
     // The game's scene-object types whose classes exist so far.
-    SceneObjectFactory* factory = SceneObjectFactory::instance();
-    factory->registerCreator("displace-object", []() -> qor::BasicObject* { return new qor::DisplaceObject(); });
-    factory->registerCreator("distortion-object",
-                             []() -> qor::BasicObject* { return new qor::DistortionObject(); });
+    qor::DisplaceObject::registerSceneObjectType();
+    qor::DistortionObject::registerSceneObjectType();
 
     setGameState(STATE_RUNNING);
 
