@@ -1,11 +1,15 @@
 // Rebuilds every generated asset of the bundled install folder: the font
 // sheets and their descriptors (rendered from a Debian TrueType font with
-// stb_truetype), the images of the loading scene and the cursor, and the
+// stb_truetype), the images of the loading scene and the cursor, the particle
+// libraries the game loads at start-up, a short Theora clip, and the
 // generated registries data/autogen/{resources,textures,sprites}.xml.
 //
 //     make_assets <install folder> [<font.ttf>]
 //
 // The output depends only on the font file, so a rebuild gives the same bytes.
+
+#include "PyroLibraryWriter.h"
+#include "VideoFixtures.h"
 
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
@@ -265,6 +269,64 @@ Image makeCursor()
     return image;
 }
 
+bool writeBytes(const fs::path& file, const void* data, std::size_t size)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "make_assets: cannot write %s\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A soft round dot of the colour, fading to transparent at its rim.
+std::vector<std::uint8_t> particleImage(std::uint32_t rgb)
+{
+    constexpr int kSize = 16;
+    std::vector<std::uint32_t> argb(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (x + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float dy = (y + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float alpha = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            argb[static_cast<std::size_t>(y) * kSize + x] =
+                (static_cast<std::uint32_t>(alpha * 255.0f) << 24) | (rgb & 0xFFFFFFu);
+        }
+    return pyrotest::png(kSize, kSize, argb);
+}
+
+// One emitter of one layer: `rate` particles per second living `life`
+// seconds, drifting at `speed`, `size` pixels across.
+pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, float rate, float life, float speed,
+                                      float size)
+{
+    pyrotest::LayerSpec layer;
+    layer.name = emitter;
+    layer.textureId = 1;
+    layer.curves[0] = {{0.0f, rate}};
+    layer.curves[1] = {{0.0f, life}};
+    layer.curves[2] = {{0.0f, speed}};
+    layer.curves[5] = {{0.0f, size}};
+    layer.shapeId = 31;
+    pyrotest::LibrarySpec spec;
+    spec.textures.push_back({1, std::string(emitter) + "_dot", {particleImage(rgb)}});
+    spec.emitters.push_back({emitter, {layer}});
+    return spec;
+}
+
+// The clip of the loading scene: two seconds cycling through warm colours.
+std::vector<char> loadingClip()
+{
+    const std::vector<videotest::YCbCr> colours = {{81, 90, 240}, {145, 54, 34}, {210, 16, 146}, {106, 202, 222}};
+    videotest::ClipSpec spec = videotest::solidClip(50, colours);
+    spec.width = 128;
+    spec.height = 96;
+    spec.quality = 40;
+    return videotest::encodeClip(spec);
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -307,6 +369,24 @@ int main(int argc, char** argv)
         !writePng(root / "data/textures/loading_spinner.png", makeSpinner()) ||
         !writePng(root / "data/textures/cursor_normal.png", makeCursor()))
         return 1;
+    // The particle libraries the game loads at start-up, one emitter each.
+    const struct {
+        const char* file;
+        pyrotest::LibrarySpec spec;
+    } libraries[] = {
+        {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
+        {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
+        {"data/particles/flower.pyro", particleLibrary("Petals", 0xFF80C0, 6.0f, 4.0f, 15.0f, 14.0f)},
+    };
+    for (const auto& library : libraries) {
+        const std::vector<std::uint8_t> bytes = pyrotest::write(library.spec);
+        if (!writeBytes(root / library.file, bytes.data(), bytes.size()))
+            return 1;
+    }
+    const std::vector<char> clip = loadingClip();
+    if (!writeBytes(root / "data/video/loading.ogv", clip.data(), clip.size()))
+        return 1;
+
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
     textures += textureRecord("TEX_cursor_normal", "IMG_cursor_normal", 1, 1, 32, 32, 32, 32);
@@ -332,6 +412,10 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"particles", "data\\particles\\particles.pyro"},
+        {"particles1", "data\\particles\\particles1.pyro"},
+        {"flower", "data\\particles\\flower.pyro"},
+        {"VID_loading", "data\\video\\loading.ogv"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -310,7 +310,7 @@ bool ApplicationManager::init()
     }
 
     if (!platform->System_Initiate())
-        return failStartup(std::string("the window could not be opened: ") + platform->lastErrorText());
+        return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
     registerEngineObjectTypes();
     if (mApplication == nullptr || !mApplication->init())
         return failStartup("the game's start-up failed" +

@@ -116,9 +116,8 @@ LogManager::~LogManager()
 {
     // The ring stays attached to "QOR_Logger"; only our reference goes. The
     // file and stderr sinks close with the manager.
-    log4cplus::Logger root = log4cplus::Logger::getInstance(ROOT_NAME);
-    root.removeAppender(FILE_APPENDER_NAME);
-    root.removeAppender(STDERR_APPENDER_NAME);
+    detachAppender(FILE_APPENDER_NAME);
+    detachAppender(STDERR_APPENDER_NAME);
     mBufferAppender->removeReference();
 }
 
@@ -267,7 +266,10 @@ void LogManager::attachStderrAppender()
 void LogManager::detachAppender(const std::string& name)
 {
     ThreadManager::ScopedLock hold(LockId::Logging);
-    log4cplus::Logger::getInstance(ROOT_NAME).removeAppender(name);
+    log4cplus::Logger root = log4cplus::Logger::getInstance(ROOT_NAME);
+    // Asked first: the library warns on stderr about a name it doesn't hold.
+    if (root.getAppender(name))
+        root.removeAppender(name);
 }
 
 LogManager::ScopedComponent::ScopedComponent(const char* component)

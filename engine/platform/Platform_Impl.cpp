@@ -506,7 +506,7 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     if (!mSdlVideo) {
-        const std::string message = "No display: " + mVideoInitError;
+        const std::string message = "No display to open a window on: " + mVideoInitError;
         postError(message.c_str());
         return false;
     }
@@ -516,8 +516,8 @@ bool Platform_Impl::System_Initiate()
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver != nullptr && SDL_strcasecmp(driver, "offscreen") == 0 &&
         (wanted == nullptr || SDL_strcasestr(wanted, "offscreen") == nullptr)) {
-        postError("No display: neither DISPLAY nor WAYLAND_DISPLAY names one that opens "
-                  "(SDL_VIDEODRIVER=offscreen runs without a display)");
+        postError("No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+                  "(SDL_VIDEODRIVER=offscreen runs without one)");
         return false;
     }
     SDL_DisplayMode desktop;
