@@ -134,6 +134,18 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
     EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
 
+    // The game's own start-up registers every engine and game name it has.
+    EXPECT_EQ(field(report, "names"),
+              "text:1,video-object:1,camera:1,viewport:1,displace-object:1,distortion-object:1,sprite:0,"
+              "particle-emitter:0,");
+    // The loading scene's particle emitter and video run, and come back from
+    // the scene's saved element.
+    EXPECT_EQ(field(report, "sparks"), "Sparks:1") << report;
+    EXPECT_EQ(field(report, "video"), "VID_loading:1") << report;
+    EXPECT_EQ(field(report, "loadedBack"), "11") << report;
+    EXPECT_EQ(field(report, "savedAgainSame"), "1") << report;
+    EXPECT_NE(field(report, "sparksElement").find("<emitter-name>Sparks</emitter-name>"), std::string::npos);
+
     EXPECT_EQ(field(report, "teardown"),
               "callbacks,InfoText,GlobalOptions,PlaybackRecordManager,ActionManager,BehaviorFactory,SceneManager,"
               "LogicLayerManager,CursorManager,InputManager,FontManager,SpriteDefinitionManager,"
@@ -141,6 +153,24 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
               "DataRepositoryManager,ResourceManager,Random,CallbackManager,EffectRegistry,Factories,"
               "SceneObjectFactory,FileManager,ThreadManager,finishSystem,platform,");
     EXPECT_EQ(field(report, "managersGone"), "1");
+}
+
+// Full screen on larger desktops: the game area fills the screen with its
+// aspect kept, and the game's cursor is drawn under a real pointer event.
+TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer)
+{
+    const std::pair<const char*, const char*> desktops[] = {{"sample-1280x1024", "0,32,1280,960"},
+                                                            {"sample-1920x1080", "240,0,1440,1080"}};
+    for (const auto& [scenario, area] : desktops) {
+        SCOPED_TRACE(scenario);
+        const std::string report = runChild(scenario, fs::absolute(".."));
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_EQ(field(report, "area"), area);
+        EXPECT_GT(std::stoi(field(report, "textPixels")), 40) << report;
+        EXPECT_TRUE(near(hexField(report, "cursorFill"), 0xFFFFE040u, 8)) << report;
+        EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
+        EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
+    }
 }
 
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
