@@ -318,11 +318,14 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
                                                                    {"WAYLAND_DISPLAY", std::nullopt},
                                                                    {"XDG_RUNTIME_DIR", runtime.path().string()},
                                                                    {"XDG_DATA_HOME", userData.path().string()}};
+    // SDL's dummy driver has no OpenGL: the window can't be made.
+    const std::map<std::string, std::optional<std::string>> noWindow = {
+        {"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", userData.path().string()}};
     struct Case {
         const char* name;
         std::function<void(const fs::path& install)> breakIt;
         const std::map<std::string, std::optional<std::string>>* env;
-        std::string line; // the whole stderr line
+        std::string line; // the whole stderr line; a final "*" stands for any rest
     };
     const fs::path config = "data/config/applicationConfig.xml";
     auto replaceSettings = [config](const std::string& text) {
@@ -342,6 +345,8 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
          &offscreen,
          "varnhold: settings file data/config/applicationConfig.xml: required setting \"FPS\" missing or not a "
          "number"},
+        {"no window", [](const fs::path&) {}, &noWindow,
+         "varnhold: cannot open the game window: Can't create window: *"}, // then SDL's reason
         {"no display", [](const fs::path&) {}, &noDisplay,
          "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
          "(SDL_VIDEODRIVER=offscreen runs without one)"},
@@ -354,7 +359,11 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
         EXPECT_EQ(run.status, 1) << run.err;
         const std::string expected =
             std::regex_replace(c.line, std::regex("<install>"), fs::canonical(install.path()).string());
-        EXPECT_EQ(lines(run.err), std::vector<std::string>{expected});
+        std::vector<std::string> seen = lines(run.err);
+        if (expected.back() == '*' && seen.size() == 1 && seen[0].size() >= expected.size() &&
+            seen[0].compare(0, expected.size() - 1, expected, 0, expected.size() - 1) == 0)
+            seen[0] = expected;
+        EXPECT_EQ(seen, std::vector<std::string>{expected});
         EXPECT_EQ(run.out, "");
     }
 }

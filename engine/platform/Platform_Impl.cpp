@@ -740,8 +740,12 @@ void Platform_Impl::handleEvent(const SDL_Event& event)
             setActive(mHasFocus && !mMinimised);
             return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (mGraphicsInitialised)
-                restoreGraphics();
+            // The game area follows the new drawable (a window manager's
+            // resize, full screen taking effect once shown).
+            if (mGraphicsInitialised && !mSceneActive)
+                setUpDeviceState();
+            else
+                recomputeRatios();
             return;
         case SDL_WINDOWEVENT_EXPOSED:
             if (mGraphicsInitialised && mRenderFunc && mWindowed && !mSceneActive)

@@ -195,7 +195,8 @@ bool Platform_Impl::initGraphics()
         mWindow = SDL_CreateWindow(mTitle.c_str(), standIn ? 0 : SDL_WINDOWPOS_CENTERED,
                                    standIn ? 0 : SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, flags);
         if (!mWindow) {
-            postError("Can't create window");
+            const std::string message = std::string("Can't create window: ") + SDL_GetError();
+            postError(message.c_str());
             return false;
         }
         mContext = SDL_GL_CreateContext(mWindow);
