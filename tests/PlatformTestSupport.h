@@ -17,6 +17,9 @@ struct PlatformConfig {
     int logicalWidth = 128;
     int logicalHeight = 128;
     bool windowed = true;
+    // A desktop standing in for the offscreen driver's 1024 x 768 (0: that).
+    int desktopWidth = 0;
+    int desktopHeight = 0;
 };
 
 class PlatformTest : public ::testing::Test {
@@ -30,6 +33,8 @@ protected:
         acquirePlatform(&mHolder);
         mPlatform = Platform_Impl::instance();
         ASSERT_NE(mPlatform, nullptr);
+        if (config.desktopWidth > 0)
+            mPlatform->setDesktopSize(config.desktopWidth, config.desktopHeight);
         mPlatform->setBoolState(Platform::kWindowedDirect, config.windowed);
         mPlatform->setIntState(Platform::kScreenWidth, config.screenWidth);
         mPlatform->setIntState(Platform::kScreenHeight, config.screenHeight);

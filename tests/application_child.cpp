@@ -2,7 +2,8 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|menu|adventure|throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|adventure|throw|
+//                        scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "FileManager.h"
@@ -24,11 +25,16 @@
 #include "Platform_Impl.h"
 #include "Random.h"
 #include "RollerBufferAppender.h"
+#include "ParticleEmitter.h"
+#include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "SceneObjectFactory.h"
+#include "VideoObject.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,10 +93,54 @@ void writeScreenshot(Platform_Impl* platform)
 // ---- the sample data -----------------------------------------------------------------
 
 struct FrameProbe {
+    bool sdlPointer = false; // the pointer moves by a real SDL event, not injected
     int renders = 0;
     std::ostringstream report;
     std::uint32_t backgroundAt100 = 0;
 };
+
+std::string printed(const TiXmlElement* element)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    element->Accept(&printer);
+    return printer.CStr();
+}
+
+// What the game's own start-up registered, the loading scene's emitter and
+// video as they run, and the scene saved and read back into a new scene.
+void reportSceneObjects(std::ostringstream& report)
+{
+    report << "names=";
+    for (const char* name : {"text", "video-object", "camera", "viewport", "displace-object", "distortion-object",
+                             "sprite", "particle-emitter"})
+        report << name << ":" << SceneObjectFactory::instance()->isRegistered(name) << ",";
+    report << "\n";
+    Scene* scene = SceneManager::instance()->getLoadingScene();
+    auto* sparks = scene != nullptr ? dynamic_cast<ParticleEmitter*>(scene->findObject("loading_sparks")) : nullptr;
+    auto* video = scene != nullptr ? dynamic_cast<VideoObject*>(scene->findObject("loading_video")) : nullptr;
+    if (sparks == nullptr || video == nullptr) {
+        report << "sceneObjects=missing\n";
+        return;
+    }
+    report << "sparks=" << sparks->getEmitterName() << ":" << (sparks->getParticleCount() > 0) << "\n";
+    report << "video=" << video->getVideoResourceId() << ":" << (video->getShownFrameNumber() >= 0) << "\n";
+
+    TiXmlElement saved("scene");
+    scene->save(&saved);
+    Scene copy;
+    copy.load(&saved);
+    auto* sparksBack = dynamic_cast<ParticleEmitter*>(copy.findObject("loading_sparks"));
+    auto* videoBack = dynamic_cast<VideoObject*>(copy.findObject("loading_video"));
+    report << "loadedBack=" << (sparksBack != nullptr) << (videoBack != nullptr) << "\n";
+    if (sparksBack == nullptr || videoBack == nullptr)
+        return;
+    TiXmlElement again("scene");
+    copy.save(&again);
+    report << "savedAgainSame=" << (printed(&again) == printed(&saved)) << "\n";
+    report << "sparksElement=" << printed(saved.FirstChildElement("objects")->FirstChildElement("particle-emitter"))
+           << "\n";
+}
 
 void probeLoadingScene(void* user)
 {
@@ -98,8 +148,22 @@ void probeLoadingScene(void* user)
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
     if (probe->renders == 2) {
-        // Move the pointer; the cursor follows in the next frame.
-        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
+        // Move the pointer to logical (300, 600); the cursor follows in the
+        // next frame.
+        if (probe->sdlPointer) {
+            int ax = 0, ay = 0, aw = 0, ah = 0;
+            platform->gameArea(&ax, &ay, &aw, &ah);
+            probe->report << "area=" << ax << "," << ay << "," << aw << "," << ah << "\n";
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID =
+                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+            motion.motion.x = ax + 300 * aw / 1024;
+            motion.motion.y = ay + 600 * ah / 768;
+            SDL_PushEvent(&motion);
+        } else {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
+        }
     } else if (probe->renders == 6) {
         probe->report << "quads=" << platform->quadCount() << "\n";
         writeScreenshot(platform);
@@ -121,6 +185,7 @@ void probeLoadingScene(void* user)
         probe->report << "cursorFill=" << hex(readLogicalPixel(platform, 302, 610)) << "\n";
         probe->report << "cursorOutline=" << hex(readLogicalPixel(platform, 300, 605)) << "\n";
         probe->report << "oldCursorPlace=" << hex(readLogicalPixel(platform, 2, 10)) << "\n";
+        reportSceneObjects(probe->report);
         SDL_Event quit;
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit); // the close button: the game quits at its next update
@@ -392,11 +457,16 @@ std::string teardownLine()
     return "teardown=" + trace + "\n";
 }
 
-std::string runSample()
+// On a desktop of that size when given (full screen then fills it).
+std::string runSample(int desktopWidth = 0, int desktopHeight = 0)
 {
     FrameProbe probe;
     Game* game = Game::instance();
     ApplicationManager* manager = ApplicationManager::instance();
+    if (desktopWidth > 0) {
+        Platform_Impl::instance()->setDesktopSize(desktopWidth, desktopHeight);
+        probe.sdlPointer = true;
+    }
     manager->setRenderObserver(&probeLoadingScene, &probe);
     manager->run(game);
     probe.report << "state=" << game->getGameState() << "\n";
@@ -467,6 +537,10 @@ int main(int argc, char** argv)
         report = runAdventure();
     else if (scenario == "menu")
         report = runMenu();
+    else if (scenario == "sample-1280x1024")
+        report = runSample(1280, 1024);
+    else if (scenario == "sample-1920x1080")
+        report = runSample(1920, 1080);
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

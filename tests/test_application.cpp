@@ -15,12 +15,18 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -129,6 +135,18 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
     EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
 
+    // The game's own start-up registers every engine and game name it has.
+    EXPECT_EQ(field(report, "names"),
+              "text:1,video-object:1,camera:1,viewport:1,displace-object:1,distortion-object:1,sprite:0,"
+              "particle-emitter:0,");
+    // The loading scene's particle emitter and video run, and come back from
+    // the scene's saved element.
+    EXPECT_EQ(field(report, "sparks"), "Sparks:1") << report;
+    EXPECT_EQ(field(report, "video"), "VID_loading:1") << report;
+    EXPECT_EQ(field(report, "loadedBack"), "11") << report;
+    EXPECT_EQ(field(report, "savedAgainSame"), "1") << report;
+    EXPECT_NE(field(report, "sparksElement").find("<emitter-name>Sparks</emitter-name>"), std::string::npos);
+
     EXPECT_EQ(field(report, "teardown"),
               "callbacks,InfoText,GlobalOptions,PlaybackRecordManager,ActionManager,BehaviorFactory,SceneManager,"
               "LogicLayerManager,CursorManager,InputManager,FontManager,SpriteDefinitionManager,"
@@ -185,6 +203,24 @@ TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonPlays)
     EXPECT_EQ(field(report, "adventureShown"), "1") << report; // "play" leaves the menu
 }
 
+// Full screen on larger desktops: the game area fills the screen with its
+// aspect kept, and the game's cursor is drawn under a real pointer event.
+TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer)
+{
+    const std::pair<const char*, const char*> desktops[] = {{"sample-1280x1024", "0,32,1280,960"},
+                                                            {"sample-1920x1080", "240,0,1440,1080"}};
+    for (const auto& [scenario, area] : desktops) {
+        SCOPED_TRACE(scenario);
+        const std::string report = runChild(scenario, fs::absolute(".."));
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_EQ(field(report, "area"), area);
+        EXPECT_GT(std::stoi(field(report, "textPixels")), 40) << report;
+        EXPECT_TRUE(near(hexField(report, "cursorFill"), 0xFFFFE040u, 8)) << report;
+        EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
+        EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
+    }
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
@@ -239,6 +275,209 @@ TEST(ApplicationTest, RecordedSessionReplaysWithTheSameTraceAndSeeds)
     EXPECT_EQ(field(live, "updates"), "60");
     EXPECT_EQ(field(live, "trace").find(":key:65"), std::string::npos) << live;
     EXPECT_NE(field(live, "lastSeed"), field(recorded, "lastSeed"));
+}
+
+// ---- the game binary ----------------------------------------------------------------
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct GameRun {
+    int status = -1; // the exit status, 1000 + signal when killed
+    std::string out;
+    std::string err;
+};
+
+// Runs the game binary in a folder with the given environment changes (a
+// missing value unsets the variable). `whileRunning` gets the child's id
+// and returns once it has done what it needs; then the run is waited for.
+GameRun runGame(const fs::path& folder, const std::vector<std::string>& args,
+                const std::map<std::string, std::optional<std::string>>& env,
+                const std::function<void(pid_t)>& whileRunning = {})
+{
+    TempFolder outputs;
+    const fs::path out = outputs.path() / "out";
+    const fs::path err = outputs.path() / "err";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (env.find(entry.substr(0, entry.find('='))) == env.end())
+            environment.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        if (value)
+            environment.push_back(name + "=" + *value);
+    std::vector<std::string> argv = {QOR_GAME_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> cargs, cenv;
+        for (std::string& a : argv)
+            cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        for (std::string& v : environment)
+            cenv.push_back(v.data());
+        cenv.push_back(nullptr);
+        ::execve(cargs[0], cargs.data(), cenv.data());
+        ::_exit(127);
+    }
+    GameRun run;
+    if (child < 0)
+        return run;
+    if (whileRunning)
+        whileRunning(child);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+// The game's own start-up refuses a broken install with one line on stderr
+// naming what is wrong, and a failure status.
+TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
+{
+    TempFolder userData;
+    TempFolder runtime; // a Wayland client complains without one
+    const std::map<std::string, std::optional<std::string>> offscreen = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}};
+    std::map<std::string, std::optional<std::string>> noDisplay = {{"SDL_VIDEODRIVER", std::nullopt},
+                                                                   {"DISPLAY", std::nullopt},
+                                                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                                                   {"XDG_RUNTIME_DIR", runtime.path().string()},
+                                                                   {"XDG_DATA_HOME", userData.path().string()}};
+    // SDL's dummy driver has no OpenGL: the window can't be made.
+    const std::map<std::string, std::optional<std::string>> noWindow = {
+        {"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", userData.path().string()}};
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& install)> breakIt;
+        const std::map<std::string, std::optional<std::string>>* env;
+        std::string line; // the whole stderr line; a final "*" stands for any rest
+    };
+    const fs::path config = "data/config/applicationConfig.xml";
+    auto replaceSettings = [config](const std::string& text) {
+        return [config, text](const fs::path& install) { std::ofstream(install / config) << text; };
+    };
+    const Case cases[] = {
+        {"no data folder", [](const fs::path& install) { fs::remove_all(install / "data"); }, &offscreen,
+         "varnhold: no data folder \"data/\" in <install>: start the game from the folder that holds data/"},
+        {"no settings", [config](const fs::path& install) { fs::remove(install / config); }, &offscreen,
+         "varnhold: settings file missing or unreadable: data/config/applicationConfig.xml"},
+        {"malformed settings", replaceSettings("<ApplicationConfig><FPS>60</FP"), &offscreen,
+         "varnhold: settings file data/config/applicationConfig.xml: not well-formed XML"},
+        {"a required number missing",
+         replaceSettings("<ApplicationConfig><ScreenWidth>1024</ScreenWidth><ScreenHeight>768</ScreenHeight>"
+                         "<ScreenBPP>32</ScreenBPP><ApplicationWidth>1024</ApplicationWidth>"
+                         "<ApplicationHeight>768</ApplicationHeight><FPS>sixty</FPS></ApplicationConfig>"),
+         &offscreen,
+         "varnhold: settings file data/config/applicationConfig.xml: required setting \"FPS\" missing or not a "
+         "number"},
+        {"no window", [](const fs::path&) {}, &noWindow,
+         "varnhold: cannot open the game window: Can't create window: *"}, // then SDL's reason
+        {"no display", [](const fs::path&) {}, &noDisplay,
+         "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+         "(SDL_VIDEODRIVER=offscreen runs without one)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallCopy install({});
+        c.breakIt(install.path());
+        const GameRun run = runGame(install.path(), {}, *c.env);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string expected =
+            std::regex_replace(c.line, std::regex("<install>"), fs::canonical(install.path()).string());
+        std::vector<std::string> seen = lines(run.err);
+        if (expected.back() == '*' && seen.size() == 1 && seen[0].size() >= expected.size() &&
+            seen[0].compare(0, expected.size() - 1, expected, 0, expected.size() - 1) == 0)
+            seen[0] = expected;
+        EXPECT_EQ(seen, std::vector<std::string>{expected});
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(GameBinaryTest, HelpShowsTheUsageAndUnknownArgumentsAreRefused)
+{
+    const GameRun help = runGame(fs::absolute(".."), {"--help"}, {});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: varnhold [--help]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    for (const char* argument : {"--fullscreen", "-h", "data"}) {
+        const GameRun refused = runGame(fs::absolute(".."), {argument}, {});
+        EXPECT_EQ(refused.status, 2) << argument;
+        EXPECT_EQ(refused.err, "varnhold: unknown argument \"" + std::string(argument) + "\"\n" + help.out);
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
+// Waits for a file the child writes, then asks the game to close as the
+// window's close button would (SDL turns SIGTERM into a quit event).
+std::function<void(pid_t)> closeOnceWritten(const fs::path& file)
+{
+    return [file](pid_t child) {
+        int status = 0;
+        while (!fs::exists(file)) {
+            if (::waitpid(child, &status, WNOHANG) == child) { // ended early: let the caller see it
+                ::kill(child, SIGKILL);
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(child, SIGTERM);
+    };
+}
+
+TEST(GameBinaryTest, ARunOnTheSampleDataWritesItsLogInThePerUserDebugFolder)
+{
+    TempFolder userData;
+    const fs::path log = userData.path() / "Varnhold/Varnhold/debug/varnhold.log";
+    const GameRun run = runGame(fs::absolute(".."), {},
+                                {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                closeOnceWritten(log));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // the sample data has nothing to warn about
+    EXPECT_TRUE(fs::exists(log));
+}
+
+TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
+{
+    TempFolder userData;
+    InstallCopy install({});
+    fs::remove(install.path() / "data/config/fonts.xml");
+    const fs::path log = userData.path() / "Varnhold/Varnhold/debug/varnhold.log";
+    const GameRun run = runGame(install.path(), {},
+                                {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                closeOnceWritten(log));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string logged = readFile(log);
+    const std::string line = "Font list not found, path: data/config/fonts.xml";
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    // Warnings and errors only: no info or debug line on either.
+    for (const std::string& text : {logged, run.err})
+        for (const std::string& l : lines(text))
+            EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
 }
 
 } // namespace

@@ -314,7 +314,8 @@ TEST_F(SurfaceTest, DistortionDefinitionsRoundTripAndBadOnesAreLogged)
     EXPECT_EQ(platform.drawn.back().texture, 0u);
 }
 
-TEST_F(SurfaceTest, TheGameRegistersBothElementNames)
+// The game's own start-up registering these is checked in test_application.
+TEST_F(SurfaceTest, RegistrationAddsBothElementNames)
 {
     DisplaceObject::registerSceneObjectType();
     DistortionObject::registerSceneObjectType();

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +297,66 @@ TEST_F(LogTest, AttachedAppenderGetsTheSameLinesAsTheBuffer)
                            "INFO - QOR_Logger - after the detach\n",
                        }));
     console->removeReference();
+}
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+// The file takes every line the level lets through; stderr only the warnings
+// and errors among them (fatal failures are the program's own line).
+TEST_F(LogTest, FileAndStderrSinksFollowTheLevel)
+{
+    const std::string logPath = ::testing::TempDir() + "qor_sinks.log";
+    const std::string errPath = ::testing::TempDir() + "qor_sinks.err";
+    EXPECT_FALSE(manager->attachFileAppender("/nonexistent-folder/x.log"));
+    ASSERT_TRUE(manager->attachFileAppender(logPath));
+    std::cerr.flush();
+    const int savedStderr = ::dup(2);
+    const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errFile, 0);
+    ::dup2(errFile, 2);
+    manager->attachStderrAppender();
+    manager->setLogLevel(LogManager::INFO_LEVEL);
+    QOR_LOG_DEBUG("debug line");
+    QOR_LOG_INFO("info line");
+    QOR_LOG_WARN("warning line");
+    {
+        QOR_LOG_COMPONENT("FileManager");
+        QOR_LOG_ERROR("error line");
+    }
+    QOR_LOG_FATAL("fatal line");
+    manager->setLogLevel(LogManager::ERROR_LEVEL);
+    QOR_LOG_WARN("second warning");
+    QOR_LOG_ERROR("second error");
+    manager->detachAppender(LogManager::STDERR_APPENDER_NAME);
+    manager->detachAppender(LogManager::FILE_APPENDER_NAME);
+    QOR_LOG_ERROR("after the detach");
+    std::cerr.flush();
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(errFile);
+
+    EXPECT_EQ(fileLines(logPath), (std::vector<std::string>{
+                                      "INFO - QOR_Logger - info line",
+                                      "WARN - QOR_Logger - warning line",
+                                      "ERROR - QOR_Logger.FileManager - error line",
+                                      "FATAL - QOR_Logger - fatal line",
+                                      "ERROR - QOR_Logger - second error",
+                                  }));
+    EXPECT_EQ(fileLines(errPath), (std::vector<std::string>{
+                                      "WARN - QOR_Logger - warning line",
+                                      "ERROR - QOR_Logger.FileManager - error line",
+                                      "ERROR - QOR_Logger - second error",
+                                  }));
+    std::remove(logPath.c_str());
+    std::remove(errPath.c_str());
 }
 
 TEST_F(LogTest, ProgramBufferIsTheDefaultBufferAppender)

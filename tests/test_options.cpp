@@ -174,6 +174,7 @@ TEST_F(LanguageTest, FormatTextBindsValuesByIndex)
         <entry><id>literal</id><text>{d0} stays {x}</text></entry>
         <entry><id>plain</id><text>No placeholders</text></entry>
         <entry><id>big</id><text>{d1}/{d2}</text></entry>
+        <entry><id>skips</id><text>{s1}{q2}, {d3}</text></entry>
     </language>)");
 
     struct Case {
@@ -186,13 +187,15 @@ TEST_F(LanguageTest, FormatTextBindsValuesByIndex)
         {"reversed", {3, 7}, "7 of 3"},
         {"found", {"Keys", 5}, "Keys: 5"},
         {"found", {std::string("Keys"), -5}, "Keys: -5"},
-        {"gap", {4}, "[|4]"},                   // index 3 is past the values
-        {"gap", {4, "unused", "third"}, "[third|4]"},
+        {"gap", {4, "third"}, "[third|4]"},     // one value per index used, in index order
+        {"gap", {4}, "[|4]"},                   // no value left for index 3
+        {"gap", {4, "third", "spare"}, "[third|4]"},
         {"twice", {"x"}, "x and x"},
         {"progress", {}, " of "},
         {"progress", {"x", 2}, "x of 2"},       // values print as what they are
         {"open", {9, "never"}, "9 left {s2"},   // "{" without "}" stays literal
         {"bad", {1}, "abcde"},                  // indexes below 1, and letters other than d or s
+        {"skips", {"a", 2}, "a, 2"},            // the other letter at 2 takes no value
         {"literal", {1, 2}, "{d0} stays {x}"},  // no index of 1 or more: unchanged
         {"plain", {1}, "No placeholders"},
         {"big", {2147483647, -2147483647 - 1}, "2147483647/-2147483648"},

@@ -17,6 +17,7 @@
 #include "ResourceManager.h"
 #include "SceneManager.h"
 #include "SceneTestFiles.h"
+#include "Scene.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
 
@@ -440,6 +441,45 @@ TEST_F(ParticleTest, DefinitionsLoadAndSaveWithTheirDefaultsLeftOut)
     TiXmlDocument unknown;
     unknown.Parse("<particle-emitter><emitter-name>Nope</emitter-name></particle-emitter>");
     EXPECT_EQ(ParticleEmitter::createFromElement(unknown.RootElement()), nullptr);
+}
+
+// The scene loader builds "particle-emitter" elements through the creator the
+// program hands in, and reads a saved scene's emitters back.
+TEST_F(ParticleTest, SceneLoaderBuildsEmittersThroughTheCreator)
+{
+    addLibraries({{"particles", write(validSpec())}});
+    ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary("particles"));
+    TiXmlDocument doc;
+    doc.Parse("<scene><objects>"
+              "<particle-emitter><id>fx</id><emitter-name>Sparks</emitter-name><layer>3</layer>"
+              "<max-particles>5</max-particles></particle-emitter>"
+              "<particle-emitter><id>bad</id><emitter-name>Nope</emitter-name></particle-emitter>"
+              "</objects></scene>");
+    setParticleEmitterCreator(nullptr);
+    {
+        Scene without;
+        without.load(doc.RootElement()); // logged and skipped
+        EXPECT_EQ(without.findObject("fx"), nullptr);
+    }
+    setParticleEmitterCreator(
+        [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });
+    Scene scene;
+    scene.load(doc.RootElement());
+    auto* fx = dynamic_cast<ParticleEmitter*>(scene.findObject("fx"));
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->getLayer(), 3u);
+    EXPECT_EQ(fx->getMaxParticles(), 5);
+    EXPECT_EQ(scene.findObject("bad"), nullptr);
+
+    TiXmlElement saved("x");
+    scene.save(&saved);
+    Scene back;
+    back.load(&saved);
+    auto* fxBack = dynamic_cast<ParticleEmitter*>(back.findObject("fx"));
+    ASSERT_NE(fxBack, nullptr);
+    EXPECT_STREQ(fxBack->getEmitterName(), "Sparks");
+    EXPECT_EQ(fxBack->getMaxParticles(), 5);
+    setParticleEmitterCreator(nullptr);
 }
 
 TEST_F(ParticleTest, DeviceObjectsFollowTheResourceHooksAndOutliveTheFactorySafely)

@@ -353,36 +353,41 @@ TEST_F(PlatformClip, ClipRectangleRules)
     mPlatform->finishScene();
 }
 
-// Full screen on the 1024 x 768 offscreen desktop with a 64 x 48 game area:
-// the area is centred and the clip rectangle's origin lands at the margin.
-class PlatformLetterbox : public PlatformGfx {
+// Full screen on a 1280 x 1024 desktop with the 1024 x 768 game area: the
+// area is scaled by 1.25 to 1280 x 960, bars of 32 pixels above and below.
+class PlatformFullScreen : public PlatformGfx {
 protected:
     void SetUp() override
     {
         PlatformConfig config;
         config.windowed = false;
-        config.screenWidth = config.logicalWidth = 64;
-        config.screenHeight = config.logicalHeight = 48;
+        config.desktopWidth = 1280;
+        config.desktopHeight = 1024;
+        config.screenWidth = config.logicalWidth = 1024;
+        config.screenHeight = config.logicalHeight = 768;
         start(config);
     }
 };
 
-TEST_F(PlatformLetterbox, ClipOriginLandsAtTheMargin)
+TEST_F(PlatformFullScreen, TheGameAreaFillsTheScreenWithItsAspectKept)
 {
-    int mx = 0, my = 0;
-    mPlatform->letterboxMargin(&mx, &my);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)), &dw, &dh);
-    ASSERT_EQ(mx, (dw - 64) / 2);
-    ASSERT_EQ(my, (dh - 48) / 2);
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    mPlatform->gameArea(&ax, &ay, &aw, &ah);
+    EXPECT_EQ(std::vector<int>({ax, ay, aw, ah}), std::vector<int>({0, 32, 1280, 960}));
     ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
     mPlatform->clearTarget(0xFF000000u);
-    mPlatform->setClipRect(0, 0, 64, 48);
     draw(makeQuad(0, 0, 8, 8, 0xFFFF0000u), state(5, 6));
-    EXPECT_TRUE(colourNear(screenPixel(mx, my), 0xFFFF0000u, 1, false));
-    if (mx > 0 && my > 0) {
-        EXPECT_TRUE(colourNear(screenPixel(mx - 1, my - 1), 0xFF000000u, 1, false));
-    }
+    draw(makeQuad(1016, 760, 8, 8, 0xFF00FF00u), state(5, 6));
+    mPlatform->setClipRect(512, 384, 8, 8); // the clip lands in the scaled area too
+    draw(makeQuad(0, 0, 1024, 768, 0xFF0000FFu), state(5, 6));
+    mPlatform->setClipRect(0, 0, 0, 0);
+    EXPECT_TRUE(colourNear(screenPixel(0, 32), 0xFFFF0000u, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(9, 41), 0xFFFF0000u, 1, false));   // 8 logical are 10 real
+    EXPECT_TRUE(colourNear(screenPixel(0, 31), 0xFF000000u, 1, false));   // the bar above
+    EXPECT_TRUE(colourNear(screenPixel(1279, 991), 0xFF00FF00u, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(1279, 992), 0xFF000000u, 1, false)); // the bar below
+    EXPECT_TRUE(colourNear(screenPixel(640, 512), 0xFF0000FFu, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(651, 523), 0xFF000000u, 1, false));
     mPlatform->finishScene();
 }
 

@@ -5,7 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,6 +224,105 @@ TEST_F(PlatformInput, InjectedEventsKeepTheirLogicalPosition)
         {7, 0, 0, 0, 0, 10, 10},
     };
     EXPECT_EQ(drain(), expected);
+}
+
+// The pointer on the 1024 x 768 game area in windows and full screens of
+// the usual desktop sizes: SDL events at real positions come out at the
+// logical position under them, whichever cursor shows, and a cursor drawn
+// at that position covers the real pointer.
+struct PointerCase {
+    int width, height; // the window or the desktop
+    bool windowed;
+    int areaX, areaY, areaWidth, areaHeight;
+};
+
+class PlatformPointer : public PlatformTest {
+protected:
+    void SetUp() override {}
+    void open(const PointerCase& c)
+    {
+        PlatformConfig config;
+        config.windowed = c.windowed;
+        config.desktopWidth = c.width;
+        config.desktopHeight = c.height;
+        config.screenWidth = c.windowed ? c.width : 1024;
+        config.screenHeight = c.windowed ? c.height : 768;
+        config.logicalWidth = 1024;
+        config.logicalHeight = 768;
+        start(config);
+        mWindowId = SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // Where a motion to the real position comes out, and where the kept
+    // pointer is afterwards.
+    std::pair<float, float> moveTo(int x, int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = mWindowId;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        mPlatform->pumpEvents();
+        PlatformInputEvent popped;
+        float px = -1, py = -1;
+        while (mPlatform->popInputEvent(&popped)) {
+            px = popped.x;
+            py = popped.y;
+        }
+        float kx = 0, ky = 0;
+        mPlatform->mousePosition(&kx, &ky);
+        EXPECT_EQ(kx, px);
+        EXPECT_EQ(ky, py);
+        return {px, py};
+    }
+    Uint32 mWindowId = 0;
+};
+
+TEST_F(PlatformPointer, MapsToTheGameAreaInEveryModeAndScale)
+{
+    const PointerCase cases[] = {
+        {1024, 768, true, 0, 0, 1024, 768},     {1024, 768, false, 0, 0, 1024, 768},
+        {1280, 1024, true, 0, 32, 1280, 960},   {1280, 1024, false, 0, 32, 1280, 960},
+        {1920, 1080, true, 240, 0, 1440, 1080}, {1920, 1080, false, 240, 0, 1440, 1080},
+    };
+    for (const PointerCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.windowed ? " windowed" : " full"));
+        open(c);
+        int ax = 0, ay = 0, aw = 0, ah = 0;
+        mPlatform->gameArea(&ax, &ay, &aw, &ah);
+        ASSERT_EQ(std::vector<int>({ax, ay, aw, ah}), std::vector<int>({c.areaX, c.areaY, c.areaWidth, c.areaHeight}));
+        for (bool systemCursorHidden : {true, false}) {
+            mPlatform->setBoolState(Platform::kHideSystemCursor, systemCursorHidden);
+            EXPECT_EQ(moveTo(ax, ay), std::make_pair(0.0f, 0.0f));
+            EXPECT_EQ(moveTo(ax + aw / 2, ay + ah / 2), std::make_pair(512.0f, 384.0f));
+            EXPECT_EQ(moveTo(ax + aw - 1, ay + ah - 1), std::make_pair(1023.0f, 767.0f));
+            EXPECT_EQ(moveTo(0, 0), std::make_pair(0.0f, 0.0f));                   // in the bars: clamped
+            EXPECT_EQ(moveTo(c.width - 1, c.height - 1), std::make_pair(1023.0f, 767.0f));
+        }
+        // The way back: a warp to a logical position reads back the same.
+        for (const auto& [lx, ly] : {std::pair{100.0f, 700.0f}, {777.0f, 5.0f}}) {
+            mPlatform->moveMouseTo(lx, ly);
+            int rx = 0, ry = 0;
+            SDL_GetMouseState(&rx, &ry);
+            EXPECT_EQ(moveTo(rx, ry), std::make_pair(lx, ly));
+        }
+        // A cursor drawn from the pointer's logical position covers it.
+        for (const auto& [rx, ry] : {std::pair{ax + 141, ay + 99}, {ax + aw - 3, ay + ah - 3}, {ax + 7, ay + ah / 3}}) {
+            const auto [lx, ly] = moveTo(rx, ry);
+            ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+            mPlatform->clearTarget(0xFF000000u);
+            RenderQuad cursor = makeQuad(lx, ly, 4, 4, 0xFFFFFFFFu);
+            cursor.state.sourceBlend = 2;
+            cursor.state.destinationBlend = 1;
+            mPlatform->drawQuad(&cursor);
+            mPlatform->flushQuads();
+            EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(rx, ry, 1, 1).at(0), 0xFFFFFFFFu, 1, false))
+                << "pointer at " << rx << "," << ry << ", cursor at " << lx << "," << ly;
+            mPlatform->finishScene();
+        }
+        stop();
+    }
 }
 
 } // namespace

@@ -38,6 +38,7 @@ struct LoopLog {
     int focusLost = 0;
     int focusGained = 0;
     int exitQueries = 0;
+    int mouseNotes = 0;
     bool allowExit = false;
     std::vector<PlatformInputEvent> taken;
     bool takeInput = false;
@@ -70,6 +71,11 @@ bool focusGained()
     ++gLog.focusGained;
     return true;
 }
+bool mouseNote()
+{
+    ++gLog.mouseNotes;
+    return false;
+}
 bool exitQuery()
 {
     ++gLog.exitQueries;
@@ -89,6 +95,7 @@ protected:
         platform.setCallbackState(Platform::kFocusLostFunc, focusLost);
         platform.setCallbackState(Platform::kFocusGainedFunc, focusGained);
         platform.setCallbackState(Platform::kExitQueryFunc, exitQuery);
+        platform.setCallbackState(Platform::kMouseMoveFunc, mouseNote);
     }
     void TearDown() override
     {
@@ -127,6 +134,9 @@ TEST_F(PlatformLoop, StepRules)
         {"500 ms stall at 60 fps", 60, 1, 500, 13, {1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1516},
          std::vector<float>(13, 0.016f), 1},
         {"multiplier 3", 60, 3, 16, 4, {1016, 1016, 1016, 1032}, std::vector<float>(4, 0.016f), 1},
+        // Below 1 each step still makes one call.
+        {"multiplier 0", 60, 0, 32, 3, {1032, 1032, 1048}, std::vector<float>(3, 0.016f), 1},
+        {"multiplier -2", 60, -2, 16, 2, {1016, 1032}, std::vector<float>(2, 0.016f), 1},
         // Free steps: one per turn, as long as the measured delta.
         {"frame rate 0", 0, 1, 37, 2, {1037, 1038}, {0.037f, 0.001f}, 1},
         {"frame rate 0 after a stall", 0, 1, 350, 2, {1350, 1351}, {0.2f, 0.001f}, 1},
@@ -193,6 +203,96 @@ TEST_F(PlatformLoop, InactiveWindowSleepsUnlessKeptRunning)
     EXPECT_EQ(gLog.focusLost, 2);
     EXPECT_EQ(gLog.callTimes.size(), 1u);
     EXPECT_EQ(mClock.sleeps, sleepsBefore); // no inactive turns
+}
+
+TEST_F(PlatformLoop, MinimisedWindowSleepsUntilRestored)
+{
+    mPlatform->setIntState(Platform::kFrameRate, 60);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    mClock.onSleep = [this] {
+        if (mClock.sleeps == 3) // focus alone does not wake a minimised window
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (mClock.sleeps == 5)
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    };
+    gLog.stopAfter = 1;
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(gLog.focusLost, 1);
+    EXPECT_EQ(gLog.focusGained, 1);
+    EXPECT_EQ(mClock.sleeps, 5);
+    EXPECT_EQ(gLog.callTimes, std::vector<std::uint64_t>{1080});
+
+    // Restored without focus stays inactive until the focus comes back.
+    gLog.callTimes.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    mClock.onSleep = [this] {
+        if (mClock.sleeps == 7)
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (mClock.sleeps == 9)
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(gLog.focusLost, 2);
+    EXPECT_EQ(gLog.focusGained, 2);
+    EXPECT_EQ(mClock.sleeps, 9);
+    EXPECT_EQ(gLog.callTimes.size(), 1u);
+}
+
+TEST_F(PlatformLoop, ExposedRendersOnlyAWindowOutsideAScene)
+{
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.renders, 1);
+
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    mPlatform->pumpEvents();
+    mPlatform->finishScene();
+    EXPECT_EQ(gLog.renders, 1);
+
+    mPlatform->setBoolState(Platform::kWindowed, false);
+    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.renders, 1);
+}
+
+TEST_F(PlatformLoop, LeavingTheWindowLeavesTheApplicationsCursorStateAlone)
+{
+    SDL_Window* window = static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle));
+    auto motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    ASSERT_TRUE(mPlatform->boolState(Platform::kHideSystemCursor));
+    pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    pushWindowEvent(SDL_WINDOWEVENT_LEAVE); // told once
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.mouseNotes, 1);
+    EXPECT_TRUE(mPlatform->boolState(Platform::kHideSystemCursor));
+
+    // The application changes its mind while the pointer is out; coming
+    // back keeps its choice.
+    mPlatform->setBoolState(Platform::kHideSystemCursor, false);
+    motion(10, 10);
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.mouseNotes, 2);
+    EXPECT_FALSE(mPlatform->boolState(Platform::kHideSystemCursor));
+
+    // With the system cursor shown anyway, leaving tells nobody.
+    pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.mouseNotes, 2);
+    mPlatform->setBoolState(Platform::kHideSystemCursor, true);
+    pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    mPlatform->pumpEvents();
+    EXPECT_EQ(gLog.mouseNotes, 3);
+    EXPECT_TRUE(mPlatform->boolState(Platform::kHideSystemCursor));
 }
 
 TEST_F(PlatformLoop, InputNotTakenInAStepIsDropped)
@@ -292,8 +392,11 @@ TEST_F(PlatformStates, DefaultsCopiesAndLimits)
     EXPECT_STREQ(mPlatform->stringState(Platform::kTitle), "ZODOZ");
     EXPECT_EQ(mPlatform->intState(12345), 0);
 
+    // Stored as given; the loop clamps where it uses it.
     mPlatform->setIntState(Platform::kUpdateMultiplier, 0);
-    EXPECT_EQ(mPlatform->intState(Platform::kUpdateMultiplier), 1);
+    EXPECT_EQ(mPlatform->intState(Platform::kUpdateMultiplier), 0);
+    mPlatform->setIntState(Platform::kUpdateMultiplier, -3);
+    EXPECT_EQ(mPlatform->intState(Platform::kUpdateMultiplier), -3);
     // The offscreen desktop is 1024 x 768: larger screens are cut to it.
     mPlatform->setIntState(Platform::kScreenWidth, 5000);
     EXPECT_EQ(mPlatform->intState(Platform::kScreenWidth), 1024);

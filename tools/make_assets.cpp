@@ -1,14 +1,17 @@
 // Rebuilds every generated asset of the bundled install folder: the font
 // sheets and their descriptors (rendered from a Debian TrueType font with
-// stb_truetype), the images of the loading scene and the cursor, and the
-// generated registries data/autogen/{resources,textures,sprites}.xml, and
-// the menu's widget images and button sound.
+// stb_truetype), the images of the loading scene and the cursor, the particle
+// libraries the game loads at start-up, a short Theora clip, the generated
+// registries data/autogen/{resources,textures,sprites}.xml, and the menu's
+// widget images and button sound.
 //
 //     make_assets <install folder> [<font.ttf>]
 //
 // The output depends only on the font file, so a rebuild gives the same bytes.
 
 #include "OggVorbisWriter.h"
+#include "PyroLibraryWriter.h"
+#include "VideoFixtures.h"
 
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
@@ -65,16 +68,21 @@ bool writePng(const fs::path& file, const Image& image)
     return true;
 }
 
-bool writeText(const fs::path& file, const std::string& text)
+bool writeBytes(const fs::path& file, const void* data, std::size_t size)
 {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    out << text;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) {
         std::fprintf(stderr, "make_assets: cannot write %s\n", file.string().c_str());
         return false;
     }
     return true;
+}
+
+bool writeText(const fs::path& file, const std::string& text)
+{
+    return writeBytes(file, text.data(), text.size());
 }
 
 std::uint8_t mix(std::uint8_t a, std::uint8_t b, float t)
@@ -397,7 +405,7 @@ std::vector<char> makeClickSound()
 
 bool writeBytes(const fs::path& file, const std::vector<char>& bytes)
 {
-    return writeText(file, std::string(bytes.begin(), bytes.end())) && !bytes.empty();
+    return !bytes.empty() && writeBytes(file, bytes.data(), bytes.size());
 }
 
 // An adventure scene's backdrop: a sky gradient over a floor band, both in
@@ -444,6 +452,53 @@ Image makeItemSheet()
 }
 
 
+// A soft round dot of the colour, fading to transparent at its rim.
+std::vector<std::uint8_t> particleImage(std::uint32_t rgb)
+{
+    constexpr int kSize = 16;
+    std::vector<std::uint32_t> argb(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (x + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float dy = (y + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float alpha = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            argb[static_cast<std::size_t>(y) * kSize + x] =
+                (static_cast<std::uint32_t>(alpha * 255.0f) << 24) | (rgb & 0xFFFFFFu);
+        }
+    return pyrotest::png(kSize, kSize, argb);
+}
+
+// One emitter of one layer: `rate` particles per second living `life`
+// seconds, drifting at `speed`, `size` pixels across.
+pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, float rate, float life, float speed,
+                                      float size)
+{
+    pyrotest::LayerSpec layer;
+    layer.name = emitter;
+    layer.textureId = 1;
+    layer.curves[0] = {{0.0f, rate}};
+    layer.curves[1] = {{0.0f, life}};
+    layer.curves[2] = {{0.0f, speed}};
+    layer.curves[5] = {{0.0f, size}};
+    layer.shapeId = 31;
+    pyrotest::LibrarySpec spec;
+    spec.textures.push_back({1, std::string(emitter) + "_dot", {particleImage(rgb)}});
+    spec.emitters.push_back({emitter, {layer}});
+    return spec;
+}
+
+// The clip of the loading scene: two seconds cycling through warm colours.
+std::vector<char> loadingClip()
+{
+    const std::vector<videotest::YCbCr> colours = {{81, 90, 240}, {145, 54, 34}, {210, 16, 146}, {106, 202, 222}};
+    videotest::ClipSpec spec = videotest::solidClip(50, colours);
+    spec.width = 128;
+    spec.height = 96;
+    spec.quality = 40;
+    return videotest::encodeClip(spec);
+}
+
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -485,6 +540,23 @@ int main(int argc, char** argv)
     if (!writePng(root / "data/textures/loading_background.png", makeBackground()) ||
         !writePng(root / "data/textures/loading_spinner.png", makeSpinner()) ||
         !writePng(root / "data/textures/cursor_normal.png", makeCursor()))
+        return 1;
+    // The particle libraries the game loads at start-up, one emitter each.
+    const struct {
+        const char* file;
+        pyrotest::LibrarySpec spec;
+    } libraries[] = {
+        {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
+        {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
+        {"data/particles/flower.pyro", particleLibrary("Petals", 0xFF80C0, 6.0f, 4.0f, 15.0f, 14.0f)},
+    };
+    for (const auto& library : libraries) {
+        const std::vector<std::uint8_t> bytes = pyrotest::write(library.spec);
+        if (!writeBytes(root / library.file, bytes.data(), bytes.size()))
+            return 1;
+    }
+    const std::vector<char> clip = loadingClip();
+    if (!writeBytes(root / "data/video/loading.ogv", clip.data(), clip.size()))
         return 1;
     // The adventure scenes of the sample game and their items.
     if (!writePng(root / "data/textures/adv_courtyard.png", makeSceneBackground(0xFF6890C0u, 0xFF706050u)) ||
@@ -545,6 +617,10 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"particles", "data\\particles\\particles.pyro"},
+        {"particles1", "data\\particles\\particles1.pyro"},
+        {"flower", "data\\particles\\flower.pyro"},
+        {"VID_loading", "data\\video\\loading.ogv"},
         {"CFG_game_scenes", "data\\adventure\\game_scenes.xml"},
         {"CFG_XQ_game_scenes", "data\\adventure\\game_scenes_xq.xml"},
         {"CFG_game_steps", "data\\adventure\\game_steps.xml"},

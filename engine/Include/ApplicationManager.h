@@ -66,6 +66,15 @@ public:
     static const std::vector<std::string>& teardownTrace();
     // Set during the exception guard: whether an exception was caught.
     bool caughtException() const { return mCaughtException; }
+    // Why the program could not start or had to stop, in one line (what is
+    // missing or wrong, which file); empty after a normal run. The entry
+    // point prints it and exits with a failure status.
+    const std::string& failure() const { return mFailure; }
+    // The log file of this run, once logging is configured; empty when the
+    // level is "Off" or there is no per-user folder.
+    const std::string& logFilePath() const { return mLogFilePath; }
+    // The file name of the log in the per-user "debug" folder.
+    static constexpr const char* LOG_FILE_NAME = "varnhold.log";
 
     ~ApplicationManager() override;
 
@@ -75,6 +84,9 @@ private:
     ApplicationManager& operator=(const ApplicationManager&) = delete;
 
     void logCaught(const std::string& text, int line);
+    // Logs the reason at fatal level, keeps it for the entry point, false.
+    bool failStartup(const std::string& reason);
+    void openLogSinks();
     Scene* findLoadingScene() const;
 
     PlatformHolder mPlatform;
@@ -91,6 +103,8 @@ private:
     std::string mBuildNumber;
     bool mLoading = false;
     bool mCaughtException = false;
+    std::string mFailure;
+    std::string mLogFilePath;
     RenderObserver mRenderObserver = nullptr;
     void* mRenderObserverUser = nullptr;
 };

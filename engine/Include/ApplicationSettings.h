@@ -50,6 +50,9 @@ struct ApplicationSettings {
 
     // The required keys that had no usable value in the last read.
     std::vector<std::string> missingRequired;
+    // Why the last read failed, in one line naming the file; empty after a
+    // good read. Start-up prints it.
+    std::string error;
 
     // Reads the file through the file manager. False (logged) when the file is
     // missing or malformed, or a required key has no number.

@@ -48,6 +48,9 @@ public:
     static bool isSafeSubFolder(std::string_view subFolder);
     // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
     static bool userDataRoot(std::string* root);
+    // The absolute path of a per-user sub-folder, created when missing (as a
+    // save would); false when there is no per-user root or it can't be made.
+    static bool userFolderPath(const char* subFolder, std::string* path);
     // "Varnhold/<title>/save" and "Varnhold/<title>/debug"; false (logged)
     // when the title is not a safe single component.
     static bool formUserFolders(const char* title, std::string* saveFolder, std::string* debugFolder);

@@ -66,10 +66,11 @@ public:
     // The key's text, or "<key>" for a missing key. A found text lives until
     // clearStrings; the "<key>" text only until the next getText call.
     const char* getText(const char* key);
-    // The key's text with "{d1}", "{s2}" ... replaced by the values, bound by
-    // index (1 is the first value). An index past the values, or one that is
-    // not a number of 1 or more, renders empty; so does a type letter other
-    // than d or s. A "{" without a later "}" is kept as literal text.
+    // The key's text with "{d1}", "{s2}" ... replaced by the values: each
+    // index used takes one value, in index order ("[{s3}|{d1}]" with 4 and
+    // "third" gives "[third|4]"). An index without a value left, or one that
+    // is not a number of 1 or more, renders empty and takes none; so does a
+    // type letter other than d or s. A "{" without a later "}" stays literal.
     std::string formatText(const char* key, const TextArg* args, std::size_t count);
     std::string formatText(const char* key, std::initializer_list<TextArg> args)
     {

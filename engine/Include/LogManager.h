@@ -75,6 +75,15 @@ public:
     // library.
     void attachAppender(log4cplus::Appender* appender);
     void detachAppender(const std::string& name);
+    // The sinks a player and a game maker read, both below the level of
+    // "QOR_Logger": a file (truncated when opened) and stderr, which takes
+    // warnings and errors only (fatal start-up failures are reported by the
+    // program on their own line). Both go with the manager. False when the
+    // file can't be opened.
+    bool attachFileAppender(const std::string& path);
+    void attachStderrAppender();
+    static constexpr const char* FILE_APPENDER_NAME = "LogFileAppender";
+    static constexpr const char* STDERR_APPENDER_NAME = "StderrAppender";
     // The "DefaultBufferAppender" of the program.
     RollerBufferAppender* getBufferAppender() const { return mBufferAppender; }
 

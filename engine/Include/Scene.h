@@ -26,10 +26,17 @@ class MouseMoveEvent;
 class Viewport;
 
 // Creates the graphic object an element describes, by the element's name:
-// "sprite" through the sprite definition named by its "sprite-id", any
-// other name through the scene-object factory; the object then loads from
-// the element. Null (logged) when nothing can be made.
+// "sprite" through the sprite definition named by its "sprite-id",
+// "particle-emitter" through the particle emitter creator, any other name
+// through the scene-object factory; the object then loads from the element.
+// Null (logged) when nothing can be made.
 GraphicObject* createObjectFromElement(TiXmlElement* element);
+
+// Builds and loads a "particle-emitter" from its element ("emitter-name"
+// picks the emitter). The particle layer sits above scenes, so the program
+// hands its creator in at start-up; null turns the element away (logged).
+using ParticleEmitterCreator = GraphicObject* (*)(TiXmlElement* element);
+void setParticleEmitterCreator(ParticleEmitterCreator creator);
 
 // One screen-sized world: graphic objects in numbered layers, the cameras
 // that look at it and the viewports that show them, a tint colour and an

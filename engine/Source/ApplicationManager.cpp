@@ -21,11 +21,13 @@
 #include "LogicLayerManager.h"
 #include "MouseButtonPressEvent.h"
 #include "OggVorbisLibrary.h"
+#include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "PlaybackKeyPressEvent.h"
 #include "PlaybackRecordManager.h"
 #include "Random.h"
 #include "ResourceManager.h"
+#include "Scene.h"
 #include "SceneManager.h"
 #include "SceneObjectFactory.h"
 #include "SoundManager.h"
@@ -33,12 +35,15 @@
 #include "Text.h"
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
+#include "VideoObject.h"
 #include "XmlReader.h"
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace qor {
 
@@ -124,13 +129,17 @@ const PlaybackRecordManager::InputHooks& recorderHooks()
     return hooks;
 }
 
-// The engine's scene-object names whose classes live above the scene layer.
+// The engine's scene-object names whose classes live above the scene layer,
+// and the loader's particle emitters.
 void registerEngineObjectTypes()
 {
     if (SceneObjectFactory* factory = SceneObjectFactory::instance())
         factory->registerCreator("text", []() -> BasicObject* { return new Text(); });
     gui::Button::registerSceneObjectType();
     gui::Frame::registerSceneObjectType();
+    VideoObject::registerSceneObjectType();
+    setParticleEmitterCreator(
+        [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });
 }
 
 // The engine's built-in named callbacks arrive with the adventure layer.
@@ -166,6 +175,8 @@ void ApplicationManager::setRenderObserver(RenderObserver observer, void* user)
 void ApplicationManager::logCaught(const std::string& text, int line)
 {
     mCaughtException = true;
+    if (mFailure.empty())
+        mFailure = text;
     LogManager* log = LogManager::instance();
     ThreadManager* threads = ThreadManager::instance();
     if (log == nullptr)
@@ -205,18 +216,56 @@ void ApplicationManager::initAndStart()
         mPlatform.platform->System_Start();
 }
 
+bool ApplicationManager::failStartup(const std::string& reason)
+{
+    QOR_LOG_FATAL("Start-up stops: " << reason);
+    if (mFailure.empty())
+        mFailure = reason;
+    return false;
+}
+
+// The file in the per-user "debug" folder and stderr, both at "LogLevel".
+void ApplicationManager::openLogSinks()
+{
+    LogManager* log = LogManager::instance();
+    if (log == nullptr)
+        return;
+    log->setLogLevel(mSettings.logLevel);
+    log->attachStderrAppender();
+    if (mSettings.logLevel >= LogManager::OFF_LEVEL)
+        return;
+    std::string debug;
+    std::string folder;
+    if (!mSettings.formUserFolders(nullptr, &debug) || !DataRepositoryManager::userFolderPath(debug.c_str(), &folder)) {
+        QOR_LOG_WARN("No per-user debug folder: the log is kept in memory only");
+        return;
+    }
+    const std::string path = folder + "/" + LOG_FILE_NAME;
+    if (log->attachFileAppender(path))
+        mLogFilePath = path;
+    else
+        QOR_LOG_WARN("The log file can't be written, path: " << path);
+}
+
 bool ApplicationManager::init()
 {
     Platform* platform = mPlatform.platform;
     mLoading = false;
     if (platform == nullptr)
-        return false;
+        return failStartup("no platform");
     {
         QOR_LOG_COMPONENT("ApplicationManager");
-        if (!mSettings.load(ApplicationSettings::DEFAULT_PATH)) {
-            QOR_LOG_FATAL("Application settings missing, malformed or without a required number, start-up stops");
-            return false;
+        // Every data url is relative to the working folder.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory("data", ignored)) {
+            const std::string here = std::filesystem::current_path(ignored).string();
+            return failStartup("no data folder \"data/\" in " + here +
+                               ": start the game from the folder that holds data/");
         }
+        if (!mSettings.load(ApplicationSettings::DEFAULT_PATH))
+            return failStartup(mSettings.error.empty() ? std::string("settings file ") +
+                                                             ApplicationSettings::DEFAULT_PATH + " rejected"
+                                                       : mSettings.error);
     }
     // Forced off whatever the file says.
     mEnableDebugCommands = false;
@@ -229,8 +278,7 @@ bool ApplicationManager::init()
     mShowDebugInfo = false;
     mBuildNumber = mSettings.buildNumber;
 
-    if (LogManager* log = LogManager::instance())
-        log->setLogLevel(mSettings.logLevel);
+    openLogSinks();
     QOR_LOG_COMPONENT("ApplicationManager");
 
     platform->setStringState(Platform::kTitle, mSettings.applicationTitle.c_str());
@@ -265,15 +313,12 @@ bool ApplicationManager::init()
         platform->setBoolState(Platform::kWindowedDirect, false);
     }
 
-    if (!platform->System_Initiate()) {
-        QOR_LOG_FATAL("The platform did not start: " << platform->lastErrorText());
-        return false;
-    }
+    if (!platform->System_Initiate())
+        return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
     registerEngineObjectTypes();
-    if (mApplication == nullptr || !mApplication->init()) {
-        QOR_LOG_FATAL("The game's start-up failed");
-        return false;
-    }
+    if (mApplication == nullptr || !mApplication->init())
+        return failStartup("the game's start-up failed" +
+                           (mLogFilePath.empty() ? std::string() : " (see " + mLogFilePath + ")"));
     if (mEnableConsole)
         QOR_LOG_WARN("The debug console is not built yet; \"EnableConsole\" ignored");
     registerEngineCallbacks();

@@ -55,21 +55,29 @@ bool ApplicationSettings::load(const char* path)
     FileManager* files = FileManager::instance();
     std::uint32_t size = 0;
     char* buffer = files != nullptr ? files->load(path, &size, true) : nullptr;
+    const std::string file = path ? path : "";
     if (buffer == nullptr) {
-        QOR_LOG_ERROR("Application settings not found, path: " << (path ? path : ""));
+        QOR_LOG_ERROR("Application settings not found, path: " << file);
+        error = "settings file missing or unreadable: " + file;
         return false;
     }
     const bool ok = loadFromText(buffer);
     files->freeBuffer(buffer);
+    if (!ok) {
+        const std::string reason = error.empty() ? "rejected" : error;
+        error = "settings file " + file + ": " + reason;
+    }
     return ok;
 }
 
 bool ApplicationSettings::loadFromText(const char* text)
 {
     missingRequired.clear();
+    error.clear();
     std::unique_ptr<XmlDocumentHandle> handle = parseXmlText(text);
     if (handle == nullptr) {
         QOR_LOG_ERROR("Application settings do not parse");
+        error = "not well-formed XML";
         return false;
     }
     // Without an "ApplicationConfig" element the keys stand at the top level.
@@ -121,6 +129,8 @@ bool ApplicationSettings::loadFromText(const char* text)
 
     for (const std::string& key : missingRequired)
         QOR_LOG_ERROR("Required application setting missing or not a number, key: " << key);
+    if (!missingRequired.empty())
+        error = "required setting \"" + missingRequired.front() + "\" missing or not a number";
     return missingRequired.empty();
 }
 

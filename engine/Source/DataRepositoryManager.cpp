@@ -160,6 +160,13 @@ bool DataRepositoryManager::userDataRoot(std::string* root)
     return true;
 }
 
+bool DataRepositoryManager::userFolderPath(const char* subFolder, std::string* path)
+{
+    if (path == nullptr || !isSafeSubFolder(viewOf(subFolder)))
+        return false;
+    return resolveFolder(subFolder, true, path);
+}
+
 bool DataRepositoryManager::formUserFolders(const char* title, std::string* saveFolder,
                                             std::string* debugFolder)
 {

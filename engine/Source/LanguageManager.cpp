@@ -248,13 +248,23 @@ std::string LanguageManager::formatText(const char* key, const TextArg* args, st
     if (largest < 1)
         return text;
 
+    // One value per index used, taken in index order: an index no
+    // placeholder uses, or one with another letter, takes no value.
+    std::map<int, const TextArg*> valueOfIndex;
+    std::size_t next = 0;
+    for (const auto& [index, type] : typeOfIndex) {
+        if (index < 1 || (type != 'd' && type != 's'))
+            continue;
+        if (args != nullptr && next < count)
+            valueOfIndex[index] = &args[next];
+        ++next;
+    }
+
     std::string result(pieces[0]);
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
-        const int index = placeholders[i].index;
-        const char type = typeOfIndex[index];
-        if (index >= 1 && static_cast<std::size_t>(index) <= count && args != nullptr &&
-            (type == 'd' || type == 's'))
-            args[index - 1].appendTo(result);
+        auto value = valueOfIndex.find(placeholders[i].index);
+        if (value != valueOfIndex.end())
+            value->second->appendTo(result);
         result.append(pieces[i + 1]);
     }
     return result;

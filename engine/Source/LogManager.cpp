@@ -5,7 +5,12 @@
 #include "RollerBufferAppender.h"
 #include "ThreadManager.h"
 
+#include <log4cplus/consoleappender.h>
+#include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
+#include <log4cplus/spi/loggingevent.h>
+
+#include <fstream>
 
 #include <atomic>
 #include <mutex>
@@ -109,7 +114,10 @@ LogManager::LogManager()
 
 LogManager::~LogManager()
 {
-    // The appender stays attached to "QOR_Logger"; only our reference goes.
+    // The ring stays attached to "QOR_Logger"; only our reference goes. The
+    // file and stderr sinks close with the manager.
+    detachAppender(FILE_APPENDER_NAME);
+    detachAppender(STDERR_APPENDER_NAME);
     mBufferAppender->removeReference();
 }
 
@@ -231,10 +239,37 @@ void LogManager::attachAppender(log4cplus::Appender* appender)
     log4cplus::Logger::getInstance(ROOT_NAME).addAppender(shared);
 }
 
+bool LogManager::attachFileAppender(const std::string& path)
+{
+    // Tried first: the library would only complain on stderr itself.
+    if (!std::ofstream(path, std::ios::trunc).is_open())
+        return false;
+    detachAppender(FILE_APPENDER_NAME);
+    auto* appender = new log4cplus::FileAppender(path, std::ios_base::trunc, true);
+    appender->setName(FILE_APPENDER_NAME);
+    attachAppender(appender);
+    return true;
+}
+
+void LogManager::attachStderrAppender()
+{
+    detachAppender(STDERR_APPENDER_NAME);
+    auto* appender = new log4cplus::ConsoleAppender(true, true);
+    appender->setName(STDERR_APPENDER_NAME);
+    appender->setThreshold(WARN_LEVEL);
+    appender->addFilter([](const log4cplus::spi::InternalLoggingEvent& event) {
+        return event.getLogLevel() > ERROR_LEVEL ? log4cplus::spi::DENY : log4cplus::spi::NEUTRAL;
+    });
+    attachAppender(appender);
+}
+
 void LogManager::detachAppender(const std::string& name)
 {
     ThreadManager::ScopedLock hold(LockId::Logging);
-    log4cplus::Logger::getInstance(ROOT_NAME).removeAppender(name);
+    log4cplus::Logger root = log4cplus::Logger::getInstance(ROOT_NAME);
+    // Asked first: the library warns on stderr about a name it doesn't hold.
+    if (root.getAppender(name))
+        root.removeAppender(name);
 }
 
 LogManager::ScopedComponent::ScopedComponent(const char* component)

@@ -98,12 +98,29 @@ struct Scene::PrefetchJob {
 
 // ---- object creation -------------------------------------------------------------
 
+namespace {
+ParticleEmitterCreator gParticleEmitterCreator = nullptr;
+}
+
+void setParticleEmitterCreator(ParticleEmitterCreator creator)
+{
+    gParticleEmitterCreator = creator;
+}
+
 GraphicObject* createObjectFromElement(TiXmlElement* element)
 {
     if (element == nullptr)
         return nullptr;
     const char* name = element->Value();
     GraphicObject* object = nullptr;
+    if (std::strcmp(name, "particle-emitter") == 0) {
+        // The creator picks the emitter by name and loads the element itself.
+        if (gParticleEmitterCreator == nullptr) {
+            QOR_LOG_ERROR("Scene object \"particle-emitter\" skipped: no particle emitters in this program");
+            return nullptr;
+        }
+        return gParticleEmitterCreator(element);
+    }
     if (std::strcmp(name, "sprite") == 0) {
         const char* spriteId = xmlChildText(element, "sprite-id");
         SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
@@ -117,8 +134,8 @@ GraphicObject* createObjectFromElement(TiXmlElement* element)
             return nullptr;
         }
     } else {
-        // "button" and "particle-emitter" join through the factory too: their
-        // classes live above the scene layer.
+        // Types whose classes live above the scene layer ("button", "frame")
+        // join through the factory.
         SceneObjectFactory* factory = SceneObjectFactory::instance();
         if (factory == nullptr || !factory->isRegistered(name)) {
             QOR_LOG_ERROR("Scene object skipped, unknown element name: " << name);

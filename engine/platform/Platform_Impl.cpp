@@ -54,6 +54,8 @@ Platform_Impl::Platform_Impl()
 {
     mClock = mSystemClock.get();
     mSdlVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!mSdlVideo)
+        mVideoInitError = SDL_GetError();
     SDL_DisplayMode desktop;
     if (mSdlVideo && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
         mDesktopWidth = desktop.w;
@@ -140,12 +142,55 @@ bool Platform_Impl::openInShell(const char* address)
 // ---------------------------------------------------------------------------
 // States
 
+// The game area and the ratios between logical units and its real pixels.
+// With a window the logical area is scaled to fill the drawable with its
+// aspect kept (bars only on the longer side), in every mode; before, it is
+// the screen size.
 void Platform_Impl::recomputeRatios()
 {
-    mScreenToLogicalX = mScreenWidth > 0 ? static_cast<float>(mLogicalWidth) / mScreenWidth : 1.0f;
-    mScreenToLogicalY = mScreenHeight > 0 ? static_cast<float>(mLogicalHeight) / mScreenHeight : 1.0f;
-    mLogicalToScreenX = mLogicalWidth > 0 ? static_cast<float>(mScreenWidth) / mLogicalWidth : 1.0f;
-    mLogicalToScreenY = mLogicalHeight > 0 ? static_cast<float>(mScreenHeight) / mLogicalHeight : 1.0f;
+    int dw = mScreenWidth, dh = mScreenHeight;
+    if (mWindow)
+        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    mAreaX = mAreaY = 0;
+    mAreaWidth = dw;
+    mAreaHeight = dh;
+    if (mWindow && mLogicalWidth > 0 && mLogicalHeight > 0 && dw > 0 && dh > 0) {
+        const double scale = std::min(static_cast<double>(dw) / mLogicalWidth, static_cast<double>(dh) / mLogicalHeight);
+        mAreaWidth = std::clamp(static_cast<int>(std::lround(mLogicalWidth * scale)), 1, dw);
+        mAreaHeight = std::clamp(static_cast<int>(std::lround(mLogicalHeight * scale)), 1, dh);
+        mAreaX = (dw - mAreaWidth) / 2;
+        mAreaY = (dh - mAreaHeight) / 2;
+    }
+    mScreenToLogicalX = mAreaWidth > 0 ? static_cast<float>(mLogicalWidth) / mAreaWidth : 1.0f;
+    mScreenToLogicalY = mAreaHeight > 0 ? static_cast<float>(mLogicalHeight) / mAreaHeight : 1.0f;
+    mLogicalToScreenX = mLogicalWidth > 0 ? static_cast<float>(mAreaWidth) / mLogicalWidth : 1.0f;
+    mLogicalToScreenY = mLogicalHeight > 0 ? static_cast<float>(mAreaHeight) / mLogicalHeight : 1.0f;
+}
+
+void Platform_Impl::gameArea(int* x, int* y, int* width, int* height) const
+{
+    if (x)
+        *x = mAreaX;
+    if (y)
+        *y = mAreaY;
+    if (width)
+        *width = mAreaWidth;
+    if (height)
+        *height = mAreaHeight;
+}
+
+void Platform_Impl::letterboxMargin(int* x, int* y) const
+{
+    gameArea(x, y, nullptr, nullptr);
+}
+
+void Platform_Impl::setDesktopSize(int width, int height)
+{
+    if (mWindow || width <= 0 || height <= 0)
+        return;
+    mDesktopOverride = true;
+    mDesktopWidth = width;
+    mDesktopHeight = height;
 }
 
 void Platform_Impl::setBoolState(int state, bool value)
@@ -176,13 +221,8 @@ void Platform_Impl::setBoolState(int state, bool value)
         mKeepRunningInactive = value;
         return;
     case kHideSystemCursor:
-        // The kept position follows the cursor out of or into the game area.
-        if (!value && mHideSystemCursor && !mWindowed && mGraphicsInitialised) {
-            int mx = 0, my = 0;
-            letterboxMargin(&mx, &my);
-            mMouseX += static_cast<float>(mx);
-            mMouseY += static_cast<float>(my);
-        }
+        // The pointer maps to the game area whichever cursor shows, so the
+        // kept position stays.
         mHideSystemCursor = value;
         return;
     case kManageSystemCursor:
@@ -323,7 +363,9 @@ void Platform_Impl::setIntState(int state, int value)
         return;
     }
     case kUpdateMultiplier:
-        mUpdateMultiplier = std::max(1, value);
+        // Kept as given (playback's subtract at 1 reads back 0); the loop
+        // makes at least one call per step.
+        mUpdateMultiplier = value;
         return;
     default:
         return;
@@ -464,11 +506,22 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     if (!mSdlVideo) {
-        postError("Can't create window");
+        const std::string message = "No display to open a window on: " + mVideoInitError;
+        postError(message.c_str());
+        return false;
+    }
+    // With no display SDL falls back on its offscreen driver and the game
+    // would run unseen: only when that driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && SDL_strcasecmp(driver, "offscreen") == 0 &&
+        (wanted == nullptr || SDL_strcasestr(wanted, "offscreen") == nullptr)) {
+        postError("No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+                  "(SDL_VIDEODRIVER=offscreen runs without one)");
         return false;
     }
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    if (!mDesktopOverride && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
         mDesktopWidth = desktop.w;
         mDesktopHeight = desktop.h;
     }
@@ -503,10 +556,10 @@ bool Platform_Impl::System_Initiate()
 
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    mMouseX = std::clamp(static_cast<float>(static_cast<int>(mx * mScreenToLogicalX)), 0.0f,
-                         static_cast<float>(std::max(0, mLogicalWidth - 1)));
-    mMouseY = std::clamp(static_cast<float>(static_cast<int>(my * mScreenToLogicalY)), 0.0f,
-                         static_cast<float>(std::max(0, mLogicalHeight - 1)));
+    int lx = 0, ly = 0;
+    realToLogical(static_cast<float>(mx), static_cast<float>(my), &lx, &ly);
+    mMouseX = static_cast<float>(lx);
+    mMouseY = static_cast<float>(ly);
     mKeyFlags.fill(0);
 
     writeLogLine("Init done.\n");
@@ -537,6 +590,7 @@ void Platform_Impl::finishSystem()
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;
+    recomputeRatios();
 }
 
 bool Platform_Impl::System_Start()
@@ -550,6 +604,8 @@ bool Platform_Impl::System_Start()
         return false;
     }
     mActive = true;
+    mHasFocus = true;
+    mMinimised = false;
     bool quit = false;
     while (!quit) {
         if (!pumpEvents())
@@ -592,7 +648,8 @@ bool Platform_Impl::runStep(std::uint64_t now, bool* quit)
             delta = 0;
         }
         mStepSeconds = length;
-        for (int i = 0; i < mUpdateMultiplier; ++i) {
+        const int calls = std::max(1, mUpdateMultiplier);
+        for (int i = 0; i < calls; ++i) {
             mElapsedSeconds += length;
             if (mFrameFunc && mFrameFunc()) {
                 *quit = true;
@@ -673,14 +730,22 @@ void Platform_Impl::handleEvent(const SDL_Event& event)
                 closeWindow();
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-            setActive((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) == 0 &&
-                      (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0));
-            return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            mHasFocus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            setActive(mHasFocus && !mMinimised);
+            return;
         case SDL_WINDOWEVENT_MINIMIZED:
-            setActive(false);
+        case SDL_WINDOWEVENT_RESTORED:
+            mMinimised = event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+            setActive(mHasFocus && !mMinimised);
+            return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The game area follows the new drawable (a window manager's
+            // resize, full screen taking effect once shown).
+            if (mGraphicsInitialised && !mSceneActive)
+                setUpDeviceState();
+            else
+                recomputeRatios();
             return;
         case SDL_WINDOWEVENT_EXPOSED:
             if (mGraphicsInitialised && mRenderFunc && mWindowed && !mSceneActive)
@@ -688,10 +753,10 @@ void Platform_Impl::handleEvent(const SDL_Event& event)
             return;
         case SDL_WINDOWEVENT_LEAVE:
             // SDL has no window frame: leaving the client area stands in for
-            // the pointer moving over it, where the system cursor shows.
-            if (mWindowed && mHideSystemCursor) {
-                mHideSystemCursor = false;
-                mCursorShownOverFrame = true;
+            // the pointer moving over it, where the system cursor shows. The
+            // application's state 60 is its own and stays.
+            if (mWindowed && mHideSystemCursor && !mPointerOutside) {
+                mPointerOutside = true;
                 if (mMouseMoveFunc)
                     mMouseMoveFunc();
             }

@@ -128,8 +128,16 @@ public:
     std::vector<std::uint32_t> readTargetPixels(int x, int y, int width, int height);
     // GL draw calls issued since the last Gfx_BeginScene.
     int drawCallCount() const;
-    // The letterbox margin in real pixels (0 while windowed).
+    // Where the game area sits in the drawable, in real pixels: scaled to
+    // fill it with the logical aspect kept, centred, bars on the longer side.
+    // Before the window exists: the screen size at (0, 0).
+    void gameArea(int* x, int* y, int* width, int* height) const;
+    // The game area's corner in real pixels (its bars).
     void letterboxMargin(int* x, int* y) const;
+    // The desktop to work with in place of the display's, before
+    // System_Initiate (the offscreen driver has one 1024 x 768 mode). Full
+    // screen is then a borderless window covering it.
+    void setDesktopSize(int width, int height);
 
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
@@ -168,7 +176,8 @@ private:
     void queueInputEvent(int kind, int key, int flags, float x, float y, bool hasPosition, bool logical, int character,
                          int wheel);
     int modifierFlags(unsigned sdlMods) const;
-    bool cursorOffsetApplies() const;
+    // Real pixels of the client area to a logical position, clamped to it.
+    void realToLogical(float x, float y, int* lx, int* ly) const;
 
     // Graphics.
     bool initGraphics();
@@ -182,6 +191,9 @@ private:
     void targetRealSize(int* width, int* height) const;
     void uploadMatrix();
     void restoreGraphics();
+    // The window's mode: SDL's full screen on the display's desktop, a
+    // borderless window over a stand-in desktop.
+    void applyWindowMode(bool windowed);
 
     // Textures.
     TextureRecord* findTexture(TextureHandle texture);
@@ -200,6 +212,7 @@ private:
     bool mActive = false;
     bool mGraphicsInitialised = false;
     std::string mLastError;
+    std::string mVideoInitError; // why SDL's video did not start
     std::string mLogPath;
     std::string mIcon;
     bool mIconSet = false;
@@ -216,7 +229,13 @@ private:
     bool mConfineCursor = false;
     bool mAltEnterToggles = true;
     bool mPaused = false;
-    bool mCursorShownOverFrame = false;
+    // The pointer left the window (the system cursor shows outside); state
+    // 60 stays what the application set.
+    bool mPointerOutside = false;
+    // Activation is focus and not minimised, as the window events said.
+    bool mHasFocus = true;
+    bool mMinimised = false;
+    bool mDesktopOverride = false;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;
     PlatformCallback mFocusLostFunc = nullptr;
@@ -238,6 +257,10 @@ private:
     float mScreenToLogicalY = 1.0f;
     float mLogicalToScreenX = 1.0f;
     float mLogicalToScreenY = 1.0f;
+    int mAreaX = 0; // the game area in the drawable, real pixels
+    int mAreaY = 0;
+    int mAreaWidth = 1024;
+    int mAreaHeight = 768;
 
     // Frame timing.
     std::unique_ptr<PlatformClock> mSystemClock;

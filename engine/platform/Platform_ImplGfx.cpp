@@ -172,8 +172,14 @@ void clipToPixels(int x, int y, int width, int height, float rx, float ry, int b
 
 bool Platform_Impl::initGraphics()
 {
+    // Full screen is the desktop's size; the game area is scaled into it.
     const bool full = !mWindowed;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool standIn = full && mDesktopOverride;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (full)
+        flags |= standIn ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int windowWidth = standIn ? mDesktopWidth : mScreenWidth;
+    const int windowHeight = standIn ? mDesktopHeight : mScreenHeight;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -186,10 +192,11 @@ bool Platform_Impl::initGraphics()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     for (int attempt = 0; attempt < 2 && !mContext; ++attempt) {
-        mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mScreenWidth,
-                                   mScreenHeight, flags);
+        mWindow = SDL_CreateWindow(mTitle.c_str(), standIn ? 0 : SDL_WINDOWPOS_CENTERED,
+                                   standIn ? 0 : SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, flags);
         if (!mWindow) {
-            postError("Can't create window");
+            const std::string message = std::string("Can't create window: ") + SDL_GetError();
+            postError(message.c_str());
             return false;
         }
         mContext = SDL_GL_CreateContext(mWindow);
@@ -224,8 +231,7 @@ bool Platform_Impl::initGraphics()
         return false;
     }
     mColourDepth = 32;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    recomputeRatios();
     writeLogLine("\nMode: %d x %d x %s\n", mScreenWidth, mScreenHeight, "A8R8G8B8");
 
     mSceneActive = false;
@@ -246,9 +252,8 @@ bool Platform_Impl::setUpDeviceState()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     mCurrentTarget = nullptr;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-    glViewport(0, 0, dw, dh);
+    recomputeRatios();
+    applyViewport(0, 0, mAreaWidth, mAreaHeight, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -295,29 +300,14 @@ void Platform_Impl::releaseGraphics()
     mContext = nullptr;
 }
 
-void Platform_Impl::letterboxMargin(int* x, int* y) const
-{
-    int mx = 0, my = 0;
-    if (mWindow && !mWindowed) {
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-        mx = std::max(0, (dw - mScreenWidth) / 2);
-        my = std::max(0, (dh - mScreenHeight) / 2);
-    }
-    if (x)
-        *x = mx;
-    if (y)
-        *y = my;
-}
-
 void Platform_Impl::targetRealSize(int* width, int* height) const
 {
     if (mCurrentTarget) {
         *width = mCurrentTarget->width;
         *height = mCurrentTarget->height;
     } else {
-        *width = mScreenWidth;
-        *height = mScreenHeight;
+        *width = mAreaWidth;
+        *height = mAreaHeight;
     }
 }
 
@@ -361,9 +351,7 @@ void Platform_Impl::selectTarget(PlatformRenderTarget* target)
     } else {
         logicalProjection(mDeviceProjection, 0.0f, 0.0f, static_cast<float>(mLogicalWidth),
                           static_cast<float>(mLogicalHeight), false);
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-        glViewport(0, 0, dw, dh);
+        applyViewport(0, 0, mAreaWidth, mAreaHeight, true);
     }
     identity(mView);
     mViewIsIdentity = true;
@@ -516,8 +504,8 @@ int Platform_Impl::drawCallCount() const
 void Platform_Impl::setClipRect(int x, int y, int width, int height)
 {
     int px, py, pw, ph;
-    clipToPixels(x, y, width, height, mLogicalToScreenX, mLogicalToScreenY, mScreenWidth, mScreenHeight, &px, &py,
-                 &pw, &ph);
+    clipToPixels(x, y, width, height, mLogicalToScreenX, mLogicalToScreenY, mAreaWidth, mAreaHeight, &px, &py, &pw,
+                 &ph);
     mClipX = static_cast<float>(px) * mScreenToLogicalX;
     mClipY = static_cast<float>(py) * mScreenToLogicalY;
     mClipWidth = static_cast<float>(pw) * mScreenToLogicalX;
@@ -546,7 +534,7 @@ void Platform_Impl::clipRect(int* x, int* y, int* width, int* height)
 void Platform_Impl::setTargetClipRect(int x, int y, int width, int height)
 {
     float rx = mLogicalToScreenX, ry = mLogicalToScreenY;
-    int boundW = mScreenWidth, boundH = mScreenHeight;
+    int boundW = mAreaWidth, boundH = mAreaHeight;
     if (mCurrentTarget) {
         rx = mLogicalWidth > 0 ? static_cast<float>(mCurrentTarget->width) / mLogicalWidth : 1.0f;
         ry = mLogicalHeight > 0 ? static_cast<float>(mCurrentTarget->height) / mLogicalHeight : 1.0f;
@@ -689,13 +677,24 @@ void Platform_Impl::switchMode(bool windowed)
         return;
     mRenderer->submit();
     mWindowed = windowed;
+    applyWindowMode(windowed);
+    mColourDepth = 32;
+    restoreGraphics();
+}
+
+void Platform_Impl::applyWindowMode(bool windowed)
+{
+    if (mDesktopOverride) {
+        SDL_SetWindowBordered(mWindow, windowed ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(mWindow, windowed ? mScreenWidth : mDesktopWidth, windowed ? mScreenHeight : mDesktopHeight);
+        SDL_SetWindowPosition(mWindow, windowed ? SDL_WINDOWPOS_CENTERED : 0, windowed ? SDL_WINDOWPOS_CENTERED : 0);
+        return;
+    }
     SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (windowed) {
         SDL_SetWindowSize(mWindow, mScreenWidth, mScreenHeight);
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    mColourDepth = 32;
-    restoreGraphics();
 }
 
 void Platform_Impl::restoreGraphics()

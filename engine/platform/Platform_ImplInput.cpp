@@ -85,9 +85,16 @@ int Platform_Impl::modifierFlags(unsigned mods) const
     return flags;
 }
 
-bool Platform_Impl::cursorOffsetApplies() const
+// The game area's corner comes off in every mode and whichever cursor
+// shows, then the ratios scale to logical units.
+void Platform_Impl::realToLogical(float x, float y, int* lx, int* ly) const
 {
-    return !mWindowed && !mHideSystemCursor;
+    // In doubles from the integer sizes, so a pixel on a boundary of the
+    // scale lands on the right side of it.
+    const double ax = (static_cast<double>(x) - mAreaX) * mLogicalWidth / std::max(1, mAreaWidth);
+    const double ay = (static_cast<double>(y) - mAreaY) * mLogicalHeight / std::max(1, mAreaHeight);
+    *lx = std::clamp(static_cast<int>(std::floor(ax)), 0, std::max(0, mLogicalWidth - 1));
+    *ly = std::clamp(static_cast<int>(std::floor(ay)), 0, std::max(0, mLogicalHeight - 1));
 }
 
 void Platform_Impl::handleInputEvent(const SDL_Event& event)
@@ -144,10 +151,7 @@ void Platform_Impl::handleInputEvent(const SDL_Event& event)
             return;
         queueInputEvent(PlatformInputEvent::MouseMove, 0, modifierFlags(SDL_GetModState()),
                         static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), true, false, 0, 0);
-        if (mWindowed && mCursorShownOverFrame) {
-            mHideSystemCursor = true;
-            mCursorShownOverFrame = false;
-        }
+        mPointerOutside = false;
         if (mMouseMoveFunc)
             mMouseMoveFunc();
         return;
@@ -180,14 +184,7 @@ void Platform_Impl::queueInputEvent(int kind, int key, int flags, float x, float
             lx = static_cast<int>(x);
             ly = static_cast<int>(y);
         } else {
-            lx = static_cast<int>(x * mScreenToLogicalX);
-            ly = static_cast<int>(y * mScreenToLogicalY);
-            if (cursorOffsetApplies()) {
-                int mx = 0, my = 0;
-                letterboxMargin(&mx, &my);
-                lx -= mx;
-                ly -= my;
-            }
+            realToLogical(x, y, &lx, &ly);
         }
     }
     switch (kind) {
@@ -317,14 +314,12 @@ void Platform_Impl::moveMouseTo(float x, float y)
 {
     if (!mWindow)
         return;
-    int px = static_cast<int>(x * mLogicalToScreenX);
-    int py = static_cast<int>(y * mLogicalToScreenY);
-    if (cursorOffsetApplies()) {
-        int mx = 0, my = 0;
-        letterboxMargin(&mx, &my);
-        px += mx;
-        py += my;
-    }
+    // The first real pixel inside the logical one, so that the way back
+    // gives the same logical position whenever the area is scaled up.
+    const double rx = std::ceil(std::floor(x) * mAreaWidth / std::max(1, mLogicalWidth));
+    const double ry = std::ceil(std::floor(y) * mAreaHeight / std::max(1, mLogicalHeight));
+    const int px = mAreaX + static_cast<int>(rx);
+    const int py = mAreaY + static_cast<int>(ry);
     SDL_WarpMouseInWindow(mWindow, px, py);
 }
 

@@ -20,7 +20,6 @@
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
-#include "SceneObjectFactory.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
@@ -106,10 +105,8 @@ bool Game::init()
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
 
     // The game's scene-object types whose classes exist so far.
-    SceneObjectFactory* factory = SceneObjectFactory::instance();
-    factory->registerCreator("displace-object", []() -> qor::BasicObject* { return new qor::DisplaceObject(); });
-    factory->registerCreator("distortion-object",
-                             []() -> qor::BasicObject* { return new qor::DistortionObject(); });
+    qor::DisplaceObject::registerSceneObjectType();
+    qor::DistortionObject::registerSceneObjectType();
 
     // The adventure layer: its definition, the scenes built at once, the
     // loader for the rest, and the scene that catches stray input.
