@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "RollerBufferAppender.h"
 #include "ThreadManager.h"
+#include "ChildProcess.h"
 
 #include <log4cplus/spi/loggingevent.h>
 
@@ -438,36 +439,36 @@ TEST(Teardown, ManagersStayGoneAndCallsAfterwardsAreHarmless)
 }
 
 // A worker logs while the teardown deletes the log manager: each statement
-// either reaches the manager whole or finds it gone, never a deleted one. In
-// a child process, since the manager stays gone.
+// either reaches the manager whole or finds it gone, never a deleted one.
 TEST(Teardown, LinesLoggedDuringTheTeardownAreSafe)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::atomic<int> logged{0};
-        std::atomic<bool> stop{false};
-        std::thread worker([&] {
-            while (!stop) {
-                QOR_LOG_COMPONENT("Worker");
-                QOR_LOG_ERROR("late line " << logged.load());
-                ++logged;
-            }
-        });
-        while (logged < 100)
-            std::this_thread::yield();
-        LogManager::destroyInstance();
-        const int after = logged;
-        while (logged < after + 100) // the worker goes on logging into nothing
-            std::this_thread::yield();
-        stop = true;
-        worker.join();
-        ::_exit(LogManager::instance() == nullptr ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed, status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (inChildProcess())
+        GTEST_SKIP();
+    EXPECT_EQ(runTestInChild("Teardown.LinesLoggedDuringTheTeardownChild"), 0);
+}
+
+TEST(Teardown, LinesLoggedDuringTheTeardownChild)
+{
+    if (!inChildProcess())
+        GTEST_SKIP() << "runs in a process of its own";
+    std::atomic<int> logged{0};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) {
+            QOR_LOG_COMPONENT("Worker");
+            QOR_LOG_ERROR("late line " << logged.load());
+            ++logged;
+        }
+    });
+    while (logged < 100)
+        std::this_thread::yield();
+    LogManager::destroyInstance();
+    const int after = logged;
+    while (logged < after + 100) // the worker goes on logging into nothing
+        std::this_thread::yield();
+    stop = true;
+    worker.join();
+    EXPECT_EQ(LogManager::instance(), nullptr);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "LogManager.h"
 #include "RollerBufferAppender.h"
 #include "ThreadManager.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -295,47 +294,46 @@ TEST(ThreadManagerSingleton, ScopedLockGoesThroughTheProgramsManager)
 
 // A thread still running when the program's manager is destroyed is logged,
 // and the manager and its lock records stay for it: it may be inside lock()
-// at that moment. In a child process, since the manager stays gone.
+// at that moment.
 TEST(ThreadManagerTeardown, ThreadLeftRunningIsLoggedAndItsManagerStays)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int failed = 0;
-        qor::LogManager::instance()->getBufferAppender()->clear();
-        ThreadManager* manager = ThreadManager::instance();
-        manager->createLock(77);
-        struct Shared {
-            ThreadManager* manager;
-            std::atomic<bool> go{false};
-            std::atomic<bool> done{false};
-        } shared{manager};
-        const int id = manager->startThread(
-            [](void* argument) {
-                auto* s = static_cast<Shared*>(argument);
-                while (!s->go)
-                    std::this_thread::sleep_for(1ms);
-                s->manager->lock(77); // a record of a destroyed manager
-                s->manager->unlock(77);
-                s->done = true;
-                return true;
-            },
-            &shared);
-        ThreadManager::destroyInstance();
-        failed |= (ThreadManager::instance() != nullptr) << 0;
-        bool logged = false;
-        for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-            logged = logged || line == "ERROR - QOR_Logger - Thread still running at teardown, left running, id: " +
-                                           std::to_string(id) + "\n";
-        failed |= !logged << 1;
-        shared.go = true;
-        failed |= !waitFor([&] { return shared.done.load(); }) << 2;
-        ::_exit(failed);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed, status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    if (inChildProcess())
+        GTEST_SKIP();
+    EXPECT_EQ(runTestInChild("ThreadManagerTeardown.ThreadLeftRunningChild"), 0);
+}
+
+TEST(ThreadManagerTeardown, ThreadLeftRunningChild)
+{
+    if (!inChildProcess())
+        GTEST_SKIP() << "runs in a process of its own";
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    ThreadManager* manager = ThreadManager::instance();
+    manager->createLock(77);
+    struct Shared {
+        ThreadManager* manager;
+        std::atomic<bool> go{false};
+        std::atomic<bool> done{false};
+    } shared{manager};
+    const int id = manager->startThread(
+        [](void* argument) {
+            auto* s = static_cast<Shared*>(argument);
+            while (!s->go)
+                std::this_thread::sleep_for(1ms);
+            s->manager->lock(77); // a record of a destroyed manager
+            s->manager->unlock(77);
+            s->done = true;
+            return true;
+        },
+        &shared);
+    ThreadManager::destroyInstance();
+    EXPECT_EQ(ThreadManager::instance(), nullptr);
+    bool logged = false;
+    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+        logged = logged || line == "ERROR - QOR_Logger - Thread still running at teardown, left running, id: " +
+                                       std::to_string(id) + "\n";
+    EXPECT_TRUE(logged);
+    shared.go = true;
+    EXPECT_TRUE(waitFor([&] { return shared.done.load(); }));
 }
 
 } // namespace

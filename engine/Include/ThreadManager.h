@@ -112,6 +112,8 @@ public:
 
 private:
     LockEntry* findLock(int lockId) const;
+    // destroyAll's work under the master lock; gives the ids left running.
+    void forgetAll(std::vector<int>* leftRunning);
 
     // Guards the maps, the pools and the thread counter. Held only briefly and
     // never while waiting for a numbered lock.

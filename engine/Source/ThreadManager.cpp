@@ -208,7 +208,18 @@ void ThreadManager::reapFinished()
 
 void ThreadManager::destroyAll()
 {
-    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    std::vector<int> leftRunning;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        forgetAll(&leftRunning);
+    }
+    // Logged once the master lock is free: logging takes numbered locks.
+    for (int id : leftRunning)
+        reportLeftRunning(id);
+}
+
+void ThreadManager::forgetAll(std::vector<int>* leftRunning)
+{
     for (auto& [id, entry] : mThreads) {
         if (entry->mThread.joinable()) {
             if (entry->mState->finished.load(std::memory_order_acquire)) {
@@ -216,7 +227,7 @@ void ThreadManager::destroyAll()
             } else {
                 entry->mThread.detach(); // left running; it keeps its own state alive
                 mLeftRunning.push_back(entry->mState);
-                reportLeftRunning(id);
+                leftRunning->push_back(id);
             }
         }
         entry->mState.reset();
