@@ -515,6 +515,11 @@ std::string runScripted(bool inject, std::uint32_t seedOffset)
     out << "lastSeed=" << Random::instance()->lastSeed() << "\n";
     out << "updates=" << game->updates << "\n";
     out << "trace=" << std::regex_replace(game->trace.str(), std::regex("\n"), "|") << "\n";
+    // What went wrong, for the settings that log errors.
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            if (line.rfind("ERROR", 0) == 0)
+                out << "error=" << line;
     delete game;
     delete manager;
     return out.str();

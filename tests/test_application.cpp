@@ -480,4 +480,36 @@ TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
             EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
 }
 
+// Data files that lie: a scene nested far too deep, a string table that ends
+// inside a character, images whose PNG headers ask for far more than they hold.
+// Each is refused with a logged error, and the game runs on and ends as usual.
+TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
+{
+    InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
+    const fs::path data = install.path() / "data";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<scene>";
+    std::ofstream(data / "scenes/loading.xml", std::ios::binary) << deep;
+    std::ofstream(data / "strings/english.xml", std::ios::binary) << "<?xml version=\"1.0\"?><strings>\xE2\x82";
+    // Every image of the game: 4096 x 4096 declared, far beyond its pixel data.
+    for (const auto& entry : fs::directory_iterator(data / "textures")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        ASSERT_GT(png.size(), 24u);
+        png[16] = png[17] = png[20] = png[21] = '\0';
+        png[18] = png[22] = '\x10';
+        png[19] = png[23] = '\0';
+        std::ofstream(entry.path(), std::ios::binary) << png;
+    }
+
+    const std::string report = runChild("scripted-replay", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "updates"), "60") << report;
+    EXPECT_NE(report.find(" - XML document refused: elements nested deeper"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Can't create texture"), std::string::npos) << report;
+}
+
 } // namespace

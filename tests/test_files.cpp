@@ -1,11 +1,16 @@
 #include "FileManager.h"
 #include "LogManager.h"
 #include "RollerBufferAppender.h"
+#include "ThreadManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -26,7 +31,9 @@ namespace {
 std::string readAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void writeAll(const fs::path& path, const std::string& bytes)
@@ -195,7 +202,8 @@ TEST_F(FileTest, MissingFilesAndFolders)
         EXPECT_NE(line.rfind("ERROR", 0), 0u) << line;
 
     EXPECT_FALSE(files->save("abc", path("no/such/folder/a.xml").c_str(), 3));
-    EXPECT_TRUE(logged("ERROR - QOR_Logger.FileManager - Error opening the file.\n"));
+    EXPECT_TRUE(logged("ERROR - QOR_Logger.FileManager - Error opening the file. reason: No such file or "
+                       "directory, path: " + path("no/such/folder/a.xml") + "\n"));
     EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
@@ -299,37 +307,179 @@ TEST_F(FileTest, ShortReadFailsCleanly)
     EXPECT_TRUE(reported);
 }
 
-// A child saves two versions in turn and is killed at a random moment, many
-// times over: the file must always hold one whole version.
-TEST_F(FileTest, KilledSaveNeverLosesThePreviousFile)
+std::vector<std::string> folderNames(const fs::path& folder)
 {
-    const std::string target = path("heavy_profile_1.xml");
-    const std::string first(512 * 1024, 'A');
-    const std::string second(300 * 1024, 'B');
-    ASSERT_TRUE(files->save(first.data(), target.c_str(), first.size()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    int sawSecond = 0;
-    for (int round = 0; round < 40; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(10); // never outlive the test
-            for (int i = 1;; ++i) {
-                const std::string& version = i % 2 ? second : first;
-                FileManager::instance()->save(version.data(), target.c_str(), version.size());
-            }
-        }
-        ::usleep(1000 + (round * 2777) % 9000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+// Temporaries of killed saves never stop a later save: not one with the name
+// the next process would have chosen under the older pid-and-counter scheme,
+// nor a random one. A temporary that a running save holds stays.
+TEST_F(FileTest, StaleTemporariesAreRemovedAndLiveOnesKept)
+{
+    const std::string target = path("anna.xml");
+    const std::string nextPid = std::to_string(::getpid() + 1);
+    const std::vector<std::string> stale = {".anna.xml." + nextPid + ".0.tmp", ".anna.xml.Zq81xK0a.tmp",
+                                            ".anna.xml." + std::to_string(::getpid()) + ".0.tmp"};
+    for (const std::string& name : stale)
+        writeAll(dir / name, "half a save");
+    // Held the way a running save holds its temporary.
+    writeAll(dir / ".anna.xml.LIVEsave.tmp", "in progress");
+    const int live = ::open(path(".anna.xml.LIVEsave.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    // Another file's temporary and names that only look alike stay too.
+    for (const char* other : {".bob.xml.Zq81xK0a.tmp", ".anna.xml.tmp", ".anna.xml.short.tmp"})
+        writeAll(dir / other, "x");
 
-        const std::string now = readAll(target);
-        ASSERT_TRUE(now == first || now == second)
-            << "round " << round << ": " << now.size() << " bytes";
-        sawSecond += now == second;
+    ASSERT_TRUE(files->save("new", target.c_str(), 3));
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{".anna.xml.LIVEsave.tmp", ".anna.xml.short.tmp",
+                                                          ".anna.xml.tmp", ".bob.xml.Zq81xK0a.tmp", "anna.xml"}));
+    ::close(live);
+    ASSERT_TRUE(files->save("newer", target.c_str(), 5));
+    EXPECT_FALSE(fs::exists(dir / ".anna.xml.LIVEsave.tmp"));
+
+    EXPECT_TRUE(FileManager::isTemporaryName(".anna.xml.Zq81xK0a.tmp"));
+    EXPECT_TRUE(FileManager::isTemporaryName((".a." + nextPid + ".12.tmp").c_str()));
+    EXPECT_FALSE(FileManager::isTemporaryName(".anna.xml.tmp"));
+    EXPECT_FALSE(FileManager::isTemporaryName("anna.xml.Zq81xK0a.tmp"));
+    EXPECT_FALSE(FileManager::isTemporaryName(".Zq81xK0a.tmp"));
+}
+
+TEST_F(FileTest, NamesLeaveRoomForTheTemporary)
+{
+    const std::string longest(FileManager::MAX_FILE_NAME_LENGTH, 'n');
+    ASSERT_TRUE(files->save("x", path(longest).c_str(), 1));
+    EXPECT_EQ(readAll(dir / longest), "x");
+    const std::string tooLong = longest + "n";
+    EXPECT_FALSE(files->save("x", path(tooLong).c_str(), 1));
+    EXPECT_TRUE(logged("ERROR - QOR_Logger.FileManager - Error opening the file. reason: the name must have 1 to " +
+                       std::to_string(FileManager::MAX_FILE_NAME_LENGTH) + " bytes, path: " + path(tooLong) + "\n"));
+}
+
+// Faults injected into the system calls of a save. None may report success
+// or lose the old file, each is logged once at error level with its reason
+// and the path, and lock 6666 is never held while bytes go to disk.
+struct Faults {
+    int writeCalls = 0;
+    int failWriteAt = -1;   // this write call fails
+    long failWriteWith = 0; // 0 or -1
+    int failWriteErrno = 0;
+    std::size_t chunk = 0; // writes at most this many bytes per call when set
+    bool failFileFlush = false;
+    bool failFolderFlush = false;
+    int lockedDuringIo = 0;
+    std::vector<std::string> flushedFolders;
+};
+Faults gFaults;
+
+bool filesLockHeld()
+{
+    qor::ThreadManager* threads = qor::ThreadManager::instance();
+    return threads != nullptr && threads->lockCount(qor::LockId::Files) > 0;
+}
+
+long faultyWrite(int fd, const void* data, std::size_t size)
+{
+    gFaults.lockedDuringIo += filesLockHeld();
+    if (gFaults.writeCalls++ == gFaults.failWriteAt) {
+        errno = gFaults.failWriteErrno;
+        return gFaults.failWriteWith;
     }
-    EXPECT_GT(sawSecond, 0) << "the child never finished a save: the test proves nothing";
+    if (gFaults.chunk > 0)
+        size = std::min(size, gFaults.chunk);
+    return static_cast<long>(::write(fd, data, size));
+}
+
+int faultyFsync(int fd)
+{
+    gFaults.lockedDuringIo += filesLockHeld();
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        gFaults.flushedFolders.push_back(fs::read_symlink(link).string());
+    }
+    if (folder ? gFaults.failFolderFlush : gFaults.failFileFlush) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+const FileManager::SystemCalls kFaultyCalls{&faultyWrite, &faultyFsync};
+
+struct InjectFaults {
+    explicit InjectFaults(const Faults& faults)
+    {
+        gFaults = faults;
+        FileManager::setSystemCalls(&kFaultyCalls);
+    }
+    ~InjectFaults() { FileManager::setSystemCalls(nullptr); }
+};
+
+TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
+{
+    struct Case {
+        const char* name;
+        Faults faults;
+        const char* error; // null: the save succeeds
+    };
+    Faults nothingWritten;
+    nothingWritten.failWriteAt = 0;
+    Faults diskFull;
+    diskFull.failWriteAt = 2;
+    diskFull.failWriteWith = -1;
+    diskFull.failWriteErrno = ENOSPC;
+    diskFull.chunk = 1000;
+    Faults fileFlush;
+    fileFlush.failFileFlush = true;
+    Faults folderFlush;
+    folderFlush.failFolderFlush = true;
+    Faults shortWrites;
+    shortWrites.chunk = 777;
+    const Case cases[] = {
+        {"write returns 0", nothingWritten, "Error writing the file. reason: nothing was written"},
+        {"disk full", diskFull, "Error writing the file. reason: No space left on device"},
+        {"file flush fails", fileFlush, "Error writing the file. reason: Input/output error"},
+        {"folder flush fails", folderFlush, "Error flushing the folder. reason: Input/output error"},
+        {"short writes", shortWrites, nullptr},
+    };
+    const std::string target = path("profile.xml");
+    const std::string old(5000, 'o');
+    const std::string fresh(5000, 'f');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files->save(old.data(), target.c_str(), old.size()));
+        buffer->clear();
+        {
+            InjectFaults inject(c.faults);
+            EXPECT_EQ(files->save(fresh.data(), target.c_str(), fresh.size()), c.error == nullptr);
+            EXPECT_EQ(gFaults.lockedDuringIo, 0) << "lock 6666 held while bytes go to disk";
+        }
+        int errors = 0;
+        for (const std::string& line : lines())
+            errors += line.rfind("ERROR", 0) == 0;
+        if (c.error != nullptr) {
+            EXPECT_EQ(errors, 1);
+            EXPECT_TRUE(logged(std::string("ERROR - QOR_Logger.FileManager - ") + c.error + ", path: " + target + "\n"));
+        } else {
+            EXPECT_EQ(errors, 0);
+        }
+        // A failed flush of the folder comes after the rename: the new bytes
+        // are in place but not known to be durable, and the caller is told.
+        const bool replaced = c.error == nullptr || c.faults.failFolderFlush;
+        EXPECT_EQ(readAll(target), replaced ? fresh : old);
+        // The folder is flushed once the new file is in place.
+        EXPECT_EQ(gFaults.flushedFolders, replaced ? std::vector<std::string>{dir.string()} : std::vector<std::string>{});
+        EXPECT_EQ(folderNames(dir), std::vector<std::string>{"profile.xml"});
+    }
 }
 
 // Four threads load, save, read blocks and log at once; one of them keeps

@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "RollerBufferAppender.h"
 #include "ThreadManager.h"
+#include "ChildProcess.h"
 
 #include <log4cplus/spi/loggingevent.h>
 
@@ -499,6 +500,39 @@ TEST(Teardown, ManagersStayGoneAndCallsAfterwardsAreHarmless)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
+}
+
+// A worker logs while the teardown deletes the log manager: each statement
+// either reaches the manager whole or finds it gone, never a deleted one.
+TEST(Teardown, LinesLoggedDuringTheTeardownAreSafe)
+{
+    if (inChildProcess())
+        GTEST_SKIP();
+    EXPECT_EQ(runTestInChild("Teardown.LinesLoggedDuringTheTeardownChild"), 0);
+}
+
+TEST(Teardown, LinesLoggedDuringTheTeardownChild)
+{
+    if (!inChildProcess())
+        GTEST_SKIP() << "runs in a process of its own";
+    std::atomic<int> logged{0};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) {
+            QOR_LOG_COMPONENT("Worker");
+            QOR_LOG_ERROR("late line " << logged.load());
+            ++logged;
+        }
+    });
+    while (logged < 100)
+        std::this_thread::yield();
+    LogManager::destroyInstance();
+    const int after = logged;
+    while (logged < after + 100) // the worker goes on logging into nothing
+        std::this_thread::yield();
+    stop = true;
+    worker.join();
+    EXPECT_EQ(LogManager::instance(), nullptr);
 }
 
 } // namespace

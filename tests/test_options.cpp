@@ -300,6 +300,42 @@ TEST(ApplicationSettingsTest, EachRequiredSettingMissingMakesInitFail)
     }
 }
 
+// Settings that would freeze or break the game are refused with a clear line,
+// so start-up ends instead of spinning.
+TEST(ApplicationSettingsTest, ValuesOutsideSaneRangesAreRefused)
+{
+    auto withValue = [](const std::string& key, const std::string& value) {
+        std::string text = "<ApplicationConfig>";
+        for (const char* required : kRequired)
+            text += std::string("<") + required + ">" + (key == required ? value : std::string("640")) + "</" +
+                    required + ">";
+        return text + "</ApplicationConfig>";
+    };
+    struct Case {
+        const char* key;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"FPS", "1", false},         {"FPS", "1e309", false},      {"FPS", "4", false},
+        {"FPS", "5", true},          {"FPS", "1000", true},        {"FPS", "1001", false},
+        {"FPS", "0", true},          {"FPS", "-1", true},          {"ScreenWidth", "0", false},
+        {"ScreenWidth", "-1024", false}, {"ScreenHeight", "63", false}, {"ScreenHeight", "64", true},
+        {"ApplicationWidth", "16385", false}, {"ApplicationHeight", "16384", true},
+        {"ApplicationHeight", "2147483647", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        takeLogLines();
+        qor::ApplicationSettings settings;
+        EXPECT_EQ(settings.loadFromText(withValue(c.key, c.value).c_str()), c.accepted);
+        EXPECT_TRUE(settings.missingRequired.empty());
+        EXPECT_EQ(anyLineContains(takeLogLines(), std::string("ERROR - QOR_Logger - Application setting out of range, "
+                                                              "key: ") + c.key + ", value: "),
+                  !c.accepted);
+    }
+}
+
 TEST(ApplicationSettingsTest, ValueForms)
 {
     struct Case {

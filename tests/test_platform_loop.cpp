@@ -140,6 +140,10 @@ TEST_F(PlatformLoop, StepRules)
         // Free steps: one per turn, as long as the measured delta.
         {"frame rate 0", 0, 1, 37, 2, {1037, 1038}, {0.037f, 0.001f}, 1},
         {"frame rate 0 after a stall", 0, 1, 350, 2, {1350, 1351}, {0.2f, 0.001f}, 1},
+        // A step longer than the 200 ms cap still runs, one per turn.
+        {"1 fps", 1, 1, 0, 3, {2000, 3000, 4000}, std::vector<float>(3, 1.0f), 2},
+        {"1 fps after a stall", 1, 1, 5000, 2, {6000, 7000}, std::vector<float>(2, 1.0f), 1},
+        {"4 fps", 4, 1, 0, 2, {1250, 1500}, std::vector<float>(2, 0.25f), 1},
     };
     for (const LoopCase& c : cases) {
         stop();

@@ -70,7 +70,91 @@ std::vector<std::uint8_t> ddsHeader(int width, int height, std::uint32_t pfFlags
     return b;
 }
 
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A chunk as written, with a declared length that may lie.
+void pngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body,
+              std::uint32_t declared)
+{
+    putBigEndian(out, declared);
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    putBigEndian(out, crc32(typed.data(), typed.size()));
+}
+
+// A PNG whose header declares width x height (8-bit RGBA unless said), with
+// `idat` as its only pixel data and optionally no end.
+std::vector<std::uint8_t> lyingPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& idat,
+                                   std::uint32_t idatDeclared, bool end = true, std::uint8_t depth = 8)
+{
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header.insert(header.end(), {depth, 6, 0, 0, 0});
+    pngChunk(png, "IHDR", header, 13);
+    pngChunk(png, "IDAT", idat, idatDeclared);
+    if (end)
+        pngChunk(png, "IEND", {}, 0);
+    return png;
+}
+
 using PlatformTextures = PlatformTest;
+
+// Images whose headers or chunks lie about their sizes are refused before the
+// decoder allocates for them, with the reason in the error.
+TEST_F(PlatformTextures, LyingImagesAreRefusedBeforeDecoding)
+{
+    // A stored zlib block of a few bytes.
+    const std::vector<std::uint8_t> tiny = {0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::vector<std::uint8_t> tga(18, 0);
+    tga[2] = 2; // uncompressed true colour
+    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF; // 65535 x 65535
+    tga[16] = 24;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"134 MB asked for by a 70-byte file", lyingPng(4096, 4096, tiny, 16, true, 16),
+         "PNG pixel data smaller than its size needs"},
+        {"a chunk longer than the file", lyingPng(16, 16, tiny, 0x7FFFFFF0u), "PNG chunk longer than the file"},
+        {"no end chunk", lyingPng(16, 16, tiny, 16, false), "PNG cut short: no end chunk"},
+        {"sides too long", lyingPng(100000, 1, tiny, 16), "image size 100000x1 outside the limits"},
+        {"too many pixels", lyingPng(16384, 16384, tiny, 16), "image size 16384x16384 outside the limits"},
+        {"TGA header of 65535 x 65535", tga, "image size 65535x65535 outside the limits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mPlatform->loadTextureFromMemory(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), false),
+                  0u);
+        EXPECT_EQ(std::string(mPlatform->lastErrorText()).rfind(std::string("Can't create texture: ") + c.reason, 0),
+                  0u)
+            << mPlatform->lastErrorText();
+    }
+    // A true image of the same form still loads.
+    const std::vector<std::uint8_t> good = patternPng(16, 16);
+    const TextureHandle handle = mPlatform->loadTextureFromMemory(good.data(), static_cast<std::uint32_t>(good.size()), false);
+    EXPECT_NE(handle, 0u);
+    mPlatform->freeTexture(handle);
+}
 
 TEST_F(PlatformTextures, ImageFromMemoryKeepsItsSizeInAPaddedSurface)
 {

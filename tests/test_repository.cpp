@@ -1,4 +1,5 @@
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "InstallFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qor::DataRepositoryManager;
@@ -92,8 +97,9 @@ TEST_F(RepositoryTest, LoadingAndListingNeverCreateFoldersTestingDoes)
     std::uint32_t size = 99;
     EXPECT_EQ(repository->LoadFile(saveFolder, "light_profile_0.xml", &size), nullptr);
     EXPECT_EQ(size, 99u);
-    EXPECT_TRUE(anyLineContains(takeLogLines(),
-                                "ERROR - QOR_Logger.DataRepositoryManager - LoadFile_Error"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "ERROR - QOR_Logger.DataRepositoryManager - LoadFile: no per-user "
+                                                "folder. reason: No such file or directory, path: " +
+                                                    (dataHome / saveFolder).string() + "\n"));
     std::list<std::string> files{"kept"};
     EXPECT_FALSE(repository->ListFiles(saveFolder, files));
     EXPECT_EQ(files, std::list<std::string>{"kept"});
@@ -173,6 +179,86 @@ TEST_F(RepositoryTest, NamesThatCouldLeaveTheFolderAreRefused)
     EXPECT_TRUE(DataRepositoryManager::isSafeFileName("heavy_profile_0_XQBackup.xml"));
     EXPECT_TRUE(DataRepositoryManager::isSafeFileName("a..b"));
     EXPECT_TRUE(DataRepositoryManager::isSafeSubFolder("Varnhold\\Fixture Quest\\save"));
+}
+
+// Per-user names are exact: only reading the install folder's data falls
+// back to another case.
+TEST_F(RepositoryTest, PerUserNamesAreMatchedExactly)
+{
+    pointAtTemp();
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "Anna.xml", "first", 5));
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "anna.xml", "second", 6));
+    EXPECT_EQ(readFile(dataHome / saveFolder / "Anna.xml"), "first");
+    EXPECT_EQ(readFile(dataHome / saveFolder / "anna.xml"), "second");
+    std::uint32_t size = 0;
+    EXPECT_EQ(repository->LoadFile(saveFolder, "ANNA.XML", &size), nullptr);
+    EXPECT_FALSE(repository->FileExists(saveFolder, "ANNA.XML"));
+    EXPECT_FALSE(repository->DeleteFile(saveFolder, "ANNA.XML"));
+    std::list<std::string> files;
+    ASSERT_TRUE(repository->ListFiles(saveFolder, files));
+    EXPECT_EQ(files, (std::list<std::string>{"Anna.xml", "anna.xml"}));
+}
+
+// What killed saves leave behind goes on the folder's first use, and names of
+// temporaries or too long for one are refused with a reason.
+TEST_F(RepositoryTest, TemporariesAreNeverTakenForSavedFiles)
+{
+    pointAtTemp();
+    const fs::path folder = dataHome / saveFolder;
+    fs::create_directories(folder);
+    const std::string stale = ".profile.xml." + std::to_string(::getpid() + 1) + ".0.tmp";
+    std::ofstream(folder / stale) << "half";
+    std::ofstream(folder / ".other.xml.Ab3dEf9h.tmp") << "half";
+    std::uint32_t size = 0;
+    EXPECT_EQ(repository->LoadFile(saveFolder, stale.c_str(), &size), nullptr);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "LoadFile: file name refused. reason: the name of a save's temporary"));
+    EXPECT_FALSE(repository->FileExists(saveFolder, ".other.xml.Ab3dEf9h.tmp"));
+    EXPECT_FALSE(repository->SaveFile(saveFolder, ".other.xml.Ab3dEf9h.tmp", "x", 1));
+    // The first call that reaches the folder clears it.
+    EXPECT_FALSE(repository->FileExists(saveFolder, "profile.xml"));
+    EXPECT_EQ(tree(folder), std::set<std::string>{});
+
+    const std::string longest(FileManager::MAX_FILE_NAME_LENGTH, 'n');
+    EXPECT_TRUE(repository->SaveFile(saveFolder, longest.c_str(), "x", 1));
+    EXPECT_FALSE(repository->SaveFile(saveFolder, (longest + "n").c_str(), "x", 1));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "SaveFile: file name refused. reason: longer than " +
+                                                    std::to_string(FileManager::MAX_FILE_NAME_LENGTH) + " bytes"));
+    EXPECT_EQ(tree(folder), std::set<std::string>{longest});
+}
+
+// Each folder made for a per-user file is flushed into its parent, so that
+// the file saved into it survives a power loss; a failure is reported.
+TEST_F(RepositoryTest, NewFoldersAreFlushedIntoTheirParents)
+{
+    pointAtTemp();
+    static std::vector<std::string> flushed;
+    static bool failFolders = false;
+    flushed.clear();
+    const FileManager::SystemCalls calls{
+        [](int fd, const void* data, std::size_t size) { return static_cast<long>(::write(fd, data, size)); },
+        [](int fd) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                flushed.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
+                if (failFolders) {
+                    errno = EIO;
+                    return -1;
+                }
+            }
+            return ::fsync(fd);
+        }};
+    FileManager::setSystemCalls(&calls);
+    EXPECT_TRUE(repository->SaveFile("Varnhold/T/save", "p.xml", "x", 1));
+    const fs::path root = fs::canonical(dataHome);
+    EXPECT_EQ(flushed, (std::vector<std::string>{root.string(), (root / "Varnhold").string(),
+                                                 (root / "Varnhold/T").string(), (root / "Varnhold/T/save").string()}));
+    failFolders = true;
+    EXPECT_FALSE(repository->SaveFile("Varnhold/T/debug", "p.xml", "x", 1));
+    FileManager::setSystemCalls(nullptr);
+    failFolders = false;
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "ERROR - QOR_Logger.DataRepositoryManager.FileManager - Error flushing "
+                                                "the folder. reason: Input/output error, path: " +
+                                                    (root / "Varnhold/T").string() + "\n"));
 }
 
 TEST_F(RepositoryTest, UserFolderRoot)

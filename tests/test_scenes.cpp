@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -41,6 +42,7 @@ using Kind = PlatformInputEvent::Kind;
 namespace {
 
 std::map<std::string, int> gDeaths; // object id -> times destroyed
+std::vector<std::string> gDeathOrder;
 std::vector<std::string> gLog;      // what probes saw, in order
 
 // A graphic object that counts updates and deaths and logs its input.
@@ -52,7 +54,11 @@ public:
     std::atomic<int> prefetches{0};
     int updates = 0;
 
-    ~Probe() override { ++gDeaths[getIdString()]; }
+    ~Probe() override
+    {
+        ++gDeaths[getIdString()];
+        gDeathOrder.push_back(getIdString());
+    }
     void update(float seconds) override
     {
         ++updates;
@@ -119,6 +125,7 @@ protected:
     void SetUp() override
     {
         gDeaths.clear();
+        gDeathOrder.clear();
         gLog.clear();
         manager = SceneManager::instance();
         SceneObjectFactory::instance()->registerCreator("probe", []() -> BasicObject* { return new Probe(); });
@@ -330,6 +337,26 @@ TEST_F(ScenesTest, RemovedObjectsAreDeletedOnceAfterTheUpdate)
     manager->update(0.016f);
     EXPECT_EQ(gDeaths["queued"], 1);
     EXPECT_EQ(gDeaths["revived"], 1);
+}
+
+// Objects go in the order the scene lists them, whatever their addresses, so
+// destructors with side effects run the same way every run.
+TEST_F(ScenesTest, ADeletedSceneDeletesItsObjectsInListOrder)
+{
+    Scene* scene = create("<scene><enabled>1</enabled></scene>");
+    std::vector<Probe*> probes;
+    for (const char* id : {"p0", "p1", "p2", "p3", "p4"})
+        probes.push_back(makeProbe(id, 0, 0, 10));
+    // Listed from the highest address down: address order is the opposite.
+    std::sort(probes.begin(), probes.end(), std::greater<Probe*>());
+    std::vector<std::string> listed;
+    for (Probe* probe : probes) {
+        scene->add(probe, 1);
+        listed.push_back(probe->getIdString());
+    }
+    manager->removeScene(scene);
+    manager->update(0.016f);
+    EXPECT_EQ(gDeathOrder, listed);
 }
 
 TEST_F(ScenesTest, ObjectRemovedInItsOwnEventLivesUntilTheUpdateAndHearsNoMore)

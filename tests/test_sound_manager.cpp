@@ -75,10 +75,12 @@ public:
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
+// Waits for what the sound thread does on its ticks. The bound only ends a
+// test that would otherwise hang; a slow machine never reaches it.
 template <class Condition>
-bool waitFor(Condition condition, int milliseconds)
+bool waitFor(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -226,19 +228,19 @@ TEST_F(SoundManagerTest, ThreadRemovesFinishedPlayAndForgetInstances)
     EXPECT_TRUE(sm().getAutoRemove(click));
     EXPECT_TRUE(sm().isPlaying(click));
     sm().setPaused(false);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); }, 3000)) << "finished sound not removed";
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); })) << "finished sound not removed";
 
     // A looping sound never ends; stopping it lets the next tick remove it.
     const std::uint32_t theme = sm().playSoundByName("theme", 1);
     sleepMs(120);
     EXPECT_TRUE(sm().hasInstance(theme));
     sm().stop(theme);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(theme); }, 500));
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(theme); }));
 
     // Without auto-remove a finished instance stays, stopped.
     const std::uint32_t kept = sm().createInstanceByName("click", 1);
     sm().play(kept);
-    EXPECT_TRUE(waitFor([&] { return sm().isStopped(kept); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return sm().isStopped(kept); }));
     sleepMs(100);
     EXPECT_TRUE(sm().hasInstance(kept));
 }
@@ -248,7 +250,7 @@ TEST_F(SoundManagerTest, BadFileIsSilentStoppedAndRemovedOnTheNextTick)
     const std::uint32_t id = sm().playSoundByName("broken", 1);
     ASSERT_NE(id, SoundManager::kNoInstance);
     EXPECT_EQ(sm().getState(id), SoundObject::STOPPED);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }, 500));
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }));
     EXPECT_TRUE(logged("Cannot open Ogg Vorbis sound"));
 }
 
@@ -260,7 +262,7 @@ TEST_F(SoundManagerTest, FocusPauseHoldsRemovalsUntilCleared)
     sleepMs(200);
     EXPECT_TRUE(sm().hasInstance(id)) << "a paused tick removed an instance";
     sm().setPaused(false);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }, 500));
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }));
 }
 
 TEST_F(SoundManagerTest, GroupsFollowMembership)
@@ -287,7 +289,7 @@ TEST_F(SoundManagerTest, GroupsFollowMembership)
     EXPECT_TRUE(sm().isPlaying(id));
     sm().stopGroup(7);
     sm().setPaused(false);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(other); }, 500)) << "blip has auto-remove";
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(other); })) << "blip has auto-remove";
     EXPECT_TRUE(sm().hasInstance(id));
 }
 
@@ -555,7 +557,7 @@ TEST_F(SoundRefillTest, MainThreadCallsDoNotWaitForARefillPass)
     const std::uint32_t stream = sm().createInstanceByName("ambient", 1);
     sm().play(stream);
     holdRefills();
-    ASSERT_TRUE(mGate.waitForArrival(3000)) << "no refill pass began";
+    ASSERT_TRUE(mGate.waitForArrival(60000)) << "no refill pass began";
 
     // What a frame does while the sound thread is held in the pass: change a
     // volume, play a click, write the saved section. Run aside, so a call
@@ -576,7 +578,7 @@ TEST_F(SoundRefillTest, MainThreadCallsDoNotWaitForARefillPass)
 
     // Released, the ticks go on: the click ends and is removed, the stream
     // plays on.
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); }, 3000)) << "finished click not removed";
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); })) << "finished click not removed";
     EXPECT_TRUE(sm().isPlaying(stream));
 }
 
@@ -584,7 +586,7 @@ TEST_F(SoundRefillTest, PauseAndRemovalDuringARefillPassAreHonoured)
 {
     const std::uint32_t theme = sm().playSoundByName("theme", 1);
     holdRefills();
-    ASSERT_TRUE(mGate.waitForArrival(3000)) << "no refill pass began";
+    ASSERT_TRUE(mGate.waitForArrival(60000)) << "no refill pass began";
 
     // The pass is about to refill "theme": it goes, a bad file takes its
     // pooled sound object (stopped at once, due for removal), and focus is
@@ -598,7 +600,7 @@ TEST_F(SoundRefillTest, PauseAndRemovalDuringARefillPassAreHonoured)
     EXPECT_FALSE(sm().hasInstance(theme));
     EXPECT_TRUE(sm().hasInstance(broken)) << "a tick removed an instance after the pause";
     sm().setPaused(false);
-    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(broken); }, 1000));
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(broken); }));
     EXPECT_EQ(sm().instanceCount(), 0u);
 }
 
@@ -607,11 +609,17 @@ TEST(SoundManagerLife, WithoutADeviceEverythingIsHarmless)
     SoundManager manager([]() -> ALCdevice_struct* { return nullptr; });
     manager.loadConfig(gConfigPath.c_str());
     EXPECT_FALSE(manager.hasDevice());
-    const std::uint32_t id = manager.playSoundByName("ambient", 1);
-    EXPECT_NE(id, SoundManager::kNoInstance);
-    manager.setInstanceVolume(id, 0.5f);
     TiXmlElement saved("");
-    manager.saveState(&saved);
+    std::uint32_t id = SoundManager::kNoInstance;
+    {
+        // Holds the sound thread's tick off, which may end the play-and-forget
+        // instance before the save has seen it.
+        qor::ThreadManager::ScopedLock table(qor::LockId::SoundTable);
+        id = manager.playSoundByName("ambient", 1);
+        EXPECT_NE(id, SoundManager::kNoInstance);
+        manager.setInstanceVolume(id, 0.5f);
+        manager.saveState(&saved);
+    }
     EXPECT_STREQ(text(&saved, "distance-model"), "DIST_MODEL_INV_CLAMP");
     EXPECT_STREQ(text(&saved, "listener-orientation"), "0.000 0.000 -1.000 0.000 1.000 0.000");
     const TiXmlElement* object = savedInstance(saved, id) ? savedInstance(saved, id)->FirstChildElement("sound-object")
@@ -621,7 +629,7 @@ TEST(SoundManagerLife, WithoutADeviceEverythingIsHarmless)
     EXPECT_STREQ(text(object, "position"), "(absent)");
     manager.loadState(&saved);
     // Nothing plays, so the play-and-forget instance ends on a tick.
-    EXPECT_TRUE(waitFor([&] { return manager.instanceCount() == 0; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return manager.instanceCount() == 0; }));
 }
 
 TEST(SoundManagerLife, ShutdownJoinsTheThreadEvenWhilePaused)

@@ -1,10 +1,15 @@
+#include "LogManager.h"
+#include "RollerBufferAppender.h"
 #include "ThreadManager.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
+
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,11 +18,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Polls until `condition` holds or two seconds pass.
+// Polls until `condition` holds. The bound only ends a test that would
+// otherwise hang; a slow machine never reaches it.
 template <class Condition>
 bool waitFor(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -284,6 +290,50 @@ TEST(ThreadManagerSingleton, ScopedLockGoesThroughTheProgramsManager)
     }
     EXPECT_EQ(manager->lockCount(qor::LockId::SaveWriterFlags), 0);
     manager->deleteLock(qor::LockId::SaveWriterFlags);
+}
+
+// A thread still running when the program's manager is destroyed is logged,
+// and the manager and its lock records stay for it: it may be inside lock()
+// at that moment.
+TEST(ThreadManagerTeardown, ThreadLeftRunningIsLoggedAndItsManagerStays)
+{
+    if (inChildProcess())
+        GTEST_SKIP();
+    EXPECT_EQ(runTestInChild("ThreadManagerTeardown.ThreadLeftRunningChild"), 0);
+}
+
+TEST(ThreadManagerTeardown, ThreadLeftRunningChild)
+{
+    if (!inChildProcess())
+        GTEST_SKIP() << "runs in a process of its own";
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    ThreadManager* manager = ThreadManager::instance();
+    manager->createLock(77);
+    struct Shared {
+        ThreadManager* manager;
+        std::atomic<bool> go{false};
+        std::atomic<bool> done{false};
+    } shared{manager};
+    const int id = manager->startThread(
+        [](void* argument) {
+            auto* s = static_cast<Shared*>(argument);
+            while (!s->go)
+                std::this_thread::sleep_for(1ms);
+            s->manager->lock(77); // a record of a destroyed manager
+            s->manager->unlock(77);
+            s->done = true;
+            return true;
+        },
+        &shared);
+    ThreadManager::destroyInstance();
+    EXPECT_EQ(ThreadManager::instance(), nullptr);
+    bool logged = false;
+    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+        logged = logged || line == "ERROR - QOR_Logger - Thread still running at teardown, left running, id: " +
+                                       std::to_string(id) + "\n";
+    EXPECT_TRUE(logged);
+    shared.go = true;
+    EXPECT_TRUE(waitFor([&] { return shared.done.load(); }));
 }
 
 } // namespace

@@ -387,8 +387,14 @@ TEST_F(VideoTest, SoundReachesOpenALAndFollowsTheVideo)
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     EXPECT_EQ(state, AL_PLAYING);
 
-    // Played buffers are unqueued and deleted as new sound comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Played buffers are unqueued and deleted as new sound comes. Waits for
+    // the device to finish one, however slowly it plays; the bound only ends
+    // a test that would otherwise hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (ALint processed = 0; processed < 1 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    }
     const std::vector<ALuint> before = sink->queuedBufferNames();
     for (int i = 0; i < 5; ++i)
         object->update(0.04f);

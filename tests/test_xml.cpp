@@ -1,9 +1,17 @@
+#include "InstallFixture.h"
 #include "XmlReader.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +182,132 @@ TEST(XmlDocumentHandleTest, ParsesIntoADocumentOfItsOwn)
     EXPECT_EQ(parseXmlText("<scene><object></scene>"), nullptr);
     EXPECT_EQ(parseXmlText(""), nullptr);
     EXPECT_EQ(parseXmlText(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The text with its terminating zero as the last byte before a page that
+// cannot be read: any read past the end crashes, even inside TinyXML, which
+// the sanitizers do not watch.
+class GuardedText {
+public:
+    explicit GuardedText(const std::string& text)
+    {
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t usable = (text.size() + 1 + page - 1) / page * page;
+        mLength = usable + page;
+        mBase = static_cast<char*>(::mmap(nullptr, mLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (mBase == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
+        if (::mprotect(mBase + usable, page, PROT_NONE) != 0)
+            throw std::runtime_error("mprotect failed");
+        mText = mBase + usable - text.size() - 1;
+        std::memcpy(mText, text.c_str(), text.size() + 1);
+    }
+    ~GuardedText() { ::munmap(mBase, mLength); }
+    GuardedText(const GuardedText&) = delete;
+    GuardedText& operator=(const GuardedText&) = delete;
+    const char* get() const { return mText; }
+
+private:
+    char* mBase = nullptr;
+    std::size_t mLength = 0;
+    char* mText = nullptr;
+};
+
+std::string nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+std::string manyAttributes(int count)
+{
+    std::string text = "<a";
+    for (int i = 0; i < count; ++i)
+        text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return text + "/>";
+}
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+    bool parses;
+    const char* logged; // the error line it leaves, or null
+};
+
+std::vector<HostileCase> hostileCases()
+{
+    return {
+        {"deep nesting", nested(200000), false, "XML document refused: elements nested deeper than the limit"},
+        {"one level too deep", nested(MAX_XML_DEPTH + 1), false, "XML document refused: elements nested deeper"},
+        {"deepest allowed", nested(MAX_XML_DEPTH), true, nullptr},
+        // Closing tags, comments and self-closed elements nest nothing.
+        {"wide, not deep", [] {
+             std::string text = "<r>";
+             for (int i = 0; i < 5000; ++i)
+                 text += "<a/><!-- <b> --><c x='<d>'></c>";
+             return text + "</r>";
+         }(),
+         true, nullptr},
+        {"huge attribute count", manyAttributes(100000), false, "XML document refused: an element with more attributes"},
+        {"most attributes allowed", manyAttributes(MAX_XML_ATTRIBUTES), true, nullptr},
+        {"truncated in a tag", "<root><child attr=\"val", false, nullptr},
+        {"truncated in a comment", "<root><!-- never closed", false, nullptr},
+        {"truncated in CDATA", "<root><![CDATA[ never closed", false, nullptr},
+        {"cut-off UTF-8, declaration", std::string("<?xml?><a>\xC3"), false, nullptr},
+        {"cut-off UTF-8, encoding named", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE2\x82"), false,
+         nullptr},
+        {"cut-off UTF-8, byte-order mark", std::string("\xEF\xBB\xBF<a>\xF0"), false, nullptr},
+        {"cut-off UTF-8 in a name", std::string("<?xml?><a\xF4"), false, nullptr},
+        {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), true, nullptr},
+    };
+}
+
+TEST(HostileXml, RefusedOrParsedWithoutReadingPastTheText)
+{
+    XmlReader* reader = XmlReader::instance();
+    for (const HostileCase& c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        const GuardedText text(c.text);
+        takeLogLines();
+        EXPECT_EQ(reader->parse(text.get()), c.parses);
+        reader->reset();
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(anyLineContains(takeLogLines(), std::string("ERROR - QOR_Logger - ") + c.logged));
+        }
+        EXPECT_EQ(parseXmlText(text.get()) != nullptr, c.parses);
+        TiXmlDocument document;
+        EXPECT_EQ(parseXmlDocument(document, text.get()), c.parses);
+        if (!c.parses) {
+            EXPECT_EQ(document.FirstChild(), nullptr);
+        }
+    }
+}
+
+// The registry loaders read hostile files as missing ones: a logged error and
+// nothing read.
+TEST(HostileXml, RegistryFilesRefuseThemWithALoggedError)
+{
+    TempFolder folder;
+    for (const HostileCase& c : hostileCases()) {
+        if (c.parses)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.path() / "registry.xml").string();
+        std::ofstream(path, std::ios::binary) << c.text;
+        takeLogLines();
+        bool walked = false;
+        EXPECT_FALSE(readRegistryFile(path.c_str(), "a", "Hostile file", [&](XmlReader&) { walked = true; }));
+        EXPECT_FALSE(walked);
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "Hostile file without a \"a\" element, path: " + path));
+    }
 }
 
 } // namespace

@@ -54,8 +54,16 @@ struct ApplicationSettings {
     // good read. Start-up prints it.
     std::string error;
 
+    // The sane ranges: frame rates from MIN_FPS to MAX_FPS (0 and negative
+    // rates have their own meaning), sizes from MIN_SIZE to MAX_SIZE.
+    static constexpr int MIN_FPS = 5;
+    static constexpr int MAX_FPS = 1000;
+    static constexpr int MIN_SIZE = 64;
+    static constexpr int MAX_SIZE = 16384;
+
     // Reads the file through the file manager. False (logged) when the file is
-    // missing or malformed, or a required key has no number.
+    // missing or malformed, a required key has no number, or a frame rate or
+    // size lies outside its range.
     bool load(const char* path = DEFAULT_PATH);
     // The same from a zero-terminated text.
     bool loadFromText(const char* text);
@@ -63,6 +71,9 @@ struct ApplicationSettings {
     // "Varnhold/<title>/save" and ".../debug"; false (logged) when the title
     // cannot name a folder.
     bool formUserFolders(std::string* saveFolder, std::string* debugFolder) const;
+
+private:
+    bool withinRanges();
 };
 
 } // namespace qor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,23 @@
 // error, as is a read that returns fewer bytes than the file holds.
 class FileManager {
 public:
+    // How a path is looked up: data paths fall back to a case-insensitive
+    // match; per-user paths are taken exactly as written.
+    enum class PathMatch { Data, Exact };
+
+    // A saved file's name leaves room for its temporary's suffix within the
+    // file system's 255-byte name limit.
+    static constexpr std::size_t MAX_FILE_NAME_LENGTH = 241;
+
+    // The calls a save makes to the system, replaceable so that tests can
+    // inject faults (short writes, failing flushes). Null restores the real
+    // ones.
+    struct SystemCalls {
+        long (*write)(int fd, const void* data, std::size_t size);
+        int (*fsync)(int fd);
+    };
+    static void setSystemCalls(const SystemCalls* calls);
+
     // Created on first use (creates lock 6666). Null once destroyInstance ran.
     static FileManager* instance();
     static void destroyInstance(); // deletes lock 6666
@@ -25,20 +43,26 @@ public:
     // (see isTextFile) and loads with loadAsText get one zero byte after the
     // content, counted in outSize. Null and outSize 0 when the file cannot
     // be read.
-    char* load(const char* path, std::uint32_t* outSize, bool loadAsText = false);
+    char* load(const char* path, std::uint32_t* outSize, bool loadAsText = false,
+               PathMatch match = PathMatch::Data);
     // Reads up to blockSize bytes from startOffset into the caller's buffer;
     // outBytesRead is what was read (less at the end, 0 at or past the end).
     // False when the file cannot be read.
     bool loadBlock(const char* path, void* buffer, std::uint32_t startOffset,
                    std::uint32_t blockSize, std::uint32_t* outBytesRead);
     // Writes exactly size bytes. The old file is replaced only once the new
-    // bytes are on disk: they go to a temporary file in the same folder, which
-    // is flushed and then renamed over the old one. False (logged) when the
-    // folder is missing or any step fails; the old file is then untouched.
-    bool save(const void* buffer, const char* path, std::uint32_t size);
-    bool deleteFile(const char* path);
+    // bytes are on disk: they go to a temporary file in the same folder
+    // (".<name>.<random>.tmp", created exclusively), which is flushed and then
+    // renamed over the old one, and the folder is flushed. Temporaries left by
+    // killed saves of the same target are removed first. False (logged with
+    // the reason) when the name is too long, the folder is missing or any
+    // step fails; the old file is then untouched. Lock 6666 is not held while
+    // the bytes go to disk, so loads on other threads do not wait for it.
+    bool save(const void* buffer, const char* path, std::uint32_t size,
+              PathMatch match = PathMatch::Data);
+    bool deleteFile(const char* path, PathMatch match = PathMatch::Data);
     // True when the file can be opened for reading.
-    bool exists(const char* path);
+    bool exists(const char* path, PathMatch match = PathMatch::Data);
     // The size load would report (one more for a text file); 0 when the file
     // cannot be read.
     std::uint32_t getFileSize(const char* path);
@@ -52,6 +76,16 @@ public:
     // case-insensitive match where the path as written does not exist.
     // Returns the path with only the separators changed when nothing matches.
     static std::string resolvePath(const char* path);
+
+    // Whether a bare file name has the form of a save's temporary.
+    static bool isTemporaryName(const char* name);
+    // Removes the temporaries in the folder that no running save holds: all
+    // of them, or only those of the file `name` when it is given. Returns how
+    // many were removed.
+    static int removeStaleTemporaries(const std::string& folder, const char* name = nullptr);
+    // Creates each missing folder of an absolute path (mode 0700) and flushes
+    // each new folder into its parent. False (logged) on failure.
+    static bool createFolders(const std::string& path);
 
 private:
     FileManager();

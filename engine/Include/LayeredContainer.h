@@ -6,12 +6,29 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace qor {
 
 class GraphicObject;
+
+// Each object of the lists once, nulls left out, in the order first listed:
+// owners delete in this order, so destructors with side effects run the same
+// way every run (never in address order).
+template <class T>
+std::vector<T*> distinctInListOrder(std::initializer_list<const std::vector<T*>*> lists)
+{
+    std::vector<T*> result;
+    std::unordered_set<T*> seen;
+    for (const std::vector<T*>* list : lists)
+        for (T* object : *list)
+            if (object != nullptr && seen.insert(object).second)
+                result.push_back(object);
+    return result;
+}
 
 // Objects held in numbered layers. A smaller number is nearer the viewer:
 // drawn later and offered input first. The layer list is sorted by number

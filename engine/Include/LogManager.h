@@ -87,6 +87,21 @@ public:
     // The "DefaultBufferAppender" of the program.
     RollerBufferAppender* getBufferAppender() const { return mBufferAppender; }
 
+    // The manager held for the length of one statement: destroyInstance waits
+    // until no statement holds it, so a line logged during the teardown never
+    // reaches a deleted manager. get() is null once the manager is gone.
+    class Use {
+    public:
+        Use();
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        LogManager* get() const { return mManager; }
+
+    private:
+        LogManager* mManager;
+    };
+
     // Pushes a component for a scope and pops it on every way out.
     class ScopedComponent {
     public:
@@ -115,14 +130,14 @@ private:
 //     QOR_LOG_DEBUG("filename: " << path);
 // and only when the level is enabled; the parts are evaluated without any
 // lock held.
-#define QOR_LOG(level, parts)                                                        \
-    do {                                                                             \
-        if (::qor::LogManager* qorLogManager_ = ::qor::LogManager::instance();       \
-            qorLogManager_ != nullptr && qorLogManager_->isEnabled(level)) {         \
-            std::ostringstream qorLogStream_;                                        \
-            qorLogStream_ << parts;                                                  \
-            qorLogManager_->forcedLog(level, qorLogStream_.str(), __FILE__, __LINE__); \
-        }                                                                            \
+#define QOR_LOG(level, parts)                                                              \
+    do {                                                                                   \
+        if (const ::qor::LogManager::Use qorLogUse_;                                       \
+            qorLogUse_.get() != nullptr && qorLogUse_.get()->isEnabled(level)) {           \
+            std::ostringstream qorLogStream_;                                              \
+            qorLogStream_ << parts;                                                        \
+            qorLogUse_.get()->forcedLog(level, qorLogStream_.str(), __FILE__, __LINE__);   \
+        }                                                                                  \
     } while (0)
 
 #define QOR_LOG_TRACE(parts) QOR_LOG(::qor::LogManager::TRACE_LEVEL, parts)

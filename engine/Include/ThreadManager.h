@@ -35,6 +35,8 @@ inline constexpr int EngineSavingFlags = 8888;
 inline constexpr int SceneLoaderFlags = 9999;
 } // namespace LockId
 
+struct ThreadState;
+
 // Starts worker threads, known by small ids handed out from 0 and never reused,
 // and owns the numbered locks: recursive locks named by an int, created, taken,
 // released and deleted by id. Taking an id that does not exist takes nothing.
@@ -53,7 +55,9 @@ public:
     // has its own ids and locks. Creates lock 1111.
     ThreadManager();
     // Deletes lock 1111 and runs destroyAll: threads still running are left
-    // running, so their owners stop them first.
+    // running (each logged), so their owners stop them first. The lock
+    // records are then kept for the rest of the process, as the program's
+    // manager itself is kept by destroyInstance.
     ~ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
     ThreadManager& operator=(const ThreadManager&) = delete;
@@ -66,8 +70,11 @@ public:
     bool isRunning(int threadId) const;
     // Once per frame: forgets finished threads.
     void reapFinished();
-    // Forgets every thread (running ones keep running) and deletes every lock.
+    // Forgets every thread (running ones keep running, each logged at error
+    // level) and deletes every lock.
     void destroyAll();
+    // Whether a thread that destroyAll left running has not finished yet.
+    bool hasThreadsLeftRunning() const;
 
     // An id that already exists keeps its lock.
     void createLock(int lockId);
@@ -105,6 +112,8 @@ public:
 
 private:
     LockEntry* findLock(int lockId) const;
+    // destroyAll's work under the master lock; gives the ids left running.
+    void forgetAll(std::vector<int>* leftRunning);
 
     // Guards the maps, the pools and the thread counter. Held only briefly and
     // never while waiting for a numbered lock.
@@ -118,6 +127,8 @@ private:
     std::map<int, ThreadEntry*> mThreads;
     int mNextThreadId = 0;
     std::vector<int> mReapScratch;
+    // Threads destroyAll left running.
+    std::vector<std::shared_ptr<ThreadState>> mLeftRunning;
 };
 
 } // namespace qor

@@ -81,6 +81,19 @@ struct XmlDocumentHandle {
 // A new document parsed from the text, or null when it does not parse.
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text);
 
+// Limits on what a document may ask of the parser, whose recursion follows
+// the nesting and whose attribute checks grow with the square of their count.
+inline constexpr int MAX_XML_DEPTH = 256;
+inline constexpr int MAX_XML_ATTRIBUTES = 1024;
+
+// The one way text reaches TinyXML: a document nested deeper than
+// MAX_XML_DEPTH or with an element of more than MAX_XML_ATTRIBUTES attributes
+// is refused with a logged error before parsing; otherwise the text is parsed
+// from a copy followed by zero bytes, so that a multi-byte character cut off
+// by the end never leads the parser past the text. False when refused or
+// when TinyXML reports an error (the document then holds nothing).
+bool parseXmlDocument(TiXmlDocument& document, const char* text);
+
 // Reads a registry file the one way they are all read: the whole file through
 // FileManager, parsed by the program's reader, the cursor on the root element
 // of that name; then `readRecords` walks on from there. The reader is reset

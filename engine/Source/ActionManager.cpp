@@ -6,6 +6,7 @@
 #include "Assert.h"
 #include "LogManager.h"
 #include "ThreadManager.h"
+#include "XmlReader.h"
 
 #include <tinyxml.h>
 
@@ -266,9 +267,8 @@ bool ActionManager::loadState(const TiXmlElement* element)
             continue;
         }
         TiXmlDocument document;
-        document.Parse(first->Value());
-        if (document.Error()) {
-            QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped: " << document.ErrorDesc());
+        if (!parseXmlDocument(document, first->Value())) {
+            QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped");
             continue;
         }
         const TiXmlElement* saved = document.FirstChildElement("action-category");

@@ -1,5 +1,7 @@
 #include "ApplicationSettings.h"
 
+#include <string>
+
 #include "DataRepositoryManager.h"
 #include "FileManager.h"
 #include "LogManager.h"
@@ -129,9 +131,41 @@ bool ApplicationSettings::loadFromText(const char* text)
 
     for (const std::string& key : missingRequired)
         QOR_LOG_ERROR("Required application setting missing or not a number, key: " << key);
-    if (!missingRequired.empty())
+    if (!missingRequired.empty()) {
         error = "required setting \"" + missingRequired.front() + "\" missing or not a number";
-    return missingRequired.empty();
+        return false;
+    }
+    return withinRanges();
+}
+
+bool ApplicationSettings::withinRanges()
+{
+    bool valid = true;
+    // Below 5 frames a second one step outlasts what a turn may catch up;
+    // negative follows the display, 0 runs free steps.
+    if (fps > MAX_FPS || (fps > 0 && fps < MIN_FPS)) {
+        QOR_LOG_ERROR("Application setting out of range, key: FPS, value: "
+                      << fps << ", allowed: a negative number (the display's rate), 0 (free steps) or " << MIN_FPS
+                      << " to " << MAX_FPS);
+        error = "setting \"FPS\" out of range: " + std::to_string(fps) + " (allowed: below 0, 0, or " +
+                std::to_string(MIN_FPS) + " to " + std::to_string(MAX_FPS) + ")";
+        valid = false;
+    }
+    const std::pair<const char*, int> sizes[] = {{"ScreenWidth", screenWidth},
+                                                 {"ScreenHeight", screenHeight},
+                                                 {"ApplicationWidth", applicationWidth},
+                                                 {"ApplicationHeight", applicationHeight}};
+    for (const auto& [key, value] : sizes) {
+        if (value < MIN_SIZE || value > MAX_SIZE) {
+            QOR_LOG_ERROR("Application setting out of range, key: " << key << ", value: " << value << ", allowed: "
+                                                                     << MIN_SIZE << " to " << MAX_SIZE);
+            if (valid)
+                error = std::string("setting \"") + key + "\" out of range: " + std::to_string(value) +
+                        " (allowed: " + std::to_string(MIN_SIZE) + " to " + std::to_string(MAX_SIZE) + ")";
+            valid = false;
+        }
+    }
+    return valid;
 }
 
 bool ApplicationSettings::formUserFolders(std::string* saveFolder, std::string* debugFolder) const

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,18 +50,19 @@ bool isDirectory(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates each missing folder of the path, private to the user.
-bool createFolders(const std::string& path)
+// Folders whose stale temporaries were removed in this process.
+std::mutex gCleanedMutex;
+std::set<std::string> gCleaned;
+
+// The first use of a folder removes what killed saves left behind.
+void cleanOnFirstUse(const std::string& folder)
 {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && !isDirectory(prefix) && ::mkdir(prefix.c_str(), 0700) != 0 &&
-            errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
+    {
+        std::lock_guard<std::mutex> guard(gCleanedMutex);
+        if (!gCleaned.insert(folder).second)
+            return;
     }
-    return isDirectory(path);
+    FileManager::removeStaleTemporaries(folder);
 }
 
 std::vector<std::string_view> splitComponents(std::string_view path)
@@ -74,26 +78,33 @@ std::vector<std::string_view> splitComponents(std::string_view path)
     return parts;
 }
 
-// The file manager writes a save to ".<name>.<pid>.<n>.tmp" before renaming it.
-bool isSaveInProgress(std::string_view name)
-{
-    return name.size() > 5 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
-}
-
 // The folder of one call: root + "/" + sub-folder with '/' separators.
-bool resolveFolder(const char* subFolder, bool create, std::string* folder)
+// Failures are logged once, with the reason and the path (a missing folder
+// only when `operation` names the caller).
+bool resolveFolder(const char* operation, const char* subFolder, bool create, std::string* folder)
 {
     folder->clear();
     std::string root;
-    if (!DataRepositoryManager::userDataRoot(&root))
+    if (!DataRepositoryManager::userDataRoot(&root)) {
+        QOR_LOG_ERROR((operation ? operation : "ListFiles")
+                      << ": no per-user folder. reason: neither XDG_DATA_HOME nor HOME is an absolute path");
         return false;
+    }
     std::string path = root;
     for (std::string_view part : splitComponents(viewOf(subFolder))) {
         path += '/';
         path.append(part);
     }
-    if (create ? !createFolders(path) : !isDirectory(path))
+    if (create) {
+        if (!FileManager::createFolders(path))
+            return false; // logged with its reason
+    } else if (!isDirectory(path)) {
+        if (operation != nullptr) // listing a folder not made yet is normal
+            QOR_LOG_ERROR(operation << ": no per-user folder. reason: " << std::strerror(ENOENT)
+                                    << ", path: " << printable(path));
         return false;
+    }
+    cleanOnFirstUse(path);
     *folder = std::move(path);
     return true;
 }
@@ -107,6 +118,16 @@ bool checkNames(const char* operation, const char* subFolder, const char* fileNa
     }
     if (fileName != nullptr && !DataRepositoryManager::isSafeFileName(viewOf(fileName))) {
         QOR_LOG_ERROR(operation << ": unsafe file name refused, filename: " << printable(viewOf(fileName)));
+        return false;
+    }
+    if (fileName != nullptr && std::strlen(fileName) > FileManager::MAX_FILE_NAME_LENGTH) {
+        QOR_LOG_ERROR(operation << ": file name refused. reason: longer than " << FileManager::MAX_FILE_NAME_LENGTH
+                                << " bytes, filename: " << printable(viewOf(fileName)));
+        return false;
+    }
+    if (fileName != nullptr && FileManager::isTemporaryName(fileName)) {
+        QOR_LOG_ERROR(operation << ": file name refused. reason: the name of a save's temporary, filename: "
+                                << printable(viewOf(fileName)));
         return false;
     }
     return true;
@@ -164,7 +185,7 @@ bool DataRepositoryManager::userFolderPath(const char* subFolder, std::string* p
 {
     if (path == nullptr || !isSafeSubFolder(viewOf(subFolder)))
         return false;
-    return resolveFolder(subFolder, true, path);
+    return resolveFolder("UserFolder", subFolder, true, path);
 }
 
 bool DataRepositoryManager::formUserFolders(const char* title, std::string* saveFolder,
@@ -192,18 +213,17 @@ char* DataRepositoryManager::LoadFile(const char* subFolder, const char* fileNam
     if (!checkNames("LoadFile", subFolder, fileName) || fileName == nullptr)
         return nullptr;
     std::string folder;
-    if (!resolveFolder(subFolder, false, &folder)) {
-        QOR_LOG_ERROR("LoadFile_Error executing SHGetFolderPathAndSubDir." << folder);
+    if (!resolveFolder("LoadFile", subFolder, false, &folder))
         return nullptr;
-    }
     const std::string fullPath = folder + "/" + fileName;
     FileManager* files = FileManager::instance();
-    if (files == nullptr || !files->exists(fullPath.c_str())) {
-        QOR_LOG_ERROR("Error occurred while checking the file." << fullPath);
+    if (files == nullptr || !files->exists(fullPath.c_str(), FileManager::PathMatch::Exact)) {
+        QOR_LOG_ERROR("Error occurred while checking the file. reason: not a readable file, path: "
+                      << printable(fullPath));
         return nullptr;
     }
     std::uint32_t loaded = 0;
-    char* buffer = files->load(fullPath.c_str(), &loaded, true);
+    char* buffer = files->load(fullPath.c_str(), &loaded, true, FileManager::PathMatch::Exact);
     if (size != nullptr)
         *size = loaded;
     QOR_LOG_INFO("dataSize: " << loaded);
@@ -233,17 +253,12 @@ bool DataRepositoryManager::SaveFile(const char* subFolder, const char* fileName
     if (data == nullptr && size > 0)
         return false;
     std::string folder;
-    if (!resolveFolder(subFolder, true, &folder)) {
-        QOR_LOG_ERROR("SaveFile_Error executing SHGetFolderPathAndSubDir." << folder);
+    if (!resolveFolder("SaveFile", subFolder, true, &folder))
         return false;
-    }
     const std::string fullPath = folder + "/" + fileName;
+    // The file manager logs a failure with its reason and the path.
     FileManager* files = FileManager::instance();
-    if (files == nullptr || !files->save(data, fullPath.c_str(), size)) {
-        QOR_LOG_ERROR("Error occurred while saving the file." << fullPath);
-        return false;
-    }
-    return true;
+    return files != nullptr && files->save(data, fullPath.c_str(), size, FileManager::PathMatch::Exact);
 }
 
 bool DataRepositoryManager::DeleteFile(const char* subFolder, const char* fileName)
@@ -257,29 +272,25 @@ bool DataRepositoryManager::DeleteFile(const char* subFolder, const char* fileNa
         if (!checkNames("DeleteFile", subFolder, fileName) || fileName == nullptr)
             return false;
         std::string folder;
-        if (!resolveFolder(subFolder, true, &folder)) {
-            QOR_LOG_ERROR("DeleteFile_Error executing SHGetFolderPathAndSubDir." << folder);
+        if (!resolveFolder("DeleteFile", subFolder, true, &folder))
             return false;
-        }
         fullPath = folder + "/" + fileName;
     }
     // Popped first: the file manager's lines log under its own name.
     FileManager* files = FileManager::instance();
-    return files != nullptr && files->deleteFile(fullPath.c_str());
+    return files != nullptr && files->deleteFile(fullPath.c_str(), FileManager::PathMatch::Exact);
 }
 
 bool DataRepositoryManager::FileExists(const char* subFolder, const char* fileName)
 {
-    if (!isSafeSubFolder(viewOf(subFolder)) || !isSafeFileName(viewOf(fileName))) {
-        QOR_LOG_COMPONENT(kComponent);
-        checkNames("FileExists", subFolder, fileName != nullptr ? fileName : "");
+    QOR_LOG_COMPONENT(kComponent);
+    if (!checkNames("FileExists", subFolder, fileName != nullptr ? fileName : ""))
         return false;
-    }
     std::string folder;
-    if (!resolveFolder(subFolder, true, &folder))
+    if (!resolveFolder("FileExists", subFolder, true, &folder))
         return false;
     FileManager* files = FileManager::instance();
-    return files != nullptr && files->exists((folder + "/" + fileName).c_str());
+    return files != nullptr && files->exists((folder + "/" + fileName).c_str(), FileManager::PathMatch::Exact);
 }
 
 bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::string>& files)
@@ -290,7 +301,7 @@ bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::stri
         return false;
     }
     std::string folder;
-    if (!resolveFolder(subFolder, false, &folder))
+    if (!resolveFolder(nullptr, subFolder, false, &folder))
         return false;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -305,7 +316,7 @@ bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::stri
             continue;
         std::string name = it->path().filename().string();
         // A save in progress on another thread is not a file yet.
-        if (isSaveInProgress(name))
+        if (FileManager::isTemporaryName(name.c_str()))
             continue;
         names.push_back(std::move(name));
     }

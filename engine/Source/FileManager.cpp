@@ -15,7 +15,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using qor::LockId::Files;
@@ -80,19 +83,155 @@ std::FILE* openForReading(const std::string& path, std::uint64_t* size)
     return file;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
+long systemWrite(int fd, const void* data, std::size_t size)
 {
+    return static_cast<long>(::write(fd, data, size));
+}
+
+const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync};
+std::atomic<const FileManager::SystemCalls*> gCalls{&kRealCalls};
+
+// The reason of a failed step; errno unless the step set its own.
+struct Failure {
+    const char* message = nullptr;
+    std::string reason;
+};
+
+bool writeAll(int fd, const char* data, std::size_t size, Failure* failure)
+{
+    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
     while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const long written = calls->write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // Nothing written and no error would loop forever.
+            failure->message = "Error writing the file.";
+            failure->reason = written == 0 ? "nothing was written" : std::strerror(errno);
             return false;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+bool flush(int fd)
+{
+    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    int result;
+    do {
+        result = calls->fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool flushFolder(const std::string& folder, std::string* reason)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    const bool flushed = flush(fd);
+    if (!flushed)
+        *reason = std::strerror(errno);
+    ::close(fd);
+    return flushed;
+}
+
+constexpr char kTemporaryEnd[] = ".tmp";
+constexpr std::size_t kRandomLength = 8;
+
+bool allOf(std::string_view text, bool (*test)(unsigned char))
+{
+    for (unsigned char c : text)
+        if (!test(c))
+            return false;
+    return !text.empty();
+}
+bool isAlnum(unsigned char c) { return std::isalnum(c) != 0; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The temporary's tag: 8 random letters or digits, or the older
+// "<pid>.<counter>". Gives the length of the tag at the end of `inner`, 0
+// when it has none.
+std::size_t tagLength(std::string_view inner)
+{
+    if (inner.size() > kRandomLength + 1 && inner[inner.size() - kRandomLength - 1] == '.' &&
+        allOf(inner.substr(inner.size() - kRandomLength), isAlnum))
+        return kRandomLength;
+    const std::size_t second = inner.rfind('.');
+    if (second == std::string_view::npos || second == 0)
+        return 0;
+    const std::size_t first = inner.rfind('.', second - 1);
+    if (first == std::string_view::npos || !allOf(inner.substr(second + 1), isDigit) ||
+        !allOf(inner.substr(first + 1, second - first - 1), isDigit))
+        return 0;
+    return inner.size() - first - 1;
+}
+
+// ".<name>.<tag>.tmp"; `name` empty matches any target.
+bool matchesTemporary(std::string_view entry, std::string_view name)
+{
+    const std::size_t endLength = sizeof kTemporaryEnd - 1;
+    if (entry.size() < 2 + endLength || entry.front() != '.' || entry.substr(entry.size() - endLength) != kTemporaryEnd)
+        return false;
+    const std::string_view inner = entry.substr(1, entry.size() - 1 - endLength);
+    const std::size_t tag = tagLength(inner);
+    if (tag == 0 || inner.size() < tag + 2)
+        return false;
+    const std::string_view target = inner.substr(0, inner.size() - tag - 1);
+    return name.empty() || target == name;
+}
+
+std::string randomTag()
+{
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kRandomLength];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet: the clock, the process and a counter still differ.
+        static std::atomic<std::uint64_t> sCounter{0};
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                          (sCounter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& b : bytes) {
+            x ^= x >> 33;
+            x *= 0xff51afd7ed558ccdull;
+            b = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string tag;
+    for (unsigned char b : bytes)
+        tag += kAlphabet[b % (sizeof kAlphabet - 1)];
+    return tag;
+}
+
+// Creates a new temporary for the target and holds a lock on it for as long
+// as the save runs, so that a cleaner never removes a live one.
+int createTemporary(const std::string& folder, const std::string& name, std::string* temporary, Failure* failure)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = folder + "/." + name + "." + randomTag() + kTemporaryEnd;
+        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            failure->message = "Error opening the file.";
+            failure->reason = std::strerror(errno);
+            return -1;
+        }
+        // A cleaner may have taken the new file for a stale one before the
+        // lock: it is then unlinked, and another name is tried.
+        struct stat st;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    failure->message = "Error opening the file.";
+    failure->reason = "no free temporary name";
+    return -1;
 }
 
 std::string parentFolder(const std::string& path)
@@ -103,7 +242,84 @@ std::string parentFolder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string pathFor(const char* path, FileManager::PathMatch match)
+{
+    if (match == FileManager::PathMatch::Data)
+        return FileManager::resolvePath(path);
+    std::string exact(path);
+    for (char& c : exact) {
+        if (c == '\\')
+            c = '/';
+    }
+    return exact;
+}
+
 } // namespace
+
+void FileManager::setSystemCalls(const SystemCalls* calls)
+{
+    gCalls.store(calls != nullptr ? calls : &kRealCalls, std::memory_order_release);
+}
+
+bool FileManager::isTemporaryName(const char* name)
+{
+    return name != nullptr && matchesTemporary(name, {});
+}
+
+int FileManager::removeStaleTemporaries(const std::string& folder, const char* name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const std::string_view target = name != nullptr ? std::string_view(name) : std::string_view();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!matchesTemporary(entry->d_name, target))
+            continue;
+        // A save in progress holds a lock on its temporary; a killed one
+        // held it only while it ran.
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+bool FileManager::createFolders(const std::string& path)
+{
+    QOR_LOG_COMPONENT("FileManager");
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        struct stat st;
+        if (!prefix.empty() && ::stat(prefix.c_str(), &st) != 0) {
+            if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+                QOR_LOG_ERROR("Error creating the folder. reason: " << std::strerror(errno) << ", path: " << prefix);
+                return false;
+            }
+            // The new folder survives a power loss only once its parent is
+            // flushed.
+            std::string reason;
+            if (!flushFolder(parentFolder(prefix), &reason)) {
+                QOR_LOG_ERROR("Error flushing the folder. reason: " << reason << ", path: " << parentFolder(prefix));
+                return false;
+            }
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        QOR_LOG_ERROR("Error creating the folder. reason: not a folder, path: " << path);
+        return false;
+    }
+    return true;
+}
 
 FileManager* FileManager::instance()
 {
@@ -200,7 +416,7 @@ std::string FileManager::resolvePath(const char* path)
     return resolved;
 }
 
-char* FileManager::load(const char* path, std::uint32_t* outSize, bool loadAsText)
+char* FileManager::load(const char* path, std::uint32_t* outSize, bool loadAsText, PathMatch match)
 {
     std::uint32_t ignored = 0;
     if (outSize == nullptr)
@@ -219,7 +435,7 @@ char* FileManager::load(const char* path, std::uint32_t* outSize, bool loadAsTex
         QOR_LOG_DEBUG("loadAsString: " << (loadAsText ? 1 : 0));
 
         std::uint64_t size = 0;
-        std::FILE* file = openForReading(resolvePath(path), &size);
+        std::FILE* file = openForReading(pathFor(path, match), &size);
         if (file == nullptr)
             return nullptr;
         // The reported size must fit in 32 bits, the zero byte included.
@@ -300,63 +516,70 @@ bool FileManager::loadBlock(const char* path, void* buffer, std::uint32_t startO
     return true;
 }
 
-bool FileManager::save(const void* buffer, const char* path, std::uint32_t size)
+bool FileManager::save(const void* buffer, const char* path, std::uint32_t size, PathMatch match)
 {
     QOR_ASSERT_RETURN(path != nullptr && path[0] != '\0', false);
     QOR_ASSERT_RETURN(buffer != nullptr || size == 0, false);
 
     QOR_LOG_COMPONENT("FileManager");
-    Lock hold(Files);
     QOR_LOG_INFO("Saving file");
     QOR_LOG_DEBUG("filename: " << path);
     QOR_LOG_DEBUG("fileBufferSize: " << size);
 
-    const std::string target = resolvePath(path);
+    const std::string target = pathFor(path, match);
     const std::string folder = parentFolder(target);
     const std::size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name.size() > MAX_FILE_NAME_LENGTH) {
+        QOR_LOG_ERROR("Error opening the file. reason: the name must have 1 to " << MAX_FILE_NAME_LENGTH
+                                                                                 << " bytes, path: " << path);
+        return false;
+    }
 
     // A crash at any moment leaves either the old file or the new one: the
     // bytes go to a temporary file in the same folder (so the rename stays on
     // one file system), reach the disk, and only then replace the old file.
-    static std::atomic<unsigned> sCounter{0};
-    const std::string temporary = folder + "/." + name + "." + std::to_string(::getpid()) + "." +
-                                  std::to_string(sCounter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        QOR_LOG_ERROR("Error opening the file.");
-        QOR_LOG_DEBUG("reason: " << std::strerror(errno));
-        return false;
+    Failure failure;
+    std::string temporary;
+    int fd = -1;
+    {
+        // Only the clean-up and the name choice need the lock; the bytes go
+        // to disk without it.
+        Lock hold(Files);
+        removeStaleTemporaries(folder, name.c_str());
+        fd = createTemporary(folder, name, &temporary, &failure);
     }
-    // The new file keeps the old one's permissions.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)::fchmod(fd, old.st_mode & 07777);
-
-    const bool written = writeAll(fd, static_cast<const char*>(buffer), size) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        QOR_LOG_ERROR("Error writing the file.");
-        QOR_LOG_DEBUG("reason: " << std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
+    if (fd >= 0) {
+        // The new file keeps the old one's permissions.
+        struct stat old;
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            (void)::fchmod(fd, old.st_mode & 07777);
+        if (writeAll(fd, static_cast<const char*>(buffer), size, &failure) && !flush(fd)) {
+            failure.message = "Error writing the file.";
+            failure.reason = std::strerror(errno);
+        }
+        if (::close(fd) != 0 && failure.message == nullptr) {
+            failure.message = "Error writing the file.";
+            failure.reason = std::strerror(errno);
+        }
+        if (failure.message == nullptr && ::rename(temporary.c_str(), target.c_str()) != 0) {
+            failure.message = "Error replacing the file.";
+            failure.reason = std::strerror(errno);
+        }
+        if (failure.message != nullptr)
+            ::unlink(temporary.c_str());
+        // Makes the rename itself survive a power loss.
+        else if (!flushFolder(folder, &failure.reason))
+            failure.message = "Error flushing the folder.";
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        QOR_LOG_ERROR("Error replacing the file.");
-        QOR_LOG_DEBUG("reason: " << std::strerror(errno));
-        ::unlink(temporary.c_str());
+    if (failure.message != nullptr) {
+        QOR_LOG_ERROR(failure.message << " reason: " << failure.reason << ", path: " << path);
         return false;
-    }
-    // Makes the rename itself survive a power loss.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        (void)::fsync(folderFd);
-        ::close(folderFd);
     }
     return true;
 }
 
-bool FileManager::deleteFile(const char* path)
+bool FileManager::deleteFile(const char* path, PathMatch match)
 {
     QOR_ASSERT_RETURN(path != nullptr, false);
     QOR_LOG_COMPONENT("FileManager");
@@ -364,16 +587,16 @@ bool FileManager::deleteFile(const char* path)
     QOR_LOG_INFO("Deleting file");
     QOR_LOG_DEBUG("filename: " << path);
     // unlink, not remove: a folder is never deleted here.
-    return ::unlink(resolvePath(path).c_str()) == 0;
+    return ::unlink(pathFor(path, match).c_str()) == 0;
 }
 
-bool FileManager::exists(const char* path)
+bool FileManager::exists(const char* path, PathMatch match)
 {
     if (path == nullptr)
         return false;
     Lock hold(Files);
     std::uint64_t size = 0;
-    std::FILE* file = openForReading(resolvePath(path), &size);
+    std::FILE* file = openForReading(pathFor(path, match), &size);
     if (file == nullptr)
         return false;
     std::fclose(file);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace qor {
@@ -23,6 +24,8 @@ namespace {
 std::mutex gInstanceMutex;
 std::atomic<LogManager*> gInstance{nullptr};
 bool gGone = false; // guarded by gInstanceMutex
+// Statements, pushes and pops in progress on any thread.
+std::atomic<int> gUsers{0};
 
 // Each thread keeps its own component stack and current logger: components
 // running on other threads can then never lend a line their name.
@@ -51,7 +54,8 @@ void makeCurrent(ThreadLogState& s, std::string name)
 
 void logAssertion(const char* condition, const char* file, int line)
 {
-    LogManager* manager = LogManager::instance();
+    const LogManager::Use use;
+    LogManager* manager = use.get();
     if (manager == nullptr || !manager->isEnabled(LogManager::ERROR_LEVEL))
         return;
     std::ostringstream message;
@@ -84,15 +88,22 @@ LogManager* LogManager::instance()
 
 void LogManager::destroyInstance()
 {
-    std::lock_guard<std::mutex> guard(gInstanceMutex);
-    LogManager* manager = gInstance.load(std::memory_order_relaxed);
-    gGone = true;
-    if (manager == nullptr)
-        return;
+    LogManager* manager = nullptr;
     {
+        std::lock_guard<std::mutex> guard(gInstanceMutex);
+        manager = gInstance.load(std::memory_order_relaxed);
+        gGone = true;
+        if (manager == nullptr)
+            return;
         ThreadManager::ScopedLock hold(LockId::Logging);
         setAssertHandler(nullptr);
-        gInstance.store(nullptr, std::memory_order_release);
+        gInstance.store(nullptr, std::memory_order_seq_cst);
+    }
+    // New statements find no manager now; those under way finish first.
+    while (gUsers.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    {
+        ThreadManager::ScopedLock hold(LockId::Logging);
         delete manager;
     }
     if (ThreadManager* threads = ThreadManager::instance())
@@ -272,9 +283,28 @@ void LogManager::detachAppender(const std::string& name)
         root.removeAppender(name);
 }
 
+LogManager::Use::Use()
+{
+    gUsers.fetch_add(1, std::memory_order_seq_cst);
+    mManager = gInstance.load(std::memory_order_seq_cst);
+    if (mManager == nullptr) {
+        // Created on first use; never while destroyInstance waits for users.
+        gUsers.fetch_sub(1, std::memory_order_seq_cst);
+        LogManager::instance();
+        gUsers.fetch_add(1, std::memory_order_seq_cst);
+        mManager = gInstance.load(std::memory_order_seq_cst);
+    }
+}
+
+LogManager::Use::~Use()
+{
+    gUsers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
 LogManager::ScopedComponent::ScopedComponent(const char* component)
 {
-    if (LogManager* manager = LogManager::instance()) {
+    const Use use;
+    if (LogManager* manager = use.get()) {
         manager->pushLogger(component);
         mPushed = true;
     }
@@ -283,7 +313,8 @@ LogManager::ScopedComponent::ScopedComponent(const char* component)
 LogManager::ScopedComponent::~ScopedComponent()
 {
     // Asked again: the manager may have been torn down meanwhile.
-    if (LogManager* manager = LogManager::instance(); manager != nullptr && mPushed)
+    const Use use;
+    if (LogManager* manager = use.get(); manager != nullptr && mPushed)
         manager->popLogger();
 }
 

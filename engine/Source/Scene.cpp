@@ -175,9 +175,7 @@ Scene::~Scene()
     for (GraphicObject* object : mObjects)
         object->stopBehaviors();
     // An object may be held twice or be both held and queued: delete each once.
-    std::set<GraphicObject*> doomed(mObjects.begin(), mObjects.end());
-    doomed.insert(mRemovedObjects.begin(), mRemovedObjects.end());
-    doomed.erase(nullptr);
+    const std::vector<GraphicObject*> doomed = distinctInListOrder({&mObjects, &mRemovedObjects});
     mObjects.clear();
     mLayers.clear();
     mRemovedObjects.clear();
@@ -190,7 +188,7 @@ Scene::~Scene()
 
 void Scene::deleteCameras()
 {
-    std::set<Camera*> doomed(mCameras.begin(), mCameras.end());
+    const std::vector<Camera*> doomed = distinctInListOrder({&mCameras});
     mCameras.clear();
     for (Camera* camera : doomed)
         delete camera;
@@ -200,7 +198,7 @@ void Scene::deleteViewports()
 {
     if (!mViewports)
         return;
-    std::set<Viewport*> doomed(mViewports->getObjects().begin(), mViewports->getObjects().end());
+    const std::vector<Viewport*> doomed = distinctInListOrder({&mViewports->getObjects()});
     mViewports.reset();
     for (Viewport* viewport : doomed)
         delete viewport;

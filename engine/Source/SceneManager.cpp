@@ -219,8 +219,7 @@ void SceneManager::removeSceneById(const char* id)
 
 void SceneManager::deleteAllScenes()
 {
-    std::set<Scene*> doomed(mObjects.begin(), mObjects.end());
-    doomed.insert(mRemovedScenes.begin(), mRemovedScenes.end());
+    const std::vector<Scene*> doomed = distinctInListOrder({&mObjects, &mRemovedScenes});
     for (Scene* scene : mObjects)
         unsubscribeScene(scene);
     mObjects.clear();

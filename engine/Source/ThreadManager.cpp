@@ -3,6 +3,7 @@
 #include "LogManager.h"
 
 #include <atomic>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -54,6 +55,29 @@ std::mutex gInstanceMutex;
 std::atomic<ThreadManager*> gInstance{nullptr};
 bool gGone = false; // guarded by gInstanceMutex
 
+// Lock records and managers that threads left running may still use: kept
+// for the rest of the process instead of being freed under them.
+std::mutex gParkedMutex;
+std::vector<void*>* gParked = nullptr; // guarded by gParkedMutex; never freed
+
+void park(void* kept)
+{
+    std::lock_guard<std::mutex> guard(gParkedMutex);
+    if (gParked == nullptr)
+        gParked = new std::vector<void*>();
+    gParked->push_back(kept);
+}
+
+// Said on stderr once logging is gone: the thread manager goes last.
+void reportLeftRunning(int id)
+{
+    if (LogManager::Use use; use.get() != nullptr) {
+        QOR_LOG_ERROR("Thread still running at teardown, left running, id: " << id);
+        return;
+    }
+    std::fprintf(stderr, "ERROR - ThreadManager - Thread still running at teardown, left running, id: %d\n", id);
+}
+
 void runThread(const std::shared_ptr<ThreadState>& state)
 {
     state->result.store(state->function(state->argument), std::memory_order_relaxed);
@@ -79,9 +103,31 @@ ThreadManager* ThreadManager::instance()
 
 void ThreadManager::destroyInstance()
 {
-    std::lock_guard<std::mutex> guard(gInstanceMutex);
-    delete gInstance.exchange(nullptr, std::memory_order_acq_rel);
-    gGone = true;
+    ThreadManager* manager = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gInstanceMutex);
+        manager = gInstance.exchange(nullptr, std::memory_order_acq_rel);
+        gGone = true;
+    }
+    if (manager == nullptr)
+        return;
+    // Outside the instance mutex: what it logs asks for the instance.
+    manager->destroyAll();
+    // A thread left running may be inside lock() or unlock() of this very
+    // manager: it stays.
+    if (manager->hasThreadsLeftRunning())
+        park(manager);
+    else
+        delete manager;
+}
+
+bool ThreadManager::hasThreadsLeftRunning() const
+{
+    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    for (const std::shared_ptr<ThreadState>& state : mLeftRunning)
+        if (!state->finished.load(std::memory_order_acquire))
+            return true;
+    return false;
 }
 
 ThreadManager::ThreadManager()
@@ -95,7 +141,10 @@ ThreadManager::~ThreadManager()
 {
     deleteLock(LockId::ThreadRegistry);
     destroyAll();
-    // The pools free every record, deleted locks included.
+    // The pools free every record, deleted locks included, unless a thread
+    // left running may still take one of them.
+    if (hasThreadsLeftRunning())
+        park(mLockPool.release());
 }
 
 int ThreadManager::startThread(ThreadFunction function, void* argument)
@@ -159,14 +208,27 @@ void ThreadManager::reapFinished()
 
 void ThreadManager::destroyAll()
 {
-    std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+    std::vector<int> leftRunning;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        forgetAll(&leftRunning);
+    }
+    // Logged once the master lock is free: logging takes numbered locks.
+    for (int id : leftRunning)
+        reportLeftRunning(id);
+}
+
+void ThreadManager::forgetAll(std::vector<int>* leftRunning)
+{
     for (auto& [id, entry] : mThreads) {
-        (void)id;
         if (entry->mThread.joinable()) {
-            if (entry->mState->finished.load(std::memory_order_acquire))
+            if (entry->mState->finished.load(std::memory_order_acquire)) {
                 entry->mThread.join();
-            else
+            } else {
                 entry->mThread.detach(); // left running; it keeps its own state alive
+                mLeftRunning.push_back(entry->mState);
+                leftRunning->push_back(id);
+            }
         }
         entry->mState.reset();
         mThreadPool->release(entry);

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -14,6 +15,69 @@ ManagerInstance<XmlReader> gInstance;
 bool sameName(const TiXmlElement* element, const char* name)
 {
     return std::strcmp(element->Value(), name) == 0;
+}
+
+// Skips to just past `end`, or to the terminating zero when it is missing.
+const char* skipPast(const char* p, const char* end)
+{
+    const char* found = std::strstr(p, end);
+    return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
+}
+
+// Measures nesting and attribute counts the way the parser will meet them:
+// comments, CDATA, declarations and closing tags nest nothing; quoted values
+// may hold any character. Never reads past the terminating zero.
+bool withinLimits(const char* p, const char** problem, int* line)
+{
+    int depth = 0;
+    *line = 1;
+    const char* lineStart = p;
+    auto countLines = [&](const char* upTo) {
+        for (; lineStart < upTo; ++lineStart)
+            *line += *lineStart == '\n';
+    };
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            p = skipPast(p + 4, "-->");
+        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            p = skipPast(p + 9, "]]>");
+        } else if (p[1] == '?') {
+            p = skipPast(p + 2, "?>");
+        } else if (p[1] == '!') {
+            p = skipPast(p + 2, ">");
+        } else if (p[1] == '/') {
+            depth = depth > 0 ? depth - 1 : 0;
+            p = skipPast(p + 2, ">");
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            const char* q = p + 1;
+            for (; *q != '\0' && (quote != 0 || *q != '>'); ++q) {
+                if (quote != 0) {
+                    if (*q == quote)
+                        quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                } else if (*q == '=') {
+                    ++attributes;
+                }
+            }
+            if (attributes > MAX_XML_ATTRIBUTES) {
+                countLines(p);
+                *problem = "an element with more attributes than the limit, ";
+                return false;
+            }
+            if (*q == '\0')
+                return true;
+            if (q[-1] != '/' && ++depth > MAX_XML_DEPTH) {
+                countLines(p);
+                *problem = "elements nested deeper than the limit, ";
+                return false;
+            }
+            p = q + 1;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -50,8 +114,7 @@ bool XmlReader::parse(const char* text)
     reset();
     if (text == nullptr)
         return false;
-    mDocument->Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
-    if (mDocument->Error()) {
+    if (!parseXmlDocument(*mDocument, text)) {
         mDocument->Clear();
         return false;
     }
@@ -189,10 +252,35 @@ std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text)
         return nullptr;
     auto handle = std::make_unique<XmlDocumentHandle>();
     handle->document = std::make_unique<TiXmlDocument>();
-    handle->document->Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
-    if (handle->document->Error())
+    if (!parseXmlDocument(*handle->document, text))
         return nullptr;
     return handle;
+}
+
+bool parseXmlDocument(TiXmlDocument& document, const char* text)
+{
+    document.Clear();
+    document.ClearError();
+    if (text == nullptr)
+        return false;
+    const char* problem = nullptr;
+    int line = 0;
+    if (!withinLimits(text, &problem, &line)) {
+        QOR_LOG_ERROR("XML document refused: " << problem << "levels: " << MAX_XML_DEPTH
+                                               << ", attributes: " << MAX_XML_ATTRIBUTES << ", line: " << line);
+        return false;
+    }
+    // A character of up to 4 bytes may start at the last byte: the parser
+    // steps over all of it before it looks for the end.
+    const std::size_t length = std::strlen(text);
+    std::vector<char> padded(length + 5, '\0');
+    std::memcpy(padded.data(), text, length);
+    document.Parse(padded.data(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (document.Error()) {
+        document.Clear();
+        return false;
+    }
+    return true;
 }
 
 const char* xmlElementText(const TiXmlElement* element)

@@ -1,5 +1,7 @@
 #include "ImageCodec.h"
 
+#include "ImageLimits.h"
+
 #include <stb_image.h>
 
 #include <climits>
@@ -55,6 +57,13 @@ bool decode(const void* data, std::size_t size, Image* out, std::string* error)
         return false;
     }
     int w = 0, h = 0, channels = 0;
+    // The header's sizes are checked before the decoder allocates for them.
+    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &channels)) {
+        *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
+        return false;
+    }
+    if (!qor::checkImageLimits(data, size, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), error))
+        return false;
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &channels, 4),
         stbi_image_free);

@@ -635,8 +635,10 @@ bool Platform_Impl::System_Start()
 // One loop turn's steps, render and counters. Returns whether a step ran.
 bool Platform_Impl::runStep(std::uint64_t now, bool* quit)
 {
-    std::uint64_t delta = std::min<std::uint64_t>(now - mLastFrameTime, 200);
     const std::uint64_t step = static_cast<std::uint64_t>(mFixedStepMs);
+    // A turn catches up at most 200 ms, but always at least one step: a step
+    // longer than the cap would otherwise never run.
+    std::uint64_t delta = std::min<std::uint64_t>(now - mLastFrameTime, std::max<std::uint64_t>(200, step));
     int steps = 0;
     while (delta != 0 && delta >= step) {
         float length;

@@ -1,5 +1,7 @@
 #include "PyroParticles/PyroImageDecoder.h"
 
+#include "ImageLimits.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -30,6 +32,12 @@ bool PyroImageDecoder::decode(const std::uint8_t* data, std::size_t size, std::v
                               int* width, int* height)
 {
     if (detect(data, size) != Format::Png || pixels == nullptr)
+        return false;
+    std::uint32_t declaredWidth = 0;
+    std::uint32_t declaredHeight = 0;
+    std::string error;
+    if (!qor::readPngSize(data, size, &declaredWidth, &declaredHeight) ||
+        !qor::checkImageLimits(data, size, declaredWidth, declaredHeight, &error))
         return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
