@@ -1,7 +1,8 @@
 // The cost of one ActionManager::update with 10,000 and with 100,000
 // running waits (each followed by a callback) in 500 categories, and
 // whether it allocates once warm; also 100,000 in 5,000 categories. The
-// cases run in turn, three rounds, the best round of each counting. Ends
+// cases run in turn, three rounds, the best round of each counting; the
+// time is the thread's CPU time. Ends
 // with one summary line:
 // actions: nodes=10000 us=N nodes=100000 us=N growth=R
 #include "AllocationCounter.h"
@@ -17,7 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -79,6 +80,15 @@ long long runningWaits()
     return running;
 }
 
+// The walk is single-threaded: its own CPU time, so that time spent
+// switched out on a loaded machine does not count.
+double threadMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 struct Result {
     double us = 1e30; // per update, best round
     long long heapGrowth = 0;
@@ -93,10 +103,10 @@ void round(int nodes, int categories, Result& result)
     buildCategories(categories, nodes / categories);
     manager.update(kStep);
     const long long before = gAllocations.load();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadMicros();
     for (int i = 0; i < kUpdates; ++i)
         manager.update(kStep);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double us = threadMicros() - start;
     result.heapGrowth = std::max(result.heapGrowth, gAllocations.load() - before);
     result.us = std::min(result.us, us / kUpdates);
     result.runningAtEnd = runningWaits();

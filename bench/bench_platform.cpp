@@ -7,7 +7,8 @@
 // and the best round of each counts; the last frames of both are compared
 // pixel for pixel.
 // One line per size: quads/s N=<quads per frame> ours=N sdl=N ratio=R
-// Last line, the smallest ratio: quads/s min-ratio=R at N=<quads per frame>
+// cpu-ratio=R (quads/s by the wall clock; the same by the process's CPU time)
+// Last line, the smallest ratios: quads/s min-ratio=R at N=... min-cpu-ratio=R at N=...
 
 #include "OffscreenPlatform.h"
 #include "Platform_Impl.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,6 +72,34 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The process's CPU time, the rasteriser's threads included: on a loaded
+// machine it shows the work done where the wall clock shows the waiting.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    double wall = 1e30;
+    double cpu = 1e30;
+    void keepBest(const Timing& t)
+    {
+        wall = std::min(wall, t.wall);
+        cpu = std::min(cpu, t.cpu);
+    }
+};
+
+template <class F>
+Timing timed(F&& run)
+{
+    const double cpu = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpu};
+}
+
 class Ours {
 public:
     Ours()
@@ -109,14 +139,14 @@ public:
         platform_->finishScene();
     }
 
-    double round(const std::vector<Placement>& quads, int frames)
+    Timing round(const std::vector<Placement>& quads, int frames)
     {
         SDL_GL_MakeCurrent(window_, context_);
         frame(quads, nullptr); // warm-up
-        const auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < frames; ++f)
-            frame(quads, nullptr);
-        return seconds(std::chrono::steady_clock::now() - start);
+        return timed([&] {
+            for (int f = 0; f < frames; ++f)
+                frame(quads, nullptr);
+        });
     }
 
     std::vector<std::uint32_t> pixels(const std::vector<Placement>& quads)
@@ -194,13 +224,13 @@ public:
         SDL_RenderPresent(renderer_);
     }
 
-    double round(const std::vector<Placement>& quads, int frames)
+    Timing round(const std::vector<Placement>& quads, int frames)
     {
         frame(quads, nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < frames; ++f)
-            frame(quads, nullptr);
-        return seconds(std::chrono::steady_clock::now() - start);
+        return timed([&] {
+            for (int f = 0; f < frames; ++f)
+                frame(quads, nullptr);
+        });
     }
 
     std::vector<std::uint32_t> pixels(const std::vector<Placement>& quads)
@@ -239,8 +269,8 @@ int main(int argc, char** argv)
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("rasteriser threads: %s\n", threads ? threads : "default");
     int failures = 0;
-    double minRatio = 1e30;
-    int minAt = 0;
+    double minRatio = 1e30, minCpuRatio = 1e30;
+    int minAt = 0, minCpuAt = 0;
     {
         Ours ours;
         Sdl sdl;
@@ -250,12 +280,12 @@ int main(int argc, char** argv)
         for (int n : sizes) {
             const std::vector<Placement> quads = placements(n);
             const int frames = std::max(10, kQuadsPerRound / n);
-            double bestOurs = 1e30, bestSdl = 1e30;
+            Timing bestOurs, bestSdl;
             for (int r = 0; r < kRounds; ++r) {
                 if (onlySide != "sdl")
-                    bestOurs = std::min(bestOurs, ours.round(quads, frames));
+                    bestOurs.keepBest(ours.round(quads, frames));
                 if (onlySide != "ours")
-                    bestSdl = std::min(bestSdl, sdl.round(quads, frames));
+                    bestSdl.keepBest(sdl.round(quads, frames));
             }
             const long differ = differingPixels(ours.pixels(quads), sdl.pixels(quads));
             if (differ != 0) {
@@ -263,17 +293,24 @@ int main(int argc, char** argv)
                 ++failures;
             }
             const double quadsDone = static_cast<double>(n) * frames;
-            const double ratio = bestSdl / bestOurs;
-            std::printf("quads/s N=%d ours=%.0f sdl=%.0f ratio=%.2f (frames=%d draw-calls=%d)\n", n,
-                        quadsDone / bestOurs, quadsDone / bestSdl, ratio, frames, ours.drawCalls());
+            const double ratio = bestSdl.wall / bestOurs.wall;
+            const double cpuRatio = bestSdl.cpu / bestOurs.cpu;
+            std::printf("quads/s N=%d ours=%.0f sdl=%.0f ratio=%.2f cpu-ratio=%.2f (frames=%d draw-calls=%d)\n", n,
+                        quadsDone / bestOurs.wall, quadsDone / bestSdl.wall, ratio, cpuRatio, frames,
+                        ours.drawCalls());
             std::fflush(stdout);
             if (ratio < minRatio) {
                 minRatio = ratio;
                 minAt = n;
             }
+            if (cpuRatio < minCpuRatio) {
+                minCpuRatio = cpuRatio;
+                minCpuAt = n;
+            }
         }
     }
     SDL_Quit();
-    std::printf("quads/s min-ratio=%.2f at N=%d pixels-equal=%s\n", minRatio, minAt, failures ? "no" : "yes");
+    std::printf("quads/s min-ratio=%.2f at N=%d min-cpu-ratio=%.2f at N=%d pixels-equal=%s\n", minRatio, minAt,
+                minCpuRatio, minCpuAt, failures ? "no" : "yes");
     return failures ? 1 : 0;
 }

@@ -293,6 +293,12 @@ void GlQuadRenderer::invalidateState()
     glBindVertexArray(mVao);
 }
 
+void GlQuadRenderer::restoreDepthMask()
+{
+    if (mAppliedValid)
+        glDepthMask(mApplied.state.zWrite ? GL_TRUE : GL_FALSE);
+}
+
 void GlQuadRenderer::setAlphaWrites(bool on)
 {
     submit();

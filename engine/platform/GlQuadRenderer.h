@@ -49,6 +49,8 @@ public:
     void setMatrix(const float* matrix16);
     // Forget cached GL state (after GL was used outside this class).
     void invalidateState();
+    // Puts back the depth mask the batch state set (a clear opens it).
+    void restoreDepthMask();
     // Colour writes to alpha off for framebuffers whose alpha must read as 1.
     void setAlphaWrites(bool on);
     // Whether the framebuffer drawn to has a depth buffer in use; its

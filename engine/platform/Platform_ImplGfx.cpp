@@ -433,7 +433,8 @@ void Platform_Impl::clearTarget(std::uint32_t argb)
     if (depth)
         mRenderer->depthCleared();
     glStencilMask(gStencil.mask);
-    mRenderer->invalidateState();
+    // Only the masks were touched: the rest of the batch state still holds.
+    mRenderer->restoreDepthMask();
     mRenderer->setAlphaWrites(mCurrentTarget != nullptr);
 }
 
