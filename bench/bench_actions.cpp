@@ -1,6 +1,10 @@
-// The cost of one ActionManager::update with 10,000 running waits (each
-// followed by a callback) spread over 500 categories, and whether it
-// allocates once warm. Ends with one summary line.
+// The cost of one ActionManager::update with 10,000 and with 100,000
+// running waits (each followed by a callback) in 500 categories, and
+// whether it allocates once warm; also 100,000 in 5,000 categories. The
+// cases run in turn, three rounds, the best round of each counting; the
+// time is the thread's CPU time. Ends
+// with one summary line:
+// actions: nodes=10000 us=N nodes=100000 us=N growth=R
 #include "AllocationCounter.h"
 #include "ActionCallback.h"
 #include "ActionCategory.h"
@@ -12,12 +16,11 @@
 #include "CallbackManager.h"
 #include "LogManager.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,15 +29,12 @@ namespace {
 
 using namespace qor;
 
-constexpr int kCategories = 500;
-constexpr int kBranches = 20;  // running waits per category
 constexpr int kChain = 6;      // wait-and-callback pairs per branch
 constexpr int kUpdates = 300;  // 5 s of 60 Hz frames; every wait lasts 1 s or more
+constexpr int kRounds = 3;
 constexpr float kStep = 1.0f / 60.0f;
 
 long long gCalls = 0;
-long long gHeapGrowth = 0;
-long long gRunningAtEnd = 0;
 
 void countCall(const char*)
 {
@@ -43,16 +43,16 @@ void countCall(const char*)
 
 // Each branch is a chain wait, callback, wait, callback ..., so every
 // category always has kBranches waits running and callbacks firing as they end.
-void buildCategories()
+void buildCategories(int categories, int branches)
 {
     ActionFactory& factory = *ActionFactory::instance();
-    for (int c = 0; c < kCategories; ++c) {
+    for (int c = 0; c < categories; ++c) {
         auto* graph = new ActionGraph();
-        for (int b = 0; b < kBranches; ++b) {
+        for (int b = 0; b < branches; ++b) {
             std::uint32_t previous = 0;
             for (int i = 0; i < kChain; ++i) {
                 auto* wait = factory.create<ActionWait>();
-                wait->setup(1.0f + static_cast<float>((c * kBranches + b + i) % 17) / 8.0f);
+                wait->setup(1.0f + static_cast<float>((c * branches + b + i) % 17) / 8.0f);
                 const std::uint32_t w = graph->addNextNode(wait);
                 if (i == 0)
                     graph->connectToRoot(w);
@@ -80,58 +80,71 @@ long long runningWaits()
     return running;
 }
 
-void BM_Update10000Nodes500Categories(benchmark::State& state)
+// The walk is single-threaded: its own CPU time, so that time spent
+// switched out on a loaded machine does not count.
+double threadMicros()
 {
-    CallbackManager::instance()->registerCallback("bench", &countCall);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Result {
+    double us = 1e30; // per update, best round
+    long long heapGrowth = 0;
+    long long runningAtEnd = 0;
+};
+
+// One round: kUpdates updates of `nodes` running waits, after a first update
+// that starts them (pools warmed by an earlier whole run).
+void round(int nodes, int categories, Result& result)
+{
     ActionManager& manager = *ActionManager::instance();
-    // Warm-up: one whole run, so the pools (and their free lists) have held
-    // every node once, as in a game that has played its effects before.
-    buildCategories();
-    for (int i = 0; i < kUpdates; ++i)
-        manager.update(kStep);
-    manager.clear();
-    gCalls = 0;
-    buildCategories();
+    buildCategories(categories, nodes / categories);
     manager.update(kStep);
     const long long before = gAllocations.load();
-    for (auto _ : state)
+    const double start = threadMicros();
+    for (int i = 0; i < kUpdates; ++i)
         manager.update(kStep);
-    gHeapGrowth = gAllocations.load() - before;
-    gRunningAtEnd = runningWaits();
-    state.SetItemsProcessed(state.iterations());
+    const double us = threadMicros() - start;
+    result.heapGrowth = std::max(result.heapGrowth, gAllocations.load() - before);
+    result.us = std::min(result.us, us / kUpdates);
+    result.runningAtEnd = runningWaits();
     manager.clear();
 }
-BENCHMARK(BM_Update10000Nodes500Categories)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    // No colours, so the summary line stays plain text.
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> microseconds;
-};
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     // Logging off: the measurement is the walk, not the log.
     LogManager::instance()->setLogLevel(LogManager::OFF_LEVEL);
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    CallbackManager::instance()->registerCallback("bench", &countCall);
+    // The node sweep keeps the categories (and so the graphs walked) at
+    // 500 and grows the graphs; the last case spreads 100,000 nodes over
+    // 5,000 categories, where the walk from graph to graph is what grows.
+    struct Case {
+        int nodes;
+        int categories;
+    };
+    const Case cases[3] = {{10000, 500}, {100000, 500}, {100000, 5000}};
+    // Warm-up: one whole run of the largest size, so the pools (and their
+    // free lists) have held every node once, as in a game that has played
+    // its effects before.
+    Result warm;
+    round(cases[2].nodes, cases[2].categories, warm);
+    Result results[3];
+    for (int r = 0; r < kRounds; ++r)
+        for (int c = 0; c < 3; ++c)
+            round(cases[c].nodes, cases[c].categories, results[c]);
+    for (int c = 0; c < 3; ++c)
+        std::printf("nodes=%d categories=%d us-per-update=%.1f running-at-end=%lld heap-allocs-after-warmup=%lld\n",
+                    cases[c].nodes, cases[c].categories, results[c].us, results[c].runningAtEnd,
+                    results[c].heapGrowth);
+    std::printf("callbacks=%lld\n", gCalls);
     ActionManager::destroyInstance();
     ActionFactory::destroyInstance();
-    double us = 0.0;
-    for (const auto& entry : reporter.microseconds)
-        us = entry.second;
-    std::printf("actions: update-10000-nodes-500-categories us=%.1f callbacks=%lld running-at-end=%lld "
-                "heap-allocs-after-warmup=%lld\n",
-                us, gCalls, gRunningAtEnd, gHeapGrowth);
+    std::printf("actions: nodes=%d us=%.1f nodes=%d us=%.1f growth=%.2f\n", cases[0].nodes, results[0].us,
+                cases[1].nodes, results[1].us, results[1].us / results[0].us);
     return 0;
 }

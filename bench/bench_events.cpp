@@ -84,6 +84,8 @@ BENCHMARK(BM_NewDelete);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: the output is plain text.
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

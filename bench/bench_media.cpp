@@ -1,7 +1,8 @@
 // Media costs: per 1024 × 768 Theora frame the decoding, the BT.601
-// conversion and the upload into the video texture; per 1,000 particles the
+// conversion and the upload into the video texture (lock, copy, unlock,
+// until the texture holds the frame; best of 40); per 1,000 particles the
 // cost of one 0.02 s kit step and of one draw through the real platform
-// (SDL offscreen). Ends with one summary line.
+// (SDL offscreen) until its pixels are done. Ends with one summary line.
 
 #include "OffscreenPlatform.h"
 #include "ParticleEmitter.h"
@@ -18,6 +19,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +168,34 @@ int main()
         }
     }
     const double perFrame = shown > 0 ? playing / shown : 0.0;
-    const double upload = std::max(0.0, perFrame - decode - convert);
+
+    // The upload itself, as a playing video does it: lock the texture, copy
+    // the converted rows in, unlock; done when the texture holds them (a
+    // one-pixel read waits for the driver).
+    double upload = 0.0;
+    {
+        const TextureHandle texture = platform->createTexture(1024, 768, false);
+        const int pitch = platform->textureWidth(texture, false);
+        const int uploads = 40;
+        double best = 1e30;
+        for (int i = 0; i < uploads; ++i) {
+            converted[static_cast<std::size_t>(i) * 4] ^= 0xFF; // never the same bytes twice
+            start = Clock::now();
+            std::uint32_t* target = platform->lockTexture(texture, false);
+            if (target == nullptr) {
+                std::fprintf(stderr, "texture lock failed\n");
+                return 1;
+            }
+            for (int y = 0; y < 768; ++y)
+                std::memcpy(target + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
+                            converted.data() + static_cast<std::size_t>(y) * 1024u * 4u, 1024u * 4u);
+            platform->unlockTexture(texture);
+            platform->readTargetPixels(0, 0, 1, 1);
+            best = std::min(best, msSince(start));
+        }
+        upload = best;
+        platform->freeTexture(texture);
+    }
 
     // Particles: about 1000 alive, then timed steps and draws.
     qor::ParticleEmitterFactory::instance()->loadLibrary("fx");
@@ -188,9 +217,11 @@ int main()
         particles += emitter->getParticleCount();
         platform->Gfx_BeginScene(nullptr);
         platform->clearTarget(0xFF000000u);
+        platform->readTargetPixels(0, 0, 1, 1); // the clear is done before the clock starts
         start = Clock::now();
         emitter->render();
         platform->flushQuads();
+        platform->readTargetPixels(0, 0, 1, 1); // the pixels are done
         drawUs += msSince(start) * 1000.0;
         platform->finishScene();
     }
@@ -201,7 +232,8 @@ int main()
     qor::deleteAllTextures();
     ResourceManager::instance()->clear();
 
-    std::printf("video frames shown: %d, particles alive: %.0f\n", shown, alive);
+    std::printf("video frames shown: %d (whole path %.2f ms per shown frame), particles alive: %.0f\n", shown,
+                perFrame, alive);
     std::printf("media: video-1024x768 decode-ms=%.2f convert-ms=%.2f upload-ms=%.2f particles-per-1000 "
                 "update-us=%.1f draw-us=%.1f\n",
                 decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand);

@@ -72,15 +72,11 @@ std::size_t walkTinyXml(const std::string& bytes)
 }
 
 template <class F>
-double bestSeconds(int runs, F&& run)
+double seconds(F&& run)
 {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 } // namespace
@@ -100,15 +96,19 @@ int main()
     const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
     std::size_t oursRecords = 0, tinyRecords = 0;
     const int runs = 5;
-    const double ours = bestSeconds(runs, [&] { oursRecords = walkOurs(path.c_str()); });
-    const double tiny = bestSeconds(runs, [&] { tinyRecords = walkTinyXml(bytes); });
+    // The sides take turns, so a change in the machine's load falls on both.
+    double ours = 1e30, tiny = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        ours = std::min(ours, seconds([&] { oursRecords = walkOurs(path.c_str()); }));
+        tiny = std::min(tiny, seconds([&] { tinyRecords = walkTinyXml(bytes); }));
+    }
     std::filesystem::remove(path);
 
     if (oursRecords != tinyRecords || oursRecords == 0) {
         std::printf("record counts differ: ours=%zu tinyxml=%zu\n", oursRecords, tinyRecords);
         return 1;
     }
-    std::printf("document %.1f MB, %zu records, best of %d runs\n", megabytes, oursRecords, runs);
+    std::printf("document %.1f MB, %zu records, best of %d alternating runs\n", megabytes, oursRecords, runs);
     std::printf("xml MB/s ours=%.1f tinyxml=%.1f ratio=%.3f\n", megabytes / ours, megabytes / tiny,
                 (megabytes / ours) / (megabytes / tiny));
     return 0;

@@ -8,11 +8,14 @@
 #include "ActionWaitForEffect.h"
 #include "ActionWaitForThread.h"
 #include "InterpolatableAction.h"
+#include "StringHelpers.h"
 #include "ThreadManager.h"
 
 #include <tinyxml.h>
 
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <chrono>
 #include <thread>
 
@@ -225,6 +228,68 @@ TEST_F(ActionFixture, WaitsUseTheirTimeAndNoMore)
     EXPECT_LE(random->getDuration(), 2.0f);
     factory.release(wait);
     factory.release(random);
+}
+
+// A wait that counts its own time at every update: what the graph's own
+// counting of quiet waits must match.
+class ActionCountingWait : public ActionNode {
+    QOR_ACTION(ActionCountingWait)
+public:
+    float update(float dt, bool force) override { return advanceTimed(dt, mDuration, force); }
+    float mDuration = 0.0f;
+};
+
+// The graph counts the time of plain waits itself; they end in the same
+// pass, hand on the same rest, and show and save the same elapsed time as a
+// wait that is updated every pass, whatever the step.
+TEST_F(ActionFixture, WaitsCountedByTheGraphMatchWaitsUpdatedEveryPass)
+{
+    ActionFactory::instance()->registerClass<ActionCountingWait>("action-counting-wait");
+    const float steps[] = {1.0f / 60.0f, 0.1f, 1.0f / 7.0f, 0.3f};
+    for (float dt : steps) {
+        SCOPED_TRACE(dt);
+        gTrace.clear();
+        GraphBuilder b;
+        const std::uint32_t quiet = b.wait(1.0f);
+        b.chain({quiet, b.trace("quiet")});
+        auto* counting = ActionFactory::instance()->create<ActionCountingWait>();
+        counting->mDuration = 1.0f;
+        const std::uint32_t counted = b.add(counting);
+        b.chain({counted, b.trace("counted")});
+        // A chain that starts a wait with the rest of a step mid-pass.
+        const std::uint32_t w1 = b.wait(0.05f), q2 = b.wait(0.5f), w3 = b.wait(0.05f);
+        auto* counting2 = ActionFactory::instance()->create<ActionCountingWait>();
+        counting2->mDuration = 0.5f;
+        const std::uint32_t c2 = b.add(counting2);
+        b.chain({w1, q2, b.trace("quiet-after-rest")});
+        b.chain({w3, c2, b.trace("counted-after-rest")});
+        ActionGraph* graph = b.graph;
+        ActionManager::instance()->schedule(graph, "run")->setRunning(true);
+        step(3, dt);
+        ActionNode* quietNode = graph->findNode(quiet);
+        ActionNode* countedNode = graph->findNode(counted);
+        ASSERT_TRUE(quietNode && countedNode);
+        EXPECT_EQ(quietNode->getElapsedTime(), countedNode->getElapsedTime());
+        TiXmlElement saved("x");
+        graph->saveState(&saved);
+        const std::string text = printed(saved);
+        // The first wait saved is the quiet one (lowest id).
+        const std::size_t wait = text.find("<action-wait>");
+        const std::size_t from = text.find("<elapsed-time>", wait);
+        ASSERT_TRUE(wait != std::string::npos && from != std::string::npos) << text;
+        const std::size_t begin = from + std::strlen("<elapsed-time>");
+        EXPECT_EQ(text.substr(begin, text.find('<', begin) - begin), formatFloat(countedNode->getElapsedTime()));
+        step(static_cast<int>(2.0f / dt), dt);
+        std::map<std::string, int> passes;
+        for (const TraceEntry& e : gTrace)
+            passes[e.name] = e.pass;
+        ASSERT_EQ(passes.size(), 4u);
+        EXPECT_EQ(passes["quiet"], passes["counted"]);
+        EXPECT_EQ(passes["quiet-after-rest"], passes["counted-after-rest"]);
+        ActionManager::instance()->clear();
+        gPass = 0;
+        gClock = 0.0f;
+    }
 }
 
 std::atomic<bool> gHoldThread{false};
@@ -684,6 +749,46 @@ TEST_F(ActionFixture, ActionsMayRemoveClearReplayOrLoadTheCategoryBeingWalked)
         step(3, 0.25f);
         EXPECT_EQ(traceNames(), c.trace);
         EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 0u);
+    }
+}
+
+std::vector<std::string> gToRemove;
+void opRemoveListed(const char*)
+{
+    for (const std::string& name : gToRemove)
+        ActionManager::instance()->removeCategory(name.c_str());
+}
+
+// The walk goes on past categories removed from inside it: the one being
+// walked, the next one, both, or one already walked.
+TEST_F(ActionFixture, WalkGoesOnPastCategoriesRemovedDuringIt)
+{
+    struct Case {
+        std::vector<std::string> removed;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {{"b"}, {"a", "b", "c", "d"}},
+        {{"c"}, {"a", "b", "b-after", "d"}},
+        {{"b", "c"}, {"a", "b", "d"}},
+        {{"c", "b"}, {"a", "b", "d"}},
+        {{"a", "c", "d"}, {"a", "b", "b-after"}},
+    };
+    CallbackManager::instance()->registerCallback("remove", &opRemoveListed);
+    for (const Case& c : cases) {
+        gTrace.clear();
+        gToRemove = c.removed;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            GraphBuilder g;
+            if (std::string(name) == "b")
+                g.chain({g.trace("b"), g.callback("remove", ""), g.trace("b-after")});
+            else
+                g.chain({g.wait(0.125f), g.trace(name)});
+            ActionManager::instance()->schedule(g.graph, name)->setRunning(true);
+        }
+        step(1, 0.25f);
+        EXPECT_EQ(traceNames(), c.trace) << "removing " << c.removed.size() << " from b";
+        ActionManager::instance()->clear();
     }
 }
 

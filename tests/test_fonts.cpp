@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -136,6 +137,37 @@ TEST_F(FontTest, RepeatedKerningPairKeepsTheFirst)
     auto font = make();
     EXPECT_FLOAT_EQ(font->getKerning('A', 'V'), -2);
     EXPECT_FLOAT_EQ(font->getKerning('V', 'A'), 0);
+}
+
+// Glyphs beyond the direct table (above U+FFFF, repeated there too) and
+// kerning pairs given in no order are found like the others.
+TEST_F(FontTest, GlyphsAboveTheBasicPlaneAndUnorderedKerningsAreFound)
+{
+    const std::vector<FixtureGlyph> glyphs = {{0x1F600, 20}, {'A', 10}, {0x10000, 30}, {0x1F600, 99}, {0xFFFF, 7}};
+    std::string descriptor = fixtureDescriptor(glyphs);
+    descriptor.replace(descriptor.find("</kernings>"), std::strlen("</kernings>"),
+                       "<kerning first=\"128512\" second=\"65\" amount=\"-3\"/>"
+                       "<kerning first=\"65\" second=\"128512\" amount=\"-5\"/>"
+                       "<kerning first=\"128512\" second=\"65\" amount=\"-9\"/></kernings>");
+    files.writeText("broken.fnt", descriptor);
+    ResourceManager::instance()->clear();
+    ResourceManager::instance()->loadResourceList(
+        files.resourcesXml({{"brokenDesc", "broken.fnt"}, {"sheetImage", "sheet.png"}}).c_str());
+    auto font = make("brokenDesc");
+    ASSERT_NE(font->findGlyph(0x1F600), nullptr);
+    EXPECT_FLOAT_EQ(font->findGlyph(0x1F600)->xAdvance, 20) << "a repeated id keeps the first";
+    ASSERT_NE(font->findGlyph(0x10000), nullptr);
+    EXPECT_FLOAT_EQ(font->findGlyph(0x10000)->xAdvance, 30);
+    ASSERT_NE(font->findGlyph(0xFFFF), nullptr);
+    EXPECT_EQ(font->findGlyph(0x1F601), nullptr);
+    EXPECT_EQ(font->findGlyph(0xFFFE), nullptr);
+    EXPECT_EQ(font->findGlyph(0xFFFFFFFFu), nullptr);
+    EXPECT_FLOAT_EQ(font->getKerning(0x1F600, 'A'), -3);
+    EXPECT_FLOAT_EQ(font->getKerning('A', 0x1F600), -5);
+    EXPECT_FLOAT_EQ(font->getKerning('A', 'V'), -2) << "the fixture's own pair";
+    EXPECT_FLOAT_EQ(font->getKerning(0x1F600, 0x1F600), 0);
+    // U+1F600 then "A": 20 + 1, then -3 + 10 + 1.
+    EXPECT_FLOAT_EQ(font->getTextWidth("\xF0\x9F\x98\x80" "A", false), 29);
 }
 
 TEST_F(FontTest, GlyphsArePlacedByOffsetsKerningAndLineSteps)

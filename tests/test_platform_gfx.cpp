@@ -201,6 +201,53 @@ TEST_F(PlatformGfx, RenderTargetShowsUprightOnTheScreen)
     mPlatform->freeRenderTarget(target);
 }
 
+// Depth and stencil are cleared only once something may have written them,
+// and the depth test comes on with the first quad that writes depth: a quad
+// in front still hides a farther one, and nothing left by one frame holds
+// back the next.
+TEST_F(PlatformGfx, DepthAndStencilWrittenInOneFrameAreGoneInTheNext)
+{
+    PlatformRenderTarget* target = mPlatform->createRenderTarget(32, 32, false);
+    ASSERT_NE(target, nullptr) << mPlatform->lastErrorText();
+    auto at = [&](int x, int y) {
+        int count = 0;
+        const std::unique_ptr<std::uint32_t[]> pixels =
+            mPlatform->readTexturePixels(mPlatform->renderTargetTexture(target), &count);
+        return count == 32 * 32 ? pixels[static_cast<std::size_t>(y) * 32 + x] : 0u;
+    };
+    QuadRenderState writesDepth = state(2, 1);
+    writesDepth.zWrite = true;
+    RenderQuad near = makeQuad(0, 0, 16, 32, 0xFF00FF00u);
+    for (QuadVertex& v : near.vertices)
+        v.z = 0.1f;
+
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(target));
+    draw(near, writesDepth);
+    // Stencil 1 over the right half.
+    mPlatform->enableStencil(true);
+    mPlatform->setStencilTest(8, 1, 0xFF);
+    mPlatform->setStencilOps(1, 1, 3);
+    draw(makeQuad(16, 0, 16, 32, 0xFF0000FFu), state(2, 1));
+    mPlatform->enableStencil(false);
+    // Farther than the green quad: hidden behind it, drawn beside it.
+    draw(makeQuad(0, 0, 32, 32, 0xFFFF0000u), state(2, 1));
+    mPlatform->finishScene();
+    EXPECT_TRUE(colourNear(at(8, 16), 0xFF00FF00u, 1)) << "the nearer quad stays in front";
+    EXPECT_TRUE(colourNear(at(24, 16), 0xFFFF0000u, 1));
+
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(target));
+    // Passes only where the stencil is 0 again.
+    mPlatform->enableStencil(true);
+    mPlatform->setStencilTest(3, 0, 0xFF);
+    mPlatform->setStencilOps(1, 1, 1);
+    draw(makeQuad(0, 0, 32, 32, 0xFFFFFF00u), state(2, 1));
+    mPlatform->enableStencil(false);
+    mPlatform->finishScene();
+    EXPECT_TRUE(colourNear(at(8, 16), 0xFFFFFF00u, 1)) << "depth left by the last frame";
+    EXPECT_TRUE(colourNear(at(24, 16), 0xFFFFFF00u, 1)) << "stencil left by the last frame";
+    mPlatform->freeRenderTarget(target);
+}
+
 struct CullCase {
     const char* name;
     QuadVertex corners[4];

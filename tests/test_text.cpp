@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qor;
 
@@ -188,6 +189,64 @@ TEST_F(TextTest, WrappedCentredTextIsLaidOutInItsHotspotBox)
     text.setScale(2, 2);
     text.drawInRect(0, 0, 200, 100);
     EXPECT_FLOAT_EQ(platform.drawn[0].vertices[0].x, 0 - 100 + 100 - 24 + 2);
+}
+
+// A text keeps its laid-out line widths between frames; every change that
+// moves the lines lays it out again: each step draws where a fresh text with
+// the same settings draws.
+TEST_F(TextTest, KeptLayoutFollowsTextFontScaleTrackingAndBox)
+{
+    struct Step {
+        const char* name;
+        void (*change)(Text&);
+    };
+    const Step steps[] = {
+        {"first draw", [](Text&) {}},
+        {"same again", [](Text&) {}},
+        {"longer text", [](Text& t) { t.setText("AVA\nA"); }},
+        {"same length, other glyphs", [](Text& t) { t.setText("AAA\nA"); }},
+        {"other font", [](Text& t) { t.setFont(1); }},
+        {"font back", [](Text& t) { t.setFont(0); }},
+        {"text scale", [](Text& t) { t.setTextScale(2, 1); }},
+        {"object scale", [](Text& t) { t.setScale(0.5f, 1); }},
+        {"tracking", [](Text& t) { t.setTracking(3); }},
+        {"wrapped in a box", [](Text& t) { t.setWrap(true); }},
+        {"narrower box", [](Text& t) { t.setSize(20, 100); }},
+    };
+    auto settle = [](Text& t) {
+        t.setHorizontalAlignment(Font::ALIGN_CENTER);
+        t.setVerticalAlignment(Font::ALIGN_TOP);
+        t.setPosition(300, 200);
+        t.setSize(200, 100);
+    };
+    Text kept;
+    settle(kept);
+    kept.setFont(0);
+    kept.setText("AV\nA");
+    std::vector<void (*)(Text&)> applied;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(kept);
+        applied.push_back(step.change);
+        platform.drawn.clear();
+        kept.render();
+        const std::vector<RenderQuad> seen = platform.drawn;
+
+        Text fresh;
+        settle(fresh);
+        fresh.setFont(0);
+        fresh.setText("AV\nA");
+        for (auto change : applied)
+            change(fresh);
+        platform.drawn.clear();
+        fresh.render();
+        ASSERT_EQ(seen.size(), platform.drawn.size());
+        ASSERT_FALSE(seen.empty());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_FLOAT_EQ(seen[i].vertices[0].x, platform.drawn[i].vertices[0].x) << "glyph " << i;
+            EXPECT_FLOAT_EQ(seen[i].vertices[0].y, platform.drawn[i].vertices[0].y) << "glyph " << i;
+        }
+    }
 }
 
 TEST_F(TextTest, BoundsGrowTowardsTheAlignment)

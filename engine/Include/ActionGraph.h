@@ -23,10 +23,6 @@ public:
         std::map<std::uint32_t, ActionNodeEntry*> parents;
         ActionNode* action = nullptr; // from the action factory, returned to it
         std::uint32_t id = 0;
-        // The active list is threaded through the entries, so that running
-        // a graph never allocates.
-        ActionNodeEntry* activePrev = nullptr;
-        ActionNodeEntry* activeNext = nullptr;
         bool active = false;
     };
 
@@ -73,11 +69,14 @@ public:
     bool isUpdating() const { return mUpdating; }
 
     bool isFinished() const { return mActiveCount == 0; }
+    // Nodes started and not yet ended (during a walk, those ended so far
+    // are no longer counted).
     std::size_t getActiveCount() const { return mActiveCount; }
     std::size_t getNodeCount() const { return mNodes.size(); }
     // Nodes that ended in the last update.
     std::uint32_t getLastFinishedCount() const { return mLastFinished; }
     void getActiveIds(std::vector<std::uint32_t>& ids) const;
+    // For tests and tools: brings the times of the waiting nodes up to date.
     ActionNode* findNode(std::uint32_t id) const;
     const ActionNodeEntry* findEntry(std::uint32_t id) const;
 
@@ -89,19 +88,31 @@ public:
     void setDeleteFinishedNodes(bool deleteFinished) { mDeleteFinished = deleteFinished; }
 
 private:
+    // What the walk reads per active node, side by side in one array: a
+    // node that only counts time until `quietUntil` (see
+    // ActionNode::getQuietUntil) is advanced here without being touched.
+    struct ActiveSlot {
+        ActionNodeEntry* entry = nullptr; // null: ended during this walk
+        ActionNode* action = nullptr;
+        float deltaLeft = -1.0f;
+        float elapsed = 0.0f;
+        float quietUntil = -1.0f;
+    };
+
     ActionNodeEntry* entryOf(std::uint32_t id) const;
+    // Writes the time counted in the slots back to their nodes.
+    void syncQuietNodes() const;
     bool reaches(const ActionNodeEntry* from, const ActionNodeEntry* to) const;
     bool link(ActionNodeEntry* parent, ActionNodeEntry* child);
     void appendActive(ActionNodeEntry* entry);
-    void unlinkActive(ActionNodeEntry* entry);
     void destroyEntry(ActionNodeEntry* entry);
 
     std::map<std::uint32_t, ActionNodeEntry*> mNodes;
     std::uint32_t mNodeIndexer = 0;
     ActionNode* mRoot = nullptr;
     std::uint32_t mRootId = 0;
-    ActionNodeEntry* mActiveHead = nullptr;
-    ActionNodeEntry* mActiveTail = nullptr;
+    // In start order; the walk leaves holes and closes them at its end.
+    std::vector<ActiveSlot> mActive;
     std::size_t mActiveCount = 0;
     bool mDeleteFinished = true;
     bool mUpdating = false;

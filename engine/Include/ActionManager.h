@@ -83,7 +83,12 @@ private:
     std::vector<ActionCategory*> mRetired;
     int mWalkDepth = 0;
     bool mPassInvalidated = false; // every category was replaced during the pass
-    std::string mWalkName;
+    // The update's walk: where it is, and where it goes on when that
+    // category was removed meanwhile.
+    bool mWalking = false;
+    bool mWalkAtRemoved = false;
+    CategoryMap::iterator mWalkAt;
+    CategoryMap::iterator mWalkNext;
 
     // Guards only the two request lists; never held while taking another lock.
     std::mutex mRequestMutex;

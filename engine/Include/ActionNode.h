@@ -35,6 +35,11 @@ public:
     virtual void setDeltaLeft(float deltaLeft) { mDeltaLeft = deltaLeft; }
     virtual float getDeltaLeft() const { return mDeltaLeft; }
     virtual void setGraph(ActionGraph* graph) { mGraph = graph; }
+    // The elapsed time below which update(dt, false) does nothing but add dt
+    // to the elapsed time; negative (the default) when every update counts.
+    // The graph then counts the time itself and calls update only when the
+    // node may end. A class that overrides update decides this anew.
+    virtual float getQuietUntil() const { return -1.0f; }
     // The id of the object acted on; empty for nodes without a target.
     virtual const char* getTargetId() const { return ""; }
     // Reads the fields that are present; absent ones keep their values.
@@ -49,6 +54,9 @@ public:
     ActionGraph* getGraph() const { return mGraph; }
 
 protected:
+    // The graph counts the time of quiet nodes and writes it back.
+    friend class ActionGraph;
+
     // The time step of an action that lasts `duration`: advances the elapsed
     // time, ends the node at the duration (or at once when forced) and
     // returns the time used, which exceeds dt for a forced early end.

@@ -12,6 +12,7 @@ public:
 
     void reset() override;
     float update(float dt, bool force) override;
+    float getQuietUntil() const override { return mDuration; }
     bool loadState(const TiXmlElement* element) override;
     void saveState(TiXmlElement* element) const override;
     virtual void setup(float duration);

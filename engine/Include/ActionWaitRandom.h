@@ -16,6 +16,7 @@ public:
     void reset() override;
     void start() override;
     float update(float dt, bool force) override;
+    float getQuietUntil() const override { return mDuration; }
     bool loadState(const TiXmlElement* element) override;
     void saveState(TiXmlElement* element) const override;
     virtual void setup(float minimum, float maximum);

@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +42,22 @@ public:
     // 1 bottom, 2 center; anything else lays out like 0.
     enum { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTER = 2 };
     enum { ALIGN_TOP = 0, ALIGN_BOTTOM = 1, ALIGN_VCENTER = 2 };
+
+    // A text as last laid out: its code points after wrapping and the width
+    // of each line. A caller that draws the same text frame after frame
+    // keeps one and passes it back; it is laid out anew only when the text,
+    // the font, its horizontal scale or tracking, or the box width changes.
+    struct Layout {
+        std::uint64_t font = 0; // the font's serial: a later font at the same address differs
+        std::string text;
+        float scaleX = 0.0f;
+        float tracking = 0.0f;
+        float wrapWidth = 0.0f;
+        bool wrapped = false;
+        bool valid = false;
+        std::vector<std::uint32_t> codepoints;
+        std::vector<float> lineWidths;
+    };
 
     // Reads the descriptor resource, builds the glyph sprites from the sprite
     // definition and gives the resource back. Bad or missing data leaves a
@@ -86,6 +101,10 @@ public:
     void printText(float x, float y, float rotation, int hAlign, int vAlign, const char* text);
     void printTextInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
                         const char* text);
+    // The same, reusing `layout` (may be null) while it still fits.
+    void printText(float x, float y, float rotation, int hAlign, int vAlign, const char* text, Layout* layout);
+    void printTextInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
+                        const char* text, Layout* layout);
 
     // Measures, in scaled units; 0 for a font without glyphs or a null text.
     float getTextWidth(const char* text, bool allLines);
@@ -114,8 +133,15 @@ protected:
     float lineWidth(const std::uint32_t* text, std::size_t begin, std::size_t end) const;
     float rangeWidth(const std::uint32_t* text, std::size_t begin, std::size_t end, bool allLines) const;
     float rangeHeight(const std::uint32_t* text, std::size_t count) const;
-    void draw(float x, float y, float rotation, int hAlign, int vAlign);
-    void drawInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign);
+    // lineWidths: the width of each line of mCodepoints, or null to measure.
+    void draw(float x, float y, float rotation, int hAlign, int vAlign, const float* lineWidths = nullptr);
+    // With a layout, lays `text` out (wrapped to the inner width) through
+    // it; without, wraps mCodepoints.
+    void drawInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
+                   const char* text = nullptr, Layout* layout = nullptr);
+    // Brings the layout up to date for the text (wrapped to wrapWidth when
+    // `wrapped`) and leaves its code points in mCodepoints.
+    void layOut(const char* text, bool wrapped, float wrapWidth, Layout* layout);
 
     float mBoxInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float mLineHeight = 0.0f;
@@ -126,8 +152,14 @@ protected:
     std::vector<char> mFormatBuffer;
     std::string mUtf8Text;
     std::vector<FontGlyph> mGlyphs;
-    std::map<std::uint32_t, FontGlyph*> mGlyphMap;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, float> mKerning;
+    // Flat look-up tables: glyph index by code point (-1: none) for the code
+    // points below kDirectGlyphs, sorted pairs above; kerning sorted by the
+    // pair packed into 64 bits.
+    static constexpr std::uint32_t kDirectGlyphs = 0x10000;
+    std::vector<std::int32_t> mGlyphIndex;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> mFarGlyphs;
+    std::vector<std::pair<std::uint64_t, float>> mKerning;
+    std::uint64_t mSerial = 0;
     // The colour stack of one draw, kept to avoid an allocation per draw.
     std::vector<std::uint32_t> mColorStack;
 };

@@ -263,7 +263,8 @@ public:
 
     // Observers for tests and the benchmark.
     std::uint32_t getInstanceIndexer() const;
-    // The longest time one tick held lock 2222 at a stretch, in microseconds.
+    // The longest time the sound thread held lock 2222 at a stretch, in
+    // microseconds: the tick's table passes and each refill's hand-over.
     std::uint64_t maxTickLockMicros() const;
     void resetTickStatistics();
     // Called on the sound thread before each sound object's refill, with no

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Font.h"
 #include "GraphicObject.h"
 #include "RenderProperties.h"
 #include "TypeId.h"
@@ -114,6 +115,9 @@ protected:
     bool mWrap = false;
     bool mLiteral = true;
     std::string mTextTag;
+    // The last text drawn as laid out by the font: line widths are measured
+    // again only when the text, font, scale, tracking or box change.
+    Font::Layout mLayout;
 };
 
 } // namespace qor

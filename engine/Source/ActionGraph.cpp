@@ -48,6 +48,7 @@ ActionGraph::ActionNodeEntry* ActionGraph::entryOf(std::uint32_t id) const
 
 ActionNode* ActionGraph::findNode(std::uint32_t id) const
 {
+    syncQuietNodes();
     const ActionNodeEntry* entry = entryOf(id);
     return entry != nullptr ? entry->action : nullptr;
 }
@@ -66,6 +67,9 @@ bool ActionGraph::addNode(ActionNode* action, std::uint32_t id)
     entry->id = id;
     mNodes.emplace(id, entry);
     action->setGraph(this);
+    // Room for every node to be active: the walk never allocates.
+    if (mActive.capacity() < mNodes.size())
+        mActive.reserve(mNodes.size() * 2);
     return true;
 }
 
@@ -123,34 +127,30 @@ bool ActionGraph::connect(std::uint32_t parentId, std::uint32_t childId)
 
 void ActionGraph::appendActive(ActionNodeEntry* entry)
 {
-    entry->activePrev = mActiveTail;
-    entry->activeNext = nullptr;
-    if (mActiveTail != nullptr)
-        mActiveTail->activeNext = entry;
-    else
-        mActiveHead = entry;
-    mActiveTail = entry;
+    ActiveSlot slot;
+    slot.entry = entry;
+    slot.action = entry->action;
+    slot.deltaLeft = entry->action->getDeltaLeft();
+    slot.elapsed = entry->action->getElapsedTime();
+    slot.quietUntil = entry->action->getQuietUntil();
+    mActive.push_back(slot);
     entry->active = true;
     ++mActiveCount;
 }
 
-void ActionGraph::unlinkActive(ActionNodeEntry* entry)
+void ActionGraph::syncQuietNodes() const
 {
-    if (!entry->active)
-        return;
-    (entry->activePrev != nullptr ? entry->activePrev->activeNext : mActiveHead) = entry->activeNext;
-    (entry->activeNext != nullptr ? entry->activeNext->activePrev : mActiveTail) = entry->activePrev;
-    entry->activePrev = nullptr;
-    entry->activeNext = nullptr;
-    entry->active = false;
-    --mActiveCount;
+    for (const ActiveSlot& slot : mActive)
+        if (slot.entry != nullptr && slot.quietUntil >= 0.0f) {
+            slot.action->mElapsedTime = slot.elapsed;
+            slot.action->mDeltaLeft = slot.deltaLeft;
+        }
 }
 
 // Takes a finished entry out of the graph: out of the maps of the nodes still
 // linked to it (a parent that never ran would otherwise keep a dangling child).
 void ActionGraph::destroyEntry(ActionNodeEntry* entry)
 {
-    unlinkActive(entry);
     for (auto& parent : entry->parents)
         parent.second->children.erase(entry->id);
     for (auto& child : entry->children)
@@ -171,21 +171,36 @@ void ActionGraph::update(float dt, bool force)
     if (mAborted)
         return;
     mUpdating = true;
-    ActionNodeEntry* entry = mActiveHead;
-    while (entry != nullptr) {
-        ActionNode* action = entry->action;
-        float t = action->getDeltaLeft();
-        if (t < 0.0f)
-            t = dt;
+    // Children appended during the walk run in the same pass: the size is
+    // read anew each time, and slots are reached by index.
+    for (std::size_t i = 0; i < mActive.size(); ++i) {
+        ActiveSlot& slot = mActive[i];
+        const float t = slot.deltaLeft < 0.0f ? dt : slot.deltaLeft;
+        if (!force && slot.quietUntil >= 0.0f) {
+            // The same sum the node would form, so it ends in the same pass.
+            const float elapsed = slot.elapsed + t;
+            if (elapsed < slot.quietUntil) {
+                slot.elapsed = elapsed;
+                slot.deltaLeft = -1.0f;
+                continue;
+            }
+            slot.action->mElapsedTime = slot.elapsed;
+        }
+        ActionNodeEntry* entry = slot.entry;
+        ActionNode* action = slot.action;
         const float used = action->update(t, force);
         const float rest = t - used;
         action->setDeltaLeft(-1.0f);
+        {
+            ActiveSlot& again = mActive[i]; // the update may have appended
+            again.deltaLeft = -1.0f;
+            again.elapsed = action->getElapsedTime();
+            again.quietUntil = action->getQuietUntil();
+        }
         if (mAborted)
             break;
-        if (!action->isDone()) {
-            entry = entry->activeNext;
+        if (!action->isDone())
             continue;
-        }
         ++mLastFinished;
         for (auto& childLink : entry->children) {
             ActionNodeEntry* child = childLink.second;
@@ -211,22 +226,24 @@ void ActionGraph::update(float dt, bool force)
         }
         if (mAborted)
             break;
-        // Children were appended first, so when the entry was last the first
-        // of them comes next.
-        ActionNodeEntry* next = entry->activeNext;
-        unlinkActive(entry);
+        mActive[i].entry = nullptr;
+        entry->active = false;
+        --mActiveCount;
         if (mDeleteFinished)
             destroyEntry(entry);
-        entry = next;
     }
+    std::size_t kept = 0;
+    for (const ActiveSlot& slot : mActive)
+        if (slot.entry != nullptr)
+            mActive[kept++] = slot;
+    mActive.resize(kept);
     mUpdating = false;
 }
 
 void ActionGraph::clear()
 {
     QOR_ASSERT_VOID(!mUpdating);
-    mActiveHead = nullptr;
-    mActiveTail = nullptr;
+    mActive.clear();
     mActiveCount = 0;
     for (auto& node : mNodes) {
         releaseAction(node.second->action);
@@ -240,8 +257,9 @@ void ActionGraph::clear()
 
 void ActionGraph::getActiveIds(std::vector<std::uint32_t>& ids) const
 {
-    for (const ActionNodeEntry* entry = mActiveHead; entry != nullptr; entry = entry->activeNext)
-        ids.push_back(entry->id);
+    for (const ActiveSlot& slot : mActive)
+        if (slot.entry != nullptr)
+            ids.push_back(slot.entry->id);
 }
 
 bool ActionGraph::hasTarget(const char* targetId) const
@@ -262,8 +280,10 @@ void ActionGraph::saveState(TiXmlElement* element) const
     appendStateText(element, "delete-finished-nodes", formatInt(mDeleteFinished ? 1 : 0));
     if (mRoot != nullptr)
         appendStateText(element, "root", formatUInt(mRootId));
-    for (const ActionNodeEntry* entry = mActiveHead; entry != nullptr; entry = entry->activeNext)
-        appendStateText(element, "active-node", formatUInt(entry->id));
+    syncQuietNodes();
+    for (const ActiveSlot& slot : mActive)
+        if (slot.entry != nullptr)
+            appendStateText(element, "active-node", formatUInt(slot.entry->id));
     TiXmlElement* nodes = appendStateElement(element, "nodes");
     for (const auto& node : mNodes) {
         const ActionNodeEntry* entry = node.second;

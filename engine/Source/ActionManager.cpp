@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace qor {
@@ -90,6 +91,10 @@ void ActionManager::removeCategory(const char* name)
     if (it == mCategories.end())
         return;
     ActionCategory* category = it->second;
+    if (mWalking && it == (mWalkAtRemoved ? mWalkNext : mWalkAt)) {
+        mWalkNext = std::next(it);
+        mWalkAtRemoved = true;
+    }
     mCategories.erase(it);
     retire(category);
 }
@@ -215,22 +220,31 @@ void ActionManager::update(float dt)
     takeStopRequests();
     beginWalk();
     mPassInvalidated = false;
-    // Walks by name, not by iterator: actions may remove the current category
-    // or add new ones. A category added under a later name is updated in this
-    // pass, one under an earlier (or the same) name from the next.
+    // Walks by iterator; removeCategory moves the walk on when it takes out
+    // the category being walked (or the one the walk moves to next). A
+    // category added under a later name is updated in this pass, one under
+    // an earlier (or the same) name from the next.
+    mWalking = true;
     auto it = mCategories.begin();
     while (it != mCategories.end()) {
         ActionCategory* category = it->second;
-        mWalkName.assign(it->first);
+        mWalkAt = it;
+        mWalkAtRemoved = false;
         category->update(dt);
         if (mPassInvalidated)
             break;
-        if (!category->isRemoved() && category->isEmpty()) {
-            mCategories.erase(mWalkName);
-            delete category;
+        if (mWalkAtRemoved) {
+            it = mWalkNext;
+            continue;
         }
-        it = mCategories.upper_bound(mWalkName);
+        if (!category->isRemoved() && category->isEmpty()) {
+            it = mCategories.erase(it);
+            delete category;
+        } else {
+            ++it;
+        }
     }
+    mWalking = false;
     endWalk();
 }
 

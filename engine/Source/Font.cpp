@@ -81,6 +81,9 @@ std::size_t utf8Cut(const char* text, std::size_t length, std::size_t limit)
 
 Font::Font(const char* spriteId, const char* resourceId)
 {
+    // Main thread only, as every font is made there.
+    static std::uint64_t serials = 0;
+    mSerial = ++serials;
     mProperties.sourceBlendFactor = kDefaultSourceBlend;
     mProperties.destinationBlendFactor = kDefaultDestinationBlend;
     mCodepoints.reserve(kCodepointCapacity);
@@ -193,8 +196,20 @@ void Font::readDescriptor(const char* spriteId, const char* resourceId)
                                               mProperties.textureEnvOperation, mProperties.filteringMode,
                                               mProperties.zWrite);
         }
-        mGlyphMap.emplace(id, &glyph); // a repeated id keeps the first glyph
+        // A repeated id keeps the first glyph.
+        if (id < kDirectGlyphs) {
+            if (mGlyphIndex.size() <= id)
+                mGlyphIndex.resize(id + 1, -1);
+            if (mGlyphIndex[id] < 0)
+                mGlyphIndex[id] = static_cast<std::int32_t>(index);
+        } else {
+            mFarGlyphs.emplace_back(id, static_cast<std::int32_t>(index));
+        }
     }
+    auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    auto sameKey = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(mFarGlyphs.begin(), mFarGlyphs.end(), byKey);
+    mFarGlyphs.erase(std::unique(mFarGlyphs.begin(), mFarGlyphs.end(), sameKey), mFarGlyphs.end());
 
     if (const TiXmlElement* kernings = root->FirstChildElement("kernings")) {
         for (const TiXmlElement* k = kernings->FirstChildElement("kerning"); k != nullptr;
@@ -206,8 +221,11 @@ void Font::readDescriptor(const char* spriteId, const char* resourceId)
                 QOR_LOG_ERROR("\"kerning\" lacks one of its three numbers, skipped, resource: " << resource);
                 continue;
             }
-            mKerning.emplace(std::make_pair(first, second), amount); // a repeated pair keeps the first
+            mKerning.emplace_back(static_cast<std::uint64_t>(first) << 32 | second, amount);
         }
+        // A repeated pair keeps the first.
+        std::stable_sort(mKerning.begin(), mKerning.end(), byKey);
+        mKerning.erase(std::unique(mKerning.begin(), mKerning.end(), sameKey), mKerning.end());
     }
 }
 
@@ -262,14 +280,27 @@ std::size_t Font::matchColorEnd(const std::uint32_t* text, std::size_t remaining
 
 float Font::getKerning(std::uint32_t first, std::uint32_t second) const
 {
-    auto it = mKerning.find(std::make_pair(first, second));
-    return it != mKerning.end() ? it->second : 0.0f;
+    if (mKerning.empty())
+        return 0.0f;
+    const std::uint64_t key = static_cast<std::uint64_t>(first) << 32 | second;
+    auto it = std::lower_bound(mKerning.begin(), mKerning.end(), key,
+                               [](const std::pair<std::uint64_t, float>& e, std::uint64_t k) { return e.first < k; });
+    return it != mKerning.end() && it->first == key ? it->second : 0.0f;
 }
 
 const FontGlyph* Font::findGlyph(std::uint32_t codepoint) const
 {
-    auto it = mGlyphMap.find(codepoint);
-    return it != mGlyphMap.end() ? it->second : nullptr;
+    std::int32_t index = -1;
+    if (codepoint < mGlyphIndex.size()) {
+        index = mGlyphIndex[codepoint];
+    } else if (codepoint >= kDirectGlyphs) {
+        auto it = std::lower_bound(
+            mFarGlyphs.begin(), mFarGlyphs.end(), codepoint,
+            [](const std::pair<std::uint32_t, std::int32_t>& e, std::uint32_t c) { return e.first < c; });
+        if (it != mFarGlyphs.end() && it->first == codepoint)
+            index = it->second;
+    }
+    return index >= 0 ? &mGlyphs[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void Font::setBoxInsets(float top, float right, float bottom, float left)
@@ -481,28 +512,81 @@ void Font::printInBox(float x, float y, float width, float height, float rotatio
 
 void Font::printText(float x, float y, float rotation, int hAlign, int vAlign, const char* text)
 {
+    printText(x, y, rotation, hAlign, vAlign, text, nullptr);
+}
+
+void Font::printText(float x, float y, float rotation, int hAlign, int vAlign, const char* text, Layout* layout)
+{
     if (text == nullptr)
         return;
+    if (layout == nullptr) {
+        decodeText(text, std::strlen(text));
+        draw(x, y, rotation, hAlign, vAlign);
+        return;
+    }
+    layOut(text, false, 0.0f, layout);
+    draw(x, y, rotation, hAlign, vAlign, layout->lineWidths.data());
+}
+
+void Font::layOut(const char* text, bool wrapped, float wrapWidth, Layout* layout)
+{
+    if (layout->valid && layout->font == mSerial && layout->scaleX == mScale.x && layout->tracking == mTracking &&
+        layout->wrapped == wrapped && (!wrapped || layout->wrapWidth == wrapWidth) && layout->text == text) {
+        mCodepoints.assign(layout->codepoints.begin(), layout->codepoints.end());
+        return;
+    }
     decodeText(text, std::strlen(text));
-    draw(x, y, rotation, hAlign, vAlign);
+    if (wrapped)
+        wrap(mCodepoints, wrapWidth);
+    layout->font = mSerial;
+    layout->text.assign(text);
+    layout->scaleX = mScale.x;
+    layout->tracking = mTracking;
+    layout->wrapped = wrapped;
+    layout->wrapWidth = wrapWidth;
+    layout->codepoints.assign(mCodepoints.begin(), mCodepoints.end());
+    layout->lineWidths.clear();
+    const std::size_t n = mCodepoints.size();
+    std::size_t begin = 0;
+    for (;;) {
+        layout->lineWidths.push_back(mGlyphs.empty() ? 0.0f : lineWidth(mCodepoints.data(), begin, n));
+        while (begin < n && mCodepoints[begin] != kLineFeed)
+            ++begin;
+        if (begin == n)
+            break;
+        ++begin;
+    }
+    layout->valid = true;
 }
 
 void Font::printTextInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
                           const char* text)
 {
-    if (text == nullptr)
-        return;
-    decodeText(text, std::strlen(text));
-    drawInBox(x, y, width, height, rotation, hAlign, vAlign);
+    printTextInBox(x, y, width, height, rotation, hAlign, vAlign, text, nullptr);
 }
 
-void Font::drawInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign)
+void Font::printTextInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
+                          const char* text, Layout* layout)
+{
+    if (text == nullptr)
+        return;
+    if (layout == nullptr)
+        decodeText(text, std::strlen(text));
+    drawInBox(x, y, width, height, rotation, hAlign, vAlign, text, layout);
+}
+
+void Font::drawInBox(float x, float y, float width, float height, float rotation, int hAlign, int vAlign,
+                     const char* text, Layout* layout)
 {
     const float left = x + mBoxInsets[3];
     const float top = y + mBoxInsets[0];
     const float innerWidth = width - mBoxInsets[3] - mBoxInsets[1];
     const float innerHeight = height - mBoxInsets[0] - mBoxInsets[2];
-    wrap(mCodepoints, innerWidth);
+    if (layout != nullptr) {
+        layOut(text, true, innerWidth, layout);
+    } else {
+        wrap(mCodepoints, innerWidth);
+    }
     float anchorX = left;
     if (hAlign == ALIGN_RIGHT)
         anchorX = left + innerWidth;
@@ -513,10 +597,10 @@ void Font::drawInBox(float x, float y, float width, float height, float rotation
         anchorY = top + innerHeight;
     else if (vAlign == ALIGN_VCENTER)
         anchorY = top + std::trunc(innerHeight / 2.0f);
-    draw(anchorX, anchorY, rotation, hAlign, vAlign);
+    draw(anchorX, anchorY, rotation, hAlign, vAlign, layout != nullptr ? layout->lineWidths.data() : nullptr);
 }
 
-void Font::draw(float x, float y, float rotation, int hAlign, int vAlign)
+void Font::draw(float x, float y, float rotation, int hAlign, int vAlign, const float* lineWidths)
 {
     const std::size_t n = mCodepoints.size();
     if (n == 0 || mGlyphs.empty())
@@ -534,10 +618,11 @@ void Font::draw(float x, float y, float rotation, int hAlign, int vAlign)
         const float shift = vAlign == ALIGN_BOTTOM ? height : roundHalfAway(height / 2.0f);
         anchor = Vector2(anchor.x - uy.x * shift, anchor.y - uy.y * shift);
     }
+    std::size_t line = 0;
     auto alignedStart = [&](std::size_t lineBegin) {
         if (hAlign != ALIGN_RIGHT && hAlign != ALIGN_CENTER)
             return anchor;
-        const float width = lineWidth(text, lineBegin, n);
+        const float width = lineWidths != nullptr ? lineWidths[line] : lineWidth(text, lineBegin, n);
         const float shift = hAlign == ALIGN_RIGHT ? width : roundHalfAway(width / 2.0f);
         return Vector2(anchor.x - ux.x * shift, anchor.y - ux.y * shift);
     };
@@ -555,6 +640,7 @@ void Font::draw(float x, float y, float rotation, int hAlign, int vAlign)
         const std::uint32_t c = text[i];
         if (c == kLineFeed) {
             anchor = Vector2(anchor.x + uy.x * lineStep, anchor.y + uy.y * lineStep);
+            ++line;
             pen = alignedStart(i + 1);
             previous = 0;
             ++i;

@@ -249,12 +249,16 @@ bool SoundManager::update(float seconds)
         // the unfair mutexes do. A pause or stop ends the pass here.
         if (threads != nullptr)
             threads->lock(LockId::SoundTable);
+        const auto held = Clock::now();
         if (mPaused || mStopRequested) {
+            noteTickLockHeld(held);
             if (threads != nullptr)
                 threads->unlock(LockId::SoundTable);
             break;
         }
         ThreadManager::ScopedLock objects(threads, LockId::SoundObjects);
+        // Waiting for 4444 here keeps 2222 held too: it counts.
+        noteTickLockHeld(held);
         if (threads != nullptr)
             threads->unlock(LockId::SoundTable);
         if (refill.object->generation() == refill.generation)

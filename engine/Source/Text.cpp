@@ -193,9 +193,9 @@ void Text::drawText(float x, float y, float width, float height, const char* tex
         const float w = absoluteSize ? width : width * mScale.x;
         const float h = absoluteSize ? height : height * mScale.y;
         mFont->printTextInBox(std::floor(x - mHotspot.x * w), std::floor(y - mHotspot.y * h), std::floor(w),
-                              std::floor(h), mRotation, mHorizontalAlignment, mVerticalAlignment, text);
+                              std::floor(h), mRotation, mHorizontalAlignment, mVerticalAlignment, text, &mLayout);
     } else {
-        mFont->printText(x, y, mRotation, mHorizontalAlignment, mVerticalAlignment, text);
+        mFont->printText(x, y, mRotation, mHorizontalAlignment, mVerticalAlignment, text, &mLayout);
     }
     if (scenes != nullptr) {
         if (mMask != nullptr)

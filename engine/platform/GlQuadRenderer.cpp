@@ -293,14 +293,47 @@ void GlQuadRenderer::invalidateState()
     glBindVertexArray(mVao);
 }
 
+void GlQuadRenderer::restoreDepthMask()
+{
+    if (mAppliedValid)
+        glDepthMask(mApplied.state.zWrite ? GL_TRUE : GL_FALSE);
+}
+
 void GlQuadRenderer::setAlphaWrites(bool on)
 {
     submit();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, on ? GL_TRUE : GL_FALSE);
 }
 
+void GlQuadRenderer::setDepthBuffer(bool present)
+{
+    submit();
+    mDepthPresent = present;
+    mDepthDirty = true;
+    mDepthTestOn = present;
+    if (present)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void GlQuadRenderer::depthCleared()
+{
+    submit();
+    mDepthDirty = false;
+    if (mDepthTestOn) {
+        glDisable(GL_DEPTH_TEST);
+        mDepthTestOn = false;
+    }
+}
+
 void GlQuadRenderer::apply(const BatchKey& key)
 {
+    if (key.state.zWrite && mDepthPresent && !mDepthTestOn) {
+        glEnable(GL_DEPTH_TEST);
+        mDepthTestOn = true;
+        mDepthDirty = true;
+    }
     const bool all = !mAppliedValid;
     if (all || key.texture != mApplied.texture) {
         glActiveTexture(GL_TEXTURE0);

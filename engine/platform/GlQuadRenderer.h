@@ -49,8 +49,17 @@ public:
     void setMatrix(const float* matrix16);
     // Forget cached GL state (after GL was used outside this class).
     void invalidateState();
+    // Puts back the depth mask the batch state set (a clear opens it).
+    void restoreDepthMask();
     // Colour writes to alpha off for framebuffers whose alpha must read as 1.
     void setAlphaWrites(bool on);
+    // Whether the framebuffer drawn to has a depth buffer in use; its
+    // contents count as unknown until depthCleared. While the depth buffer
+    // holds only the cleared far value every test passes, so the test stays
+    // off (and no clear is needed) until a quad writes depth.
+    void setDepthBuffer(bool present);
+    bool depthDirty() const { return mDepthPresent && mDepthDirty; }
+    void depthCleared();
 
     unsigned whiteTexture() const { return mWhiteTexture; }
     float maxAnisotropy() const { return mMaxAnisotropy; }
@@ -91,4 +100,7 @@ private:
     bool mAppliedValid = false;
     int mDrawCalls = 0;
     int mUnflushedQuads = 0;
+    bool mDepthPresent = false;
+    bool mDepthDirty = true;
+    bool mDepthTestOn = false;
 };

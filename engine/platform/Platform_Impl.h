@@ -305,6 +305,8 @@ private:
     bool mViewIsIdentity = true;
     QuadRenderState mEffectiveState; // codes outside the tables keep these
     bool mStencilEnabled = false;
+    // The stencil buffer may hold something other than 0.
+    bool mStencilDirty = true;
 
     // Textures.
     std::map<TextureHandle, TextureRecord> mTextures;

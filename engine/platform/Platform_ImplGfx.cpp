@@ -264,10 +264,8 @@ bool Platform_Impl::setUpDeviceState()
     glStencilMask(gStencil.mask);
     glEnable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
-    if (mDepthBuffer)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    mRenderer->setDepthBuffer(mDepthBuffer);
+    mStencilDirty = true;
     mEffectiveState = QuadRenderState();
     mRenderer->invalidateState();
     // The screen's alpha reads as 1, as an X8R8G8B8 back buffer's does.
@@ -339,10 +337,8 @@ void Platform_Impl::selectTarget(PlatformRenderTarget* target)
     mRenderer->submit();
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : 0);
     mCurrentTarget = target;
-    if (target || mDepthBuffer)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    mRenderer->setDepthBuffer(target || mDepthBuffer);
+    mStencilDirty = true;
     mRenderer->setAlphaWrites(target != nullptr);
     if (target) {
         logicalProjection(mDeviceProjection, 0.0f, 0.0f, static_cast<float>(target->width),
@@ -412,9 +408,21 @@ void Platform_Impl::clearTarget(std::uint32_t argb)
     glClearColor(r, g, b, mCurrentTarget ? a : 1.0f);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // A software rasteriser fills every buffer it is asked to clear: depth
+    // and stencil only when something may have written them.
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
+    const bool depth = mRenderer->depthDirty();
+    if (depth)
+        buffers |= GL_DEPTH_BUFFER_BIT;
+    if (mStencilDirty || mStencilEnabled)
+        buffers |= GL_STENCIL_BUFFER_BIT;
+    glClear(buffers);
+    mStencilDirty = mStencilEnabled;
+    if (depth)
+        mRenderer->depthCleared();
     glStencilMask(gStencil.mask);
-    mRenderer->invalidateState();
+    // Only the masks were touched: the rest of the batch state still holds.
+    mRenderer->restoreDepthMask();
     mRenderer->setAlphaWrites(mCurrentTarget != nullptr);
 }
 
@@ -606,6 +614,7 @@ void Platform_Impl::enableStencil(bool on)
         return;
     mRenderer->submit();
     mStencilEnabled = on;
+    mStencilDirty = mStencilDirty || on;
     if (on)
         glEnable(GL_STENCIL_TEST);
     else
@@ -620,6 +629,7 @@ void Platform_Impl::clearStencil(int value)
     glStencilMask(0xFF);
     glClearStencil(value);
     glClear(GL_STENCIL_BUFFER_BIT);
+    mStencilDirty = value != 0 || mStencilEnabled;
     glStencilMask(gStencil.mask);
 }
 
