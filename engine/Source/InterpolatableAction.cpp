@@ -1,6 +1,7 @@
 #include "InterpolatableAction.h"
 
 #include "ActionStateXml.h"
+#include "LogManager.h"
 #include "StringHelpers.h"
 
 #include <tinyxml.h>
@@ -76,7 +77,9 @@ float InterpolatableAction::ease(float x)
     Vector2 point;
     if (n > 0) {
         const float t = mTimeFraction;
-        std::uint64_t binomial = 1; // C(n - 1, i), exact in integers
+        // C(n - 1, i), exact in integers: with at most kMaxControlPoints the
+        // product before each division stays far inside 128 bits.
+        unsigned __int128 binomial = 1;
         for (std::size_t i = 0; i < n; ++i) {
             const float weight = static_cast<float>(binomial) * powerOf(t, i) * powerOf(1.0f - t, n - 1 - i);
             point.x += weight * mControlPoints[i].x;
@@ -101,6 +104,12 @@ void InterpolatableAction::setInterpolation(float duration, std::uint32_t type, 
     if (type == LINEAR)
         return;
     mControlPoints.clear();
+    if (points != nullptr && count > kMaxControlPoints) {
+        QOR_LOG_COMPONENT("ActionManager");
+        QOR_LOG_ERROR("InterpolatableAction: " << count << " control points, the first " << kMaxControlPoints
+                                               << " kept");
+        count = kMaxControlPoints;
+    }
     if (points != nullptr)
         mControlPoints.insert(mControlPoints.end(), points, points + count);
 }
@@ -119,6 +128,11 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
         const TiXmlElement* list = findStateChild(element, "bezier-points");
         for (const TiXmlElement* point = list != nullptr ? list->FirstChildElement("point") : nullptr;
              point != nullptr; point = point->NextSiblingElement("point")) {
+            if (mControlPoints.size() == kMaxControlPoints) {
+                QOR_LOG_COMPONENT("ActionManager");
+                QOR_LOG_ERROR("InterpolatableAction: saved control points past " << kMaxControlPoints << " ignored");
+                break;
+            }
             const TiXmlNode* text = point->FirstChild();
             Vector2 p;
             if (text != nullptr && text->ToText() != nullptr
