@@ -58,8 +58,12 @@
 #include "Curve.h"
 #include "Mask.h"
 #include "Text.h"
+#include "ThreadManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -687,6 +691,317 @@ TEST(RoundTripNames, EveryRegisteredNameHasASetupAndEveryNameIsRegistered)
         EXPECT_NE(node, nullptr) << entry.first;
         factory()->release(node);
     }
+}
+
+// ---- mended faults ---------------------------------------------------------------------
+
+using FaultTest = TraceTest;
+
+int countLogged(const char* text)
+{
+    int count = 0;
+    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Every kind of target the library knows, set up with none: each node ends
+// in its first pass without effect and says so once.
+TEST_F(FaultTest, ActionsWithoutTargetEndAtOnceAndLogOnce)
+{
+    std::vector<std::pair<const char*, ActionNode*>> nodes;
+    auto add = [&](const char* name, ActionNode* node) { nodes.emplace_back(name, node); };
+    { auto* a = make<ActionMove>(); a->setup(nullptr, 5, 5, 1, LINEAR, nullptr, 0); add("ActionMove", a); }
+    { auto* a = make<ActionMovePath>(); a->setup(hero(), nullptr, 0, 7, true, 1, LINEAR, nullptr, 0); add("ActionMovePath", a); }
+    { auto* a = make<ActionMoveItem>(); a->setup(nullptr, 5, 5, 1, LINEAR, nullptr, 0); add("ActionMoveItem", a); }
+    { auto* a = make<ActionJitter>(); a->setup(nullptr, 5, 5, 1); add("ActionJitter", a); }
+    { auto* a = make<ActionRotateAround>(); a->setup(hero(), nullptr, 1, 1, LINEAR, nullptr, 0); add("ActionRotateAround", a); }
+    { auto* a = make<ActionScaleTo>(); a->setup(nullptr, 2, 2, 1, LINEAR, nullptr, 0); add("ActionScaleTo", a); }
+    { auto* a = make<ActionTextScaleTo>(); a->setup(nullptr, 2, 2, 1, LINEAR, nullptr, 0); add("ActionTextScaleTo", a); }
+    { auto* a = make<ActionAlphaTo>(); a->setup(nullptr, 0, 1, LINEAR, nullptr, 0); add("ActionAlphaTo", a); }
+    { auto* a = make<ActionSceneAlphaTo>(); a->setup(nullptr, 0, 1, LINEAR, nullptr, 0); add("ActionSceneAlphaTo", a); }
+    { auto* a = make<ActionDisplaceTexture>(); a->setup(nullptr, 1, 1, 1, LINEAR, nullptr, 0); add("ActionDisplaceTexture", a); }
+    { auto* a = make<ActionProgressValue>(); a->setup(nullptr, 1, 1, LINEAR, nullptr, 0); add("ActionProgressValue", a); }
+    { auto* a = make<ActionMoveMask>(); a->setup(find("ref"), 1, 1, 1, LINEAR, nullptr, 0); add("ActionMoveMask", a); } // no mask
+    { auto* a = make<ActionSetMask>(); a->setup(static_cast<GraphicObject*>(nullptr), "Grid"); add("ActionSetMask", a); }
+    { auto* a = make<ActionPlayAnimation>(); a->setup(nullptr, "once", 0); add("ActionPlayAnimation", a); }
+    { auto* a = make<ActionWaitForAnimation>(); a->setup(nullptr, "once"); add("ActionWaitForAnimation", a); }
+    { auto* a = make<ActionSetText>(); a->setup(nullptr, "x", true); add("ActionSetText", a); }
+    { auto* a = make<ActionEnable>(); a->setup(nullptr, false); add("ActionEnable", a); }
+    { auto* a = make<pa::ActionEnablePAItem>(); a->setup(nullptr, false); add("ActionEnablePAItem", a); }
+    { auto* a = make<pa::ActionPARotateTo>(); a->setup(nullptr, 1, 1, LINEAR, nullptr, 0); add("ActionPARotateTo", a); }
+    { auto* a = make<ActionAddObjectToScene>(); a->setup(hero(), nullptr); add("ActionAddObjectToScene", a); }
+    { auto* a = make<ActionDeleteObject>(); a->setup(nullptr); add("ActionDeleteObject", a); }
+    actiontest::GraphBuilder b;
+    for (auto& [name, node] : nodes)
+        b.root(b.add(node));
+    qor::ActionManager::instance()->schedule(b.graph, "fx", 2, true);
+    const Vector2 before = hero()->getPosition();
+    qor::ActionManager::instance()->update(0.1f);
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("fx")) << "every node ends in its first pass";
+    EXPECT_EQ(hero()->getPosition(), before);
+    for (auto& [name, node] : nodes)
+        EXPECT_EQ(countLogged((std::string(name) + ":").c_str()), 1) << name;
+    EXPECT_TRUE(logged("Object was NULL on start!"));
+}
+
+// Saved targets that name nothing, or an object of the wrong class.
+TEST_F(FaultTest, RestoredActionsWhoseTargetIsGoneOrWrongEndWithoutEffect)
+{
+    const char* saved[] = {
+        "<action-text-scale-to><done>0</done><duration>1</duration><interpolation>LINEAR</interpolation>"
+        "<target-scale>3 3</target-scale><scale>2 2</scale><object-scene-id>SCN_main</object-scene-id>"
+        "<object-id>hero</object-id></action-text-scale-to>", // a sprite is no text
+        "<action-displace-texture><done>0</done><duration>1</duration><interpolation>LINEAR</interpolation>"
+        "<offset>5 5</offset><object-scene-id>SCN_main</object-scene-id><object-id>label</object-id>"
+        "</action-displace-texture>", // a text is no sprite
+        "<action-move><done>0</done><duration>1</duration><interpolation>LINEAR</interpolation>"
+        "<translation>50 0</translation><object-scene-id>SCN_gone</object-scene-id><object-id>hero</object-id>"
+        "</action-move>",
+        "<action-particle-emitting><done>0</done><emitting>1</emitting><object-scene-id>SCN_main</object-scene-id>"
+        "<object-id>hero</object-id></action-particle-emitting>",
+        "<action-move-item><done>0</done><duration>1</duration><interpolation>LINEAR</interpolation>"
+        "<translation>50 0</translation><item-id>nobody</item-id></action-move-item>",
+    };
+    const Vector2 before = hero()->getPosition();
+    const Vector2 textScale = static_cast<Text*>(find("label"))->getTextScale();
+    for (const char* xml : saved) {
+        TiXmlDocument doc;
+        doc.Parse(xml);
+        ActionNode* node = factory()->createByName(doc.RootElement()->Value());
+        ASSERT_NE(node, nullptr) << xml;
+        ASSERT_TRUE(node->loadState(doc.RootElement()));
+        node->update(0.5f, false);
+        EXPECT_TRUE(node->isDone()) << xml;
+        factory()->release(node);
+    }
+    EXPECT_EQ(hero()->getPosition(), before);
+    EXPECT_EQ(static_cast<Text*>(find("label"))->getTextScale(), textScale);
+    EXPECT_EQ(countLogged("saved target not found"), 5);
+}
+
+TEST_F(FaultTest, AnObjectInNoSceneIsSavedWithoutIds)
+{
+    Sprite loose(8.0f, 8.0f);
+    loose.setId("loose");
+    auto* a = make<ActionMove>();
+    a->setup(&loose, 1, 1, 1, LINEAR, nullptr, 0);
+    TiXmlElement element("action-node");
+    a->saveState(&element);
+    EXPECT_EQ(element.FirstChildElement("object-id"), nullptr);
+    EXPECT_EQ(element.FirstChildElement("object-scene-id"), nullptr);
+    EXPECT_STREQ(a->getTargetId(), "loose");
+    factory()->release(a);
+}
+
+TEST_F(FaultTest, BezierEasingOfManyPointsStaysExactAndIsCapped)
+{
+    // Bernstein weights sum to 1: with every y at 1 the eased share is x at
+    // any fraction. 64-bit binomials wrap from about 62 points.
+    std::vector<Vector2> ones(63, Vector2(0, 1));
+    auto* a = make<ActionAlphaTo>();
+    a->setup(hero(), 0.0f, 1.0f, BEZIER, ones.data(), static_cast<std::uint32_t>(ones.size()));
+    a->start();
+    a->update(0.37f, false);
+    EXPECT_NEAR(a->ease(1.0f), 1.0f, 1e-4f);
+    factory()->release(a);
+
+    std::vector<Vector2> many(200, Vector2(0, 1));
+    a = make<ActionAlphaTo>();
+    a->setup(hero(), 0.0f, 1.0f, BEZIER, many.data(), static_cast<std::uint32_t>(many.size()));
+    EXPECT_EQ(a->getControlPoints().size(), InterpolatableAction::kMaxControlPoints);
+    EXPECT_TRUE(logged("control points, the first 64 kept"));
+    std::string xml = "<action-alpha-to><interpolation>BEZIER</interpolation><bezier-points>";
+    for (int i = 0; i < 500; ++i)
+        xml += "<point>0 1</point>";
+    xml += "</bezier-points></action-alpha-to>";
+    TiXmlDocument doc;
+    doc.Parse(xml.c_str());
+    ASSERT_TRUE(a->loadState(doc.RootElement()));
+    EXPECT_EQ(a->getControlPoints().size(), InterpolatableAction::kMaxControlPoints);
+    EXPECT_TRUE(logged("saved control points past 64 ignored"));
+    factory()->release(a);
+}
+
+TEST_F(FaultTest, OvershootingColourCurveNeverSpillsIntoTheNextChannel)
+{
+    hero()->setColor(0xFF808080u);
+    const Vector2 overshoot[4] = {{0, 0}, {0.3f, 3.0f}, {0.7f, -2.0f}, {1, 1}};
+    auto* a = make<ActionBlendColorTo>();
+    a->setup(hero(), 0xFFFFFF00u, 1.0f, BEZIER, overshoot, 4);
+    play(a);
+    for (int i = 0; i < 10; ++i) {
+        qor::ActionManager::instance()->update(0.1f);
+        const std::uint32_t c = hero()->getColor();
+        EXPECT_EQ(c >> 24, 0xFFu) << "step " << i; // alpha never touched by a spilling channel
+    }
+    EXPECT_EQ(hero()->getColor(), 0xFFFFFF00u);
+}
+
+TEST_F(FaultTest, DeletingAnObjectStopsTheEffectsThatStillMoveIt)
+{
+    auto* move = make<ActionMove>();
+    move->setup(find("ref"), 100, 0, 2.0f, LINEAR, nullptr, 0);
+    play(move, "Mover");
+    auto* fade = make<ActionDisplaceTexture>(); // reports no target id, still holds the sprite
+    fade->setup(static_cast<Sprite*>(find("ref")), 4, 0, 2.0f, LINEAR, nullptr, 0);
+    play(fade, "Scroller");
+    auto* other = make<ActionMove>();
+    other->setup(hero(), 10, 0, 2.0f, LINEAR, nullptr, 0);
+    play(other, "Other");
+    auto* remove = make<ActionDeleteObject>();
+    remove->setup(find("ref"));
+    actiontest::GraphBuilder b;
+    b.chain({b.wait(0.5f), b.add(remove)});
+    qor::ActionManager::instance()->schedule(b.graph, "Deleter", 2, true);
+
+    qor::ActionManager::instance()->update(0.25f);
+    qor::ActionManager::instance()->update(0.5f); // the delete runs, then the later categories
+    EXPECT_EQ(find("ref"), nullptr);
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("Mover"));
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("Scroller"));
+    EXPECT_TRUE(qor::ActionManager::instance()->hasCategory("Other"));
+    actiontest::step(8, 0.25f); // and nothing touches the freed sprite (ASan)
+    EXPECT_FLOAT_EQ(hero()->getX(), 20.0f);
+}
+
+TEST_F(FaultTest, DeletingASceneStopsEffectsOnItAndItsObjects)
+{
+    Scene* doomed = makeScene(kScene, "SCN_doomed", 5);
+    GraphicObject* inside = doomed->findObject("hero");
+    auto* move = make<ActionMove>();
+    move->setup(inside, 100, 0, 2.0f, LINEAR, nullptr, 0);
+    play(move, "Inside");
+    auto* fade = make<ActionSceneAlphaTo>();
+    fade->setup(doomed, 0.0f, 2.0f, LINEAR, nullptr, 0);
+    play(fade, "Fade");
+    auto* remove = make<ActionDeleteScene>();
+    remove->setup(doomed);
+    play(remove, "Deleter");
+    qor::ActionManager::instance()->update(0.25f);
+    EXPECT_EQ(SceneManager::instance()->findById("SCN_doomed"), nullptr);
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("Inside"));
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("Fade"));
+    actiontest::step(4, 0.5f);
+}
+
+TEST_F(FaultTest, StoppingAnEffectBeforeItsNamedSoundPlaysLeavesNoInstance)
+{
+    const std::size_t before = sound()->instanceCount();
+    for (int round = 0; round < 3; ++round) {
+        auto* playNode = make<ActionPlaySound>();
+        playNode->setup("tone", 50);
+        EXPECT_EQ(sound()->instanceCount(), before + 1);
+        actiontest::GraphBuilder b;
+        b.chain({b.wait(1.0f), b.add(playNode)});
+        qor::ActionManager::instance()->schedule(b.graph, "Chime", 2, true);
+        qor::ActionManager::instance()->update(0.25f);
+        if (round == 0)
+            qor::ActionManager::instance()->removeCategory("Chime"); // stopped
+        else if (round == 1)
+            EffectRegistry::instance()->stopEffectCategory("Chime");
+        else
+            qor::ActionManager::instance()->clear();
+        EXPECT_EQ(sound()->instanceCount(), before) << "round " << round;
+    }
+    // Played, the instance is the sound manager's to remove.
+    auto* playNode = make<ActionPlaySound>();
+    playNode->setup("tone", 50);
+    play(playNode, "Chime");
+    qor::ActionManager::instance()->update(0.1f);
+    EXPECT_EQ(sound()->instanceCount(), before + 1);
+}
+
+TEST_F(FaultTest, AddingAnObjectMovesItNeverDuplicates)
+{
+    GraphicObject* ref = find("ref");
+    for (Scene* target : {extra, extra, scene}) {
+        auto* add = make<ActionAddObjectToScene>();
+        add->setup(ref, target);
+        play(add);
+        qor::ActionManager::instance()->update(0.1f);
+        EXPECT_EQ(ref->getScene(), target);
+        EXPECT_EQ(ref->getLayer(), 0u);
+        int held = 0;
+        for (Scene* s : {scene, extra})
+            held += static_cast<int>(std::count(s->getObjects().begin(), s->getObjects().end(), ref));
+        EXPECT_EQ(held, 1);
+    }
+}
+
+TEST_F(FaultTest, TextScaleStartsFromTheTextScaleAndWritesEveryChangingAxis)
+{
+    auto* text = static_cast<Text*>(find("label"));
+    text->setTextScale(2.0f, 2.0f);
+    auto* to = make<ActionTextScaleTo>();
+    to->setup(text, 3, 3, 1.0f, LINEAR, nullptr, 0);
+    auto values = run(to, {0.5f, 0.5f}, [&] { return text->getTextScaleX(); });
+    EXPECT_FLOAT_EQ(values[0], 2.5f);
+    EXPECT_FLOAT_EQ(values[1], 3.0f);
+    EXPECT_FLOAT_EQ(text->getScaleX(), 1.0f); // the graphic scale is not the text scale
+
+    auto* by = make<ActionTextScale>();
+    by->setup(text, 1.0f, 0.0f, 1.0f, LINEAR, nullptr, 0); // a change of exactly 1 is written
+    text->setTextScaleY(7.0f);
+    run(by, {1.0f}, [] { return 0.0f; });
+    EXPECT_FLOAT_EQ(text->getTextScaleX(), 4.0f);
+    EXPECT_FLOAT_EQ(text->getTextScaleY(), 7.0f); // a still axis is left alone
+}
+
+TEST_F(FaultTest, ThreadWaitSavedMidWayComesBackAsASoundWaitThatEndsAtOnce)
+{
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    static std::shared_future<void>* sGate = nullptr;
+    sGate = &gate;
+    const int thread = ThreadManager::instance()->startThread(
+        [](void*) -> bool {
+            sGate->wait();
+            return true;
+        },
+        nullptr);
+    ASSERT_GE(thread, 0);
+    auto* wait = make<ActionWaitForThread>();
+    wait->setup(thread, -1.0f);
+    actiontest::GraphBuilder b;
+    b.chain({b.add(wait), b.trace("after")});
+    qor::ActionManager::instance()->schedule(b.graph, "Prefetch", 2, true);
+    actiontest::step(3, 0.25f);
+    EXPECT_TRUE(actiontest::gTrace.empty()); // still waiting for the thread
+
+    const std::string saved = savedCategories();
+    EXPECT_NE(saved.find("<action-wait-for-sound>"), std::string::npos);
+    release.set_value();
+    while (ThreadManager::instance()->isRunning(thread))
+        std::this_thread::yield();
+
+    TiXmlDocument doc;
+    doc.Parse(saved.c_str());
+    ASSERT_TRUE(qor::ActionManager::instance()->loadState(doc.RootElement()));
+    ASSERT_TRUE(qor::ActionManager::instance()->hasCategory("Prefetch"));
+    actiontest::step(1, 0.25f);
+    ASSERT_EQ(actiontest::gTrace.size(), 1u); // the rest of the effect ran
+    EXPECT_EQ(actiontest::gTrace[0].name, "after");
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("Prefetch"));
+}
+
+TEST_F(FaultTest, RotateAroundAFullTurnComesBackAndSizeLeavesStillAxes)
+{
+    hero()->setPosition(10, 0);
+    auto* around = make<ActionRotateAround>();
+    around->setup(hero(), find("ref"), 2 * kPi, 1.0f, LINEAR, nullptr, 0);
+    run(around, {0.3f, 0.3f, 0.4f}, [] { return 0.0f; });
+    EXPECT_NEAR(hero()->getX(), 10.0f, 1e-4f);
+    EXPECT_NEAR(hero()->getY(), 0.0f, 1e-4f);
+
+    auto* size = make<ActionSize>();
+    size->setup(hero(), 0, 50, 1.0f, LINEAR, nullptr, 0);
+    run(size, {0.5f}, [] { return 0.0f; });
+    hero()->setWidth(99.0f); // something else sets the width meanwhile
+    qor::ActionManager::instance()->update(0.5f);
+    EXPECT_FLOAT_EQ(hero()->getWidth(), 99.0f);
+    EXPECT_FLOAT_EQ(hero()->getHeight(), 66.0f);
 }
 
 } // namespace
