@@ -1,11 +1,13 @@
 // Rebuilds every generated asset of the bundled install folder: the font
 // sheets and their descriptors (rendered from a Debian TrueType font with
-// stb_truetype), the images of the loading scene and the cursor, and the
-// generated registries data/autogen/{resources,textures,sprites}.xml.
+// stb_truetype), the images of the loading scene, the cursor and the effects
+// scene, the effects scene's tone (Ogg Vorbis), and the generated registries data/autogen/{resources,textures,sprites}.xml.
 //
 //     make_assets <install folder> [<font.ttf>]
 //
 // The output depends only on the font file, so a rebuild gives the same bytes.
+
+#include "SoundFixtures.h"
 
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
@@ -265,6 +267,43 @@ Image makeCursor()
     return image;
 }
 
+// A soft white disc; scenes tint it through the object's colour.
+Image makeOrb()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            const float cover = std::clamp(30.0f - d, 0.0f, 1.0f);
+            const std::uint8_t shade = static_cast<std::uint8_t>(255 - std::min(d * 3.0f, 120.0f));
+            if (cover > 0.0f)
+                image.at(x, y) = argb(static_cast<std::uint8_t>(255 * cover), shade, shade, shade);
+        }
+    }
+    return image;
+}
+
+// A vertical band, opaque in the middle third: the window a mask sweep
+// moves across an object.
+Image makeSweepMask()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 22; x < 42; ++x)
+            image.at(x, y) = argb(255, 255, 255, 255);
+    return image;
+}
+
+// A tone of 1.5 s that dies away, for the sound fade of the effects scene.
+std::vector<char> makeTone()
+{
+    constexpr long kRate = 22050;
+    return soundtest::encodeOgg(1, kRate, kRate * 3 / 2, [](int, long frame) {
+        const double t = static_cast<double>(frame) / kRate;
+        return static_cast<float>(0.4 * std::sin(2.0 * 3.14159265358979 * 523.25 * t) * (1.0 - t / 1.6));
+    });
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -305,11 +344,19 @@ int main(int argc, char** argv)
 
     if (!writePng(root / "data/textures/loading_background.png", makeBackground()) ||
         !writePng(root / "data/textures/loading_spinner.png", makeSpinner()) ||
-        !writePng(root / "data/textures/cursor_normal.png", makeCursor()))
+        !writePng(root / "data/textures/cursor_normal.png", makeCursor()) ||
+        !writePng(root / "data/textures/fx_orb.png", makeOrb()) ||
+        !writePng(root / "data/textures/fx_mask.png", makeSweepMask()))
+        return 1;
+    const std::vector<char> tone = makeTone();
+    fs::create_directories(root / "data/sounds");
+    if (tone.empty() || !writeText(root / "data/sounds/fx_tone.ogg", std::string(tone.begin(), tone.end())))
         return 1;
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
     textures += textureRecord("TEX_cursor_normal", "IMG_cursor_normal", 1, 1, 32, 32, 32, 32);
+    textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -317,6 +364,7 @@ int main(int argc, char** argv)
                "</sprite>\n"
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n"
+               "    <sprite><id>SPR_fx_orb</id><texture>TEX_fx_orb</texture></sprite>\n"
                "</sprites>\n";
 
     // Every file of the install by resource id; urls as the original data
@@ -332,6 +380,10 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"SCN_effects", "data\\scenes\\effects.xml"},
+        {"IMG_fx_orb", "data\\textures\\fx_orb.png"},
+        {"IMG_fx_mask", "data\\textures\\fx_mask.png"},
+        {"SND_fx_tone", "data\\sounds\\fx_tone.ogg"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

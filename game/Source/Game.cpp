@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "ActionLibrary.h"
 #include "CursorManager.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -11,6 +12,7 @@
 #include "LogManager.h"
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
+#include "SampleEffects.h"
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -31,6 +33,8 @@ Game* gGame = nullptr;
 // until that layer exists the game shows it itself.
 constexpr const char* kLoadingScene = "SCN_loading";
 constexpr std::uint32_t kLoadingSceneLayer = 100;
+constexpr std::uint32_t kEffectsSceneLayer = 50;
+constexpr float kLoadingSeconds = 3.0f;
 
 } // namespace
 
@@ -80,15 +84,23 @@ bool Game::init()
     factory->registerCreator("distortion-object",
                              []() -> qor::BasicObject* { return new qor::DistortionObject(); });
 
+    // The action library and the game's effects.
+    qor::registerActionLibrary();
+    SampleEffects::registerEffects();
+
     setGameState(STATE_RUNNING);
 
-    // Stands in for the adventure layer's start: the loading scene.
-    if (qor::Scene* loading = qor::SceneManager::instance()->loadScene(kLoadingScene, kLoadingSceneLayer)) {
+    // Stands in for the adventure layer's start: the loading scene, then the
+    // effects scene.
+    qor::Scene* loading = qor::SceneManager::instance()->loadScene(kLoadingScene, kLoadingSceneLayer);
+    if (loading != nullptr) {
         loading->setId(kLoadingScene);
         loading->start();
     } else {
         QOR_LOG_ERROR("The loading scene could not be loaded, scene: " << kLoadingScene);
     }
+    if (SampleEffects::loadEffectsScene(kEffectsSceneLayer) != nullptr)
+        SampleEffects::showEffectsScene(loading, kLoadingSeconds);
 
     onGameLoaded();
     if (mPlatform.platform != nullptr)
