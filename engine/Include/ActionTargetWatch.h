@@ -29,6 +29,8 @@ protected:
     // A missing or wrong target is logged once per use of the action: when
     // a load does not find it again, or when the action runs without it.
     void warnMissing(const char* action, const char* what) const;
+    // The same with the whole message given.
+    void warnMessage(const char* message) const;
     void warnNotFound(const char* action, const TiXmlElement* element, const char* sceneKey,
                       const char* idKey) const;
     void rearmWarning() { mWarned = false; }

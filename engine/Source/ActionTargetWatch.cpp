@@ -45,6 +45,15 @@ void ActionTargetWatch::warnMissing(const char* action, const char* what) const
     QOR_LOG_WARN(action << ": no " << what << ", the action ends without effect");
 }
 
+void ActionTargetWatch::warnMessage(const char* message) const
+{
+    if (mWarned)
+        return;
+    mWarned = true;
+    QOR_LOG_COMPONENT("ActionManager");
+    QOR_LOG_WARN(message);
+}
+
 void ActionTargetWatch::warnNotFound(const char* action, const TiXmlElement* element, const char* sceneKey,
                                      const char* idKey) const
 {

@@ -31,9 +31,9 @@ void ActionAddObjectToScene::setup(GraphicObject* object, Scene* scene)
 void ActionAddObjectToScene::apply()
 {
     if (mObject == nullptr)
-        warnMissing("ActionAddObjectToScene", "object (Object was NULL on start!)");
+        warnMessage("ActionAddObjectToScene: Object was NULL on start!");
     else if (mScene == nullptr)
-        warnMissing("ActionAddObjectToScene", "scene (Scene was NULL on start!)");
+        warnMessage("ActionAddObjectToScene: Scene was NULL on start!");
     else {
         if (LayeredContainer<GraphicObject>* parent = mObject->getParent())
             parent->remove(mObject);

@@ -45,7 +45,7 @@ void ActionDeleteObject::apply(bool warn)
 {
     if (mObject == nullptr) {
         if (warn)
-            warnMissing("ActionDeleteObject", "object (Object was NULL on start!)");
+            warnMessage("ActionDeleteObject: Object was NULL on start!");
     } else {
         GraphicObject* object = mObject;
         mObject = nullptr; // this node no longer holds it

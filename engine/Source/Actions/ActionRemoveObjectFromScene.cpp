@@ -31,9 +31,9 @@ void ActionRemoveObjectFromScene::setup(GraphicObject* object, Scene* scene)
 void ActionRemoveObjectFromScene::apply()
 {
     if (mObject == nullptr)
-        warnMissing("ActionRemoveObjectFromScene", "object (Object was NULL on start!)");
+        warnMessage("ActionRemoveObjectFromScene: Object was NULL on start!");
     else if (mScene == nullptr)
-        warnMissing("ActionRemoveObjectFromScene", "scene (Scene was NULL on start!)");
+        warnMessage("ActionRemoveObjectFromScene: Scene was NULL on start!");
     else if (mScene->LayeredContainer<GraphicObject>::contains(mObject))
         mScene->remove(mObject);
     finish(true);
