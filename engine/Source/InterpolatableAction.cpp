@@ -77,14 +77,15 @@ float InterpolatableAction::ease(float x)
     Vector2 point;
     if (n > 0) {
         const float t = mTimeFraction;
-        // C(n - 1, i), exact in integers: with at most kMaxControlPoints the
-        // product before each division stays far inside 128 bits.
-        unsigned __int128 binomial = 1;
+        // C(n - 1, i) in double precision: exact far past the float it is
+        // turned into, and with at most kMaxControlPoints it never overflows
+        // (a 64-bit integer product wraps from about 62 points).
+        double binomial = 1.0;
         for (std::size_t i = 0; i < n; ++i) {
             const float weight = static_cast<float>(binomial) * powerOf(t, i) * powerOf(1.0f - t, n - 1 - i);
             point.x += weight * mControlPoints[i].x;
             point.y += weight * mControlPoints[i].y;
-            binomial = binomial * (n - 1 - i) / (i + 1);
+            binomial = binomial * static_cast<double>(n - 1 - i) / static_cast<double>(i + 1);
         }
     }
     mResult = point;
