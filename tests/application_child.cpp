@@ -2,10 +2,11 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|adventure|throw|
+//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|adventure|effects|throw|
 //                        scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
+#include "EffectRegistry.h"
 #include "FileManager.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
@@ -31,6 +32,8 @@
 #include "SoundManager.h"
 #include "SceneObjectFactory.h"
 #include "VideoObject.h"
+#include "SampleEffects.h"
+#include "Mask.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -370,6 +373,105 @@ std::string runAdventure()
     return probe.report.str();
 }
 
+// ---- the effects scene ---------------------------------------------------------------
+
+// Waits for the menu, clicks its "effects" button, waits for the effects
+// scene, then clicks three orbs one after the other and reports what their
+// effects did.
+struct EffectsProbe {
+    int renders = 0;
+    int shownAt = -1;
+    std::ostringstream report;
+    Vector2 pathStart;
+    Vector2 maskStart;
+    bool done = false;
+    bool menuClicked = false;
+};
+
+void click(Platform_Impl* platform, float x, float y)
+{
+    platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, x, y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, x, y);
+}
+
+void quit()
+{
+    SDL_Event event;
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void probeEffectsScene(void* user)
+{
+    auto* probe = static_cast<EffectsProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    SceneManager* scenes = SceneManager::instance();
+    Scene* effects = scenes->findById(SampleEffects::kScene);
+    ++probe->renders;
+    if (probe->done)
+        return;
+    if (!probe->menuClicked) {
+        Scene* menu = scenes->findById("SCN_menu");
+        auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
+        if (button != nullptr) {
+            const Vector2 at = button->localToWorld(button->getX(), button->getY());
+            click(platform, at.x, at.y);
+            probe->menuClicked = true;
+        }
+    }
+    if (effects == nullptr || probe->renders > 20000) { // never shown: report and stop
+        probe->report << "effectsShown=0\n";
+        probe->done = true;
+        quit();
+        return;
+    }
+    if (probe->shownAt < 0) {
+        if (!effects->isVisible())
+            return;
+        probe->shownAt = probe->renders;
+        Scene* menu = scenes->findById("SCN_menu");
+        probe->report << "effectsShown=1\nmenuHidden=" << (menu != nullptr && !menu->isVisible()) << "\n";
+        probe->pathStart = effects->findObject("fx_path")->getPosition();
+        probe->maskStart = effects->findObject("fx_mask")->getMask()->getPosition();
+        click(platform, 192, 384); // the path orb
+        return;
+    }
+    EffectRegistry* registry = EffectRegistry::instance();
+    const int since = probe->renders - probe->shownAt;
+    if (since == 3) {
+        probe->report << "pathPlaying=" << registry->isEffectPlaying(SampleEffects::kMovePath, "fx_path") << "\n";
+        probe->report << "orbMoved=" << (effects->findObject("fx_path")->getPosition() != probe->pathStart) << "\n";
+        click(platform, 672, 384); // the mask orb
+    } else if (since == 6) {
+        probe->report << "maskPlaying=" << registry->isEffectPlaying(SampleEffects::kMaskSweep, "fx_mask") << "\n";
+        probe->report << "maskMoved="
+                      << (effects->findObject("fx_mask")->getMask()->getPosition() != probe->maskStart) << "\n";
+        click(platform, 832, 384); // the sound orb
+    } else if (since == 9) {
+        probe->report << "soundPlaying=" << registry->isEffectPlaying(SampleEffects::kSoundFade, "fx_sound") << "\n";
+        probe->report << "soundInstances=" << SoundManager::instance()->instanceCount() << "\n";
+        probe->done = true;
+        quit();
+    }
+}
+
+std::string runEffects()
+{
+    EffectsProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeEffectsScene, &probe);
+    manager->run(game);
+    probe.report << "state=" << game->getGameState() << "\n";
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 // ---- the exception guard ---------------------------------------------------------------
 
 class ThrowingGame : public Game {
@@ -546,6 +648,8 @@ int main(int argc, char** argv)
         report = runSample(1280, 1024);
     else if (scenario == "sample-1920x1080")
         report = runSample(1920, 1080);
+    else if (scenario == "effects")
+        report = runEffects();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

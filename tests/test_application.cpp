@@ -221,6 +221,24 @@ TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer
     }
 }
 
+// The menu's "effects" button shows the effects scene; clicks on its orbs
+// play their effects through the real input routing.
+TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)
+{
+    const std::string report = runChild("effects", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "effectsShown"), "1") << report;
+    EXPECT_EQ(field(report, "menuHidden"), "1") << report;
+    EXPECT_EQ(field(report, "pathPlaying"), "1") << report;
+    EXPECT_EQ(field(report, "orbMoved"), "1") << report;
+    EXPECT_EQ(field(report, "maskPlaying"), "1") << report;
+    EXPECT_EQ(field(report, "maskMoved"), "1") << report;
+    EXPECT_EQ(field(report, "soundPlaying"), "1") << report;
+    EXPECT_NE(field(report, "soundInstances"), "0") << report;
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report; // nothing went wrong on the way
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});

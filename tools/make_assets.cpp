@@ -2,8 +2,8 @@
 // sheets and their descriptors (rendered from a Debian TrueType font with
 // stb_truetype), the images of the loading scene and the cursor, the particle
 // libraries the game loads at start-up, a short Theora clip, the generated
-// registries data/autogen/{resources,textures,sprites}.xml, and the menu's
-// widget images and button sound.
+// registries data/autogen/{resources,textures,sprites}.xml, the menu's
+// widget images and button sound, and the effects scene's images and tone.
 //
 //     make_assets <install folder> [<font.ttf>]
 //
@@ -499,6 +499,43 @@ std::vector<char> loadingClip()
 }
 
 
+// A soft white disc; scenes tint it through the object's colour.
+Image makeOrb()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            const float cover = std::clamp(30.0f - d, 0.0f, 1.0f);
+            const std::uint8_t shade = static_cast<std::uint8_t>(255 - std::min(d * 3.0f, 120.0f));
+            if (cover > 0.0f)
+                image.at(x, y) = argb(static_cast<std::uint8_t>(255 * cover), shade, shade, shade);
+        }
+    }
+    return image;
+}
+
+// A vertical band, opaque in the middle third: the window a mask sweep
+// moves across an object.
+Image makeSweepMask()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 22; x < 42; ++x)
+            image.at(x, y) = argb(255, 255, 255, 255);
+    return image;
+}
+
+// A tone of 1.5 s that dies away, for the sound fade of the effects scene.
+std::vector<char> makeTone()
+{
+    constexpr long kRate = 22050;
+    return oggvorbis::encode(1, kRate, kRate * 3 / 2, [](int, long frame) {
+        const double t = static_cast<double>(frame) / kRate;
+        return static_cast<float>(0.4 * std::sin(2.0 * 3.14159265358979 * 523.25 * t) * (1.0 - t / 1.6));
+    });
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -585,6 +622,13 @@ int main(int argc, char** argv)
         !writePng(root / "data/textures/frame_side.png", makeFrameSide()) ||
         !writeBytes(root / "data/sounds/button_press.ogg", makeClickSound()))
         return 1;
+    // The effects scene's orb, the mask its sweep moves and the tone it fades.
+    if (!writePng(root / "data/textures/fx_orb.png", makeOrb()) ||
+        !writePng(root / "data/textures/fx_mask.png", makeSweepMask()) ||
+        !writeBytes(root / "data/sounds/fx_tone.ogg", makeTone()))
+        return 1;
+    textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("TEX_menu_button", "IMG_menu_button", 6, 1, 192, 40, 192, 240);
     textures += textureRecord("TEX_scroll_arrow", "IMG_scroll_arrow", 1, 4, 20, 20, 80, 20);
     textures += textureRecord("TEX_scroll_handle", "IMG_scroll_handle", 1, 4, 20, 20, 80, 20);
@@ -600,7 +644,7 @@ int main(int argc, char** argv)
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
-                             "frame_corner", "frame_side"})
+                             "frame_corner", "frame_side", "fx_orb"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "</sprites>\n";
 
@@ -617,6 +661,10 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"SCN_effects", "data\\scenes\\effects.xml"},
+        {"IMG_fx_orb", "data\\textures\\fx_orb.png"},
+        {"IMG_fx_mask", "data\\textures\\fx_mask.png"},
+        {"SND_fx_tone", "data\\sounds\\fx_tone.ogg"},
         {"particles", "data\\particles\\particles.pyro"},
         {"particles1", "data\\particles\\particles1.pyro"},
         {"flower", "data\\particles\\flower.pyro"},

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TiXmlElement;
@@ -62,6 +63,13 @@ public:
     // The frame's first step. A nested call (from an action) is refused.
     void update(float dt);
 
+    // Runs the job once no pass is under way: at once outside one, else when
+    // the outermost pass (update or finish) ends, still under the lock.
+    // Actions that delete objects use it, so nothing in the pass sees the
+    // object freed.
+    using PassEndJob = void (*)(void* argument);
+    void runAfterPass(PassEndJob job, void* argument);
+
     // Thread-safe requests, carried out at the start of the next update.
     void requestStopCategory(const char* name);
     void requestStopCategoriesByTarget(const char* targetId);
@@ -81,6 +89,7 @@ private:
 
     CategoryMap mCategories;
     std::vector<ActionCategory*> mRetired;
+    std::vector<std::pair<PassEndJob, void*>> mPassEndJobs;
     int mWalkDepth = 0;
     bool mPassInvalidated = false; // every category was replaced during the pass
     // The update's walk: where it is, and where it goes on when that

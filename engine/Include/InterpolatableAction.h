@@ -30,6 +30,10 @@ std::int32_t interpolationFromName(const char* name);
 class InterpolatableAction : public ActionNode {
     QOR_ACTION(InterpolatableAction)
 public:
+    // Past this many control points a curve is cut (logged): the Bernstein
+    // weights are exact integers only up to a bound.
+    static constexpr std::uint32_t kMaxControlPoints = 64;
+
     InterpolatableAction() = default;
     ~InterpolatableAction() override = default;
 

@@ -64,7 +64,7 @@ public:
     const char* getId() const { return mId.c_str(); }
     const std::string& getIdString() const { return mId; }
     // Marks the item first: callers change the object through it.
-    GraphicObject* getGraphicObject();
+    virtual GraphicObject* getGraphicObject();
     GraphicObject* peekGraphicObject() const { return mGraphicObject; }
     Sprite* getSprite() const { return mSprite; }
     const char* getGroupItemId() const { return mGroupItemId.empty() ? nullptr : mGroupItemId.c_str(); }
@@ -83,14 +83,15 @@ public:
     // The setters: each marks the item and most fire their property event.
     void setLocked(bool locked);
     void setVisible(bool visible);
-    void setEnabled(bool enabled);
+    virtual void setEnabled(bool enabled);
     void setFrame(std::int32_t frame);
     void advanceFrame(std::int32_t delta);
     void setLayer(std::int32_t layer);
     void setState(std::int32_t state);
-    void setRotation(float radians);
+    virtual void setRotation(float radians);
+    virtual float getRotation() const { return mRotation; }
     void setPosition(float x, float y);
-    void setPositionAndQueueSave(float x, float y);
+    virtual void setPositionAndQueueSave(float x, float y);
     void setX(float x);
     void setY(float y);
     void setLocationId(std::int32_t location);
@@ -195,5 +196,12 @@ private:
         bool rotation = false;
     } mPending;
 };
+
+// How actions find their item again by id (enabled or not) when they are
+// restored: the adventure scene manager's items, or the finder installed
+// (tests use their own items).
+using PAItemFinder = PAItem* (*)(const char* id);
+void setPAItemFinder(PAItemFinder finder);
+PAItem* findPAItem(const char* id);
 
 } // namespace qor::pa

@@ -69,6 +69,21 @@ void ActionManager::endWalk()
     for (ActionCategory* category : mRetired)
         delete category;
     mRetired.clear();
+    // Jobs may stop categories (now at once) and queue further jobs.
+    for (std::size_t i = 0; i < mPassEndJobs.size(); ++i)
+        mPassEndJobs[i].first(mPassEndJobs[i].second);
+    mPassEndJobs.clear();
+}
+
+void ActionManager::runAfterPass(PassEndJob job, void* argument)
+{
+    ThreadManager::ScopedLock lock(LockId::ActionCategories);
+    if (job == nullptr)
+        return;
+    if (mWalkDepth == 0)
+        job(argument);
+    else
+        mPassEndJobs.emplace_back(job, argument);
 }
 
 ActionScheduler* ActionManager::schedule(ActionGraph* graph, const char* name, std::uint32_t logicLayer,

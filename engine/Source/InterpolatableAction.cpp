@@ -1,6 +1,7 @@
 #include "InterpolatableAction.h"
 
 #include "ActionStateXml.h"
+#include "LogManager.h"
 #include "StringHelpers.h"
 
 #include <tinyxml.h>
@@ -76,12 +77,15 @@ float InterpolatableAction::ease(float x)
     Vector2 point;
     if (n > 0) {
         const float t = mTimeFraction;
-        std::uint64_t binomial = 1; // C(n - 1, i), exact in integers
+        // C(n - 1, i) in double precision: exact far past the float it is
+        // turned into, and with at most kMaxControlPoints it never overflows
+        // (a 64-bit integer product wraps from about 62 points).
+        double binomial = 1.0;
         for (std::size_t i = 0; i < n; ++i) {
             const float weight = static_cast<float>(binomial) * powerOf(t, i) * powerOf(1.0f - t, n - 1 - i);
             point.x += weight * mControlPoints[i].x;
             point.y += weight * mControlPoints[i].y;
-            binomial = binomial * (n - 1 - i) / (i + 1);
+            binomial = binomial * static_cast<double>(n - 1 - i) / static_cast<double>(i + 1);
         }
     }
     mResult = point;
@@ -101,6 +105,12 @@ void InterpolatableAction::setInterpolation(float duration, std::uint32_t type, 
     if (type == LINEAR)
         return;
     mControlPoints.clear();
+    if (points != nullptr && count > kMaxControlPoints) {
+        QOR_LOG_COMPONENT("ActionManager");
+        QOR_LOG_ERROR("InterpolatableAction: " << count << " control points, the first " << kMaxControlPoints
+                                               << " kept");
+        count = kMaxControlPoints;
+    }
     if (points != nullptr)
         mControlPoints.insert(mControlPoints.end(), points, points + count);
 }
@@ -119,6 +129,11 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
         const TiXmlElement* list = findStateChild(element, "bezier-points");
         for (const TiXmlElement* point = list != nullptr ? list->FirstChildElement("point") : nullptr;
              point != nullptr; point = point->NextSiblingElement("point")) {
+            if (mControlPoints.size() == kMaxControlPoints) {
+                QOR_LOG_COMPONENT("ActionManager");
+                QOR_LOG_ERROR("InterpolatableAction: saved control points past " << kMaxControlPoints << " ignored");
+                break;
+            }
             const TiXmlNode* text = point->FirstChild();
             Vector2 p;
             if (text != nullptr && text->ToText() != nullptr

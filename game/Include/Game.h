@@ -52,6 +52,10 @@ public:
     // scene once everything is loaded; never handled.
     static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
     bool isAdventureShown() const { return mAdventureShown; }
+    // The menu's "effects" button shows the effects scene; Escape there goes
+    // back to the menu. Never handled.
+    static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    bool isEffectsShown() const { return mEffectsShown; }
 
     // The sample menu scene, shown in place of the loading scene.
     void showMenuScene();
@@ -71,7 +75,9 @@ private:
     void showFirstAdventureScene();
     bool mContinueRequested = false;
     bool mAdventureShown = false;
-    qor::gui::Button* mPlayButton = nullptr;
+    void showEffectsScene(bool shown);
+    bool mEffectsRequested = false;
+    bool mEffectsShown = false;
     float mLoadingTime = 0.0f;
     bool mMenuShown = false;
 };

@@ -6,6 +6,7 @@
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "ActionLibrary.h"
 #include "CursorManager.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -17,6 +18,7 @@
 #include "LogManager.h"
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
+#include "SampleEffects.h"
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -46,6 +48,10 @@ constexpr const char* kMenuScene = "SCN_menu";
 constexpr std::uint32_t kMenuSceneLayer = 50;
 constexpr float kLoadingSeconds = 2.0f;
 constexpr const char* kPlayButton = "menu_play";
+constexpr const char* kEffectsButton = "menu_effects";
+// The effects scene waits hidden under the menu until its button shows it.
+constexpr std::uint32_t kEffectsSceneLayer = 40;
+constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
 
 bool isAdventureLoaded()
 {
@@ -70,10 +76,11 @@ Game::~Game()
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
     }
     // The menu's scene may outlive the game in teardown.
-    if (mPlayButton != nullptr && qor::SceneManager::instance() != nullptr) {
-        if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene))
-            if (menu->findObject(kPlayButton) == mPlayButton)
-                mPlayButton->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
+    if (qor::Scene* menu = qor::SceneManager::instance() != nullptr ? qor::SceneManager::instance()->findById(kMenuScene)
+                                                                   : nullptr) {
+        for (const char* id : {kPlayButton, kEffectsButton})
+            if (auto* button = dynamic_cast<qor::gui::Button*>(menu->findObject(id)))
+                button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     }
     if (mPlatform.platform != nullptr)
         mPlatform.platform->releaseReference();
@@ -116,6 +123,10 @@ bool Game::init()
     adventure->init();
     adventure->createGameScene();
 
+    // The action library and the game's effects.
+    qor::registerActionLibrary();
+    SampleEffects::registerEffects();
+
     setGameState(STATE_RUNNING);
 
     // The loading scene shows while the loader works; it lets the loader go
@@ -128,6 +139,8 @@ bool Game::init()
     } else {
         QOR_LOG_ERROR("The loading scene could not be loaded, scene: " << kLoadingScene);
     }
+    // The effects scene waits hidden until the menu shows it.
+    SampleEffects::loadEffectsScene(kEffectsSceneLayer);
 
     onGameLoaded();
     if (mPlatform.platform != nullptr)
@@ -142,12 +155,10 @@ void Game::showMenuScene()
     if (qor::Scene* menu = scenes->loadScene(kMenuScene, kMenuSceneLayer)) {
         menu->setId(kMenuScene);
         menu->start();
-        if (qor::BasicObject* play = menu->findObject(kPlayButton)) {
-            if (auto* button = dynamic_cast<qor::gui::Button*>(play)) {
-                button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
-                mPlayButton = button;
-            }
-        }
+        if (auto* play = dynamic_cast<qor::gui::Button*>(menu->findObject(kPlayButton)))
+            play->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
+        if (auto* effects = dynamic_cast<qor::gui::Button*>(menu->findObject(kEffectsButton)))
+            effects->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onEffectsClicked);
         if (qor::Scene* loading = scenes->findById(kLoadingScene))
             scenes->removeScene(loading);
     } else {
@@ -170,6 +181,8 @@ bool Game::update(float dt)
         }
         if (mContinueRequested && !mAdventureShown)
             showFirstAdventureScene();
+        if (mEffectsRequested)
+            showEffectsScene(true);
         return false;
     case STATE_QUITTING:
         qor::pa::PAManager::destroyInstance();
@@ -245,9 +258,36 @@ bool Game::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)
     return false;
 }
 
-bool Game::onKeyPress(qor::EventReceiver*, const qor::Event*)
+bool Game::onEffectsClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
-    // Escape opens the in-game menu once the adventure layer exists; it
-    // never quits.
+    static_cast<Game*>(receiver)->mEffectsRequested = true;
+    return false;
+}
+
+// Between the menu and the effects scene: each hides the other.
+void Game::showEffectsScene(bool shown)
+{
+    mEffectsRequested = false;
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    qor::Scene* menu = scenes->findById(kMenuScene);
+    qor::Scene* effects = scenes->findById(SampleEffects::kScene);
+    if (menu == nullptr || effects == nullptr)
+        return;
+    for (auto [scene, on] : {std::pair{menu, !shown}, std::pair{effects, shown}}) {
+        scene->setVisible(on);
+        scene->setEnabled(on);
+        scene->setReceiving(on);
+    }
+    mEffectsShown = shown;
+}
+
+bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
+{
+    // Escape leaves the effects scene for the menu; the in-game menu joins
+    // with the adventure layer. It never quits.
+    auto* game = static_cast<Game*>(receiver);
+    const auto* key = static_cast<const qor::KeyPressEvent*>(event);
+    if (key->mKey == kEscapeKey && game->mEffectsShown)
+        game->showEffectsScene(false);
     return false;
 }

@@ -24,6 +24,7 @@
 #include "PAItemPadLock.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
+#include "PASceneManager.h"
 #include "PositionChangedEvent.h"
 #include "ParticleEmitter.h"
 #include "RenderPropertiesInterface.h"
@@ -839,6 +840,23 @@ void PAItem::loadStateWithoutEvents(TiXmlElement* element)
 {
     if (element != nullptr)
         restore(element);
+}
+
+namespace {
+PAItemFinder gFinder = nullptr;
+}
+
+void setPAItemFinder(PAItemFinder finder) { gFinder = finder; }
+
+PAItem* findPAItem(const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    if (gFinder != nullptr)
+        return gFinder(id);
+    PAManager* adventure = PAManager::peekInstance();
+    PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    return scenes != nullptr ? scenes->findItem(id, false) : nullptr;
 }
 
 } // namespace qor::pa

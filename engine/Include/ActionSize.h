@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ActionSizeTo.h"
+
+namespace qor {
+
+// Sizes an object by an amount, added to its size at start.
+class ActionSize : public ActionSizeTo {
+    QOR_ACTION(ActionSize)
+public:
+    ActionSize() = default;
+
+    void start() override;
+    void saveState(TiXmlElement* element) const override;
+};
+
+} // namespace qor

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ActionTextScaleTo.h"
+
+namespace qor {
+
+// Scales a text by an amount, added to its text scale at start.
+class ActionTextScale : public ActionTextScaleTo {
+    QOR_ACTION(ActionTextScale)
+public:
+    ActionTextScale() = default;
+
+    void start() override;
+    void saveState(TiXmlElement* element) const override;
+};
+
+} // namespace qor
