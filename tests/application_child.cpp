@@ -2,10 +2,12 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|menu|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "FileManager.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
 #include "Game.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -17,6 +19,7 @@
 #include "Random.h"
 #include "RollerBufferAppender.h"
 #include "SceneManager.h"
+#include "SoundManager.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -59,6 +62,22 @@ std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
     return platform->readTargetPixels(mx + static_cast<int>(x * rx), my + static_cast<int>(y * ry), 1, 1).at(0);
 }
 
+// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file).
+void writeScreenshot(Platform_Impl* platform)
+{
+    const char* shot = std::getenv("QOR_SCREENSHOT");
+    if (shot == nullptr)
+        return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
+    std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
+    std::vector<unsigned char> rgb;
+    for (std::uint32_t p : pixels)
+        for (int shift : {16, 8, 0})
+            rgb.push_back(static_cast<unsigned char>(p >> shift));
+    stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
+}
+
 // ---- the sample data -----------------------------------------------------------------
 
 struct FrameProbe {
@@ -77,16 +96,7 @@ void probeLoadingScene(void* user)
         platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
     } else if (probe->renders == 6) {
         probe->report << "quads=" << platform->quadCount() << "\n";
-        if (const char* shot = std::getenv("QOR_SCREENSHOT")) { // a look at the frame, when asked
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
-            std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
-            std::vector<unsigned char> rgb;
-            for (std::uint32_t p : pixels)
-                for (int shift : {16, 8, 0})
-                    rgb.push_back(static_cast<unsigned char>(p >> shift));
-            stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
-        }
+        writeScreenshot(platform);
         probe->report << "background=" << hex(readLogicalPixel(platform, 100, 100)) << "\n";
         // The loading text, white, centred at (512, 520) in the dark band.
         int white = 0;
@@ -109,6 +119,99 @@ void probeLoadingScene(void* user)
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit); // the close button: the game quits at its next update
     }
+}
+
+// ---- the sample menu ---------------------------------------------------------------------
+
+// Waits for the menu scene that follows the loading scene, then moves the
+// pointer onto its first button and clicks it through the platform.
+struct MenuProbe : public EventReceiver {
+    int renders = 0;
+    int step = 0; // renders since the menu was found
+    int clicks = 0;
+    gui::Button* button = nullptr;
+    std::ostringstream report;
+
+    static bool clicked(EventReceiver* receiver, const Event*)
+    {
+        ++static_cast<MenuProbe*>(receiver)->clicks;
+        return false;
+    }
+};
+
+void probeMenuScene(void* user)
+{
+    auto* probe = static_cast<MenuProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    SceneManager* scenes = SceneManager::instance();
+    Scene* menu = scenes->findById("SCN_menu");
+    if (menu == nullptr) {
+        if (probe->renders > 20000) { // never came: report and quit
+            probe->report << "menuShown=0\n";
+            SDL_Event quit;
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return;
+    }
+    Vector2 at;
+    if (probe->step == 0) {
+        probe->report << "menuShown=1\n";
+        probe->report << "loadingGone=" << (scenes->findById("SCN_loading") == nullptr) << "\n";
+        probe->button = dynamic_cast<gui::Button*>(menu->findObject("menu_play"));
+        probe->report << "firstButton=" << (probe->button != nullptr) << "\n";
+        if (probe->button == nullptr) {
+            SDL_Event quit;
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        probe->button->addListener(gui::ButtonClickEvent::sTypeId, probe, &MenuProbe::clicked);
+    }
+    if (probe->button == nullptr)
+        return;
+    at = probe->button->localToWorld(probe->button->getX(), probe->button->getY());
+    switch (probe->step++) {
+    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y); break;
+    case 1:
+        probe->report << "hoverState=" << probe->button->getState() << "\n";
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        break;
+    case 2: {
+        probe->report << "pressState=" << probe->button->getState() << "\n";
+        std::uint32_t soundId = 0;
+        probe->report << "pressSound="
+                      << (SoundManager::instance() != nullptr &&
+                          SoundManager::instance()->getConfigId("SND_button_press", &soundId))
+                      << "\n";
+        writeScreenshot(platform);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        break;
+    }
+    case 3: {
+        probe->report << "clicks=" << probe->clicks << "\n";
+        probe->report << "releaseState=" << probe->button->getState() << "\n";
+        probe->button->removeListener(gui::ButtonClickEvent::sTypeId, probe);
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string runMenu()
+{
+    MenuProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeMenuScene, &probe);
+    manager->run(game);
+    delete game;
+    delete manager;
+    return probe.report.str();
 }
 
 // ---- the exception guard ---------------------------------------------------------------
@@ -269,6 +372,8 @@ int main(int argc, char** argv)
     std::string report;
     if (scenario == "sample")
         report = runSample();
+    else if (scenario == "menu")
+        report = runMenu();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

@@ -137,6 +137,20 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_EQ(field(report, "managersGone"), "1");
 }
 
+TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonClicks)
+{
+    const std::string report = runChild("menu", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "menuShown"), "1") << report;
+    EXPECT_EQ(field(report, "loadingGone"), "1");
+    ASSERT_EQ(field(report, "firstButton"), "1");
+    EXPECT_EQ(field(report, "hoverState"), "1") << report;  // hover
+    EXPECT_EQ(field(report, "pressState"), "2") << report;  // pressed
+    EXPECT_EQ(field(report, "pressSound"), "1") << report;  // the pressed state's sound is defined
+    EXPECT_EQ(field(report, "clicks"), "1") << report;
+    EXPECT_EQ(field(report, "releaseState"), "1") << report;
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});

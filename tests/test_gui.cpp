@@ -452,6 +452,15 @@ TEST_F(GuiTest, SavedFrameLoadsBackOntoItselfWithEachChildOnceAndSavesTheSame)
     TiXmlElement again("graphic-object");
     frame->save(&again);
     EXPECT_EQ(print(again), print(saved));
+    // The rebuilt bars, not the deleted ones, take the pointer.
+    send<MouseMoveEvent>(scene, 150, 200);
+    MouseWheelEvent wheel;
+    wheel.mValue = -1;
+    scene->onKeyEvent(wheel);
+    send<MouseMoveEvent>(scene, 292, 242);
+    send<MouseButtonPressEvent>(scene, 292, 242);
+    send<MouseButtonReleaseEvent>(scene, 292, 242);
+    EXPECT_NEAR(frame->getVerticalBar()->getValue(), 0.2f, 1e-6);
     // The bars' look is written where load reads it.
     const TiXmlElement* bars = saved.FirstChildElement("scrollbars");
     ASSERT_NE(bars, nullptr);
@@ -525,9 +534,10 @@ TEST_F(GuiTest, ZeroSizesNeverDivide)
     move.mPosition = Vector2(5, 0);
     frame.getHorizontalBar()->onMouseMove(&move);
     EXPECT_TRUE(std::isfinite(frame.getHorizontalBar()->getValue()));
+    // A background of natural size 0, and a scale through 0.
+    frame.setSize(50, 50);
+    frame.adoptBackgroundSprite(new Sprite(0.0f, 0.0f));
     frame.setScale(0, 2);
-    frame.setBackgroundSprite("bg");
-    frame.setSize(0, 0);
     frame.setScale(1, 1);
     const Vector2 bgScale = frame.getBackgroundSprite()->getScale();
     EXPECT_TRUE(std::isfinite(bgScale.x) && std::isfinite(bgScale.y));

@@ -1,11 +1,14 @@
 // Rebuilds every generated asset of the bundled install folder: the font
 // sheets and their descriptors (rendered from a Debian TrueType font with
 // stb_truetype), the images of the loading scene and the cursor, and the
-// generated registries data/autogen/{resources,textures,sprites}.xml.
+// generated registries data/autogen/{resources,textures,sprites}.xml, and
+// the menu's widget images and button sound.
 //
 //     make_assets <install folder> [<font.ttf>]
 //
 // The output depends only on the font file, so a rebuild gives the same bytes.
+
+#include "OggVorbisWriter.h"
 
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
@@ -265,6 +268,138 @@ Image makeCursor()
     return image;
 }
 
+// ---- the menu's widgets ----------------------------------------------------------
+
+// A rounded box of w by h at (ox, oy) with a one-pixel darker rim; `inset`
+// darkens the top half instead of lightening it (a pressed look).
+void fillBox(Image& image, int ox, int oy, int w, int h, std::uint32_t base, bool inset)
+{
+    const auto r = static_cast<std::uint8_t>(base >> 16);
+    const auto g = static_cast<std::uint8_t>(base >> 8);
+    const auto b = static_cast<std::uint8_t>(base);
+    const auto a = static_cast<std::uint8_t>(base >> 24);
+    const float radius = std::min(8.0f, std::min(w, h) / 2.0f);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = std::max({radius - (x + 0.5f), (x + 0.5f) - (w - radius), 0.0f});
+            const float dy = std::max({radius - (y + 0.5f), (y + 0.5f) - (h - radius), 0.0f});
+            const float d = std::hypot(dx, dy);
+            if (d > radius)
+                continue;
+            const bool rim = d > radius - 1.5f || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const float shade = (y < h / 2) != inset ? 1.25f : 0.85f;
+            auto channel = [&](std::uint8_t c) {
+                return static_cast<std::uint8_t>(std::clamp(rim ? c * 0.45f : c * shade, 0.0f, 255.0f));
+            };
+            image.at(ox + x, oy + y) = argb(a, channel(r), channel(g), channel(b));
+        }
+    }
+}
+
+// Six button states in one column of 192 by 40 cells: normal, hover,
+// pressed, disabled, toggled, toggled-hover.
+Image makeMenuButton()
+{
+    Image image(192, 240);
+    const std::uint32_t colours[6] = {0xFF3A4E78u, 0xFF5670A8u, 0xFF2A3858u, 0x90606060u, 0xFF3A7850u, 0xFF58A070u};
+    for (int state = 0; state < 6; ++state)
+        fillBox(image, 0, state * 40, 192, 40, colours[state], state == 2 || state == 4);
+    return image;
+}
+
+// Four states (normal, hover, pressed, disabled) of 20 by 20 in a row: an
+// arrow pointing left on a box.
+Image makeScrollArrow()
+{
+    Image image(80, 20);
+    const std::uint32_t colours[4] = {0xFF506890u, 0xFF7090C0u, 0xFF304060u, 0x90606060u};
+    for (int state = 0; state < 4; ++state) {
+        fillBox(image, state * 20, 0, 20, 20, colours[state], state == 2);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 6; x < 14; ++x)
+                if (x - 6 >= std::abs(y - 10) * 4 / 5)
+                    image.at(state * 20 + x, y) = argb(255, 240, 230, 200);
+    }
+    return image;
+}
+
+Image makeScrollHandle()
+{
+    Image image(80, 20);
+    const std::uint32_t colours[4] = {0xFFB09050u, 0xFFD0B070u, 0xFF907030u, 0x90606060u};
+    for (int state = 0; state < 4; ++state)
+        fillBox(image, state * 20, 0, 20, 20, colours[state], state == 2);
+    return image;
+}
+
+// The track: a dark groove in the top 20 rows, tiled along the bar. A full
+// power-of-two width, so the tiles meet without the padding between them.
+Image makeScrollTrack()
+{
+    Image image(32, 32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.at(x, y) = y == 0 || y == 19 ? argb(255, 60, 70, 90) : argb(200, 20, 24, 36);
+    return image;
+}
+
+// A parchment panel with a soft vignette.
+Image makePanel()
+{
+    Image image(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const float d = std::hypot(x - 127.5f, y - 127.5f) / 181.0f;
+            const float grain = static_cast<float>((x * 7 + y * 13) % 11) / 11.0f;
+            const auto shade = [&](float c) { return static_cast<std::uint8_t>(std::clamp(c * (1.0f - 0.35f * d) + grain * 6.0f, 0.0f, 255.0f)); };
+            image.at(x, y) = argb(240, shade(214), shade(190), shade(140));
+        }
+    }
+    return image;
+}
+
+// The decoration's two pieces: the top-left corner (a gold knot) and the top
+// side (a gold band whose bottom edge touches the frame), turned for the rest.
+Image makeFrameCorner()
+{
+    Image image(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float d = std::hypot(x - 11.5f, y - 11.5f);
+            if (d < 6.0f)
+                image.at(x, y) = d < 4.0f ? argb(255, 250, 220, 120) : argb(255, 120, 80, 20);
+            else if (x >= 10 || y >= 10)
+                image.at(x, y) = argb(255, 200, 160, 70);
+        }
+    return image;
+}
+
+Image makeFrameSide()
+{
+    Image image(16, 16);
+    for (int y = 10; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.at(x, y) = y == 10 || y == 15 ? argb(255, 120, 80, 20) : argb(255, 200, 160, 70);
+    return image;
+}
+
+// A short wooden click: a decaying 880 Hz tone with a touch of noise.
+std::vector<char> makeClickSound()
+{
+    constexpr long kRate = 22050;
+    return oggvorbis::encode(1, kRate, kRate / 8, [](int, long frame) {
+        const double t = static_cast<double>(frame) / kRate;
+        const double decay = std::exp(-t * 40.0);
+        const double noise = static_cast<double>((frame * 1103515245L + 12345L) % 2000L) / 1000.0 - 1.0;
+        return static_cast<float>(decay * (0.6 * std::sin(2.0 * 3.14159265358979 * 880.0 * t) + 0.15 * noise));
+    });
+}
+
+bool writeBytes(const fs::path& file, const std::vector<char>& bytes)
+{
+    return writeText(file, std::string(bytes.begin(), bytes.end())) && !bytes.empty();
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -310,14 +445,35 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
     textures += textureRecord("TEX_cursor_normal", "IMG_cursor_normal", 1, 1, 32, 32, 32, 32);
+
+    // The menu scene's widgets and the button sound.
+    if (!writePng(root / "data/textures/menu_button.png", makeMenuButton()) ||
+        !writePng(root / "data/textures/scroll_arrow.png", makeScrollArrow()) ||
+        !writePng(root / "data/textures/scroll_handle.png", makeScrollHandle()) ||
+        !writePng(root / "data/textures/scroll_track.png", makeScrollTrack()) ||
+        !writePng(root / "data/textures/menu_panel.png", makePanel()) ||
+        !writePng(root / "data/textures/frame_corner.png", makeFrameCorner()) ||
+        !writePng(root / "data/textures/frame_side.png", makeFrameSide()) ||
+        !writeBytes(root / "data/sounds/button_press.ogg", makeClickSound()))
+        return 1;
+    textures += textureRecord("TEX_menu_button", "IMG_menu_button", 6, 1, 192, 40, 192, 240);
+    textures += textureRecord("TEX_scroll_arrow", "IMG_scroll_arrow", 1, 4, 20, 20, 80, 20);
+    textures += textureRecord("TEX_scroll_handle", "IMG_scroll_handle", 1, 4, 20, 20, 80, 20);
+    textures += textureRecord("TEX_scroll_track", "IMG_scroll_track", 1, 1, 20, 20, 32, 32);
+    textures += textureRecord("TEX_menu_panel", "IMG_menu_panel", 1, 1, 256, 256, 256, 256);
+    textures += textureRecord("TEX_frame_corner", "IMG_frame_corner", 1, 1, 16, 16, 16, 16);
+    textures += textureRecord("TEX_frame_side", "IMG_frame_side", 1, 1, 16, 16, 16, 16);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
                "<animation><id>spin</id><fps>12</fps><loop>1</loop><cells>0 1 2 3 4 5 6 7</cells></animation>"
                "</sprite>\n"
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
-               "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n"
-               "</sprites>\n";
+               "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
+    for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
+                             "frame_corner", "frame_side"})
+        sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    sprites += "</sprites>\n";
 
     // Every file of the install by resource id; urls as the original data
     // writes them, with backslashes.
@@ -332,6 +488,15 @@ int main(int argc, char** argv)
         {"IMG_loading_background", "data\\textures\\loading_background.png"},
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
+        {"SCN_menu", "data\\scenes\\menu.xml"},
+        {"IMG_menu_button", "data\\textures\\menu_button.png"},
+        {"IMG_scroll_arrow", "data\\textures\\scroll_arrow.png"},
+        {"IMG_scroll_handle", "data\\textures\\scroll_handle.png"},
+        {"IMG_scroll_track", "data\\textures\\scroll_track.png"},
+        {"IMG_menu_panel", "data\\textures\\menu_panel.png"},
+        {"IMG_frame_corner", "data\\textures\\frame_corner.png"},
+        {"IMG_frame_side", "data\\textures\\frame_side.png"},
+        {"SND_button_press_ogg", "data\\sounds\\button_press.ogg"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

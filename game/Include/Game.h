@@ -46,6 +46,10 @@ public:
     // The listener for key presses on the input manager; never handled.
     static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
 
+    // The sample menu scene, shown in place of the loading scene.
+    void showMenuScene();
+    bool isMenuShown() const { return mMenuShown; }
+
 protected:
     Game() = default;
 
@@ -55,4 +59,6 @@ protected:
     bool mSaveBeforeQuitting = true;
     PlatformHolder mPlatform;
     std::int32_t mGameState = STATE_NONE;
+    float mLoadingTime = 0.0f;
+    bool mMenuShown = false;
 };

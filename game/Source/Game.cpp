@@ -32,6 +32,12 @@ Game* gGame = nullptr;
 constexpr const char* kLoadingScene = "SCN_loading";
 constexpr std::uint32_t kLoadingSceneLayer = 100;
 
+// The sample menu follows the loading scene once it has been shown this
+// long (game time).
+constexpr const char* kMenuScene = "SCN_menu";
+constexpr std::uint32_t kMenuSceneLayer = 50;
+constexpr float kLoadingSeconds = 2.0f;
+
 } // namespace
 
 Game* Game::instance()
@@ -96,11 +102,31 @@ bool Game::init()
     return true;
 }
 
-bool Game::update(float)
+void Game::showMenuScene()
+{
+    mMenuShown = true;
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    if (qor::Scene* menu = scenes->loadScene(kMenuScene, kMenuSceneLayer)) {
+        menu->setId(kMenuScene);
+        menu->start();
+        if (qor::Scene* loading = scenes->findById(kLoadingScene))
+            scenes->removeScene(loading);
+    } else {
+        QOR_LOG_ERROR("The menu scene could not be loaded, scene: " << kMenuScene);
+    }
+}
+
+bool Game::update(float dt)
 {
     switch (mGameState) {
     case STATE_RUNNING:
-        // The adventure layer advances here once it exists.
+        // The adventure layer advances here once it exists; until then the
+        // sample menu follows the loading scene.
+        if (!mMenuShown) {
+            mLoadingTime += dt;
+            if (mLoadingTime >= kLoadingSeconds)
+                showMenuScene();
+        }
         return false;
     case STATE_QUITTING:
         // Saving before quitting joins with the adventure layer.

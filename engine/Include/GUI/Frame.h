@@ -153,6 +153,9 @@ protected:
     void queueDeletion(GraphicObject* child);
     void deletePending();
     void deletePieces();
+    // The background, the scroll corner, the bars and the decoration pieces
+    // that exist.
+    std::vector<GraphicObject*> ownedPieces() const;
     bool horizontalBarShown() const { return mHorizontalBar != nullptr && (mScrollPolicy == 1 || mScrollPolicy == 3); }
     bool verticalBarShown() const { return mVerticalBar != nullptr && (mScrollPolicy == 2 || mScrollPolicy == 3); }
     Vector2 toLocalPoint(float x, float y) const;

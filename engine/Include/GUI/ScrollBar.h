@@ -2,6 +2,7 @@
 
 #include "GraphicObject.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -97,6 +98,8 @@ public:
     bool isDraggingHandle() const { return mHandleDragging; }
 
 protected:
+    // The track, the handle and the two arrows (null before they are built).
+    std::array<GraphicObject*, 4> pieces() const;
     void deletePieces();
     void stepBy(float delta);
     void tellFrame();

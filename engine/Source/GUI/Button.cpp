@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kStateNames[Button::STATE_COUNT] = {"normal",   "hover",   "pressed",
                                                           "disabled", "toggled", "toggled-hover"};
 constexpr std::int32_t kDefaultFrames[Button::STATE_COUNT] = {0, 1, 2, 3, 2, 5};
+constexpr TypeId kPointerTypes[] = {MouseMoveEvent::sTypeId, MouseButtonPressEvent::sTypeId,
+                                    MouseButtonReleaseEvent::sTypeId, MouseButtonDragEvent::sTypeId};
 
 Sprite* spriteFromDefinition(const char* name)
 {
@@ -285,7 +287,8 @@ void Button::render(float x, float y)
     SceneManager* scenes = SceneManager::instance();
     if (mMask != nullptr && scenes != nullptr)
         scenes->beginMask(mMask);
-    mSprite->setColor(mColor);
+    if (mSprite->getColor() != mColor)
+        mSprite->setColor(mColor);
     mSprite->render(x, y);
     const ButtonState& s = mStates[mCurrentState];
     mTextObject->drawInRect(x + mPosition.x + s.translation.x * mScale.x, y + mPosition.y + s.translation.y * mScale.y,
@@ -485,8 +488,7 @@ void Button::subscribeInput()
     // All four, whether or not anything listens on the button: its own
     // states follow the pointer.
     EventReceiver* receiver = this;
-    for (TypeId type : {MouseMoveEvent::sTypeId, MouseButtonPressEvent::sTypeId, MouseButtonReleaseEvent::sTypeId,
-                        MouseButtonDragEvent::sTypeId})
+    for (TypeId type : kPointerTypes)
         if (!mInputRouter->hasListener(type, receiver))
             mInputRouter->addListener(type, receiver, pointerListener(type));
     setHearsHandled(true);
@@ -497,8 +499,7 @@ void Button::unsubscribeInput()
     if (mInputRouter == nullptr)
         return;
     EventReceiver* receiver = this;
-    for (TypeId type : {MouseMoveEvent::sTypeId, MouseButtonPressEvent::sTypeId, MouseButtonReleaseEvent::sTypeId,
-                        MouseButtonDragEvent::sTypeId})
+    for (TypeId type : kPointerTypes)
         mInputRouter->removeListener(type, receiver);
 }
 

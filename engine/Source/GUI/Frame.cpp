@@ -683,37 +683,31 @@ void Frame::renderDecoration(float x, float y)
 
 // ---- resources -----------------------------------------------------------------------
 
+std::vector<GraphicObject*> Frame::ownedPieces() const
+{
+    std::vector<GraphicObject*> pieces{mBackground, mScrollCorner, mHorizontalBar, mVerticalBar};
+    pieces.insert(pieces.end(), std::begin(mPieces), std::end(mPieces));
+    pieces.erase(std::remove(pieces.begin(), pieces.end(), nullptr), pieces.end());
+    return pieces;
+}
+
+// Not passed to the children: they do their own resource work in the scene.
 void Frame::prefetchResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mScrollCorner),
-                                 static_cast<GraphicObject*>(mHorizontalBar), static_cast<GraphicObject*>(mVerticalBar)})
-        if (piece != nullptr)
-            piece->prefetchResources();
-    for (Sprite* piece : mPieces)
-        if (piece != nullptr)
-            piece->prefetchResources();
+    for (GraphicObject* piece : ownedPieces())
+        piece->prefetchResources();
 }
 
 void Frame::acquireResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mScrollCorner),
-                                 static_cast<GraphicObject*>(mHorizontalBar), static_cast<GraphicObject*>(mVerticalBar)})
-        if (piece != nullptr)
-            piece->acquireResources();
-    for (Sprite* piece : mPieces)
-        if (piece != nullptr)
-            piece->acquireResources();
+    for (GraphicObject* piece : ownedPieces())
+        piece->acquireResources();
 }
 
 void Frame::releaseResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mScrollCorner),
-                                 static_cast<GraphicObject*>(mHorizontalBar), static_cast<GraphicObject*>(mVerticalBar)})
-        if (piece != nullptr)
-            piece->releaseResources();
-    for (Sprite* piece : mPieces)
-        if (piece != nullptr)
-            piece->releaseResources();
+    for (GraphicObject* piece : ownedPieces())
+        piece->releaseResources();
 }
 
 // ---- definition ----------------------------------------------------------------------

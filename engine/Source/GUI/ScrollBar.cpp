@@ -53,7 +53,17 @@ ScrollBar::ScrollBar(Frame* frame, std::uint32_t orientation)
 
 ScrollBar::~ScrollBar()
 {
+    // A frame replaces its bars on every load: a deleted bar must leave
+    // nothing behind on the frame's router.
+    if (mInputRouter != nullptr)
+        unsubscribeInput();
+    mInputRouter = nullptr;
     deletePieces();
+}
+
+std::array<GraphicObject*, 4> ScrollBar::pieces() const
+{
+    return {mBackground, mHandle, mFirstArrow, mSecondArrow};
 }
 
 void ScrollBar::deletePieces()
@@ -75,8 +85,7 @@ void ScrollBar::setParent(LayeredContainer<GraphicObject>* parent)
 void ScrollBar::setScene(Scene* scene)
 {
     GraphicObject::setScene(scene);
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->setScene(scene);
 }
@@ -133,8 +142,7 @@ void ScrollBar::buildPieces()
     mBackground->setHotspot(mBackgroundHotspot);
     mFirstArrow->setHotspot(mFirstArrowHotspot);
     mSecondArrow->setHotspot(mSecondArrowHotspot);
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)}) {
+    for (GraphicObject* piece : pieces()) {
         piece->setScene(mScene);
         piece->setColor(mColor);
         piece->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
@@ -165,8 +173,7 @@ void ScrollBar::updateLayout()
     mBackground->setPosition(toParent(Vector2(a, 1.0f)));
     mBackground->setSize(std::max(0.0f, mSize.x - firstWidth - secondWidth), mBackground->getHeight());
     mBackground->setRotation(mRotation);
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         piece->setScale(mScale);
     mHandle->setRotation(mRotation);
     mFirstArrow->setRotation(mRotation + mFirstArrowTurn);
@@ -198,8 +205,7 @@ void ScrollBar::onPositionChanged()
 {
     markChanged();
     const Vector2 delta = mPosition - mPreviousPosition;
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->move(delta);
     updateLayout();
@@ -231,8 +237,7 @@ void ScrollBar::onScaleChanged()
     if (mOrientation == VERTICAL)
         mScale = Vector2(mScale.y, mScale.x);
     const Vector2 ratio(ratioOf(mPreviousScale.x, mScale.x), ratioOf(mPreviousScale.y, mScale.y));
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         rescalePiece(piece, ratio);
     updateLayout();
     mPreviousScale = mScale;
@@ -242,8 +247,7 @@ void ScrollBar::onRenderPropertiesChanged()
 {
     markChanged();
     const RenderProperties& p = mProperties;
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
                                        p.filteringMode, p.zWrite);
@@ -252,8 +256,7 @@ void ScrollBar::onRenderPropertiesChanged()
 void ScrollBar::onColorChanged()
 {
     markChanged();
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->setColor(mColor);
 }
@@ -381,24 +384,21 @@ void ScrollBar::update(float seconds)
 
 void ScrollBar::prefetchResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->prefetchResources();
 }
 
 void ScrollBar::acquireResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->acquireResources();
 }
 
 void ScrollBar::releaseResources()
 {
-    for (GraphicObject* piece : {static_cast<GraphicObject*>(mBackground), static_cast<GraphicObject*>(mHandle),
-                                 static_cast<GraphicObject*>(mFirstArrow), static_cast<GraphicObject*>(mSecondArrow)})
+    for (GraphicObject* piece : pieces())
         if (piece != nullptr)
             piece->releaseResources();
 }
