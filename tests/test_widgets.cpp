@@ -898,6 +898,12 @@ TEST_F(WidgetTest, ProgressBarsSaveAndLoadBackAndKeepTheirRectangles)
     for (int q = 0; q < 3; ++q)
         EXPECT_EQ(dialBack->isQuadDrawn(q), dial->isQuadDrawn(q)) << q;
 
+    // New background and foreground only: the bar owns them (LeakSanitizer
+    // checks) and keeps its progress sprite.
+    back->setSprites("knob2", "knob3");
+    EXPECT_STREQ(back->getBackground()->getSpriteId(), "knob2");
+    EXPECT_NE(back->getProgressSprite(), nullptr);
+
     EXPECT_EQ(build("<linear-progress-bar><sprite-id>plain</sprite-id></linear-progress-bar>"), nullptr);
     EXPECT_EQ(build("<circular-progress-bar><progress-sprite>strip</progress-sprite></circular-progress-bar>"),
               nullptr);

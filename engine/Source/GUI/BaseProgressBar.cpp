@@ -46,6 +46,7 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
     }
     mBackground = widget::createSprite(backgroundName, "Progress bar");
     mForeground = foregroundName != nullptr ? widget::createSprite(foregroundName, "Progress bar") : nullptr;
+    mOwnsSprites = true; // whatever is made here is ours to delete
     mForegroundVisible = mForeground != nullptr;
     // A bar given no size of its own takes its background's.
     if (mBackground != nullptr && mSize == Vector2())
