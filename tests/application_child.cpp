@@ -9,8 +9,10 @@
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/CircularProgressBar.h"
+#include "GUI/Frame.h"
 #include "GUI/InputBox.h"
 #include "GUI/LinearProgressBar.h"
+#include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "Game.h"
 #include "InputManager.h"
@@ -193,10 +195,19 @@ void probeMenuScene(void* user)
         platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
         break;
     }
-    case 3: {
+    case 3:
         probe->report << "clicks=" << probe->clicks << "\n";
         probe->report << "releaseState=" << probe->button->getState() << "\n";
         probe->button->removeListener(gui::ButtonClickEvent::sTypeId, probe);
+        // The Down key over the frame scrolls it one step.
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, 40, 0, 0, 0, 0);
+        platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
+        break;
+    case 4: {
+        auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+        probe->report << "scrolled="
+                      << (frame != nullptr && frame->getVerticalBar() != nullptr ? frame->getVerticalBar()->getValue() : -1.0f)
+                      << "\n";
         SDL_Event quit;
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -1,8 +1,9 @@
 // The running program on the real platform offscreen: the game starts on
 // the bundled sample data and shows the loading scene (the frame is read
-// back), an exception in the game's update gives one fatal line and a normal
-// teardown in its fixed order, and a scripted session recorded and
-// replayed gives the same event trace and seeds.
+// back), the sample menu follows it (its first button clicks through the
+// platform, its frame scrolls), an exception in the game's update gives one
+// fatal line and a normal teardown in its fixed order, and a scripted
+// session recorded and replayed gives the same event trace and seeds.
 //
 // The application manager is once per process (its teardown leaves every
 // manager gone for good), so each run is a process of its own:
@@ -149,6 +150,7 @@ TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonClicks)
     EXPECT_EQ(field(report, "pressSound"), "1") << report;  // the pressed state's sound is defined
     EXPECT_EQ(field(report, "clicks"), "1") << report;
     EXPECT_EQ(field(report, "releaseState"), "1") << report;
+    EXPECT_EQ(field(report, "scrolled"), "0.1") << report;
 }
 
 TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTakesKeys)

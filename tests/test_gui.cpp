@@ -267,6 +267,7 @@ TEST_F(GuiTest, StateWithASoundPlaysOneInstanceOnEntering)
     button->setState(Button::STATE_PRESSED); // an invisible button is silent
     EXPECT_EQ(sound->instanceCount(), before + 1);
     sound->setPaused(false);
+    SoundManager::destroyInstance(); // closes the device; later buttons play nothing
 }
 
 TEST_F(GuiTest, ButtonWithoutAKnownSpriteIsSkippedByTheLoader)
@@ -307,8 +308,9 @@ TEST_F(GuiTest, MenuSceneLoadsDecoratedCroppedScrollableFrameWithItsChildren)
     EXPECT_STREQ(toggle->getText(), "Toggle");
     EXPECT_EQ(toggle->getStateRecord(Button::STATE_NORMAL)->horizontalAlignment, 0);
     EXPECT_EQ(dynamic_cast<Button*>(frame->findChildById("off"))->getState(), Button::STATE_DISABLED);
-    // Content from y -40 (first) to 150 (inner), against a height of 100.
-    EXPECT_FLOAT_EQ(frame->getScrollRange().y, 89.0f);
+    // Content from the top edge (y -50) to 150 (inner), against a height
+    // of 100.
+    EXPECT_FLOAT_EQ(frame->getScrollRange().y, 99.0f);
     EXPECT_FLOAT_EQ(frame->getScrollRange().x, 0.0f);
 }
 
@@ -624,6 +626,99 @@ TEST_F(GuiTest, FitToContentWrapsTheChildrenInsideTheBorders)
     a->getBounds(&bounds);
     EXPECT_FLOAT_EQ(bounds.left, -13.0f + 5.0f);
     EXPECT_FLOAT_EQ(bounds.top, -13.0f + 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> gKeyLog;
+
+class KeyProbe : public GraphicObject {
+public:
+    bool handles = false;
+    void onEventHandledElsewhere(const Event& event) override
+    {
+        gKeyLog.push_back(std::string(getId()) + " told");
+        GraphicObject::onEventHandledElsewhere(event);
+    }
+    static bool key(EventReceiver* r, const Event*)
+    {
+        auto* self = static_cast<KeyProbe*>(r);
+        gKeyLog.push_back(std::string(self->getId()) + " key");
+        return self->handles;
+    }
+};
+
+TEST_F(GuiTest, KeyPressReachesTheNearestLayerFirstAndTheRestOnlyHearOfIt)
+{
+    gKeyLog.clear();
+    Frame frame;
+    auto* near = new KeyProbe();
+    near->setId("near");
+    near->handles = true;
+    auto* far = new KeyProbe();
+    far->setId("far");
+    far->setHearsHandled(true);
+    frame.add(far, 3);
+    frame.add(near, 1);
+    frame.addListener(KeyPressEvent::sTypeId, near, &KeyProbe::key);
+    frame.addListener(KeyPressEvent::sTypeId, far, &KeyProbe::key);
+    KeyPressEvent press;
+    press.mKey = 65;
+    frame.setTransparentPick(false);
+    EXPECT_TRUE(frame.onKeyPress(&press));
+    EXPECT_EQ(gKeyLog, (std::vector<std::string>{"near key", "far told"}));
+    frame.removeListener(KeyPressEvent::sTypeId, near);
+    frame.removeListener(KeyPressEvent::sTypeId, far);
+}
+
+TEST_F(GuiTest, DraggableFrameFollowsThePointerFromAPressInsideIt)
+{
+    Scene* scene = loadMenu();
+    auto* frame = dynamic_cast<Frame*>(scene->findObject("menu"));
+    ASSERT_NE(frame, nullptr);
+    frame->setDraggable(true);
+    GraphicObject* first = frame->findChildById("first");
+    // A press on the bare frame starts a drag; the frame moves by exactly
+    // the pointer's travel and its children go with it.
+    send<MouseMoveEvent>(scene, 110, 240);
+    send<MouseButtonPressEvent>(scene, 110, 240);
+    EXPECT_TRUE(frame->isDragging());
+    send<MouseMoveEvent>(scene, 140, 250);
+    send<MouseMoveEvent>(scene, 145, 262);
+    EXPECT_EQ(frame->getPosition(), Vector2(235, 222));
+    EXPECT_EQ(first->getPosition(), Vector2(-20, -30));
+    EXPECT_EQ(scene->pickObjects(scene->getViewports().getObjects().front(), 185, 192, GraphicObject::PICK_AABB, true)
+                  ->front(),
+              frame);
+    send<MouseButtonReleaseEvent>(scene, 145, 262);
+    EXPECT_FALSE(frame->isDragging());
+    // A press outside starts none.
+    send<MouseMoveEvent>(scene, 20, 20);
+    send<MouseButtonPressEvent>(scene, 20, 20);
+    send<MouseMoveEvent>(scene, 60, 60);
+    EXPECT_FALSE(frame->isDragging());
+    EXPECT_EQ(frame->getPosition(), Vector2(235, 222));
+}
+
+TEST_F(GuiTest, HorizontalPolicyShowsOnlyTheHorizontalBar)
+{
+    auto doc = parse(R"(<frame><size>200 100</size><scroll-policy>1</scroll-policy>
+      <scrollbars><scrollbar><arrow-sprite>arrow</arrow-sprite><handle-sprite>handle</handle-sprite></scrollbar></scrollbars>
+      </frame>)");
+    Frame frame;
+    frame.load(doc->RootElement());
+    ASSERT_NE(frame.getHorizontalBar(), nullptr);
+    ASSERT_NE(frame.getVerticalBar(), nullptr); // built, but not shown
+    // Laid out along the bottom edge: from (-100, 50) over the width.
+    EXPECT_EQ(frame.getHorizontalBar()->getPosition(), Vector2(-100, 50));
+    EXPECT_FLOAT_EQ(frame.getHorizontalBar()->getWidth(), 200.0f);
+    EXPECT_EQ(frame.getHorizontalBar()->getInputRouter(), static_cast<EventRouter*>(&frame));
+    EXPECT_EQ(frame.getVerticalBar()->getInputRouter(), nullptr);
+    frame.setHitTestContentOnly(true);
+    EXPECT_TRUE(frame.pick(-90, 42, GraphicObject::PICK_AABB));  // the horizontal bar's first arrow
+    EXPECT_FALSE(frame.pick(92, -40, GraphicObject::PICK_AABB)); // where a vertical bar would be
 }
 
 } // namespace

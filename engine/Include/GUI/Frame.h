@@ -82,7 +82,7 @@ public:
     void remove(GraphicObject* child) override;
     GraphicObject* removeById(const char* id) override;
     std::unique_ptr<Layer<GraphicObject>> removeLayer(std::uint32_t layer) override;
-    // The spec's layer-entry erase: the layer is emptied, not deleted.
+    // The layer is emptied (its objects lose their input router), not deleted.
     void clearLayer(std::uint32_t layer) override;
     GraphicObject* asGraphicObject() override { return this; }
     using GraphicObject::getLayer;

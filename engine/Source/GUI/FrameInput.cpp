@@ -328,7 +328,12 @@ bool Frame::collectContentAt(ObjectList& list, float x, float y, std::int32_t me
 
 void Frame::updateScrollRange()
 {
+    // The box starts at the rectangle's top-left corner, not at the frame's
+    // position: with a hotspot other than (0, 0) the position lies inside
+    // the rectangle, and content below it could never be scrolled into view.
     Rect box;
+    box.left = box.right = -mSize.x * mHotspot.x;
+    box.top = box.bottom = -mSize.y * mHotspot.y;
     for (GraphicObject* child : ObjectList(mObjects)) {
         Rect bounds;
         child->getBounds(&bounds);
