@@ -7,7 +7,7 @@
 
 #include "ActionLibrary.h"
 #include "ActionTestSupport.h"
-#include "GUI/BaseProgressBar.h"
+#include "GUI/LinearProgressBar.h"
 #include "PAItem.h"
 #include "ParticleEmitter.h"
 #include "ResourceManager.h"
@@ -55,7 +55,7 @@ constexpr const char* kScene =
     "<sprite><id>ref</id><sprite-id>walker</sprite-id><position>0 0</position><layer>3</layer></sprite>"
     "<text><id>label</id><text>hi</text><layer>1</layer></text>"
     "<particle-emitter><id>sparks</id></particle-emitter>"
-    "<graphic-object><id>bar</id></graphic-object>"
+    "<linear-progress-bar><id>bar</id><sprite-id>walker</sprite-id><progress-sprite>walker</progress-sprite></linear-progress-bar>"
     "</objects></scene>";
 constexpr const char* kExtraScene =
     "<scene><enabled>1</enabled><visible>1</visible><mask><texture-mask-id>Mask</texture-mask-id></mask></scene>";
@@ -131,7 +131,7 @@ public:
             emitter->load(element);
             return emitter;
         });
-        factory->registerCreator("graphic-object", []() -> qor::BasicObject* { return new qor::gui::BaseProgressBar(); });
+        qor::gui::LinearProgressBar::registerSceneObjectType();
         qor::registerActionLibrary();
         qor::pa::setPAItemFinder(&findStandIn);
     }

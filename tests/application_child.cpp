@@ -2,16 +2,20 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|adventure|effects|throw|
-//                        scripted-record|scripted-replay> <install folder>
+//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|effects|
+//                        throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
+#include "GUI/CircularProgressBar.h"
 #include "GUI/Frame.h"
+#include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
 #include "GUI/ScrollBar.h"
+#include "GUI/SliderBar.h"
 #include "Game.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -472,6 +476,103 @@ std::string runEffects()
     return probe.report.str();
 }
 
+// ---- the menu's options panel ----------------------------------------------------------------
+
+// Waits for the menu, drags the volume slider's knob from full volume to a
+// quarter through the platform, then types a name and Enter.
+struct OptionsProbe {
+    int renders = 0;
+    int step = 0;
+    std::ostringstream report;
+};
+
+void quitChild()
+{
+    SDL_Event quit;
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void probeOptions(void* user)
+{
+    auto* probe = static_cast<OptionsProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (menu == nullptr) {
+        if (probe->renders > 20000) {
+            probe->report << "menuShown=0\n";
+            quitChild();
+        }
+        return;
+    }
+    auto* slider = dynamic_cast<gui::SliderBar*>(menu->findObject("menu_volume"));
+    auto* box = dynamic_cast<gui::InputBox*>(menu->findObject("menu_name"));
+    auto* bar = dynamic_cast<gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
+    auto* dial = dynamic_cast<gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
+    if (slider == nullptr || box == nullptr || bar == nullptr || dial == nullptr) {
+        probe->report << "widgets=0\n";
+        quitChild();
+        return;
+    }
+    SoundManager* sound = SoundManager::instance();
+    // The segment's ends, in the scene's space.
+    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
+                                                           slider->getHeight() * slider->getHotspotY());
+    const Vector2 first = corner + slider->getFirstPoint();
+    const Vector2 second = corner + slider->getSecondPoint();
+    const Vector2 knob = first + (second - first) * slider->getValue();
+    const Vector2 quarter = first + (second - first) * 0.25f;
+    static constexpr int kName[] = {'A', 'N', 'N', 'A'};
+    const int step = probe->step++;
+    switch (step) {
+    case 0:
+        probe->report << "widgets=1\n";
+        probe->report << "volumeBefore=" << sound->getTypeVolume(1) << "\n";
+        probe->report << "sliderBefore=" << slider->getValue() << "\n";
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y);
+        break;
+    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
+    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, (knob.x + quarter.x) / 2, knob.y); break;
+    case 3: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, quarter.x, knob.y); break;
+    case 4: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, quarter.x, knob.y); break;
+    case 5:
+        probe->report << "volumeAfter=" << sound->getTypeVolume(1) << "\n";
+        probe->report << "sliderAfter=" << slider->getValue() << "\n";
+        probe->report << "barAfter=" << bar->getValue() << "\n";
+        probe->report << "dialAfter=" << dial->getValue() << "\n";
+        writeScreenshot(platform);
+        [[fallthrough]];
+    case 6:
+    case 7:
+    case 8:
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, kName[step - 5], 0, PlatformInputEvent::Shift, 0, 0);
+        break;
+    case 9: platform->injectInputEvent(PlatformInputEvent::KeyDown, 13, 0, 0, 0, 0); break;
+    case 10: {
+        probe->report << "name=" << box->getText() << "\n";
+        probe->report << "inputOn=" << box->isInputEnabled() << "\n";
+        auto* echo = dynamic_cast<Text*>(menu->findObject("menu_name_echo"));
+        probe->report << "echo=" << (echo != nullptr ? echo->getText() : "") << "\n";
+        quitChild();
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string runOptions()
+{
+    OptionsProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeOptions, &probe);
+    manager->run(game);
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 // ---- the exception guard ---------------------------------------------------------------
 
 class ThrowingGame : public Game {
@@ -650,6 +751,8 @@ int main(int argc, char** argv)
         report = runSample(1920, 1080);
     else if (scenario == "effects")
         report = runEffects();
+    else if (scenario == "options")
+        report = runOptions();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

@@ -239,6 +239,23 @@ TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTakesKeys)
+{
+    const std::string report = runChild("options", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "widgets"), "1") << report;
+    EXPECT_EQ(field(report, "volumeBefore"), "1") << report;
+    EXPECT_EQ(field(report, "sliderBefore"), "1") << report;
+    // Dragged to a quarter: the music's volume, the slider and both bars.
+    EXPECT_EQ(field(report, "volumeAfter"), "0.25") << report;
+    EXPECT_EQ(field(report, "sliderAfter"), "0.25") << report;
+    EXPECT_EQ(field(report, "barAfter"), "0.25") << report;
+    EXPECT_EQ(field(report, "dialAfter"), "0.25") << report;
+    EXPECT_EQ(field(report, "name"), "ANNA") << report;
+    EXPECT_EQ(field(report, "inputOn"), "1") << report;
+    EXPECT_EQ(field(report, "echo"), "Hello, ANNA!") << report;
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});

@@ -391,6 +391,70 @@ Image makeFrameSide()
     return image;
 }
 
+// ---- the menu's options panel --------------------------------------------------------
+
+// The slider's groove: a dark rounded band through the middle of 240 by 24.
+Image makeSliderTrack()
+{
+    Image image(256, 32);
+    fillBox(image, 0, 6, 240, 12, 0xFF202838u, true);
+    return image;
+}
+
+// The knob in three states (normal, hover, pressed) of 24 by 32 in a row.
+Image makeSliderKnob()
+{
+    Image image(72, 32);
+    const std::uint32_t colours[3] = {0xFFB09050u, 0xFFE0C070u, 0xFF806020u};
+    for (int state = 0; state < 3; ++state)
+        fillBox(image, state * 24, 0, 24, 32, colours[state], state == 2);
+    return image;
+}
+
+// The input box's field: a light inset box of 240 by 44.
+Image makeInputBox()
+{
+    Image image(256, 64);
+    fillBox(image, 0, 0, 240, 44, 0xFFE8E0C8u, true);
+    return image;
+}
+
+// The linear bar: a dark trough and its fill, 240 by 24 each.
+Image makeProgressBox(std::uint32_t colour, bool inset)
+{
+    Image image(256, 32);
+    fillBox(image, 0, 0, 240, 24, colour, inset);
+    return image;
+}
+
+// The dial: a dark disc behind, a bright disc that the wipe cuts, 96 by 96.
+Image makeDisc(std::uint32_t inner, std::uint32_t rim)
+{
+    Image image(128, 128);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float d = std::hypot(x - 47.5f, y - 47.5f);
+            if (d < 46.0f)
+                image.at(x, y) = d < 42.0f ? inner : rim;
+        }
+    return image;
+}
+
+// The menu's music: a soft loop of four seconds, two fifths over a drone.
+std::vector<char> makeMenuMusic()
+{
+    constexpr long kRate = 22050;
+    constexpr long kFrames = kRate * 4;
+    return oggvorbis::encode(1, kRate, kFrames, [](int, long frame) {
+        const double t = static_cast<double>(frame) / kRate;
+        const double pi2 = 2.0 * 3.14159265358979;
+        const double chord = t < 2.0 ? 220.0 : 196.0;
+        const double swell = 0.5 - 0.5 * std::cos(pi2 * t / 4.0);
+        return static_cast<float>(0.18 * std::sin(pi2 * 110.0 * t) + 0.12 * swell * std::sin(pi2 * chord * t) +
+                                  0.08 * swell * std::sin(pi2 * chord * 1.5 * t));
+    });
+}
+
 // A short wooden click: a decaying 880 Hz tone with a touch of noise.
 std::vector<char> makeClickSound()
 {
@@ -629,6 +693,16 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
+    // The options panel: slider, name box, progress bars and the music.
+    if (!writePng(root / "data/textures/slider_track.png", makeSliderTrack()) ||
+        !writePng(root / "data/textures/slider_knob.png", makeSliderKnob()) ||
+        !writePng(root / "data/textures/input_box.png", makeInputBox()) ||
+        !writePng(root / "data/textures/progress_back.png", makeProgressBox(0xFF202838u, true)) ||
+        !writePng(root / "data/textures/progress_fill.png", makeProgressBox(0xFF58A070u, false)) ||
+        !writePng(root / "data/textures/dial_back.png", makeDisc(0xFF202838u, 0xFF101420u)) ||
+        !writePng(root / "data/textures/dial_fill.png", makeDisc(0xFFD0A050u, 0xFF806020u)) ||
+        !writeBytes(root / "data/sounds/menu_music.ogg", makeMenuMusic()))
+        return 1;
     textures += textureRecord("TEX_menu_button", "IMG_menu_button", 6, 1, 192, 40, 192, 240);
     textures += textureRecord("TEX_scroll_arrow", "IMG_scroll_arrow", 1, 4, 20, 20, 80, 20);
     textures += textureRecord("TEX_scroll_handle", "IMG_scroll_handle", 1, 4, 20, 20, 80, 20);
@@ -636,6 +710,13 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_menu_panel", "IMG_menu_panel", 1, 1, 256, 256, 256, 256);
     textures += textureRecord("TEX_frame_corner", "IMG_frame_corner", 1, 1, 16, 16, 16, 16);
     textures += textureRecord("TEX_frame_side", "IMG_frame_side", 1, 1, 16, 16, 16, 16);
+    textures += textureRecord("TEX_slider_track", "IMG_slider_track", 1, 1, 240, 24, 256, 32);
+    textures += textureRecord("TEX_slider_knob", "IMG_slider_knob", 1, 3, 24, 32, 72, 32);
+    textures += textureRecord("TEX_input_box", "IMG_input_box", 1, 1, 240, 44, 256, 64);
+    textures += textureRecord("TEX_progress_back", "IMG_progress_back", 1, 1, 240, 24, 256, 32);
+    textures += textureRecord("TEX_progress_fill", "IMG_progress_fill", 1, 1, 240, 24, 256, 32);
+    textures += textureRecord("TEX_dial_back", "IMG_dial_back", 1, 1, 96, 96, 128, 128);
+    textures += textureRecord("TEX_dial_fill", "IMG_dial_fill", 1, 1, 96, 96, 128, 128);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -644,7 +725,8 @@ int main(int argc, char** argv)
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
-                             "frame_corner", "frame_side", "fx_orb"})
+                             "frame_corner", "frame_side", "fx_orb", "slider_track", "slider_knob", "input_box",
+                             "progress_back", "progress_fill", "dial_back", "dial_fill"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "</sprites>\n";
 
@@ -692,6 +774,14 @@ int main(int argc, char** argv)
         {"IMG_frame_corner", "data\\textures\\frame_corner.png"},
         {"IMG_frame_side", "data\\textures\\frame_side.png"},
         {"SND_button_press_ogg", "data\\sounds\\button_press.ogg"},
+        {"IMG_slider_track", "data\\textures\\slider_track.png"},
+        {"IMG_slider_knob", "data\\textures\\slider_knob.png"},
+        {"IMG_input_box", "data\\textures\\input_box.png"},
+        {"IMG_progress_back", "data\\textures\\progress_back.png"},
+        {"IMG_progress_fill", "data\\textures\\progress_fill.png"},
+        {"IMG_dial_back", "data\\textures\\dial_back.png"},
+        {"IMG_dial_fill", "data\\textures\\dial_fill.png"},
+        {"SND_menu_music_ogg", "data\\sounds\\menu_music.ogg"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

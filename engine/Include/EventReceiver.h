@@ -5,6 +5,7 @@
 namespace qor {
 
 class Event;
+class EventRouter;
 
 // The identity under which an object listens to routers. Whoever registers a
 // receiver removes its listeners from every router before it is destroyed.
@@ -22,6 +23,9 @@ public:
     virtual bool hearsHandled() const { return mHearsHandled; }
     // Told about an event that another listener handled. Does nothing here.
     virtual void onEventHandledElsewhere(const Event& event);
+    // A router this receiver watches is being destroyed (see
+    // EventRouter::addDestroyWatcher). Does nothing here.
+    virtual void onRouterDestroyed(EventRouter*) {}
 
     // Creation order: routers deliver in it, so runs are reproducible
     // whatever addresses the allocator hands out.

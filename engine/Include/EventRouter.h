@@ -91,6 +91,11 @@ public:
     virtual bool dispatch(const Event& event, const ReceiverSet* include = nullptr,
                           const ReceiverSet* exclude = nullptr, bool notifyOnly = false);
 
+    // Opt-in notice for receivers that hold on to a router they do not own
+    // (a slider's step buttons): told by onRouterDestroyed when it goes.
+    void addDestroyWatcher(EventReceiver* receiver);
+    void removeDestroyWatcher(EventReceiver* receiver);
+
 protected:
     TypeEntry& getTypeEntry(TypeId type);
     const TypeEntry* findTypeEntry(TypeId type) const;
@@ -111,6 +116,7 @@ private:
     std::vector<DeferredEntry*> mDeferred;
     ObjectPool<DeferredEntry> mDeferredPool;
     std::map<TypeId, std::unique_ptr<TypeEntry>> mTypes;
+    std::vector<EventReceiver*> mDestroyWatchers;
 };
 
 } // namespace qor

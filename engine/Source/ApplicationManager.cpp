@@ -12,7 +12,11 @@
 #include "FileManager.h"
 #include "FontManager.h"
 #include "GUI/Button.h"
+#include "GUI/CircularProgressBar.h"
 #include "GUI/Frame.h"
+#include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
+#include "GUI/SliderBar.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -137,6 +141,10 @@ void registerEngineObjectTypes()
         factory->registerCreator("text", []() -> BasicObject* { return new Text(); });
     gui::Button::registerSceneObjectType();
     gui::Frame::registerSceneObjectType();
+    gui::SliderBar::registerSceneObjectType();
+    gui::InputBox::registerSceneObjectType();
+    gui::LinearProgressBar::registerSceneObjectType();
+    gui::CircularProgressBar::registerSceneObjectType();
     VideoObject::registerSceneObjectType();
     setParticleEmitterCreator(
         [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });

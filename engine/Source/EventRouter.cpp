@@ -30,7 +30,26 @@ void EventRouter::DeferredEntry::onAcquire()
     operation = None;
 }
 
-EventRouter::~EventRouter() = default;
+EventRouter::~EventRouter()
+{
+    // A watcher may stop watching from inside its notice.
+    std::vector<EventReceiver*> watchers;
+    watchers.swap(mDestroyWatchers);
+    for (EventReceiver* watcher : watchers)
+        watcher->onRouterDestroyed(this);
+}
+
+void EventRouter::addDestroyWatcher(EventReceiver* receiver)
+{
+    if (receiver != nullptr && std::find(mDestroyWatchers.begin(), mDestroyWatchers.end(), receiver) == mDestroyWatchers.end())
+        mDestroyWatchers.push_back(receiver);
+}
+
+void EventRouter::removeDestroyWatcher(EventReceiver* receiver)
+{
+    mDestroyWatchers.erase(std::remove(mDestroyWatchers.begin(), mDestroyWatchers.end(), receiver),
+                           mDestroyWatchers.end());
+}
 
 // ---- listener sets ---------------------------------------------------------
 

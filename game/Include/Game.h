@@ -8,10 +8,15 @@
 
 namespace qor {
 class Event;
+class Scene;
 namespace gui {
 class Button;
-}
-}
+class CircularProgressBar;
+class InputBox;
+class LinearProgressBar;
+class SliderBar;
+} // namespace gui
+} // namespace qor
 
 // The game application the engine's application manager drives: start-up
 // loading and registration, the per-frame update by game state, focus loss,
@@ -60,6 +65,10 @@ public:
     // The sample menu scene, shown in place of the loading scene.
     void showMenuScene();
     bool isMenuShown() const { return mMenuShown; }
+    // The options panel's listeners: the volume slider sets the music's
+    // volume and the two bars follow it; Enter in the name box greets.
+    static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onNameEntered(qor::EventReceiver* receiver, const qor::Event* event);
 
 protected:
     Game() = default;
@@ -80,4 +89,12 @@ private:
     bool mEffectsShown = false;
     float mLoadingTime = 0.0f;
     bool mMenuShown = false;
+    void attachMenuOptions(qor::Scene* menu);
+    void detachMenuOptions();
+    void showVolume(float volume);
+
+    qor::gui::SliderBar* mVolumeSlider = nullptr;
+    qor::gui::InputBox* mNameBox = nullptr;
+    qor::gui::LinearProgressBar* mVolumeBar = nullptr;
+    qor::gui::CircularProgressBar* mVolumeDial = nullptr;
 };

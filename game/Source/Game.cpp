@@ -11,6 +11,12 @@
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "FontManager.h"
+#include "GUI/CircularProgressBar.h"
+#include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
+#include "GUI/SliderBar.h"
+#include "GUI/SliderEvent.h"
+#include "GUI/TextEnteredEvent.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -24,11 +30,13 @@
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
+#include "Text.h"
 #include "TextureRegistry.h"
 
 #include <SDL.h>
 
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -60,6 +68,12 @@ bool isAdventureLoaded()
     return scenes == nullptr || scenes->isAllLoaded();
 }
 
+// The menu's music plays in its own sound group; the volume slider sets the
+// MUSIC type's volume.
+constexpr const char* kMenuMusic = "SND_menu_music";
+constexpr std::uint32_t kMusicGroup = 1;
+constexpr std::int32_t kMusicType = 1;
+
 } // namespace
 
 Game* Game::instance()
@@ -72,6 +86,7 @@ Game* Game::instance()
 Game::~Game()
 {
     qor::pa::PAManager::destroyInstance();
+    detachMenuOptions();
     if (qor::InputManager* input = qor::InputManager::instance()) {
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
     }
@@ -159,11 +174,80 @@ void Game::showMenuScene()
             play->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
         if (auto* effects = dynamic_cast<qor::gui::Button*>(menu->findObject(kEffectsButton)))
             effects->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onEffectsClicked);
+        attachMenuOptions(menu);
         if (qor::Scene* loading = scenes->findById(kLoadingScene))
             scenes->removeScene(loading);
     } else {
         QOR_LOG_ERROR("The menu scene could not be loaded, scene: " << kMenuScene);
     }
+}
+
+void Game::attachMenuOptions(qor::Scene* menu)
+{
+    mVolumeSlider = dynamic_cast<qor::gui::SliderBar*>(menu->findObject("menu_volume"));
+    mNameBox = dynamic_cast<qor::gui::InputBox*>(menu->findObject("menu_name"));
+    mVolumeBar = dynamic_cast<qor::gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
+    mVolumeDial = dynamic_cast<qor::gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
+    qor::SoundManager* sound = qor::SoundManager::instance();
+    if (mVolumeSlider != nullptr) {
+        mVolumeSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &Game::onVolumeSlider);
+        if (sound != nullptr)
+            mVolumeSlider->setValue(sound->getTypeVolume(kMusicType));
+        showVolume(mVolumeSlider->getValue());
+    } else {
+        QOR_LOG_WARN("The menu has no volume slider \"menu_volume\"");
+    }
+    if (mNameBox != nullptr)
+        mNameBox->addListener(qor::gui::TextEnteredEvent::sTypeId, this, &Game::onNameEntered);
+    if (sound != nullptr)
+        sound->playSoundByName(kMenuMusic, kMusicGroup);
+}
+
+void Game::detachMenuOptions()
+{
+    if (mVolumeSlider != nullptr)
+        mVolumeSlider->removeListener(qor::gui::SliderEvent::sTypeId, this);
+    if (mNameBox != nullptr)
+        mNameBox->removeListener(qor::gui::TextEnteredEvent::sTypeId, this);
+    mVolumeSlider = nullptr;
+    mNameBox = nullptr;
+    mVolumeBar = nullptr;
+    mVolumeDial = nullptr;
+}
+
+void Game::showVolume(float volume)
+{
+    if (mVolumeBar != nullptr)
+        mVolumeBar->setValue(volume);
+    if (mVolumeDial != nullptr)
+        mVolumeDial->setValue(volume);
+}
+
+bool Game::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event)
+{
+    auto* game = static_cast<Game*>(receiver);
+    const float volume = static_cast<const qor::gui::SliderEvent*>(event)->mValue;
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->setTypeVolume(kMusicType, volume);
+    game->showVolume(volume);
+    return false;
+}
+
+bool Game::onNameEntered(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* game = static_cast<Game*>(receiver);
+    qor::gui::InputBox* box = game->mNameBox;
+    if (box == nullptr)
+        return false;
+    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
+    if (auto* echo = menu != nullptr ? dynamic_cast<qor::Text*>(menu->findObject("menu_name_echo")) : nullptr) {
+        const std::string greeting = std::string("Hello, ") + box->getText() + "!";
+        echo->setTextSource(greeting.c_str(), true);
+    }
+    // The box switched itself off to send the event; the name can be typed
+    // again.
+    box->setInputEnabled(true);
+    return false;
 }
 
 bool Game::update(float dt)

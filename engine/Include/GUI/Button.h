@@ -72,6 +72,10 @@ public:
     void fireMouseEnter(float x, float y) override;
     void fireMouseLeave(float x, float y) override;
     void refreshText() override;
+    // The button subscribes all pointer events itself: a listener leaving its
+    // router (a slider's step listener) must not unsubscribe them.
+    void onListenerAdded(TypeId) override {}
+    void onListenerRemoved(TypeId) override {}
 
     void onPositionChanged() override { onPropertiesChanged(); }
     void onHotspotChanged() override { onPropertiesChanged(); }

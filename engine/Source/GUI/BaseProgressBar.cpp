@@ -1,0 +1,390 @@
+#include "GUI/BaseProgressBar.h"
+
+#include "LogManager.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "WidgetHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace qor::gui {
+
+BaseProgressBar::BaseProgressBar() = default;
+
+BaseProgressBar::~BaseProgressBar()
+{
+    // Subclasses delete their own sprites in their destructors.
+    BaseProgressBar::deleteSprites();
+}
+
+void BaseProgressBar::deleteSprites()
+{
+    if (mOwnsSprites) {
+        delete mBackground;
+        delete mForeground;
+    }
+    mBackground = nullptr;
+    mForeground = nullptr;
+}
+
+void BaseProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
+{
+    for (Sprite* sprite : {mBackground, mForeground})
+        if (sprite != nullptr)
+            sprites.push_back(sprite);
+}
+
+void BaseProgressBar::setSprites(const char* backgroundName, const char* foregroundName)
+{
+    if (mOwnsSprites) {
+        delete mBackground;
+        delete mForeground;
+    }
+    mBackground = widget::createSprite(backgroundName, "Progress bar");
+    mForeground = foregroundName != nullptr ? widget::createSprite(foregroundName, "Progress bar") : nullptr;
+    mOwnsSprites = true; // whatever is made here is ours to delete
+    mForegroundVisible = mForeground != nullptr;
+    // A bar given no size of its own takes its background's.
+    if (mBackground != nullptr && mSize == Vector2())
+        mSize = mBackground->getSize();
+    for (Sprite* sprite : {mBackground, mForeground})
+        syncSprite(sprite);
+    if (mBackground != nullptr) {
+        mBackground->setHotspot(mHotspot);
+        mBackground->setSize(mSize);
+    }
+}
+
+// ---- value and options -----------------------------------------------------------
+
+void BaseProgressBar::setValue(float value)
+{
+    mValue = std::isnan(value) ? 0.0f : value;
+    updateProgress();
+}
+
+void BaseProgressBar::setInvertProgress(bool invert)
+{
+    mInvert = invert;
+    updateProgress();
+}
+
+void BaseProgressBar::setFlipProgress(bool flip)
+{
+    mFlip = flip;
+    updateProgress();
+}
+
+// ---- rectangles ------------------------------------------------------------------
+
+void BaseProgressBar::resetProgressRect()
+{
+    setProgressRect(0.0f, 0.0f, mSize.x, mSize.y);
+}
+
+void BaseProgressBar::setProgressRect(float x, float y, float w, float h)
+{
+    mProgressRect = Rectangle{x, y, w, h};
+    updateProgress();
+}
+
+void BaseProgressBar::getProgressRect(Rectangle* rect) const
+{
+    if (rect != nullptr)
+        *rect = mProgressRect;
+}
+
+void BaseProgressBar::getProgressRect(float* x, float* y, float* w, float* h) const
+{
+    Rectangle r = mProgressRect;
+    if (x != nullptr)
+        *x = r.x;
+    if (y != nullptr)
+        *y = r.y;
+    if (w != nullptr)
+        *w = r.w;
+    if (h != nullptr)
+        *h = r.h;
+}
+
+void BaseProgressBar::resetForegroundRect()
+{
+    setForegroundRect(0.0f, 0.0f, mSize.x, mSize.y);
+}
+
+void BaseProgressBar::setForegroundRect(float x, float y, float w, float h)
+{
+    mForegroundRect = Rectangle{x, y, w, h};
+    placeForeground();
+}
+
+void BaseProgressBar::getForegroundRect(Rectangle* rect) const
+{
+    if (rect != nullptr)
+        *rect = mForegroundRect;
+}
+
+void BaseProgressBar::getForegroundRect(float* x, float* y, float* w, float* h) const
+{
+    Rectangle r = mForegroundRect;
+    if (x != nullptr)
+        *x = r.x;
+    if (y != nullptr)
+        *y = r.y;
+    if (w != nullptr)
+        *w = r.w;
+    if (h != nullptr)
+        *h = r.h;
+}
+
+Vector2 BaseProgressBar::hotspotFor(float x, float y, float w, float h) const
+{
+    // An empty sprite covers nothing; any hotspot will do, as long as it is
+    // a number.
+    return Vector2(widget::safeDivide(mSize.x * mHotspot.x - x, w, 0.0f),
+                   widget::safeDivide(mSize.y * mHotspot.y - y, h, 0.0f));
+}
+
+void BaseProgressBar::placeForeground()
+{
+    if (mForeground == nullptr)
+        return;
+    const Rectangle& r = mForegroundRect;
+    mForeground->setSize(r.w, r.h);
+    mForeground->setHotspot(hotspotFor(r.x, r.y, r.w, r.h));
+}
+
+// ---- steps -----------------------------------------------------------------------
+
+void BaseProgressBar::setStepCount(std::uint32_t n)
+{
+    mThresholds.clear();
+    mThresholds.reserve(n);
+    float t = 0.0f;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        mThresholds.push_back(t);
+        t += 1.0f / static_cast<float>(n);
+    }
+}
+
+void BaseProgressBar::setStepThreshold(float value, std::uint32_t index)
+{
+    if (index >= mThresholds.size()) {
+        QOR_LOG_ERROR("Progress bar step threshold outside the table refused, id: "
+                      << mId << ", index: " << index << ", thresholds: " << mThresholds.size());
+        return;
+    }
+    if (value == 0.0f || index == 0)
+        return;
+    for (std::uint32_t i = 1; i < index; ++i)
+        if (mThresholds[i] > value)
+            mThresholds[i] = value;
+    for (std::size_t i = index + 1; i < mThresholds.size(); ++i)
+        if (mThresholds[i] < value)
+            mThresholds[i] = value;
+    mThresholds[index] = value;
+    updateProgress();
+}
+
+float BaseProgressBar::getStepThreshold(std::uint32_t index) const
+{
+    if (index >= mThresholds.size()) {
+        QOR_LOG_ERROR("Progress bar step threshold outside the table, id: "
+                      << mId << ", index: " << index << ", thresholds: " << mThresholds.size());
+        return 0.0f;
+    }
+    return mThresholds[index];
+}
+
+std::int32_t BaseProgressBar::frameForValue(float value) const
+{
+    std::int32_t frame = 0;
+    for (std::size_t i = 0; i < mThresholds.size(); ++i) {
+        if (mThresholds[i] > value)
+            break;
+        frame = static_cast<std::int32_t>(i);
+    }
+    return frame;
+}
+
+// ---- change hooks ----------------------------------------------------------------
+
+void BaseProgressBar::syncSprite(Sprite* sprite) const
+{
+    if (sprite == nullptr)
+        return;
+    sprite->setPosition(mPosition);
+    sprite->setScale(mScale);
+    sprite->setRotation(mRotation);
+    sprite->setFlipHorizontal(mFlipHorizontal);
+    sprite->setFlipVertical(mFlipVertical);
+    const RenderProperties& p = mProperties;
+    sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation, p.filteringMode,
+                                p.zWrite);
+}
+
+void BaseProgressBar::onPositionChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->setPosition(mPosition);
+}
+
+void BaseProgressBar::onScaleChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->setScale(mScale);
+}
+
+void BaseProgressBar::onRotationChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->setRotation(mRotation);
+}
+
+void BaseProgressBar::onFlipHorizontalChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->setFlipHorizontal(mFlipHorizontal);
+}
+
+void BaseProgressBar::onFlipVerticalChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->setFlipVertical(mFlipVertical);
+}
+
+void BaseProgressBar::onRenderPropertiesChanged()
+{
+    markChanged();
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    const RenderProperties& p = mProperties;
+    for (Sprite* sprite : sprites)
+        sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
+                                    p.filteringMode, p.zWrite);
+}
+
+void BaseProgressBar::onHotspotChanged()
+{
+    markChanged();
+    if (mBackground != nullptr)
+        mBackground->setHotspot(mHotspot);
+    placeForeground();
+    updateProgress();
+}
+
+void BaseProgressBar::onSizeChanged()
+{
+    markChanged();
+    if (mBackground != nullptr)
+        mBackground->setSize(mSize);
+    placeForeground();
+    updateProgress();
+}
+
+void BaseProgressBar::prefetchResources()
+{
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->prefetchResources();
+}
+
+void BaseProgressBar::acquireResources()
+{
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->acquireResources();
+}
+
+void BaseProgressBar::releaseResources()
+{
+    std::vector<Sprite*> sprites;
+    collectSprites(sprites);
+    for (Sprite* sprite : sprites)
+        sprite->releaseResources();
+}
+
+// ---- definition ------------------------------------------------------------------
+
+void BaseProgressBar::replaceAll()
+{
+    setPosition(mPosition);
+    setHotspot(mHotspot);
+    setRotation(mRotation);
+    setSize(mSize);
+    setScale(mScale);
+}
+
+void BaseProgressBar::loadBase(TiXmlElement* element)
+{
+    GraphicObject::load(element);
+    float v[4];
+    if (widget::readFloats(xmlChildText(element, "initial-value"), v, 1))
+        setValue(v[0]);
+    bool flag = false;
+    if (parseBool(xmlChildText(element, "flip-progress"), &flag))
+        setFlipProgress(flag);
+    if (parseBool(xmlChildText(element, "invert-progress"), &flag))
+        setInvertProgress(flag);
+    if (parseBool(xmlChildText(element, "background-visible"), &flag))
+        setBackgroundVisible(flag);
+    if (parseBool(xmlChildText(element, "foreground-visible"), &flag))
+        setForegroundVisible(flag);
+    if (widget::readFloats(xmlChildText(element, "progress-rect"), v, 4))
+        setProgressRect(v[0], v[1], v[2], v[3]);
+    else
+        resetProgressRect();
+    if (widget::readFloats(xmlChildText(element, "foreground-rect"), v, 4))
+        setForegroundRect(v[0], v[1], v[2], v[3]);
+    else
+        resetForegroundRect();
+}
+
+void BaseProgressBar::load(TiXmlElement* element)
+{
+    if (element != nullptr)
+        loadBase(element);
+}
+
+void BaseProgressBar::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    xmlSetName(element, "base-progress-bar");
+    xmlAddChildText(element, "initial-value", formatFloat(mValue));
+    xmlAddChildText(element, "flip-progress", formatInt(mFlip ? 1 : 0));
+    xmlAddChildText(element, "invert-progress", formatInt(mInvert ? 1 : 0));
+    xmlAddChildText(element, "background-visible", formatInt(mBackgroundVisible ? 1 : 0));
+    xmlAddChildText(element, "foreground-visible", formatInt(mForegroundVisible ? 1 : 0));
+    char text[96];
+    const Rectangle& p = mProgressRect;
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", p.x, p.y, p.w, p.h);
+    xmlAddChildText(element, "progress-rect", text);
+    const Rectangle& f = mForegroundRect;
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", f.x, f.y, f.w, f.h);
+    xmlAddChildText(element, "foreground-rect", text);
+}
+
+} // namespace qor::gui

@@ -1,0 +1,188 @@
+#include "GUI/LinearProgressBar.h"
+
+#include "SceneManager.h"
+#include "SceneObjectFactory.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "Texture.h"
+#include "WidgetHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace qor::gui {
+namespace {
+
+BasicObject* createLinearProgressBar(TiXmlElement* element)
+{
+    if (!widget::hasKnownSprite(element, "sprite-id", "Linear progress bar") ||
+        !widget::hasKnownSprite(element, "progress-sprite", "Linear progress bar"))
+        return nullptr;
+    return new LinearProgressBar();
+}
+
+} // namespace
+
+void LinearProgressBar::registerSceneObjectType()
+{
+    if (SceneObjectFactory* factory = SceneObjectFactory::instance())
+        factory->registerElementCreator("linear-progress-bar", &createLinearProgressBar);
+}
+
+std::int32_t LinearProgressBar::parseProgressType(const char* word)
+{
+    if (word == nullptr)
+        return TYPE_NONE;
+    if (std::strcmp(word, "X") == 0)
+        return TYPE_X;
+    if (std::strcmp(word, "Y") == 0)
+        return TYPE_Y;
+    if (std::strcmp(word, "XY") == 0)
+        return TYPE_XY;
+    return TYPE_NONE;
+}
+
+const char* LinearProgressBar::progressTypeName(std::int32_t type)
+{
+    switch (type) {
+    case TYPE_X:
+        return "X";
+    case TYPE_Y:
+        return "Y";
+    case TYPE_XY:
+        return "XY";
+    default:
+        return "NONE"; // any other word reads back as none
+    }
+}
+
+LinearProgressBar::~LinearProgressBar()
+{
+    LinearProgressBar::deleteSprites();
+}
+
+void LinearProgressBar::deleteSprites()
+{
+    if (mOwnsSprites)
+        delete mProgress;
+    mProgress = nullptr;
+}
+
+void LinearProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
+{
+    BaseProgressBar::collectSprites(sprites);
+    if (mProgress != nullptr)
+        sprites.push_back(mProgress);
+}
+
+void LinearProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
+{
+    deleteSprites();
+    BaseProgressBar::setSprites(backgroundName, foregroundName);
+    mProgress = widget::createSprite(progressName, "Linear progress bar");
+    mOwnsSprites = true;
+    syncSprite(mProgress);
+    const Texture* texture = mProgress != nullptr ? mProgress->getTexture() : nullptr;
+    setStepCount(texture != nullptr ? static_cast<std::uint32_t>(texture->getColumns() * texture->getRows()) : 0u);
+    placeForeground();
+    updateProgress();
+}
+
+void LinearProgressBar::setScaleTexture(bool scale)
+{
+    mScaleTexture = scale;
+    updateProgress();
+}
+
+void LinearProgressBar::setProgressType(std::int32_t type)
+{
+    mProgressType = type;
+    updateProgress();
+}
+
+void LinearProgressBar::updateProgress()
+{
+    if (mProgress == nullptr)
+        return;
+    const float v = mInvert ? 1.0f - mValue : mValue;
+    const bool followX = mProgressType == TYPE_X || mProgressType == TYPE_XY;
+    const bool followY = mProgressType == TYPE_Y || mProgressType == TYPE_XY;
+    const Rectangle& r = mProgressRect;
+    const float w = followX ? r.w * v : r.w;
+    const float h = followY ? r.h * v : r.h;
+    mProgress->setSize(w, h);
+    // Without flip the sprite starts at the rectangle's left and top edges,
+    // with flip it ends at the right and bottom ones.
+    if (mFlip)
+        mProgress->setHotspot(hotspotFor(r.x + r.w - w, r.y + r.h - h, w, h));
+    else
+        mProgress->setHotspot(hotspotFor(r.x, r.y, w, h));
+    mProgress->setFrame(frameForValue(v)); // shows the whole cell
+    if (mScaleTexture)
+        return;
+    const Vector2 cell = mProgress->getCellSize();
+    const Vector2 offset = mProgress->getTextureRectOffset();
+    const float tw = followX ? cell.x * v : cell.x;
+    const float th = followY ? cell.y * v : cell.y;
+    if (mFlip)
+        mProgress->setTextureRect(offset.x + cell.x - tw, offset.y + cell.y - th, tw, th);
+    else
+        mProgress->setTextureRect(offset.x, offset.y, tw, th);
+}
+
+void LinearProgressBar::render(float x, float y)
+{
+    if (!mVisible)
+        return;
+    SceneManager* scenes = SceneManager::instance();
+    if (mMask != nullptr && scenes != nullptr)
+        scenes->beginMask(mMask);
+    auto draw = [&](Sprite* sprite) {
+        sprite->setColor(mColor);
+        sprite->render(x, y);
+    };
+    if (mBackgroundVisible && mBackground != nullptr)
+        draw(mBackground);
+    if (mProgress != nullptr)
+        draw(mProgress);
+    if (mForegroundVisible && mForeground != nullptr)
+        draw(mForeground);
+    if (mMask != nullptr && scenes != nullptr)
+        scenes->endMask();
+}
+
+void LinearProgressBar::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    setSprites(xmlChildText(element, "sprite-id"), xmlChildText(element, "foreground-sprite"),
+               xmlChildText(element, "progress-sprite"));
+    loadBase(element);
+    bool flag = false;
+    if (parseBool(xmlChildText(element, "scale-texture"), &flag))
+        setScaleTexture(flag);
+    if (const char* text = xmlChildText(element, "progress-type"))
+        setProgressType(parseProgressType(text));
+    replaceAll();
+    placeForeground();
+    updateProgress();
+}
+
+void LinearProgressBar::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    BaseProgressBar::save(element);
+    xmlSetName(element, "linear-progress-bar");
+    xmlAddChildText(element, "sprite-id", mBackground != nullptr ? mBackground->getSpriteId() : "");
+    if (mForeground != nullptr)
+        xmlAddChildText(element, "foreground-sprite", mForeground->getSpriteId());
+    if (mProgress != nullptr)
+        xmlAddChildText(element, "progress-sprite", mProgress->getSpriteId());
+    xmlAddChildText(element, "scale-texture", formatInt(mScaleTexture ? 1 : 0));
+    xmlAddChildText(element, "progress-type", progressTypeName(mProgressType));
+}
+
+} // namespace qor::gui
