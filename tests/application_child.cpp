@@ -2,7 +2,7 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|adventure|throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|adventure|lever|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "FileManager.h"
@@ -180,6 +180,73 @@ std::string runAdventure()
     return probe.report.str();
 }
 
+// ---- a click that a game event turns into an action --------------------------------------
+
+// As the adventure probe up to the first scene; then reads the torch, clicks
+// the lever and reads the torch again once the queued action has lit it.
+struct LeverProbe {
+    int renders = 0;
+    int shownAt = -1;
+    int litAt = -1;
+    bool continued = false;
+    bool leverClicked = false;
+    std::ostringstream report;
+};
+
+void probeLever(void* user)
+{
+    auto* probe = static_cast<LeverProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    auto quit = [] {
+        SDL_Event event;
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    };
+    if (!probe->continued && scenes != nullptr && scenes->isAllLoaded()) {
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 50, 50);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 50, 50);
+        probe->continued = true;
+    }
+    if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
+        probe->shownAt = probe->renders;
+    pa::PAItem* torch = scenes != nullptr ? scenes->findItem("torch", false) : nullptr;
+    if (probe->shownAt >= 0 && probe->renders == probe->shownAt + 2 && torch != nullptr) {
+        probe->report << "torchBefore=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
+        probe->report << "torchStateBefore=" << torch->mState << "\n";
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 560, 440);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 560, 440);
+        probe->leverClicked = true;
+    }
+    if (probe->leverClicked && probe->litAt < 0 && torch->mState == 1)
+        probe->litAt = probe->renders;
+    if (probe->litAt >= 0 && probe->renders == probe->litAt + 2) {
+        probe->report << "torchAfter=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
+        probe->report << "torchStateAfter=" << torch->mState << "\n";
+        probe->report << "leverState=" << scenes->findItem("lever", false)->mState << "\n";
+        quit();
+    }
+    if (probe->renders > 3000)
+        quit();
+}
+
+std::string runLever()
+{
+    LeverProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeLever, &probe);
+    manager->run(game);
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 // ---- the exception guard ---------------------------------------------------------------
 
 class ThrowingGame : public Game {
@@ -340,6 +407,8 @@ int main(int argc, char** argv)
         report = runSample();
     else if (scenario == "adventure")
         report = runAdventure();
+    else if (scenario == "lever")
+        report = runLever();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

@@ -35,10 +35,9 @@ public:
     void setExtended(bool extended) { mExtended = extended; }
     bool isExtended() const { return mExtended; }
 
-    // Part of the basis besides the definition itself.
-    void setBuildNumber(const std::string& build) { mBuildNumber = build; }
-    // Build number, receiver counts and a fingerprint of the receivers'
-    // classes in numbering order.
+    // The receiver counts and a fingerprint of the receivers' classes in
+    // numbering order, per numbering: any change to the definition's
+    // receivers changes it.
     std::string numberingBasis() const;
 
     void notifyGameLoaded();
@@ -68,7 +67,6 @@ private:
     bool mRestoreRefused = false;
     std::uint32_t mMainFingerprint = 5381;
     std::uint32_t mExtendedFingerprint = 5381;
-    std::string mBuildNumber;
 };
 
 } // namespace qor::pa

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "ApplicationManager.h"
+#include "ExpressionEvaluator.h"
 #include "MouseButtonPressEvent.h"
 #include "PAManager.h"
 #include "PAScene.h"
@@ -52,6 +53,7 @@ Game* Game::instance()
 Game::~Game()
 {
     qor::pa::PAManager::destroyInstance();
+    ExpressionEvaluator::destroy();
     if (qor::InputManager* input = qor::InputManager::instance()) {
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
         input->removeListener(qor::MouseButtonPressEvent::sTypeId, this);
@@ -130,6 +132,7 @@ bool Game::update(float dt)
         return false;
     case STATE_QUITTING:
         qor::pa::PAManager::destroyInstance();
+        ExpressionEvaluator::destroy();
         // Saving before quitting joins with the adventure layer.
         if (mPlatform.platform != nullptr) {
             if (auto* window = static_cast<SDL_Window*>(mPlatform.platform->windowHandleState(Platform::kWindowHandle)))

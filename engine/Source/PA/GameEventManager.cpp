@@ -60,8 +60,8 @@ std::int32_t GameEventManager::savedIdOf(const GameEventReceiver* receiver) cons
 std::string GameEventManager::numberingBasis() const
 {
     char text[160];
-    std::snprintf(text, sizeof text, "%s/%zu/%zu/%08x/%08x", mBuildNumber.c_str(), mMain.size(), mExtendedMap.size(),
-                  mMainFingerprint, mExtendedFingerprint);
+    std::snprintf(text, sizeof text, "%zu/%zu/%08x/%08x", mMain.size(), mExtendedMap.size(), mMainFingerprint,
+                  mExtendedFingerprint);
     return text;
 }
 
