@@ -4,7 +4,7 @@
 // tests its held item, state and condition) against the same N keyed to
 // another button (the router passes them by). Ends with one line of figures.
 
-#include "AdventureFixture.h"
+#include "AdventureGame.h"
 #include "ExpressionEvaluator.h"
 #include "GraphicObject.h"
 #include "PAItem.h"
@@ -47,19 +47,7 @@ PAManager* startGame(AdventureFiles& files, int count, int button)
         "<item><id>door</id><visible>1</visible><enabled>1</enabled><state>1</state><gameEvents>" + events +
             "</gameEvents></item>");
     files.text["SCN_hall"] = "<scene><objects>" + boxObject("door", 100, 300) + "</objects></scene>";
-    files.write();
-    PAManager* manager = PAManager::instance();
-    manager->init();
-    manager->createGameScene();
-    return manager;
-}
-
-void stopGame()
-{
-    PAManager::destroyInstance();
-    SceneManager::instance()->deleteAllScenes();
-    ThreadManager::instance()->reapFinished();
-    AdventureFiles::clear();
+    return startAdventure(files);
 }
 
 // Microseconds per click through the door's receivers.
@@ -74,7 +62,7 @@ double microsecondsPerClick(int count, int button)
     for (int i = 0; i < clicks; ++i)
         door->fireClickEvent(0, false);
     const double micro = secondsSince(start) * 1e6 / clicks;
-    stopGame();
+    stopAdventure();
     return micro;
 }
 
@@ -82,8 +70,6 @@ double microsecondsPerClick(int count, int button)
 
 int main()
 {
-    SceneObjectFactory::instance()->registerCreator("graphic-object",
-                                                    []() -> BasicObject* { return new GraphicObject(); });
     ScenePlatform platform;
 
     // Evaluations per second of the door's condition.
@@ -106,7 +92,7 @@ int main()
         evaluator->release(each);
     }
     const double recompiledPerSecond = (evaluations / 10) / secondsSince(start);
-    stopGame();
+    stopAdventure();
     if (trues != evaluations + evaluations / 10) {
         std::printf("bench_adventure: the condition did not hold\n");
         return 1;
@@ -124,7 +110,6 @@ int main()
             other1000 = other;
         }
     }
-    ExpressionEvaluator::destroy();
     std::printf("bench_adventure: condition compiled once %.0f eval/s, compiled each time %.0f eval/s; "
                 "one click through 1000 matching receivers %.1f us, through 1000 keyed to another button %.1f us\n",
                 compiledPerSecond, recompiledPerSecond, matching1000, other1000);

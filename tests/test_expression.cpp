@@ -2,7 +2,7 @@
 // variables, hostile texts with defined results, and identifiers against a
 // small fixture game.
 
-#include "AdventureFixture.h"
+#include "AdventureGame.h"
 #include "ExpressionEvaluator.h"
 #include "GraphicObject.h"
 #include "InstallFixture.h"
@@ -192,28 +192,8 @@ TEST_F(ExpressionTest, LongAndDeepTextsHaveDefinedResults)
 // Identifiers against the fixture game.
 class IdentifierTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SceneObjectFactory::instance()->registerCreator("graphic-object",
-                                                        []() -> BasicObject* { return new GraphicObject(); });
-        files.write();
-        manager = PAManager::instance();
-        manager->init();
-        manager->createGameScene();
-        auto* scenes = manager->getSceneManager();
-        scenes->setLoaderPaused(false);
-        scenes->waitForLoaderThread();
-        for (int i = 0; i < 100 && !scenes->isAllLoaded(); ++i)
-            manager->update(0.016f);
-    }
-    void TearDown() override
-    {
-        PAManager::destroyInstance();
-        SceneManager::instance()->deleteAllScenes();
-        ThreadManager::instance()->reapFinished();
-        AdventureFiles::clear();
-        ExpressionEvaluator::destroy();
-    }
+    void SetUp() override { manager = startAdventure(files); }
+    void TearDown() override { stopAdventure(); }
 
     ScenePlatform platform;
     AdventureFiles files;

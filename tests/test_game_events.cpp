@@ -4,7 +4,7 @@
 // through their saved form; the receivers' numbering refuses foreign saves;
 // and input triggers actions while another thread saves the queues.
 
-#include "AdventureFixture.h"
+#include "AdventureGame.h"
 #include "ColorPropertiesInterface.h"
 #include "EventFactory.h"
 #include "ExpressionEvaluator.h"
@@ -67,33 +67,16 @@ class GameEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SceneObjectFactory::instance()->registerCreator("graphic-object",
-                                                        []() -> BasicObject* { return new GraphicObject(); });
         files.text["PAS_hall"] = adventureScene("hall", 10, "SCN_hall", kHall);
         files.text["SCN_hall"] = "<scene><objects>" + boxObject("door", 100, 300) + boxObject("chest", 300, 100) +
                                  boxObject("lamp", 100, 100) + "</objects></scene>";
-        files.write();
-        manager = PAManager::instance();
-        manager->init();
-        manager->createGameScene();
+        manager = startAdventure(files);
         PASceneManager* scenes = manager->getSceneManager();
-        scenes->setLoaderPaused(false);
-        scenes->waitForLoaderThread();
-        for (int i = 0; i < 100 && !scenes->isAllLoaded(); ++i)
-            manager->update(0.016f);
         scenes->setSceneVisible("hall", true);
         scenes->setSceneEnabled("hall", true);
         queues = manager->getGameActionManager();
     }
-    void TearDown() override
-    {
-        PAManager::destroyInstance();
-        SceneManager::instance()->deleteAllScenes();
-        ThreadManager::instance()->reapFinished();
-        AdventureFiles::clear();
-        ExpressionEvaluator::destroy();
-        LogicLayerManager::destroyInstance();
-    }
+    void TearDown() override { stopAdventure(); }
 
     void click(float x, float y, int button = PlatformInputEvent::Left)
     {
@@ -248,7 +231,7 @@ TEST_F(GameEventTest, QueuesRunInLayerOrderAndRoundTripThroughTheirSavedForm)
     auto* first = static_cast<GameActionSetItemProperty*>(queues->getQueue(2).front());
     auto* restored = static_cast<GameActionSetItemProperty*>(queues->getQueue(2).back());
     EXPECT_FALSE(first->mPriorityGiven);
-    EXPECT_FLOAT_EQ(first->mRotation, 1.5707963705062866f);
+    EXPECT_FLOAT_EQ(first->mProps.rotation, 1.5707963705062866f);
     EXPECT_TRUE(restored->mPriorityGiven);
     EXPECT_EQ(restored->mLocationId, 1);
     EXPECT_EQ(restored->mSceneTooltipTextId, "TXT_door");

@@ -48,6 +48,10 @@ protected:
     void loadCommon(TiXmlElement* element);
 };
 
+// The "logicLayer" child read as an unsigned number; 2 when it is missing
+// or does not begin with a number.
+std::uint32_t readLogicLayer(const TiXmlElement* element);
+
 // The three targeting parameters that six action classes share, and the
 // rule that picks their items: itemId, else tags, else itemIdMask with the
 // inherited id.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameAction.h"
+#include "ItemPropertyFields.h"
 
 #include <cstdint>
 
@@ -18,20 +19,7 @@ public:
     void trigger() override { triggerClone(*this); }
 
     ItemTargets mTargets;
-    std::int32_t mEnabled = 0;
-    std::int32_t mVisible = 0;
-    std::int32_t mLocked = 0;
-    std::int32_t mParticleEnabled = 0; // read, saved and logged only
-    std::int32_t mParticleVisible = 0; // read, saved and logged only
-    std::int32_t mFrame = 0;
-    std::int32_t mLayer = 0;
-    float mRotation = 0.0f; // radians
-    std::int32_t mState = 0;
-    float mX = 0.0f;
-    float mY = 0.0f;
-    std::int32_t mPickable = 0;
-    float mAlpha = 0.0f;
-    std::int32_t mEmit = 0;
+    ItemPropertyFields mProps; // 0: no change
 
 private:
     void apply(PAItem* item) const;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+class TiXmlElement;
+
 namespace qor::pa {
 
 class GameAction;
@@ -22,6 +24,9 @@ public:
 
     // A reset action of the class with that element name, or null.
     GameAction* acquire(const char* name);
+    // An action of the element's class loaded from it, or null (logged) for
+    // a name that no built class has.
+    GameAction* loadAction(TiXmlElement* element);
     // Back to the member pool of that name; nothing for an unknown name.
     void release(const char* name, GameAction* action);
     // Actions of the named class created so far (free or handed out).

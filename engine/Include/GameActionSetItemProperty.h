@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameAction.h"
+#include "ItemPropertyFields.h"
 
 #include <cstdint>
 #include <limits>
@@ -22,21 +23,8 @@ public:
     void trigger() override { triggerClone(*this); }
 
     ItemTargets mTargets;
-    std::int32_t mEnabled = -1;
-    std::int32_t mVisible = -1;
-    std::int32_t mLocked = -1;
-    std::int32_t mParticleEnabled = -1; // read, saved and logged only
-    std::int32_t mParticleVisible = -1; // read, saved and logged only
-    std::int32_t mFrame = -1;
-    std::int32_t mLayer = -1;
-    float mRotation = kNotGiven; // radians
-    float mX = kNotGiven;
-    float mY = kNotGiven;
-    std::int32_t mPickable = -1;
-    float mAlpha = kNotGiven;
+    ItemPropertyFields mProps; // unset: -1, or kNotGiven for the floats
     std::int32_t mLocationId = -1;
-    std::int32_t mState = -1;
-    std::int32_t mEmit = -1;
     bool mPriorityGiven = false;
     std::uint32_t mPriority = 0;
     std::string mCursorId;

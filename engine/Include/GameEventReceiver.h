@@ -77,6 +77,18 @@ protected:
     // every tag of `tags` (each blank-separated word with `eachWord`, else
     // the whole text as one name). Unknown items are logged and skipped.
     void subscribeKeyed(const Event* key, const std::string& itemId, const std::string& tags, bool eachWord);
+    // The source children of the item events: "itemId", "tag", and
+    // "mouseButton" and "state" (-1 when missing).
+    static void loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag, std::int32_t& button,
+                               std::int32_t& state);
+    // Gives a key event back to the event factory and forgets it.
+    template <class E>
+    static void releaseKey(E*& key)
+    {
+        releaseEvent(key);
+        key = nullptr;
+    }
+    static void releaseEvent(Event* event);
     // Received line and parameter lines of a firing event.
     static void logReceived(const char* eventName);
     // The sender's item id text ("" when none).

@@ -25,18 +25,22 @@ void GameAction::reset()
     mInheritItemId.clear();
 }
 
+std::uint32_t readLogicLayer(const TiXmlElement* element)
+{
+    unsigned layer = 2;
+    if (const char* text = element != nullptr ? xmlChildText(element, "logicLayer") : nullptr)
+        if (std::sscanf(text, "%u", &layer) != 1)
+            layer = 2;
+    return layer;
+}
+
 void GameAction::loadCommon(TiXmlElement* element)
 {
-    mLogicLayer = 2;
+    mLogicLayer = readLogicLayer(element);
     mRunning = false;
     mFinished = false;
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "logicLayer")) {
-        unsigned layer = 0;
-        if (std::sscanf(text, "%u", &layer) == 1)
-            mLogicLayer = layer;
-    }
     if (const char* text = xmlChildText(element, "running"))
         parseBool(text, &mRunning);
     if (const char* text = xmlChildText(element, "finished"))

@@ -124,13 +124,8 @@ void GameActionManager::load(TiXmlElement* element)
         return;
     GameActionPool* pool = GameActionPool::instance();
     for (TiXmlElement* child = actions->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        GameAction* action = pool->acquire(child->Value());
-        if (action == nullptr) {
-            QOR_LOG_WARN("Saved game action of unknown kind skipped, action: " << child->Value());
-            continue;
-        }
-        action->load(child);
-        getQueue(action->mLogicLayer).push_back(action);
+        if (GameAction* action = pool->loadAction(child))
+            getQueue(action->mLogicLayer).push_back(action);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "LogManager.h"
 #include "ObjectPool.h"
 
+#include <tinyxml.h>
+
 #include <cstring>
 
 namespace qor::pa {
@@ -88,6 +90,19 @@ GameAction* GameActionPool::acquire(const char* name)
 {
     Member* member = find(name);
     return member != nullptr ? member->acquire() : nullptr;
+}
+
+GameAction* GameActionPool::loadAction(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return nullptr;
+    GameAction* action = acquire(element->Value());
+    if (action == nullptr) {
+        QOR_LOG_WARN("Game action of unknown or unbuilt kind skipped, action: " << element->Value());
+        return nullptr;
+    }
+    action->load(element);
+    return action;
 }
 
 void GameActionPool::release(const char* name, GameAction* action)

@@ -14,43 +14,13 @@
 #include <vector>
 
 namespace qor::pa {
-namespace {
-
-constexpr double kPi = 3.1415927410125732;
-
-// A value only when the child has text that begins with a number.
-void readInt(TiXmlElement* element, const char* name, std::int32_t* field)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%d", field);
-}
-
-void readFloat(TiXmlElement* element, const char* name, float* field)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%f", field);
-}
-
-void readText(TiXmlElement* element, const char* name, std::string* field)
-{
-    if (const char* text = xmlChildText(element, name))
-        *field = text;
-}
-
-void mark(const PAItem* item)
-{
-    PASavingManager::instance()->markItemChanged(item);
-}
-
-} // namespace
 
 void GameActionSetItemProperty::reset()
 {
     GameAction::reset();
     mTargets.reset();
-    mEnabled = mVisible = mLocked = mParticleEnabled = mParticleVisible = mFrame = mLayer = -1;
-    mRotation = mX = mY = mAlpha = kNotGiven;
-    mPickable = mLocationId = mState = mEmit = mBlockPick = -1;
+    mProps.reset(-1, kNotGiven);
+    mLocationId = mBlockPick = -1;
     mPriorityGiven = false;
     mPriority = 0;
     mCursorId.clear();
@@ -63,26 +33,15 @@ void GameActionSetItemProperty::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     mTargets.load(element);
-    readInt(element, "visible", &mVisible);
-    readInt(element, "enabled", &mEnabled);
-    readInt(element, "locked", &mLocked);
-    readInt(element, "particleEnabled", &mParticleEnabled);
-    readInt(element, "particleVisible", &mParticleVisible);
-    readInt(element, "frame", &mFrame);
-    readInt(element, "layer", &mLayer);
-    float degrees = 0.0f;
-    if (const char* text = xmlChildText(element, "rotation"); text != nullptr && std::sscanf(text, "%f", &degrees) == 1)
-        mRotation = static_cast<float>(degrees * kPi / 180.0);
-    readFloat(element, "x", &mX);
-    readFloat(element, "y", &mY);
-    readInt(element, "pickable", &mPickable);
-    readFloat(element, "alpha", &mAlpha);
-    readInt(element, "locationId", &mLocationId);
-    readInt(element, "state", &mState);
-    readInt(element, "emit", &mEmit);
-    readText(element, "cursorId", &mCursorId);
-    readText(element, "sceneTooltipTextId", &mSceneTooltipTextId);
-    readInt(element, "blockPick", &mBlockPick);
+    mProps.load(element);
+    if (const char* text = xmlChildText(element, "locationId"))
+        std::sscanf(text, "%d", &mLocationId);
+    if (const char* text = xmlChildText(element, "cursorId"))
+        mCursorId = text;
+    if (const char* text = xmlChildText(element, "sceneTooltipTextId"))
+        mSceneTooltipTextId = text;
+    if (const char* text = xmlChildText(element, "blockPick"))
+        std::sscanf(text, "%d", &mBlockPick);
     if (const char* text = xmlChildText(element, "priority")) {
         mPriorityGiven = true;
         mPriority = 0;
@@ -95,23 +54,8 @@ void GameActionSetItemProperty::save(TiXmlElement* element)
     GameAction::save(element);
     if (element == nullptr)
         return;
-    auto writeFloat = [element](const char* name, float value) {
-        xmlAddChildText(element, name, value == kNotGiven ? "" : formatFloat(value));
-    };
     mTargets.save(element);
-    for (auto [name, value] : {std::pair{"visible", mVisible}, std::pair{"enabled", mEnabled},
-                               std::pair{"locked", mLocked}, std::pair{"particleEnabled", mParticleEnabled},
-                               std::pair{"particleVisible", mParticleVisible}, std::pair{"frame", mFrame},
-                               std::pair{"layer", mLayer}})
-        xmlAddChildText(element, name, formatInt(value));
-    writeFloat("rotation", mRotation == kNotGiven ? kNotGiven : static_cast<float>(mRotation * 180.0 / kPi));
-    writeFloat("x", mX);
-    writeFloat("y", mY);
-    xmlAddChildText(element, "pickable", formatInt(mPickable));
-    writeFloat("alpha", mAlpha);
-    xmlAddChildText(element, "locationId", formatInt(mLocationId));
-    xmlAddChildText(element, "state", formatInt(mState));
-    xmlAddChildText(element, "emit", formatInt(mEmit));
+    mProps.save(element, kNotGiven, &mLocationId);
     xmlAddChildText(element, "cursorId", mCursorId.c_str());
     xmlAddChildText(element, "sceneTooltipTextId", mSceneTooltipTextId.c_str());
     xmlAddChildText(element, "blockPick", formatInt(mBlockPick));
@@ -130,17 +74,7 @@ void GameActionSetItemProperty::execute()
     {
         QOR_LOG_COMPONENT("ActionParameters");
         QOR_LOG_DEBUG("itemId: " << mTargets.itemId);
-        QOR_LOG_DEBUG("visible: " << mVisible);
-        QOR_LOG_DEBUG("enabled: " << mEnabled);
-        QOR_LOG_DEBUG("locked: " << mLocked);
-        QOR_LOG_DEBUG("particleEnabled: " << mParticleEnabled);
-        QOR_LOG_DEBUG("particleVisible: " << mParticleVisible);
-        QOR_LOG_DEBUG("frame: " << mFrame);
-        QOR_LOG_DEBUG("rotation: " << mRotation);
-        QOR_LOG_DEBUG("x: " << mX);
-        QOR_LOG_DEBUG("y: " << mY);
-        QOR_LOG_DEBUG("pickable: " << mPickable);
-        QOR_LOG_DEBUG("alpha: " << mAlpha);
+        mProps.logParameters();
         QOR_LOG_DEBUG("priority: " << mPriority);
     }
     std::vector<PAItem*> items;
@@ -152,46 +86,48 @@ void GameActionSetItemProperty::execute()
 
 void GameActionSetItemProperty::apply(PAItem* item) const
 {
+    auto mark = [item] { PASavingManager::instance()->markItemChanged(item); };
     GraphicObject* object = item->peekGraphicObject();
-    if (mVisible != -1)
-        item->setVisible(mVisible == 1);
-    if (mEnabled != -1)
-        item->setEnabled(mEnabled == 1);
-    if (mLocked != -1)
-        item->setLocked(mLocked == 1);
-    if (mFrame != -1)
-        item->setFrame(mFrame);
-    if (mLayer != -1)
-        item->setLayer(mLayer);
-    if (mRotation != kNotGiven)
-        item->setRotation(mRotation);
-    if (mX != kNotGiven && mY != kNotGiven)
-        item->setPosition(mX, mY);
-    else if (mX != kNotGiven)
-        item->setX(mX);
-    else if (mY != kNotGiven)
-        item->setY(mY);
-    if (mPickable != -1) {
-        item->mPickable = mPickable == 1;
-        mark(item);
+    const ItemPropertyFields& p = mProps;
+    if (p.visible != -1)
+        item->setVisible(p.visible == 1);
+    if (p.enabled != -1)
+        item->setEnabled(p.enabled == 1);
+    if (p.locked != -1)
+        item->setLocked(p.locked == 1);
+    if (p.frame != -1)
+        item->setFrame(p.frame);
+    if (p.layer != -1)
+        item->setLayer(p.layer);
+    if (p.rotation != kNotGiven)
+        item->setRotation(p.rotation);
+    if (p.x != kNotGiven && p.y != kNotGiven)
+        item->setPosition(p.x, p.y);
+    else if (p.x != kNotGiven)
+        item->setX(p.x);
+    else if (p.y != kNotGiven)
+        item->setY(p.y);
+    if (p.pickable != -1) {
+        item->mPickable = p.pickable == 1;
+        mark();
     }
-    if (mAlpha != kNotGiven) {
-        mark(item);
+    if (p.alpha != kNotGiven) {
+        mark();
         if (object != nullptr)
-            object->setAlpha(mAlpha);
+            object->setAlpha(p.alpha);
     }
     if (mLocationId != -1)
         item->setLocationId(mLocationId);
-    if (mState != -1)
-        item->setState(mState);
-    if (mEmit != -1) {
-        mark(item);
+    if (p.state != -1)
+        item->setState(p.state);
+    if (p.emit != -1) {
+        mark();
         if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
-            emitter->setEmitting(mEmit == 1);
+            emitter->setEmitting(p.emit == 1);
     }
     if (!mCursorId.empty()) {
         item->mCursorId = mCursorId;
-        mark(item);
+        mark();
     }
     if (!mSceneTooltipTextId.empty())
         item->setSceneTooltipTextId(mSceneTooltipTextId.c_str());
@@ -199,7 +135,7 @@ void GameActionSetItemProperty::apply(PAItem* item) const
         item->mBlockPick = mBlockPick != 0;
         if (object != nullptr)
             object->setTransparentPick(mBlockPick == 0);
-        mark(item);
+        mark();
     }
     if (mPriorityGiven)
         item->setPriority(mPriority);

@@ -37,11 +37,7 @@ void GameEventItemMouseClick::reset()
     mInInventory = false;
     mKeepHeldItem = false;
     mState = 0;
-    if (mKey != nullptr) {
-        if (EventFactory* factory = EventFactory::instance())
-            factory->release(mKey);
-        mKey = nullptr;
-    }
+    releaseKey(mKey);
 }
 
 void GameEventItemMouseClick::load(TiXmlElement* element)
@@ -49,16 +45,7 @@ void GameEventItemMouseClick::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        mTag = text;
-    mMouseButton = -1;
-    if (const char* text = xmlChildText(element, "mouseButton"))
-        std::sscanf(text, "%d", &mMouseButton);
-    mState = -1;
-    if (const char* text = xmlChildText(element, "state"))
-        std::sscanf(text, "%d", &mState);
+    loadItemSource(element, mItemId, mTag, mMouseButton, mState);
     if (const char* text = xmlChildText(element, "HeldItemId"))
         mHeldItemId = text;
     if (const char* text = xmlChildText(element, "HeldItemTag"))

@@ -18,11 +18,7 @@ void GameEventItemMouseRelease::reset()
     mTag.clear();
     mMouseButton = 0;
     mState = 0;
-    if (mKey != nullptr) {
-        if (EventFactory* factory = EventFactory::instance())
-            factory->release(mKey);
-        mKey = nullptr;
-    }
+    releaseKey(mKey);
 }
 
 void GameEventItemMouseRelease::load(TiXmlElement* element)
@@ -30,16 +26,7 @@ void GameEventItemMouseRelease::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        mTag = text;
-    mMouseButton = -1;
-    if (const char* text = xmlChildText(element, "mouseButton"))
-        std::sscanf(text, "%d", &mMouseButton);
-    mState = -1;
-    if (const char* text = xmlChildText(element, "state"))
-        std::sscanf(text, "%d", &mState);
+    loadItemSource(element, mItemId, mTag, mMouseButton, mState);
 }
 
 void GameEventItemMouseRelease::activate(PAItem*)

@@ -1,6 +1,7 @@
 #include "GameEventReceiver.h"
 
 #include "Event.h"
+#include "EventFactory.h"
 #include "GameAction.h"
 #include "GameActionPool.h"
 #include "GameEventManager.h"
@@ -49,30 +50,18 @@ void GameEventReceiver::load(TiXmlElement* element)
     PAManager* manager = PAManager::peekInstance();
     if (GameEventManager* events = manager != nullptr ? manager->getGameEventManager() : nullptr)
         mId = events->addReceiver(this);
-    mLogicLayer = 2;
+    mLogicLayer = readLogicLayer(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "logicLayer")) {
-        unsigned layer = 0;
-        if (std::sscanf(text, "%u", &layer) == 1)
-            mLogicLayer = layer;
-    }
     if (const char* text = xmlChildText(element, "logicExpression"))
         mCondition = ExpressionEvaluator::instance()->compile(text);
     TiXmlElement* actions = element->FirstChildElement("gameActions");
     if (actions == nullptr)
         return;
     GameActionPool* pool = GameActionPool::instance();
-    for (TiXmlElement* child = actions->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        GameAction* action = pool->acquire(child->Value());
-        if (action == nullptr) {
-            QOR_LOG_WARN("Game action of unknown or unbuilt kind skipped, action: " << child->Value()
-                                                                                    << ", event: " << element->Value());
-            continue;
-        }
-        action->load(child);
-        mActions.push_back(action);
-    }
+    for (TiXmlElement* child = actions->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        if (GameAction* action = pool->loadAction(child))
+            mActions.push_back(action);
 }
 
 void GameEventReceiver::saveState(TiXmlElement* element)
@@ -155,6 +144,28 @@ void GameEventReceiver::subscribeKeyed(const Event* key, const std::string& item
     for (const std::string& name : splitString(tags.c_str(), ' '))
         if (!name.empty())
             registry->addListener(name, this, key, true);
+}
+
+void GameEventReceiver::loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag,
+                                       std::int32_t& button, std::int32_t& state)
+{
+    if (const char* text = xmlChildText(element, "itemId"))
+        itemId = text;
+    if (const char* text = xmlChildText(element, "tag"))
+        tag = text;
+    button = -1;
+    if (const char* text = xmlChildText(element, "mouseButton"))
+        std::sscanf(text, "%d", &button);
+    state = -1;
+    if (const char* text = xmlChildText(element, "state"))
+        std::sscanf(text, "%d", &state);
+}
+
+void GameEventReceiver::releaseEvent(Event* event)
+{
+    if (event != nullptr)
+        if (EventFactory* factory = EventFactory::instance())
+            factory->release(event);
 }
 
 void GameEventReceiver::logReceived(const char* eventName)
