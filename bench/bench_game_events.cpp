@@ -94,7 +94,7 @@ int main()
     const double recompiledPerSecond = (evaluations / 10) / secondsSince(start);
     stopAdventure();
     if (trues != evaluations + evaluations / 10) {
-        std::printf("bench_adventure: the condition did not hold\n");
+        std::printf("bench_game_events: the condition did not hold\n");
         return 1;
     }
 
@@ -110,8 +110,8 @@ int main()
             other1000 = other;
         }
     }
-    std::printf("bench_adventure: condition compiled once %.0f eval/s, compiled each time %.0f eval/s; "
-                "one click through 1000 matching receivers %.1f us, through 1000 keyed to another button %.1f us\n",
+    std::printf("bench_game_events: condition compiled once %.0f eval/s, compiled each time %.0f eval/s; "
+                "one click through 1000 matching receivers %.1f us, through 1000 keyed to another button %.2f us\n",
                 compiledPerSecond, recompiledPerSecond, matching1000, other1000);
     return 0;
 }
