@@ -16,6 +16,7 @@
 #include "InputManager.h"
 #include "InstallFixture.h"
 #include "LayerPropertyChangedEvent.h"
+#include "MouseEnterEvent.h"
 #include "LockedPropertyChangedEvent.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -372,6 +373,67 @@ TEST_F(AdventureTest, ClickKeysMatchByLockedInInventoryAndButtonNotByState)
     b.mY = 1;
     EXPECT_FALSE(a.lessThan(b));
     EXPECT_FALSE(b.lessThan(a));
+}
+
+TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenListenedTo)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    scenes->setSceneVisible("hall", true);
+    scenes->setSceneEnabled("hall", true);
+    PAItem* lamp = scenes->findItem("lamp", false);
+    Heard heard;
+    heard.listen(*lamp, ClickEvent::sTypeId);
+    InputManager* input = InputManager::instance();
+    platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 110, 110);
+    input->update(0.016f);
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"click 1"}));
+    lamp->setEnabled(false); // a disabled item ignores presses
+    platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 110, 110);
+    input->update(0.016f);
+    EXPECT_EQ(heard.lines.size(), 1u);
+    lamp->setEnabled(true);
+
+    // Hover reaches the item's router only once someone listens for it.
+    GraphicObject* object = lamp->peekGraphicObject();
+    EXPECT_FALSE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
+    Heard entered;
+    entered.listen(*lamp, CursorEnterEvent::sTypeId);
+    EXPECT_TRUE(lamp->mForwardEnter);
+    EXPECT_TRUE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
+    platform.push(PlatformInputEvent::MouseMove, 0, 300, 300);
+    input->update(0.016f);
+    platform.push(PlatformInputEvent::MouseMove, 0, 120, 120);
+    input->update(0.016f);
+    EXPECT_EQ(entered.lines.size(), 1u);
+    lamp->removeListener(CursorEnterEvent::sTypeId, &entered);
+    lamp->removeListener(ClickEvent::sTypeId, &heard);
+}
+
+TEST_F(AdventureTest, RequestsLiveOneFrame)
+{
+    PAManager* manager = start();
+    manager->mSaveRequested = manager->mLoadRequested = manager->mMemorySlot = true;
+    manager->mReleaseHeldItemRequested = manager->mKeepHeldItem = true;
+    manager->update(0.016f);
+    EXPECT_FALSE(manager->mSaveRequested);
+    EXPECT_FALSE(manager->mLoadRequested);
+    EXPECT_FALSE(manager->mMemorySlot);
+    EXPECT_FALSE(manager->mReleaseHeldItemRequested);
+    EXPECT_FALSE(manager->mKeepHeldItem);
+
+    // Without debug commands every key on the game scene does nothing; with
+    // them, Ctrl+I toggles the ids.
+    InputManager* input = InputManager::instance();
+    platform.held.insert(0x11);
+    platform.push(PlatformInputEvent::KeyDown, 'I');
+    input->update(0.016f);
+    EXPECT_FALSE(manager->mShowDebugIds);
+    manager->setDebugCommandsEnabled(true);
+    platform.push(PlatformInputEvent::KeyDown, 'I');
+    input->update(0.016f);
+    EXPECT_TRUE(manager->mShowDebugIds);
+    platform.held.clear();
 }
 
 TEST_F(AdventureTest, ItemsSavedFormRoundTrips)
