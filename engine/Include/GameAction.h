@@ -1,17 +1,15 @@
 #pragma once
 
 #include "GameActionPool.h"
+#include "ItemTargets.h"
 #include "PoolableObject.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class TiXmlElement;
 
 namespace qor::pa {
-
-class PAItem;
 
 // One data-defined command of the adventure layer. Owners keep loaded
 // prototypes and trigger them; a trigger queues a pooled clone on the
@@ -51,22 +49,6 @@ protected:
 // The "logicLayer" child read as an unsigned number; 2 when it is missing
 // or does not begin with a number.
 std::uint32_t readLogicLayer(const TiXmlElement* element);
-
-// The three targeting parameters that six action classes share, and the
-// rule that picks their items: itemId, else tags, else itemIdMask with the
-// inherited id.
-struct ItemTargets {
-    std::string itemId;
-    std::string itemIdMask;
-    std::string tags;
-
-    void reset();
-    void load(TiXmlElement* element);
-    void save(TiXmlElement* element) const;
-    // Fills `items` (cleared first) in target order; unknown ids and tags
-    // are logged and skipped.
-    void find(const std::string& inheritItemId, std::vector<PAItem*>& items) const;
-};
 
 // The clone step every class shares: a pooled copy of `prototype`, queued.
 template <class A>
