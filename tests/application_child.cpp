@@ -2,8 +2,8 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|effects|
-//                        throw|scripted-record|scripted-replay> <install folder>
+//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|
+//                        effects|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "EffectRegistry.h"
@@ -476,6 +476,70 @@ std::string runEffects()
     return probe.report.str();
 }
 
+// ---- a click that a game event turns into an action --------------------------------------
+
+// As the adventure probe up to the first scene; then reads the torch, clicks
+// the lever and reads the torch again once the queued action has lit it.
+struct LeverProbe {
+    int renders = 0;
+    int shownAt = -1;
+    int litAt = -1;
+    bool continued = false;
+    bool leverClicked = false;
+    std::ostringstream report;
+};
+
+void probeLever(void* user)
+{
+    auto* probe = static_cast<LeverProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
+    if (!probe->continued && play != nullptr) {
+        const Vector2 at = play->localToWorld(play->getX(), play->getY());
+        click(platform, at.x, at.y);
+        probe->continued = true;
+    }
+    if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
+        probe->shownAt = probe->renders;
+    pa::PAItem* torch = scenes != nullptr ? scenes->findItem("torch", false) : nullptr;
+    if (probe->shownAt >= 0 && probe->renders == probe->shownAt + 2 && torch != nullptr) {
+        probe->report << "torchBefore=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
+        probe->report << "torchStateBefore=" << torch->mState << "\n";
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 560, 440);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 560, 440);
+        probe->leverClicked = true;
+    }
+    if (probe->leverClicked && probe->litAt < 0 && torch->mState == 1)
+        probe->litAt = probe->renders;
+    if (probe->litAt >= 0 && probe->renders == probe->litAt + 2) {
+        probe->report << "torchAfter=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
+        probe->report << "torchStateAfter=" << torch->mState << "\n";
+        probe->report << "leverState=" << scenes->findItem("lever", false)->mState << "\n";
+        quit();
+    }
+    if (probe->renders > 20000) // never got there: report and stop
+        quit();
+}
+
+std::string runLever()
+{
+    LeverProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeLever, &probe);
+    manager->run(game);
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 // ---- the menu's options panel ----------------------------------------------------------------
 
 // Waits for the menu, drags the volume slider's knob from full volume to a
@@ -753,6 +817,8 @@ int main(int argc, char** argv)
         report = runEffects();
     else if (scenario == "options")
         report = runOptions();
+    else if (scenario == "lever")
+        report = runLever();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

@@ -256,6 +256,25 @@ TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTake
     EXPECT_EQ(field(report, "echo"), "Hello, ANNA!") << report;
 }
 
+// The lever's click receiver lights the torch: the frame read back shows the
+// lit cell once the queue has run the action.
+TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("lever", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "torchStateBefore"), "0") << report;
+    EXPECT_EQ(field(report, "torchStateAfter"), "1") << report;
+    EXPECT_EQ(field(report, "leverState"), "1");
+    // Unlit: cell 14 of the item sheet; lit: cell 9 (round, so sample its middle).
+    EXPECT_TRUE(near(hexField(report, "torchBefore"), imagePixel("../data/textures/adv_items.png", 2 * 64 + 32, 3 * 64 + 32), 3))
+        << report;
+    EXPECT_TRUE(near(hexField(report, "torchAfter"), imagePixel("../data/textures/adv_items.png", 64 + 32, 2 * 64 + 32), 3))
+        << report;
+    EXPECT_NE(report.find("Received Event ItemMouseClick, executing Game Actions"), std::string::npos);
+    EXPECT_NE(report.find("Executing Action SetItemProperty"), std::string::npos);
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});

@@ -1,15 +1,48 @@
 #pragma once
 
+#include <cstddef>
+
+class TiXmlElement;
+
 namespace qor::pa {
 
-// The pool of game actions; a seam until the game actions join.
+class GameAction;
+
+// The one pool of game actions: a member pool per class, in a fixed order,
+// found by element name. Classes that are not built yet have no member and
+// give null. Main thread.
 class GameActionPool {
 public:
+    static constexpr std::size_t kClassCount = 26;
+    // The element names of every action class, in pool order.
+    static const char* const kNames[kClassCount];
+
     static GameActionPool* instance();
+    static void createInstance();
+    // Deletes every action ever handed out.
     static void destroyInstance();
 
+    // A reset action of the class with that element name, or null.
+    GameAction* acquire(const char* name);
+    // An action of the element's class loaded from it, or null (logged) for
+    // a name that no built class has.
+    GameAction* loadAction(TiXmlElement* element);
+    // Back to the member pool of that name; nothing for an unknown name.
+    void release(const char* name, GameAction* action);
+    // Actions of the named class created so far (free or handed out).
+    std::size_t size(const char* name) const;
+
+    GameActionPool(const GameActionPool&) = delete;
+    GameActionPool& operator=(const GameActionPool&) = delete;
+
+    // One class's pool behind a common face.
+    struct Member;
+
 private:
-    GameActionPool() = default;
+    GameActionPool();
+    ~GameActionPool();
+    Member* find(const char* name) const;
+    Member* mMembers[kClassCount] = {};
 };
 
 } // namespace qor::pa

@@ -1,29 +1,21 @@
 #pragma once
 
+#include "Factory.h"
 #include "GameEventReceiver.h"
-
-#include <map>
-#include <string>
 
 namespace qor::pa {
 
-// Makes game-event receivers by element name. No classes are known until
-// the game events join; an unknown name gives null.
-class GameEventFactory {
+// Makes game-event receivers by element name from per-class pools; every
+// receiver name of the game definition is registered, in a fixed order.
+class GameEventFactory final : public Factory<GameEventReceiver> {
 public:
-    using Creator = GameEventReceiver* (*)();
-
     static GameEventFactory* instance();
+    // Deletes every pooled receiver.
     static void destroyInstance();
 
-    void registerCreator(const char* name, Creator creator) { mCreators.emplace(name, creator); }
-    GameEventReceiver* createByName(const char* name) const;
-    void release(GameEventReceiver* receiver) { delete receiver; }
-
 private:
-    GameEventFactory() = default;
+    GameEventFactory();
     ~GameEventFactory() = default;
-    std::map<std::string, Creator, std::less<>> mCreators;
 };
 
 } // namespace qor::pa

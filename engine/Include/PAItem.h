@@ -166,6 +166,7 @@ private:
     E* takeEvent();
     void fire(Event* event);
     void mark() const;
+    bool takesInput() const;
     void addTags(const char* text);
     void addObjectListeners();
     void removeObjectListeners();

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "ApplicationManager.h"
+#include "ExpressionEvaluator.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "PAManager.h"
@@ -87,6 +88,7 @@ Game::~Game()
 {
     qor::pa::PAManager::destroyInstance();
     detachMenuOptions();
+    ExpressionEvaluator::destroy();
     if (qor::InputManager* input = qor::InputManager::instance()) {
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
     }
@@ -270,6 +272,7 @@ bool Game::update(float dt)
         return false;
     case STATE_QUITTING:
         qor::pa::PAManager::destroyInstance();
+        ExpressionEvaluator::destroy();
         // Saving before quitting joins with the adventure layer.
         if (mPlatform.platform != nullptr) {
             if (auto* window = static_cast<SDL_Window*>(mPlatform.platform->windowHandleState(Platform::kWindowHandle)))

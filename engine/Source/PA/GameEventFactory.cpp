@@ -1,14 +1,29 @@
 #include "GameEventFactory.h"
 
-#include "GameActionPool.h"
+#include "GameEventItemLockedMouseClick.h"
+#include "GameEventItemMouseClick.h"
+#include "GameEventItemMouseRelease.h"
+#include "GameEventPending.h"
+#include "LogManager.h"
 
 namespace qor::pa {
 namespace {
 
 GameEventFactory* gFactory = nullptr;
-GameActionPool* gActionPool = nullptr;
+
+template <int Index>
+void registerPending(GameEventFactory& factory)
+{
+    static_assert(Index >= 0, "not a pending game event");
+    factory.registerClass<GameEventPending<static_cast<std::size_t>(Index)>>(kPendingGameEvents[Index].element);
+}
 
 } // namespace
+
+void warnPendingGameEvent(const char* element)
+{
+    QOR_LOG_WARN("Game event kind not built yet; it never fires, event: " << element);
+}
 
 GameEventFactory* GameEventFactory::instance()
 {
@@ -23,25 +38,30 @@ void GameEventFactory::destroyInstance()
     gFactory = nullptr;
 }
 
-GameEventReceiver* GameEventFactory::createByName(const char* name) const
+// Every receiver name of the definition language, in its fixed order.
+GameEventFactory::GameEventFactory()
 {
-    if (name == nullptr)
-        return nullptr;
-    const auto found = mCreators.find(std::string_view(name));
-    return found != mCreators.end() ? found->second() : nullptr;
-}
-
-GameActionPool* GameActionPool::instance()
-{
-    if (gActionPool == nullptr)
-        gActionPool = new GameActionPool();
-    return gActionPool;
-}
-
-void GameActionPool::destroyInstance()
-{
-    delete gActionPool;
-    gActionPool = nullptr;
+    registerPending<pendingGameEventIndex("activeFrameClosed")>(*this);
+    registerPending<pendingGameEventIndex("buttonClicked")>(*this);
+    registerPending<pendingGameEventIndex("enterScene")>(*this);
+    registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
+    registerPending<pendingGameEventIndex("itemEnabled")>(*this);
+    registerPending<pendingGameEventIndex("itemFrame")>(*this);
+    registerPending<pendingGameEventIndex("itemLayer")>(*this);
+    registerPending<pendingGameEventIndex("itemLocked")>(*this);
+    registerClass<GameEventItemMouseClick>("itemMouseClick");
+    registerPending<pendingGameEventIndex("itemMouseEnter")>(*this);
+    registerPending<pendingGameEventIndex("itemMouseLeave")>(*this);
+    registerPending<pendingGameEventIndex("itemMouseOver")>(*this);
+    registerClass<GameEventItemMouseRelease>("itemMouseRelease");
+    registerClass<GameEventItemLockedMouseClick>("itemLockedMouseClick");
+    registerPending<pendingGameEventIndex("itemPosition")>(*this);
+    registerPending<pendingGameEventIndex("itemRotation")>(*this);
+    registerPending<pendingGameEventIndex("itemState")>(*this);
+    registerPending<pendingGameEventIndex("itemVisible")>(*this);
+    registerPending<pendingGameEventIndex("padlockUsed")>(*this);
+    registerPending<pendingGameEventIndex("sceneVisible")>(*this);
+    registerPending<pendingGameEventIndex("sliderChanged")>(*this);
 }
 
 } // namespace qor::pa

@@ -8,6 +8,7 @@
 #include "EnabledPropertyChangedEvent.h"
 #include "EventFactory.h"
 #include "FramePropertyChangedEvent.h"
+#include "GameActionManager.h"
 #include "GameEventFactory.h"
 #include "GameEventManager.h"
 #include "GlobalOptions.h"
@@ -24,6 +25,7 @@
 #include "PAItemPadLock.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
 #include "PositionChangedEvent.h"
 #include "ParticleEmitter.h"
@@ -200,12 +202,25 @@ void PAItem::removeObjectListeners()
             mGraphicObject->removeListener(type, this);
 }
 
-// The press reactions beyond the click event (held item, picking, padlock)
-// join with the inventory and the padlock.
+// Input reaches the item only while it is enabled, in its scene and its
+// scene's logic layer has no running action (a message box, a blocking
+// effect) at the front of its queue.
+bool PAItem::takesInput() const
+{
+    if (!mEnabled || mLocationId != 0)
+        return false;
+    PAManager* manager = PAManager::peekInstance();
+    GameActionManager* queues = manager != nullptr ? manager->getGameActionManager() : nullptr;
+    const auto layer = static_cast<std::uint32_t>(mScene != nullptr ? mScene->getLogicLayer() : 2);
+    return queues == nullptr || !queues->isLayerBusy(layer);
+}
+
+// The press reactions beyond the click event (held item on a padlock,
+// picking, the padlock) join with the inventory and the padlock.
 bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
 {
     auto* item = static_cast<PAItem*>(receiver);
-    if (!item->mEnabled || item->mLocationId != 0)
+    if (!item->takesInput())
         return false;
     item->fireClickEvent(static_cast<const MouseButtonPressEvent*>(event)->mButton, false);
     return false;
@@ -214,11 +229,12 @@ bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
 bool PAItem::onObjectRelease(EventReceiver* receiver, const Event* event)
 {
     auto* item = static_cast<PAItem*>(receiver);
-    if (item->mEnabled && item->mLocationId == 0)
+    if (item->takesInput())
         item->fireMouseReleaseEvent(static_cast<const MouseButtonReleaseEvent*>(event)->mButton);
     return false;
 }
 
+// Moves are reported also while the layer is busy.
 bool PAItem::onObjectOver(EventReceiver* receiver, const Event*)
 {
     auto* item = static_cast<PAItem*>(receiver);
@@ -230,7 +246,7 @@ bool PAItem::onObjectOver(EventReceiver* receiver, const Event*)
 bool PAItem::onObjectEnter(EventReceiver* receiver, const Event*)
 {
     auto* item = static_cast<PAItem*>(receiver);
-    if (item->mEnabled && item->mLocationId == 0)
+    if (item->takesInput())
         item->fireCursorEnterEvent();
     return false;
 }
@@ -238,7 +254,7 @@ bool PAItem::onObjectEnter(EventReceiver* receiver, const Event*)
 bool PAItem::onObjectLeave(EventReceiver* receiver, const Event*)
 {
     auto* item = static_cast<PAItem*>(receiver);
-    if (item->mEnabled && item->mLocationId == 0)
+    if (item->takesInput())
         item->fireCursorLeaveEvent();
     return false;
 }
@@ -680,10 +696,11 @@ bool PAItem::useHeldItemOnPadlock()
     return false;
 }
 
+// Buttons other than left, right and middle click as the reset value, left.
 void PAItem::fireClickEvent(std::int32_t button, bool inInventory)
 {
     if (auto* event = takeEvent<ClickEvent>()) {
-        event->mButton = button;
+        event->mButton = button >= 0 && button <= 2 ? button : 0;
         event->mLocked = mLocked;
         event->mInInventory = inInventory;
         event->mState = mState;
@@ -694,7 +711,7 @@ void PAItem::fireClickEvent(std::int32_t button, bool inInventory)
 void PAItem::fireMouseReleaseEvent(std::int32_t button)
 {
     if (auto* event = takeEvent<ItemMouseReleaseEvent>()) {
-        event->mButton = button;
+        event->mButton = button >= 0 && button <= 2 ? button : 0;
         event->mState = mState;
         fire(event);
     }

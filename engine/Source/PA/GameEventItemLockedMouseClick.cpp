@@ -1,0 +1,11 @@
+#include "GameEventItemLockedMouseClick.h"
+
+namespace qor::pa {
+
+void GameEventItemLockedMouseClick::reset()
+{
+    GameEventItemMouseClick::reset();
+    mLockedKey = true;
+}
+
+} // namespace qor::pa

@@ -1,0 +1,189 @@
+#include "GameEventReceiver.h"
+
+#include "Event.h"
+#include "EventFactory.h"
+#include "GameAction.h"
+#include "GameActionPool.h"
+#include "GameEventManager.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "StringHelpers.h"
+#include "TagRegistry.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor::pa {
+
+GameEventReceiver::~GameEventReceiver()
+{
+    // Pools delete their receivers at teardown; whatever is still held goes
+    // back now, while the pools that own it exist.
+    if (!mActions.empty() || mCondition != nullptr)
+        reset();
+}
+
+void GameEventReceiver::reset()
+{
+    mTriggered = false;
+    mInheritedItemId.clear();
+    if (mCondition != nullptr) {
+        ExpressionEvaluator::instance()->release(mCondition);
+        mCondition = nullptr;
+    }
+    if (!mActions.empty()) {
+        GameActionPool* pool = GameActionPool::instance();
+        for (GameAction* action : mActions)
+            pool->release(action->getName(), action);
+        mActions.clear();
+    }
+    // A released receiver may still sit on a router; it must hear nothing.
+    setReceiving(false);
+}
+
+void GameEventReceiver::load(TiXmlElement* element)
+{
+    PAManager* manager = PAManager::peekInstance();
+    if (GameEventManager* events = manager != nullptr ? manager->getGameEventManager() : nullptr)
+        mId = events->addReceiver(this);
+    mLogicLayer = readLogicLayer(element);
+    if (element == nullptr)
+        return;
+    if (const char* text = xmlChildText(element, "logicExpression"))
+        mCondition = ExpressionEvaluator::instance()->compile(text);
+    TiXmlElement* actions = element->FirstChildElement("gameActions");
+    if (actions == nullptr)
+        return;
+    GameActionPool* pool = GameActionPool::instance();
+    for (TiXmlElement* child = actions->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        if (GameAction* action = pool->loadAction(child))
+            mActions.push_back(action);
+}
+
+void GameEventReceiver::saveState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    PAManager* manager = PAManager::peekInstance();
+    const GameEventManager* events = manager != nullptr ? manager->getGameEventManager() : nullptr;
+    const std::int32_t id = events != nullptr ? events->savedIdOf(this) : mId;
+    xmlAddChildText(element, "evId", formatUInt(static_cast<std::uint32_t>(id)));
+    xmlAddChildText(element, "eS", formatInt(mTriggered ? 1 : 0));
+    xmlAddChildText(element, "en", formatInt(isReceiving() ? 1 : 0));
+}
+
+void GameEventReceiver::loadState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    std::int32_t id = 0;
+    bool triggered = false;
+    bool receiving = false;
+    if (const char* text = xmlChildText(element, "evId"))
+        std::sscanf(text, "%d", &id);
+    parseBool(xmlChildText(element, "eS"), &triggered);
+    parseBool(xmlChildText(element, "en"), &receiving);
+    setId(id);
+    setTriggered(triggered);
+    setReceiving(receiving);
+}
+
+void GameEventReceiver::runActions()
+{
+    for (GameAction* action : mActions) {
+        action->mInheritItemId = mInheritedItemId;
+        action->trigger();
+    }
+    mInheritedItemId.clear();
+}
+
+bool GameEventReceiver::passesCondition(const ExpressionEvaluator::Variables* variables) const
+{
+    return mCondition == nullptr || ExpressionEvaluator::instance()->evaluateToBool(mCondition, variables);
+}
+
+const std::string& GameEventReceiver::senderId(const Event* event)
+{
+    static const std::string empty;
+    return event != nullptr && event->mSender != nullptr ? *static_cast<const std::string*>(event->mSender) : empty;
+}
+
+ExpressionEvaluator::Variables& GameEventReceiver::scratchVariables()
+{
+    static ExpressionEvaluator::Variables variables;
+    return variables;
+}
+
+void GameEventReceiver::subscribeKeyed(const Event* key, const std::string& itemId, const std::string& tags,
+                                       bool eachWord)
+{
+    if (key == nullptr)
+        return;
+    PAManager* manager = PAManager::peekInstance();
+    if (!itemId.empty()) {
+        PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
+        PAItem* item = scenes != nullptr ? scenes->findItem(itemId.c_str(), false) : nullptr;
+        if (item == nullptr) {
+            QOR_LOG_WARN("Game event's item not found; it never fires, item: " << itemId);
+            return;
+        }
+        item->addListener(key, this, &GameEventReceiver::eventCallback);
+        return;
+    }
+    TagRegistry* registry = manager != nullptr ? manager->getTagRegistry() : nullptr;
+    if (tags.empty() || registry == nullptr)
+        return;
+    if (!eachWord) {
+        registry->addListener(tags, this, key, true);
+        return;
+    }
+    for (const std::string& name : splitString(tags.c_str(), ' '))
+        if (!name.empty())
+            registry->addListener(name, this, key, true);
+}
+
+void GameEventReceiver::loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag,
+                                       std::int32_t& button, std::int32_t& state)
+{
+    if (const char* text = xmlChildText(element, "itemId"))
+        itemId = text;
+    if (const char* text = xmlChildText(element, "tag"))
+        tag = text;
+    button = -1;
+    if (const char* text = xmlChildText(element, "mouseButton"))
+        std::sscanf(text, "%d", &button);
+    state = -1;
+    if (const char* text = xmlChildText(element, "state"))
+        std::sscanf(text, "%d", &state);
+}
+
+void GameEventReceiver::releaseEvent(Event* event)
+{
+    if (event != nullptr)
+        if (EventFactory* factory = EventFactory::instance())
+            factory->release(event);
+}
+
+void GameEventReceiver::logReceived(const char* eventName)
+{
+    QOR_LOG_INFO("Received Event " << eventName << ", executing Game Actions");
+}
+
+void GameEventReceiver::runActionsForSender(const Event* event)
+{
+    const std::string& id = senderId(event);
+    PAManager* manager = PAManager::peekInstance();
+    PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
+    const PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
+    if (item == nullptr)
+        mInheritedItemId = id;
+    else
+        mInheritedItemId = item->mPropagateId.empty() ? item->getIdString() : item->mPropagateId;
+    runActions();
+}
+
+} // namespace qor::pa

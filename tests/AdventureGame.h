@@ -1,0 +1,41 @@
+#pragma once
+
+// Starts and stops the adventure layer on an AdventureFiles definition, as
+// the program does: the layer first down, then the engine scenes.
+
+#include "AdventureFixture.h"
+#include "ExpressionEvaluator.h"
+#include "GraphicObject.h"
+#include "LogicLayerManager.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "SceneManager.h"
+#include "SceneObjectFactory.h"
+#include "ThreadManager.h"
+
+// Writes the files, builds the layer and lets the loader build every scene.
+inline qor::pa::PAManager* startAdventure(AdventureFiles& files)
+{
+    SceneObjectFactory::instance()->registerCreator("graphic-object",
+                                                    []() -> qor::BasicObject* { return new qor::GraphicObject(); });
+    files.write();
+    qor::pa::PAManager* manager = qor::pa::PAManager::instance();
+    manager->init();
+    manager->createGameScene();
+    qor::pa::PASceneManager* scenes = manager->getSceneManager();
+    scenes->setLoaderPaused(false);
+    scenes->waitForLoaderThread();
+    for (int i = 0; i < 100 && !scenes->isAllLoaded(); ++i)
+        manager->update(0.016f);
+    return manager;
+}
+
+inline void stopAdventure()
+{
+    qor::pa::PAManager::destroyInstance();
+    qor::SceneManager::instance()->deleteAllScenes();
+    qor::ThreadManager::instance()->reapFinished();
+    AdventureFiles::clear();
+    ExpressionEvaluator::destroy();
+    qor::LogicLayerManager::destroyInstance();
+}
