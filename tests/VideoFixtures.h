@@ -6,7 +6,8 @@
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
+
+#include "../tools/OggVorbisWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -54,8 +55,8 @@ struct TimedPage {
 
 inline std::vector<char> pageBytes(const ogg_page& page)
 {
-    std::vector<char> out(page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
+    std::vector<char> out;
+    oggvorbis::appendPage(out, page);
     return out;
 }
 
@@ -144,67 +145,20 @@ inline std::vector<char> encodeClip(const ClipSpec& spec)
     th_info_clear(&info);
 
     if (spec.audio) {
-        vorbis_info vi;
-        vorbis_info_init(&vi);
-        vorbis_encode_init_vbr(&vi, spec.channels, spec.rate, 0.3f);
-        vorbis_comment vc;
-        vorbis_comment_init(&vc);
-        vorbis_dsp_state dsp;
-        vorbis_analysis_init(&dsp, &vi);
-        vorbis_block block;
-        vorbis_block_init(&dsp, &block);
-        ogg_stream_state sound;
-        ogg_stream_init(&sound, 202);
-        ogg_packet h1, h2, h3;
-        vorbis_analysis_headerout(&dsp, &vc, &h1, &h2, &h3);
-        ogg_stream_packetin(&sound, &h1);
-        while (ogg_stream_flush(&sound, &page) != 0) {
-            auto b = pageBytes(page);
-            bos.insert(bos.end(), b.begin(), b.end());
-        }
-        ogg_stream_packetin(&sound, &h2);
-        ogg_stream_packetin(&sound, &h3);
-        while (ogg_stream_flush(&sound, &page) != 0) {
-            auto b = pageBytes(page);
-            headers.insert(headers.end(), b.begin(), b.end());
-        }
         const long total = static_cast<long>(spec.rate * spec.top.size() * spec.fpsDenominator / spec.fpsNumerator);
-        long done = 0;
-        for (;;) {
-            const long n = std::min<long>(1024, total - done);
-            if (n > 0) {
-                float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-                for (long i = 0; i < n; ++i)
-                    for (int c = 0; c < spec.channels; ++c)
-                        buffer[c][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * spec.toneHz *
-                                                                          static_cast<double>(done + i) / spec.rate));
-                vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-                done += n;
-            } else {
-                vorbis_analysis_wrote(&dsp, 0);
-            }
-            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-                vorbis_analysis(&block, nullptr);
-                vorbis_bitrate_addblock(&block);
-                ogg_packet p;
-                while (vorbis_bitrate_flushpacket(&dsp, &p) != 0) {
-                    ogg_stream_packetin(&sound, &p);
-                    while (ogg_stream_pageout(&sound, &page) != 0)
-                        data.push_back({static_cast<double>(ogg_page_granulepos(&page)) / spec.rate, order++,
-                                        pageBytes(page)});
-                }
-            }
-            if (n <= 0)
-                break;
-        }
-        while (ogg_stream_flush(&sound, &page) != 0)
-            data.push_back(
-                {static_cast<double>(ogg_page_granulepos(&page)) / spec.rate, order++, pageBytes(page)});
-        ogg_stream_clear(&sound);
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-        vorbis_comment_clear(&vc);
-        vorbis_info_clear(&vi);
+        const auto tone = [&spec](int, long frame) {
+            return 0.5f * static_cast<float>(std::sin(2.0 * M_PI * spec.toneHz * static_cast<double>(frame) / spec.rate));
+        };
+        oggvorbis::encodePages(spec.channels, spec.rate, total, tone, 0.3f, 202,
+                               [&](const ogg_page& page, oggvorbis::PageKind kind) {
+                                   if (kind == oggvorbis::PageKind::First)
+                                       oggvorbis::appendPage(bos, page);
+                                   else if (kind == oggvorbis::PageKind::Header)
+                                       oggvorbis::appendPage(headers, page);
+                                   else
+                                       data.push_back({static_cast<double>(ogg_page_granulepos(&page)) / spec.rate,
+                                                       order++, pageBytes(page)});
+                               });
     }
 
     std::stable_sort(data.begin(), data.end(), [](const TimedPage& a, const TimedPage& b) { return a.time < b.time; });

@@ -4,14 +4,7 @@
 
 #include "GUI/Button.h"
 #include "GUI/Frame.h"
-#include "PlatformTestSupport.h"
-#include "ResourceManager.h"
-#include "SceneManager.h"
-#include "SceneTestFiles.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
-
-#include <tinyxml.h>
+#include "SolidSpriteRenderTest.h"
 
 #include <string>
 #include <vector>
@@ -41,49 +34,14 @@ std::string sceneXml(bool crop)
     </objects></scene>)";
 }
 
-class FrameRenderTest : public PlatformTest {
+class FrameRenderTest : public SolidSpriteRenderTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        files.writePng("white.png", 4, 4, std::vector<std::uint32_t>(16, 0xFFFFFFFFu));
-        ResourceManager::instance()->loadResourceList(files.resourcesXml({{"whiteImage", "white.png"}}).c_str());
-        loadTextureDefinitions(files
-                                   .writeText("textures.xml",
-                                              "<textures><texture><id>Solid</id><resource-id>whiteImage</resource-id>"
-                                              "<rows>1</rows><columns>1</columns><cell-width>4</cell-width>"
-                                              "<cell-height>4</cell-height><texture-width>4</texture-width>"
-                                              "<texture-height>4</texture-height></texture></textures>")
-                                   .c_str());
-        SpriteDefinitionManager::instance()->load(
-            files.writeText("sprites.xml", "<sprites><sprite><id>solid</id><texture>Solid</texture></sprite></sprites>")
-                .c_str());
+        SolidSpriteRenderTest::SetUp();
         gui::Frame::registerSceneObjectType();
     }
-    void TearDown() override
-    {
-        SceneManager::instance()->deleteAllScenes();
-        SpriteDefinitionManager::instance()->clear();
-        deleteAllTextures();
-        ResourceManager::instance()->clear();
-        PlatformTest::TearDown();
-    }
-    std::vector<std::uint32_t> draw(bool crop)
-    {
-        TiXmlDocument doc;
-        doc.Parse(sceneXml(crop).c_str());
-        Scene* scene = SceneManager::instance()->createScene(doc.RootElement(), 0);
-        EXPECT_NE(scene, nullptr);
-        EXPECT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
-        mPlatform->clearTarget(kBlack);
-        SceneManager::instance()->render();
-        std::vector<std::uint32_t> pixels = mPlatform->readTargetPixels(0, 0, 128, 128);
-        mPlatform->finishScene();
-        SceneManager::instance()->deleteAllScenes();
-        return pixels;
-    }
-
-    SceneTestFiles files;
+    std::vector<std::uint32_t> draw(bool crop) { return drawScene(sceneXml(crop).c_str()); }
 };
 
 TEST_F(FrameRenderTest, CroppedFrameCutsAChildAtItsEdge)
@@ -108,7 +66,7 @@ TEST_F(FrameRenderTest, CroppedFrameCutsAChildAtItsEdge)
     const std::vector<std::uint32_t> uncropped = draw(false);
     for (const Case& c : cases) {
         const std::vector<std::uint32_t>& pixels = c.crop ? cropped : uncropped;
-        EXPECT_TRUE(colourNear(pixels.at(static_cast<std::size_t>(c.y) * 128 + c.x), c.colour, 2, false))
+        EXPECT_TRUE(colourNear(pixelAt(pixels, c.x, c.y), c.colour, 2, false))
             << c.why << " at " << c.x << ", " << c.y;
     }
 }

@@ -4,16 +4,8 @@
 
 #include "GUI/CircularProgressBar.h"
 #include "GUI/LinearProgressBar.h"
-#include "PlatformTestSupport.h"
-#include "ResourceManager.h"
-#include "SceneManager.h"
-#include "SceneTestFiles.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
+#include "SolidSpriteRenderTest.h"
 
-#include <tinyxml.h>
-
-#include <string>
 #include <vector>
 
 using namespace qor;
@@ -37,48 +29,20 @@ const char* kScene = R"(<scene><enabled>1</enabled><visible>1</visible><objects>
   </circular-progress-bar>
 </objects></scene>)";
 
-class ProgressRenderTest : public PlatformTest {
+class ProgressRenderTest : public SolidSpriteRenderTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        files.writePng("white.png", 4, 4, std::vector<std::uint32_t>(16, 0xFFFFFFFFu));
-        ResourceManager::instance()->loadResourceList(files.resourcesXml({{"whiteImage", "white.png"}}).c_str());
-        loadTextureDefinitions(files
-                                   .writeText("textures.xml",
-                                              "<textures><texture><id>Solid</id><resource-id>whiteImage</resource-id>"
-                                              "<rows>1</rows><columns>1</columns><cell-width>4</cell-width>"
-                                              "<cell-height>4</cell-height><texture-width>4</texture-width>"
-                                              "<texture-height>4</texture-height></texture></textures>")
-                                   .c_str());
-        SpriteDefinitionManager::instance()->load(
-            files.writeText("sprites.xml", "<sprites><sprite><id>solid</id><texture>Solid</texture></sprite></sprites>")
-                .c_str());
+        SolidSpriteRenderTest::SetUp();
         gui::LinearProgressBar::registerSceneObjectType();
         gui::CircularProgressBar::registerSceneObjectType();
     }
-    void TearDown() override
-    {
-        SceneManager::instance()->deleteAllScenes();
-        SpriteDefinitionManager::instance()->clear();
-        deleteAllTextures();
-        ResourceManager::instance()->clear();
-        PlatformTest::TearDown();
-    }
-
-    SceneTestFiles files;
 };
 
 TEST_F(ProgressRenderTest, HalfFilledBarsOfEachKindShowHalf)
 {
-    TiXmlDocument doc;
-    doc.Parse(kScene);
-    ASSERT_NE(SceneManager::instance()->createScene(doc.RootElement(), 0), nullptr);
-    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
-    mPlatform->clearTarget(kBlack);
-    SceneManager::instance()->render();
-    const std::vector<std::uint32_t> pixels = mPlatform->readTargetPixels(0, 0, 128, 128);
-    mPlatform->finishScene();
+    const std::vector<std::uint32_t> pixels = drawScene(kScene);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSide * kSide));
 
     struct Case {
         int x, y;
@@ -98,9 +62,8 @@ TEST_F(ProgressRenderTest, HalfFilledBarsOfEachKindShowHalf)
         {48, 40, kBlack, "between the bars"},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(colourNear(pixels.at(static_cast<std::size_t>(c.y) * 128 + c.x), c.colour, 2, false))
-            << c.why << " at " << c.x << ", " << c.y << std::hex << ": 0x"
-            << pixels.at(static_cast<std::size_t>(c.y) * 128 + c.x);
+        EXPECT_TRUE(colourNear(pixelAt(pixels, c.x, c.y), c.colour, 2, false))
+            << c.why << " at " << c.x << ", " << c.y << std::hex << ": 0x" << pixelAt(pixels, c.x, c.y);
 }
 
 } // namespace

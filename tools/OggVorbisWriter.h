@@ -1,7 +1,7 @@
 #pragma once
 
 // Ogg Vorbis encoding with libvorbisenc, for the asset generator's sounds
-// and the tests' fixtures.
+// and the tests' fixtures (alone, or muxed with video page by page).
 
 #include <vorbis/vorbisenc.h>
 
@@ -20,16 +20,21 @@ inline void appendPage(std::vector<char>& out, const ogg_page& page)
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-// Encodes frames of the given layout; empty when the encoder refuses it.
-inline std::vector<char> encode(int channels, long rate, long frames, const SampleFunction& sample,
-                                float quality = 0.2f)
+// What a page of the stream is: the first (the stream's beginning, the
+// identification header alone), another header page, or audio.
+enum class PageKind { First, Header, Audio };
+using PageSink = std::function<void(const ogg_page& page, PageKind kind)>;
+
+// Encodes frames of the given layout into pages handed to the sink in stream
+// order; false, with no page handed out, when the encoder refuses the layout.
+inline bool encodePages(int channels, long rate, long frames, const SampleFunction& sample, float quality,
+                        int serial, const PageSink& sink)
 {
-    std::vector<char> out;
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
-        return out;
+        return false;
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
@@ -38,7 +43,7 @@ inline std::vector<char> encode(int channels, long rate, long frames, const Samp
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 4711);
+    ogg_stream_init(&stream, serial);
 
     ogg_packet header;
     ogg_packet headerComment;
@@ -48,8 +53,12 @@ inline std::vector<char> encode(int channels, long rate, long frames, const Samp
     ogg_stream_packetin(&stream, &headerComment);
     ogg_stream_packetin(&stream, &headerCode);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        appendPage(out, page);
+    // The stream's first page holds the identification header alone.
+    PageKind kind = PageKind::First;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        sink(page, kind);
+        kind = PageKind::Header;
+    }
 
     long done = 0;
     for (;;) {
@@ -72,20 +81,30 @@ inline std::vector<char> encode(int channels, long rate, long frames, const Samp
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page) != 0)
-                    appendPage(out, page);
+                    sink(page, PageKind::Audio);
             }
         }
         if (n <= 0)
             break;
     }
     while (ogg_stream_flush(&stream, &page) != 0)
-        appendPage(out, page);
+        sink(page, PageKind::Audio);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
+    return true;
+}
+
+// Encodes frames of the given layout; empty when the encoder refuses it.
+inline std::vector<char> encode(int channels, long rate, long frames, const SampleFunction& sample,
+                                float quality = 0.2f)
+{
+    std::vector<char> out;
+    encodePages(channels, rate, frames, sample, quality, 4711,
+                [&out](const ogg_page& page, PageKind) { appendPage(out, page); });
     return out;
 }
 

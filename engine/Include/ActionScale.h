@@ -10,8 +10,10 @@ class ActionScale : public ActionScaleTo {
 public:
     ActionScale() = default;
 
-    void start() override;
     void saveState(TiXmlElement* element) const override;
+
+protected:
+    bool byAmount() const override { return true; }
 };
 
 } // namespace qor

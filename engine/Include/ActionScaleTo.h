@@ -1,33 +1,21 @@
 #pragma once
 
-#include "ActionTargetWatch.h"
-#include "InterpolatableAction.h"
+#include "ActionObjectPair.h"
 
 namespace qor {
 
-class GraphicObject;
-
 // Scales an object to a value: writes start + eased change to each axis.
-class ActionScaleTo : public InterpolatableAction, public ActionTargetWatch {
+class ActionScaleTo : public ActionObjectPair {
     QOR_ACTION(ActionScaleTo)
 public:
-    ActionScaleTo() = default;
+    ActionScaleTo() : ActionObjectPair({"ActionScaleTo", "action-scale-to", "initial-scale", "target-scale", "scale"}) {}
 
-    void reset() override;
-    void start() override;
-    float update(float dt, bool force) override;
-    const char* getTargetId() const override;
-    bool loadState(const TiXmlElement* element) override;
-    void saveState(TiXmlElement* element) const override;
     virtual void setup(GraphicObject* object, float x, float y, float duration, std::uint32_t interpolation,
                        const Vector2* points, std::uint32_t count);
-    bool refersTo(const void* target) const override { return target == mObject; }
 
 protected:
-    GraphicObject* mObject = nullptr;
-    Vector2 mInitialScale;
-    Vector2 mTargetScale; // the amount for ActionScale
-    Vector2 mScale;       // the change
+    Vector2 read(const GraphicObject& object) const override;
+    void apply(GraphicObject& object) override;
 };
 
 } // namespace qor

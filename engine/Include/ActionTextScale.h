@@ -10,8 +10,10 @@ class ActionTextScale : public ActionTextScaleTo {
 public:
     ActionTextScale() = default;
 
-    void start() override;
     void saveState(TiXmlElement* element) const override;
+
+protected:
+    bool byAmount() const override { return true; }
 };
 
 } // namespace qor

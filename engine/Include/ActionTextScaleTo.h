@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ActionTargetWatch.h"
-#include "InterpolatableAction.h"
+#include "ActionObjectPair.h"
 
 namespace qor {
 
@@ -9,26 +8,21 @@ class Text;
 
 // Scales a text object's text scale (not its graphic scale) to a value; an axis
 // whose change is 0 is not written.
-class ActionTextScaleTo : public InterpolatableAction, public ActionTargetWatch {
+class ActionTextScaleTo : public ActionObjectPair {
     QOR_ACTION(ActionTextScaleTo)
 public:
-    ActionTextScaleTo() = default;
+    ActionTextScaleTo()
+        : ActionObjectPair({"ActionTextScaleTo", "action-text-scale-to", "initial-scale", "target-scale", "scale"})
+    {
+    }
 
-    void reset() override;
-    void start() override;
-    float update(float dt, bool force) override;
-    const char* getTargetId() const override;
-    bool loadState(const TiXmlElement* element) override;
-    void saveState(TiXmlElement* element) const override;
     virtual void setup(Text* text, float x, float y, float duration, std::uint32_t interpolation,
                        const Vector2* points, std::uint32_t count);
-    bool refersTo(const void* target) const override { return target == mObject; }
 
 protected:
-    Text* mObject = nullptr;
-    Vector2 mInitialScale;
-    Vector2 mTargetScale; // the amount for ActionTextScale
-    Vector2 mScale;       // the change
+    Vector2 read(const GraphicObject& object) const override;
+    void apply(GraphicObject& object) override;
+    GraphicObject* findTarget(const TiXmlElement* element) const override;
 };
 
 } // namespace qor

@@ -14,7 +14,8 @@ namespace qor::gui {
 // What the progress bars share: the value, invert and flip, the background
 // and foreground sprites, the progress and foreground rectangles (measured
 // from the bar's unrotated top-left corner, position - size * hotspot) and
-// the step thresholds that choose the progress sprite's frame. Subclasses
+// the step thresholds that choose the progress sprite's frame, and the
+// drawing, loading and saving around the progress part. Subclasses make and
 // draw the progress part.
 class BaseProgressBar : public GraphicObject {
     QOR_TYPE_ID(BaseProgressBar)
@@ -31,9 +32,14 @@ public:
     BaseProgressBar& operator=(const BaseProgressBar&) = delete;
     ~BaseProgressBar() override;
 
-    // The graphic object sections, then the bar's own values.
+    // The sprites ("sprite-id", "foreground-sprite", "progress-sprite"), the
+    // graphic object sections, the bar's values, then the subclass's own.
     void load(TiXmlElement* element) override;
+    // The graphic object sections, then the bar's own values.
     void save(TiXmlElement* element) override;
+    using GraphicObject::render;
+    // Background, progress part, foreground, all in the bar's colour.
+    void render(float x, float y) override;
     void prefetchResources() override;
     void acquireResources() override;
     void releaseResources() override;
@@ -50,6 +56,9 @@ public:
 
     virtual void updateProgress() = 0;
     virtual void setSprites(const char* backgroundName, const char* foregroundName);
+    // Both of those, then the progress part; the step count follows the cells
+    // of the progress sprite's texture.
+    virtual void setSprites(const char* backgroundName, const char* foregroundName, const char* progressName);
     // Stored as given (not a number gives 0), then redrawn.
     virtual void setValue(float value);
     virtual float getValue() const { return mValue; }
@@ -83,7 +92,20 @@ public:
     Sprite* getBackground() const { return mBackground; }
     Sprite* getForeground() const { return mForeground; }
 
+    // Whether the element names a known "sprite-id" and "progress-sprite"
+    // (logged with the widget's name when not): what a bar's creator checks.
+    static bool hasProgressSprites(TiXmlElement* element, const char* widgetName);
+
 protected:
+    // Makes the progress part from the sprite name; gives the sprite whose
+    // texture sets the step count (null for none).
+    virtual Sprite* createProgressSprites(const char* progressName) = 0;
+    virtual void renderProgress(float x, float y) = 0;
+    // The subclass's own values, read by load before everything is placed again.
+    virtual void loadProgress(TiXmlElement*) {}
+    // Writes the three sprite names a load reads.
+    void saveSprites(TiXmlElement* element, const Sprite* progress) const;
+    void drawPart(Sprite* sprite, float x, float y) const;
     void placeForeground();
     // The hotspot that puts a sprite of size (w, h) at (x, y) from the bar's
     // corner while it turns about the bar's hotspot; 0 on an empty axis.

@@ -18,16 +18,11 @@ public:
     CircularProgressBar() = default;
     ~CircularProgressBar() override;
 
-    void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
     TypeId getTypeId() const override { return sTypeId; }
-    using GraphicObject::render;
-    void render(float x, float y) override;
     void updateProgress() override;
     using BaseProgressBar::setProgressRect;
     void setProgressRect(float x, float y, float w, float h) override;
-    using BaseProgressBar::setSprites;
-    virtual void setSprites(const char* backgroundName, const char* foregroundName, const char* progressName);
 
     Sprite* getQuad(int i) const { return i >= 0 && i < kQuadCount ? mQuads[static_cast<std::size_t>(i)] : nullptr; }
     bool isQuadDrawn(int i) const { return i >= 0 && i < kQuadCount && mDraw[static_cast<std::size_t>(i)]; }
@@ -40,6 +35,8 @@ public:
     static void registerSceneObjectType();
 
 protected:
+    Sprite* createProgressSprites(const char* progressName) override;
+    void renderProgress(float x, float y) override;
     void collectSprites(std::vector<Sprite*>& sprites) const override;
     void deleteSprites() override;
     void setCorners(int quad, const std::array<float, 8>& corners);

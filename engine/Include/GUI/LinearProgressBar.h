@@ -14,14 +14,9 @@ public:
     LinearProgressBar() = default;
     ~LinearProgressBar() override;
 
-    void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
     TypeId getTypeId() const override { return sTypeId; }
-    using GraphicObject::render;
-    void render(float x, float y) override;
     void updateProgress() override;
-    using BaseProgressBar::setSprites;
-    virtual void setSprites(const char* backgroundName, const char* foregroundName, const char* progressName);
 
     void setScaleTexture(bool scale);
     bool isScaleTexture() const { return mScaleTexture; }
@@ -37,6 +32,9 @@ public:
     static void registerSceneObjectType();
 
 protected:
+    Sprite* createProgressSprites(const char* progressName) override;
+    void renderProgress(float x, float y) override;
+    void loadProgress(TiXmlElement* element) override;
     void collectSprites(std::vector<Sprite*>& sprites) const override;
     void deleteSprites() override;
 

@@ -1,18 +1,8 @@
 #include "ActionSize.h"
 
-#include "GraphicObject.h"
-
 #include <tinyxml.h>
 
 namespace qor {
-
-void ActionSize::start()
-{
-    InterpolatableAction::start();
-    if (mObject != nullptr)
-        mInitialSize = mObject->getSize();
-    mSize = mTargetSize;
-}
 
 void ActionSize::saveState(TiXmlElement* element) const
 {

@@ -1,18 +1,8 @@
 #include "ActionTextScale.h"
 
-#include "Text.h"
-
 #include <tinyxml.h>
 
 namespace qor {
-
-void ActionTextScale::start()
-{
-    InterpolatableAction::start();
-    if (mObject != nullptr)
-        mInitialScale = mObject->getTextScale();
-    mScale = mTargetScale;
-}
 
 void ActionTextScale::saveState(TiXmlElement* element) const
 {

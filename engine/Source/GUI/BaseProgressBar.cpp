@@ -1,8 +1,10 @@
 #include "GUI/BaseProgressBar.h"
 
 #include "LogManager.h"
+#include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
+#include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
 
@@ -57,6 +59,45 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
         mBackground->setHotspot(mHotspot);
         mBackground->setSize(mSize);
     }
+}
+
+void BaseProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
+{
+    deleteSprites();
+    BaseProgressBar::setSprites(backgroundName, foregroundName);
+    const Sprite* progress = createProgressSprites(progressName);
+    const Texture* texture = progress != nullptr ? progress->getTexture() : nullptr;
+    setStepCount(texture != nullptr ? static_cast<std::uint32_t>(texture->getColumns() * texture->getRows()) : 0u);
+    placeForeground();
+    updateProgress();
+}
+
+bool BaseProgressBar::hasProgressSprites(TiXmlElement* element, const char* widgetName)
+{
+    return widget::hasKnownSprite(element, "sprite-id", widgetName) &&
+           widget::hasKnownSprite(element, "progress-sprite", widgetName);
+}
+
+void BaseProgressBar::drawPart(Sprite* sprite, float x, float y) const
+{
+    sprite->setColor(mColor);
+    sprite->render(x, y);
+}
+
+void BaseProgressBar::render(float x, float y)
+{
+    if (!mVisible)
+        return;
+    SceneManager* scenes = SceneManager::instance();
+    if (mMask != nullptr && scenes != nullptr)
+        scenes->beginMask(mMask);
+    if (mBackgroundVisible && mBackground != nullptr)
+        drawPart(mBackground, x, y);
+    renderProgress(x, y);
+    if (mForegroundVisible && mForeground != nullptr)
+        drawPart(mForeground, x, y);
+    if (mMask != nullptr && scenes != nullptr)
+        scenes->endMask();
 }
 
 // ---- value and options -----------------------------------------------------------
@@ -363,8 +404,24 @@ void BaseProgressBar::loadBase(TiXmlElement* element)
 
 void BaseProgressBar::load(TiXmlElement* element)
 {
-    if (element != nullptr)
-        loadBase(element);
+    if (element == nullptr)
+        return;
+    setSprites(xmlChildText(element, "sprite-id"), xmlChildText(element, "foreground-sprite"),
+               xmlChildText(element, "progress-sprite"));
+    loadBase(element);
+    loadProgress(element);
+    replaceAll();
+    placeForeground();
+    updateProgress();
+}
+
+void BaseProgressBar::saveSprites(TiXmlElement* element, const Sprite* progress) const
+{
+    xmlAddChildText(element, "sprite-id", mBackground != nullptr ? mBackground->getSpriteId() : "");
+    if (mForeground != nullptr)
+        xmlAddChildText(element, "foreground-sprite", mForeground->getSpriteId());
+    if (progress != nullptr)
+        xmlAddChildText(element, "progress-sprite", progress->getSpriteId());
 }
 
 void BaseProgressBar::save(TiXmlElement* element)

@@ -1,9 +1,7 @@
 #include "GUI/CircularProgressBar.h"
 
-#include "SceneManager.h"
 #include "SceneObjectFactory.h"
 #include "Sprite.h"
-#include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
 
@@ -20,10 +18,7 @@ constexpr Corners kRightHalf = {0.5f, 0, 1, 0, 1, 1, 0.5f, 1};
 
 BasicObject* createCircularProgressBar(TiXmlElement* element)
 {
-    if (!widget::hasKnownSprite(element, "sprite-id", "Circular progress bar") ||
-        !widget::hasKnownSprite(element, "progress-sprite", "Circular progress bar"))
-        return nullptr;
-    return new CircularProgressBar();
+    return BaseProgressBar::hasProgressSprites(element, "Circular progress bar") ? new CircularProgressBar() : nullptr;
 }
 
 } // namespace
@@ -56,21 +51,15 @@ void CircularProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
             sprites.push_back(quad);
 }
 
-void CircularProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
+Sprite* CircularProgressBar::createProgressSprites(const char* progressName)
 {
-    deleteSprites();
-    BaseProgressBar::setSprites(backgroundName, foregroundName);
     for (Sprite*& quad : mQuads) {
         quad = widget::createSprite(progressName, "Circular progress bar");
         syncSprite(quad);
         if (quad != nullptr)
             quad->setSize(mProgressRect.w, mProgressRect.h);
     }
-    mOwnsSprites = true;
-    const Texture* texture = mQuads[0] != nullptr ? mQuads[0]->getTexture() : nullptr;
-    setStepCount(texture != nullptr ? static_cast<std::uint32_t>(texture->getColumns() * texture->getRows()) : 0u);
-    placeForeground();
-    updateProgress();
+    return mQuads[0];
 }
 
 void CircularProgressBar::setProgressRect(float x, float y, float w, float h)
@@ -173,39 +162,12 @@ void CircularProgressBar::updateProgress()
     }
 }
 
-void CircularProgressBar::render(float x, float y)
+void CircularProgressBar::renderProgress(float x, float y)
 {
-    if (!mVisible)
-        return;
-    SceneManager* scenes = SceneManager::instance();
-    if (mMask != nullptr && scenes != nullptr)
-        scenes->beginMask(mMask);
     // Every part takes the bar's colour, as the linear bar's do.
-    auto draw = [&](Sprite* sprite) {
-        sprite->setColor(mColor);
-        sprite->render(x, y);
-    };
-    if (mBackgroundVisible && mBackground != nullptr)
-        draw(mBackground);
     for (std::size_t i = 0; i < mQuads.size(); ++i)
         if (mDraw[i] && mQuads[i] != nullptr)
-            draw(mQuads[i]);
-    if (mForegroundVisible && mForeground != nullptr)
-        draw(mForeground);
-    if (mMask != nullptr && scenes != nullptr)
-        scenes->endMask();
-}
-
-void CircularProgressBar::load(TiXmlElement* element)
-{
-    if (element == nullptr)
-        return;
-    setSprites(xmlChildText(element, "sprite-id"), xmlChildText(element, "foreground-sprite"),
-               xmlChildText(element, "progress-sprite"));
-    loadBase(element);
-    replaceAll();
-    placeForeground();
-    updateProgress();
+            drawPart(mQuads[i], x, y);
 }
 
 void CircularProgressBar::save(TiXmlElement* element)
@@ -214,11 +176,7 @@ void CircularProgressBar::save(TiXmlElement* element)
         return;
     BaseProgressBar::save(element);
     xmlSetName(element, "circular-progress-bar");
-    xmlAddChildText(element, "sprite-id", mBackground != nullptr ? mBackground->getSpriteId() : "");
-    if (mForeground != nullptr)
-        xmlAddChildText(element, "foreground-sprite", mForeground->getSpriteId());
-    if (mQuads[0] != nullptr)
-        xmlAddChildText(element, "progress-sprite", mQuads[0]->getSpriteId());
+    saveSprites(element, mQuads[0]);
 }
 
 } // namespace qor::gui

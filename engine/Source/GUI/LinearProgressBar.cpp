@@ -1,10 +1,8 @@
 #include "GUI/LinearProgressBar.h"
 
-#include "SceneManager.h"
 #include "SceneObjectFactory.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
-#include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
 
@@ -17,10 +15,7 @@ namespace {
 
 BasicObject* createLinearProgressBar(TiXmlElement* element)
 {
-    if (!widget::hasKnownSprite(element, "sprite-id", "Linear progress bar") ||
-        !widget::hasKnownSprite(element, "progress-sprite", "Linear progress bar"))
-        return nullptr;
-    return new LinearProgressBar();
+    return BaseProgressBar::hasProgressSprites(element, "Linear progress bar") ? new LinearProgressBar() : nullptr;
 }
 
 } // namespace
@@ -77,17 +72,11 @@ void LinearProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
         sprites.push_back(mProgress);
 }
 
-void LinearProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
+Sprite* LinearProgressBar::createProgressSprites(const char* progressName)
 {
-    deleteSprites();
-    BaseProgressBar::setSprites(backgroundName, foregroundName);
     mProgress = widget::createSprite(progressName, "Linear progress bar");
-    mOwnsSprites = true;
     syncSprite(mProgress);
-    const Texture* texture = mProgress != nullptr ? mProgress->getTexture() : nullptr;
-    setStepCount(texture != nullptr ? static_cast<std::uint32_t>(texture->getColumns() * texture->getRows()) : 0u);
-    placeForeground();
-    updateProgress();
+    return mProgress;
 }
 
 void LinearProgressBar::setScaleTexture(bool scale)
@@ -132,42 +121,19 @@ void LinearProgressBar::updateProgress()
         mProgress->setTextureRect(offset.x, offset.y, tw, th);
 }
 
-void LinearProgressBar::render(float x, float y)
+void LinearProgressBar::renderProgress(float x, float y)
 {
-    if (!mVisible)
-        return;
-    SceneManager* scenes = SceneManager::instance();
-    if (mMask != nullptr && scenes != nullptr)
-        scenes->beginMask(mMask);
-    auto draw = [&](Sprite* sprite) {
-        sprite->setColor(mColor);
-        sprite->render(x, y);
-    };
-    if (mBackgroundVisible && mBackground != nullptr)
-        draw(mBackground);
     if (mProgress != nullptr)
-        draw(mProgress);
-    if (mForegroundVisible && mForeground != nullptr)
-        draw(mForeground);
-    if (mMask != nullptr && scenes != nullptr)
-        scenes->endMask();
+        drawPart(mProgress, x, y);
 }
 
-void LinearProgressBar::load(TiXmlElement* element)
+void LinearProgressBar::loadProgress(TiXmlElement* element)
 {
-    if (element == nullptr)
-        return;
-    setSprites(xmlChildText(element, "sprite-id"), xmlChildText(element, "foreground-sprite"),
-               xmlChildText(element, "progress-sprite"));
-    loadBase(element);
     bool flag = false;
     if (parseBool(xmlChildText(element, "scale-texture"), &flag))
         setScaleTexture(flag);
     if (const char* text = xmlChildText(element, "progress-type"))
         setProgressType(parseProgressType(text));
-    replaceAll();
-    placeForeground();
-    updateProgress();
 }
 
 void LinearProgressBar::save(TiXmlElement* element)
@@ -176,11 +142,7 @@ void LinearProgressBar::save(TiXmlElement* element)
         return;
     BaseProgressBar::save(element);
     xmlSetName(element, "linear-progress-bar");
-    xmlAddChildText(element, "sprite-id", mBackground != nullptr ? mBackground->getSpriteId() : "");
-    if (mForeground != nullptr)
-        xmlAddChildText(element, "foreground-sprite", mForeground->getSpriteId());
-    if (mProgress != nullptr)
-        xmlAddChildText(element, "progress-sprite", mProgress->getSpriteId());
+    saveSprites(element, mProgress);
     xmlAddChildText(element, "scale-texture", formatInt(mScaleTexture ? 1 : 0));
     xmlAddChildText(element, "progress-type", progressTypeName(mProgressType));
 }
