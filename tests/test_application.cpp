@@ -297,7 +297,7 @@ TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdo
     EXPECT_EQ(field(report, "fatalLine"), "FATAL - QOR_Logger - Caught Exception: the game broke") << report;
     EXPECT_EQ(field(report, "updates"), "3");
     EXPECT_EQ(field(report, "caught"), "1");
-    EXPECT_EQ(field(report, "teardownSteps"), "29");
+    EXPECT_EQ(field(report, "teardownSteps"), "30");
 }
 
 TEST(ApplicationTest, RecordedSessionReplaysWithTheSameTraceAndSeeds)
