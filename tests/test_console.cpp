@@ -4,7 +4,13 @@
 #include "AdventureFixture.h"
 #include "CallbackManager.h"
 #include "ConsoleManager.h"
+#include "FontManager.h"
+#include "FontTestFiles.h"
 #include "GraphicObject.h"
+#include "InputManager.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseMoveEvent.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -24,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace qor;
@@ -48,7 +55,7 @@ void recordCallback(const char* parameter)
     gCallbackParameter = parameter != nullptr ? parameter : "(null)";
 }
 
-// Keeps the update multiplier the console sets.
+// Keeps the update multiplier the console sets; a 1024 wide screen.
 class ConsolePlatform : public ScenePlatform {
 public:
     int updateMultiplier = 1;
@@ -57,6 +64,10 @@ public:
         if (state == Platform::kUpdateMultiplier)
             updateMultiplier = value;
         ScenePlatform::setIntState(state, value);
+    }
+    int intState(int state) override
+    {
+        return state == Platform::kScreenWidth ? 1024 : ScenePlatform::intState(state);
     }
 };
 
@@ -386,6 +397,101 @@ TEST_F(ConsoleTest, LoadAndSaveAcceptOnlyPlainFileNames)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ConsoleManager::isAcceptedSaveName(c.name), c.accepted);
     }
+}
+
+// Pointer input as the input manager sends it.
+template <class E>
+void sendPointer(float x, float y, int button = 0)
+{
+    E event;
+    event.mPosition = Vector2(x, y);
+    if constexpr (std::is_base_of_v<MouseButtonEvent, E>)
+        event.mButton = button;
+    InputManager::instance()->dispatch(event);
+}
+
+TEST_F(ConsoleTest, PickingListsTheObjectsUnderAClickAndDragMovesTheFirst)
+{
+    startAdventure();
+    PASceneManager* scenes = PAManager::instance()->getSceneManager();
+    scenes->getScene("hall")->setVisible(true);
+    scenes->getScene("cellar")->peekEngineScene()->setVisible(false);
+    scenes->getScene("attic")->peekEngineScene()->setVisible(false);
+    ConsoleManager* console = ConsoleManager::instance();
+    console->executeCommand("pickobject 1");
+    ASSERT_TRUE(console->isPicking());
+    const std::string hallScene = scenes->getScene("hall")->peekEngineScene()->getId();
+
+    console->executeCommand("clear");
+    sendPointer<MouseButtonPressEvent>(510, 110);
+    sendPointer<MouseButtonReleaseEvent>(510, 110);
+    EXPECT_EQ(console->getLines(),
+              (Lines{"", "key layer: 0 visible: 1 enabled: 1 - is PAItem - scene: " + hallScene, ""}));
+
+    console->executeCommand("clear");
+    sendPointer<MouseButtonPressEvent>(900, 700); // nothing there
+    sendPointer<MouseButtonReleaseEvent>(900, 700);
+    EXPECT_EQ(console->getLines(), (Lines{"", "No object found."}));
+
+    // A drag moves the object by the pointer's travel and lists nothing.
+    console->executeCommand("clear");
+    GraphicObject* key = scenes->findItem("key", false)->peekGraphicObject();
+    sendPointer<MouseButtonPressEvent>(510, 110);
+    EXPECT_EQ(console->getSelectedObject(), key);
+    platform.held.insert(1); // the left button
+    sendPointer<MouseMoveEvent>(530, 140);
+    platform.held.clear();
+    sendPointer<MouseButtonReleaseEvent>(530, 140);
+    EXPECT_EQ(key->getPosition(), Vector2(520.0f, 130.0f));
+    EXPECT_EQ(console->getLines(), Lines{""});
+    EXPECT_EQ(console->getSelectedObject(), nullptr);
+
+    // Other buttons are not picks; opening the console ends picking.
+    sendPointer<MouseButtonPressEvent>(510, 110, 1);
+    EXPECT_EQ(console->getSelectedObject(), nullptr);
+    console->setOpen(true);
+    EXPECT_FALSE(console->isPicking());
+    sendPointer<MouseButtonPressEvent>(510, 110);
+    sendPointer<MouseButtonReleaseEvent>(510, 110);
+    EXPECT_EQ(console->getLines(), Lines{""});
+}
+
+TEST_F(ConsoleTest, SlidesInAndOutAndDrawsOnlyWhileOpenOrMoving)
+{
+    // A font of line height 32 and a background texture.
+    const std::string fonts = setUpFixtureFont(files.files);
+    FontManager::instance()->clear();
+    ASSERT_EQ(FontManager::instance()->load(fonts.c_str()), 2);
+    ConsoleManager* console = ConsoleManager::instance();
+    ASSERT_TRUE(console->init(100, 4, "FNT_fixture", 0.75f, "FontSheet", ""));
+    EXPECT_EQ(console->getPanelHeight(), 6 * 32.0f); // the lines and two more
+    EXPECT_EQ(console->getBackground()->getSize().x, 1024.0f); // the screen's width
+    const float hidden = console->getOffset().y;
+    EXPECT_EQ(hidden, -console->getPanelHeight());
+    console->update(0.016f);
+    console->render();
+    EXPECT_TRUE(platform.drawn.empty()); // closed and settled: nothing drawn
+
+    console->setOpen(true);
+    EXPECT_TRUE(console->getInputBox().isInputEnabled());
+    console->update(0.001f);
+    EXPECT_FLOAT_EQ(console->getOffset().y, std::min(0.0f, hidden + 2.0f));
+    for (int i = 0; i < 1000 && console->isMoving(); ++i)
+        console->update(0.016f);
+    EXPECT_EQ(console->getOffset().y, 0.0f);
+    console->print("AB");
+    console->render();
+    EXPECT_FALSE(platform.drawn.empty()); // open: the panel and the line
+
+    console->setOpen(false);
+    EXPECT_FALSE(console->getInputBox().isInputEnabled());
+    console->update(0.016f);
+    EXPECT_TRUE(console->isMoving());
+    for (int i = 0; i < 1000 && console->isMoving(); ++i)
+        console->update(0.016f);
+    EXPECT_EQ(console->getOffset().y, hidden);
+    ConsoleManager::destroyInstance();
+    FontManager::instance()->clear();
 }
 
 // Lines logged on another thread arrive through the appender, in order,
