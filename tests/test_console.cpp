@@ -8,6 +8,7 @@
 #include "FontTestFiles.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
+#include "KeyPressEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
@@ -42,6 +43,17 @@ using Lines = std::vector<std::string>;
 
 const Lines kItemProperties = {"alpha",    "blockpick", "cursor", "emit",     "enabled",  "filter", "frame",
                                "layer",    "location",  "locked", "position", "rotation", "state",  "visible"};
+
+// Without log lines (they end with a line feed; console output never does):
+// the adventure layer's loader threads may log at any moment.
+Lines withoutLogLines(const Lines& lines)
+{
+    Lines kept;
+    for (const std::string& line : lines)
+        if (line.empty() || line.back() != '\n')
+            kept.push_back(line);
+    return kept;
+}
 
 Lines with(Lines head, const Lines& tail)
 {
@@ -110,7 +122,7 @@ protected:
         const std::size_t before = console->getLines().size();
         console->executeCommand(line.c_str());
         Lines all = console->getLines();
-        return Lines(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+        return withoutLogLines(Lines(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()));
     }
 
     // The console with its input box; nothing to draw with in these tests.
@@ -309,7 +321,7 @@ TEST_F(ConsoleTest, TabCompletesCommandsAndArgumentsFromTheirTables)
         console->completeInput();
         EXPECT_EQ(std::string(input.getText()), c.completed);
         const Lines all = console->getLines();
-        EXPECT_EQ(Lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.printed);
+        EXPECT_EQ(withoutLogLines(Lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end())), c.printed);
     }
 }
 
@@ -490,7 +502,14 @@ TEST_F(ConsoleTest, SlidesInAndOutAndDrawsOnlyWhileOpenOrMoving)
     for (int i = 0; i < 1000 && console->isMoving(); ++i)
         console->update(0.016f);
     EXPECT_EQ(console->getOffset().y, hidden);
+
+    // Gone while open: its input line no longer listens for keys.
+    console->setOpen(true);
     ConsoleManager::destroyInstance();
+    KeyPressEvent key;
+    key.mKey = 'A';
+    key.mCharacter = 'a';
+    InputManager::instance()->dispatch(key);
     FontManager::instance()->clear();
 }
 

@@ -404,7 +404,8 @@ void ConsoleManager::completeInput()
             print(candidate.c_str());
         print("");
     }
-    mInput.setCursorIndex(static_cast<std::int32_t>(Utf8Text::length(mInput.getText())));
+    if (text != mInput.getText())
+        mInput.setCursorIndex(static_cast<std::int32_t>(Utf8Text::length(mInput.getText())));
     std::lock_guard<std::mutex> guard(mLinesMutex);
     mViewEnd = -1;
     mViewChanged = true;
