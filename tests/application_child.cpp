@@ -3,9 +3,10 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|
-//                        effects|throw|scripted-record|scripted-replay> <install folder>
+//                        effects|console|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
+#include "ConsoleManager.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
 #include "GUI/Button.h"
@@ -43,6 +44,7 @@
 #include <stb/stb_image_write.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -637,6 +639,120 @@ std::string runOptions()
     return probe.report.str();
 }
 
+// ---- the debug console ------------------------------------------------------------------
+
+// Over the menu: the console's key opens it, a typed command runs, its
+// lines show over the scene, and the key closes it again.
+struct ConsoleProbe {
+    int renders = 0;
+    int step = 0;
+    int stepAt = 0;
+    std::uint32_t sceneBefore = 0;
+    std::ostringstream report;
+};
+
+void pressKey(Platform_Impl* platform, int key)
+{
+    platform->injectInputEvent(PlatformInputEvent::KeyDown, key, 0, 0, 0, 0);
+    platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
+}
+
+// Pixels of the logical rectangle bright in every channel (the console's
+// text; its panel is dark).
+int brightPixels(Platform_Impl* platform, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; column += 1) {
+            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(column), static_cast<float>(row));
+            if (channel(p, 16) > 0xB0 && channel(p, 8) > 0xB0 && channel(p, 0) > 0xB0)
+                ++count;
+        }
+    return count;
+}
+
+void probeConsole(void* user)
+{
+    auto* probe = static_cast<ConsoleProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    ConsoleManager* console = ConsoleManager::peekInstance();
+    ++probe->renders;
+    const auto next = [&] {
+        ++probe->step;
+        probe->stepAt = probe->renders;
+    };
+    if (probe->renders > 20000 || (probe->step > 0 && probe->renders - probe->stepAt > 2000)) {
+        probe->report << "stuckAt=" << probe->step << "\n";
+        probe->step = 99;
+        quit();
+        return;
+    }
+    switch (probe->step) {
+    case 0: { // the menu is up: the scene's pixel under the panel, then the key
+        Scene* menu = SceneManager::instance()->findById("SCN_menu");
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        probe->report << "consoleCreated=" << (console != nullptr) << "\n";
+        if (console == nullptr) { // the shipped settings
+            probe->step = 99;
+            quit();
+            return;
+        }
+        probe->sceneBefore = readLogicalPixel(platform, 1000, 200);
+
+        pressKey(platform, 220);
+        next();
+        break;
+    }
+    case 1: // slides in
+        if (!console->isOpen() || console->isMoving() || console->getOffset().y != 0.0f)
+            return;
+        probe->report << "opened=1\n";
+        for (int key : {int('S'), int('H'), int('O'), int('W'), int('F'), int('P'), int('S'), int(' '), int('1'), 13})
+            pressKey(platform, key);
+        next();
+        break;
+    case 2: { // the command ran and its lines show over the scene
+        const std::vector<std::string> lines = console->getLines();
+        if (std::find(lines.begin(), lines.end(), "showfps 1") == lines.end())
+            return;
+        probe->report << "echo=1\nshowFps=" << manager->getShowFPS() << "\n";
+        probe->report << "history=" << (console->getHistory().empty() ? "" : console->getHistory().back()) << "\n";
+        probe->report << "sceneBefore=" << hex(probe->sceneBefore) << "\n";
+        probe->report << "panel=" << hex(readLogicalPixel(platform, 1000, 200)) << "\n";
+        probe->report << "panelHeight=" << console->getPanelHeight() << "\n";
+        // The few lines stand at the top of the panel, the echo among them.
+        probe->report << "openBright=" << brightPixels(platform, 0, 0, 320, 45) << "\n";
+        pressKey(platform, 220);
+        next();
+        break;
+    }
+    case 3: // slides out: the scene shows again
+        if (console->isOpen() || console->isMoving())
+            return;
+        probe->report << "closed=1\nsceneAfter=" << hex(readLogicalPixel(platform, 1000, 200)) << "\n";
+        next();
+        quit();
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runConsole()
+{
+    ConsoleProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(&probeConsole, &probe);
+    manager->run(game);
+    delete game;
+    delete manager;
+    probe.report << "consoleGone=" << (ConsoleManager::peekInstance() == nullptr) << "\n";
+    return probe.report.str();
+}
+
 // ---- the exception guard ---------------------------------------------------------------
 
 class ThrowingGame : public Game {
@@ -819,6 +935,8 @@ int main(int argc, char** argv)
         report = runOptions();
     else if (scenario == "lever")
         report = runLever();
+    else if (scenario == "console")
+        report = runConsole();
     else if (scenario == "throw")
         report = runThrowing();
     else if (scenario == "scripted-record")

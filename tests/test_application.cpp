@@ -36,9 +36,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The child's report with "exit=<status>" appended.
-std::string runChild(const std::string& scenario, const fs::path& install)
+std::string runChild(const std::string& scenario, const fs::path& install, const std::string& environment = "")
 {
-    const std::string command = std::string("'") + QOR_APPLICATION_CHILD + "' " + scenario + " '" + install.string() + "'";
+    const std::string command =
+        environment + std::string(" '") + QOR_APPLICATION_CHILD + "' " + scenario + " '" + install.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return "popen failed";
@@ -148,7 +149,8 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_NE(field(report, "sparksElement").find("<emitter-name>Sparks</emitter-name>"), std::string::npos);
 
     EXPECT_EQ(field(report, "teardown"),
-              "callbacks,InfoText,GlobalOptions,PlaybackRecordManager,ActionManager,BehaviorFactory,SceneManager,"
+              "callbacks,ConsoleManager,InfoText,GlobalOptions,PlaybackRecordManager,ActionManager,BehaviorFactory,"
+              "SceneManager,"
               "LogicLayerManager,CursorManager,InputManager,FontManager,SpriteDefinitionManager,"
               "ParticleEmitterFactory,TextureTable,LanguageManager,LogManager,SoundManager,XmlReader,"
               "DataRepositoryManager,ResourceManager,Random,CallbackManager,EffectRegistry,Factories,"
@@ -275,6 +277,36 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
     EXPECT_NE(report.find("Executing Action SetItemProperty"), std::string::npos);
 }
 
+// A developer's console over the menu: its key opens it, typed keys run a
+// command, its lines show over the scene, and the key closes it.
+TEST(ApplicationTest, TheDebugConsoleOpensOverTheMenuAndRunsATypedCommand)
+{
+    const InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"EnableConsole", "true"}});
+    const std::string report = runChild("console", install.path(), "VARNHOLD_DEBUG_COMMANDS=1");
+    EXPECT_EQ(field(report, "opened"), "1") << report;
+    EXPECT_EQ(field(report, "echo"), "1") << report;
+    EXPECT_EQ(field(report, "showFps"), "1") << report;
+    EXPECT_EQ(field(report, "history"), "showfps 1") << report;
+    // The panel: its colour at three quarters over the scene.
+    const std::uint32_t scene = hexField(report, "sceneBefore");
+    std::uint32_t expected = 0;
+    for (int shift : {0, 8, 16}) {
+        const int mixed = (3 * ((0xFF101828u >> shift) & 0xFF) + ((scene >> shift) & 0xFF) + 2) / 4;
+        expected |= static_cast<std::uint32_t>(mixed) << shift;
+    }
+    EXPECT_TRUE(near(hexField(report, "panel"), expected, 6)) << report;
+    EXPECT_EQ(field(report, "panelHeight"), "405") << report; // 25 lines and two more of the console font
+    EXPECT_GT(std::stoi(field(report, "openBright")), 20) << report; // the lines' text
+    EXPECT_EQ(field(report, "closed"), "1") << report;
+    EXPECT_TRUE(near(hexField(report, "sceneAfter"), scene, 2)) << report;
+    EXPECT_EQ(field(report, "consoleGone"), "1") << report;
+    EXPECT_EQ(field(report, "exit"), "0") << report;
+
+    // The shipped settings keep it inert: no console, whatever the keys.
+    const std::string shipped = runChild("console", fs::absolute(".."), "VARNHOLD_DEBUG_COMMANDS=1");
+    EXPECT_EQ(field(shipped, "consoleCreated"), "0") << shipped;
+}
+
 TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdown)
 {
     InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
@@ -284,7 +316,7 @@ TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdo
     EXPECT_EQ(field(report, "fatalLine"), "FATAL - QOR_Logger - Caught Exception: the game broke") << report;
     EXPECT_EQ(field(report, "updates"), "3");
     EXPECT_EQ(field(report, "caught"), "1");
-    EXPECT_EQ(field(report, "teardownSteps"), "29");
+    EXPECT_EQ(field(report, "teardownSteps"), "30");
 }
 
 TEST(ApplicationTest, RecordedSessionReplaysWithTheSameTraceAndSeeds)

@@ -419,6 +419,26 @@ Image makeInputBox()
     return image;
 }
 
+// The debug console's panel (stretched over the screen's width) and its
+// input line, 1024 by 18 with a lighter top edge.
+Image makeConsoleBackground()
+{
+    Image image(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.at(x, y) = 0xFF101828u;
+    return image;
+}
+
+Image makeConsoleInput()
+{
+    Image image(1024, 32);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 1024; ++x)
+            image.at(x, y) = y < 2 ? 0xFF5070A0u : 0xFF283850u;
+    return image;
+}
+
 // The linear bar: a dark trough and its fill, 240 by 24 each.
 Image makeProgressBox(std::uint32_t colour, bool inset)
 {
@@ -701,7 +721,9 @@ int main(int argc, char** argv)
         !writePng(root / "data/textures/progress_fill.png", makeProgressBox(0xFF58A070u, false)) ||
         !writePng(root / "data/textures/dial_back.png", makeDisc(0xFF202838u, 0xFF101420u)) ||
         !writePng(root / "data/textures/dial_fill.png", makeDisc(0xFFD0A050u, 0xFF806020u)) ||
-        !writeBytes(root / "data/sounds/menu_music.ogg", makeMenuMusic()))
+        !writeBytes(root / "data/sounds/menu_music.ogg", makeMenuMusic()) ||
+        !writePng(root / "data/textures/console_background.png", makeConsoleBackground()) ||
+        !writePng(root / "data/textures/console_input.png", makeConsoleInput()))
         return 1;
     textures += textureRecord("TEX_menu_button", "IMG_menu_button", 6, 1, 192, 40, 192, 240);
     textures += textureRecord("TEX_scroll_arrow", "IMG_scroll_arrow", 1, 4, 20, 20, 80, 20);
@@ -717,6 +739,8 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_progress_fill", "IMG_progress_fill", 1, 1, 240, 24, 256, 32);
     textures += textureRecord("TEX_dial_back", "IMG_dial_back", 1, 1, 96, 96, 128, 128);
     textures += textureRecord("TEX_dial_fill", "IMG_dial_fill", 1, 1, 96, 96, 128, 128);
+    textures += textureRecord("TEX_console_background", "IMG_console_background", 1, 1, 32, 32, 32, 32);
+    textures += textureRecord("TEX_console_input", "IMG_console_input", 1, 1, 1024, 18, 1024, 32);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -726,7 +750,7 @@ int main(int argc, char** argv)
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
                              "frame_corner", "frame_side", "fx_orb", "slider_track", "slider_knob", "input_box",
-                             "progress_back", "progress_fill", "dial_back", "dial_fill"})
+                             "progress_back", "progress_fill", "dial_back", "dial_fill", "console_input"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "</sprites>\n";
 
@@ -782,6 +806,8 @@ int main(int argc, char** argv)
         {"IMG_dial_back", "data\\textures\\dial_back.png"},
         {"IMG_dial_fill", "data\\textures\\dial_fill.png"},
         {"SND_menu_music_ogg", "data\\sounds\\menu_music.ogg"},
+        {"IMG_console_background", "data\\textures\\console_background.png"},
+        {"IMG_console_input", "data\\textures\\console_input.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

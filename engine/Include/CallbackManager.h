@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -20,6 +21,8 @@ public:
     bool hasCallback(const char* name) const;
     // Calls the named function; an unknown name is logged and does nothing.
     void callCallback(const char* parameter, const char* name) const;
+    // Every registered name, in byte order.
+    std::vector<std::string> getNames() const;
 
 private:
     CallbackManager() = default;

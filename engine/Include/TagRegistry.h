@@ -26,6 +26,8 @@ public:
     void addListener(const std::string& name, EventReceiver* receiver, const Event* templateEvent, bool valueKeyed);
     // The names of every tag holding the item, in ascending byte order.
     void getTagsOfItem(const PAItem* item, std::vector<std::string>& names) const;
+    // Every tag's name, in ascending byte order.
+    void getTagNames(std::vector<std::string>& names) const;
     bool hasItem(const std::string& name, PAItem* item);
 
 private:

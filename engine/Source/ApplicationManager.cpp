@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BehaviorFactory.h"
 #include "CallbackManager.h"
+#include "ConsoleManager.h"
 #include "CursorManager.h"
 #include "DataRepositoryManager.h"
 #include "EffectRegistry.h"
@@ -43,6 +44,7 @@
 #include "XmlReader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,25 @@ std::vector<std::string> gTeardownTrace;
 constexpr int kLogLock = 5555;
 
 // Win32's IsDebuggerPresent: a tracer is attached.
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+// The console's keys, as the platform reports them.
+constexpr int kKeyBackslash = 220;
+constexpr int kKeyTab = 9;
+constexpr int kKeyUp = 38;
+constexpr int kKeyDown = 40;
+
+// A developer's switch for the debug keys in any build.
+bool developerCommandsRequested()
+{
+    const char* value = std::getenv("VARNHOLD_DEBUG_COMMANDS");
+    return value != nullptr && std::string(value) == "1";
+}
+
 bool debuggerAttached()
 {
     std::ifstream status("/proc/self/status");
@@ -275,8 +296,10 @@ bool ApplicationManager::init()
                                                              ApplicationSettings::DEFAULT_PATH + " rejected"
                                                        : mSettings.error);
     }
-    // Forced off whatever the file says.
-    mEnableDebugCommands = false;
+    // Off whatever the file says, except for developers: a debug build
+    // honours "EnableDebugCommands", and VARNHOLD_DEBUG_COMMANDS=1 turns them
+    // on in any build. The shipped settings leave the console inert.
+    mEnableDebugCommands = (kDebugBuild && mSettings.enableDebugCommands) || developerCommandsRequested();
     mEnableSystemLog = false;
     mSettings.windowed = false;
     mUsePAProfileManager = mSettings.usePAProfileManager;
@@ -327,8 +350,20 @@ bool ApplicationManager::init()
     if (mApplication == nullptr || !mApplication->init())
         return failStartup("the game's start-up failed" +
                            (mLogFilePath.empty() ? std::string() : " (see " + mLogFilePath + ")"));
-    if (mEnableConsole)
-        QOR_LOG_WARN("The debug console is not built yet; \"EnableConsole\" ignored");
+    if (mEnableConsole) {
+        ConsoleManager* console = ConsoleManager::instance();
+        if (console == nullptr ||
+            !console->init(mSettings.consoleBufferLinesLimit, mSettings.consoleMaximumVisibleLines,
+                           mSettings.consoleFont.c_str(), mSettings.consoleTransparency,
+                           mSettings.consoleBackground.c_str(), mSettings.consoleInputBoxBackground.c_str()))
+            return failStartup("the debug console could not start");
+        console->setFlagSetters([](bool show) { if (gManager != nullptr) gManager->mShowFPS = show; },
+                                [](bool show) { if (gManager != nullptr) gManager->mShowDebugInfo = show; });
+        if (InputManager* input = InputManager::instance()) {
+            input->addListener(KeyPressEvent::sTypeId, this, &ApplicationManager::handleDebugKey);
+            input->addListener(MouseButtonPressEvent::sTypeId, this, &ApplicationManager::pasteClipboardText);
+        }
+    }
     registerEngineCallbacks();
 
     mInfoText = new Text();
@@ -391,6 +426,9 @@ bool ApplicationManager::onFrame()
             sound->updateFrame(dt);
     }
     const bool quit = self->mApplication != nullptr && self->mApplication->update(dt);
+    if (self->mEnableConsole)
+        if (ConsoleManager* console = ConsoleManager::peekInstance())
+            console->update(dt);
     if (ThreadManager* threads = ThreadManager::instance())
         threads->reapFinished();
     return quit;
@@ -459,6 +497,9 @@ void ApplicationManager::renderFrame()
             }
         }
     }
+    if (mEnableConsole)
+        if (ConsoleManager* console = ConsoleManager::peekInstance())
+            console->render();
     if (CursorManager* cursors = CursorManager::instance())
         cursors->render();
 }
@@ -494,15 +535,57 @@ bool ApplicationManager::onGraphicsRestored()
     return false;
 }
 
-bool ApplicationManager::handleDebugKey(EventReceiver* receiver, const Event*)
+bool ApplicationManager::handleDebugKey(EventReceiver* receiver, const Event* event)
 {
     auto* self = dynamic_cast<ApplicationManager*>(receiver);
-    (void)self; // debug commands are always off
-    return false;
+    ConsoleManager* console = ConsoleManager::peekInstance();
+    const auto* key = dynamic_cast<const KeyPressEvent*>(event);
+    if (self == nullptr || !self->mEnableDebugCommands || console == nullptr || key == nullptr)
+        return false;
+    if (key->mKey == kKeyBackslash) {
+        const bool open = !console->isOpen();
+        // The scenes hear nothing while the console is open.
+        if (SceneManager* scenes = SceneManager::instance())
+            scenes->setReceiving(!open);
+        console->setOpen(open);
+        return true;
+    }
+    if (!console->isOpen())
+        return false;
+    InputManager* input = InputManager::instance();
+    const bool ctrl = input != nullptr && (input->isKeyDown(17) || input->isKeyDown(124) || input->isKeyDown(125));
+    switch (key->mKey) {
+    case kKeyUp:
+        if (ctrl)
+            console->moveInHistory(-1);
+        else
+            console->scrollView(-1);
+        return true;
+    case kKeyDown:
+        if (ctrl)
+            console->moveInHistory(1);
+        else
+            console->scrollView(1);
+        return true;
+    case kKeyTab:
+        console->completeInput();
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool ApplicationManager::pasteClipboardText(EventReceiver*, const Event*)
+bool ApplicationManager::pasteClipboardText(EventReceiver* receiver, const Event* event)
 {
+    auto* self = dynamic_cast<ApplicationManager*>(receiver);
+    ConsoleManager* console = ConsoleManager::peekInstance();
+    const auto* press = dynamic_cast<const MouseButtonPressEvent*>(event);
+    if (self == nullptr || !self->mEnableDebugCommands || console == nullptr || !console->isOpen() ||
+        press == nullptr || press->mButton != 2 || self->mPlatform.platform == nullptr)
+        return false;
+    const std::string text = self->mPlatform.platform->clipboardText();
+    if (!text.empty())
+        console->pasteText(text.c_str());
     return false;
 }
 
@@ -520,7 +603,9 @@ ApplicationManager::~ApplicationManager()
             platform->setCallbackState(state, nullptr);
     }
     step("callbacks");
-    // The adventure layer and the console join here when they exist.
+    // The adventure layer goes with the game, before this teardown.
+    ConsoleManager::destroyInstance();
+    step("ConsoleManager");
     delete mInfoText;
     mInfoText = nullptr;
     step("InfoText");

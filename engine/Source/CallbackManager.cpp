@@ -41,4 +41,12 @@ void CallbackManager::callCallback(const char* parameter, const char* name) cons
     mCallbacks.find(std::string_view(name))->second(parameter);
 }
 
+std::vector<std::string> CallbackManager::getNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : mCallbacks)
+        names.push_back(entry.first);
+    return names;
+}
+
 } // namespace qor

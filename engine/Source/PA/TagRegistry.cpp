@@ -109,4 +109,10 @@ bool TagRegistry::hasItem(const std::string& name, PAItem* item)
     return entry != nullptr && entry->items.count(item) != 0;
 }
 
+void TagRegistry::getTagNames(std::vector<std::string>& names) const
+{
+    for (const auto& entry : mTags)
+        names.push_back(entry.first);
+}
+
 } // namespace qor::pa

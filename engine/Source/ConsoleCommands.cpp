@@ -1,0 +1,798 @@
+// The console's command table, its item and scene properties and the word
+// completions.
+#include "ActionManager.h"
+#include "CallbackManager.h"
+#include "ConsoleManager.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "ParticleEmitter.h"
+#include "Platform.h"
+#include "PyroGraphicsDevice.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "TagRegistry.h"
+#include "Texture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace qor {
+
+namespace {
+
+pa::PASceneManager* adventureScenes()
+{
+    pa::PAManager* manager = pa::PAManager::instance();
+    return manager != nullptr ? manager->getSceneManager() : nullptr;
+}
+
+pa::TagRegistry* tagRegistry()
+{
+    pa::PAManager* manager = pa::PAManager::instance();
+    return manager != nullptr ? manager->getTagRegistry() : nullptr;
+}
+
+pa::PAItem* findItem(const std::string& id)
+{
+    pa::PASceneManager* scenes = adventureScenes();
+    return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
+}
+
+// The adventure scenes in name order.
+std::vector<pa::PAScene*> scenesByName()
+{
+    std::vector<pa::PAScene*> scenes;
+    if (pa::PASceneManager* manager = adventureScenes())
+        for (const auto& entry : manager->getScenesByLayer())
+            scenes.push_back(entry.second);
+    std::sort(scenes.begin(), scenes.end(),
+              [](const pa::PAScene* a, const pa::PAScene* b) { return a->getId() < b->getId(); });
+    return scenes;
+}
+
+// Words that are no number keep the current value, as "%d" and "%f" leave
+// their target alone.
+bool readInt(const std::string& word, std::int32_t* value)
+{
+    return std::sscanf(word.c_str(), "%d", value) == 1;
+}
+
+bool readFloat(const std::string& word, float* value)
+{
+    return std::sscanf(word.c_str(), "%f", value) == 1;
+}
+
+bool readBool(const std::string& word, bool current)
+{
+    bool value = current;
+    parseBool(word.c_str(), &value);
+    return value;
+}
+
+template <class T>
+std::string str(const T& value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return stream.str();
+}
+
+std::string flag(bool value)
+{
+    return value ? "1" : "0";
+}
+
+void appendMatching(const std::string& partial, const std::string& name, std::vector<std::string>& candidates)
+{
+    if (name.compare(0, partial.size(), partial) == 0)
+        candidates.push_back(name);
+}
+
+} // namespace
+
+void ConsoleManager::fillTables()
+{
+    mCommands = {
+        {"help", &ConsoleManager::cmdHelp},
+        {"clear", &ConsoleManager::cmdClear},
+        {"paiteminfo", &ConsoleManager::cmdPAItemInfo},
+        {"effectsinfo", &ConsoleManager::cmdEffectsInfo},
+        {"pataginfo", &ConsoleManager::cmdPATagInfo},
+        {"paitemtags", &ConsoleManager::cmdPAItemTags},
+        {"setpaitem", &ConsoleManager::cmdSetPAItem},
+        {"setpatag", &ConsoleManager::cmdSetPATag},
+        {"setpascene", &ConsoleManager::cmdSetPAScene},
+        {"listpascenes", &ConsoleManager::cmdListPAScenes},
+        {"listpaitems", &ConsoleManager::cmdListPAItems},
+        {"listpahints", &ConsoleManager::cmdListPAHints},
+        {"showfps", &ConsoleManager::cmdShowFps},
+        {"callback", &ConsoleManager::cmdCallback},
+        {"load", &ConsoleManager::cmdLoad},
+        {"save", &ConsoleManager::cmdSave},
+        {"setupdatemultiplier", &ConsoleManager::cmdSetUpdateMultiplier},
+        {"pickobject", &ConsoleManager::cmdPickObject},
+        {"setconsolealpha", &ConsoleManager::cmdSetConsoleAlpha},
+        {"showdebuginfo", &ConsoleManager::cmdShowDebugInfo},
+        {"setparticlerenderenabled", &ConsoleManager::cmdSetParticleRenderEnabled},
+    };
+    mItemProperties = {
+        {"alpha", &ConsoleManager::itemAlpha},       {"blockpick", &ConsoleManager::itemBlockPick},
+        {"cursor", &ConsoleManager::itemCursor},     {"emit", &ConsoleManager::itemEmit},
+        {"enabled", &ConsoleManager::itemEnabled},   {"filter", &ConsoleManager::itemFilter},
+        {"frame", &ConsoleManager::itemFrame},       {"layer", &ConsoleManager::itemLayer},
+        {"location", &ConsoleManager::itemLocation}, {"locked", &ConsoleManager::itemLocked},
+        {"position", &ConsoleManager::itemPosition}, {"rotation", &ConsoleManager::itemRotation},
+        {"state", &ConsoleManager::itemState},       {"visible", &ConsoleManager::itemVisible},
+    };
+    mSceneProperties = {
+        {"enabled", &ConsoleManager::sceneEnabled},
+        {"modal", &ConsoleManager::sceneModal},
+        {"visible", &ConsoleManager::sceneVisible},
+        {"visnabled", &ConsoleManager::sceneVisnabled},
+    };
+    mCompletions = {
+        {{"paiteminfo", 2}, &ConsoleManager::completeItems},
+        {{"pataginfo", 2}, &ConsoleManager::completeTags},
+        {{"paitemtags", 2}, &ConsoleManager::completeItems},
+        {{"setpaitem", 2}, &ConsoleManager::completeItems},
+        {{"setpaitem", 3}, &ConsoleManager::completeItemProperties},
+        {{"setpatag", 2}, &ConsoleManager::completeTags},
+        {{"setpatag", 3}, &ConsoleManager::completeItemProperties},
+        {{"setpascene", 2}, &ConsoleManager::completeScenes},
+        {{"setpascene", 3}, &ConsoleManager::completeSceneProperties},
+        {{"listpaitems", 2}, &ConsoleManager::completeScenes},
+        {{"listpahints", 2}, &ConsoleManager::completeHintWords},
+        {{"callback", 2}, &ConsoleManager::completeCallbacks},
+    };
+}
+
+// ---- commands --------------------------------------------------------------------
+
+bool ConsoleManager::cmdHelp(const Words&)
+{
+    print("Command List:");
+    for (const auto& entry : mCommands)
+        print(entry.first.c_str());
+    return true;
+}
+
+bool ConsoleManager::cmdClear(const Words&)
+{
+    std::lock_guard<std::mutex> guard(mLinesMutex);
+    mLines.clear();
+    mViewEnd = -1;
+    mShownCount = 0;
+    mViewChanged = true;
+    return true;
+}
+
+bool ConsoleManager::cmdPAItemInfo(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    pa::PAItem* item = findItem(arguments[0]);
+    if (item == nullptr) {
+        print("Item not found.");
+        return false;
+    }
+    printf(arguments[0]);
+    // Reading the object through the item marks the item for saving.
+    GraphicObject* object = item->getGraphicObject();
+    printf(std::string("  Id: ") + item->getId());
+    if (object != nullptr)
+        printf("  Visible: " + flag(object->isVisible()));
+    printf("  Enabled: " + flag(item->mEnabled));
+    printf("  Pickable: " + flag(item->mPickable));
+    if (object != nullptr) {
+        char position[96];
+        std::snprintf(position, sizeof(position), "%.3f %.3f", object->getPosition().x, object->getPosition().y);
+        printf(std::string("  Position: ") + position);
+        printf("  BlockPick: " + flag(item->mBlockPick));
+    }
+    printf("  CursorId: " + item->mCursorId);
+    if (object != nullptr)
+        printf("  Layer: " + str(object->getLayer()));
+    printf("  Location: " + str(item->mLocationId));
+    printf("  Locked: " + flag(item->mLocked));
+    if (object != nullptr) {
+        printf("  Rotation: " + str(item->getRotation()));
+        printf("  Filter: " + str(object->getFilteringMode()));
+    }
+    printf("  State: " + str(item->mState));
+    if (object != nullptr) {
+        printf("  Alpha: " + str(object->getAlpha()));
+        if (auto* sprite = dynamic_cast<Sprite*>(object)) {
+            printf("  Frame: " + str(sprite->getFrame()));
+            const Texture* texture = sprite->getTexture();
+            const long long cells = texture != nullptr ? static_cast<long long>(texture->getColumns()) * texture->getRows() : 0;
+            printf("  Frame Count: " + str(cells));
+        }
+    }
+    return true;
+}
+
+bool ConsoleManager::cmdEffectsInfo(const Words& arguments)
+{
+    if (!arguments.empty())
+        return false;
+    std::vector<std::string> names;
+    if (ActionManager* actions = ActionManager::instance())
+        actions->getCategoryNames(names);
+    for (const std::string& name : names)
+        printf("  " + name);
+    return true;
+}
+
+bool ConsoleManager::cmdPATagInfo(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    pa::TagRegistry* tags = tagRegistry();
+    const pa::TagRegistry::ItemMap* items = tags != nullptr ? tags->findTagEntry(arguments[0]) : nullptr;
+    if (items == nullptr) {
+        print("Tag not found.");
+        return false;
+    }
+    printf("PAItems for " + arguments[0]);
+    for (const auto& entry : *items)
+        printf(std::string("  Id: ") + entry.first->getId());
+    return true;
+}
+
+bool ConsoleManager::cmdPAItemTags(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    pa::PAItem* item = findItem(arguments[0]);
+    if (item == nullptr) {
+        print("Item not found.");
+        return false;
+    }
+    printf("Tags for " + arguments[0]);
+    std::vector<std::string> names;
+    if (pa::TagRegistry* tags = tagRegistry())
+        tags->getTagsOfItem(item, names);
+    for (const std::string& name : names)
+        printf("  " + name);
+    return true;
+}
+
+void ConsoleManager::printOptions(const char* heading, bool items)
+{
+    print(heading);
+    if (items) {
+        for (const auto& entry : mItemProperties)
+            print(entry.first.c_str());
+    } else {
+        for (const auto& entry : mSceneProperties)
+            print(entry.first.c_str());
+    }
+}
+
+bool ConsoleManager::cmdSetPAItem(const Words& arguments)
+{
+    if (arguments.size() >= 3) {
+        pa::PAItem* item = findItem(arguments[0]);
+        if (item == nullptr) {
+            print("Item not found.");
+            return true;
+        }
+        std::string property = arguments[1];
+        toLowerCase(property);
+        const auto found = mItemProperties.find(property);
+        if (found != mItemProperties.end() &&
+            (this->*found->second)(item, Words(arguments.begin() + 2, arguments.end())))
+            return true;
+    }
+    printOptions("SetPAItem options:", true);
+    return true;
+}
+
+bool ConsoleManager::cmdSetPATag(const Words& arguments)
+{
+    if (arguments.size() >= 3) {
+        pa::TagRegistry* tags = tagRegistry();
+        const pa::TagRegistry::ItemMap* items = tags != nullptr ? tags->findTagEntry(arguments[0]) : nullptr;
+        if (items == nullptr || items->empty()) {
+            print("No items with the selected tag.");
+            return true;
+        }
+        std::string property = arguments[1];
+        toLowerCase(property);
+        const auto found = mItemProperties.find(property);
+        if (found != mItemProperties.end()) {
+            const Words values(arguments.begin() + 2, arguments.end());
+            // A copy: a setter may change the tag's items.
+            std::vector<pa::PAItem*> targets;
+            for (const auto& entry : *items)
+                targets.push_back(entry.first);
+            for (pa::PAItem* item : targets)
+                (this->*found->second)(item, values);
+            return true;
+        }
+    }
+    printOptions("SetPATag options:", true);
+    return true;
+}
+
+bool ConsoleManager::cmdSetPAScene(const Words& arguments)
+{
+    if (arguments.size() >= 3) {
+        pa::PASceneManager* scenes = adventureScenes();
+        pa::PAScene* scene = scenes != nullptr ? scenes->getScene(arguments[0]) : nullptr;
+        if (scene == nullptr) {
+            print("Scene not found.");
+            return true;
+        }
+        std::string property = arguments[1];
+        toLowerCase(property);
+        const auto found = mSceneProperties.find(property);
+        if (found != mSceneProperties.end() &&
+            (this->*found->second)(scene, Words(arguments.begin() + 2, arguments.end())))
+            return true;
+    }
+    printOptions("SetPAScene options:", false);
+    return true;
+}
+
+bool ConsoleManager::cmdListPAScenes(const Words&)
+{
+    print("PAScenes list:");
+    for (pa::PAScene* scene : scenesByName()) {
+        std::string line = "  " + scene->getId();
+        std::vector<std::string> flags;
+        if (Scene* engine = scene->peekEngineScene()) {
+            if (engine->isVisible())
+                flags.emplace_back("visible");
+            if (engine->isEnabled())
+                flags.emplace_back("enabled");
+            if (engine->isModal())
+                flags.emplace_back("modal");
+        }
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            line += (i == 0 ? " - " : ", ") + flags[i];
+        printf(line);
+    }
+    return true;
+}
+
+void ConsoleManager::printItemLine(pa::PAItem* item, const char* prefix)
+{
+    std::string line = prefix + item->getIdString();
+    std::vector<const char*> flags;
+    if (GraphicObject* object = item->peekGraphicObject(); object != nullptr && object->isVisible())
+        flags.push_back("visible");
+    if (item->mEnabled)
+        flags.push_back("enabled");
+    if (item->mBlockPick)
+        flags.push_back("blockPick");
+    if (item->mLocked)
+        flags.push_back("locked");
+    if (item->mPickable)
+        flags.push_back("pickable");
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        line += std::string(i == 0 ? " - " : ", ") + flags[i];
+    printf(line);
+}
+
+bool ConsoleManager::cmdListPAItems(const Words& arguments)
+{
+    if (arguments.size() >= 2)
+        return false;
+    std::vector<pa::PAItem*> items;
+    if (arguments.size() == 1) {
+        pa::PASceneManager* scenes = adventureScenes();
+        pa::PAScene* scene = scenes != nullptr ? scenes->getScene(arguments[0]) : nullptr;
+        if (scene == nullptr) {
+            print("Scene not found!");
+            return false;
+        }
+        printf("PAItems for " + arguments[0]);
+        scene->appendItemsTo(items);
+        for (pa::PAItem* item : items)
+            printItemLine(item, "  ");
+        return true;
+    }
+    print("PAItems for all scenes:");
+    for (pa::PAScene* scene : scenesByName()) {
+        printf("  " + scene->getId());
+        items.clear();
+        scene->appendItemsTo(items);
+        for (pa::PAItem* item : items)
+            printItemLine(item, "    ");
+    }
+    return true;
+}
+
+bool ConsoleManager::cmdListPAHints(const Words& arguments)
+{
+    if (arguments.size() >= 2)
+        return false;
+    const bool available = arguments.size() == 1 && arguments[0] == "available";
+    if (arguments.size() == 1 && !available && arguments[0] != "all")
+        return false;
+    print(available ? "Available Hints list:" : "All Hints list:");
+    // Hint records join with the hint manager; until then there are none.
+    return true;
+}
+
+bool ConsoleManager::cmdShowFps(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    if (mShowFpsSetter != nullptr)
+        mShowFpsSetter(readBool(arguments[0], false));
+    return true;
+}
+
+bool ConsoleManager::cmdShowDebugInfo(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    if (mShowDebugInfoSetter != nullptr)
+        mShowDebugInfoSetter(readBool(arguments[0], false));
+    return true;
+}
+
+bool ConsoleManager::cmdCallback(const Words& arguments)
+{
+    if (arguments.empty())
+        return false;
+    CallbackManager* callbacks = CallbackManager::instance();
+    if (callbacks == nullptr || !callbacks->hasCallback(arguments[0].c_str())) {
+        print("The Callback Id is invalid!");
+        return true;
+    }
+    std::string parameter;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        parameter += (i == 1 ? "" : " ") + arguments[i];
+    callbacks->callCallback(parameter.c_str(), arguments[0].c_str());
+    return true;
+}
+
+bool ConsoleManager::requestLoadOrSave(const Words& arguments, bool save)
+{
+    if (arguments.size() >= 2)
+        return false;
+    const std::string name = arguments.empty() ? std::string() : arguments[0];
+    // The name becomes a file in the per-user debug folder: a plain name only.
+    if (!name.empty() && !isAcceptedSaveName(name)) {
+        print("Invalid file name: use a plain file name (no folders, \"..\" or control characters).");
+        return false;
+    }
+    pa::PAManager* manager = pa::PAManager::instance();
+    if (manager == nullptr)
+        return false;
+    if (save) {
+        manager->mSaveFileName = name;
+        manager->mSaveRequested = true;
+    } else {
+        manager->mLoadFileName = name;
+        manager->mLoadRequested = true;
+    }
+    return true;
+}
+
+bool ConsoleManager::cmdLoad(const Words& arguments)
+{
+    return requestLoadOrSave(arguments, false);
+}
+
+bool ConsoleManager::cmdSave(const Words& arguments)
+{
+    return requestLoadOrSave(arguments, true);
+}
+
+bool ConsoleManager::cmdSetUpdateMultiplier(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    std::int32_t multiplier = 1;
+    readInt(arguments[0], &multiplier);
+    if (Platform* platform = getPlatform())
+        platform->setIntState(Platform::kUpdateMultiplier, multiplier);
+    return true;
+}
+
+bool ConsoleManager::cmdPickObject(const Words& arguments)
+{
+    if (arguments.empty() || arguments.size() > 2)
+        return false;
+    mForceAlphaPicking = arguments.size() == 2 && readBool(arguments[1], false);
+    if (readBool(arguments[0], false))
+        startPicking();
+    else
+        stopPicking();
+    return true;
+}
+
+bool ConsoleManager::cmdSetConsoleAlpha(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    float alpha = mBackground != nullptr ? mBackground->getAlpha() : 1.0f;
+    readFloat(arguments[0], &alpha);
+    if (mBackground != nullptr)
+        mBackground->setAlpha(alpha);
+    return true;
+}
+
+bool ConsoleManager::cmdSetParticleRenderEnabled(const Words& arguments)
+{
+    if (arguments.size() != 1)
+        return false;
+    PyroParticles::PyroGraphicsDevice::setParticleRenderEnabled(readBool(arguments[0], PyroParticles::PyroGraphicsDevice::isParticleRenderEnabled()));
+    return true;
+}
+
+// ---- item properties -------------------------------------------------------------
+
+GraphicObject* ConsoleManager::needGraphic(pa::PAItem* item)
+{
+    GraphicObject* object = item->getGraphicObject();
+    if (object == nullptr)
+        print("The item doesn't have a GraphicObject!");
+    return object;
+}
+
+bool ConsoleManager::itemAlpha(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (GraphicObject* object = needGraphic(item)) {
+        float alpha = object->getAlpha();
+        readFloat(values[0], &alpha);
+        object->setAlpha(alpha);
+    }
+    return true;
+}
+
+bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (GraphicObject* object = needGraphic(item)) {
+        item->mBlockPick = readBool(values[0], item->mBlockPick);
+        object->setTransparentPick(!item->mBlockPick);
+    }
+    return true;
+}
+
+bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (needGraphic(item) != nullptr)
+        item->mCursorId = values[0];
+    return true;
+}
+
+bool ConsoleManager::itemEmit(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (GraphicObject* object = needGraphic(item))
+        if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
+            emitter->setEmitting(readBool(values[0], false));
+    return true;
+}
+
+bool ConsoleManager::itemEnabled(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    item->setEnabled(readBool(values[0], item->mEnabled));
+    return true;
+}
+
+bool ConsoleManager::itemFilter(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (GraphicObject* object = needGraphic(item)) {
+        std::int32_t mode = object->getFilteringMode();
+        readInt(values[0], &mode);
+        object->setFilteringMode(mode);
+    }
+    return true;
+}
+
+bool ConsoleManager::itemFrame(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    auto* sprite = dynamic_cast<Sprite*>(item->getGraphicObject());
+    if (sprite == nullptr) {
+        print("The item doesn't have frames!");
+        return true;
+    }
+    std::int32_t frame = sprite->getFrame();
+    readInt(values[0], &frame);
+    item->setFrame(frame);
+    return true;
+}
+
+bool ConsoleManager::itemLayer(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    GraphicObject* object = item->peekGraphicObject();
+    std::int32_t layer = object != nullptr ? static_cast<std::int32_t>(object->getLayer()) : 0;
+    if (readInt(values[0], &layer))
+        item->setLayer(layer);
+    return true;
+}
+
+bool ConsoleManager::itemLocation(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    std::string word = values[0];
+    toLowerCase(word);
+    if (word == "scene") {
+        item->setLocationId(0);
+    } else if (word == "inventory") {
+        item->setLocationId(1);
+    } else if (word == "cursor") {
+        item->setLocationId(2);
+    } else {
+        print("Possible locations:");
+        print("  scene");
+        print("  inventory");
+        print("  cursor");
+    }
+    return true;
+}
+
+bool ConsoleManager::itemLocked(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    item->setLocked(readBool(values[0], item->mLocked));
+    return true;
+}
+
+bool ConsoleManager::itemPosition(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 2)
+        return false;
+    if (GraphicObject* object = needGraphic(item)) {
+        Vector2 position = object->getPosition();
+        readFloat(values[0], &position.x);
+        readFloat(values[1], &position.y);
+        item->setPositionAndQueueSave(position.x, position.y);
+    }
+    return true;
+}
+
+bool ConsoleManager::itemRotation(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (needGraphic(item) != nullptr) {
+        float rotation = item->getRotation();
+        readFloat(values[0], &rotation);
+        item->setRotation(rotation);
+    }
+    return true;
+}
+
+bool ConsoleManager::itemState(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    std::int32_t state = item->mState;
+    readInt(values[0], &state);
+    item->setState(state);
+    return true;
+}
+
+bool ConsoleManager::itemVisible(pa::PAItem* item, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    if (GraphicObject* object = needGraphic(item))
+        item->setVisible(readBool(values[0], object->isVisible()));
+    return true;
+}
+
+// ---- scene properties ------------------------------------------------------------
+
+bool ConsoleManager::sceneEnabled(pa::PAScene* scene, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    bool value = false;
+    if (parseBool(values[0].c_str(), &value))
+        scene->setEnabled(value);
+    return true;
+}
+
+bool ConsoleManager::sceneModal(pa::PAScene* scene, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    bool value = false;
+    if (Scene* engine = scene->peekEngineScene(); engine != nullptr && parseBool(values[0].c_str(), &value))
+        engine->setModal(value);
+    return true;
+}
+
+bool ConsoleManager::sceneVisible(pa::PAScene* scene, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    bool value = false;
+    if (parseBool(values[0].c_str(), &value))
+        scene->setVisible(value);
+    return true;
+}
+
+bool ConsoleManager::sceneVisnabled(pa::PAScene* scene, const Words& values)
+{
+    if (values.size() != 1)
+        return false;
+    bool value = false;
+    if (parseBool(values[0].c_str(), &value)) {
+        scene->setVisible(value);
+        scene->setEnabled(value);
+    }
+    return true;
+}
+
+// ---- completions -----------------------------------------------------------------
+
+void ConsoleManager::completeItems(const std::string& partial, Words& candidates)
+{
+    std::vector<pa::PAItem*> items;
+    if (pa::PASceneManager* scenes = adventureScenes())
+        scenes->collectAllItems(items);
+    for (pa::PAItem* item : items)
+        appendMatching(partial, item->getIdString(), candidates);
+}
+
+void ConsoleManager::completeTags(const std::string& partial, Words& candidates)
+{
+    std::vector<std::string> names;
+    if (pa::TagRegistry* tags = tagRegistry())
+        tags->getTagNames(names);
+    for (const std::string& name : names)
+        appendMatching(partial, name, candidates);
+}
+
+void ConsoleManager::completeItemProperties(const std::string& partial, Words& candidates)
+{
+    for (const auto& entry : mItemProperties)
+        appendMatching(partial, entry.first, candidates);
+}
+
+void ConsoleManager::completeScenes(const std::string& partial, Words& candidates)
+{
+    for (pa::PAScene* scene : scenesByName())
+        appendMatching(partial, scene->getId(), candidates);
+}
+
+void ConsoleManager::completeSceneProperties(const std::string& partial, Words& candidates)
+{
+    for (const auto& entry : mSceneProperties)
+        appendMatching(partial, entry.first, candidates);
+}
+
+void ConsoleManager::completeHintWords(const std::string& partial, Words& candidates)
+{
+    appendMatching(partial, "all", candidates);
+    appendMatching(partial, "available", candidates);
+}
+
+void ConsoleManager::completeCallbacks(const std::string& partial, Words& candidates)
+{
+    if (CallbackManager* callbacks = CallbackManager::instance())
+        for (const std::string& name : callbacks->getNames())
+            appendMatching(partial, name, candidates);
+}
+
+} // namespace qor
