@@ -1,8 +1,14 @@
 #include "GameEventFactory.h"
 
+#include "GameEventItemEnabled.h"
+#include "GameEventItemFrame.h"
+#include "GameEventItemLayer.h"
+#include "GameEventItemLocked.h"
 #include "GameEventItemLockedMouseClick.h"
 #include "GameEventItemMouseClick.h"
 #include "GameEventItemMouseRelease.h"
+#include "GameEventItemState.h"
+#include "GameEventItemVisible.h"
 #include "GameEventPending.h"
 #include "LogManager.h"
 
@@ -45,10 +51,10 @@ GameEventFactory::GameEventFactory()
     registerPending<pendingGameEventIndex("buttonClicked")>(*this);
     registerPending<pendingGameEventIndex("enterScene")>(*this);
     registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
-    registerPending<pendingGameEventIndex("itemEnabled")>(*this);
-    registerPending<pendingGameEventIndex("itemFrame")>(*this);
-    registerPending<pendingGameEventIndex("itemLayer")>(*this);
-    registerPending<pendingGameEventIndex("itemLocked")>(*this);
+    registerClass<GameEventItemEnabled>("itemEnabled");
+    registerClass<GameEventItemFrame>("itemFrame");
+    registerClass<GameEventItemLayer>("itemLayer");
+    registerClass<GameEventItemLocked>("itemLocked");
     registerClass<GameEventItemMouseClick>("itemMouseClick");
     registerPending<pendingGameEventIndex("itemMouseEnter")>(*this);
     registerPending<pendingGameEventIndex("itemMouseLeave")>(*this);
@@ -57,8 +63,8 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventItemLockedMouseClick>("itemLockedMouseClick");
     registerPending<pendingGameEventIndex("itemPosition")>(*this);
     registerPending<pendingGameEventIndex("itemRotation")>(*this);
-    registerPending<pendingGameEventIndex("itemState")>(*this);
-    registerPending<pendingGameEventIndex("itemVisible")>(*this);
+    registerClass<GameEventItemState>("itemState");
+    registerClass<GameEventItemVisible>("itemVisible");
     registerPending<pendingGameEventIndex("padlockUsed")>(*this);
     registerPending<pendingGameEventIndex("sceneVisible")>(*this);
     registerPending<pendingGameEventIndex("sliderChanged")>(*this);
