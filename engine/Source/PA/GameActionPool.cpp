@@ -2,7 +2,10 @@
 
 #include "GameAction.h"
 #include "GameActionIncItemProperty.h"
+#include "GameActionLinkScene.h"
+#include "GameActionPlayEffect.h"
 #include "GameActionSetItemProperty.h"
+#include "GameActionStopEffect.h"
 #include "LogManager.h"
 #include "ObjectPool.h"
 
@@ -68,6 +71,9 @@ GameActionPool::GameActionPool()
 {
     mMembers[1] = new MemberOf<GameActionSetItemProperty>();
     mMembers[2] = new MemberOf<GameActionIncItemProperty>();
+    mMembers[4] = new MemberOf<GameActionLinkScene>();
+    mMembers[7] = new MemberOf<GameActionPlayEffect>();
+    mMembers[8] = new MemberOf<GameActionStopEffect>();
 }
 
 GameActionPool::~GameActionPool()
