@@ -15,9 +15,6 @@ struct PendingGameEventName {
 };
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
-    {"activeFrameClosed", "GameEventActiveFrameClosed"},
-    {"buttonClicked", "GameEventButtonClicked"},
-    {"enterScene", "GameEventEnterScene"},
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
     {"itemMouseEnter", "GameEventItemMouseEnter"},
     {"itemMouseLeave", "GameEventItemMouseLeave"},
@@ -25,8 +22,6 @@ inline constexpr PendingGameEventName kPendingGameEvents[] = {
     {"itemPosition", "GameEventItemPosition"},
     {"itemRotation", "GameEventItemRotation"},
     {"padlockUsed", "GameEventPadlockUsed"},
-    {"sceneVisible", "GameEventSceneVisible"},
-    {"sliderChanged", "GameEventSliderChanged"},
 };
 
 template <std::size_t Index>

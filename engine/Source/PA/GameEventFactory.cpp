@@ -1,5 +1,8 @@
 #include "GameEventFactory.h"
 
+#include "GameEventActiveFrameClosed.h"
+#include "GameEventButtonClicked.h"
+#include "GameEventEnterScene.h"
 #include "GameEventItemEnabled.h"
 #include "GameEventItemFrame.h"
 #include "GameEventItemLayer.h"
@@ -10,6 +13,8 @@
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
 #include "GameEventPending.h"
+#include "GameEventSceneVisible.h"
+#include "GameEventSliderChanged.h"
 #include "LogManager.h"
 
 namespace qor::pa {
@@ -47,9 +52,9 @@ void GameEventFactory::destroyInstance()
 // Every receiver name of the definition language, in its fixed order.
 GameEventFactory::GameEventFactory()
 {
-    registerPending<pendingGameEventIndex("activeFrameClosed")>(*this);
-    registerPending<pendingGameEventIndex("buttonClicked")>(*this);
-    registerPending<pendingGameEventIndex("enterScene")>(*this);
+    registerClass<GameEventActiveFrameClosed>("activeFrameClosed");
+    registerClass<GameEventButtonClicked>("buttonClicked");
+    registerClass<GameEventEnterScene>("enterScene");
     registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
     registerClass<GameEventItemEnabled>("itemEnabled");
     registerClass<GameEventItemFrame>("itemFrame");
@@ -66,8 +71,8 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventItemState>("itemState");
     registerClass<GameEventItemVisible>("itemVisible");
     registerPending<pendingGameEventIndex("padlockUsed")>(*this);
-    registerPending<pendingGameEventIndex("sceneVisible")>(*this);
-    registerPending<pendingGameEventIndex("sliderChanged")>(*this);
+    registerClass<GameEventSceneVisible>("sceneVisible");
+    registerClass<GameEventSliderChanged>("sliderChanged");
 }
 
 } // namespace qor::pa
