@@ -61,6 +61,7 @@ PAStep* StepManager::advance()
     if (mCurrent == mSteps.end())
         return nullptr;
     mCurrent->second->finish();
+    QOR_LOG_INFO("Step " << mCurrent->first << " complete");
     ++mCurrent;
     if (mCurrent == mSteps.end()) {
         QOR_LOG_WARN("No next step: the progression ends here");
