@@ -4,6 +4,9 @@
 // round-trip through their saved forms.
 
 #include "AdventureGame.h"
+#include "CallbackManager.h"
+#include "GameAction.h"
+#include "GameActionPool.h"
 #include "GameEventReceiver.h"
 #include "InstallFixture.h"
 #include "PAItem.h"
@@ -265,6 +268,52 @@ TEST_F(RuleTest, SavedRulesRoundTripAndSkipTheOtherEdition)
     const int before = door();
     frame();
     EXPECT_EQ(door(), before); // still disarmed: the fired rule does not fire again
+}
+
+} // namespace
+
+namespace {
+
+std::string gCalled;
+void recordCall(const char* parameter) { gCalled += parameter != nullptr ? parameter : "<null>"; }
+
+TEST_F(RuleTest, SetRulePropertyReArmsAndSwitchesRulesAndCallbacksReachTheGame)
+{
+    auto run = [this](const std::string& xml) {
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        GameActionPool::instance()->release(action->getName(), action);
+        frame();
+    };
+    event("any", 0)->setTriggered(true);
+    frame();
+    frame();
+    EXPECT_EQ(door(), 1);
+    // Without "reset" the events are left alone: still disarmed.
+    run("<setRuleProperty><ruleId>any</ruleId><enabled>1</enabled></setRuleProperty>");
+    EXPECT_TRUE(event("any", 0)->isTriggered());
+    run("<setRuleProperty><ruleId>any</ruleId><reset>1</reset></setRuleProperty>");
+    EXPECT_FALSE(event("any", 0)->isTriggered());
+    frame(); // re-armed; the next trigger fires again
+    event("any", 0)->setTriggered(true);
+    frame();
+    frame();
+    EXPECT_EQ(door(), 2);
+
+    run("<setRuleProperty><ruleId>any</ruleId><enabled>0</enabled></setRuleProperty>");
+    EXPECT_FALSE(rule("any")->mEnabled);
+    EXPECT_FALSE(event("any", 0)->isReceiving());
+    takeLogLines();
+    run("<setRuleProperty><ruleId>nobody</ruleId><enabled>1</enabled></setRuleProperty>");
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Rule not found, setRuleProperty skipped, rule: nobody"));
+
+    gCalled.clear();
+    CallbackManager::instance()->registerCallback("record", &recordCall);
+    run("<callback><callbackId>record</callbackId><parameters>a b</parameters></callback>");
+    EXPECT_EQ(gCalled, "a b");
 }
 
 } // namespace

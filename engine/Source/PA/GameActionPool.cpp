@@ -1,10 +1,12 @@
 #include "GameActionPool.h"
 
 #include "GameAction.h"
+#include "GameActionCallback.h"
 #include "GameActionIncItemProperty.h"
 #include "GameActionLinkScene.h"
 #include "GameActionPlayEffect.h"
 #include "GameActionSetItemProperty.h"
+#include "GameActionSetRuleProperty.h"
 #include "GameActionStopEffect.h"
 #include "LogManager.h"
 #include "ObjectPool.h"
@@ -74,6 +76,8 @@ GameActionPool::GameActionPool()
     mMembers[4] = new MemberOf<GameActionLinkScene>();
     mMembers[7] = new MemberOf<GameActionPlayEffect>();
     mMembers[8] = new MemberOf<GameActionStopEffect>();
+    mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
+    mMembers[12] = new MemberOf<GameActionCallback>();
 }
 
 GameActionPool::~GameActionPool()
