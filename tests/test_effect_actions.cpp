@@ -175,3 +175,32 @@ TEST_F(EffectActionTest, LinkSceneHidesOneSceneAndShowsAnotherModal)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EffectActionTest, SoundActionsReadTheirGroupsAndPlayOnlyWhatTheyMade)
+{
+    TiXmlDocument document;
+    document.Parse("<soundSetGroupProperty><groups>3  7 x</groups><play>1</play><volume>0.5</volume>"
+                   "</soundSetGroupProperty>");
+    takeLogLines();
+    GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Sound group is not a number, skipped: x"));
+    TiXmlElement saved("soundSetGroupProperty");
+    action->save(&saved);
+    EXPECT_STREQ(saved.FirstChildElement("groups")->GetText(), "3 7");
+    EXPECT_STREQ(saved.FirstChildElement("volume")->GetText(), "0.500");
+    EXPECT_STREQ(saved.FirstChildElement("stop")->GetText(), "-1");
+    GameActionPool::instance()->release(action->getName(), action);
+
+    // No ids: nothing is created, so nothing is grouped, played or let go.
+    trigger("<soundPlay><groups>3 7</groups></soundPlay>");
+    manager->update(0.016f);
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_TRUE(anyLineContains(lines, "Executing Action SoundPlay"));
+    EXPECT_TRUE(anyLineContains(lines, "soundPlay without soundId or soundSetId, nothing played"));
+    EXPECT_FALSE(queues->isLayerBusy(2));
+}
+
+} // namespace

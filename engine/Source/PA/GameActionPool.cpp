@@ -7,6 +7,8 @@
 #include "GameActionPlayEffect.h"
 #include "GameActionSetItemProperty.h"
 #include "GameActionSetRuleProperty.h"
+#include "GameActionSoundPlay.h"
+#include "GameActionSoundSetGroupProperty.h"
 #include "GameActionStopEffect.h"
 #include "LogManager.h"
 #include "ObjectPool.h"
@@ -78,6 +80,8 @@ GameActionPool::GameActionPool()
     mMembers[8] = new MemberOf<GameActionStopEffect>();
     mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
     mMembers[12] = new MemberOf<GameActionCallback>();
+    mMembers[23] = new MemberOf<GameActionSoundPlay>();
+    mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
 }
 
 GameActionPool::~GameActionPool()
