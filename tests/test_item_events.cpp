@@ -43,7 +43,11 @@ protected:
             rule("cond", "<itemState><itemId>key</itemId><value>5</value>"
                          "<logicExpression>\"$sentItem$\" == \"key\" &amp;&amp; #object[key].visible# == 0"
                          "</logicExpression></itemState>") +
-            rule("ghost", "<itemState><itemId>nobody</itemId></itemState>") + "</rules>";
+            rule("ghost", "<itemState><itemId>nobody</itemId></itemState>") +
+            rule("enter", "<itemMouseEnter><itemId>lamp</itemId><state>0</state></itemMouseEnter>") +
+            rule("leave", "<itemMouseLeave><tag>light</tag></itemMouseLeave>") +
+            rule("over", "<itemMouseOver><itemId>lamp</itemId><inInventory>1</inInventory></itemMouseOver>") +
+            "</rules>";
         manager = startAdventure(files);
     }
     void TearDown() override { stopAdventure(); }
@@ -101,6 +105,26 @@ TEST_F(ItemEventTest, EveryDeliveryFiresAgainAndTagActionsInheritTheChangedItem)
     item("chest")->setLocked(true); // the tag's receiver queues its action for the chest
     manager->update(0.016f);
     EXPECT_EQ(item("chest")->mState, 42);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemEventTest, HoverEventsFilterByStateInventoryAndTag)
+{
+    PAItem* lamp = item("lamp");
+    takeLogLines();
+    lamp->fireCursorEnterEvent();
+    EXPECT_TRUE(triggered("enter"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "QOR_Logger.ItemMouseEnter.EventParameters - state: 0"));
+    lamp->setState(2);
+    lamp->fireCursorEnterEvent();
+    EXPECT_FALSE(triggered("enter")); // wants state 0
+    item("chest")->fireCursorLeaveEvent(); // chest carries the tag too
+    EXPECT_TRUE(triggered("leave"));
+    lamp->fireCursorMoveEvent(); // fired out of the inventory: the key wants in-inventory
+    EXPECT_FALSE(triggered("over"));
 }
 
 } // namespace

@@ -16,9 +16,6 @@ struct PendingGameEventName {
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
-    {"itemMouseEnter", "GameEventItemMouseEnter"},
-    {"itemMouseLeave", "GameEventItemMouseLeave"},
-    {"itemMouseOver", "GameEventItemMouseOver"},
     {"itemPosition", "GameEventItemPosition"},
     {"itemRotation", "GameEventItemRotation"},
     {"padlockUsed", "GameEventPadlockUsed"},

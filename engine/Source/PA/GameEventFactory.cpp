@@ -9,6 +9,9 @@
 #include "GameEventItemLocked.h"
 #include "GameEventItemLockedMouseClick.h"
 #include "GameEventItemMouseClick.h"
+#include "GameEventItemMouseEnter.h"
+#include "GameEventItemMouseLeave.h"
+#include "GameEventItemMouseOver.h"
 #include "GameEventItemMouseRelease.h"
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
@@ -61,9 +64,9 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventItemLayer>("itemLayer");
     registerClass<GameEventItemLocked>("itemLocked");
     registerClass<GameEventItemMouseClick>("itemMouseClick");
-    registerPending<pendingGameEventIndex("itemMouseEnter")>(*this);
-    registerPending<pendingGameEventIndex("itemMouseLeave")>(*this);
-    registerPending<pendingGameEventIndex("itemMouseOver")>(*this);
+    registerClass<GameEventItemMouseEnter>("itemMouseEnter");
+    registerClass<GameEventItemMouseLeave>("itemMouseLeave");
+    registerClass<GameEventItemMouseOver>("itemMouseOver");
     registerClass<GameEventItemMouseRelease>("itemMouseRelease");
     registerClass<GameEventItemLockedMouseClick>("itemLockedMouseClick");
     registerPending<pendingGameEventIndex("itemPosition")>(*this);
