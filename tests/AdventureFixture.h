@@ -44,7 +44,7 @@ public:
                                   "</sceneResources>";
         text["CFG_XQ_game_scenes"] = "<sceneResources><scene-resource><id>PAS_attic</id></scene-resource>"
                                      "</sceneResources>";
-        text["CFG_game_steps"] = "<steps><step><id>1</id></step></steps>";
+        text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>0</andLogic></step></steps>";
         text["CFG_game_rules"] = "<rules/>";
         text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",

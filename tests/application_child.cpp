@@ -26,7 +26,10 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
+#include "PAStep.h"
+#include "StepManager.h"
 #include "Text.h"
 #include "Platform_Impl.h"
 #include "Random.h"
@@ -488,6 +491,7 @@ struct LeverProbe {
     int litAt = -1;
     bool continued = false;
     bool leverClicked = false;
+    bool reported = false;
     std::ostringstream report;
 };
 
@@ -521,6 +525,18 @@ void probeLever(void* user)
         probe->report << "torchAfter=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
         probe->report << "torchStateAfter=" << torch->mState << "\n";
         probe->report << "leverState=" << scenes->findItem("lever", false)->mState << "\n";
+        probe->reported = true;
+    }
+    // The lever's rule pulses it and links to the cellar; entering the
+    // cellar completes the first step.
+    pa::StepManager* steps = adventure != nullptr ? adventure->getStepManager() : nullptr;
+    const pa::PAStep* step = steps != nullptr ? steps->getCurrentStep() : nullptr;
+    if (probe->reported && step != nullptr && step->mId == 2) {
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        pa::PAScene* courtyard = scenes->getScene("courtyard");
+        probe->report << "cellarShown=" << cellar->getEngineScene()->isVisible() << "\n";
+        probe->report << "courtyardShown=" << courtyard->getEngineScene()->isVisible() << "\n";
+        probe->report << "currentStep=" << step->mId << "\n";
         quit();
     }
     if (probe->renders > 20000) // never got there: report and stop

@@ -572,7 +572,8 @@ TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
     PASceneManager* scenes = manager->getSceneManager();
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(manager->getStepManager(), nullptr); // a required document is missing
-    EXPECT_EQ(manager->getRuleManager()->getRuleIds(), std::vector<std::string>{"r"});
+    EXPECT_EQ(manager->getRuleManager()->getRuleCount(), 1u);
+    EXPECT_NE(manager->getRuleManager()->findRule("r"), nullptr);
     EXPECT_TRUE(scenes->hasScene("hall"));
     EXPECT_TRUE(scenes->hasScene("cellar"));
     EXPECT_TRUE(scenes->hasScene("lost"));

@@ -275,6 +275,19 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
         << report;
     EXPECT_NE(report.find("Received Event ItemMouseClick, executing Game Actions"), std::string::npos);
     EXPECT_NE(report.find("Executing Action SetItemProperty"), std::string::npos);
+    // Then the sample sequence: the lever's rule pulses the lever, links to
+    // the cellar, and entering the cellar completes the first step, in order.
+    EXPECT_EQ(field(report, "cellarShown"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardShown"), "0") << report;
+    EXPECT_EQ(field(report, "currentStep"), "2") << report;
+    std::size_t at = 0;
+    for (const char* line : {"Received Event ItemMouseClick", "Received Event ItemState", "Executing Action PlayEffect",
+                             "Executing Action LinkScene", "Received Event EnterScene", "Step 1 complete"}) {
+        const std::size_t found = report.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " missing or out of order\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
 }
 
 // A developer's console over the menu: its key opens it, typed keys run a

@@ -15,24 +15,10 @@ struct PendingGameEventName {
 };
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
-    {"activeFrameClosed", "GameEventActiveFrameClosed"},
-    {"buttonClicked", "GameEventButtonClicked"},
-    {"enterScene", "GameEventEnterScene"},
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
-    {"itemEnabled", "GameEventItemEnabled"},
-    {"itemFrame", "GameEventItemFrame"},
-    {"itemLayer", "GameEventItemLayer"},
-    {"itemLocked", "GameEventItemLocked"},
-    {"itemMouseEnter", "GameEventItemMouseEnter"},
-    {"itemMouseLeave", "GameEventItemMouseLeave"},
-    {"itemMouseOver", "GameEventItemMouseOver"},
     {"itemPosition", "GameEventItemPosition"},
     {"itemRotation", "GameEventItemRotation"},
-    {"itemState", "GameEventItemState"},
-    {"itemVisible", "GameEventItemVisible"},
     {"padlockUsed", "GameEventPadlockUsed"},
-    {"sceneVisible", "GameEventSceneVisible"},
-    {"sliderChanged", "GameEventSliderChanged"},
 };
 
 template <std::size_t Index>

@@ -23,6 +23,9 @@ struct ItemTargets {
     // Fills `items` (cleared first) in target order; unknown ids and tags
     // are logged and skipped.
     void find(const std::string& inheritItemId, std::vector<PAItem*>& items) const;
+    // The one id that itemId or the mask names ("" for tags, no target or a
+    // mask without "%"), without looking the item up.
+    std::string singleId(const std::string& inheritItemId) const;
 };
 
 } // namespace qor::pa

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,8 @@ public:
     int getLoadedCount() const { return mLoadedCount.load(); }
     bool isAllLoaded() const { return mAllLoaded.load(); }
     std::size_t getSceneCount() const { return mScenesById.size(); }
+    // Every scene, in id order.
+    void forEachScene(const std::function<void(PAScene&)>& visit) const;
     const std::vector<std::string>& getPreInitScenes() const { return mPreInitScenes; }
     std::vector<std::string>& getUnreachableScenes() { return mUnreachableScenes; }
     void setExtendedEdition(bool extended) { mExtendedEdition = extended; }

@@ -1,24 +1,38 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
 class TiXmlElement;
 
 namespace qor::pa {
 
-// The game's rules. Until rules join only their ids are read (a repeated id
-// is logged and skipped); evaluating does nothing.
+class PARule;
+
+// The game's rules by id (ascending), evaluated once per frame when
+// enabled; only the running edition's rules are saved.
 class RuleManager {
 public:
-    // May be called again with the extended edition's document.
+    RuleManager();
+    ~RuleManager();
+
+    // May be called again with the extended edition's document; a rule whose
+    // id is already registered is logged and dropped.
     void load(TiXmlElement* root);
-    void evaluate() {}
+    void update();
+    PARule* findRule(const std::string& id) const;
+    std::size_t getRuleCount() const { return mRules.size(); }
     void setExtendedEdition(bool extended) { mExtendedEdition = extended; }
-    const std::vector<std::string>& getRuleIds() const { return mIds; }
+    bool isExtendedEdition() const { return mExtendedEdition; }
+
+    // "ruleManager" with "rules".
+    void saveState(TiXmlElement* element) const;
+    // A "ruleManager" section or a journal's "saveGame": its "rules".
+    void loadState(TiXmlElement* element);
 
 private:
-    std::vector<std::string> mIds;
+    std::map<std::string, std::unique_ptr<PARule>> mRules;
     bool mExtendedEdition = false;
 };
 

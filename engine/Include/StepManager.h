@@ -1,29 +1,42 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstdint>
+#include <map>
+#include <memory>
 
 class TiXmlElement;
 
 namespace qor::pa {
 
-// Appends the ids of a definition list (its first element of that name and
-// every sibling after it); an element without an id or with a repeated one
-// is logged and skipped before anything is made from it.
-void readUniqueIds(TiXmlElement* root, const char* name, const char* what, std::vector<std::string>& ids);
+class PAStep;
 
-// The game's progression steps. Until steps join only their ids are read
-// (a repeated id is logged and skipped); there is never a current step.
+// The story's ordered steps (ascending id) and the current one. After the
+// last step completes there is no current step and the progression ends.
 class StepManager {
 public:
+    StepManager();
+    ~StepManager();
+
     void load(TiXmlElement* root);
-    void startFirstStep() {}
-    bool isCurrentStepComplete() const { return false; }
-    void advance() {}
-    const std::vector<std::string>& getStepIds() const { return mIds; }
+    // Makes the first step current and begins it.
+    void startFirstStep();
+    bool isCurrentStepComplete() const;
+    // Ends the current step and begins the next; the new current step, or
+    // null when none follows (logged).
+    PAStep* advance();
+    PAStep* getCurrentStep() const;
+    PAStep* findStep(std::int32_t id) const;
+    std::size_t getStepCount() const { return mSteps.size(); }
+
+    // "stepManager" with "currentStep" (none while no step is current).
+    void saveState(TiXmlElement* element) const;
+    // Makes the saved step current without running it; a missing or
+    // unknown "currentStep" is logged and leaves the current step alone.
+    void loadState(TiXmlElement* element);
 
 private:
-    std::vector<std::string> mIds;
+    std::map<std::int32_t, std::unique_ptr<PAStep>> mSteps;
+    std::map<std::int32_t, std::unique_ptr<PAStep>>::iterator mCurrent;
 };
 
 } // namespace qor::pa

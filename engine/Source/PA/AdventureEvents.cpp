@@ -6,6 +6,7 @@
 #include "CursorMoveEvent.h"
 #include "EnabledPropertyChangedEvent.h"
 #include "EnterSceneEvent.h"
+#include "FrameClosedEvent.h"
 #include "EventFactory.h"
 #include "FramePropertyChangedEvent.h"
 #include "ItemMouseReleaseEvent.h"
@@ -37,6 +38,7 @@ void registerAdventureEvents(EventFactory& factory)
     factory.registerClass<CursorLeaveEvent>();
     factory.registerClass<CursorMoveEvent>();
     factory.registerClass<EnterSceneEvent>();
+    factory.registerClass<FrameClosedEvent>();
 }
 
 void addAdventureEventFamily()

@@ -1,8 +1,15 @@
 #include "GameActionPool.h"
 
 #include "GameAction.h"
+#include "GameActionCallback.h"
 #include "GameActionIncItemProperty.h"
+#include "GameActionLinkScene.h"
+#include "GameActionPlayEffect.h"
 #include "GameActionSetItemProperty.h"
+#include "GameActionSetRuleProperty.h"
+#include "GameActionSoundPlay.h"
+#include "GameActionSoundSetGroupProperty.h"
+#include "GameActionStopEffect.h"
 #include "LogManager.h"
 #include "ObjectPool.h"
 
@@ -68,6 +75,13 @@ GameActionPool::GameActionPool()
 {
     mMembers[1] = new MemberOf<GameActionSetItemProperty>();
     mMembers[2] = new MemberOf<GameActionIncItemProperty>();
+    mMembers[4] = new MemberOf<GameActionLinkScene>();
+    mMembers[7] = new MemberOf<GameActionPlayEffect>();
+    mMembers[8] = new MemberOf<GameActionStopEffect>();
+    mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
+    mMembers[12] = new MemberOf<GameActionCallback>();
+    mMembers[23] = new MemberOf<GameActionSoundPlay>();
+    mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
 }
 
 GameActionPool::~GameActionPool()

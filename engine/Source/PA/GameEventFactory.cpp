@@ -1,9 +1,23 @@
 #include "GameEventFactory.h"
 
+#include "GameEventActiveFrameClosed.h"
+#include "GameEventButtonClicked.h"
+#include "GameEventEnterScene.h"
+#include "GameEventItemEnabled.h"
+#include "GameEventItemFrame.h"
+#include "GameEventItemLayer.h"
+#include "GameEventItemLocked.h"
 #include "GameEventItemLockedMouseClick.h"
 #include "GameEventItemMouseClick.h"
+#include "GameEventItemMouseEnter.h"
+#include "GameEventItemMouseLeave.h"
+#include "GameEventItemMouseOver.h"
 #include "GameEventItemMouseRelease.h"
+#include "GameEventItemState.h"
+#include "GameEventItemVisible.h"
 #include "GameEventPending.h"
+#include "GameEventSceneVisible.h"
+#include "GameEventSliderChanged.h"
 #include "LogManager.h"
 
 namespace qor::pa {
@@ -41,27 +55,27 @@ void GameEventFactory::destroyInstance()
 // Every receiver name of the definition language, in its fixed order.
 GameEventFactory::GameEventFactory()
 {
-    registerPending<pendingGameEventIndex("activeFrameClosed")>(*this);
-    registerPending<pendingGameEventIndex("buttonClicked")>(*this);
-    registerPending<pendingGameEventIndex("enterScene")>(*this);
+    registerClass<GameEventActiveFrameClosed>("activeFrameClosed");
+    registerClass<GameEventButtonClicked>("buttonClicked");
+    registerClass<GameEventEnterScene>("enterScene");
     registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
-    registerPending<pendingGameEventIndex("itemEnabled")>(*this);
-    registerPending<pendingGameEventIndex("itemFrame")>(*this);
-    registerPending<pendingGameEventIndex("itemLayer")>(*this);
-    registerPending<pendingGameEventIndex("itemLocked")>(*this);
+    registerClass<GameEventItemEnabled>("itemEnabled");
+    registerClass<GameEventItemFrame>("itemFrame");
+    registerClass<GameEventItemLayer>("itemLayer");
+    registerClass<GameEventItemLocked>("itemLocked");
     registerClass<GameEventItemMouseClick>("itemMouseClick");
-    registerPending<pendingGameEventIndex("itemMouseEnter")>(*this);
-    registerPending<pendingGameEventIndex("itemMouseLeave")>(*this);
-    registerPending<pendingGameEventIndex("itemMouseOver")>(*this);
+    registerClass<GameEventItemMouseEnter>("itemMouseEnter");
+    registerClass<GameEventItemMouseLeave>("itemMouseLeave");
+    registerClass<GameEventItemMouseOver>("itemMouseOver");
     registerClass<GameEventItemMouseRelease>("itemMouseRelease");
     registerClass<GameEventItemLockedMouseClick>("itemLockedMouseClick");
     registerPending<pendingGameEventIndex("itemPosition")>(*this);
     registerPending<pendingGameEventIndex("itemRotation")>(*this);
-    registerPending<pendingGameEventIndex("itemState")>(*this);
-    registerPending<pendingGameEventIndex("itemVisible")>(*this);
+    registerClass<GameEventItemState>("itemState");
+    registerClass<GameEventItemVisible>("itemVisible");
     registerPending<pendingGameEventIndex("padlockUsed")>(*this);
-    registerPending<pendingGameEventIndex("sceneVisible")>(*this);
-    registerPending<pendingGameEventIndex("sliderChanged")>(*this);
+    registerClass<GameEventSceneVisible>("sceneVisible");
+    registerClass<GameEventSliderChanged>("sliderChanged");
 }
 
 } // namespace qor::pa

@@ -62,20 +62,27 @@ void ItemTargets::find(const std::string& inheritItemId, std::vector<PAItem*>& i
         }
         return;
     }
-    if (inheritItemId.empty())
-        return;
+    const std::string id = singleId(inheritItemId);
+    if (!id.empty())
+        byId(id);
+}
+
+std::string ItemTargets::singleId(const std::string& inheritItemId) const
+{
+    if (!itemId.empty())
+        return itemId;
+    if (!tags.empty() || inheritItemId.empty())
+        return {};
     // An empty mask names the inheriting item itself; a mask must hold the
     // "%" that the inherited id replaces.
-    if (itemIdMask.empty()) {
-        byId(inheritItemId);
-        return;
-    }
+    if (itemIdMask.empty())
+        return inheritItemId;
     const std::size_t percent = itemIdMask.find('%');
     if (percent == std::string::npos) {
         QOR_LOG_WARN("Game action item mask without %, no target, mask: " << itemIdMask);
-        return;
+        return {};
     }
-    byId(itemIdMask.substr(0, percent) + inheritItemId + itemIdMask.substr(percent + 1));
+    return itemIdMask.substr(0, percent) + inheritItemId + itemIdMask.substr(percent + 1);
 }
 
 } // namespace qor::pa

@@ -169,6 +169,7 @@ void PAManager::loadGameDefinition()
         mRuleManager->load(rootOf(rules));
         if (auto extended = optionalDefinition("CFG_XQ_game_rules"))
             mRuleManager->load(rootOf(extended));
+        mRuleManager->setExtendedEdition(mExtendedEdition);
     }
     readRequiredFloat("MGSkipTime", &mMGSkipTime);
     readRequiredFloat("MGHardModeExtraSkipTime", &mMGHardModeExtraSkipTime);
@@ -207,7 +208,7 @@ void PAManager::createGameScene()
     mGameScene->addListener(MouseMoveEvent::sTypeId, this, &PAManager::onMouseMove);
     mGameScene->addListener(KeyPressEvent::sTypeId, this, &PAManager::onKeyPress);
     // With no step defined nothing starts and the update checks none.
-    if (mStepManager != nullptr && !mStepManager->getStepIds().empty())
+    if (mStepManager != nullptr)
         mStepManager->startFirstStep();
 }
 
@@ -223,10 +224,10 @@ void PAManager::update(float dt)
         mCursorManager->update();
     if (mGameActionManager != nullptr)
         mGameActionManager->update(dt);
-    if (mStepManager != nullptr && !mStepManager->getStepIds().empty() && mStepManager->isCurrentStepComplete())
+    if (mStepManager != nullptr && mStepManager->isCurrentStepComplete())
         mStepManager->advance();
     if (mRuleManager != nullptr)
-        mRuleManager->evaluate();
+        mRuleManager->update();
     if (mHintManager != nullptr)
         mHintManager->update(dt);
     if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)

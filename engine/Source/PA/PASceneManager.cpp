@@ -450,4 +450,10 @@ void PASceneManager::setSceneModal(const std::string& id, bool modal)
         scene->peekEngineScene()->setModal(modal);
 }
 
+void PASceneManager::forEachScene(const std::function<void(PAScene&)>& visit) const
+{
+    for (const auto& [id, scene] : mScenesById)
+        visit(*scene);
+}
+
 } // namespace qor::pa

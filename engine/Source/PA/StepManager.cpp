@@ -1,37 +1,101 @@
 #include "StepManager.h"
 
 #include "LogManager.h"
+#include "PAStep.h"
+#include "StringHelpers.h"
 #include "XmlElements.h"
 
 #include <tinyxml.h>
 
-#include <algorithm>
+#include <cstdio>
 
 namespace qor::pa {
-// The list's first element of that name and every sibling after it, each
-// read only when its id is new: a repeated id is reported before anything
-// is made from it.
-void readUniqueIds(TiXmlElement* root, const char* name, const char* what, std::vector<std::string>& ids)
-{
-    if (root == nullptr)
-        return;
-    for (TiXmlElement* e = root->FirstChildElement(name); e != nullptr; e = e->NextSiblingElement()) {
-        const char* id = xmlChildText(e, "id");
-        if (id == nullptr || *id == '\0') {
-            QOR_LOG_ERROR(what << " without an id, skipped");
-            continue;
-        }
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
-            QOR_LOG_ERROR(what << " defined twice, the first stays, id: " << id);
-            continue;
-        }
-        ids.emplace_back(id);
-    }
-}
+
+StepManager::StepManager() : mCurrent(mSteps.end()) {}
+
+StepManager::~StepManager() = default;
 
 void StepManager::load(TiXmlElement* root)
 {
-    readUniqueIds(root, "step", "Step", mIds);
+    if (root == nullptr)
+        return;
+    for (TiXmlElement* e = root->FirstChildElement("step"); e != nullptr; e = e->NextSiblingElement()) {
+        auto step = std::make_unique<PAStep>();
+        if (!step->load(e))
+            continue;
+        const std::int32_t id = step->mId;
+        const bool current = mCurrent != mSteps.end() && mCurrent->first == id;
+        // A later step of the same id replaces the earlier one.
+        mSteps[id] = std::move(step);
+        if (current)
+            mCurrent = mSteps.find(id);
+    }
+}
+
+void StepManager::startFirstStep()
+{
+    mCurrent = mSteps.begin();
+    if (mCurrent != mSteps.end())
+        mCurrent->second->start();
+}
+
+PAStep* StepManager::getCurrentStep() const
+{
+    return mCurrent != mSteps.end() ? mCurrent->second.get() : nullptr;
+}
+
+PAStep* StepManager::findStep(std::int32_t id) const
+{
+    const auto found = mSteps.find(id);
+    return found != mSteps.end() ? found->second.get() : nullptr;
+}
+
+bool StepManager::isCurrentStepComplete() const
+{
+    const PAStep* step = getCurrentStep();
+    return step != nullptr && step->isComplete();
+}
+
+PAStep* StepManager::advance()
+{
+    if (mCurrent == mSteps.end())
+        return nullptr;
+    mCurrent->second->finish();
+    QOR_LOG_INFO("Step " << mCurrent->first << " complete");
+    ++mCurrent;
+    if (mCurrent == mSteps.end()) {
+        QOR_LOG_WARN("No next step: the progression ends here");
+        return nullptr;
+    }
+    mCurrent->second->start();
+    return mCurrent->second.get();
+}
+
+void StepManager::saveState(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return;
+    element->SetValue("stepManager");
+    if (const PAStep* step = getCurrentStep())
+        xmlAddChildText(element, "currentStep", formatInt(step->mId));
+}
+
+void StepManager::loadState(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const char* text = xmlChildText(element, "currentStep");
+    std::int32_t id = 0;
+    if (text == nullptr || std::sscanf(text, "%d", &id) != 1) {
+        QOR_LOG_WARN("Saved steps without a currentStep, current step kept");
+        return;
+    }
+    const auto found = mSteps.find(id);
+    if (found == mSteps.end()) {
+        QOR_LOG_WARN("Saved current step names no step, current step kept, id: " << id);
+        return;
+    }
+    mCurrent = found;
 }
 
 } // namespace qor::pa

@@ -1,0 +1,71 @@
+// One frame's rule evaluation (RuleManager::update) with N all-mode rules of
+// 3 item-state events each, N swept up to 500: quiet rules (no event
+// triggered) against rules with one event triggered, which are recorded for
+// the journal on every evaluation. Ends with one line of figures.
+
+#include "AdventureGame.h"
+#include "GameEventReceiver.h"
+#include "PAManager.h"
+#include "PARule.h"
+#include "PASavingManager.h"
+#include "RuleManager.h"
+#include "ScenePlatform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Microseconds per RuleManager::update over `count` rules; with `partly`
+// the first event of every rule is triggered.
+double microsecondsPerFrame(int count, bool partly)
+{
+    AdventureFiles files;
+    std::string rules = "<rules>";
+    for (int i = 0; i < count; ++i) {
+        rules += "<rule><id>r" + std::to_string(i) + "</id><enabled>1</enabled><andLogic>1</andLogic><gameEvents>";
+        for (int e = 0; e < 3; ++e)
+            rules += "<itemState><itemId>lamp</itemId><value>" + std::to_string(100 + e) + "</value></itemState>";
+        rules += "</gameEvents><gameActions><setItemProperty><itemId>lamp</itemId><state>1</state>"
+                 "</setItemProperty></gameActions></rule>";
+    }
+    files.text["CFG_game_rules"] = rules + "</rules>";
+    PAManager* manager = startAdventure(files);
+    manager->mSaveStateEnabled = true;
+    RuleManager* ruleManager = manager->getRuleManager();
+    if (partly)
+        for (int i = 0; i < count; ++i)
+            ruleManager->findRule("r" + std::to_string(i))->mLists.events[0]->setTriggered(true);
+    ruleManager->update(); // warm-up
+    const int frames = 200000 / count + 50;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+        ruleManager->update();
+    const double micro = std::chrono::duration<double>(Clock::now() - start).count() * 1e6 / frames;
+    manager->getSavingManager()->clearChangedRules();
+    stopAdventure();
+    return micro;
+}
+
+} // namespace
+
+int main()
+{
+    ScenePlatform platform;
+    std::string line = "rule evaluation per frame, 3 events per rule (us, quiet / one event triggered):";
+    for (int count : {125, 250, 500}) {
+        const double quiet = microsecondsPerFrame(count, false);
+        const double partly = microsecondsPerFrame(count, true);
+        char figures[96];
+        std::snprintf(figures, sizeof figures, " %d rules %.2f / %.2f;", count, quiet, partly);
+        line += figures;
+    }
+    std::printf("%s\n", line.c_str());
+    return 0;
+}

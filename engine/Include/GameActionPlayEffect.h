@@ -1,0 +1,30 @@
+#pragma once
+
+#include "GameAction.h"
+#include "ItemTargets.h"
+
+#include <string>
+
+namespace qor::pa {
+
+// "playEffect": starts a named effect on each target item (run name: the
+// effect name and the item's id); blocking, it holds its queue until the
+// run of its single target has ended.
+class GameActionPlayEffect : public GameAction {
+public:
+    void reset() override;
+    const char* getName() const override { return "playEffect"; }
+    void load(TiXmlElement* element) override;
+    void save(TiXmlElement* element) override;
+    void execute() override;
+    void update(float dt) override;
+    void trigger() override { triggerClone(*this); }
+
+    ItemTargets mTargets;
+    std::string mTargetItemId; // the run a blocking action waits for; not saved
+    std::string mEffectId;
+    std::string mParameters;
+    bool mBlockActionQueue = false;
+};
+
+} // namespace qor::pa

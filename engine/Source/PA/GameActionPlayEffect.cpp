@@ -1,0 +1,86 @@
+#include "GameActionPlayEffect.h"
+
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PASavingManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <vector>
+
+namespace qor::pa {
+
+void GameActionPlayEffect::reset()
+{
+    GameAction::reset();
+    mTargets.reset();
+    mTargetItemId.clear();
+    mEffectId.clear();
+    mParameters.clear();
+    mBlockActionQueue = false;
+}
+
+void GameActionPlayEffect::load(TiXmlElement* element)
+{
+    loadCommon(element);
+    if (element == nullptr)
+        return;
+    mTargets.load(element);
+    if (const char* text = xmlChildText(element, "effectId"))
+        mEffectId = text;
+    if (const char* text = xmlChildText(element, "parameters"))
+        mParameters = text;
+    parseBool(xmlChildText(element, "blockActionQueue"), &mBlockActionQueue);
+}
+
+void GameActionPlayEffect::save(TiXmlElement* element)
+{
+    GameAction::save(element);
+    if (element == nullptr)
+        return;
+    mTargets.save(element);
+    xmlAddChildText(element, "effectId", mEffectId.c_str());
+    xmlAddChildText(element, "parameters", mParameters.c_str());
+    xmlAddChildText(element, "blockActionQueue", formatInt(mBlockActionQueue ? 1 : 0));
+}
+
+void GameActionPlayEffect::execute()
+{
+    QOR_LOG_INFO("Executing Action PlayEffect");
+    QOR_LOG_COMPONENT("PlayEffect");
+    {
+        QOR_LOG_COMPONENT("ActionParameters");
+        QOR_LOG_DEBUG("itemId: " << mTargets.itemId);
+        QOR_LOG_DEBUG("effectId: " << mEffectId);
+        QOR_LOG_DEBUG("parameters: " << mParameters);
+        QOR_LOG_DEBUG("blockActionQueue: " << (mBlockActionQueue ? 1 : 0));
+    }
+    mRunning = false;
+    mFinished = false;
+    mTargetItemId = mTargets.singleId(mInheritItemId);
+    std::vector<PAItem*> items;
+    mTargets.find(mInheritItemId, items);
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (PAItem* item : items) {
+        PASavingManager::instance()->markItemChanged(item);
+        effects->playEffect2(mEffectId.c_str(), item->getIdString().c_str(), item->peekGraphicObject(),
+                             const_cast<char*>(mParameters.c_str()), mLogicLayer);
+    }
+    if (mBlockActionQueue)
+        mRunning = true;
+    else
+        finish();
+}
+
+void GameActionPlayEffect::update(float)
+{
+    if (!mRunning)
+        return;
+    if (!EffectRegistry::instance()->isEffectPlaying(mEffectId.c_str(), mTargetItemId.c_str()))
+        finish();
+}
+
+} // namespace qor::pa

@@ -1,0 +1,87 @@
+#include "GameEventEnterScene.h"
+
+#include "EnterSceneEvent.h"
+#include "LogManager.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+namespace qor::pa {
+
+namespace {
+
+PASceneManager* sceneManager()
+{
+    PAManager* manager = PAManager::peekInstance();
+    return manager != nullptr ? manager->getSceneManager() : nullptr;
+}
+
+} // namespace
+
+void GameEventEnterScene::reset()
+{
+    GameEventReceiver::reset();
+    mSceneId.clear();
+    mType.clear();
+}
+
+void GameEventEnterScene::load(TiXmlElement* element)
+{
+    GameEventReceiver::load(element);
+    if (const char* text = xmlChildText(element, "sceneId"))
+        mSceneId = text;
+    if (const char* text = xmlChildText(element, "type"))
+        mType = text;
+}
+
+void GameEventEnterScene::activate(PAItem*)
+{
+    setReceiving(false);
+    PASceneManager* scenes = sceneManager();
+    if (scenes == nullptr)
+        return;
+    if (mSceneId.empty()) {
+        scenes->forEachScene([this](PAScene& scene) {
+            scene.addListener(EnterSceneEvent::sTypeId, this, &GameEventReceiver::eventCallback);
+        });
+        return;
+    }
+    if (PAScene* scene = scenes->getScene(mSceneId))
+        scene->addListener(EnterSceneEvent::sTypeId, this, &GameEventReceiver::eventCallback);
+    else
+        QOR_LOG_WARN("Game event's scene not found; it never fires, scene: " << mSceneId);
+}
+
+bool GameEventEnterScene::handle(const Event* event)
+{
+    if (event == nullptr || event->getType() != EnterSceneEvent::sTypeId)
+        return false;
+    const std::string& shown = senderId(event);
+    ExpressionEvaluator::Variables& variables = scratchVariables();
+    variables.clear();
+    variables["sentScene"] = shown;
+    mTriggered = passesCondition(&variables);
+    if (!mTriggered)
+        return false;
+    logReceived("EnterScene");
+    QOR_LOG_COMPONENT("EnterScene");
+    {
+        QOR_LOG_COMPONENT("EventParameters");
+        QOR_LOG_DEBUG("sceneId: " << mSceneId);
+    }
+    if (!mType.empty()) {
+        // Another type counts as happened for steps and rules, without actions.
+        PASceneManager* scenes = sceneManager();
+        const PAScene* scene = scenes != nullptr ? scenes->getScene(shown) : nullptr;
+        if (scene == nullptr || scene->getType() != mType)
+            return false;
+    }
+    mTriggered = true;
+    runActions();
+    return false;
+}
+
+} // namespace qor::pa

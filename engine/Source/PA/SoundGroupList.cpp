@@ -1,0 +1,46 @@
+#include "SoundGroupList.h"
+
+#include "LogManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor::pa {
+
+void readSoundGroups(TiXmlElement* element, std::vector<std::uint32_t>& groups)
+{
+    const char* text = xmlChildText(element, "groups");
+    if (text == nullptr)
+        return;
+    for (const std::string& piece : splitString(text, ' ')) {
+        if (piece.empty())
+            continue;
+        unsigned int group = 0;
+        if (std::sscanf(piece.c_str(), "%u", &group) != 1) {
+            QOR_LOG_WARN("Sound group is not a number, skipped: " << piece);
+            continue;
+        }
+        groups.push_back(group);
+    }
+}
+
+void writeSoundGroups(TiXmlElement* element, const std::vector<std::uint32_t>& groups)
+{
+    std::string text;
+    for (std::uint32_t group : groups)
+        text += (text.empty() ? "" : " ") + std::to_string(group);
+    xmlAddChildText(element, "groups", text.c_str());
+}
+
+std::string listSoundGroups(const std::vector<std::uint32_t>& groups)
+{
+    std::string text;
+    for (std::uint32_t group : groups)
+        text += (text.empty() ? "" : ", ") + std::to_string(group);
+    return text;
+}
+
+} // namespace qor::pa
