@@ -1,33 +1,15 @@
 #pragma once
 
-#include "GameEventReceiver.h"
-
-#include <string>
+#include "GameEventWidget.h"
 
 namespace qor::pa {
 
-// "sliderChanged": fires when its slider moves, unless its logic layer is
-// busy.
-class GameEventSliderChanged : public GameEventReceiver {
+// "sliderChanged": fires when its slider moves, unless its logic layer is busy.
+class GameEventSliderChanged : public GameEventWidget {
 public:
     QOR_GAME_EVENT(GameEventSliderChanged)
 
-    bool handle(const Event* event) override;
-    void load(TiXmlElement* element) override;
-    void activate(PAItem* owner) override;
-    void reset() override;
-    // Subscribes again (the widget may be new) and keeps the receiving
-    // switch its owner had: a disabled rule or a future step stays silent.
-    void onGameLoaded() override;
-    void onRouterDestroyed(EventRouter* router) override;
-
-    std::string mSliderId;
-
-private:
-    void subscribe();
-    void unsubscribe();
-
-    EventRouter* mSource = nullptr; // the widget; it tells us when it goes
+    GameEventSliderChanged();
 };
 
 } // namespace qor::pa
