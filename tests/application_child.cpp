@@ -484,6 +484,35 @@ std::string runEffects()
     return probe.report.str();
 }
 
+// Runs the game with the observer on the probe; the report, then the log.
+template <class Probe>
+std::string runProbed(void (*observer)(void*))
+{
+    Probe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(observer, &probe);
+    manager->run(game);
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
+// Clicks the menu's "Play" once it is there; true once clicked.
+void playFromMenu(Platform_Impl* platform, bool* continued)
+{
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
+    if (*continued || play == nullptr)
+        return;
+    const Vector2 at = play->localToWorld(play->getX(), play->getY());
+    click(platform, at.x, at.y);
+    *continued = true;
+}
+
 // ---- a click that a game event turns into an action --------------------------------------
 
 // As the adventure probe up to the first scene; then reads the torch, clicks
@@ -505,13 +534,7 @@ void probeLever(void* user)
     ++probe->renders;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
-    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
-    if (!probe->continued && play != nullptr) {
-        const Vector2 at = play->localToWorld(play->getX(), play->getY());
-        click(platform, at.x, at.y);
-        probe->continued = true;
-    }
+    playFromMenu(platform, &probe->continued);
     if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
         probe->shownAt = probe->renders;
     pa::PAItem* torch = scenes != nullptr ? scenes->findItem("torch", false) : nullptr;
@@ -548,17 +571,7 @@ void probeLever(void* user)
 
 std::string runLever()
 {
-    LeverProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeLever, &probe);
-    manager->run(game);
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<LeverProbe>(&probeLever);
 }
 
 // ---- the menu's options panel ----------------------------------------------------------------
@@ -958,13 +971,7 @@ void probeTower(void* user)
     }
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
-    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
-    if (!probe->continued && play != nullptr) {
-        const Vector2 at = play->localToWorld(play->getX(), play->getY());
-        click(platform, at.x, at.y);
-        probe->continued = true;
-    }
+    playFromMenu(platform, &probe->continued);
     if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
         probe->shownAt = probe->renders;
     if (probe->shownAt < 0 || scenes == nullptr)
@@ -1046,17 +1053,7 @@ void probeTower(void* user)
 
 std::string runTower()
 {
-    TowerProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeTower, &probe);
-    manager->run(game);
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<TowerProbe>(&probeTower);
 }
 
 } // namespace
