@@ -2,7 +2,7 @@
 // program (application manager and game, real platform offscreen) from the
 // install folder given, and prints its report, one "name=value" per line.
 //
-//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|
+//     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        effects|console|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
@@ -30,6 +30,7 @@
 #include "PASceneManager.h"
 #include "PAStep.h"
 #include "StepManager.h"
+#include "TagRegistry.h"
 #include "Text.h"
 #include "Platform_Impl.h"
 #include "Random.h"
@@ -38,6 +39,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "Sprite.h"
 #include "SceneObjectFactory.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
@@ -48,6 +50,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -481,6 +484,35 @@ std::string runEffects()
     return probe.report.str();
 }
 
+// Runs the game with the observer on the probe; the report, then the log.
+template <class Probe>
+std::string runProbed(void (*observer)(void*))
+{
+    Probe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->setRenderObserver(observer, &probe);
+    manager->run(game);
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
+// Clicks the menu's "Play" once it is there; true once clicked.
+void playFromMenu(Platform_Impl* platform, bool* continued)
+{
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
+    if (*continued || play == nullptr)
+        return;
+    const Vector2 at = play->localToWorld(play->getX(), play->getY());
+    click(platform, at.x, at.y);
+    *continued = true;
+}
+
 // ---- a click that a game event turns into an action --------------------------------------
 
 // As the adventure probe up to the first scene; then reads the torch, clicks
@@ -502,13 +534,7 @@ void probeLever(void* user)
     ++probe->renders;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
-    auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
-    if (!probe->continued && play != nullptr) {
-        const Vector2 at = play->localToWorld(play->getX(), play->getY());
-        click(platform, at.x, at.y);
-        probe->continued = true;
-    }
+    playFromMenu(platform, &probe->continued);
     if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
         probe->shownAt = probe->renders;
     pa::PAItem* torch = scenes != nullptr ? scenes->findItem("torch", false) : nullptr;
@@ -545,17 +571,7 @@ void probeLever(void* user)
 
 std::string runLever()
 {
-    LeverProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeLever, &probe);
-    manager->run(game);
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<LeverProbe>(&probeLever);
 }
 
 // ---- the menu's options panel ----------------------------------------------------------------
@@ -924,6 +940,122 @@ std::string runScripted(bool inject, std::uint32_t seedOffset)
     return out.str();
 }
 
+// ---- the tower: a panel's button and slider drive the beacon and the telescope ------------
+
+// As the lever probe up to the courtyard; then the door leads to the tower,
+// the panel's "Ring" button lights the beacon (its animation, tag and hum),
+// and dragging the slider swings the telescope up, whose rotation receiver
+// shows the feather above it.
+struct TowerProbe {
+    int renders = 0;
+    int shownAt = -1;
+    int towerAt = -1;
+    int litAt = -1;
+    int dragStep = -1;
+    int featherAt = -1;
+    bool continued = false;
+    bool doorClicked = false;
+    bool ringClicked = false;
+    std::uint32_t hum = SoundManager::kNoInstance;
+    std::ostringstream report;
+};
+
+void probeTower(void* user)
+{
+    auto* probe = static_cast<TowerProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (probe->renders > 20000) { // never got there: report and stop
+        quit();
+        return;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->shownAt < 0 && Game::instance()->isAdventureShown())
+        probe->shownAt = probe->renders;
+    if (probe->shownAt < 0 || scenes == nullptr)
+        return;
+    if (!probe->doorClicked && probe->renders == probe->shownAt + 2) {
+        click(platform, 100, 300);
+        probe->doorClicked = true;
+    }
+    pa::PAScene* tower = scenes->getScene("tower");
+    Scene* towerScene = tower != nullptr ? tower->getEngineScene() : nullptr;
+    if (probe->towerAt < 0 && towerScene != nullptr && towerScene->isVisible()) {
+        probe->towerAt = probe->renders;
+        pa::PAScene* courtyard = scenes->getScene("courtyard");
+        probe->report << "towerShown=1\ncourtyardShown=" << courtyard->getEngineScene()->isVisible() << "\n";
+    }
+    if (probe->towerAt < 0)
+        return;
+    pa::PAItem* beacon = scenes->findItem("beacon", false);
+    pa::PAItem* telescope = scenes->findItem("telescope", false);
+    pa::PAItem* feather = scenes->findItem("feather", false);
+    SoundManager* sound = SoundManager::instance();
+    if (!probe->ringClicked && probe->renders == probe->towerAt + 2) {
+        probe->report << "beaconPlayingBefore=" << beacon->getSprite()->isPlaying() << "\n";
+        probe->report << "featherShownBefore=" << feather->mVisible << "\n";
+        GraphicObject* ring = SceneManager::instance()->findObjectRecursive("tower_ring");
+        const Vector2 at = ring->localToWorld(ring->getX(), ring->getY());
+        click(platform, at.x, at.y);
+        probe->ringClicked = true;
+    }
+    if (probe->ringClicked && probe->litAt < 0 && beacon->mState == 1) {
+        probe->litAt = probe->renders;
+        probe->report << "beaconPlaying=" << beacon->getSprite()->isPlaying() << "\n";
+        probe->report << "beaconAnimation=" << beacon->getSprite()->getCurrentAnimationId() << "\n";
+        probe->report << "beaconLit=" << adventure->getTagRegistry()->hasItem("lit", beacon) << "\n";
+        std::vector<std::uint32_t> tower30;
+        std::vector<std::uint32_t> tower31;
+        sound->getGroupInstances(30, tower30);
+        sound->getGroupInstances(31, tower31);
+        probe->report << "humInGroups=" << tower30.size() << "," << tower31.size() << "\n";
+        if (tower30.size() == 1) {
+            probe->hum = tower30[0];
+            probe->report << "humVolumeBefore=" << sound->getInstanceVolume(probe->hum) << "\n";
+        }
+        probe->dragStep = 0;
+    }
+    if (probe->dragStep < 0)
+        return;
+    auto* slider = dynamic_cast<gui::SliderBar*>(SceneManager::instance()->findObjectRecursive("tower_turn"));
+    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
+                                                           slider->getHeight() * slider->getHotspotY());
+    const Vector2 first = slider->localToWorld(corner.x, corner.y) + slider->getFirstPoint();
+    const Vector2 second = slider->localToWorld(corner.x, corner.y) + slider->getSecondPoint();
+    const Vector2 knob = first + (second - first) * slider->getValue();
+    const Vector2 half = first + (second - first) * 0.5f;
+    switch (probe->dragStep++) {
+    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); break;
+    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
+    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
+    case 3: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y); break;
+    default:
+        if (!feather->mVisible)
+            break;
+        if (probe->featherAt < 0)
+            probe->featherAt = probe->renders;
+        if (probe->renders < probe->featherAt + 2) // drawn by then
+            break;
+        probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
+        probe->report << "slider=" << slider->getValue() << "\n";
+        probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
+        probe->report << "featherShown=" << feather->mVisible << "\n";
+        probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
+        probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
+        writeScreenshot(platform);
+        quit();
+        probe->dragStep = -1000000; // reported once
+        break;
+    }
+}
+
+std::string runTower()
+{
+    return runProbed<TowerProbe>(&probeTower);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -951,6 +1083,8 @@ int main(int argc, char** argv)
         report = runOptions();
     else if (scenario == "lever")
         report = runLever();
+    else if (scenario == "tower")
+        report = runTower();
     else if (scenario == "console")
         report = runConsole();
     else if (scenario == "throw")

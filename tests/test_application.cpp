@@ -611,4 +611,45 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     EXPECT_NE(report.find("Can't create texture"), std::string::npos) << report;
 }
 
+
+// The tower through the courtyard's door: the panel's button lights the
+// beacon (its animation, a tag, the hum in its two sound groups), and the
+// slider swings the telescope up, whose rotation receiver moves the feather
+// above it and shows it; the slider also turns one group down.
+TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tower", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "towerShown"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardShown"), "0") << report;
+    EXPECT_EQ(field(report, "beaconPlayingBefore"), "0") << report;
+    EXPECT_EQ(field(report, "beaconPlaying"), "1") << report;
+    EXPECT_EQ(field(report, "beaconAnimation"), "glow") << report;
+    EXPECT_EQ(field(report, "beaconLit"), "1") << report;
+    EXPECT_EQ(field(report, "humInGroups"), "1,1") << report;
+    EXPECT_EQ(field(report, "humVolumeBefore"), "1") << report;
+    EXPECT_EQ(field(report, "featherShownBefore"), "0") << report;
+    EXPECT_EQ(field(report, "telescopeDegrees"), "90") << report;
+    EXPECT_EQ(field(report, "featherShown"), "1") << report;
+    EXPECT_EQ(field(report, "featherX"), "260") << report;
+    EXPECT_EQ(field(report, "humVolumeAfter"), "0.4") << report;
+    // The feather is cell 15 of the item sheet (round: sample its middle).
+    EXPECT_TRUE(near(hexField(report, "featherPixel"), imagePixel("../data/textures/adv_items.png", 3 * 64 + 32, 3 * 64 + 32), 3))
+        << report;
+    std::size_t at = 0;
+    for (const char* line :
+         {"Received Event ItemMouseClick", "Executing Action LinkScene", "Received Event ButtonClicked",
+          "Executing Action PlayItemAnimation", "Executing Action ItemTag", "Executing Action SoundPlay",
+          "Received Event SliderChanged", "Received Event ItemRotation", "Executing Action SoundSetGroupProperty",
+          "Executing Action CopyItemProperty"}) {
+        const std::size_t found = report.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " missing or out of order\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 } // namespace

@@ -695,6 +695,9 @@ int main(int argc, char** argv)
     }
     textures += textureRecord("TEX_adv_items", "IMG_adv_items", 4, 4, 64, 64, 256, 256);
     sprites += "    <sprite><id>SPR_adv_items</id><texture>TEX_adv_items</texture></sprite>\n";
+    // The tower's beacon: round cells of the item sheet as a glow, started by a game action.
+    sprites += "    <sprite><id>SPR_adv_beacon</id><texture>TEX_adv_items</texture><animation><id>glow</id><fps>6</fps>"
+               "<loop>1</loop><cells>5 1 9 1</cells></animation></sprite>\n";
 
     // The menu scene's widgets and the button sound.
     if (!writePng(root / "data/textures/menu_button.png", makeMenuButton()) ||

@@ -16,8 +16,6 @@ struct PendingGameEventName {
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
-    {"itemPosition", "GameEventItemPosition"},
-    {"itemRotation", "GameEventItemRotation"},
     {"padlockUsed", "GameEventPadlockUsed"},
 };
 

@@ -79,6 +79,12 @@ protected:
     void subscribeKeyed(const Event* key, const std::string& itemId, const std::string& tags, bool eachWord);
     // The source children of the item events: "itemId", "tag", and
     // "mouseButton" and "state" (-1 when missing).
+    // A listener of the event type on the item of `itemId`, else on every
+    // item of `tag`, now and later, through a template from `makeCarrier`
+    // kept in `carrier` (the caller releases it). Unknown items are logged
+    // and skipped.
+    void subscribeTyped(TypeId type, const std::string& itemId, const std::string& tag, Event* (*makeCarrier)(),
+                        Event*& carrier);
     static void loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag, std::int32_t& button,
                                std::int32_t& state);
     // Gives a key event back to the event factory and forgets it.

@@ -2,9 +2,12 @@
 
 #include "GameAction.h"
 #include "GameActionCallback.h"
+#include "GameActionCopyItemProperty.h"
 #include "GameActionIncItemProperty.h"
+#include "GameActionItemTag.h"
 #include "GameActionLinkScene.h"
 #include "GameActionPlayEffect.h"
+#include "GameActionPlayItemAnimation.h"
 #include "GameActionSetItemProperty.h"
 #include "GameActionSetRuleProperty.h"
 #include "GameActionSoundPlay.h"
@@ -75,11 +78,14 @@ GameActionPool::GameActionPool()
 {
     mMembers[1] = new MemberOf<GameActionSetItemProperty>();
     mMembers[2] = new MemberOf<GameActionIncItemProperty>();
+    mMembers[3] = new MemberOf<GameActionPlayItemAnimation>();
     mMembers[4] = new MemberOf<GameActionLinkScene>();
     mMembers[7] = new MemberOf<GameActionPlayEffect>();
     mMembers[8] = new MemberOf<GameActionStopEffect>();
     mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
     mMembers[12] = new MemberOf<GameActionCallback>();
+    mMembers[13] = new MemberOf<GameActionCopyItemProperty>();
+    mMembers[17] = new MemberOf<GameActionItemTag>();
     mMembers[23] = new MemberOf<GameActionSoundPlay>();
     mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
 }

@@ -13,6 +13,8 @@
 #include "GameEventItemMouseLeave.h"
 #include "GameEventItemMouseOver.h"
 #include "GameEventItemMouseRelease.h"
+#include "GameEventItemPosition.h"
+#include "GameEventItemRotation.h"
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
 #include "GameEventPending.h"
@@ -69,8 +71,8 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventItemMouseOver>("itemMouseOver");
     registerClass<GameEventItemMouseRelease>("itemMouseRelease");
     registerClass<GameEventItemLockedMouseClick>("itemLockedMouseClick");
-    registerPending<pendingGameEventIndex("itemPosition")>(*this);
-    registerPending<pendingGameEventIndex("itemRotation")>(*this);
+    registerClass<GameEventItemPosition>("itemPosition");
+    registerClass<GameEventItemRotation>("itemRotation");
     registerClass<GameEventItemState>("itemState");
     registerClass<GameEventItemVisible>("itemVisible");
     registerPending<pendingGameEventIndex("padlockUsed")>(*this);

@@ -50,25 +50,7 @@ void GameEventItemProperty::load(TiXmlElement* element)
 void GameEventItemProperty::activate(PAItem*)
 {
     setReceiving(false);
-    PAManager* manager = PAManager::peekInstance();
-    if (manager == nullptr)
-        return;
-    if (!mItemId.empty()) {
-        PAItem* item = manager->getSceneManager() != nullptr
-                           ? manager->getSceneManager()->findItem(mItemId.c_str(), false)
-                           : nullptr;
-        if (item == nullptr) {
-            QOR_LOG_WARN("Game event's item not found; it never fires, item: " << mItemId);
-            return;
-        }
-        item->addListener(mKind.eventType, this, &GameEventReceiver::eventCallback);
-        return;
-    }
-    if (mTag.empty() || mCarrier != nullptr || manager->getTagRegistry() == nullptr)
-        return;
-    mCarrier = mKind.makeCarrier();
-    if (mCarrier != nullptr)
-        manager->getTagRegistry()->addListener(mTag, this, mCarrier, false);
+    subscribeTyped(mKind.eventType, mItemId, mTag, mKind.makeCarrier, mCarrier);
 }
 
 bool GameEventItemProperty::handle(const Event* event)

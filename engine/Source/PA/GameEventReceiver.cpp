@@ -146,6 +146,30 @@ void GameEventReceiver::subscribeKeyed(const Event* key, const std::string& item
             registry->addListener(name, this, key, true);
 }
 
+void GameEventReceiver::subscribeTyped(TypeId type, const std::string& itemId, const std::string& tag,
+                                       Event* (*makeCarrier)(), Event*& carrier)
+{
+    PAManager* manager = PAManager::peekInstance();
+    if (manager == nullptr)
+        return;
+    if (!itemId.empty()) {
+        PAItem* item = manager->getSceneManager() != nullptr
+                           ? manager->getSceneManager()->findItem(itemId.c_str(), false)
+                           : nullptr;
+        if (item == nullptr) {
+            QOR_LOG_WARN("Game event's item not found; it never fires, item: " << itemId);
+            return;
+        }
+        item->addListener(type, this, &GameEventReceiver::eventCallback);
+        return;
+    }
+    if (tag.empty() || carrier != nullptr || manager->getTagRegistry() == nullptr)
+        return;
+    carrier = makeCarrier();
+    if (carrier != nullptr)
+        manager->getTagRegistry()->addListener(tag, this, carrier, false);
+}
+
 void GameEventReceiver::loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag,
                                        std::int32_t& button, std::int32_t& state)
 {
