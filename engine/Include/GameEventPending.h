@@ -18,7 +18,6 @@ inline constexpr PendingGameEventName kPendingGameEvents[] = {
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
     {"itemPosition", "GameEventItemPosition"},
     {"itemRotation", "GameEventItemRotation"},
-    {"padlockUsed", "GameEventPadlockUsed"},
 };
 
 template <std::size_t Index>

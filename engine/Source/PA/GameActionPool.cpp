@@ -1,6 +1,7 @@
 #include "GameActionPool.h"
 
 #include "GameAction.h"
+#include "GameActionAddRemoveObjective.h"
 #include "GameActionCallback.h"
 #include "GameActionIncItemProperty.h"
 #include "GameActionLinkScene.h"
@@ -82,6 +83,7 @@ GameActionPool::GameActionPool()
     mMembers[12] = new MemberOf<GameActionCallback>();
     mMembers[23] = new MemberOf<GameActionSoundPlay>();
     mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
+    mMembers[5] = new MemberOf<GameActionAddRemoveObjective>();
 }
 
 GameActionPool::~GameActionPool()

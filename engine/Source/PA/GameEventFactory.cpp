@@ -15,6 +15,7 @@
 #include "GameEventItemMouseRelease.h"
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
+#include "GameEventPadlockUsed.h"
 #include "GameEventPending.h"
 #include "GameEventSceneVisible.h"
 #include "GameEventSliderChanged.h"
@@ -73,7 +74,7 @@ GameEventFactory::GameEventFactory()
     registerPending<pendingGameEventIndex("itemRotation")>(*this);
     registerClass<GameEventItemState>("itemState");
     registerClass<GameEventItemVisible>("itemVisible");
-    registerPending<pendingGameEventIndex("padlockUsed")>(*this);
+    registerClass<GameEventPadlockUsed>("padlockUsed");
     registerClass<GameEventSceneVisible>("sceneVisible");
     registerClass<GameEventSliderChanged>("sliderChanged");
 }
