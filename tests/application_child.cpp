@@ -3,7 +3,7 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        effects|console|throw|scripted-record|scripted-replay> <install folder>
+//                        padlock|effects|console|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
@@ -25,6 +25,9 @@
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
+#include "PAItemPadLock.h"
+#include "PAObjectiveList.h"
+#include "ObjectiveListManager.h"
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
@@ -1056,6 +1059,119 @@ std::string runTower()
     return runProbed<TowerProbe>(&probeTower);
 }
 
+// ---- the cellar's padlock and the objective list ---------------------------------------
+
+// As the lever probe up to the cellar (the objective list shows its first
+// objective in the courtyard and, in the cellar, strikes it through and
+// adds the chest's); then clicks the chest, whose padlock shows, and clicks
+// it again, which hides it.
+struct PadlockProbe {
+    int renders = 0;
+    int phase = 0;
+    std::ostringstream report;
+};
+
+std::size_t objectiveCount()
+{
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PAObjectiveList* list = adventure != nullptr ? adventure->getObjectiveLists()->getList("OBJ_journal") : nullptr;
+    return list != nullptr ? list->getObjectives().size() : 0;
+}
+
+void reportObjectives(PadlockProbe* probe, const char* prefix)
+{
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PAObjectiveList* list = adventure->getObjectiveLists()->getList("OBJ_journal");
+    if (list == nullptr) {
+        probe->report << prefix << "Objectives=none\n";
+        return;
+    }
+    probe->report << prefix << "Objectives=" << list->getObjectives().size() << "\n";
+    probe->report << prefix << "ListVisible=" << list->isListVisible() << "\n";
+    for (const pa::PAObjectiveList::Objective& objective : list->getObjectives()) {
+        probe->report << prefix << "Objective=" << objective.mId << " text="
+                      << (objective.mText != nullptr ? objective.mText->getText() : "") << " visible="
+                      << (objective.mText != nullptr && objective.mText->isVisible()) << " complete="
+                      << objective.mComplete << " strike=" << (objective.mStrike != nullptr) << "\n";
+    }
+}
+
+void probePadlock(void* user)
+{
+    auto* probe = static_cast<PadlockProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAItem* chest = scenes != nullptr ? scenes->findItem("chest", false) : nullptr;
+    auto next = [probe] { ++probe->phase; };
+    EffectRegistry* effects = EffectRegistry::instance();
+    switch (probe->phase) {
+    case 0: { // the menu's play button
+        bool continued = false;
+        playFromMenu(platform, &continued);
+        if (continued)
+            next();
+        break;
+    }
+    case 1: // the courtyard: its first objective, then the lever
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 1 &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportObjectives(probe, "courtyard");
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 560, 440);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 560, 440);
+            next();
+        }
+        break;
+    case 2: { // the cellar, once its objectives have settled
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        if (cellar->getEngineScene()->isVisible() && objectiveCount() == 2 &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
+            reportObjectives(probe, "cellar");
+            probe->report << "chestBefore=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
+            click(platform, 640, 420);
+            next();
+        }
+        break;
+    }
+    case 3: // the padlock shows and its effect ends
+        if (chest->getPadlock() != nullptr && chest->getPadlock()->isShown() &&
+            !effects->isEffectPlaying("EffectPadlockShow", "chest")) {
+            Sprite* main = chest->getPadlock()->getMainSprite();
+            probe->report << "padlockShown=1\n";
+            probe->report << "padlockVisible=" << (main != nullptr && main->isVisible()) << "\n";
+            probe->report << "padlockPixel=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
+            click(platform, 640, 420);
+            next();
+        }
+        break;
+    case 4: // the second click hides it
+        if (!chest->getPadlock()->isShown() && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
+            Sprite* main = chest->getPadlock()->getMainSprite();
+            probe->report << "padlockHidden=1\n";
+            probe->report << "padlockVisibleAfter=" << (main != nullptr && main->isVisible()) << "\n";
+            probe->report << "chestAfter=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
+            probe->report << "chestLocked=" << chest->mLocked << "\n";
+            next();
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+    if (probe->phase == 5 || (probe->phase < 5 && probe->renders > 20000)) { // done, or never got there
+        probe->report << "phase=" << probe->phase << "\n";
+        probe->phase = 6; // reported once
+        quit();
+    }
+}
+
+std::string runPadlock()
+{
+    return runProbed<PadlockProbe>(&probePadlock);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1085,6 +1201,8 @@ int main(int argc, char** argv)
         report = runLever();
     else if (scenario == "tower")
         report = runTower();
+    else if (scenario == "padlock")
+        report = runPadlock();
     else if (scenario == "console")
         report = runConsole();
     else if (scenario == "throw")

@@ -653,3 +653,43 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
 }
 
 } // namespace
+
+// The cellar's chest: a click shows its padlock (the lock drawn over the
+// chest), the next hides it; the objective list follows the way there.
+TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFollow)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("padlock", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "5") << report;
+    EXPECT_EQ(field(report, "courtyardObjectives"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardListVisible"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardObjective"),
+              "AUTO_ID_TXT_objective_cellar0 text=Find the cellar visible=1 complete=0 strike=0")
+        << report;
+    EXPECT_EQ(field(report, "cellarObjectives"), "2") << report;
+    EXPECT_NE(report.find("cellarObjective=AUTO_ID_TXT_objective_cellar0 text=Find the cellar visible=1 complete=1 "
+                          "strike=1"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("cellarObjective=AUTO_ID_TXT_objective_chest1 text=Open the chest visible=1 complete=0 "
+                          "strike=0"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(field(report, "padlockShown"), "1") << report;
+    EXPECT_EQ(field(report, "padlockVisible"), "1") << report;
+    EXPECT_TRUE(near(hexField(report, "padlockPixel"), imagePixel("../data/textures/padlock.png", 30, 70), 3))
+        << report;
+    EXPECT_EQ(field(report, "padlockHidden"), "1") << report;
+    EXPECT_EQ(field(report, "padlockVisibleAfter"), "0") << report;
+    EXPECT_EQ(field(report, "chestAfter"), field(report, "chestBefore")) << report;
+    EXPECT_EQ(field(report, "chestLocked"), "1") << report;
+    std::size_t at = 0;
+    for (const char* line : {"Executing Action AddRemoveObjective", "Received Event EnterScene",
+                             "Executing Action AddRemoveObjective"}) {
+        const std::size_t found = report.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " missing or out of order\n" << report;
+        if (found != std::string::npos)
+            at = found + 1;
+    }
+}

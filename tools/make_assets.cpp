@@ -631,6 +631,68 @@ std::string textureRecord(const char* id, const char* resource, int rows, int co
     return t.str();
 }
 
+// ---- the padlock and the objective list ---------------------------------------------
+
+// A brass padlock of 96 by 96: a shackle arc over a body with a keyhole.
+Image makePadlock()
+{
+    Image image(96, 96);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const float dx = x + 0.5f - 48.0f;
+            const float dy = y + 0.5f - 40.0f;
+            const float ring = std::hypot(dx, dy);
+            const bool shackle = y < 44 && ring > 16.0f && ring < 25.0f;
+            const bool body = y >= 40 && y < 92 && x >= 14 && x < 82;
+            const bool keyhole = std::hypot(x + 0.5f - 48.0f, y + 0.5f - 60.0f) < 6.0f ||
+                                 (x >= 45 && x < 51 && y >= 60 && y < 78);
+            if (body && !keyhole) {
+                const bool rim = x == 14 || x == 81 || y == 40 || y == 91;
+                image.at(x, y) = rim ? argb(255, 90, 64, 20) : argb(255, mix(230, 170, (y - 40) / 52.0f), 180, 70);
+            } else if (shackle) {
+                image.at(x, y) = argb(255, 160, 160, 170);
+            }
+        }
+    }
+    return image;
+}
+
+// A key slot of 40 by 40: a ring, dim while the key is missing, glowing
+// once it is placed.
+Image makeKeySlot(bool glowing)
+{
+    Image image(40, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const float d = std::hypot(x + 0.5f - 20.0f, y + 0.5f - 20.0f);
+            if (glowing && d < 19.5f) {
+                const float t = std::clamp(d / 19.5f, 0.0f, 1.0f);
+                image.at(x, y) = argb(static_cast<std::uint8_t>(255 * (1.0f - t * t)), 255, 230, 120);
+            } else if (!glowing && d > 14.0f && d < 18.0f) {
+                image.at(x, y) = argb(220, 70, 70, 80);
+            }
+        }
+    }
+    return image;
+}
+
+// The objective list's bullet (12 by 12) and its strike-through line.
+Image makeObjectiveMark()
+{
+    Image image(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (std::hypot(x + 0.5f - 6.0f, y + 0.5f - 6.0f) < 5.0f)
+                image.at(x, y) = argb(255, 255, 220, 120);
+    return image;
+}
+
+Image makeObjectiveStrike()
+{
+    Image image(256, 4, argb(230, 200, 40, 30));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -744,6 +806,18 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_dial_fill", "IMG_dial_fill", 1, 1, 96, 96, 128, 128);
     textures += textureRecord("TEX_console_background", "IMG_console_background", 1, 1, 32, 32, 32, 32);
     textures += textureRecord("TEX_console_input", "IMG_console_input", 1, 1, 1024, 18, 1024, 32);
+    // The padlock's lock, key slots and the objective list's bullet and line.
+    if (!writePng(root / "data/textures/padlock.png", makePadlock()) ||
+        !writePng(root / "data/textures/padlock_key.png", makeKeySlot(false)) ||
+        !writePng(root / "data/textures/padlock_key_glow.png", makeKeySlot(true)) ||
+        !writePng(root / "data/textures/objective_mark.png", makeObjectiveMark()) ||
+        !writePng(root / "data/textures/objective_strike.png", makeObjectiveStrike()))
+        return 1;
+    textures += textureRecord("TEX_padlock", "IMG_padlock", 1, 1, 96, 96, 96, 96);
+    textures += textureRecord("TEX_padlock_key", "IMG_padlock_key", 1, 1, 40, 40, 40, 40);
+    textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
+    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 12, 12, 12, 12);
+    textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 256, 4, 256, 4);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -754,6 +828,8 @@ int main(int argc, char** argv)
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
                              "frame_corner", "frame_side", "fx_orb", "slider_track", "slider_knob", "input_box",
                              "progress_back", "progress_fill", "dial_back", "dial_fill", "console_input"})
+        sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    for (const char* name : {"padlock", "padlock_key", "padlock_key_glow", "objective_mark", "objective_strike"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "</sprites>\n";
 
@@ -811,6 +887,13 @@ int main(int argc, char** argv)
         {"SND_menu_music_ogg", "data\\sounds\\menu_music.ogg"},
         {"IMG_console_background", "data\\textures\\console_background.png"},
         {"IMG_console_input", "data\\textures\\console_input.png"},
+        {"PAS_hud", "data\\adventure\\hud.xml"},
+        {"SCN_adv_hud", "data\\scenes\\adv_hud.xml"},
+        {"IMG_padlock", "data\\textures\\padlock.png"},
+        {"IMG_padlock_key", "data\\textures\\padlock_key.png"},
+        {"IMG_padlock_key_glow", "data\\textures\\padlock_key_glow.png"},
+        {"IMG_objective_mark", "data\\textures\\objective_mark.png"},
+        {"IMG_objective_strike", "data\\textures\\objective_strike.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

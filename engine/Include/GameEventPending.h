@@ -16,7 +16,6 @@ struct PendingGameEventName {
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
     {"inventoryItemComplete", "GameEventInventoryItemComplete"},
-    {"padlockUsed", "GameEventPadlockUsed"},
 };
 
 template <std::size_t Index>

@@ -11,7 +11,7 @@ public:
     void init() {}
     PAItem* getHeldItem() const { return nullptr; }
     bool hasHeldItem() const { return getHeldItem() != nullptr; }
-    void releaseHeldItem() {}
+    void releaseHeldItem(bool) {}
 };
 
 } // namespace qor::pa

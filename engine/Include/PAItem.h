@@ -101,10 +101,12 @@ public:
     void setUserData(const char* text);
     void setShowDebugIds(bool shown);
 
-    // Padlock: the padlock itself joins later; these create it as needed.
+    // Padlock, made on first need; show and toggle act only with showLock.
     void showPadlock();
     void togglePadlock();
-    bool useHeldItemOnPadlock();
+    // Offers the held item to the padlock; an accepted key is spent and
+    // PadlockUsedEvent fires. Whether it was accepted.
+    bool useHeldItemOnPadlock(PAItem* held);
 
     void fireClickEvent(std::int32_t button, bool inInventory);
     void fireMouseReleaseEvent(std::int32_t button);
@@ -113,7 +115,8 @@ public:
     void fireCursorMoveEvent();
     void updateDebugText();
 
-    // Creates the padlock when the item has none, to write its state.
+    // Reads only (the save writer calls it): an item without a padlock
+    // writes a new padlock's state.
     void saveState(TiXmlElement* element);
     void loadState(TiXmlElement* element);
     void loadStateWithoutEvents(TiXmlElement* element);

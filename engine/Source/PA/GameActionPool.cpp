@@ -1,6 +1,7 @@
 #include "GameActionPool.h"
 
 #include "GameAction.h"
+#include "GameActionAddRemoveObjective.h"
 #include "GameActionCallback.h"
 #include "GameActionCopyItemProperty.h"
 #include "GameActionIncItemProperty.h"
@@ -88,6 +89,7 @@ GameActionPool::GameActionPool()
     mMembers[17] = new MemberOf<GameActionItemTag>();
     mMembers[23] = new MemberOf<GameActionSoundPlay>();
     mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
+    mMembers[5] = new MemberOf<GameActionAddRemoveObjective>();
 }
 
 GameActionPool::~GameActionPool()

@@ -17,6 +17,7 @@
 #include "GameEventItemRotation.h"
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
+#include "GameEventPadlockUsed.h"
 #include "GameEventPending.h"
 #include "GameEventSceneVisible.h"
 #include "GameEventSliderChanged.h"
@@ -75,7 +76,7 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventItemRotation>("itemRotation");
     registerClass<GameEventItemState>("itemState");
     registerClass<GameEventItemVisible>("itemVisible");
-    registerPending<pendingGameEventIndex("padlockUsed")>(*this);
+    registerClass<GameEventPadlockUsed>("padlockUsed");
     registerClass<GameEventSceneVisible>("sceneVisible");
     registerClass<GameEventSliderChanged>("sliderChanged");
 }

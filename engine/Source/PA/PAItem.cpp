@@ -23,10 +23,12 @@
 #include "MouseLeaveEvent.h"
 #include "MouseOverEvent.h"
 #include "PAItemPadLock.h"
+#include "PAInventory.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "PadlockUsedEvent.h"
 #include "PositionChangedEvent.h"
 #include "ParticleEmitter.h"
 #include "RenderPropertiesInterface.h"
@@ -215,14 +217,28 @@ bool PAItem::takesInput() const
     return queues == nullptr || !queues->isLayerBusy(layer);
 }
 
-// The press reactions beyond the click event (held item on a padlock,
-// picking, the padlock) join with the inventory and the padlock.
+// The built-in reaction of a left press comes before the click event, so
+// game events see the item as the press left it. Picking an unlocked
+// pickable item joins with the inventory.
 bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
 {
     auto* item = static_cast<PAItem*>(receiver);
     if (!item->takesInput())
         return false;
-    item->fireClickEvent(static_cast<const MouseButtonPressEvent*>(event)->mButton, false);
+    const std::int32_t button = static_cast<const MouseButtonPressEvent*>(event)->mButton;
+    if (button == 0) {
+        PAManager* manager = PAManager::peekInstance();
+        PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+        if (inventory != nullptr && inventory->hasHeldItem()) {
+            if (item->mLocked) {
+                item->showPadlock();
+                manager->mHeldItemUsed = item->useHeldItemOnPadlock(inventory->getHeldItem());
+            }
+        } else if (item->mLocked && (manager == nullptr || !manager->mHeldItemUsed)) {
+            item->togglePadlock();
+        }
+    }
+    item->fireClickEvent(button, false);
     return false;
 }
 
@@ -682,18 +698,35 @@ void PAItem::setShowDebugIds(bool shown)
 
 void PAItem::showPadlock()
 {
-    getOrCreatePadlock()->show();
+    if (mShowLock)
+        getOrCreatePadlock()->show();
 }
 
 void PAItem::togglePadlock()
 {
-    getOrCreatePadlock()->toggle();
+    if (!mShowLock)
+        return;
+    PAItemPadLock* padlock = getOrCreatePadlock();
+    if (padlock->isShown())
+        padlock->hide();
+    else
+        padlock->show();
 }
 
-bool PAItem::useHeldItemOnPadlock()
+bool PAItem::useHeldItemOnPadlock(PAItem* held)
 {
-    // Padlocks accept no key until they join.
-    return false;
+    if (held == nullptr || !getOrCreatePadlock()->useItem(held))
+        return false;
+    const std::string keyId = held->getIdString();
+    PAManager* manager = PAManager::peekInstance();
+    if (PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr)
+        inventory->releaseHeldItem(false); // the key is spent
+    mark();
+    if (auto* event = takeEvent<PadlockUsedEvent>()) {
+        event->mValue = keyId;
+        fire(event);
+    }
+    return true;
 }
 
 // Buttons other than left, right and middle click as the reset value, left.
@@ -784,8 +817,13 @@ void PAItem::saveState(TiXmlElement* element)
             joined += (joined.empty() ? "" : " ") + name;
     }
     xmlAddChildText(element, "tags", joined.c_str());
+    // Saving runs on the writer thread and never makes a padlock: an item
+    // without one writes what a new one would.
     TiXmlElement padlock("itemPadLock");
-    getOrCreatePadlock()->saveState(&padlock);
+    if (const PAItemPadLock* existing = mPadlock.get())
+        existing->saveState(&padlock);
+    else
+        PAItemPadLock::saveUnusedState(&padlock);
     element->InsertEndChild(padlock);
     TiXmlElement events("gameEvents");
     for (GameEventReceiver* receiver : mGameEvents) {

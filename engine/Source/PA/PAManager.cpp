@@ -18,6 +18,7 @@
 #include "PAHintManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
+#include "PAObjectiveList.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ResourceManager.h"
@@ -150,6 +151,7 @@ void PAManager::createSubManagers()
     mInventory = std::make_unique<PAInventory>();
     mObjectiveLists = std::make_unique<ObjectiveListManager>();
     mSavingManager = PASavingManager::instance();
+    PAObjectiveList::registerSceneObjectType();
 }
 
 void PAManager::loadGameDefinition()
@@ -186,7 +188,7 @@ void PAManager::createLateManagers()
     mHintManager = std::make_unique<PAHintManager>();
     mTooltipManager = std::make_unique<TooltipManager>();
     mInventory->init();
-    mObjectiveLists->registerFromScenes();
+    mObjectiveLists->registerLists();
     mHintManager->init();
 }
 
@@ -231,7 +233,7 @@ void PAManager::update(float dt)
     if (mHintManager != nullptr)
         mHintManager->update(dt);
     if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)
-        mInventory->releaseHeldItem();
+        mInventory->releaseHeldItem(true);
     mReleaseHeldItemRequested = mHeldItemUsed = mKeepHeldItem = false;
     if (mSaveRequested) {
         saveGame();

@@ -266,7 +266,7 @@ int PAScene::countVisiblePadlocks() const
 PAItem* PAScene::findPadlockAt(float x, float y) const
 {
     for (const auto& entry : mItems)
-        if (const PAItemPadLock* padlock = entry.second->getPadlock(); padlock != nullptr && padlock->isShown())
+        if (PAItemPadLock* padlock = entry.second->getPadlock(); padlock != nullptr && padlock->isShown())
             if (PAItem* key = padlock->hitTest(x, y))
                 return key;
     return nullptr;

@@ -13,6 +13,7 @@
 #include "ActionStopSound.h"
 #include "ActionWait.h"
 #include "Curve.h"
+#include "EffectSteps.h"
 #include "EffectRegistry.h"
 #include "EventReceiver.h"
 #include "GraphicObject.h"
@@ -34,38 +35,7 @@ using qor::Vector2;
 constexpr std::uint32_t kSoundGroup = 50;
 constexpr const char* kTone = "SND_fx_tone";
 
-// The builders' pattern: replace a running play of the same run name, then
-// chain the steps.
-class Steps {
-public:
-    explicit Steps(const char* runName)
-    {
-        qor::ActionManager::instance()->removeCategory(runName);
-        mGraph = new ActionGraph();
-    }
-    template <class A>
-    A* make()
-    {
-        return qor::ActionFactory::instance()->create<A>();
-    }
-    // Starts a chain at the root; returns the node's id.
-    std::uint32_t first(qor::ActionNode* node)
-    {
-        const std::uint32_t id = mGraph->addNextNode(node);
-        mGraph->connectToRoot(id);
-        return id;
-    }
-    std::uint32_t then(std::uint32_t parent, qor::ActionNode* node)
-    {
-        const std::uint32_t id = mGraph->addNextNode(node);
-        mGraph->connect(parent, id);
-        return id;
-    }
-    ActionGraph* graph() const { return mGraph; }
-
-private:
-    ActionGraph* mGraph;
-};
+using Steps = EffectSteps;
 
 GraphicObject* subject(EffectRegistry::Arguments* arguments)
 {

@@ -1,0 +1,461 @@
+#include "PAObjectiveList.h"
+
+#include "ActionManager.h"
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "ObjectiveListManager.h"
+#include "PAManager.h"
+#include "Random.h"
+#include "SceneManager.h"
+#include "SceneObjectFactory.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
+#include "StringHelpers.h"
+#include "Text.h"
+#include "ThreadManager.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qor::pa {
+namespace {
+
+constexpr std::uint32_t kEffectLayer = 2;
+
+void deleteObject(void* object)
+{
+    delete static_cast<GraphicObject*>(object);
+}
+
+// An optional text child: present → its text (empty without text).
+bool readText(TiXmlElement* element, const char* name, std::string* field)
+{
+    if (element->FirstChildElement(name) == nullptr)
+        return false;
+    const char* text = xmlChildText(element, name);
+    *field = text != nullptr ? text : "";
+    return true;
+}
+
+std::int32_t readAlignment(const char* text, const char* first, const char* second)
+{
+    if (std::strcmp(text, first) == 0)
+        return 0;
+    if (std::strcmp(text, second) == 0)
+        return 1;
+    return 2;
+}
+
+template <class T>
+T* findSaved(const char* id)
+{
+    if (id == nullptr || *id == '\0')
+        return nullptr;
+    SceneManager* scenes = SceneManager::instance();
+    return scenes != nullptr ? dynamic_cast<T*>(scenes->findObjectRecursive(id)) : nullptr;
+}
+
+const char* idOf(const GraphicObject* object)
+{
+    return object != nullptr ? object->getId() : "";
+}
+
+} // namespace
+
+PAObjectiveList::PAObjectiveList() = default;
+
+PAObjectiveList::~PAObjectiveList()
+{
+    {
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        mObjectives.clear();
+    }
+    // A list that goes with its scene leaves no dangling registration.
+    if (PAManager* manager = PAManager::peekInstance())
+        if (ObjectiveListManager* lists = manager->getObjectiveLists())
+            lists->unregisterList(this);
+}
+
+void PAObjectiveList::registerSceneObjectType()
+{
+    if (SceneObjectFactory* factory = SceneObjectFactory::instance())
+        factory->registerCreator("pa-objective-list", []() -> BasicObject* { return new PAObjectiveList(); });
+}
+
+// ---- definition ------------------------------------------------------------------------
+
+void PAObjectiveList::load(TiXmlElement* element)
+{
+    GraphicObject::load(element);
+    mListVisible = isVisible();
+    if (element == nullptr)
+        return;
+    mColumnPlaceholders.clear();
+    mColumnPlaceholderText.clear();
+    if (readText(element, "column-placeholder-list", &mColumnPlaceholderText))
+        for (const std::string& word : splitString(mColumnPlaceholderText.c_str(), ' '))
+            if (!word.empty())
+                mColumnPlaceholders.push_back(word);
+    if (const char* text = xmlChildText(element, "lines-per-column")) {
+        std::int32_t lines = 0;
+        if (std::sscanf(text, "%d", &lines) == 1 && lines >= 1)
+            mLinesPerColumn = lines;
+        else
+            QOR_LOG_WARN("Objective list's lines per column must be at least 1, value skipped, list: "
+                         << mId << ", value: " << text);
+    }
+    if (const char* text = xmlChildText(element, "line-spacing"))
+        std::sscanf(text, "%d", &mLineSpacing);
+    parseBool(xmlChildText(element, "remove-completed-objectives"), &mRemoveCompleted);
+    mAppearEffect.clear();
+    mDisappearEffect.clear();
+    mHintEffect.clear();
+    readText(element, "objective-appear-effect", &mAppearEffect);
+    readText(element, "objective-disappear-effect", &mDisappearEffect);
+    readText(element, "objective-hint-effect", &mHintEffect);
+    readText(element, "font", &mFont);
+    readText(element, "strikethrough-sprite", &mStrikeSpriteId);
+    if (const char* text = xmlChildText(element, "font-color")) {
+        unsigned long color = 0;
+        if (std::sscanf(text, "%lx", &color) == 1)
+            mFontColor = static_cast<std::uint32_t>(color);
+    }
+    if (const char* text = xmlChildText(element, "font-scale")) {
+        float x = 0.0f, y = 0.0f;
+        if (std::sscanf(text, "%f%f", &x, &y) == 2)
+            mFontScale = Vector2(x, y);
+    }
+    if (const char* text = xmlChildText(element, "horizontal-alignment"))
+        mHorizontalAlignment = readAlignment(text, "left", "right");
+    if (const char* text = xmlChildText(element, "vertical-alignment"))
+        mVerticalAlignment = readAlignment(text, "top", "bottom");
+    if (const char* text = xmlChildText(element, "auto-id"))
+        std::sscanf(text, "%u", &mAutoId);
+}
+
+void PAObjectiveList::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    xmlSetName(element, "pa-objective-list");
+    xmlAddChildText(element, "column-placeholder-list", mColumnPlaceholderText.c_str());
+    xmlAddChildText(element, "lines-per-column", formatInt(mLinesPerColumn));
+    xmlAddChildText(element, "line-spacing", formatInt(mLineSpacing));
+    xmlAddChildText(element, "remove-completed-objectives", formatInt(mRemoveCompleted ? 1 : 0));
+    xmlAddChildText(element, "objective-appear-effect", mAppearEffect.c_str());
+    xmlAddChildText(element, "objective-disappear-effect", mDisappearEffect.c_str());
+    xmlAddChildText(element, "objective-hint-effect", mHintEffect.c_str());
+    xmlAddChildText(element, "font", mFont.c_str());
+    xmlAddChildText(element, "strikethrough-sprite", mStrikeSpriteId.c_str());
+    char color[16];
+    std::snprintf(color, sizeof color, "0x%x", static_cast<unsigned>(mFontColor));
+    xmlAddChildText(element, "font-color", color);
+    xmlAddChildText(element, "font-scale", formatVector2(mFontScale.x, mFontScale.y));
+    if (mHorizontalAlignment != 2)
+        xmlAddChildText(element, "horizontal-alignment", mHorizontalAlignment == 0 ? "left" : "right");
+    if (mVerticalAlignment != 2)
+        xmlAddChildText(element, "vertical-alignment", mVerticalAlignment == 0 ? "top" : "bottom");
+    xmlAddChildText(element, "auto-id", formatUInt(mAutoId));
+}
+
+// ---- visibility and layout -------------------------------------------------------------
+
+void PAObjectiveList::setVisible(bool visible)
+{
+    GraphicObject::setVisible(visible);
+    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+    mListVisible = visible;
+    applyVisible();
+}
+
+void PAObjectiveList::applyVisible()
+{
+    for (Objective& objective : mObjectives)
+        for (GraphicObject* object : {static_cast<GraphicObject*>(objective.mText),
+                                      static_cast<GraphicObject*>(objective.mPicture),
+                                      static_cast<GraphicObject*>(objective.mStrike)})
+            if (object != nullptr)
+                object->setVisible(mListVisible);
+}
+
+void PAObjectiveList::bindPlaceholders()
+{
+    {
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        mColumnPositions.clear(); // read again, never appended to those held
+        LayeredContainer<GraphicObject>* parent = getParent();
+        for (const std::string& id : mColumnPlaceholders) {
+            GraphicObject* placeholder = parent != nullptr ? parent->findById(id.c_str()) : nullptr;
+            if (placeholder == nullptr) {
+                QOR_LOG_WARN("Objective list's column placeholder not found, skipped, list: " << mId
+                                                                                             << ", placeholder: " << id);
+                continue;
+            }
+            mColumnPositions.push_back(placeholder->getPosition());
+            placeholder->setEnabled(false);
+            placeholder->setVisible(false);
+        }
+    }
+    layout();
+}
+
+void PAObjectiveList::layout()
+{
+    for (std::size_t i = 0; i < mObjectives.size(); ++i) {
+        float x = -1000.0f;
+        float y = 0.0f;
+        if (mLinesPerColumn > 0) {
+            const std::size_t lines = static_cast<std::size_t>(mLinesPerColumn);
+            const std::size_t column = i / lines;
+            if (column < mColumnPositions.size()) {
+                x = mColumnPositions[column].x;
+                y = mColumnPositions[column].y + static_cast<float>((i - column * lines) * mLineSpacing);
+            }
+        }
+        Objective& objective = mObjectives[i];
+        for (GraphicObject* object : {static_cast<GraphicObject*>(objective.mText),
+                                      static_cast<GraphicObject*>(objective.mPicture),
+                                      static_cast<GraphicObject*>(objective.mStrike)})
+            if (object != nullptr)
+                object->setPosition(x, y);
+    }
+}
+
+// ---- objectives ------------------------------------------------------------------------
+
+std::vector<PAObjectiveList::Objective>::iterator PAObjectiveList::find(const char* id)
+{
+    if (id == nullptr)
+        return mObjectives.end();
+    for (auto it = mObjectives.begin(); it != mObjectives.end(); ++it)
+        if (it->mId == id)
+            return it;
+    return mObjectives.end();
+}
+
+const PAObjectiveList::Objective* PAObjectiveList::findObjective(const char* id) const
+{
+    const auto it = const_cast<PAObjectiveList*>(this)->find(id);
+    return it != mObjectives.end() ? &*it : nullptr;
+}
+
+std::string PAObjectiveList::addObjective(const char* textKey, const char* spriteName, std::int32_t orderGroup,
+                                          bool randomPosition)
+{
+    std::string id = std::string("AUTO_ID_") + (textKey != nullptr ? textKey : "") + formatUInt(mAutoId);
+    ++mAutoId;
+    insertObjective(id, textKey, spriteName, orderGroup, randomPosition);
+    return id;
+}
+
+void PAObjectiveList::insertObjective(const std::string& id, const char* textKey, const char* spriteName,
+                                      std::int32_t orderGroup, bool randomPosition)
+{
+    Text* text = nullptr;
+    {
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        if (find(id.c_str()) != mObjectives.end())
+            return;
+        LayeredContainer<GraphicObject>* parent = getParent();
+        if (parent == nullptr)
+            QOR_LOG_ERROR("Objective list in no container, its objectives show nothing, list: " << mId);
+        if (textKey != nullptr && *textKey != '\0' && parent != nullptr) {
+            text = new Text();
+            text->setId(id.c_str());
+            if (!mFont.empty())
+                text->setFontByName(mFont.c_str());
+            text->setHorizontalAlignment(mHorizontalAlignment);
+            text->setVerticalAlignment(mVerticalAlignment);
+            text->setTextSource(textKey, false);
+            text->setTextScale(mFontScale);
+            text->setColor(mFontColor);
+            text->setVisible(mListVisible);
+        }
+        Sprite* picture = nullptr;
+        if (spriteName != nullptr && *spriteName != '\0' && parent != nullptr) {
+            SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+            picture = definitions != nullptr ? definitions->createSprite(spriteName) : nullptr;
+            if (picture == nullptr) {
+                QOR_LOG_WARN("Objective picture's sprite definition unknown, list: " << mId << ", sprite: " << spriteName);
+            } else {
+                picture->setId((std::string(spriteName) + "_sprite").c_str());
+                picture->setVisible(mListVisible);
+            }
+        }
+        // Descending order groups; a new objective goes after its own group.
+        std::size_t at = 0;
+        std::size_t run = 0;
+        for (; at < mObjectives.size() && mObjectives[at].mOrderGroup >= orderGroup; ++at)
+            run = at > 0 && mObjectives[at].mOrderGroup == mObjectives[at - 1].mOrderGroup ? run + 1 : 1;
+        if (randomPosition && run > 0)
+            at -= static_cast<std::size_t>(Random::instance()->rangeInt(0, static_cast<std::int32_t>(run)));
+        Objective objective;
+        objective.mId = id;
+        objective.mText = text;
+        objective.mPicture = picture;
+        objective.mOrderGroup = orderGroup;
+        mObjectives.insert(mObjectives.begin() + static_cast<std::ptrdiff_t>(at), objective);
+        if (text != nullptr)
+            parent->add(text, kTextLayer);
+        if (picture != nullptr)
+            parent->add(picture, kPictureLayer);
+        layout();
+    }
+    if (!mAppearEffect.empty())
+        EffectRegistry::instance()->playEffect2(mAppearEffect.c_str(), "", this, text, kEffectLayer);
+}
+
+void PAObjectiveList::removeObjects(Objective& objective)
+{
+    // The list's effects let go of the objects before they are deleted.
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (const std::string* effect : {&mAppearEffect, &mDisappearEffect, &mHintEffect})
+        if (!effect->empty()) {
+            effects->finishEffect(effect->c_str(), "");
+            effects->stopEffect(effect->c_str(), "");
+        }
+    const auto drop = [](auto*& object) {
+        if (object == nullptr)
+            return;
+        GraphicObject* graphic = object;
+        if (LayeredContainer<GraphicObject>* parent = graphic->getParent())
+            parent->remove(graphic);
+        ActionManager::instance()->runAfterPass(&deleteObject, graphic);
+        object = nullptr;
+    };
+    drop(objective.mText);
+    drop(objective.mPicture);
+    drop(objective.mStrike);
+}
+
+void PAObjectiveList::completeObjective(const char* id, bool notifyInventory, bool forceRemoval)
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    if (!mHintEffect.empty())
+        effects->finishEffect(mHintEffect.c_str(), "");
+    auto it = find(id);
+    if (it == mObjectives.end())
+        return;
+    const std::string objectiveId = it->mId;
+    if (mRemoveCompleted || forceRemoval) {
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        removeObjects(*it);
+        mObjectives.erase(it);
+        layout();
+    } else {
+        Objective& objective = *it;
+        {
+            ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+            objective.mComplete = true;
+        }
+        if (objective.mText != nullptr) {
+            objective.mText->setAlpha(kCompleteAlpha);
+            LayeredContainer<GraphicObject>* parent = objective.mText->getParent();
+            if (!mStrikeSpriteId.empty() && objective.mStrike == nullptr && parent != nullptr) {
+                SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+                Sprite* strike = definitions != nullptr ? definitions->createSprite(mStrikeSpriteId.c_str()) : nullptr;
+                if (strike != nullptr) {
+                    strike->setPosition(objective.mText->getPosition());
+                    strike->setId((objectiveId + "_strike").c_str());
+                    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+                    parent->add(strike, kStrikeLayer);
+                    objective.mStrike = strike;
+                }
+            }
+            if (objective.mText->isVisible()) {
+                if (!mDisappearEffect.empty())
+                    effects->playEffect3(mDisappearEffect.c_str(), this, objective.mText, objective.mStrike);
+            } else if (objective.mStrike != nullptr) {
+                objective.mStrike->setVisible(false);
+            }
+        }
+    }
+    // Completing the inventory group linked to this objective joins with
+    // the inventory (notifyInventory).
+    (void)notifyInventory;
+    layout();
+}
+
+void PAObjectiveList::completeRandomObjectives(std::int32_t count)
+{
+    if (count < 0)
+        count = static_cast<std::int32_t>(mObjectives.size());
+    for (std::int32_t i = 0; i < count && !mObjectives.empty(); ++i) {
+        const auto index = Random::instance()->rangeInt(0, static_cast<std::int32_t>(mObjectives.size()));
+        const std::string id = mObjectives[static_cast<std::size_t>(index)].mId;
+        completeObjective(id.c_str(), true, true);
+    }
+}
+
+void PAObjectiveList::setObjectiveText(const char* id, const char* text)
+{
+    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+    auto it = find(id);
+    if (it != mObjectives.end() && it->mText != nullptr)
+        it->mText->setTextSource(text, true);
+}
+
+void PAObjectiveList::highlightObjective(const char* id)
+{
+    auto it = find(id);
+    if (it != mObjectives.end() && !mHintEffect.empty())
+        EffectRegistry::instance()->playEffect2(mHintEffect.c_str(), "", it->mText, it->mPicture, kEffectLayer);
+}
+
+// ---- saved state -----------------------------------------------------------------------
+
+void PAObjectiveList::saveObjectives(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return;
+    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+    xmlAddChildText(element, "id", mId.c_str());
+    xmlAddChildText(element, "visible", formatInt(mListVisible ? 1 : 0));
+    TiXmlElement objectives("objectives");
+    for (const Objective& objective : mObjectives) {
+        TiXmlElement one("objective");
+        xmlAddChildText(&one, "id", objective.mId.c_str());
+        xmlAddChildText(&one, "textObjId", idOf(objective.mText));
+        xmlAddChildText(&one, "objectiveSpriteObjId", idOf(objective.mPicture));
+        xmlAddChildText(&one, "strikeObjId", idOf(objective.mStrike));
+        xmlAddChildText(&one, "complete", formatInt(objective.mComplete ? 1 : 0));
+        objectives.InsertEndChild(one);
+    }
+    element->InsertEndChild(objectives);
+}
+
+void PAObjectiveList::loadObjectives(TiXmlElement* element)
+{
+    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+    mListVisible = false;
+    mObjectives.clear(); // the saved records replace those held
+    if (element == nullptr) {
+        applyVisible();
+        return;
+    }
+    parseBool(xmlChildText(element, "visible"), &mListVisible);
+    if (TiXmlElement* objectives = element->FirstChildElement("objectives")) {
+        for (TiXmlElement* e = objectives->FirstChildElement("objective"); e != nullptr;
+             e = e->NextSiblingElement("objective")) {
+            Objective objective;
+            const char* id = xmlChildText(e, "id");
+            objective.mId = id != nullptr ? id : "";
+            if (find(objective.mId.c_str()) != mObjectives.end())
+                continue; // a repeated id keeps the first
+            objective.mText = findSaved<Text>(xmlChildText(e, "textObjId"));
+            objective.mPicture = findSaved<Sprite>(xmlChildText(e, "objectiveSpriteObjId"));
+            objective.mStrike = findSaved<Sprite>(xmlChildText(e, "strikeObjId"));
+            parseBool(xmlChildText(e, "complete"), &objective.mComplete);
+            if (objective.mComplete && objective.mText != nullptr)
+                objective.mText->setAlpha(kCompleteAlpha);
+            mObjectives.push_back(objective);
+        }
+    }
+    applyVisible();
+}
+
+} // namespace qor::pa

@@ -1,0 +1,290 @@
+// Objective lists against the fixture game: order groups, the column
+// layout, completing with and without removal, random completion, the
+// registry and its saved state over repeated loads, a bad lines-per-column,
+// the addRemoveObjective action, and changes while another thread saves.
+
+#include "AdventureGame.h"
+#include "GameAction.h"
+#include "GameActionAddRemoveObjective.h"
+#include "GameActionPool.h"
+#include "InstallFixture.h"
+#include "ObjectiveListManager.h"
+#include "PAManager.h"
+#include "PAObjectiveList.h"
+#include "Scene.h"
+#include "ScenePlatform.h"
+#include "Sprite.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+std::string printed(const TiXmlElement& element)
+{
+    TiXmlPrinter printer;
+    element.Accept(&printer);
+    return printer.CStr();
+}
+
+// A list of two columns of three lines, 40 apart, that strikes completed
+// objectives through; and one whose lines per column are refused.
+const char* const kLists =
+    "<pa-objective-list><id>goals</id><column-placeholder-list>col_a  col_b ghost</column-placeholder-list>"
+    "<lines-per-column>3</lines-per-column><line-spacing>40</line-spacing>"
+    "<remove-completed-objectives>0</remove-completed-objectives><strikethrough-sprite>SPR_grid"
+    "</strikethrough-sprite><horizontal-alignment>left</horizontal-alignment></pa-objective-list>"
+    "<pa-objective-list><id>flat</id><column-placeholder-list>col_a</column-placeholder-list>"
+    "<lines-per-column>0</lines-per-column></pa-objective-list>";
+
+class ObjectiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        files.text["SCN_hall"] = std::string("<scene><objects>") + boxObject("lamp", 100, 100) +
+                                 boxObject("chest", 300, 100) + boxObject("key", 500, 100) +
+                                 boxObject("col_a", 100, 50) + boxObject("col_b", 400, 50) + kLists +
+                                 "</objects></scene>";
+        takeLogLines();
+        manager = startAdventure(files);
+        loadLines = takeLogLines();
+        lists = manager->getObjectiveLists();
+        goals = lists->getList("goals");
+        ASSERT_NE(goals, nullptr);
+    }
+    void TearDown() override { stopAdventure(); }
+
+    std::vector<std::string> ids() const
+    {
+        std::vector<std::string> result;
+        for (const auto& objective : goals->getObjectives())
+            result.push_back(objective.mId);
+        return result;
+    }
+    Scene* hall() const { return SceneManager::instance()->findById("SCN_hall"); }
+    static GameAction* action(const std::string& xml)
+    {
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        GameAction* made = GameActionPool::instance()->acquire("addRemoveObjective");
+        made->load(document.RootElement());
+        return made;
+    }
+    static void run(const std::string& xml)
+    {
+        GameAction* made = action(xml);
+        made->execute();
+        EXPECT_TRUE(made->mFinished);
+        GameActionPool::instance()->release(made->getName(), made);
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    PAManager* manager = nullptr;
+    ObjectiveListManager* lists = nullptr;
+    PAObjectiveList* goals = nullptr;
+    std::vector<std::string> loadLines;
+};
+
+TEST_F(ObjectiveTest, OrderGroupsStayDescendingAndANewOneGoesAfterItsGroup)
+{
+    goals->insertObjective("five", "K", "", 5, false);
+    goals->insertObjective("three", "K", "", 3, false);
+    goals->insertObjective("fourA", "K", "", 4, false);
+    goals->insertObjective("fourB", "K", "", 4, false);
+    goals->insertObjective("fourA", "other", "", 9, false); // a held id keeps the first
+    EXPECT_EQ(ids(), (std::vector<std::string>{"five", "fourA", "fourB", "three"}));
+    EXPECT_EQ(goals->addObjective("TXT_a", "", 0, false), "AUTO_ID_TXT_a0");
+    EXPECT_EQ(goals->addObjective("TXT_a", "", 0, false), "AUTO_ID_TXT_a1");
+}
+
+TEST_F(ObjectiveTest, ObjectivesFillTheColumnsAndTheRestGoOffScreen)
+{
+    EXPECT_EQ(goals->getColumnPositions(), (std::vector<Vector2>{{100, 50}, {400, 50}})) << "ghost names nothing";
+    EXPECT_FALSE(hall()->findObject("col_a")->isVisible());
+    for (int i = 0; i < 7; ++i)
+        goals->addObjective("TXT_goal", i == 0 ? "SPR_grid" : "", 0, false);
+    const Vector2 expected[] = {{100, 50}, {100, 90}, {100, 130}, {400, 50}, {400, 90}, {400, 130}, {-1000, 0}};
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(goals->getObjectives()[i].mText->getPosition(), expected[i]) << i;
+    const auto& first = goals->getObjectives()[0];
+    ASSERT_NE(first.mPicture, nullptr);
+    EXPECT_EQ(first.mPicture->getIdString(), "SPR_grid_sprite");
+    EXPECT_EQ(first.mPicture->getPosition(), expected[0]);
+    EXPECT_EQ(first.mText->getLayer(), PAObjectiveList::kTextLayer);
+    EXPECT_EQ(first.mPicture->getLayer(), PAObjectiveList::kPictureLayer);
+    EXPECT_EQ(first.mText->getText(), std::string("<TXT_goal>"));
+}
+
+TEST_F(ObjectiveTest, CompletingStrikesThroughOrRemovesWhenForced)
+{
+    const std::string first = goals->addObjective("TXT_a", "", 0, false);
+    const std::string second = goals->addObjective("TXT_b", "", 0, false);
+    goals->completeObjective(second.c_str(), false, false);
+    const PAObjectiveList::Objective* done = goals->findObjective(second.c_str());
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->mComplete);
+    EXPECT_NEAR(done->mText->getAlpha(), 0.15f, 1.0f / 255.0f); // alpha is kept in 8 bits
+    ASSERT_NE(done->mStrike, nullptr);
+    EXPECT_EQ(done->mStrike->getIdString(), second + "_strike");
+    EXPECT_EQ(done->mStrike->getPosition(), done->mText->getPosition());
+    EXPECT_EQ(done->mStrike->getLayer(), PAObjectiveList::kStrikeLayer);
+    goals->completeObjective("unknown", false, false); // nothing
+
+    Text* text = goals->findObjective(first.c_str())->mText;
+    goals->completeObjective(first.c_str(), false, true);
+    EXPECT_EQ(goals->findObjective(first.c_str()), nullptr);
+    EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(text));
+    EXPECT_EQ(goals->getObjectives()[0].mText->getPosition(), Vector2(100, 50)) << "laid out again";
+}
+
+TEST_F(ObjectiveTest, RandomCompletionRemovesThatManyOrAll)
+{
+    for (int i = 0; i < 4; ++i)
+        goals->addObjective("TXT_r", "", 0, false);
+    goals->completeRandomObjectives(2);
+    EXPECT_EQ(goals->getObjectives().size(), 2u);
+    goals->completeRandomObjectives(-1);
+    EXPECT_TRUE(goals->getObjectives().empty());
+    goals->completeRandomObjectives(3); // empty: nothing
+    EXPECT_TRUE(goals->getObjectives().empty());
+}
+
+TEST_F(ObjectiveTest, RepeatedRegistrationAndLoadsLeaveNoDuplicates)
+{
+    goals->addObjective("TXT_a", "SPR_grid", 0, false);
+    const std::string done = goals->addObjective("TXT_b", "", 0, false);
+    goals->completeObjective(done.c_str(), false, false);
+    goals->setVisible(true);
+    lists->registerLists();
+    lists->registerLists();
+    EXPECT_EQ(goals->getColumnPositions().size(), 2u);
+    EXPECT_EQ(lists->size(), 2u);
+
+    TiXmlElement first("any");
+    lists->saveState(&first);
+    EXPECT_EQ(first.ValueStr(), "objectiveListManager");
+    for (int round = 0; round < 3; ++round) {
+        lists->loadState(&first);
+        TiXmlElement again("any");
+        lists->saveState(&again);
+        EXPECT_EQ(printed(again), printed(first)) << round;
+    }
+    EXPECT_EQ(goals->getObjectives().size(), 2u);
+    EXPECT_EQ(goals->getColumnPositions().size(), 2u);
+    EXPECT_TRUE(goals->isListVisible());
+    EXPECT_TRUE(goals->findObjective(done.c_str())->mComplete);
+    EXPECT_NE(goals->findObjective(done.c_str())->mStrike, nullptr);
+    // Objectives past the two columns still go off screen.
+    for (int i = 0; i < 5; ++i)
+        goals->addObjective("TXT_c", "", 0, false);
+    EXPECT_EQ(goals->getObjectives()[6].mText->getPosition(), Vector2(-1000, 0));
+
+    const char* saved = "<objectiveListManager><objectiveLists><objectiveList><id>nothing</id></objectiveList>"
+                        "</objectiveLists></objectiveListManager>";
+    TiXmlDocument document;
+    document.Parse(saved);
+    lists->loadState(document.RootElement());
+    EXPECT_EQ(lists->size(), 0u) << "an unknown list is skipped";
+    lists->loadState(nullptr);
+    EXPECT_EQ(lists->size(), 0u);
+}
+
+TEST_F(ObjectiveTest, ALinesPerColumnBelowOneIsRefusedWithAWarning)
+{
+    EXPECT_TRUE(anyLineContains(loadLines, "Objective list's lines per column must be at least 1, value skipped, "
+                                           "list: flat, value: 0"));
+    PAObjectiveList* flat = lists->getList("flat");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->getLinesPerColumn(), 1);
+    flat->addObjective("TXT_a", "", 0, false);
+    flat->addObjective("TXT_b", "", 0, false);
+    EXPECT_EQ(flat->getObjectives()[1].mText->getPosition(), Vector2(-1000, 0));
+}
+
+TEST_F(ObjectiveTest, TheActionAddsCompletesAndRemovesAndKeepsItsParameters)
+{
+    run("<addRemoveObjective><objectiveListId>goals</objectiveListId><id>TXT_key</id><textId>SPR_grid</textId>"
+        "<orderGroup>2</orderGroup></addRemoveObjective>");
+    ASSERT_EQ(ids(), std::vector<std::string>{"AUTO_ID_TXT_key0"});
+    EXPECT_EQ(goals->getObjectives()[0].mText->getText(), std::string("<TXT_key>"));
+    EXPECT_NE(goals->getObjectives()[0].mPicture, nullptr);
+    run("<addRemoveObjective><objectiveListId>goals</objectiveListId><id>other</id></addRemoveObjective>");
+    EXPECT_FALSE(goals->getObjectives()[0].mComplete);
+    run("<addRemoveObjective><objectiveListId>goals</objectiveListId><id>AUTO_ID_TXT_key0</id>"
+        "</addRemoveObjective>");
+    EXPECT_TRUE(goals->getObjectives()[0].mComplete);
+    run("<addRemoveObjective><objectiveListId>nowhere</objectiveListId><id>TXT_key</id><textId>SPR_grid</textId>"
+        "</addRemoveObjective>");
+    run("<addRemoveObjective><objectiveListId>goals</objectiveListId><removeRandom>-1</removeRandom>"
+        "<id>TXT_key</id><textId>SPR_grid</textId></addRemoveObjective>");
+    EXPECT_TRUE(goals->getObjectives().empty());
+
+    GameAction* saved = action("<addRemoveObjective><objectiveListId>goals</objectiveListId><id>a</id>"
+                               "<textId>b</textId><removeRandom>3</removeRandom><randomObjectivePosition>1"
+                               "</randomObjectivePosition><orderGroup>-4</orderGroup></addRemoveObjective>");
+    TiXmlElement element("addRemoveObjective");
+    saved->save(&element);
+    auto* restored = static_cast<GameActionAddRemoveObjective*>(action(printed(element)));
+    EXPECT_EQ(restored->mObjectiveListId, "goals");
+    EXPECT_EQ(restored->mId, "a");
+    EXPECT_EQ(restored->mTextId, "b");
+    EXPECT_EQ(restored->mRemoveRandom, 3);
+    EXPECT_TRUE(restored->mRandomObjectivePosition);
+    EXPECT_EQ(restored->mOrderGroup, -4);
+    GameActionPool::instance()->release(saved->getName(), saved);
+    GameActionPool::instance()->release(restored->getName(), restored);
+}
+
+// The save writer walks the lists under lock 2028 while the main thread
+// adds, completes and removes objectives and shows and hides the list.
+TEST_F(ObjectiveTest, ListsChangeWhileAnotherThreadSavesThem)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    std::thread saver([&] {
+        while (!stop.load()) {
+            TiXmlElement element("objectiveListManager");
+            lists->saveState(&element);
+            saves.fetch_add(1);
+        }
+    });
+    while (saves.load() == 0) // the saver is under way before the changes start
+        std::this_thread::yield();
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = goals->addObjective("TXT_t", i % 3 == 0 ? "SPR_grid" : "", i % 4, i % 2 == 0);
+        goals->setVisible(i % 2 == 0);
+        if (i % 2 == 1)
+            goals->completeObjective(id.c_str(), false, false);
+        if (i % 5 == 4)
+            goals->completeRandomObjectives(1);
+        goals->setObjectiveText(id.c_str(), "changed");
+    }
+    const int before = saves.load();
+    while (saves.load() < before + 2) // at least one whole save after the last change
+        std::this_thread::yield();
+    stop = true;
+    saver.join();
+    TiXmlElement element("objectiveListManager");
+    lists->saveState(&element);
+    int saved = 0;
+    for (TiXmlElement* e = element.FirstChildElement("objectiveLists")->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement())
+        if (std::string(e->FirstChildElement("id")->GetText()) == "goals")
+            for (TiXmlElement* o = e->FirstChildElement("objectives")->FirstChildElement(); o != nullptr;
+                 o = o->NextSiblingElement())
+                ++saved;
+    EXPECT_EQ(saved, static_cast<int>(goals->getObjectives().size()));
+    EXPECT_EQ(goals->getObjectives().size(), 80u);
+}
+
+} // namespace
