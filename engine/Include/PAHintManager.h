@@ -35,6 +35,9 @@ public:
     PAHintManager(const PAHintManager&) = delete;
     PAHintManager& operator=(const PAHintManager&) = delete;
 
+    // The adventure manager's hint manager, or null.
+    static PAHintManager* current();
+
     void init() { loadOptions(); }
     void loadOptions();
     void update(float dt);

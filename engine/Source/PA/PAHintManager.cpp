@@ -83,6 +83,12 @@ bool sceneShown(const PAScene* scene, const std::set<std::string>& visible)
 
 } // namespace
 
+PAHintManager* PAHintManager::current()
+{
+    PAManager* manager = PAManager::peekInstance();
+    return manager != nullptr ? manager->getHintManager() : nullptr;
+}
+
 void PAHintManager::loadOptions()
 {
     SceneManager* scenes = SceneManager::instance();
