@@ -106,7 +106,10 @@ void GameActionMsgBox::save(TiXmlElement* element)
     xmlAddChildText(element, "textId2", mTextId2.c_str());
     xmlAddChildText(element, "textureId", mTextureId.c_str());
     xmlAddChildText(element, "frameId", mFrameId.c_str());
-    xmlAddChildText(element, "position", (std::string(formatFloat(mPosition.x)) + " " + formatFloat(mPosition.y)).c_str());
+    std::string position = formatFloat(mPosition.x); // one shared buffer: one call at a time
+    position += " ";
+    position += formatFloat(mPosition.y);
+    xmlAddChildText(element, "position", position.c_str());
     xmlAddChildText(element, "modal", formatInt(mModal ? 1 : 0));
     xmlAddChildText(element, "entryEffectId", mEntryEffectId.c_str());
     xmlAddChildText(element, "leaveEffectId", mLeaveEffectId.c_str());
