@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "AdventureEffects.h"
+
 #include "ApplicationManager.h"
 #include "ExpressionEvaluator.h"
 #include "GUI/Button.h"
@@ -143,6 +145,7 @@ bool Game::init()
     // The action library and the game's effects.
     qor::registerActionLibrary();
     SampleEffects::registerEffects();
+    AdventureEffects::registerEffects();
 
     setGameState(STATE_RUNNING);
 

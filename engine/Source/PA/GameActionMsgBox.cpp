@@ -145,6 +145,8 @@ bool GameActionMsgBox::entryEffectDone() const
 
 void GameActionMsgBox::execute()
 {
+    QOR_LOG_INFO("Executing Action MsgBox");
+    QOR_LOG_COMPONENT("MsgBox");
     {
         QOR_LOG_COMPONENT("ActionParameters");
         QOR_LOG_DEBUG("textId: " << mTextId);
