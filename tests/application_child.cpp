@@ -3,7 +3,7 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|effects|console|throw|scripted-record|scripted-replay> <install folder>
+//                        padlock|hints|effects|console|throw|scripted-record|scripted-replay> <install folder>
 
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
@@ -24,6 +24,9 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
+#include "GameActionManager.h"
+#include "PACursorManager.h"
+#include "PAHintManager.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
 #include "PAObjectiveList.h"
@@ -35,6 +38,7 @@
 #include "StepManager.h"
 #include "TagRegistry.h"
 #include "Text.h"
+#include "TooltipManager.h"
 #include "Platform_Impl.h"
 #include "Random.h"
 #include "RollerBufferAppender.h"
@@ -1172,6 +1176,122 @@ std::string runPadlock()
     return runProbed<PadlockProbe>(&probePadlock);
 }
 
+// ---- hints, tooltips, the item cursor and a message box --------------------------------
+
+// From the first scene: hovers the lantern (its tooltip), the notice board
+// (its tooltip and cursor) and empty sky (no tooltip); presses the hint
+// button; clicks the notice board, whose message box opens, and presses its
+// first button once the box listens; reports when the box has closed.
+struct HintProbe {
+    int renders = 0;
+    int phase = 0;
+    int phaseAt = 0;
+    std::ostringstream report;
+};
+
+void probeHints(void* user)
+{
+    auto* probe = static_cast<HintProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    auto next = [&] {
+        ++probe->phase;
+        probe->phaseAt = probe->renders;
+    };
+    const int since = probe->renders - probe->phaseAt;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::TooltipManager* tooltips = adventure != nullptr ? adventure->getTooltipManager() : nullptr;
+    pa::PAHintManager* hints = adventure != nullptr ? adventure->getHintManager() : nullptr;
+    auto move = [&](float x, float y) { platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
+    switch (probe->phase) {
+    case 0: {
+        bool continued = false;
+        playFromMenu(platform, &continued);
+        if (continued)
+            next();
+        break;
+    }
+    case 1:
+        if (Game::instance()->isAdventureShown() && tooltips != nullptr && hints != nullptr) {
+            move(420, 600); // the lantern
+            next();
+        }
+        break;
+    case 2:
+        if (!tooltips->getCurrentTooltipId().empty() || since > 600) {
+            probe->report << "tooltipLantern=" << tooltips->getCurrentTooltipId() << "\n";
+            move(330, 400); // the notice board
+            next();
+        }
+        break;
+    case 3:
+        if (since == 3) {
+            probe->report << "tooltipNotice=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "cursorNotice=" << adventure->getCursorManager()->getChosenCursorId() << "\n";
+            move(600, 150); // sky
+            next();
+        }
+        break;
+    case 4:
+        if (since == 3) {
+            probe->report << "tooltipSky=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "cursorSky=" << adventure->getCursorManager()->getChosenCursorId() << "\n";
+            probe->report << "hintReady=" << hints->isRecharged() << "\n";
+            click(platform, 940, 60); // the hint button
+            next();
+        }
+        break;
+    case 5:
+        if (!hints->isRecharged() || since > 600) {
+            probe->report << "hintSpent=" << !hints->isRecharged() << "\n";
+            probe->report << "hintRemaining=" << hints->getRemainingRechargeTime() << "\n";
+            click(platform, 330, 400); // the notice board
+            next();
+        }
+        break;
+    case 6: {
+        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+        const bool opened = frame != nullptr && frame->isVisible() &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+                            adventure->getGameActionManager()->isLayerBusy(2);
+        if (opened) {
+            probe->report << "msgOpened=1\n";
+            probe->report << "courtyardModal=" << scenes->getScene("courtyard")->getEngineScene()->isModal() << "\n";
+            click(platform, 420, 430); // the first button
+            next();
+        } else if (since > 600) {
+            probe->report << "msgOpened=0\n";
+            quit();
+        }
+        break;
+    }
+    case 7:
+        if (!adventure->getGameActionManager()->isLayerBusy(2) || since > 600) {
+            GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+            probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
+            probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
+            probe->report << "courtyardModalAfter=" << scenes->getScene("courtyard")->getEngineScene()->isModal()
+                          << "\n";
+            probe->report << "choiceRead=" << scenes->findItem("msg_choice_read", false)->mState << "\n";
+            probe->report << "choiceLeave=" << scenes->findItem("msg_choice_leave", false)->mState << "\n";
+            next();
+        }
+        break;
+    default:
+        if (since > 2)
+            quit();
+        break;
+    }
+    if (probe->renders > 20000) // never got there: report and stop
+        quit();
+}
+
+std::string runHints()
+{
+    return runProbed<HintProbe>(&probeHints);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1203,6 +1323,8 @@ int main(int argc, char** argv)
         report = runTower();
     else if (scenario == "padlock")
         report = runPadlock();
+    else if (scenario == "hints")
+        report = runHints();
     else if (scenario == "console")
         report = runConsole();
     else if (scenario == "throw")

@@ -693,3 +693,34 @@ TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFoll
             at = found + 1;
     }
 }
+
+// Hints, tooltips, the item cursor and a message box in the courtyard,
+// through the real game with synthetic input.
+TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("hints", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "tooltipLantern"), "TXT_item_lantern") << report;
+    EXPECT_EQ(field(report, "tooltipNotice"), "TXT_item_notice") << report;
+    EXPECT_EQ(field(report, "cursorNotice"), "CUR_item") << report;
+    EXPECT_EQ(field(report, "tooltipSky"), "") << report;
+    EXPECT_EQ(field(report, "cursorSky"), "CUR_normal") << report;
+    EXPECT_EQ(field(report, "hintReady"), "1") << report;
+    EXPECT_EQ(field(report, "hintSpent"), "1") << report;
+    EXPECT_EQ(field(report, "msgOpened"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardModal"), "1") << report;
+    EXPECT_EQ(field(report, "msgClosed"), "1") << report;
+    EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
+    EXPECT_EQ(field(report, "courtyardModalAfter"), "0") << report;
+    EXPECT_EQ(field(report, "choiceRead"), "1") << report;
+    EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
+    std::size_t at = 0;
+    for (const char* line : {"Executing Action Callback", "Received Event ItemMouseClick", "Executing Action MsgBox",
+                             "Received Event ActiveFrameClosed", "Executing Action PlayEffect"}) {
+        const std::size_t found = report.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " missing or out of order\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+}

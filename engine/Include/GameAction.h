@@ -31,6 +31,8 @@ public:
     // Queues a clone (taken from the pool) on the action's logic layer.
     virtual void trigger() = 0;
     virtual void update(float) {}
+    // Called as the pool takes the action back, before any reuse.
+    virtual void onRelease() {}
     virtual ~GameAction() = default;
 
     bool mRunning = false;

@@ -12,6 +12,7 @@ public:
     PAItem* getHeldItem() const { return nullptr; }
     bool hasHeldItem() const { return getHeldItem() != nullptr; }
     void releaseHeldItem(bool) {}
+    PAItem* findItemAt(float, float) { return nullptr; }
 };
 
 } // namespace qor::pa

@@ -33,6 +33,17 @@ public:
     void forgetSceneItems(const char* sceneId);
     void setSavingEnabled(bool enabled);
     bool isSavingEnabled();
+    // The suspend flag: while set the journal writer takes a pause.
+    void setUpToDate(bool upToDate)
+    {
+        std::lock_guard<std::mutex> guard(mFlagMutex);
+        mUpToDate = upToDate;
+    }
+    bool isUpToDate()
+    {
+        std::lock_guard<std::mutex> guard(mFlagMutex);
+        return mUpToDate;
+    }
 
     std::set<std::string> changedItems();
     std::set<std::string> changedScenes();
@@ -50,6 +61,7 @@ private:
     std::set<std::string> mRules;  // lock 2023
     std::mutex mFlagMutex;
     bool mSavingEnabled = false;
+    bool mUpToDate = false;
 };
 
 } // namespace qor::pa

@@ -3,21 +3,45 @@
 #include <string>
 
 namespace qor {
+class GraphicObject;
 class MouseMoveEvent;
-}
+class Text;
+} // namespace qor
 
 namespace qor::pa {
 
-// Item tooltips; a seam until tooltips join: none is ever shown.
+class PAItem;
+
+// Shows the tooltip text of the adventure item under the mouse (in its
+// scene, in an inventory slot or in a padlock's key slot) next to the
+// pointer, through the effects "EffectTooltipShow" and "EffectTooltipHide".
+// Needs the objects "TOOLTIP_FRAME" (top level of a scene), "TOOLTIP_TEXT"
+// and "TOOLTIP_OFFSET" (inside the frame); without the frame or the text it
+// shows nothing. Main thread.
 class TooltipManager {
 public:
-    void onMouseMove(const MouseMoveEvent*) {}
-    const std::string& getCurrentTooltipId() const { return mCurrentTooltipId; }
-    // Hides a shown tooltip as the hide effect would.
-    void hideTooltip() { mCurrentTooltipId.clear(); }
+    TooltipManager();
+    TooltipManager(const TooltipManager&) = delete;
+    TooltipManager& operator=(const TooltipManager&) = delete;
+
+    // Finds the frame and its text again (after every load).
+    void bindObjects();
+    void onMouseMove(const MouseMoveEvent* event);
+    void showText(float x, float y, PAItem* item, bool inInventory, bool onPadlock);
+    const std::string& getCurrentTooltipId() const { return mCurrentKey; }
+    // Hides a shown tooltip (an item leaving its scene under the pointer).
+    void hideTooltip();
+
+    GraphicObject* getFrame() const { return mFrame; }
+    Text* getText() const { return mText; }
 
 private:
-    std::string mCurrentTooltipId;
+    GraphicObject* mFrame = nullptr; // not owned
+    Text* mText = nullptr;           // not owned
+    std::string mCurrentKey;
+    float mWidthMargin = 0.0f;
+    float mOffsetX = 0.0f;
+    float mOffsetY = 0.0f;
 };
 
 } // namespace qor::pa

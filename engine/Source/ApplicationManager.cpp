@@ -7,6 +7,7 @@
 #include "CallbackManager.h"
 #include "ConsoleManager.h"
 #include "CursorManager.h"
+#include "EngineCallbacks.h"
 #include "DataRepositoryManager.h"
 #include "EffectRegistry.h"
 #include "EventFactory.h"
@@ -170,9 +171,6 @@ void registerEngineObjectTypes()
     setParticleEmitterCreator(
         [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });
 }
-
-// The engine's built-in named callbacks arrive with the adventure layer.
-void registerEngineCallbacks() {}
 
 } // namespace
 
@@ -364,7 +362,7 @@ bool ApplicationManager::init()
             input->addListener(MouseButtonPressEvent::sTypeId, this, &ApplicationManager::pasteClipboardText);
         }
     }
-    registerEngineCallbacks();
+    pa::registerEngineCallbacks();
 
     mInfoText = new Text();
     mInfoText->setFontByName(mSettings.infoFont.c_str());

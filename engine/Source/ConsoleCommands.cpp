@@ -3,6 +3,9 @@
 #include "ActionManager.h"
 #include "CallbackManager.h"
 #include "ConsoleManager.h"
+#include "GraphicObject.h"
+#include "LanguageManager.h"
+#include "PAHintManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAScene.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 namespace qor {
@@ -416,7 +420,47 @@ bool ConsoleManager::cmdListPAHints(const Words& arguments)
     if (arguments.size() == 1 && !available && arguments[0] != "all")
         return false;
     print(available ? "Available Hints list:" : "All Hints list:");
-    // Hint records join with the hint manager; until then there are none.
+    pa::PAManager* manager = pa::PAManager::peekInstance();
+    pa::PAHintManager* hints = manager != nullptr ? manager->getHintManager() : nullptr;
+    if (hints == nullptr)
+        return true;
+    std::vector<const pa::HintRecord*> records;
+    if (available) {
+        std::vector<pa::PAItem*> items;
+        std::set<std::string> visible;
+        if (pa::PASceneManager* scenes = manager->getSceneManager())
+            scenes->collectHintItems(items, &visible);
+        records = hints->collectHintRecords(visible);
+    } else {
+        for (const auto& entry : hints->getHints())
+            records.push_back(&entry.second);
+    }
+    bool first = true;
+    for (const pa::HintRecord* record : records) {
+        if (!first)
+            print("");
+        first = false;
+        print(("Hint Id: " + record->hintId).c_str());
+        if (!record->hintTextId.empty()) {
+            print(("  Hint Text Id: " + record->hintTextId).c_str());
+            LanguageManager* language = LanguageManager::instance();
+            const char* text = language != nullptr ? language->getText(record->hintTextId.c_str()) : "";
+            print((std::string("  Hint Text: ") + (text != nullptr ? text : "")).c_str());
+        }
+        if (record->item != nullptr) {
+            print((std::string("  Item Id: ") + record->item->getId()).c_str());
+            const pa::PAScene* scene = record->item->getScene();
+            print(("  Item Scene: " + (scene != nullptr ? scene->getId() : std::string())).c_str());
+            if (const GraphicObject* object = record->item->peekGraphicObject(); object != nullptr && record->showPosition) {
+                char position[64];
+                std::snprintf(position, sizeof position, "%.3f %.3f", object->getPosition().x, object->getPosition().y);
+                print((std::string("  Position: ") + position).c_str());
+            }
+        }
+        print((std::string("  Only If Empty: ") + formatInt(record->showOnlyIfEmpty ? 1 : 0)).c_str());
+        print((std::string("  Ignore if Added Again: ") + formatInt(record->ignoreIfAddedAgain ? 1 : 0)).c_str());
+        print((std::string("  Spend Hint: ") + formatInt(record->spendHint ? 1 : 0)).c_str());
+    }
     return true;
 }
 

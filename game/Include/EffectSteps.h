@@ -3,7 +3,9 @@
 #include "ActionFactory.h"
 #include "ActionGraph.h"
 #include "ActionManager.h"
+#include "EffectRegistry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The game's effect builders' pattern: replace a running play of the same
@@ -38,3 +40,9 @@ public:
 private:
     qor::ActionGraph* mGraph;
 };
+
+// The play's argument at the index, or null when it passed fewer.
+inline void* effectArgument(EffectRegistry::Arguments* arguments, std::size_t index)
+{
+    return arguments != nullptr && arguments->size() > index ? (*arguments)[index] : nullptr;
+}

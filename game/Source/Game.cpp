@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "AdventureEffects.h"
+#include "InterfaceEffects.h"
 
 #include "ApplicationManager.h"
 #include "ExpressionEvaluator.h"
@@ -146,6 +147,7 @@ bool Game::init()
     qor::registerActionLibrary();
     SampleEffects::registerEffects();
     AdventureEffects::registerEffects();
+    InterfaceEffects::registerEffects();
 
     setGameState(STATE_RUNNING);
 

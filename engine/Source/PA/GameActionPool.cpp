@@ -14,6 +14,11 @@
 #include "GameActionSoundPlay.h"
 #include "GameActionSoundSetGroupProperty.h"
 #include "GameActionStopEffect.h"
+#include "GameActionAddHint.h"
+#include "GameActionHintManager.h"
+#include "GameActionMsgBox.h"
+#include "GameActionRemoveHint.h"
+#include "GameActionShowHint.h"
 #include "LogManager.h"
 #include "ObjectPool.h"
 
@@ -90,6 +95,11 @@ GameActionPool::GameActionPool()
     mMembers[23] = new MemberOf<GameActionSoundPlay>();
     mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
     mMembers[5] = new MemberOf<GameActionAddRemoveObjective>();
+    mMembers[0] = new MemberOf<GameActionMsgBox>();
+    mMembers[18] = new MemberOf<GameActionAddHint>();
+    mMembers[19] = new MemberOf<GameActionRemoveHint>();
+    mMembers[20] = new MemberOf<GameActionShowHint>();
+    mMembers[25] = new MemberOf<GameActionHintManager>();
 }
 
 GameActionPool::~GameActionPool()
@@ -139,6 +149,7 @@ void GameActionPool::release(const char* name, GameAction* action)
                                                                             << ", name: " << name);
         return;
     }
+    action->onRelease();
     member->release(action);
 }
 

@@ -20,17 +20,12 @@ constexpr float kFadeSeconds = 0.3f;
 constexpr float kSlotSpacing = 56.0f;
 constexpr float kSlotDrop = 60.0f;
 
-void* argument(EffectRegistry::Arguments* arguments, std::size_t index)
-{
-    return arguments != nullptr && arguments->size() > index ? (*arguments)[index] : nullptr;
-}
-
 // The lock picture, then every slot's marker and icon.
 std::vector<GraphicObject*> padlockParts(EffectRegistry::Arguments* arguments)
 {
     std::vector<GraphicObject*> parts;
-    auto* main = static_cast<GraphicObject*>(argument(arguments, 0));
-    const auto* keys = static_cast<const PAItemPadLock::KeyMap*>(argument(arguments, 1));
+    auto* main = static_cast<GraphicObject*>(effectArgument(arguments, 0));
+    const auto* keys = static_cast<const PAItemPadLock::KeyMap*>(effectArgument(arguments, 1));
     if (main == nullptr || keys == nullptr)
         return parts;
     parts.push_back(main);
@@ -68,7 +63,7 @@ qor::ActionGraph* buildPadlockShow(const char* runName, EffectRegistry::Argument
         return nullptr;
     // The slots sit in a row under the lock, in key order.
     const GraphicObject* main = parts.front();
-    const auto* keys = static_cast<const PAItemPadLock::KeyMap*>(argument(arguments, 1));
+    const auto* keys = static_cast<const PAItemPadLock::KeyMap*>(effectArgument(arguments, 1));
     const float first = -0.5f * kSlotSpacing * static_cast<float>(keys->size() - 1);
     for (const auto& entry : *keys) {
         const float x = main->getX() + first + kSlotSpacing * static_cast<float>(entry.second.mIndex);
@@ -101,7 +96,7 @@ qor::ActionGraph* buildPadlockHide(const char* runName, EffectRegistry::Argument
 
 qor::ActionGraph* buildPadlockUseItem(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    auto* marker = static_cast<GraphicObject*>(argument(arguments, 0));
+    auto* marker = static_cast<GraphicObject*>(effectArgument(arguments, 0));
     if (marker == nullptr)
         return nullptr;
     EffectSteps steps(runName);
@@ -113,7 +108,7 @@ qor::ActionGraph* buildPadlockUseItem(const char* runName, EffectRegistry::Argum
 // before it in its final state instead of cutting it short.
 qor::ActionGraph* buildObjectiveAppear(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    auto* text = static_cast<GraphicObject*>(argument(arguments, 1));
+    auto* text = static_cast<GraphicObject*>(effectArgument(arguments, 1));
     if (text == nullptr)
         return nullptr;
     qor::ActionManager::instance()->finishCategory(runName);
@@ -124,7 +119,7 @@ qor::ActionGraph* buildObjectiveAppear(const char* runName, EffectRegistry::Argu
 
 qor::ActionGraph* buildObjectiveDisappear(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    auto* strike = static_cast<GraphicObject*>(argument(arguments, 2));
+    auto* strike = static_cast<GraphicObject*>(effectArgument(arguments, 2));
     if (strike == nullptr)
         return nullptr;
     qor::ActionManager::instance()->finishCategory(runName);
@@ -135,7 +130,7 @@ qor::ActionGraph* buildObjectiveDisappear(const char* runName, EffectRegistry::A
 
 qor::ActionGraph* buildObjectiveHint(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    auto* text = static_cast<GraphicObject*>(argument(arguments, 0));
+    auto* text = static_cast<GraphicObject*>(effectArgument(arguments, 0));
     if (text == nullptr)
         return nullptr;
     qor::ActionManager::instance()->finishCategory(runName);

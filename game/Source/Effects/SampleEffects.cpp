@@ -195,6 +195,8 @@ qor::Scene* SampleEffects::loadEffectsScene(std::uint32_t layer)
     }
     scene->setId(kScene);
     scene->setVisible(false);
+    // Hidden, it must not take the presses meant for the scenes beneath.
+    scene->setReceiving(false);
     const std::pair<const char*, const char*> orbs[] = {
         {"fx_path", kMovePath}, {"fx_fade", kFade}, {"fx_pulse", kScalePulse},
         {"fx_mask", kMaskSweep}, {"fx_sound", kSoundFade},

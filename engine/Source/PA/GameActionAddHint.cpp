@@ -1,0 +1,106 @@
+#include "GameActionAddHint.h"
+
+#include "GlobalOptions.h"
+#include "LogManager.h"
+#include "PAHintManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace qor::pa {
+namespace {
+
+void readText(const TiXmlElement* element, const char* name, std::string& value)
+{
+    if (const char* text = xmlChildText(element, name))
+        value = text;
+}
+
+std::uint32_t defaultAddedPriority()
+{
+    const GlobalOptions* options = GlobalOptions::instance();
+    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", "DefaultAddedHintPriority") : nullptr;
+    unsigned value = 0;
+    if (text == nullptr || std::sscanf(text, "%u", &value) != 1)
+        return 0;
+    return value;
+}
+
+} // namespace
+
+void GameActionAddHint::reset()
+{
+    GameAction::reset();
+    mHintId.clear();
+    mTextId.clear();
+    mItemId.clear();
+    mShowPosition = false;
+    mSpendHint = false;
+    mShowOnlyIfEmpty = false;
+}
+
+void GameActionAddHint::load(TiXmlElement* element)
+{
+    loadCommon(element);
+    mShowPosition = false;
+    mSpendHint = true;
+    mIgnoreIfAddedAgain = true;
+    mShowOnlyIfEmpty = false;
+    mPriority = defaultAddedPriority();
+    if (element == nullptr)
+        return;
+    readText(element, "hintId", mHintId);
+    readText(element, "textId", mTextId);
+    readText(element, "itemId", mItemId);
+    parseBool(xmlChildText(element, "showPosition"), &mShowPosition);
+    parseBool(xmlChildText(element, "spendHint"), &mSpendHint);
+    parseBool(xmlChildText(element, "ignoreIfAddedAgain"), &mIgnoreIfAddedAgain);
+    parseBool(xmlChildText(element, "showOnlyIfEmpty"), &mShowOnlyIfEmpty);
+    if (const char* text = xmlChildText(element, "priority")) {
+        unsigned value = 0;
+        if (std::sscanf(text, "%u", &value) == 1)
+            mPriority = value;
+    }
+}
+
+void GameActionAddHint::save(TiXmlElement* element)
+{
+    GameAction::save(element);
+    if (element == nullptr)
+        return;
+    xmlAddChildText(element, "hintId", mHintId.c_str());
+    xmlAddChildText(element, "textId", mTextId.c_str());
+    xmlAddChildText(element, "itemId", mItemId.c_str());
+    xmlAddChildText(element, "showPosition", formatInt(mShowPosition ? 1 : 0));
+    xmlAddChildText(element, "spendHint", formatInt(mSpendHint ? 1 : 0));
+    xmlAddChildText(element, "ignoreIfAddedAgain", formatInt(mIgnoreIfAddedAgain ? 1 : 0));
+    xmlAddChildText(element, "showOnlyIfEmpty", formatInt(mShowOnlyIfEmpty ? 1 : 0));
+    xmlAddChildText(element, "priority", formatUInt(mPriority));
+}
+
+void GameActionAddHint::execute()
+{
+    QOR_LOG_INFO("Executing Action AddHint");
+    QOR_LOG_COMPONENT("AddHint");
+    {
+        QOR_LOG_COMPONENT("ActionParameters");
+        QOR_LOG_DEBUG("hintId: " << mHintId);
+        QOR_LOG_DEBUG("textId: " << mTextId);
+        QOR_LOG_DEBUG("itemId: " << mItemId);
+        QOR_LOG_DEBUG("showPosition: " << mShowPosition);
+        QOR_LOG_DEBUG("spendHint: " << mSpendHint);
+        QOR_LOG_DEBUG("showOnlyIfEmpty: " << mShowOnlyIfEmpty);
+        QOR_LOG_DEBUG("priority: " << mPriority);
+    }
+    mRunning = false;
+    mFinished = false;
+    if (PAHintManager* manager = PAHintManager::current())
+        manager->addHint(mHintId, mItemId.empty() ? nullptr : mItemId.c_str(), mTextId, mShowPosition, mSpendHint,
+                         mIgnoreIfAddedAgain, mShowOnlyIfEmpty, mPriority);
+    finish();
+}
+
+} // namespace qor::pa

@@ -1,0 +1,133 @@
+#include "TooltipManager.h"
+
+#include "EffectRegistry.h"
+#include "GUI/Frame.h"
+#include "LogManager.h"
+#include "MouseMoveEvent.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "SceneManager.h"
+#include "../ScopedPlatform.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace qor::pa {
+namespace {
+
+constexpr const char* kShow = "EffectTooltipShow";
+constexpr const char* kHide = "EffectTooltipHide";
+
+// A frame's own child, for frames and plain containers alike.
+GraphicObject* child(GraphicObject* frame, const char* id)
+{
+    auto* container = dynamic_cast<LayeredContainer<GraphicObject>*>(frame);
+    return container != nullptr ? container->findById(id) : nullptr;
+}
+
+} // namespace
+
+TooltipManager::TooltipManager()
+{
+    bindObjects();
+    if (mFrame == nullptr || mText == nullptr)
+        return;
+    mWidthMargin = mFrame->getWidth() - mText->getWidth();
+    if (GraphicObject* offset = child(mFrame, "TOOLTIP_OFFSET")) {
+        offset->setVisible(false);
+        mOffsetX = offset->getPosition().x;
+        mOffsetY = offset->getPosition().y;
+    }
+}
+
+void TooltipManager::bindObjects()
+{
+    SceneManager* scenes = SceneManager::instance();
+    mFrame = scenes != nullptr ? scenes->findObject("TOOLTIP_FRAME") : nullptr;
+    mText = mFrame != nullptr ? dynamic_cast<Text*>(child(mFrame, "TOOLTIP_TEXT")) : nullptr;
+    if (mFrame == nullptr || mText == nullptr) {
+        QOR_LOG_COMPONENT("TooltipManager");
+        QOR_LOG_WARN("No tooltip objects TOOLTIP_FRAME and TOOLTIP_TEXT; tooltips stay hidden");
+        return;
+    }
+    mFrame->setVisible(true);
+    mFrame->setAlpha(0.0f);
+}
+
+void TooltipManager::onMouseMove(const MouseMoveEvent* event)
+{
+    if (event == nullptr)
+        return;
+    const float x = event->mPosition.x;
+    const float y = event->mPosition.y;
+    PAManager* manager = PAManager::peekInstance();
+    if (manager == nullptr)
+        return;
+    PASceneManager* scenes = manager->getSceneManager();
+    PAInventory* inventory = manager->getInventory();
+    PAItem* target = nullptr;
+    bool inInventory = false;
+    bool onPadlock = false;
+    if (PAItem* key = scenes != nullptr ? scenes->findPadlockAt(x, y) : nullptr) {
+        target = key;
+        onPadlock = true;
+    } else if (inventory == nullptr || !inventory->hasHeldItem()) {
+        for (PAItem* item : manager->findItemsAt(x, y)) {
+            if (!item->mSceneTooltipTextId.empty()) {
+                target = item;
+                break;
+            }
+            if (item->mBlockPick)
+                break;
+        }
+    }
+    if (target == nullptr && inventory != nullptr) {
+        target = inventory->findItemAt(x, y);
+        inInventory = target != nullptr;
+    }
+    showText(x, y, target, inInventory, onPadlock);
+}
+
+void TooltipManager::hideTooltip()
+{
+    if (mCurrentKey.empty())
+        return;
+    mCurrentKey.clear();
+    EffectRegistry* effects = EffectRegistry::instance();
+    effects->stopEffect(kShow, kShow);
+    effects->playEffect1(kHide, kHide, mFrame);
+}
+
+void TooltipManager::showText(float x, float y, PAItem* item, bool inInventory, bool onPadlock)
+{
+    if (item == nullptr) {
+        hideTooltip();
+        return;
+    }
+    const std::string& key = inInventory || onPadlock ? item->mInventoryTooltipTextId : item->mSceneTooltipTextId;
+    if (key.empty() || key == mCurrentKey || mFrame == nullptr || mText == nullptr)
+        return;
+    bool firstShow = mCurrentKey.empty();
+    mCurrentKey = key;
+    mText->setTextSource(key, false);
+    mFrame->setWidth(mText->getTextWidth(false) + mWidthMargin);
+
+    float screenWidth = 0.0f, screenHeight = 0.0f;
+    ScopedPlatform platform;
+    platform.logicalSize(&screenWidth, &screenHeight);
+    const float width = mFrame->getWidth(), height = mFrame->getHeight();
+    const float lowX = width * mFrame->getScaleX(), lowY = height * mFrame->getScaleY();
+    // Clamped low first: on a screen narrower than the frame it stays at the left.
+    const float px = std::max(lowX, std::min(x - mOffsetX, screenWidth - width + lowX));
+    const float py = std::max(lowY, std::min(y - mOffsetY, screenHeight - height + lowY));
+    mFrame->setPosition(px, py);
+    mFrame->setVisible(true);
+
+    EffectRegistry* effects = EffectRegistry::instance();
+    effects->stopEffect(kHide, kHide);
+    effects->playEffect4(kShow, kShow, mFrame, item, &firstShow, &inInventory);
+}
+
+} // namespace qor::pa
