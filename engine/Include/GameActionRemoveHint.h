@@ -1,22 +1,18 @@
 #pragma once
 
-#include "GameAction.h"
-
-#include <string>
+#include "GameActionHintById.h"
 
 namespace qor::pa {
 
 // "removeHint": removes a hint record (remembering the id when there is none).
-class GameActionRemoveHint : public GameAction {
+class GameActionRemoveHint : public GameActionHintById {
 public:
-    void reset() override;
     const char* getName() const override { return "removeHint"; }
-    void load(TiXmlElement* element) override;
-    void save(TiXmlElement* element) override;
-    void execute() override;
     void trigger() override { triggerClone(*this); }
 
-    std::string mHintId;
+protected:
+    const char* getLogName() const override { return "RemoveHint"; }
+    void apply(PAHintManager& manager) override;
 };
 
 } // namespace qor::pa

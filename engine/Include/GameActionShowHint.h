@@ -1,23 +1,19 @@
 #pragma once
 
-#include "GameAction.h"
-
-#include <string>
+#include "GameActionHintById.h"
 
 namespace qor::pa {
 
 // "showHint": plays one hint record's effects at once, whatever the
 // recharge state.
-class GameActionShowHint : public GameAction {
+class GameActionShowHint : public GameActionHintById {
 public:
-    void reset() override;
     const char* getName() const override { return "showHint"; }
-    void load(TiXmlElement* element) override;
-    void save(TiXmlElement* element) override;
-    void execute() override;
     void trigger() override { triggerClone(*this); }
 
-    std::string mHintId;
+protected:
+    const char* getLogName() const override { return "ShowHint"; }
+    void apply(PAHintManager& manager) override;
 };
 
 } // namespace qor::pa
