@@ -677,12 +677,14 @@ Image makeKeySlot(bool glowing)
 }
 
 // The objective list's bullet (12 by 12) and its strike-through line.
+// A list places an objective's picture centred where its text starts: the
+// dot sits in the picture's left part, beside the first line.
 Image makeObjectiveMark()
 {
-    Image image(12, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            if (std::hypot(x + 0.5f - 6.0f, y + 0.5f - 6.0f) < 5.0f)
+    Image image(48, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (std::hypot(x + 0.5f - 10.0f, y + 0.5f - 20.0f) < 4.0f)
                 image.at(x, y) = argb(255, 255, 220, 120);
     return image;
 }
@@ -816,7 +818,7 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_padlock", "IMG_padlock", 1, 1, 96, 96, 96, 96);
     textures += textureRecord("TEX_padlock_key", "IMG_padlock_key", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
-    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 12, 12, 12, 12);
+    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 48, 24, 48, 24);
     textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 256, 4, 256, 4);
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
