@@ -620,6 +620,18 @@ std::vector<char> makeTone()
     });
 }
 
+// The inventory's slot: a dark square with a light rim.
+Image makeInventoryTile()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool rim = x < 3 || x >= 61 || y < 3 || y >= 61;
+            image.at(x, y) = rim ? argb(255, 200, 176, 120) : argb(160, 24, 20, 16);
+        }
+    return image;
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -741,6 +753,11 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_dial_fill", "IMG_dial_fill", 1, 1, 96, 96, 128, 128);
     textures += textureRecord("TEX_console_background", "IMG_console_background", 1, 1, 32, 32, 32, 32);
     textures += textureRecord("TEX_console_input", "IMG_console_input", 1, 1, 1024, 18, 1024, 32);
+    // The inventory bar's slot tile.
+    if (!writePng(root / "data/textures/inventory_tile.png", makeInventoryTile()))
+        return 1;
+    textures += textureRecord("TEX_inventory_tile", "IMG_inventory_tile", 1, 1, 64, 64, 64, 64);
+    sprites += "    <sprite><id>SPR_inventory_tile</id><texture>TEX_inventory_tile</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -808,6 +825,9 @@ int main(int argc, char** argv)
         {"SND_menu_music_ogg", "data\\sounds\\menu_music.ogg"},
         {"IMG_console_background", "data\\textures\\console_background.png"},
         {"IMG_console_input", "data\\textures\\console_input.png"},
+        {"SCN_inventory", "data\\scenes\\inventory.xml"},
+        {"SCN_hold_item", "data\\scenes\\hold_item.xml"},
+        {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -15,7 +15,6 @@ struct PendingGameEventName {
 };
 
 inline constexpr PendingGameEventName kPendingGameEvents[] = {
-    {"inventoryItemComplete", "GameEventInventoryItemComplete"},
     {"itemPosition", "GameEventItemPosition"},
     {"itemRotation", "GameEventItemRotation"},
     {"padlockUsed", "GameEventPadlockUsed"},

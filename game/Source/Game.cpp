@@ -26,6 +26,7 @@
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
 #include "SampleEffects.h"
+#include "InventoryEffects.h"
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -132,6 +133,10 @@ bool Game::init()
     qor::DisplaceObject::registerSceneObjectType();
     qor::DistortionObject::registerSceneObjectType();
 
+    // The inventory bar and the held item's scene, which the adventure
+    // layer looks up as it starts.
+    InventoryEffects::loadScenes();
+
     // The adventure layer: its definition, the scenes built at once, the
     // loader for the rest, and the scene that catches stray input.
     qor::pa::PAManager* adventure = qor::pa::PAManager::instance();
@@ -143,6 +148,8 @@ bool Game::init()
     // The action library and the game's effects.
     qor::registerActionLibrary();
     SampleEffects::registerEffects();
+    InventoryEffects::registerEffects();
+    InventoryEffects::registerCallbacks();
 
     setGameState(STATE_RUNNING);
 
@@ -333,6 +340,7 @@ void Game::showFirstAdventureScene()
     }
     first->setVisible(true);
     first->setEnabled(true);
+    InventoryEffects::showBar();
     mAdventureShown = true;
     mContinueRequested = false;
 }

@@ -3,6 +3,7 @@
 #include "GameEventActiveFrameClosed.h"
 #include "GameEventButtonClicked.h"
 #include "GameEventEnterScene.h"
+#include "GameEventInventoryItemComplete.h"
 #include "GameEventItemEnabled.h"
 #include "GameEventItemFrame.h"
 #include "GameEventItemLayer.h"
@@ -58,7 +59,7 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventActiveFrameClosed>("activeFrameClosed");
     registerClass<GameEventButtonClicked>("buttonClicked");
     registerClass<GameEventEnterScene>("enterScene");
-    registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
+    registerClass<GameEventInventoryItemComplete>("inventoryItemComplete");
     registerClass<GameEventItemEnabled>("itemEnabled");
     registerClass<GameEventItemFrame>("itemFrame");
     registerClass<GameEventItemLayer>("itemLayer");

@@ -22,6 +22,7 @@
 #include "MouseEnterEvent.h"
 #include "MouseLeaveEvent.h"
 #include "MouseOverEvent.h"
+#include "PAInventory.h"
 #include "PAItemPadLock.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
@@ -215,14 +216,30 @@ bool PAItem::takesInput() const
     return queues == nullptr || !queues->isLayerBusy(layer);
 }
 
-// The press reactions beyond the click event (held item on a padlock,
-// picking, the padlock) join with the inventory and the padlock.
+// The built-in reaction comes before the click event, so game events see
+// the item already picked (or its padlock opened).
 bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
 {
     auto* item = static_cast<PAItem*>(receiver);
     if (!item->takesInput())
         return false;
-    item->fireClickEvent(static_cast<const MouseButtonPressEvent*>(event)->mButton, false);
+    const std::int32_t button = static_cast<const MouseButtonPressEvent*>(event)->mButton;
+    PAManager* manager = PAManager::peekInstance();
+    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    if (button == 0 && inventory != nullptr && inventory->hasHeldItem()) {
+        if (item->mLocked) {
+            item->showPadlock();
+            manager->mHeldItemUsed = item->useHeldItemOnPadlock();
+        }
+    } else if (button == 0) {
+        if (item->mPickable && !item->mLocked) {
+            if (inventory != nullptr)
+                inventory->pickItem(item, false, true);
+        } else if (item->mLocked && (manager == nullptr || !manager->mHeldItemUsed)) {
+            item->togglePadlock();
+        }
+    }
+    item->fireClickEvent(button, false);
     return false;
 }
 
@@ -588,7 +605,9 @@ void PAItem::setRotation(float radians)
     else
         mPending.rotation = true;
     mark();
-    // The held item's cursor copy turns with it once the inventory joins.
+    if (PAManager* manager = PAManager::peekInstance())
+        if (PAInventory* inventory = manager->getInventory())
+            inventory->onItemRotated(this);
     mark();
     if (auto* event = takeEvent<RotationChangedEvent>()) {
         event->mAngle = radians;

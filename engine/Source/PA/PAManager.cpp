@@ -231,7 +231,7 @@ void PAManager::update(float dt)
     if (mHintManager != nullptr)
         mHintManager->update(dt);
     if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)
-        mInventory->releaseHeldItem();
+        mInventory->releaseHeldItem(true);
     mReleaseHeldItemRequested = mHeldItemUsed = mKeepHeldItem = false;
     if (mSaveRequested) {
         saveGame();

@@ -1,5 +1,7 @@
 #include "SampleEffects.h"
 
+#include "EffectSteps.h"
+
 #include "ActionAlphaTo.h"
 #include "ActionFactory.h"
 #include "ActionGraph.h"
@@ -33,39 +35,6 @@ using qor::Vector2;
 
 constexpr std::uint32_t kSoundGroup = 50;
 constexpr const char* kTone = "SND_fx_tone";
-
-// The builders' pattern: replace a running play of the same run name, then
-// chain the steps.
-class Steps {
-public:
-    explicit Steps(const char* runName)
-    {
-        qor::ActionManager::instance()->removeCategory(runName);
-        mGraph = new ActionGraph();
-    }
-    template <class A>
-    A* make()
-    {
-        return qor::ActionFactory::instance()->create<A>();
-    }
-    // Starts a chain at the root; returns the node's id.
-    std::uint32_t first(qor::ActionNode* node)
-    {
-        const std::uint32_t id = mGraph->addNextNode(node);
-        mGraph->connectToRoot(id);
-        return id;
-    }
-    std::uint32_t then(std::uint32_t parent, qor::ActionNode* node)
-    {
-        const std::uint32_t id = mGraph->addNextNode(node);
-        mGraph->connect(parent, id);
-        return id;
-    }
-    ActionGraph* graph() const { return mGraph; }
-
-private:
-    ActionGraph* mGraph;
-};
 
 GraphicObject* subject(EffectRegistry::Arguments* arguments)
 {
