@@ -1050,6 +1050,7 @@ void probeInventory(void* user)
             std::snprintf(turned, sizeof turned, "%.4f", cursor != nullptr ? cursor->getRotation() : -1.0f);
             probe->report << "cursorRotation=" << turned << "\n";
             probe->report << "cursorShown=" << (cursor != nullptr && cursor->isVisible()) << "\n";
+            writeScreenshot(platform);
             click(platform, 512, 100); // empty sky: the coin goes back
         } else if (since == 8) {
             probe->report << "heldAfterRelease=" << inventory->hasHeldItem() << "\n";
