@@ -46,6 +46,14 @@ ActionGraph* landAtOnce(const char*, EffectRegistry::Arguments* arguments)
     return nullptr;
 }
 
+std::vector<void*> gHighlighted;
+
+ActionGraph* noteHighlight(const char*, EffectRegistry::Arguments* arguments)
+{
+    gHighlighted.push_back((*arguments)[0]);
+    return nullptr;
+}
+
 std::string item(const std::string& id, const std::string& extra = "")
 {
     return "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><iconSpriteId>SPR_grid</iconSpriteId>" +
@@ -65,7 +73,9 @@ protected:
         gui::Frame::registerSceneObjectType();
         SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         EffectRegistry::instance()->registerEffect("EffectPickItem", &landAtOnce);
+        EffectRegistry::instance()->registerEffect("EffectInventoryItemHighlighted", &noteHighlight);
         gPickEffects = 0;
+        gHighlighted.clear();
         files.text["CFG_game_scenes"] =
             "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource></sceneResources>";
         files.text["PAS_yard"] = adventureScene(
@@ -74,7 +84,7 @@ protected:
                 item("cup", "<pickable>1</pickable>") + item("bell", "<pickable>1</pickable>") +
                 item("lamp", "<pickable>1</pickable>") + item("amulet") +
                 item("p1", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") +
-                item("p2", "<groupItemId>amulet</groupItemId>") + item("p3", "<groupItemId>amulet</groupItemId>") +
+                item("p2", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") + item("p3", "<groupItemId>amulet</groupItemId>") +
                 item("charm") + item("c1", "<groupItemId>charm</groupItemId>") +
                 item("c2", "<groupItemId>charm</groupItemId>") +
                 item("boot", "<pickable>1</pickable><dontPickToInventory>1</dontPickToInventory>") +
@@ -273,6 +283,8 @@ TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
     pressScene(bar, 1);
     EXPECT_FLOAT_EQ(find("gem")->getRotation(), 2 * 0.785398163f);
     EXPECT_FLOAT_EQ(inventory->getCursorSprite()->getRotation(), 2 * 0.785398163f);
+    find("gem")->setRotation(0.5f); // the cursor copy turns with its item
+    EXPECT_FLOAT_EQ(inventory->getCursorSprite()->getRotation(), 0.5f);
 
     inventory->releaseHeldItem(true);
     EXPECT_FALSE(inventory->hasHeldItem());
@@ -319,6 +331,24 @@ TEST_F(InventoryTest, TheWindowClampsAndScrollsToAnItem)
     inventory->shift(-9, false);
     inventory->scrollToItem("watcher");
     EXPECT_EQ(inventory->mFirstVisibleSlot, 3);
+}
+
+// Only groups with pieces left in a shown scene light up.
+TEST_F(InventoryTest, HighlightingPicksGroupsWithPiecesInTheShownScenes)
+{
+    pick("gem");
+    pick("p1"); // "p2" lies in the yard still
+    PASceneManager* scenes = manager->getSceneManager();
+    scenes->setSceneVisible("yard", false);
+    inventory->highlightSceneRelatedItems(true, false, nullptr);
+    EXPECT_TRUE(gHighlighted.empty());
+    scenes->setSceneVisible("yard", true);
+    scenes->setSceneEnabled("yard", true);
+    inventory->highlightSceneRelatedItems(true, false, nullptr);
+    ASSERT_EQ(gHighlighted.size(), 1u);
+    EXPECT_EQ(gHighlighted[0], inventory->findEntry("amulet"));
+    inventory->highlightSceneRelatedItems(false, false, nullptr);
+    EXPECT_EQ(gHighlighted.size(), 1u);
 }
 
 TEST_F(InventoryTest, TheStateRoundTripsAndRepeatedLoadsLeaveNoDuplicates)
