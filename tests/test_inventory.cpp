@@ -392,6 +392,40 @@ TEST_F(InventoryTest, ALoadWithoutAHeldItemLetsGoOfTheOneHeld)
     EXPECT_EQ(slotOf("gem"), 0);
 }
 
+TEST_F(InventoryTest, DamagedSavedNumbersAreClampedAndUnknownItemsSkipped)
+{
+    pick("gem");
+    takeLogLines();
+    load("<inventory><items><item><id>gem</id><visible>1</visible><posIndex>2147483647</posIndex>"
+         "<iconObjId>Inventory_icon_gem</iconObjId></item>"
+         "<item><id>amulet</id><visible>0</visible><groupNr>-5</groupNr><nr>99999999</nr></item>"
+         "<item><id>nobody</id><visible>0</visible></item><item><visible>1</visible></item>"
+         // Ids of objects that are not this entry's: the frame, and the gem's
+         // icon claimed a second time.
+         "<item><id>ring</id><visible>1</visible><iconObjId>FRM_inv</iconObjId></item>"
+         "<item><id>cup</id><visible>1</visible><iconObjId>Inventory_icon_gem</iconObjId></item></items>"
+         "<held>ghost</held></inventory>");
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Saved inventory number out of range"));
+    EXPECT_EQ(inventory->findEntry("gem")->posIndex, 1000000);
+    EXPECT_EQ(inventory->findEntry("amulet")->groupNr, 0);
+    EXPECT_EQ(inventory->findEntry("nobody"), nullptr);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(inventory->getEntries().size(), 4u);
+    // Each visible entry got an icon of its own on the board.
+    const Sprite* gem = inventory->findEntry("gem")->icon;
+    const Sprite* ring = inventory->findEntry("ring")->icon;
+    const Sprite* cup = inventory->findEntry("cup")->icon;
+    ASSERT_TRUE(gem != nullptr && ring != nullptr && cup != nullptr);
+    EXPECT_TRUE(gem != cup && ring != cup);
+    EXPECT_EQ(std::string(ring->getId()), "Inventory_icon_ring");
+    inventory->removeItem(find("cup"));
+    inventory->removeItem(find("ring"));
+    EXPECT_NE(SceneManager::instance()->findObjectRecursive("FRM_inv"), nullptr);
+    pick("bell"); // the counter goes on from the clamped number
+    EXPECT_EQ(inventory->findEntry("bell")->posIndex, 1000001);
+    EXPECT_EQ(slotOf("bell"), 1);
+}
+
 TEST_F(InventoryTest, APressOnAPickableItemPicksItBeforeItsClick)
 {
     auto* event = EventFactory::instance()->create<MouseButtonPressEvent>();

@@ -39,6 +39,7 @@ constexpr const char* kBackPrefix = "Inventory_back_";
 constexpr const char* kParticlePrefix = "Inventory_particles_";
 constexpr const char* kTextPrefix = "Inventory_txt_";
 constexpr float kQuarterPi = 0.785398163f;
+constexpr std::int32_t kMaxSavedCount = 1000000;
 
 PASceneManager* sceneManager()
 {
@@ -249,12 +250,12 @@ void PAInventory::buildObjects(InventoryEntry& entry)
     entry.countText->setTextSource(countText(entry.nr, entry.groupNr), true);
 }
 
+// Entry objects are always children of the board, which owns them.
 void PAInventory::deleteBoardObject(GraphicObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr || mBoard == nullptr || !mBoard->LayeredContainer<GraphicObject>::contains(object))
         return;
-    if (mBoard != nullptr && mBoard->LayeredContainer<GraphicObject>::contains(object))
-        mBoard->remove(object);
+    mBoard->remove(object);
     delete object;
 }
 
@@ -571,8 +572,16 @@ void PAInventory::loadState(TiXmlElement* element)
             parseBool(xmlChildText(e, "updated"), &entry->updated);
             for (auto [name, field] : {std::pair{"groupNr", &entry->groupNr}, std::pair{"nr", &entry->nr},
                                        std::pair{"posIndex", &entry->posIndex}})
-                if (const char* text = xmlChildText(e, name))
+                if (const char* text = xmlChildText(e, name)) {
                     std::sscanf(text, "%d", field);
+                    // Counters far beyond any inventory are damage: later
+                    // arithmetic on them must not overflow.
+                    if (*field < 0 || *field > kMaxSavedCount) {
+                        QOR_LOG_WARN("Saved inventory number out of range, clamped, item: "
+                                     << entry->loadedItemId << ", " << name << ": " << *field);
+                        *field = *field < 0 ? 0 : kMaxSavedCount;
+                    }
+                }
             readOptional(e, "objectiveListId", &entry->objectiveListId);
             readOptional(e, "objectiveId", &entry->objectiveId);
             readOptional(e, "objectiveTextId", &entry->objectiveTextId);
@@ -611,13 +620,27 @@ void PAInventory::reinitAfterLoad()
                  : nullptr;
     mTextTemplate = mBoard != nullptr ? dynamic_cast<Text*>(mBoard->findChildById("ph_inventory_item_text_0")) : nullptr;
     listenOnBoard();
-    auto objectNamed = [this](const std::string& id) -> GraphicObject* {
-        return id.empty() || mInventoryScene == nullptr ? nullptr : mInventoryScene->findObject(id.c_str());
+    // Only the board's own entry objects, each for one entry: a saved id
+    // never reaches anything else of the scene.
+    std::set<const GraphicObject*> claimed;
+    auto objectNamed = [this, &claimed](const std::string& id) -> GraphicObject* {
+        if (mBoard == nullptr || id.rfind("Inventory_", 0) != 0)
+            return nullptr;
+        GraphicObject* object = mBoard->LayeredContainer<GraphicObject>::findById(id.c_str());
+        return object != nullptr && claimed.insert(object).second ? object : nullptr;
     };
-    for (auto& [id, entry] : mEntries) {
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        InventoryEntry* entry = it->second.get();
         entry->item = findItem(entry->loadedItemId.c_str());
-        if (entry->item == nullptr)
-            QOR_LOG_WARN("Saved inventory item not found, item: " << entry->loadedItemId);
+        if (entry->item == nullptr) {
+            // Every entry shows an item: one the game no longer has goes.
+            QOR_LOG_WARN("Saved inventory item not found, entry dropped, item: " << entry->loadedItemId);
+            if (entry->visible)
+                mVisibleEntryCount -= 1;
+            it = mEntries.erase(it);
+            continue;
+        }
+        ++it;
         entry->icon = dynamic_cast<Sprite*>(objectNamed(entry->loadedIconId));
         entry->background = dynamic_cast<Sprite*>(objectNamed(entry->loadedBackgroundId));
         entry->particle = dynamic_cast<ParticleEmitter*>(objectNamed(entry->loadedParticleId));
@@ -627,14 +650,6 @@ void PAInventory::reinitAfterLoad()
         return;
     // Board objects that no entry claims belong to the state the load
     // replaced; visible entries whose icon is gone get their objects anew.
-    std::set<const GraphicObject*> claimed;
-    for (const auto& [id, entry] : mEntries)
-        for (const GraphicObject* object : {static_cast<const GraphicObject*>(entry->icon),
-                                            static_cast<const GraphicObject*>(entry->background),
-                                            static_cast<const GraphicObject*>(entry->particle),
-                                            static_cast<const GraphicObject*>(entry->countText)})
-            if (object != nullptr)
-                claimed.insert(object);
     const std::vector<GraphicObject*> children = mBoard->LayeredContainer<GraphicObject>::getObjects();
     for (GraphicObject* child : children) {
         const char* id = child->getId();
