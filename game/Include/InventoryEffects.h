@@ -16,4 +16,7 @@ public:
     // stays hidden until `showBar`.
     static void loadScenes();
     static void showBar();
+    // Once per frame: the held item's scene shows only while an item is
+    // held.
+    static void update();
 };

@@ -265,6 +265,7 @@ bool Game::update(float dt)
     case STATE_RUNNING:
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
+        InventoryEffects::update();
         // The sample menu follows the loading scene once the adventure
         // scenes are in and the loading scene has been seen a moment.
         if (!mMenuShown) {

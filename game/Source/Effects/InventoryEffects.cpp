@@ -148,3 +148,11 @@ void InventoryEffects::showBar()
         bar->setEnabled(true);
     }
 }
+
+void InventoryEffects::update()
+{
+    qor::pa::PAInventory* inventory = qor::pa::currentInventory();
+    qor::Scene* hold = inventory != nullptr ? inventory->mHoldItemScene : nullptr;
+    if (hold != nullptr && hold->isVisible() != inventory->hasHeldItem())
+        hold->setVisible(inventory->hasHeldItem());
+}
