@@ -13,12 +13,18 @@
 #include "SceneObjectFactory.h"
 #include "ThreadManager.h"
 
+#include <functional>
+
 // Writes the files, builds the layer and lets the loader build every scene.
-inline qor::pa::PAManager* startAdventure(AdventureFiles& files)
+// `beforeInit` runs once the files are written (scenes the layer looks up
+// as it starts, options).
+inline qor::pa::PAManager* startAdventure(AdventureFiles& files, const std::function<void()>& beforeInit = {})
 {
     SceneObjectFactory::instance()->registerCreator("graphic-object",
                                                     []() -> qor::BasicObject* { return new qor::GraphicObject(); });
     files.write();
+    if (beforeInit)
+        beforeInit();
     qor::pa::PAManager* manager = qor::pa::PAManager::instance();
     manager->init();
     manager->createGameScene();

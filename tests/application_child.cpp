@@ -3,7 +3,8 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|hints|effects|console|throw|scripted-record|scripted-replay> <install folder>
+//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay>
+//                       <install folder>
 
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
@@ -27,6 +28,7 @@
 #include "GameActionManager.h"
 #include "PACursorManager.h"
 #include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
 #include "PAObjectiveList.h"
@@ -1292,6 +1294,137 @@ std::string runHints()
     return runProbed<HintProbe>(&probeHints);
 }
 
+// ---- the inventory -----------------------------------------------------------------------
+
+// Play, then pick the coin (its flight plays, then it takes slot 0), the
+// amulet's three pieces (1/3, 2/3, complete: the well's receiver lights
+// it), lift the coin to the cursor, turn it with the right button and put
+// it back with a left click on empty ground.
+struct InventoryProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::ostringstream report;
+};
+
+void probeInventory(void* user)
+{
+    auto* probe = static_cast<InventoryProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
+        if (probe->renders > 20000)
+            quit();
+        return;
+    }
+    auto entry = [&](const char* id) { return inventory->findEntry(id); };
+    auto countText = [&]() -> std::string {
+        const pa::InventoryEntry* amulet = entry("amulet");
+        return amulet != nullptr && amulet->countText != nullptr ? amulet->countText->getText() : "";
+    };
+    const int since = probe->renders - probe->waitFrom;
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown()) {
+            probe->waitFrom = probe->renders;
+            probe->stage = 1;
+        }
+        break;
+    case 1:
+        if (since == 2) {
+            click(platform, 300, 420);
+            probe->stage = 2;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 2:
+        if (since == 1)
+            probe->report << "pickPlaying=" << EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")
+                          << "\ncoinEntryDuringFlight=" << (entry("coin") != nullptr) << "\n";
+        if (entry("coin") != nullptr && since > 2) {
+            probe->report << "coinSlot=" << entry("coin")->slotIndex << "\n";
+            probe->report << "coinLocation=" << scenes->findItem("coin", false)->mLocationId << "\n";
+            probe->stage = 3;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 3:
+        if (since == 2) {
+            const Vector2 at = inventory->getItemSlotPosition("coin");
+            probe->report << "coinSlotPixel=" << hex(readLogicalPixel(platform, at.x, at.y)) << "\n";
+            click(platform, 120, 300);
+            probe->stage = 4;
+        }
+        break;
+    case 4:
+        if (countText() == "1/3") {
+            probe->report << "amulet1=" << countText() << "\n";
+            click(platform, 420, 220);
+            probe->stage = 5;
+        }
+        break;
+    case 5:
+        if (countText() == "2/3") {
+            probe->report << "amulet2=" << countText() << "\n";
+            click(platform, 960, 420);
+            probe->stage = 6;
+        }
+        break;
+    case 6:
+        if (entry("amulet") != nullptr && !entry("amulet")->locked && scenes->findItem("well", false)->mState == 1) {
+            probe->report << "amuletComplete=1\namuletCountText=" << (entry("amulet")->countText != nullptr) << "\n";
+            bool disabled = true;
+            for (const char* piece : {"amulet_piece_1", "amulet_piece_2", "amulet_piece_3"})
+                disabled = disabled && !scenes->findItem(piece, false)->mEnabled;
+            probe->report << "piecesDisabled=" << disabled << "\nwellState=1\n";
+            probe->stage = 7;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 7:
+        if (since == 30) { // the board has settled after the last shift
+            const Vector2 at = inventory->getItemSlotPosition("coin");
+            click(platform, at.x, at.y);
+            probe->stage = 8;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 8:
+        if (since == 2) {
+            pa::PAItem* held = inventory->getHeldItem();
+            probe->report << "held=" << (held != nullptr ? held->getIdString() : std::string("none")) << "\n";
+            probe->report << "coinEntryWhileHeld=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "cursorSprite=" << (inventory->getCursorSprite() != nullptr) << "\n";
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 512, 300);
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, 512, 300);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, 512, 300);
+        } else if (since == 5) {
+            pa::PAItem* coin = scenes->findItem("coin", false);
+            char turned[32];
+            std::snprintf(turned, sizeof turned, "%.4f", coin->getRotation());
+            probe->report << "coinRotation=" << turned << "\n";
+            const Sprite* cursor = inventory->getCursorSprite();
+            std::snprintf(turned, sizeof turned, "%.4f", cursor != nullptr ? cursor->getRotation() : -1.0f);
+            probe->report << "cursorRotation=" << turned << "\n";
+            probe->report << "cursorShown=" << (cursor != nullptr && cursor->isVisible()) << "\n";
+            writeScreenshot(platform);
+            click(platform, 512, 100); // empty sky: the coin goes back
+        } else if (since == 8) {
+            probe->report << "heldAfterRelease=" << inventory->hasHeldItem() << "\n";
+            probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1333,6 +1466,8 @@ int main(int argc, char** argv)
         report = runScripted(true, 0);
     else if (scenario == "scripted-replay")
         report = runScripted(false, 777777);
+    else if (scenario == "inventory")
+        report = runProbed<InventoryProbe>(&probeInventory);
     else
         return 2;
     std::cout << report << std::flush;

@@ -724,3 +724,37 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
             at = found;
     }
 }
+
+// The inventory from synthetic input: the coin flies into slot 0, the
+// amulet's pieces count up and complete it (its receiver sets the well's
+// state), the coin lifted from its slot rides the cursor, turns with the
+// right button and goes back with a left click on empty ground.
+TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("inventory", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "pickPlaying"), "1") << report;
+    EXPECT_EQ(field(report, "coinEntryDuringFlight"), "0") << report;
+    // The flight ends in the game's callback, which adds the coin.
+    EXPECT_EQ(report.find("callback not registered"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "coinSlot"), "0") << report;
+    EXPECT_EQ(field(report, "coinLocation"), "1") << report;
+    // The coin is cell 5 of the item sheet (round): its middle in the slot.
+    EXPECT_TRUE(near(hexField(report, "coinSlotPixel"), imagePixel("../data/textures/adv_items.png", 64 + 32, 64 + 32), 3))
+        << report;
+    EXPECT_EQ(field(report, "amulet1"), "1/3") << report;
+    EXPECT_EQ(field(report, "amulet2"), "2/3") << report;
+    EXPECT_EQ(field(report, "amuletComplete"), "1") << report;
+    EXPECT_EQ(field(report, "amuletCountText"), "0") << report;
+    EXPECT_EQ(field(report, "piecesDisabled"), "1") << report;
+    EXPECT_NE(report.find("Received Event InventoryItemComplete, executing Game Actions"), std::string::npos);
+    EXPECT_EQ(field(report, "held"), "coin") << report;
+    EXPECT_EQ(field(report, "coinEntryWhileHeld"), "0") << report;
+    EXPECT_EQ(field(report, "cursorSprite"), "1") << report;
+    EXPECT_EQ(field(report, "coinRotation"), "0.7854") << report;
+    EXPECT_EQ(field(report, "cursorRotation"), "0.7854") << report;
+    EXPECT_EQ(field(report, "cursorShown"), "1") << report;
+    EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
+    EXPECT_EQ(field(report, "coinBack"), "1") << report;
+}

@@ -620,6 +620,18 @@ std::vector<char> makeTone()
     });
 }
 
+// The inventory's slot: a dark square with a light rim.
+Image makeInventoryTile()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool rim = x < 3 || x >= 61 || y < 3 || y >= 61;
+            image.at(x, y) = rim ? argb(255, 200, 176, 120) : argb(160, 24, 20, 16);
+        }
+    return image;
+}
+
 std::string textureRecord(const char* id, const char* resource, int rows, int columns, int cellWidth,
                           int cellHeight, int width, int height)
 {
@@ -820,6 +832,11 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 48, 24, 48, 24);
     textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 256, 4, 256, 4);
+    // The inventory bar's slot tile.
+    if (!writePng(root / "data/textures/inventory_tile.png", makeInventoryTile()))
+        return 1;
+    textures += textureRecord("TEX_inventory_tile", "IMG_inventory_tile", 1, 1, 64, 64, 64, 64);
+    sprites += "    <sprite><id>SPR_inventory_tile</id><texture>TEX_inventory_tile</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -896,6 +913,9 @@ int main(int argc, char** argv)
         {"IMG_padlock_key_glow", "data\\textures\\padlock_key_glow.png"},
         {"IMG_objective_mark", "data\\textures\\objective_mark.png"},
         {"IMG_objective_strike", "data\\textures\\objective_strike.png"},
+        {"SCN_inventory", "data\\scenes\\inventory.xml"},
+        {"SCN_hold_item", "data\\scenes\\hold_item.xml"},
+        {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

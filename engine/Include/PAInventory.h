@@ -1,18 +1,142 @@
 #pragma once
 
+#include "EventReceiver.h"
+#include "EventRouter.h"
+#include "InventoryEntry.h"
+#include "Vector2.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+class Event;
+class GraphicObject;
+class ParticleEmitter;
+class Scene;
+class Sprite;
+class Text;
+namespace gui {
+class Frame;
+}
+}
+
 namespace qor::pa {
 
 class PAItem;
 
-// The inventory with the held item; a seam until the inventory joins: it
-// never holds anything.
-class PAInventory {
+// The player's inventory: the collected items, each shown in a slot of the
+// board, item groups counted towards their group item, and the one item
+// held on the cursor. Completing a group fires InventoryItemCompleteEvent on
+// the inventory's own router. The view (slots, scrolling, slot presses,
+// positions for effects, highlighting) is part of the same class. Main
+// thread only.
+class PAInventory : public EventReceiver, public EventRouter {
 public:
-    void init() {}
-    PAItem* getHeldItem() const { return nullptr; }
-    bool hasHeldItem() const { return getHeldItem() != nullptr; }
-    void releaseHeldItem(bool) {}
-    PAItem* findItemAt(float, float) { return nullptr; }
+    using EntryMap = std::map<std::string, std::unique_ptr<InventoryEntry>>;
+
+    PAInventory();
+    ~PAInventory() override;
+    PAInventory(const PAInventory&) = delete;
+    PAInventory& operator=(const PAInventory&) = delete;
+
+    // Reads the options and builds the slot view.
+    void init();
+
+    // A plain item gets its own entry (once); a piece counts towards its
+    // group's entry; the group item itself only opens the entry. The
+    // objective arguments are used only when an entry is created.
+    void addItem(PAItem* item, bool visible, const char* objectiveListId = nullptr,
+                 const char* objectiveTextId = nullptr, const char* objectiveSpriteId = nullptr,
+                 bool randomObjectivePosition = false);
+    void removeItem(PAItem* item);
+    void completeGroup(const char* groupItemId, bool completeObjective);
+    void completeGroupByObjective(const char* objectiveId);
+    // Takes the item out of its scene: into the inventory through the pick
+    // effect, or onto the cursor.
+    void pickItem(PAItem* item, bool toCursor, bool playEffect);
+    // Lets go of the held item; with returnIt it goes back (to its scene
+    // or into the inventory), without it the item is used up.
+    void releaseHeldItem(bool returnIt);
+    void highlightItemObjective(const char* itemId);
+    // A copy of the map; the entries are shared.
+    std::map<std::string, InventoryEntry*> copyEntries() const;
+    const EntryMap& getEntries() const { return mEntries; }
+    InventoryEntry* findEntry(const std::string& itemId) const;
+
+    PAItem* getHeldItem() const { return mHeldItem; }
+    bool hasHeldItem() const { return mHeldItem != nullptr; }
+    Sprite* getCursorSprite() const { return mCursorSprite; }
+    // The held copy turns with its item.
+    void onItemRotated(const PAItem* item);
+
+    void saveState(TiXmlElement* element) const;
+    void loadState(TiXmlElement* element);
+    void reinitAfterLoad();
+
+    // The view.
+    void arrangeSlots();
+    void shift(int n, bool noClamp);
+    PAItem* findItemAt(float x, float y);
+    Vector2 getItemSlotPosition(const char* itemId);
+    Vector2 scrollToItem(const char* itemId);
+    void highlightSceneRelatedItems(bool highlightSlots, bool highlightObjectives, const char* objectiveListId);
+    static bool onSlotPressed(EventReceiver* receiver, const Event* event);
+
+    void onRouterDestroyed(EventRouter* router) override;
+
+    // Read directly by the effects that move the board and fly items.
+    Scene* mInventoryScene = nullptr;
+    Scene* mHoldItemScene = nullptr;
+    gui::Frame* mInventoryFrame = nullptr;
+    gui::Frame* mBoard = nullptr;
+    std::vector<Vector2> mSlotPositions;
+    int mIconLayer = 0;
+    int mTextLayer = 0;
+    int mVisibleEntryCount = 0;
+    int mNextPosIndex = 0;
+    int mFirstVisibleSlot = 0;
+    int mVisibleSlots = 0;
+    Vector2 mBoardHome;
+    Vector2 mSlotStep;
+    int mSlotCount = 0;
+    Vector2 mTextOffset;
+    Text* mTextTemplate = nullptr;
+
+private:
+    InventoryEntry* createEntry(PAItem* item, bool visible, const char* objectiveListId,
+                                const char* objectiveTextId, const char* objectiveSpriteId, bool random);
+    void buildObjects(InventoryEntry& entry);
+    void eraseEntry(EntryMap::iterator it);
+    void deleteBoardObject(GraphicObject* object);
+    const std::string& keyOf(const PAItem* item) const;
+    Vector2 slotPosition(int slot) const;
+    const InventoryEntry* entryShowing(const char* itemId) const;
+    Vector2 framePosition() const;
+    int placedEntryCount() const;
+    void playShift(int* amount);
+    void listenOnBoard();
+    void stopListeningOnBoard();
+    void listenOnScene();
+    void stopListeningOnScene();
+    void findScenes();
+    static bool onHeldMove(EventReceiver* receiver, const Event* event);
+    static bool onHeldPress(EventReceiver* receiver, const Event* event);
+    static bool onBoardIgnored(EventReceiver* receiver, const Event* event);
+
+    PAItem* mHeldItem = nullptr;
+    std::string mPendingHeldItemId;
+    Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
+    ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
+    EntryMap mEntries;
+    bool mListeningOnScene = false;
 };
+
+// The adventure manager's inventory, or null (no manager or none yet).
+PAInventory* currentInventory();
 
 } // namespace qor::pa

@@ -29,6 +29,7 @@
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
 #include "SampleEffects.h"
+#include "InventoryEffects.h"
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -135,6 +136,10 @@ bool Game::init()
     qor::DisplaceObject::registerSceneObjectType();
     qor::DistortionObject::registerSceneObjectType();
 
+    // The inventory bar and the held item's scene, which the adventure
+    // layer looks up as it starts.
+    InventoryEffects::loadScenes();
+
     // The adventure layer: its definition, the scenes built at once, the
     // loader for the rest, and the scene that catches stray input.
     qor::pa::PAManager* adventure = qor::pa::PAManager::instance();
@@ -148,6 +153,8 @@ bool Game::init()
     SampleEffects::registerEffects();
     AdventureEffects::registerEffects();
     InterfaceEffects::registerEffects();
+    InventoryEffects::registerEffects();
+    InventoryEffects::registerCallbacks();
 
     setGameState(STATE_RUNNING);
 
@@ -263,6 +270,7 @@ bool Game::update(float dt)
     case STATE_RUNNING:
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
+        InventoryEffects::update();
         // The sample menu follows the loading scene once the adventure
         // scenes are in and the loading scene has been seen a moment.
         if (!mMenuShown) {
@@ -338,6 +346,7 @@ void Game::showFirstAdventureScene()
     }
     first->setVisible(true);
     first->setEnabled(true);
+    InventoryEffects::showBar();
     mAdventureShown = true;
     mContinueRequested = false;
 }

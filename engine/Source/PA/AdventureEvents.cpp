@@ -9,6 +9,7 @@
 #include "FrameClosedEvent.h"
 #include "EventFactory.h"
 #include "FramePropertyChangedEvent.h"
+#include "InventoryItemCompleteEvent.h"
 #include "ItemMouseReleaseEvent.h"
 #include "LayerPropertyChangedEvent.h"
 #include "LockedPropertyChangedEvent.h"
@@ -22,7 +23,7 @@ namespace qor::pa {
 
 void registerAdventureEvents(EventFactory& factory)
 {
-    // The inventory's completion event joins ahead of these with the inventory.
+    factory.registerClass<InventoryItemCompleteEvent>();
     factory.registerClass<PadlockUsedEvent>();
     factory.registerClass<LockedPropertyChangedEvent>();
     factory.registerClass<VisiblePropertyChangedEvent>();

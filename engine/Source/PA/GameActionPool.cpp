@@ -4,13 +4,20 @@
 #include "GameActionAddRemoveObjective.h"
 #include "GameActionCallback.h"
 #include "GameActionCopyItemProperty.h"
+#include "GameActionAddInventoryItem.h"
+#include "GameActionCallback.h"
+#include "GameActionCursorReleaseItem.h"
+#include "GameActionGrabItem.h"
 #include "GameActionIncItemProperty.h"
 #include "GameActionItemTag.h"
 #include "GameActionLinkScene.h"
 #include "GameActionPlayEffect.h"
 #include "GameActionPlayItemAnimation.h"
+#include "GameActionRemoveInventoryItem.h"
 #include "GameActionSetItemProperty.h"
 #include "GameActionSetRuleProperty.h"
+#include "GameActionShiftInventory.h"
+#include "GameActionShowInventory.h"
 #include "GameActionSoundPlay.h"
 #include "GameActionSoundSetGroupProperty.h"
 #include "GameActionStopEffect.h"
@@ -86,12 +93,18 @@ GameActionPool::GameActionPool()
     mMembers[2] = new MemberOf<GameActionIncItemProperty>();
     mMembers[3] = new MemberOf<GameActionPlayItemAnimation>();
     mMembers[4] = new MemberOf<GameActionLinkScene>();
+    mMembers[6] = new MemberOf<GameActionAddInventoryItem>();
     mMembers[7] = new MemberOf<GameActionPlayEffect>();
     mMembers[8] = new MemberOf<GameActionStopEffect>();
     mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
+    mMembers[10] = new MemberOf<GameActionCursorReleaseItem>();
+    mMembers[11] = new MemberOf<GameActionRemoveInventoryItem>();
     mMembers[12] = new MemberOf<GameActionCallback>();
     mMembers[13] = new MemberOf<GameActionCopyItemProperty>();
     mMembers[17] = new MemberOf<GameActionItemTag>();
+    mMembers[14] = new MemberOf<GameActionGrabItem>();
+    mMembers[15] = new MemberOf<GameActionShowInventory>();
+    mMembers[16] = new MemberOf<GameActionShiftInventory>();
     mMembers[23] = new MemberOf<GameActionSoundPlay>();
     mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
     mMembers[5] = new MemberOf<GameActionAddRemoveObjective>();

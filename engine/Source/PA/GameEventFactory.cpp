@@ -3,6 +3,7 @@
 #include "GameEventActiveFrameClosed.h"
 #include "GameEventButtonClicked.h"
 #include "GameEventEnterScene.h"
+#include "GameEventInventoryItemComplete.h"
 #include "GameEventItemEnabled.h"
 #include "GameEventItemFrame.h"
 #include "GameEventItemLayer.h"
@@ -18,7 +19,6 @@
 #include "GameEventItemState.h"
 #include "GameEventItemVisible.h"
 #include "GameEventPadlockUsed.h"
-#include "GameEventPending.h"
 #include "GameEventSceneVisible.h"
 #include "GameEventSliderChanged.h"
 #include "LogManager.h"
@@ -28,19 +28,7 @@ namespace {
 
 GameEventFactory* gFactory = nullptr;
 
-template <int Index>
-void registerPending(GameEventFactory& factory)
-{
-    static_assert(Index >= 0, "not a pending game event");
-    factory.registerClass<GameEventPending<static_cast<std::size_t>(Index)>>(kPendingGameEvents[Index].element);
-}
-
 } // namespace
-
-void warnPendingGameEvent(const char* element)
-{
-    QOR_LOG_WARN("Game event kind not built yet; it never fires, event: " << element);
-}
 
 GameEventFactory* GameEventFactory::instance()
 {
@@ -61,7 +49,7 @@ GameEventFactory::GameEventFactory()
     registerClass<GameEventActiveFrameClosed>("activeFrameClosed");
     registerClass<GameEventButtonClicked>("buttonClicked");
     registerClass<GameEventEnterScene>("enterScene");
-    registerPending<pendingGameEventIndex("inventoryItemComplete")>(*this);
+    registerClass<GameEventInventoryItemComplete>("inventoryItemComplete");
     registerClass<GameEventItemEnabled>("itemEnabled");
     registerClass<GameEventItemFrame>("itemFrame");
     registerClass<GameEventItemLayer>("itemLayer");

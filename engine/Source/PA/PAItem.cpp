@@ -22,6 +22,7 @@
 #include "MouseEnterEvent.h"
 #include "MouseLeaveEvent.h"
 #include "MouseOverEvent.h"
+#include "PAInventory.h"
 #include "PAItemPadLock.h"
 #include "PAInventory.h"
 #include "PAManager.h"
@@ -218,22 +219,25 @@ bool PAItem::takesInput() const
 }
 
 // The built-in reaction of a left press comes before the click event, so
-// game events see the item as the press left it. Picking an unlocked
-// pickable item joins with the inventory.
+// game events see the item as the press left it (already picked, or its
+// padlock opened).
 bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
 {
     auto* item = static_cast<PAItem*>(receiver);
     if (!item->takesInput())
         return false;
     const std::int32_t button = static_cast<const MouseButtonPressEvent*>(event)->mButton;
-    if (button == 0) {
-        PAManager* manager = PAManager::peekInstance();
-        PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
-        if (inventory != nullptr && inventory->hasHeldItem()) {
-            if (item->mLocked) {
-                item->showPadlock();
-                manager->mHeldItemUsed = item->useHeldItemOnPadlock(inventory->getHeldItem());
-            }
+    PAManager* manager = PAManager::peekInstance();
+    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    if (button == 0 && inventory != nullptr && inventory->hasHeldItem()) {
+        if (item->mLocked) {
+            item->showPadlock();
+            manager->mHeldItemUsed = item->useHeldItemOnPadlock(inventory->getHeldItem());
+        }
+    } else if (button == 0) {
+        if (item->mPickable && !item->mLocked) {
+            if (inventory != nullptr)
+                inventory->pickItem(item, false, true);
         } else if (item->mLocked && (manager == nullptr || !manager->mHeldItemUsed)) {
             item->togglePadlock();
         }
@@ -604,7 +608,9 @@ void PAItem::setRotation(float radians)
     else
         mPending.rotation = true;
     mark();
-    // The held item's cursor copy turns with it once the inventory joins.
+    if (PAManager* manager = PAManager::peekInstance())
+        if (PAInventory* inventory = manager->getInventory())
+            inventory->onItemRotated(this);
     mark();
     if (auto* event = takeEvent<RotationChangedEvent>()) {
         event->mAngle = radians;

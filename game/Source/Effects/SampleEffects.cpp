@@ -1,5 +1,7 @@
 #include "SampleEffects.h"
 
+#include "EffectSteps.h"
+
 #include "ActionAlphaTo.h"
 #include "ActionFactory.h"
 #include "ActionGraph.h"

@@ -1,0 +1,508 @@
+// The inventory against a fixture game with an inventory bar: picking,
+// slots, groups and their completion receiver, lifting to the cursor and
+// turning, releasing, scrolling, the saved state, and the inventory's game
+// actions.
+
+#include "AdventureGame.h"
+#include "EffectRegistry.h"
+#include "EventFactory.h"
+#include "GUI/Frame.h"
+#include "GameAction.h"
+#include "GameActionPool.h"
+#include "InstallFixture.h"
+#include "MouseButtonPressEvent.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "ScenePlatform.h"
+#include "Sprite.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+int gPickEffects = 0;
+
+// The game's pick effect flies the item and then adds it; here it lands at
+// once.
+ActionGraph* landAtOnce(const char*, EffectRegistry::Arguments* arguments)
+{
+    ++gPickEffects;
+    auto* object = static_cast<GraphicObject*>((*arguments)[0]);
+    if (PAItem* item = PAItem::fromObject(object))
+        currentInventory()->addItem(item, true);
+    return nullptr;
+}
+
+std::vector<void*> gHighlighted;
+
+ActionGraph* noteHighlight(const char*, EffectRegistry::Arguments* arguments)
+{
+    gHighlighted.push_back((*arguments)[0]);
+    return nullptr;
+}
+
+std::string item(const std::string& id, const std::string& extra = "")
+{
+    return "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><iconSpriteId>SPR_grid</iconSpriteId>" +
+           extra + "</item>";
+}
+
+std::string placeholder(int index, int x)
+{
+    return "<graphic-object><id>ph_inventory_item_" + std::to_string(index) + "</id><position>" + std::to_string(x) +
+           " 500</position><size>40 40</size><layer>3</layer></graphic-object>";
+}
+
+class InventoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gui::Frame::registerSceneObjectType();
+        SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
+        EffectRegistry::instance()->registerEffect("EffectPickItem", &landAtOnce);
+        EffectRegistry::instance()->registerEffect("EffectInventoryItemHighlighted", &noteHighlight);
+        gPickEffects = 0;
+        gHighlighted.clear();
+        files.text["CFG_game_scenes"] =
+            "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource></sceneResources>";
+        files.text["PAS_yard"] = adventureScene(
+            "yard", 10, "SCN_yard",
+            item("gem", "<pickable>1</pickable><rotatable>1</rotatable>") + item("ring", "<pickable>1</pickable>") +
+                item("cup", "<pickable>1</pickable>") + item("bell", "<pickable>1</pickable>") +
+                item("lamp", "<pickable>1</pickable>") + item("amulet") +
+                item("p1", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") +
+                item("p2", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") + item("p3", "<groupItemId>amulet</groupItemId>") +
+                item("charm") + item("c1", "<groupItemId>charm</groupItemId>") +
+                item("c2", "<groupItemId>charm</groupItemId>") +
+                item("boot", "<pickable>1</pickable><dontPickToInventory>1</dontPickToInventory>") +
+                "<item><id>watcher</id><visible>1</visible><enabled>1</enabled><gameEvents>"
+                "<inventoryItemComplete><itemId>amulet</itemId><gameActions><incItemProperty><itemId>watcher"
+                "</itemId><state>1</state></incItemProperty></gameActions></inventoryItemComplete>"
+                "</gameEvents></item>");
+        std::string objects;
+        int x = 40;
+        for (const char* id : {"gem", "ring", "cup", "bell", "lamp", "p1", "p2", "p3", "c1", "c2", "boot", "watcher"}) {
+            objects += boxObject(id, x, 100);
+            x += 60;
+        }
+        files.text["SCN_yard"] = "<scene><objects>" + objects + "</objects></scene>";
+        // The bar: a frame over (200..600, 450..550) holding a board over
+        // (200..800) with six placeholder slots 60 apart.
+        std::string slots;
+        for (int i = 0; i < 6; ++i)
+            slots += placeholder(i, 250 + 60 * i);
+        files.text["SCN_inv"] =
+            "<scene><objects><frame><id>FRM_inv</id><position>400 500</position><size>400 100</size>"
+            "<transparent-pick>0</transparent-pick><children><frame><id>BRD_inv</id><position>500 500</position>"
+            "<size>600 100</size><transparent-pick>0</transparent-pick><crop-content>0</crop-content><children>" +
+            slots +
+            "<text><id>ph_inventory_item_text_0</id><text>x</text><position>260 520</position><size>40 20</size>"
+            "<layer>0</layer></text></children></frame></children></frame></objects></scene>";
+        files.text["SCN_hold"] = "<scene><objects/></scene>";
+        manager = startAdventure(files, [] {
+            GlobalOptions* options = GlobalOptions::instance();
+            for (auto [key, value] : {std::pair{"InventoryFrame", "FRM_inv"}, std::pair{"InventoryBoard", "BRD_inv"},
+                                      std::pair{"InventoryTile", "0"}, std::pair{"InventoryVisibleSlots", "3"},
+                                      std::pair{"HoldItemSceneId", "SCN_hold"}})
+                options->setValue("PuzzleAdventure", key, value);
+            for (const char* id : {"SCN_inv", "SCN_hold"})
+                SceneManager::instance()->loadScene(id, 1)->setId(id);
+        });
+        inventory = manager->getInventory();
+    }
+    void TearDown() override { stopAdventure(); }
+
+    PAItem* find(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+    void pick(const char* id) { inventory->pickItem(find(id), false, true); }
+    int slotOf(const char* id) { return inventory->findEntry(id)->slotIndex; }
+    std::size_t boardObjects() { return inventory->mBoard->LayeredContainer<GraphicObject>::getObjects().size(); }
+    // A press at a slot, in the board's space, as the board hands it on.
+    void pressSlot(int slot, int button)
+    {
+        auto* event = EventFactory::instance()->create<MouseButtonPressEvent>();
+        event->mPosition = inventory->mSlotPositions[static_cast<std::size_t>(slot)];
+        event->mButton = button;
+        PAInventory::onSlotPressed(inventory, event);
+        EventFactory::instance()->release(event);
+    }
+    void pressScene(Scene* scene, int button)
+    {
+        auto* event = EventFactory::instance()->create<MouseButtonPressEvent>();
+        event->mButton = button;
+        scene->dispatch(event);
+        EventFactory::instance()->release(event);
+    }
+    std::string saved()
+    {
+        TiXmlElement element("x");
+        inventory->saveState(&element);
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return printer.CStr();
+    }
+    void load(const std::string& text)
+    {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        inventory->loadState(document.RootElement());
+        inventory->reinitAfterLoad();
+    }
+    GameAction* action(const std::string& xml)
+    {
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        return GameActionPool::instance()->loadAction(document.RootElement());
+    }
+    void run(GameAction* prototype, const std::string& inherited = "")
+    {
+        prototype->mInheritItemId = inherited;
+        prototype->execute();
+        EXPECT_TRUE(prototype->mFinished);
+        GameActionPool::instance()->release(prototype->getName(), prototype);
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    PAManager* manager = nullptr;
+    PAInventory* inventory = nullptr;
+};
+
+TEST_F(InventoryTest, TheViewReadsItsSlotsFromThePlaceholders)
+{
+    ASSERT_NE(inventory->mBoard, nullptr);
+    ASSERT_EQ(inventory->mSlotPositions.size(), 6u);
+    // Board space: the board stands at (500, 500).
+    EXPECT_EQ(inventory->mSlotPositions[0], Vector2(-250, 0));
+    EXPECT_EQ(inventory->mSlotStep, Vector2(60, 0));
+    EXPECT_EQ(inventory->mTextOffset, Vector2(10, 20));
+    EXPECT_EQ(inventory->mIconLayer, 3);
+    EXPECT_FALSE(inventory->mBoard->findChildById("ph_inventory_item_0")->isVisible());
+}
+
+TEST_F(InventoryTest, PickedItemsFillTheSlotsInOrderAndARemovalClosesTheGap)
+{
+    for (const char* id : {"gem", "ring", "cup"})
+        pick(id);
+    EXPECT_EQ(gPickEffects, 3);
+    EXPECT_EQ(find("gem")->mLocationId, 1);
+    EXPECT_EQ(slotOf("gem"), 0);
+    EXPECT_EQ(slotOf("ring"), 1);
+    EXPECT_EQ(slotOf("cup"), 2);
+    EXPECT_EQ(inventory->findEntry("cup")->icon->getPosition(), inventory->mSlotPositions[2]);
+    EXPECT_EQ(inventory->findEntry("cup")->icon->getId(), std::string("Inventory_icon_cup"));
+    inventory->removeItem(find("ring"));
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+    EXPECT_EQ(slotOf("cup"), 1);
+    EXPECT_EQ(inventory->mVisibleEntryCount, 2);
+    // The tooltip's lookup: the icon under a screen point inside the window.
+    const Vector2 slot1 = inventory->getItemSlotPosition("cup");
+    EXPECT_EQ(slot1, Vector2(310, 500));
+    EXPECT_EQ(inventory->findItemAt(slot1.x, slot1.y), find("cup"));
+    EXPECT_EQ(inventory->findItemAt(700, 500), nullptr);
+}
+
+// A second plain add used to build objects nothing showed and move the
+// counters on.
+TEST_F(InventoryTest, ARepeatedPlainAddChangesNothing)
+{
+    pick("gem");
+    const std::size_t objects = boardObjects();
+    inventory->addItem(find("gem"), true);
+    EXPECT_EQ(boardObjects(), objects);
+    EXPECT_EQ(inventory->mVisibleEntryCount, 1);
+    EXPECT_EQ(inventory->mNextPosIndex, 1);
+    pick("ring");
+    EXPECT_EQ(slotOf("ring"), 1);
+}
+
+TEST_F(InventoryTest, PiecesCountThenCompleteTheGroupOnce)
+{
+    takeLogLines();
+    inventory->addItem(find("p1"), true);
+    InventoryEntry* entry = inventory->findEntry("amulet");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->countText, nullptr);
+    EXPECT_EQ(entry->countText->getText(), std::string("1/3"));
+    inventory->addItem(find("p2"), true);
+    EXPECT_EQ(entry->countText->getText(), std::string("2/3"));
+    EXPECT_TRUE(entry->locked);
+    // Another group's completion does not reach the amulet's receiver.
+    inventory->addItem(find("c1"), false);
+    inventory->addItem(find("c2"), false);
+    EXPECT_EQ(inventory->findEntry("charm"), nullptr); // an invisible group goes when complete
+    EXPECT_FALSE(find("c1")->mEnabled);
+    inventory->addItem(find("p3"), true);
+    EXPECT_FALSE(entry->locked);
+    EXPECT_EQ(entry->groupNr, 0);
+    EXPECT_EQ(entry->countText, nullptr);
+    for (const char* piece : {"p1", "p2", "p3"})
+        EXPECT_FALSE(find(piece)->mEnabled) << piece;
+    manager->update(0.016f);
+    EXPECT_EQ(find("watcher")->mState, 1);
+    int received = 0;
+    for (const std::string& line : takeLogLines())
+        received += line.find("Received Event InventoryItemComplete") != std::string::npos;
+    EXPECT_EQ(received, 1);
+}
+
+TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
+{
+    pick("gem");
+    inventory->addItem(find("p1"), true); // a group entry in slot 1
+    pressSlot(1, 0);
+    EXPECT_NE(inventory->findEntry("amulet"), nullptr);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    pressSlot(0, 0);
+    EXPECT_EQ(inventory->findEntry("gem"), nullptr);
+    ASSERT_EQ(inventory->getHeldItem(), find("gem"));
+    EXPECT_EQ(slotOf("amulet"), 0);
+    Scene* hold = SceneManager::instance()->findById("SCN_hold");
+    ASSERT_NE(inventory->getCursorSprite(), nullptr);
+    EXPECT_EQ(inventory->getCursorSprite()->getScene(), hold);
+    // While an item is held a slot press only clicks.
+    pressSlot(0, 0);
+    EXPECT_NE(inventory->findEntry("amulet"), nullptr);
+
+    Scene* bar = SceneManager::instance()->findById("SCN_inv");
+    pressScene(bar, 0);
+    EXPECT_FLOAT_EQ(find("gem")->getRotation(), 0.0f);
+    pressScene(bar, 1);
+    pressScene(bar, 1);
+    EXPECT_FLOAT_EQ(find("gem")->getRotation(), 2 * 0.785398163f);
+    EXPECT_FLOAT_EQ(inventory->getCursorSprite()->getRotation(), 2 * 0.785398163f);
+    find("gem")->setRotation(0.5f); // the cursor copy turns with its item
+    EXPECT_FLOAT_EQ(inventory->getCursorSprite()->getRotation(), 0.5f);
+
+    inventory->releaseHeldItem(true);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(slotOf("gem"), 1);
+    EXPECT_TRUE(hold->getObjects().empty());
+}
+
+TEST_F(InventoryTest, ANonRotatableHeldItemIgnoresTheRightButton)
+{
+    inventory->pickItem(find("ring"), true, false);
+    pressScene(SceneManager::instance()->findById("SCN_inv"), 1);
+    EXPECT_FLOAT_EQ(find("ring")->getRotation(), 0.0f);
+}
+
+TEST_F(InventoryTest, AnItemThatStaysOutOfTheInventoryGoesBackToItsScene)
+{
+    pick("boot");
+    EXPECT_EQ(inventory->getHeldItem(), find("boot"));
+    EXPECT_EQ(gPickEffects, 0);
+    inventory->releaseHeldItem(true);
+    EXPECT_EQ(find("boot")->mLocationId, 0);
+    EXPECT_TRUE(inventory->getEntries().empty());
+}
+
+TEST_F(InventoryTest, TheWindowClampsAndScrollsToAnItem)
+{
+    for (const char* id : {"gem", "ring", "cup", "bell", "lamp"})
+        pick(id);
+    struct Case {
+        int shift;
+        int first;
+    } cases[] = {{1, 1}, {5, 2}, {-9, 0}, {2, 2}, {-1, 1}};
+    for (const Case& c : cases) {
+        inventory->shift(c.shift, false);
+        EXPECT_EQ(inventory->mFirstVisibleSlot, c.first) << c.shift;
+    }
+    inventory->shift(-1, false);
+    // "lamp" sits in slot 4 while slots 0 to 2 show: the window moves by 2
+    // and the point is where slot 2 is now.
+    const Vector2 at = inventory->scrollToItem("lamp");
+    EXPECT_EQ(inventory->mFirstVisibleSlot, 2);
+    EXPECT_EQ(at, Vector2(370, 500));
+    // An item without an entry scrolls to the next free slot.
+    inventory->shift(-9, false);
+    inventory->scrollToItem("watcher");
+    EXPECT_EQ(inventory->mFirstVisibleSlot, 3);
+}
+
+// Only groups with pieces left in a shown scene light up.
+TEST_F(InventoryTest, HighlightingPicksGroupsWithPiecesInTheShownScenes)
+{
+    pick("gem");
+    pick("p1"); // "p2" lies in the yard still
+    PASceneManager* scenes = manager->getSceneManager();
+    scenes->setSceneVisible("yard", false);
+    inventory->highlightSceneRelatedItems(true, false, nullptr);
+    EXPECT_TRUE(gHighlighted.empty());
+    scenes->setSceneVisible("yard", true);
+    scenes->setSceneEnabled("yard", true);
+    inventory->highlightSceneRelatedItems(true, false, nullptr);
+    ASSERT_EQ(gHighlighted.size(), 1u);
+    EXPECT_EQ(gHighlighted[0], inventory->findEntry("amulet"));
+    inventory->highlightSceneRelatedItems(false, false, nullptr);
+    EXPECT_EQ(gHighlighted.size(), 1u);
+}
+
+TEST_F(InventoryTest, TheStateRoundTripsAndRepeatedLoadsLeaveNoDuplicates)
+{
+    pick("gem");
+    pick("ring");
+    inventory->addItem(find("p1"), true);
+    pressSlot(1, 0); // "ring" onto the cursor
+    const std::string withHeld = saved();
+    EXPECT_NE(withHeld.find("<held>ring</held>"), std::string::npos) << withHeld;
+    // Entries in id order, whatever their slots.
+    EXPECT_LT(withHeld.find("<id>amulet</id>"), withHeld.find("<id>gem</id>"));
+    const std::size_t objects = boardObjects();
+
+    pick("cup"); // not in the save: its icon must go with the load
+    for (int i = 0; i < 3; ++i) {
+        load(withHeld);
+        EXPECT_EQ(saved(), withHeld) << i;
+        EXPECT_EQ(boardObjects(), objects) << i;
+        EXPECT_EQ(inventory->getHeldItem(), find("ring"));
+        EXPECT_EQ(SceneManager::instance()->findById("SCN_hold")->getObjects().size(), 1u) << i;
+        ASSERT_NE(inventory->findEntry("amulet")->countText, nullptr);
+        EXPECT_EQ(inventory->findEntry("amulet")->countText->getText(), std::string("1/3"));
+    }
+    EXPECT_EQ(inventory->mVisibleEntryCount, 2);
+    EXPECT_EQ(inventory->mNextPosIndex, 3);
+}
+
+// Loading used to keep the cursor copy and the pending held item of the
+// state it replaced.
+TEST_F(InventoryTest, ALoadWithoutAHeldItemLetsGoOfTheOneHeld)
+{
+    pick("gem");
+    const std::string nothingHeld = saved();
+    inventory->pickItem(find("ring"), true, false);
+    load(nothingHeld);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_TRUE(SceneManager::instance()->findById("SCN_hold")->getObjects().empty());
+    load(nothingHeld);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(slotOf("gem"), 0);
+}
+
+TEST_F(InventoryTest, DamagedSavedNumbersAreClampedAndUnknownItemsSkipped)
+{
+    pick("gem");
+    takeLogLines();
+    load("<inventory><items><item><id>gem</id><visible>1</visible><posIndex>2147483647</posIndex>"
+         "<iconObjId>Inventory_icon_gem</iconObjId></item>"
+         "<item><id>amulet</id><visible>0</visible><groupNr>-5</groupNr><nr>99999999</nr></item>"
+         "<item><id>nobody</id><visible>0</visible></item><item><visible>1</visible></item>"
+         // Ids of objects that are not this entry's: the frame, and the gem's
+         // icon claimed a second time.
+         "<item><id>ring</id><visible>1</visible><iconObjId>FRM_inv</iconObjId></item>"
+         "<item><id>cup</id><visible>1</visible><iconObjId>Inventory_icon_gem</iconObjId></item></items>"
+         "<held>ghost</held></inventory>");
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Saved inventory number out of range"));
+    EXPECT_EQ(inventory->findEntry("gem")->posIndex, 1000000);
+    EXPECT_EQ(inventory->findEntry("amulet")->groupNr, 0);
+    EXPECT_EQ(inventory->findEntry("nobody"), nullptr);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(inventory->getEntries().size(), 4u);
+    // Each visible entry got an icon of its own on the board.
+    const Sprite* gem = inventory->findEntry("gem")->icon;
+    const Sprite* ring = inventory->findEntry("ring")->icon;
+    const Sprite* cup = inventory->findEntry("cup")->icon;
+    ASSERT_TRUE(gem != nullptr && ring != nullptr && cup != nullptr);
+    EXPECT_TRUE(gem != cup && ring != cup);
+    EXPECT_EQ(std::string(ring->getId()), "Inventory_icon_ring");
+    inventory->removeItem(find("cup"));
+    inventory->removeItem(find("ring"));
+    EXPECT_NE(SceneManager::instance()->findObjectRecursive("FRM_inv"), nullptr);
+    pick("bell"); // the counter goes on from the clamped number
+    EXPECT_EQ(inventory->findEntry("bell")->posIndex, 1000001);
+    EXPECT_EQ(slotOf("bell"), 1);
+}
+
+TEST_F(InventoryTest, APressOnAPickableItemPicksItBeforeItsClick)
+{
+    auto* event = EventFactory::instance()->create<MouseButtonPressEvent>();
+    event->mButton = 1;
+    find("gem")->peekGraphicObject()->dispatch(event);
+    EXPECT_EQ(find("gem")->mLocationId, 0); // the right button only clicks
+    event->mButton = 0;
+    find("gem")->peekGraphicObject()->dispatch(event);
+    EventFactory::instance()->release(event);
+    EXPECT_EQ(find("gem")->mLocationId, 1);
+    EXPECT_EQ(slotOf("gem"), 0);
+}
+
+TEST_F(InventoryTest, TheInventoryActionsAddRemoveShiftAndHold)
+{
+    run(action("<addInventoryItem><itemId>gem</itemId><visible>1</visible></addInventoryItem>"));
+    run(action("<addInventoryItem/>"), "ring"); // the inherited item, invisible
+    EXPECT_TRUE(inventory->findEntry("gem")->visible);
+    EXPECT_FALSE(inventory->findEntry("ring")->visible);
+    run(action("<removeInventoryItem><itemId>ring</itemId></removeInventoryItem>"));
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+    run(action("<removeInventoryItem><itemId>nobody</itemId></removeInventoryItem>"));
+    run(action("<shiftInventory><shiftNrSlots>3</shiftNrSlots></shiftInventory>"));
+    EXPECT_EQ(inventory->mFirstVisibleSlot, 0);
+    run(action("<showInventory><show>1</show></showInventory>"));
+
+    // grabItem: an unknown item is skipped with a warning.
+    takeLogLines();
+    run(action("<grabItem><itemId>nobody</itemId></grabItem>"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Item to grab not found"));
+    // A held item that the action does not consume goes back to the
+    // inventory instead of being lost.
+    inventory->pickItem(find("cup"), true, false);
+    run(action("<grabItem><itemId>bell</itemId></grabItem>"));
+    EXPECT_NE(inventory->findEntry("cup"), nullptr);
+    EXPECT_NE(inventory->findEntry("bell"), nullptr);
+    inventory->pickItem(find("lamp"), true, false);
+    run(action("<cursorReleaseItem/>"), "watcher");
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_NE(inventory->findEntry("lamp"), nullptr);
+    // The item the action is about is used up.
+    inventory->pickItem(find("ring"), true, false);
+    run(action("<cursorReleaseItem/>"), "ring");
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+    EXPECT_EQ(find("ring")->mLocationId, 1);
+    run(action("<cursorReleaseItem/>")); // nothing held
+}
+
+TEST_F(InventoryTest, TheActionsKeepTheirFieldsThroughASave)
+{
+    const char* cases[] = {
+        "<addInventoryItem><itemId>gem</itemId><objectiveListId>l</objectiveListId><objectiveTextId>t"
+        "</objectiveTextId><objectiveSpriteId>s</objectiveSpriteId><randomObjectivePosition>1"
+        "</randomObjectivePosition><visible>1</visible></addInventoryItem>",
+        "<removeInventoryItem><itemId>gem</itemId></removeInventoryItem>",
+        "<shiftInventory><shiftNrSlots>-2</shiftNrSlots></shiftInventory>",
+        "<showInventory><show>1</show></showInventory>",
+        "<grabItem><itemId>gem</itemId></grabItem>",
+        "<cursorReleaseItem/>",
+    };
+    for (const char* xml : cases) {
+        GameAction* first = action(xml);
+        ASSERT_NE(first, nullptr) << xml;
+        TiXmlElement element(first->getName());
+        first->save(&element);
+        GameAction* second = GameActionPool::instance()->loadAction(&element);
+        TiXmlElement again(first->getName());
+        second->save(&again);
+        TiXmlPrinter a;
+        TiXmlPrinter b;
+        element.Accept(&a);
+        again.Accept(&b);
+        EXPECT_EQ(std::string(a.CStr()), b.CStr()) << xml;
+        GameActionPool::instance()->release(first->getName(), first);
+        GameActionPool::instance()->release(second->getName(), second);
+    }
+}
+
+} // namespace
