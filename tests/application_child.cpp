@@ -416,6 +416,15 @@ void click(Platform_Impl* platform, float x, float y)
     platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, x, y);
 }
 
+// Clicks the middle of an adventure item's object, wherever the data put it.
+void clickItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    if (object != nullptr)
+        click(platform, object->getX(), object->getY());
+}
+
 void quit()
 {
     SDL_Event event;
@@ -1067,10 +1076,11 @@ std::string runTower()
 
 // ---- the cellar's padlock and the objective list ---------------------------------------
 
-// As the lever probe up to the cellar (the objective list shows its first
-// objective in the courtyard and, in the cellar, strikes it through and
-// adds the chest's); then clicks the chest, whose padlock shows, and clicks
-// it again, which hides it.
+// Picks the key in the courtyard, then as the lever probe up to the cellar
+// (the objective list shows its first objectives in the courtyard and, in
+// the cellar, strikes one through and adds the chest's); clicks the chest,
+// whose padlock shows, and again, which hides it; then lifts the key from
+// its slot and clicks the chest with it, which opens it.
 struct PadlockProbe {
     int renders = 0;
     int phase = 0;
@@ -1110,6 +1120,7 @@ void probePadlock(void* user)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAItem* chest = scenes != nullptr ? scenes->findItem("chest", false) : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     auto next = [probe] { ++probe->phase; };
     EffectRegistry* effects = EffectRegistry::instance();
     switch (probe->phase) {
@@ -1120,18 +1131,24 @@ void probePadlock(void* user)
             next();
         break;
     }
-    case 1: // the courtyard: its first objective, then the lever
-        if (Game::instance()->isAdventureShown() && objectiveCount() == 1 &&
+    case 1: // the courtyard: its first objectives, then the key
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 2 &&
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportObjectives(probe, "courtyard");
+            clickItem(platform, scenes, "key");
+            next();
+        }
+        break;
+    case 2: // the key has landed in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && !effects->isEffectPlaying("EffectPickItem", "PickItem")) {
             platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 560, 440);
             platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 560, 440);
             next();
         }
         break;
-    case 2: { // the cellar, once its objectives have settled
+    case 3: { // the cellar, once its objectives have settled
         pa::PAScene* cellar = scenes->getScene("cellar");
-        if (cellar->getEngineScene()->isVisible() && objectiveCount() == 2 &&
+        if (cellar->getEngineScene()->isVisible() && objectiveCount() == 3 &&
             !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
             !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
             reportObjectives(probe, "cellar");
@@ -1141,7 +1158,7 @@ void probePadlock(void* user)
         }
         break;
     }
-    case 3: // the padlock shows and its effect ends
+    case 4: // the padlock shows and its effect ends
         if (chest->getPadlock() != nullptr && chest->getPadlock()->isShown() &&
             !effects->isEffectPlaying("EffectPadlockShow", "chest")) {
             Sprite* main = chest->getPadlock()->getMainSprite();
@@ -1152,23 +1169,40 @@ void probePadlock(void* user)
             next();
         }
         break;
-    case 4: // the second click hides it
+    case 5: // the second click hides it
         if (!chest->getPadlock()->isShown() && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
             Sprite* main = chest->getPadlock()->getMainSprite();
             probe->report << "padlockHidden=1\n";
             probe->report << "padlockVisibleAfter=" << (main != nullptr && main->isVisible()) << "\n";
             probe->report << "chestAfter=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
             probe->report << "chestLocked=" << chest->mLocked << "\n";
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
             next();
-            quit();
+        }
+        break;
+    case 6: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            probe->report << "keyHeld=1\n";
+            click(platform, 640, 420);
+            next();
+        }
+        break;
+    case 7: // the key opened it and was used up
+        if (!chest->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
+            probe->report << "chestLockedAfterKey=" << chest->mLocked << "\n";
+            probe->report << "keyHeldAfter=" << inventory->hasHeldItem() << "\n";
+            probe->report << "keyEntryAfter=" << (inventory->findEntry("key") != nullptr) << "\n";
+            reportObjectives(probe, "opened");
+            next();
         }
         break;
     default:
         break;
     }
-    if (probe->phase == 5 || (probe->phase < 5 && probe->renders > 20000)) { // done, or never got there
+    if (probe->phase == 8 || (probe->phase < 8 && probe->renders > 20000)) { // done, or never got there
         probe->report << "phase=" << probe->phase << "\n";
-        probe->phase = 6; // reported once
+        probe->phase = 9; // reported once
         quit();
     }
 }
@@ -1337,7 +1371,7 @@ void probeInventory(void* user)
         break;
     case 1:
         if (since == 2) {
-            click(platform, 300, 420);
+            clickItem(platform, scenes, "coin");
             probe->stage = 2;
             probe->waitFrom = probe->renders;
         }
@@ -1357,21 +1391,21 @@ void probeInventory(void* user)
         if (since == 2) {
             const Vector2 at = inventory->getItemSlotPosition("coin");
             probe->report << "coinSlotPixel=" << hex(readLogicalPixel(platform, at.x, at.y)) << "\n";
-            click(platform, 120, 300);
+            clickItem(platform, scenes, "amulet_piece_1");
             probe->stage = 4;
         }
         break;
     case 4:
         if (countText() == "1/3") {
             probe->report << "amulet1=" << countText() << "\n";
-            click(platform, 420, 220);
+            clickItem(platform, scenes, "amulet_piece_2");
             probe->stage = 5;
         }
         break;
     case 5:
         if (countText() == "2/3") {
             probe->report << "amulet2=" << countText() << "\n";
-            click(platform, 960, 420);
+            clickItem(platform, scenes, "amulet_piece_3");
             probe->stage = 6;
         }
         break;

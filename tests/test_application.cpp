@@ -655,24 +655,25 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
 } // namespace
 
 // The cellar's chest: a click shows its padlock (the lock drawn over the
-// chest), the next hides it; the objective list follows the way there.
+// chest), the next hides it, and the key picked in the courtyard, held on
+// the cursor, opens it; the objective list follows the way there.
 TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFollow)
 {
     InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
     const std::string report = runChild("padlock", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
-    ASSERT_EQ(field(report, "phase"), "5") << report;
-    EXPECT_EQ(field(report, "courtyardObjectives"), "1") << report;
+    ASSERT_EQ(field(report, "phase"), "8") << report;
+    EXPECT_EQ(field(report, "courtyardObjectives"), "2") << report;
     EXPECT_EQ(field(report, "courtyardListVisible"), "1") << report;
     EXPECT_EQ(field(report, "courtyardObjective"),
               "AUTO_ID_TXT_objective_cellar0 text=Find the cellar visible=1 complete=0 strike=0")
         << report;
-    EXPECT_EQ(field(report, "cellarObjectives"), "2") << report;
+    EXPECT_EQ(field(report, "cellarObjectives"), "3") << report;
     EXPECT_NE(report.find("cellarObjective=AUTO_ID_TXT_objective_cellar0 text=Find the cellar visible=1 complete=1 "
                           "strike=1"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("cellarObjective=AUTO_ID_TXT_objective_chest1 text=Open the chest visible=1 complete=0 "
+    EXPECT_NE(report.find("cellarObjective=AUTO_ID_TXT_objective_chest2 text=Open the chest visible=1 complete=0 "
                           "strike=0"),
               std::string::npos)
         << report;
@@ -684,8 +685,18 @@ TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFoll
     EXPECT_EQ(field(report, "padlockVisibleAfter"), "0") << report;
     EXPECT_EQ(field(report, "chestAfter"), field(report, "chestBefore")) << report;
     EXPECT_EQ(field(report, "chestLocked"), "1") << report;
+    // The key lifted from its slot opens the chest and is used up; the
+    // chest's objective is done.
+    EXPECT_EQ(field(report, "keyHeld"), "1") << report;
+    EXPECT_EQ(field(report, "chestLockedAfterKey"), "0") << report;
+    EXPECT_EQ(field(report, "keyHeldAfter"), "0") << report;
+    EXPECT_EQ(field(report, "keyEntryAfter"), "0") << report;
+    EXPECT_NE(report.find("openedObjective=AUTO_ID_TXT_objective_chest2 text=Open the chest visible=1 complete=1"),
+              std::string::npos)
+        << report;
     std::size_t at = 0;
     for (const char* line : {"Executing Action AddRemoveObjective", "Received Event EnterScene",
+                             "Executing Action AddRemoveObjective", "Received Event PadlockUsed",
                              "Executing Action AddRemoveObjective"}) {
         const std::size_t found = report.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << " missing or out of order\n" << report;

@@ -195,6 +195,26 @@ TEST_F(RouterTest, SelfRemovalWaitsForTheOutermostDispatch)
     EXPECT_TRUE(take().empty());
 }
 
+// A listener already reached may be removed and freed by a later one (an
+// object taken out of its scene by a click): the deferred removal must not
+// read the freed receiver (ASan checks).
+TEST_F(RouterTest, ReceiverFreedAfterItsDeferredRemovalIsNeverRead)
+{
+    auto gone = probe("gone"), deleter = probe("deleter"), other = probe("other");
+    router.addListener(kKey, gone.get(), &Probe::call);
+    router.addListener(kKey, deleter.get(), &Probe::call);
+    deleter->onCall = [&] {
+        router.removeListener(kKey, gone.get());
+        router.addListener(kKey, other.get(), &Probe::call);
+        gone.reset();
+    };
+    router.dispatch(key);
+    EXPECT_EQ(take(), Log({"gone", "deleter"}));
+    deleter->onCall = nullptr;
+    router.dispatch(key);
+    EXPECT_EQ(take(), Log({"deleter", "other"}));
+}
+
 TEST_F(RouterTest, ListenerAddedDuringDispatchHearsTheNextEvent)
 {
     auto a = probe("a"), late = probe("late");

@@ -56,6 +56,9 @@ public:
         enum Operation { None = -1, Add = 0, Remove = 1 };
         ListenerSet* listeners = nullptr;
         EventReceiver* receiver = nullptr;
+        // Taken when deferred: the receiver may be freed before the change
+        // is applied, and its address is then only compared.
+        std::uint64_t order = 0;
         EventCallback callback = nullptr;
         int operation = None;
         void onAcquire() override;
@@ -104,8 +107,8 @@ protected:
 
 private:
     static const ListenerSet* findBucket(const TypeEntry& entry, const Event& event);
-    static void insertNow(ListenerSet& set, EventReceiver* receiver, EventCallback callback);
-    static void eraseNow(ListenerSet& set, EventReceiver* receiver);
+    static void insertNow(ListenerSet& set, EventReceiver* receiver, std::uint64_t order, EventCallback callback);
+    static void eraseNow(ListenerSet& set, const EventReceiver* receiver, std::uint64_t order);
     static bool contains(const ListenerSet& set, const EventReceiver* receiver);
     static void deliver(ListenerSet& set, const Event& event, const ReceiverSet* include,
                         const ReceiverSet* exclude, bool& handled);

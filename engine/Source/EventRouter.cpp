@@ -7,9 +7,8 @@
 namespace qor {
 namespace {
 
-EventRouter::ListenerSet::iterator lowerBound(EventRouter::ListenerSet& set, const EventReceiver* receiver)
+EventRouter::ListenerSet::iterator lowerBound(EventRouter::ListenerSet& set, std::uint64_t order)
 {
-    const auto order = receiver->getReceiverOrder();
     return std::lower_bound(set.begin(), set.end(), order,
                             [](const EventRouter::Listener& l, std::uint64_t o) { return l.order < o; });
 }
@@ -26,6 +25,7 @@ void EventRouter::DeferredEntry::onAcquire()
 {
     listeners = nullptr;
     receiver = nullptr;
+    order = 0;
     callback = nullptr;
     operation = None;
 }
@@ -55,21 +55,21 @@ void EventRouter::removeDestroyWatcher(EventReceiver* receiver)
 
 bool EventRouter::contains(const ListenerSet& set, const EventReceiver* receiver)
 {
-    auto it = lowerBound(const_cast<ListenerSet&>(set), receiver);
+    auto it = lowerBound(const_cast<ListenerSet&>(set), receiver->getReceiverOrder());
     return it != set.end() && it->receiver == receiver;
 }
 
-void EventRouter::insertNow(ListenerSet& set, EventReceiver* receiver, EventCallback callback)
+void EventRouter::insertNow(ListenerSet& set, EventReceiver* receiver, std::uint64_t order, EventCallback callback)
 {
-    auto it = lowerBound(set, receiver);
+    auto it = lowerBound(set, order);
     if (it != set.end() && it->receiver == receiver)
         return; // the first callback stays
-    set.insert(it, Listener{receiver, receiver->getReceiverOrder(), callback, false});
+    set.insert(it, Listener{receiver, order, callback, false});
 }
 
-void EventRouter::eraseNow(ListenerSet& set, EventReceiver* receiver)
+void EventRouter::eraseNow(ListenerSet& set, const EventReceiver* receiver, std::uint64_t order)
 {
-    auto it = lowerBound(set, receiver);
+    auto it = lowerBound(set, order);
     if (it != set.end() && it->receiver == receiver)
         set.erase(it);
 }
@@ -80,12 +80,13 @@ void EventRouter::insertListener(TypeEntry& entry, ListenerSet& set, EventReceiv
         DeferredEntry* deferred = mDeferredPool.acquire();
         deferred->listeners = &set;
         deferred->receiver = receiver;
+        deferred->order = receiver->getReceiverOrder();
         deferred->callback = callback;
         deferred->operation = DeferredEntry::Add;
         mDeferred.push_back(deferred);
         return;
     }
-    insertNow(set, receiver, callback);
+    insertNow(set, receiver, receiver->getReceiverOrder(), callback);
 }
 
 void EventRouter::eraseListener(TypeEntry& entry, ListenerSet& set, EventReceiver* receiver)
@@ -94,11 +95,12 @@ void EventRouter::eraseListener(TypeEntry& entry, ListenerSet& set, EventReceive
         DeferredEntry* deferred = mDeferredPool.acquire();
         deferred->listeners = &set;
         deferred->receiver = receiver;
+        deferred->order = receiver->getReceiverOrder();
         deferred->operation = DeferredEntry::Remove;
         mDeferred.push_back(deferred);
         return;
     }
-    eraseNow(set, receiver);
+    eraseNow(set, receiver, receiver->getReceiverOrder());
 }
 
 EventRouter::TypeEntry& EventRouter::getTypeEntry(TypeId type)
@@ -350,9 +352,9 @@ void EventRouter::applyDeferred()
     // nothing walks its sets any more.
     for (DeferredEntry* deferred : mDeferred) {
         if (deferred->operation == DeferredEntry::Add)
-            insertNow(*deferred->listeners, deferred->receiver, deferred->callback);
+            insertNow(*deferred->listeners, deferred->receiver, deferred->order, deferred->callback);
         else if (deferred->operation == DeferredEntry::Remove)
-            eraseNow(*deferred->listeners, deferred->receiver);
+            eraseNow(*deferred->listeners, deferred->receiver, deferred->order);
         mDeferredPool.release(deferred);
     }
     mDeferred.clear();

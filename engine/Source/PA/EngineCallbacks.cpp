@@ -4,6 +4,7 @@
 #include "LogManager.h"
 #include "LogicLayerManager.h"
 #include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAManager.h"
 #include "PAProfileManager.h"
 #include "PASavingManager.h"
@@ -142,9 +143,12 @@ void setLogicLayerState(const char* parameter)
 
 void highlightSceneRelatedObjects(const char* parameter)
 {
-    // The inventory's highlight joins with the inventory; the request is
-    // read (and a bad one reported) already.
-    parseHighlightRequest(parameter);
+    const std::optional<HighlightRequest> request = parseHighlightRequest(parameter);
+    PAInventory* inventory = currentInventory();
+    if (!request || inventory == nullptr)
+        return;
+    inventory->highlightSceneRelatedItems(request->slots, request->objectives,
+                                          request->listId.empty() ? nullptr : request->listId.c_str());
 }
 
 void displayIOSKeyboard(const char*) {}

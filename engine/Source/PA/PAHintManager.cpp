@@ -7,6 +7,7 @@
 #include "GraphicObject.h"
 #include "LogManager.h"
 #include "LogicLayerManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfileManager.h"
@@ -214,6 +215,10 @@ void PAHintManager::showHint(bool autoPlay)
             hasPosition = true;
         }
         markChanged(hinted);
+        // A piece points at its group's objective as well.
+        if (!autoPlay && !hinted->mGroupItemId.empty())
+            if (PAInventory* inventory = currentInventory())
+                inventory->highlightItemObjective(hinted->mGroupItemId.c_str());
         spent = true;
     } else {
         const HintRecord* record = bestRecords[static_cast<std::size_t>(index) - bestItems.size()];

@@ -9,8 +9,10 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
+#include "ObjectiveListManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAObjectiveList.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ParticleEmitter.h"
@@ -59,14 +61,41 @@ void markChanged(const PAItem* item)
         PASavingManager::instance()->markItemChanged(item);
 }
 
-// Objective lists join later: an entry's objective is recorded, and these
-// are the only places where the inventory reaches the lists.
-std::string addObjective(const char*, const char*, const char*, bool)
+// The inventory reaches the objective lists only through these.
+ObjectiveListManager* objectiveLists()
 {
-    return std::string();
+    PAManager* manager = PAManager::peekInstance();
+    return manager != nullptr ? manager->getObjectiveLists() : nullptr;
 }
-void setObjectiveText(const InventoryEntry&, const std::string&) {}
-void completeObjective(const InventoryEntry&) {}
+
+PAObjectiveList* objectiveListOf(const InventoryEntry& entry)
+{
+    ObjectiveListManager* lists = objectiveLists();
+    if (lists == nullptr || !entry.objectiveListId.has_value())
+        return nullptr;
+    return lists->getList(*entry.objectiveListId);
+}
+
+std::string addObjective(const char* listId, const char* textKey, const char* spriteName, bool randomPosition)
+{
+    ObjectiveListManager* lists = objectiveLists();
+    if (lists == nullptr || listId == nullptr)
+        return std::string();
+    return lists->addObjective(listId, textKey, spriteName, 0, randomPosition);
+}
+
+void setObjectiveText(const InventoryEntry& entry, const std::string& text)
+{
+    if (PAObjectiveList* list = objectiveListOf(entry))
+        list->setObjectiveText(entry.objectiveId->c_str(), text.c_str());
+}
+
+// The list is not told back: the inventory already completes the group.
+void completeObjective(const InventoryEntry& entry)
+{
+    if (PAObjectiveList* list = objectiveListOf(entry))
+        list->completeObjective(entry.objectiveId->c_str(), false, false);
+}
 
 bool hasObjective(const InventoryEntry& entry)
 {
@@ -335,9 +364,13 @@ void PAInventory::removeItem(PAItem* item)
     arrangeSlots();
 }
 
-void PAInventory::highlightItemObjective(const char*)
+void PAInventory::highlightItemObjective(const char* itemId)
 {
-    // Highlighting an objective needs the objective lists.
+    const InventoryEntry* entry = itemId != nullptr ? findEntry(itemId) : nullptr;
+    if (entry == nullptr || !hasObjective(*entry))
+        return;
+    if (PAObjectiveList* list = objectiveListOf(*entry))
+        list->highlightObjective(entry->objectiveId->c_str());
 }
 
 // ---- picking and the held item -------------------------------------------------------------

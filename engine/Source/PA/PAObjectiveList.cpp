@@ -4,6 +4,7 @@
 #include "EffectRegistry.h"
 #include "LogManager.h"
 #include "ObjectiveListManager.h"
+#include "PAInventory.h"
 #include "PAManager.h"
 #include "Random.h"
 #include "SceneManager.h"
@@ -374,9 +375,9 @@ void PAObjectiveList::completeObjective(const char* id, bool notifyInventory, bo
             }
         }
     }
-    // Completing the inventory group linked to this objective joins with
-    // the inventory (notifyInventory).
-    (void)notifyInventory;
+    if (notifyInventory && id != nullptr)
+        if (PAInventory* inventory = currentInventory())
+            inventory->completeGroupByObjective(id);
     layout();
 }
 
