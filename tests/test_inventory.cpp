@@ -14,6 +14,10 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAObjectiveList.h"
+#include "ObjectiveListManager.h"
+#include "CallbackManager.h"
+#include "EngineCallbacks.h"
 #include "PASceneManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -98,6 +102,11 @@ protected:
             objects += boxObject(id, x, 100);
             x += 60;
         }
+        // The objective list the entries' objectives go to.
+        objects += boxObject("col_goals", 100, 40) +
+                   "<pa-objective-list><id>goals</id><column-placeholder-list>col_goals</column-placeholder-list>"
+                   "<lines-per-column>4</lines-per-column><line-spacing>30</line-spacing>"
+                   "<remove-completed-objectives>0</remove-completed-objectives></pa-objective-list>";
         files.text["SCN_yard"] = "<scene><objects>" + objects + "</objects></scene>";
         // The bar: a frame over (200..600, 450..550) holding a board over
         // (200..800) with six placeholder slots 60 apart.
@@ -256,6 +265,48 @@ TEST_F(InventoryTest, PiecesCountThenCompleteTheGroupOnce)
     for (const std::string& line : takeLogLines())
         received += line.find("Received Event InventoryItemComplete") != std::string::npos;
     EXPECT_EQ(received, 1);
+}
+
+// A group entry may carry an objective: its text follows the counter, the
+// group's completion completes it, and completing the objective in its list
+// completes the group without completing the objective twice.
+TEST_F(InventoryTest, AGroupsObjectiveFollowsItsCounterAndCompletesWithIt)
+{
+    PAObjectiveList* goals = manager->getObjectiveLists()->getList("goals");
+    ASSERT_NE(goals, nullptr);
+    inventory->addItem(find("p1"), true, "goals", "TXT_amulet_count");
+    const std::string objective = *inventory->findEntry("amulet")->objectiveId;
+    ASSERT_FALSE(objective.empty());
+    const PAObjectiveList::Objective* record = goals->findObjective(objective.c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->mComplete);
+    inventory->addItem(find("p2"), true);
+    inventory->addItem(find("p3"), true);
+    record = goals->findObjective(objective.c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->mComplete);
+
+    // The other way: the list completes a charm's objective, the inventory its group.
+    inventory->addItem(find("c1"), true, "goals", "TXT_charm_count");
+    const std::string charm = *inventory->findEntry("charm")->objectiveId;
+    goals->completeObjective(charm.c_str(), true, false);
+    EXPECT_FALSE(inventory->findEntry("charm")->locked);
+    EXPECT_TRUE(goals->findObjective(charm.c_str())->mComplete);
+    manager->update(0.016f);
+}
+
+// The highlight callback reaches the inventory; a bad parameter reaches nothing.
+TEST_F(InventoryTest, TheHighlightCallbackHighlightsTheShownScenesGroups)
+{
+    registerEngineCallbacks();
+    pick("p1"); // "p2" lies in the yard still
+    manager->getSceneManager()->setSceneVisible("yard", true);
+    manager->getSceneManager()->setSceneEnabled("yard", true);
+    CallbackManager::instance()->callCallback("1 0", "ActionHighlightSceneRelatedObjects");
+    ASSERT_EQ(gHighlighted.size(), 1u);
+    EXPECT_EQ(gHighlighted[0], inventory->findEntry("amulet"));
+    CallbackManager::instance()->callCallback("1", "ActionHighlightSceneRelatedObjects");
+    EXPECT_EQ(gHighlighted.size(), 1u);
 }
 
 TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
