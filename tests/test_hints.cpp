@@ -27,6 +27,7 @@
 #include "PACursorManager.h"
 #include "PAFrameManager.h"
 #include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfileManager.h"
@@ -118,7 +119,7 @@ protected:
         gHintChanges = 0;
         for (const char* name : {"EffectHintShow", "EffectHintShowText", "EffectHintShowClue", "EffectHintUpdate",
                                  "EffectHintReady", "EffectHintEnabled", "EffectHintDisabled", "EffectTooltipShow",
-                                 "EffectTooltipHide", "HoldIn", "HoldOut", "HoldOut2"})
+                                 "EffectTooltipHide", "HoldIn", "HoldOut", "HoldOut2", "ObjectiveHint"})
             EffectRegistry::instance()->registerEffect(name, &record);
         CallbackManager::instance()->registerCallback("cbHintChanged", [](const char*) { ++gHintChanges; });
         files.text["PAS_hall"] = adventureScene(
@@ -129,7 +130,10 @@ protected:
                 item("key", "<state>0</state>") + item("chest", "<state>0</state>"));
         files.text["SCN_hall"] = "<scene><objects>" + boxObject("a", 100, 100) + boxObject("b", 300, 100) +
                                  boxObject("c", 500, 100) + boxObject("key", 700, 100) + boxObject("chest", 700, 300) +
-                                 "</objects></scene>";
+                                 boxObject("col_goals", 100, 40) +
+                                 "<pa-objective-list><id>goals</id><column-placeholder-list>col_goals"
+                                 "</column-placeholder-list><objective-hint-effect>ObjectiveHint"
+                                 "</objective-hint-effect></pa-objective-list></objects></scene>";
         manager = startAdventure(files);
         GlobalOptions* options = GlobalOptions::instance();
         for (auto [key, value] : {std::pair{"HintRechargeTime", "10.000"}, {"HardModeHintRechargeExtraTime", "5.000"},
@@ -167,6 +171,27 @@ protected:
     PASceneManager* scenes = nullptr;
     PAHintManager* hints = nullptr;
 };
+
+// A hint on a piece of a group points at the group's objective too, unless
+// the hint plays itself.
+TEST_F(HintTest, AHintOnAPiecePointsAtItsGroupsObjective)
+{
+    find("chest")->mGroupNr = 2; // a group of two pieces: the key and "a"
+    find("key")->mGroupItemId = "chest";
+    find("a")->mGroupItemId = "chest";
+    find("a")->mPriority = 9;
+    manager->getInventory()->addItem(find("key"), false, "goals", "TXT_goal");
+    auto objectiveHints = [] {
+        int count = 0;
+        for (const Play& play : gPlays)
+            count += play.runName == "ObjectiveHint";
+        return count;
+    };
+    hints->showHint(true);
+    EXPECT_EQ(objectiveHints(), 0);
+    hints->showHint(false);
+    EXPECT_EQ(objectiveHints(), 1);
+}
 
 TEST_F(HintTest, ASeededDrawPicksAmongTheHighestPriority)
 {
