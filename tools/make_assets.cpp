@@ -701,9 +701,15 @@ Image makeObjectiveMark()
     return image;
 }
 
+// Laid centred where a completed objective's text starts (its top left):
+// the line runs from the picture's middle to the right, through the
+// middle of the first line.
 Image makeObjectiveStrike()
 {
-    Image image(256, 4, argb(230, 200, 40, 30));
+    Image image(512, 24);
+    for (int y = 19; y < 22; ++y)
+        for (int x = 256; x < 256 + 190; ++x)
+            image.at(x, y) = argb(230, 200, 40, 30);
     return image;
 }
 
@@ -831,7 +837,7 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_padlock_key", "IMG_padlock_key", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 48, 24, 48, 24);
-    textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 256, 4, 256, 4);
+    textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 512, 24, 512, 24);
     // The inventory bar's slot tile.
     if (!writePng(root / "data/textures/inventory_tile.png", makeInventoryTile()))
         return 1;
