@@ -43,26 +43,28 @@ void fadeTo(EffectSteps& steps, std::uint32_t* last, GraphicObject* object, floa
     *last = *last == kNone ? steps.first(fade) : steps.then(*last, fade);
 }
 
-ActionGraph* buildTooltipShow(const char* runName, Arguments* arguments)
+// The frame given first fades to the alpha; a start alpha below 0 keeps its own.
+ActionGraph* fadeFrame(const char* runName, Arguments* arguments, float from, float to, float seconds)
 {
     auto* frame = static_cast<GraphicObject*>(effectArgument(arguments, 0));
     if (frame == nullptr)
         return nullptr;
+    if (from >= 0.0f)
+        frame->setAlpha(from);
     EffectSteps steps(runName);
     std::uint32_t last = kNone;
-    fadeTo(steps, &last, frame, 1.0f, 0.15f);
+    fadeTo(steps, &last, frame, to, seconds);
     return steps.graph();
+}
+
+ActionGraph* buildTooltipShow(const char* runName, Arguments* arguments)
+{
+    return fadeFrame(runName, arguments, -1.0f, 1.0f, 0.15f);
 }
 
 ActionGraph* buildTooltipHide(const char* runName, Arguments* arguments)
 {
-    auto* frame = static_cast<GraphicObject*>(effectArgument(arguments, 0));
-    if (frame == nullptr)
-        return nullptr;
-    EffectSteps steps(runName);
-    std::uint32_t last = kNone;
-    fadeTo(steps, &last, frame, 0.0f, 0.15f);
-    return steps.graph();
+    return fadeFrame(runName, arguments, -1.0f, 0.0f, 0.15f);
 }
 
 // The button greys out and the bar shows the recharge.
@@ -159,14 +161,7 @@ ActionGraph* buildHintShowClue(const char* runName, Arguments* arguments)
 
 ActionGraph* buildMsgBoxIn(const char* runName, Arguments* arguments)
 {
-    auto* frame = static_cast<GraphicObject*>(effectArgument(arguments, 0));
-    if (frame == nullptr)
-        return nullptr;
-    frame->setAlpha(0.0f);
-    EffectSteps steps(runName);
-    std::uint32_t last = kNone;
-    fadeTo(steps, &last, frame, 1.0f, 0.3f);
-    return steps.graph();
+    return fadeFrame(runName, arguments, 0.0f, 1.0f, 0.3f);
 }
 
 ActionGraph* buildMsgBoxOut(const char* runName, Arguments* arguments)
