@@ -1421,7 +1421,7 @@ void probeInventory(void* user)
         }
         break;
     case 7:
-        if (since == 30) { // the board has settled after the last shift
+        if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectInventoryShift", "")) { // the board has settled
             const Vector2 at = inventory->getItemSlotPosition("coin");
             click(platform, at.x, at.y);
             probe->stage = 8;
