@@ -1,7 +1,6 @@
 #pragma once
 
-#include "GameAction.h"
-#include "ItemTargets.h"
+#include "GameActionItemEffect.h"
 
 #include <string>
 
@@ -10,7 +9,7 @@ namespace qor::pa {
 // "playEffect": starts a named effect on each target item (run name: the
 // effect name and the item's id); blocking, it holds its queue until the
 // run of its single target has ended.
-class GameActionPlayEffect : public GameAction {
+class GameActionPlayEffect : public GameActionItemEffect {
 public:
     void reset() override;
     const char* getName() const override { return "playEffect"; }
@@ -20,9 +19,7 @@ public:
     void update(float dt) override;
     void trigger() override { triggerClone(*this); }
 
-    ItemTargets mTargets;
     std::string mTargetItemId; // the run a blocking action waits for; not saved
-    std::string mEffectId;
     std::string mParameters;
     bool mBlockActionQueue = false;
 };

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "GameAction.h"
-#include "ItemTargets.h"
-
-#include <string>
+#include "GameActionItemEffect.h"
 
 namespace qor::pa {
 
 // "stopEffect": removes (or first runs to its end, with "finish") the run
 // of an effect on each target item.
-class GameActionStopEffect : public GameAction {
+class GameActionStopEffect : public GameActionItemEffect {
 public:
     void reset() override;
     const char* getName() const override { return "stopEffect"; }
@@ -19,8 +16,6 @@ public:
     void update(float) override { finish(); }
     void trigger() override { triggerClone(*this); }
 
-    ItemTargets mTargets;
-    std::string mEffectId;
     bool mFinish = false;
 };
 

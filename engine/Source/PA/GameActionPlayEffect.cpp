@@ -15,22 +15,17 @@ namespace qor::pa {
 
 void GameActionPlayEffect::reset()
 {
-    GameAction::reset();
-    mTargets.reset();
+    GameActionItemEffect::reset();
     mTargetItemId.clear();
-    mEffectId.clear();
     mParameters.clear();
     mBlockActionQueue = false;
 }
 
 void GameActionPlayEffect::load(TiXmlElement* element)
 {
-    loadCommon(element);
+    GameActionItemEffect::load(element);
     if (element == nullptr)
         return;
-    mTargets.load(element);
-    if (const char* text = xmlChildText(element, "effectId"))
-        mEffectId = text;
     if (const char* text = xmlChildText(element, "parameters"))
         mParameters = text;
     parseBool(xmlChildText(element, "blockActionQueue"), &mBlockActionQueue);
@@ -38,11 +33,9 @@ void GameActionPlayEffect::load(TiXmlElement* element)
 
 void GameActionPlayEffect::save(TiXmlElement* element)
 {
-    GameAction::save(element);
+    GameActionItemEffect::save(element);
     if (element == nullptr)
         return;
-    mTargets.save(element);
-    xmlAddChildText(element, "effectId", mEffectId.c_str());
     xmlAddChildText(element, "parameters", mParameters.c_str());
     xmlAddChildText(element, "blockActionQueue", formatInt(mBlockActionQueue ? 1 : 0));
 }
@@ -53,8 +46,7 @@ void GameActionPlayEffect::execute()
     QOR_LOG_COMPONENT("PlayEffect");
     {
         QOR_LOG_COMPONENT("ActionParameters");
-        QOR_LOG_DEBUG("itemId: " << mTargets.itemId);
-        QOR_LOG_DEBUG("effectId: " << mEffectId);
+        logTargetAndEffect();
         QOR_LOG_DEBUG("parameters: " << mParameters);
         QOR_LOG_DEBUG("blockActionQueue: " << (mBlockActionQueue ? 1 : 0));
     }

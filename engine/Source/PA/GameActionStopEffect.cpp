@@ -14,30 +14,23 @@ namespace qor::pa {
 
 void GameActionStopEffect::reset()
 {
-    GameAction::reset();
-    mTargets.reset();
-    mEffectId.clear();
+    GameActionItemEffect::reset();
     mFinish = false;
 }
 
 void GameActionStopEffect::load(TiXmlElement* element)
 {
-    loadCommon(element);
+    GameActionItemEffect::load(element);
     if (element == nullptr)
         return;
-    mTargets.load(element);
-    if (const char* text = xmlChildText(element, "effectId"))
-        mEffectId = text;
     parseBool(xmlChildText(element, "finish"), &mFinish);
 }
 
 void GameActionStopEffect::save(TiXmlElement* element)
 {
-    GameAction::save(element);
+    GameActionItemEffect::save(element);
     if (element == nullptr)
         return;
-    mTargets.save(element);
-    xmlAddChildText(element, "effectId", mEffectId.c_str());
     xmlAddChildText(element, "finish", formatInt(mFinish ? 1 : 0));
 }
 
@@ -47,8 +40,7 @@ void GameActionStopEffect::execute()
     QOR_LOG_COMPONENT("StopEffect");
     {
         QOR_LOG_COMPONENT("ActionParameters");
-        QOR_LOG_DEBUG("itemId: " << mTargets.itemId);
-        QOR_LOG_DEBUG("effectId: " << mEffectId);
+        logTargetAndEffect();
     }
     mRunning = false;
     mFinished = false;
