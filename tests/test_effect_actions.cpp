@@ -178,6 +178,39 @@ TEST_F(EffectActionTest, LinkSceneHidesOneSceneAndShowsAnotherModal)
 
 namespace {
 
+// The effect actions keep their targets, effect and own fields through a
+// save, the shared part first.
+TEST_F(EffectActionTest, EffectActionsSaveTheirFieldsInOrder)
+{
+    const struct {
+        const char* xml;
+        std::vector<std::string> children; // after the common ones, in order, with their text
+    } cases[] = {
+        {"<playEffect><itemId>lamp</itemId><effectId>Glow</effectId><parameters>a b</parameters>"
+         "<blockActionQueue>1</blockActionQueue></playEffect>",
+         {"effectId=Glow", "parameters=a b", "blockActionQueue=1"}},
+        {"<stopEffect><tags>Box</tags><effectId>Hold</effectId><finish>1</finish></stopEffect>",
+         {"effectId=Hold", "finish=1"}},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.xml);
+        GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(action, nullptr) << c.xml;
+        TiXmlElement saved(action->getName());
+        action->save(&saved);
+        std::vector<std::string> children;
+        bool afterEffect = false;
+        for (TiXmlElement* child = saved.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+            afterEffect = afterEffect || std::string(child->Value()) == "effectId";
+            if (afterEffect)
+                children.push_back(std::string(child->Value()) + "=" + (child->GetText() != nullptr ? child->GetText() : ""));
+        }
+        EXPECT_EQ(children, c.children) << c.xml;
+        GameActionPool::instance()->release(action->getName(), action);
+    }
+}
+
 TEST_F(EffectActionTest, SoundActionsReadTheirGroupsAndPlayOnlyWhatTheyMade)
 {
     TiXmlDocument document;
