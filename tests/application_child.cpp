@@ -310,16 +310,30 @@ void probeMenuScene(void* user)
     }
 }
 
-std::string runMenu()
+// Runs the game with the observer on the probe; once it has stopped, `after`
+// adds to the report (the game still exists), then the log follows unless
+// left out.
+template <class Probe>
+std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after)(Probe&, Game*) = nullptr)
 {
-    MenuProbe probe;
+    Probe probe;
     Game* game = Game::instance();
     ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeMenuScene, &probe);
+    manager->setRenderObserver(observer, &probe);
     manager->run(game);
+    if (after != nullptr)
+        after(probe, game);
+    if (LogManager* log = withLog ? LogManager::instance() : nullptr)
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            probe.report << "log=" << line;
     delete game;
     delete manager;
     return probe.report.str();
+}
+
+std::string runMenu()
+{
+    return runProbed<MenuProbe>(&probeMenuScene, false);
 }
 
 // ---- the adventure layer -------------------------------------------------------------
@@ -380,18 +394,9 @@ void probeAdventure(void* user)
 
 std::string runAdventure()
 {
-    AdventureProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeAdventure, &probe);
-    manager->run(game);
-    probe.report << "shown=" << game->isAdventureShown() << "\n";
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<AdventureProbe>(&probeAdventure, true, [](AdventureProbe& probe, Game* game) {
+        probe.report << "shown=" << game->isAdventureShown() << "\n";
+    });
 }
 
 // ---- the effects scene ---------------------------------------------------------------
@@ -488,36 +493,11 @@ void probeEffectsScene(void* user)
 
 std::string runEffects()
 {
-    EffectsProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeEffectsScene, &probe);
-    manager->run(game);
-    probe.report << "state=" << game->getGameState() << "\n";
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<EffectsProbe>(&probeEffectsScene, true, [](EffectsProbe& probe, Game* game) {
+        probe.report << "state=" << game->getGameState() << "\n";
+    });
 }
 
-// Runs the game with the observer on the probe; the report, then the log.
-template <class Probe>
-std::string runProbed(void (*observer)(void*))
-{
-    Probe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(observer, &probe);
-    manager->run(game);
-    if (LogManager* log = LogManager::instance())
-        for (const std::string& line : log->getBufferAppender()->getLines())
-            probe.report << "log=" << line;
-    delete game;
-    delete manager;
-    return probe.report.str();
-}
 
 // Clicks the menu's "Play" once it is there; true once clicked.
 void playFromMenu(Platform_Impl* platform, bool* continued)
@@ -679,14 +659,7 @@ void probeOptions(void* user)
 
 std::string runOptions()
 {
-    OptionsProbe probe;
-    Game* game = Game::instance();
-    ApplicationManager* manager = ApplicationManager::instance();
-    manager->setRenderObserver(&probeOptions, &probe);
-    manager->run(game);
-    delete game;
-    delete manager;
-    return probe.report.str();
+    return runProbed<OptionsProbe>(&probeOptions, false);
 }
 
 // ---- the debug console ------------------------------------------------------------------
