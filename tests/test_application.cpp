@@ -484,7 +484,12 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
         {"no settings", [config](const fs::path& install) { fs::remove(install / config); }, &offscreen,
          "varnhold: settings file missing or unreadable: data/config/applicationConfig.xml"},
         {"malformed settings", replaceSettings("<ApplicationConfig><FPS>60</FP"), &offscreen,
-         "varnhold: settings file data/config/applicationConfig.xml: not well-formed XML"},
+         "varnhold: settings file data/config/applicationConfig.xml: not well-formed XML at line 1, column 27: "
+         "Error reading end tag."},
+        {"a stray byte after the settings", replaceSettings("<ApplicationConfig>\n</ApplicationConfig>\n\n\x84"),
+         &offscreen,
+         "varnhold: settings file data/config/applicationConfig.xml: not well-formed XML at line 4, column 1: "
+         "content after the root element"},
         {"a required number missing",
          replaceSettings("<ApplicationConfig><ScreenWidth>1024</ScreenWidth><ScreenHeight>768</ScreenHeight>"
                          "<ScreenBPP>32</ScreenBPP><ApplicationWidth>1024</ApplicationWidth>"

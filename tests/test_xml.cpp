@@ -1,3 +1,4 @@
+#include "ApplicationSettings.h"
 #include "InstallFixture.h"
 #include "XmlReader.h"
 
@@ -5,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -49,7 +51,7 @@ TEST_F(XmlReaderTest, ParsePutsTheCursorOnTheFirstElementOrFails)
     const Case cases[] = {
         {"<root/>", true, "root"},
         {"<?xml version=\"1.0\"?>\n<!-- made by a tool -->\n<root><a/></root>", true, "root"},
-        {"<first/><second/>", true, "first"},
+        {"<first/><second/>", false, nullptr},         // two roots
         {"<?xml version=\"1.0\"?>", false, nullptr},   // no element at all
         {"<!-- only a comment -->", false, nullptr},
         {"", false, nullptr},
@@ -148,7 +150,8 @@ TEST_F(XmlReaderTest, RegistryPatternWalksRecordsAfterAPrecedingRoot)
 {
     // The root the loader wants is a later sibling of the first element.
     ASSERT_TRUE(reader->parse("<header/><list><item><id>1</id></item><!-- gap --><other/>"
-                              "<item><name>no id</name></item><item><id>3</id></item></list>"));
+                              "<item><name>no id</name></item><item><id>3</id></item></list>",
+                              nullptr, XmlRoots::Distinct));
     ASSERT_STRNE(reader->currentName(), "list");
     ASSERT_TRUE(reader->nextSibling("list"));
     std::string ids;
@@ -266,7 +269,7 @@ std::vector<HostileCase> hostileCases()
          nullptr},
         {"cut-off UTF-8, byte-order mark", std::string("\xEF\xBB\xBF<a>\xF0"), false, nullptr},
         {"cut-off UTF-8 in a name", std::string("<?xml?><a\xF4"), false, nullptr},
-        {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), true, nullptr},
+        {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), false, nullptr},
     };
 }
 
@@ -308,6 +311,154 @@ TEST(HostileXml, RegistryFilesRefuseThemWithALoggedError)
         EXPECT_FALSE(walked);
         EXPECT_TRUE(anyLineContains(takeLogLines(), "Hostile file without a \"a\" element, path: " + path));
     }
+}
+
+// What stands around the root: TinyXML itself stops quietly at a stray byte
+// after it, takes a second root and reads a broken declaration.
+struct TopLevelCase {
+    const char* name;
+    std::string text;
+    const char* reason; // null: accepted
+    int line;
+    bool oneRootOnly = false; // refused only where one root is required
+};
+
+std::vector<TopLevelCase> topLevelCases()
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const std::string document = declaration + "<a>\n  <b>1</b>\n</a>\n";
+    return {
+        {"a stray byte after the root", document + "x", "content after the root element", 5},
+        {"a stray high byte after the root", "<a/>\n\n\x84", "content after the root element", 3},
+        {"stray text after a trailing comment", "<a/><!-- c -->\nend", "content after the root element", 2},
+        {"the file twice", document + document, "an XML declaration after the start", 5},
+        {"a second root", "<a>\n</a>\n<a>\n</a>\n", "a second root element", 3},
+        {"a second root of another name", "<a/><b/>", "a second root element", 1, true},
+        {"text before the root", "<!-- c -->\nx<a/>", "content before the root element", 2},
+        {"only a comment", "<!-- c -->", "no root element", 1},
+        {"a corrupted name", "<?xml v\x84rsion=\"1.0\" encoding=\"utf-8\"?>\n<a/>", "a malformed XML declaration", 1},
+        {"a corrupted encoding", "<?xml version=\"1.0\" encoding=\"u~f-8\"?>\n<a/>", "a malformed XML declaration", 1},
+        {"an encoding not closed", "<?xml version=\"1.0\" encoding=\"utf-8?>\n<a/>", "a malformed XML declaration",
+         1},
+        {"no version", "<?xml encoding=\"utf-8\"?><a/>", "a malformed XML declaration", 1},
+        {"version 2.0", "<?xml version=\"2.0\"?><a/>", "a malformed XML declaration", 1},
+        {"version without a number", "<?xml version=\"1.\"?><a/>", "a malformed XML declaration", 1},
+        {"standalone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", "a malformed XML declaration", 1},
+        {"encoding after standalone", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\"?><a/>",
+         "a malformed XML declaration", 1},
+        {"upper-case name", "<?XML version=\"1.0\"?><a/>", "a malformed XML declaration", 1},
+        {"a declaration after a comment", "<!-- c -->\n<?xml version=\"1.0\"?><a/>",
+         "an XML declaration after the start", 2},
+        // Accepted.
+        {"a plain document", document, nullptr, 0},
+        {"no declaration", "<a/>", nullptr, 0},
+        {"trailing white space", document + " \t\r\n\n  ", nullptr, 0},
+        {"a trailing comment", document + "<!-- made by a tool -->\n", nullptr, 0},
+        {"a trailing processing instruction", document + "<?tool done?>\n<!-- c --> ", nullptr, 0},
+        {"comments, a document type and an instruction before the root",
+         declaration + "<!-- c -->\n<!DOCTYPE a>\n<?tool x?>\n<a/>", nullptr, 0},
+        {"a byte-order mark, single quotes, standalone",
+         "\xEF\xBB\xBF<?xml version='1.1' encoding='ISO-8859-1' standalone='no'?><a/>", nullptr, 0},
+        {"a declaration with spaces", "<?xml  version = \"1.0\"  encoding = \"UTF-8\"  ?>\n<a/>", nullptr, 0},
+        {"tags in quotes and comments inside the root", "<a x='<b>'><!-- </a> --><![CDATA[</a>]]><b/></a>", nullptr,
+         0},
+    };
+}
+
+TEST(XmlTopLevel, OnlyOneRootWithCommentsAndInstructionsAroundItIsADocument)
+{
+    for (const TopLevelCase& c : topLevelCases()) {
+        SCOPED_TRACE(c.name);
+        const GuardedText text(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_EQ(parseXmlDocument(document, text.get(), "doc.xml", &error), c.reason == nullptr);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.reason != nullptr) {
+            EXPECT_EQ(error.reason, c.reason);
+            EXPECT_EQ(error.line, c.line);
+            EXPECT_EQ(document.FirstChild(), nullptr);
+            EXPECT_TRUE(anyLineContains(lines, std::string("ERROR - QOR_Logger - XML document refused: ") + c.reason +
+                                                   ", file: doc.xml, line: " + std::to_string(c.line) + ", column: "));
+        } else {
+            EXPECT_STREQ(document.RootElement()->Value(), "a");
+            EXPECT_FALSE(anyLineContains(lines, "ERROR"));
+        }
+    }
+}
+
+// The registry files and the settings refuse the same documents, naming the
+// file and the line; they take later top-level elements of other names (a
+// registry may be read from a later sibling, the settings' keys may stand at
+// the top level).
+TEST(XmlTopLevel, RegistryAndSettingsReadersRefuseWhatIsNotOneDocument)
+{
+    TempFolder folder;
+    const std::string path = (folder.path() / "registry.xml").string();
+    for (const TopLevelCase& c : topLevelCases()) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        takeLogLines();
+        bool walked = false;
+        const bool refused = c.reason != nullptr && !c.oneRootOnly;
+        EXPECT_EQ(readRegistryFile(path.c_str(), "a", "Registry", [&](XmlReader&) { walked = true; }), !refused);
+        EXPECT_EQ(walked, !refused);
+        qor::ApplicationSettings settings;
+        EXPECT_FALSE(settings.load(path.c_str())); // no required keys in any of them
+        const std::vector<std::string> lines = takeLogLines();
+        if (refused) {
+            const std::string where = ", file: " + path + ", line: " + std::to_string(c.line) + ", column: ";
+            EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + where));
+            EXPECT_EQ(settings.error.rfind("settings file " + path + ": not well-formed XML at line " +
+                                               std::to_string(c.line) + ", column ",
+                                           0),
+                      0u)
+                << settings.error;
+        } else {
+            EXPECT_FALSE(anyLineContains(lines, "XML document"));
+            EXPECT_EQ(settings.error.find("not well-formed"), std::string::npos) << settings.error;
+        }
+    }
+    // A name met again is refused there too.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "<b/>\n<a/>\n<b/>";
+    takeLogLines();
+    EXPECT_FALSE(readRegistryFile(path.c_str(), "a", "Registry", [](XmlReader&) {}));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "XML document refused: a second root element, file: " + path +
+                                                    ", line: 3, column: 1"));
+}
+
+TEST(XmlTopLevel, SettingsSayWhereTheyAreMalformed)
+{
+    qor::ApplicationSettings settings;
+    EXPECT_FALSE(settings.loadFromText("<ScreenWidth>800</ScreenWidth>\n<ScreenHeight>600</ScreenHeight>x"));
+    EXPECT_EQ(settings.error, "not well-formed XML at line 2, column 33: content after the root element");
+    EXPECT_FALSE(settings.loadFromText("<ApplicationConfig/>\n <ApplicationConfig/>"));
+    EXPECT_EQ(settings.error, "not well-formed XML at line 2, column 2: a second root element");
+    EXPECT_FALSE(settings.loadFromText("<ApplicationConfig><FPS>60</FP"));
+    EXPECT_EQ(settings.error.rfind("not well-formed XML at line 1, column ", 0), 0u) << settings.error;
+}
+
+// Every XML file of the sample data and of the test install is one document.
+TEST(XmlTopLevel, TheBundledDataIsAccepted)
+{
+    int files = 0;
+    for (const char* folder : {"../data", "fixtures"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".xml" && extension != ".fnt"))
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            TiXmlDocument document;
+            XmlError error;
+            EXPECT_TRUE(parseXmlDocument(document, text.c_str(), entry.path().c_str(), &error))
+                << error.reason << " at line " << error.line;
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 20);
 }
 
 } // namespace

@@ -65,8 +65,9 @@ struct ApplicationSettings {
     // missing or malformed, a required key has no number, or a frame rate or
     // size lies outside its range.
     bool load(const char* path = DEFAULT_PATH);
-    // The same from a zero-terminated text.
-    bool loadFromText(const char* text);
+    // The same from a zero-terminated text; `source` names the file in the
+    // log. A malformed text sets `error` to where and why.
+    bool loadFromText(const char* text, const char* source = nullptr);
 
     // "Varnhold/<title>/save" and ".../debug"; false (logged) when the title
     // cannot name a folder.

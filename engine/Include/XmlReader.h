@@ -4,9 +4,23 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TiXmlDocument;
 class TiXmlElement;
+
+// Why and where a document was refused (line and column from 1).
+struct XmlError {
+    std::string reason;
+    int line = 0;
+    int column = 0;
+};
+
+// Which elements may stand at the top level: one root, or several of
+// different names (registries and fonts may be read from a later sibling of
+// the first element, and the settings' keys may stand at the top level). A
+// name met twice is a file repeated or a second root all the same.
+enum class XmlRoots { One, Distinct };
 
 // The registry loaders' XML front end: one document and a cursor over its
 // elements. Only one document can be read at a time, on the main thread; a
@@ -25,10 +39,10 @@ public:
 
     // Drops the document; no cursor, no root, not loaded.
     void reset();
-    // Resets, then parses a zero-terminated text. False on a parse error or a
-    // document without an element; otherwise the cursor and the root are the
-    // first element (declarations and comments before it are skipped).
-    bool parse(const char* text);
+    // Resets, then parses a zero-terminated text (parseXmlDocument; `source`
+    // names the file in its error lines). False when the document is refused;
+    // otherwise the cursor and the root are the root element.
+    bool parse(const char* text, const char* source = nullptr, XmlRoots roots = XmlRoots::One);
     bool isLoaded() const { return mLoaded; }
 
     // Each moves the cursor only on success; without a cursor all fail.
@@ -78,9 +92,6 @@ struct XmlDocumentHandle {
     TiXmlElement* current = nullptr;
 };
 
-// A new document parsed from the text, or null when it does not parse.
-std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text);
-
 // Limits on what a document may ask of the parser, whose recursion follows
 // the nesting and whose attribute checks grow with the square of their count.
 inline constexpr int MAX_XML_DEPTH = 256;
@@ -88,15 +99,26 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 
 // The one way text reaches TinyXML: a document nested deeper than
 // MAX_XML_DEPTH or with an element of more than MAX_XML_ATTRIBUTES attributes
-// is refused with a logged error before parsing; otherwise the text is parsed
-// from a copy followed by zero bytes, so that a multi-byte character cut off
-// by the end never leads the parser past the text. False when refused or
-// when TinyXML reports an error (the document then holds nothing).
-bool parseXmlDocument(TiXmlDocument& document, const char* text);
+// is refused before parsing; otherwise the text is parsed from a copy
+// followed by zero bytes, so that a multi-byte character cut off by the end
+// never leads the parser past the text. A document is one root element with
+// only white space, comments and processing instructions around it (and a
+// document type before it), after a well-formed XML declaration when it has
+// one; TinyXML itself stops quietly at trailing bytes and takes any number of
+// roots. False when refused or when TinyXML reports an error (the document
+// then holds nothing), with an error line giving the reason, `source` (the
+// file, when given), the line and the column, also put in `error`.
+bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source = nullptr,
+                      XmlError* error = nullptr, XmlRoots roots = XmlRoots::One);
+
+// A new document parsed from the text by parseXmlDocument, or null when it is
+// refused.
+std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source = nullptr,
+                                                XmlError* error = nullptr, XmlRoots roots = XmlRoots::One);
 
 // Reads a registry file the one way they are all read: the whole file through
-// FileManager, parsed by the program's reader, the cursor on the root element
-// of that name; then `readRecords` walks on from there. The reader is reset
+// FileManager, parsed by the program's reader (XmlRoots::Distinct), the cursor
+// on the top-level element of that name; then `readRecords` walks on from there. The reader is reset
 // and the buffer freed afterwards. False, with an error line naming `what`
 // and the path, when the file cannot be read or has no such root.
 bool readRegistryFile(const char* path, const char* rootName, const char* what,

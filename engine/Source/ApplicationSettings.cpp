@@ -63,7 +63,7 @@ bool ApplicationSettings::load(const char* path)
         error = "settings file missing or unreadable: " + file;
         return false;
     }
-    const bool ok = loadFromText(buffer);
+    const bool ok = loadFromText(buffer, file.c_str());
     files->freeBuffer(buffer);
     if (!ok) {
         const std::string reason = error.empty() ? "rejected" : error;
@@ -72,14 +72,17 @@ bool ApplicationSettings::load(const char* path)
     return ok;
 }
 
-bool ApplicationSettings::loadFromText(const char* text)
+bool ApplicationSettings::loadFromText(const char* text, const char* source)
 {
     missingRequired.clear();
     error.clear();
-    std::unique_ptr<XmlDocumentHandle> handle = parseXmlText(text);
+    // The keys may stand at the top level.
+    XmlError refused;
+    std::unique_ptr<XmlDocumentHandle> handle = parseXmlText(text, source, &refused, XmlRoots::Distinct);
     if (handle == nullptr) {
         QOR_LOG_ERROR("Application settings do not parse");
-        error = "not well-formed XML";
+        error = "not well-formed XML at line " + std::to_string(refused.line) + ", column " +
+                std::to_string(refused.column) + ": " + refused.reason;
         return false;
     }
     // Without an "ApplicationConfig" element the keys stand at the top level.

@@ -100,7 +100,8 @@ int CursorManager::load(const char* resourceId)
     resources->releaseResource(resourceId);
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
         text.resize(zero);
-    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str());
+    std::unique_ptr<XmlDocumentHandle> document =
+        parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
     TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
     if (root == nullptr) {
         QOR_LOG_ERROR("Cursor definitions do not parse, resource: " << resourceId);

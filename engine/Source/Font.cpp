@@ -118,7 +118,8 @@ void Font::readDescriptor(const char* spriteId, const char* resourceId)
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
         text.resize(zero);
 
-    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str());
+    std::unique_ptr<XmlDocumentHandle> document =
+        parseXmlText(text.c_str(), resources->findEntry(resource.c_str())->url.c_str(), nullptr, XmlRoots::Distinct);
     if (document == nullptr) {
         QOR_LOG_ERROR("Font descriptor does not parse, font without glyphs, resource: " << resource);
         return;

@@ -56,7 +56,7 @@ int FontManager::load(const char* path)
         return 0;
     }
     int added = 0;
-    const bool parsed = reader->parse(buffer);
+    const bool parsed = reader->parse(buffer, path, XmlRoots::Distinct);
     if (!parsed || (std::strcmp(reader->currentName(), "fonts") != 0 && !reader->nextSibling("fonts"))) {
         QOR_LOG_ERROR("No \"fonts\" element, path: " << path);
     } else if (reader->firstChildNamed("font")) {

@@ -133,7 +133,7 @@ void LanguageManager::loadCurrentLanguage()
         // Only a zero-terminated table can be parsed; a resource with another
         // extension carries no terminating zero.
         if (bytes != nullptr && size > 0 && bytes[size - 1] == '\0') {
-            loadStrings(bytes);
+            loadStrings(bytes, resources->findEntry(id.c_str())->url.c_str());
             ++mTablesLoaded;
         } else {
             QOR_LOG_ERROR("String table not loaded, resource: " << id);
@@ -159,12 +159,12 @@ void LanguageManager::reset()
     clearStrings();
 }
 
-void LanguageManager::loadStrings(const char* bytes)
+void LanguageManager::loadStrings(const char* bytes, const char* source)
 {
     XmlReader* reader = XmlReader::instance();
     if (bytes == nullptr || reader == nullptr)
         return;
-    reader->parse(bytes);
+    reader->parse(bytes, source, XmlRoots::Distinct);
     if (!reader->findRoot("language")) {
         QOR_LOG_ERROR("String table without a \"language\" element");
         reader->reset();

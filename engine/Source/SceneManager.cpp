@@ -348,7 +348,7 @@ Scene* SceneManager::loadScene(const char* resourceId, std::uint32_t layer, std:
     }
     const std::string text(data, size); // resource bytes carry no terminator
     resources->releaseResource(resourceId);
-    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str());
+    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
     TiXmlElement* root = document != nullptr ? document->document->FirstChildElement() : nullptr;
     if (root == nullptr) {
         QOR_LOG_ERROR("Scene resource is not XML, id: " << resourceId);

@@ -5,7 +5,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -80,6 +83,234 @@ bool withinLimits(const char* p, const char** problem, int* line)
     return true;
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+const char* skipSpace(const char* p)
+{
+    while (isXmlSpace(*p))
+        ++p;
+    return p;
+}
+
+bool startsWith(const char* p, const char* prefix)
+{
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+// What TinyXML takes for the start of an element's name.
+bool isNameStart(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 127 || std::isalpha(byte) != 0 || c == '_';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A processing instruction whose target is "xml" in any case: a declaration.
+bool isDeclaration(const char* p)
+{
+    return p[0] == '<' && p[1] == '?' && std::tolower(static_cast<unsigned char>(p[2])) == 'x' &&
+           std::tolower(static_cast<unsigned char>(p[3])) == 'm' &&
+           std::tolower(static_cast<unsigned char>(p[4])) == 'l' && (isXmlSpace(p[5]) || p[5] == '?');
+}
+
+// `name` S? '=' S? and a quoted value, put in *value. Returns past the
+// closing quote, or null.
+const char* readPseudoAttribute(const char* p, const char* name, std::string_view* value)
+{
+    if (!startsWith(p, name))
+        return nullptr;
+    p = skipSpace(p + std::strlen(name));
+    if (*p != '=')
+        return nullptr;
+    p = skipSpace(p + 1);
+    const char quote = *p;
+    if (quote != '"' && quote != '\'')
+        return nullptr;
+    const char* end = std::strchr(p + 1, quote);
+    if (end == nullptr)
+        return nullptr;
+    *value = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+    return end + 1;
+}
+
+bool isVersion(std::string_view value)
+{
+    if (value.size() < 3 || value[0] != '1' || value[1] != '.')
+        return false;
+    for (char c : value.substr(2))
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+bool isEncodingName(std::string_view value)
+{
+    if (value.empty() || std::isalpha(static_cast<unsigned char>(value[0])) == 0 ||
+        static_cast<unsigned char>(value[0]) >= 128)
+        return false;
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 128 || (std::isalnum(byte) == 0 && c != '.' && c != '_' && c != '-'))
+            return false;
+    }
+    return true;
+}
+
+// The declaration's grammar: version, then optionally encoding and
+// standalone, in that order, each after white space. Returns past "?>", or
+// null.
+const char* readDeclaration(const char* p)
+{
+    p += 5; // "<?xml"
+    const char* q = skipSpace(p);
+    std::string_view value;
+    if (q == p || (p = readPseudoAttribute(q, "version", &value)) == nullptr || !isVersion(value))
+        return nullptr;
+    q = skipSpace(p);
+    if (q != p && startsWith(q, "encoding")) {
+        if ((p = readPseudoAttribute(q, "encoding", &value)) == nullptr || !isEncodingName(value))
+            return nullptr;
+        q = skipSpace(p);
+    }
+    if (q != p && startsWith(q, "standalone")) {
+        if ((p = readPseudoAttribute(q, "standalone", &value)) == nullptr || (value != "yes" && value != "no"))
+            return nullptr;
+        q = skipSpace(p);
+    }
+    return startsWith(q, "?>") ? q + 2 : nullptr;
+}
+
+// Past the element that starts at p, counting tags as withinLimits does; null
+// when it does not end.
+const char* skipElement(const char* p)
+{
+    int depth = 0;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (startsWith(p, "<!--")) {
+            p = skipPast(p + 4, "-->");
+        } else if (startsWith(p, "<![CDATA[")) {
+            p = skipPast(p + 9, "]]>");
+        } else if (p[1] == '?') {
+            p = skipPast(p + 2, "?>");
+        } else if (p[1] == '!') {
+            p = skipPast(p + 2, ">");
+        } else if (p[1] == '/') {
+            p = skipPast(p + 2, ">");
+            if (--depth <= 0)
+                return p;
+        } else {
+            char quote = 0;
+            const char* q = p + 1;
+            for (; *q != '\0' && (quote != 0 || *q != '>'); ++q) {
+                if (quote != 0) {
+                    if (*q == quote)
+                        quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                }
+            }
+            if (*q == '\0')
+                return nullptr;
+            if (q[-1] != '/')
+                ++depth;
+            p = q + 1;
+            if (depth == 0)
+                return p;
+        }
+    }
+    return nullptr;
+}
+
+// What stands around the root element, in a text TinyXML has taken: TinyXML
+// stops without an error at bytes it cannot place after a node and reads
+// declarations leniently. Sets the reason and where it was found.
+bool checkTopLevel(const char* text, XmlRoots roots, const char** reason, const char** at)
+{
+    const char* p = text;
+    if (startsWith(p, "\xEF\xBB\xBF"))
+        p += 3;
+    p = skipSpace(p);
+    if (isDeclaration(p)) {
+        const char* end = startsWith(p, "<?xml") ? readDeclaration(p) : nullptr;
+        if (end == nullptr) {
+            *reason = "a malformed XML declaration";
+            *at = p;
+            return false;
+        }
+        p = end;
+    }
+    bool rootSeen = false;
+    std::vector<std::string_view> names;
+    for (;;) {
+        p = skipSpace(p);
+        *at = p;
+        if (*p == '\0')
+            break;
+        const char* end = nullptr;
+        if (startsWith(p, "<!--")) {
+            end = std::strstr(p + 4, "-->");
+            end = end != nullptr ? end + 3 : nullptr;
+        } else if (isDeclaration(p)) {
+            *reason = "an XML declaration after the start";
+            return false;
+        } else if (startsWith(p, "<?")) {
+            end = std::strstr(p + 2, "?>");
+            end = end != nullptr ? end + 2 : nullptr;
+        } else if (!rootSeen && startsWith(p, "<!DOCTYPE")) {
+            end = std::strchr(p, '>');
+            end = end != nullptr ? end + 1 : nullptr;
+        } else if (p[0] == '<' && isNameStart(p[1])) {
+            const std::string_view name(p + 1, std::strcspn(p + 1, " \t\r\n/>"));
+            if (rootSeen && (roots == XmlRoots::One || std::find(names.begin(), names.end(), name) != names.end())) {
+                *reason = "a second root element";
+                return false;
+            }
+            names.push_back(name);
+            end = skipElement(p);
+            rootSeen = true;
+        }
+        if (end == nullptr) {
+            *reason = rootSeen ? "content after the root element" : "content before the root element";
+            return false;
+        }
+        p = end;
+    }
+    if (!rootSeen) {
+        *reason = "no root element";
+        return false;
+    }
+    return true;
+}
+
+void locate(const char* text, const char* at, XmlError* error)
+{
+    error->line = 1;
+    const char* lineStart = text;
+    for (const char* p = text; p < at; ++p) {
+        if (*p == '\n') {
+            ++error->line;
+            lineStart = p + 1;
+        }
+    }
+    error->column = static_cast<int>(at - lineStart) + 1;
+}
+
+void logRefusal(const char* what, const XmlError& error, const char* source)
+{
+    if (source != nullptr)
+        QOR_LOG_ERROR(what << error.reason << ", file: " << source << ", line: " << error.line
+                           << ", column: " << error.column);
+    else
+        QOR_LOG_ERROR(what << error.reason << ", line: " << error.line << ", column: " << error.column);
+}
+
 } // namespace
 
 XmlReader* XmlReader::instance()
@@ -109,12 +340,12 @@ void XmlReader::reset()
     mLoaded = false;
 }
 
-bool XmlReader::parse(const char* text)
+bool XmlReader::parse(const char* text, const char* source, XmlRoots roots)
 {
     reset();
     if (text == nullptr)
         return false;
-    if (!parseXmlDocument(*mDocument, text)) {
+    if (!parseXmlDocument(*mDocument, text, source, nullptr, roots)) {
         mDocument->Clear();
         return false;
     }
@@ -223,7 +454,7 @@ bool readRegistryFile(const char* path, const char* rootName, const char* what,
         QOR_LOG_ERROR(what << " not found, path: " << path);
         return false;
     }
-    const bool found = reader->parse(buffer) && reader->findRoot(rootName);
+    const bool found = reader->parse(buffer, path, XmlRoots::Distinct) && reader->findRoot(rootName);
     if (found)
         readRecords(*reader);
     else
@@ -246,28 +477,42 @@ const char* XmlReader::currentText() const
 XmlDocumentHandle::XmlDocumentHandle() = default;
 XmlDocumentHandle::~XmlDocumentHandle() = default;
 
-std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text)
+std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source, XmlError* error,
+                                                XmlRoots roots)
 {
     if (text == nullptr)
         return nullptr;
     auto handle = std::make_unique<XmlDocumentHandle>();
     handle->document = std::make_unique<TiXmlDocument>();
-    if (!parseXmlDocument(*handle->document, text))
+    if (!parseXmlDocument(*handle->document, text, source, error, roots))
         return nullptr;
     return handle;
 }
 
-bool parseXmlDocument(TiXmlDocument& document, const char* text)
+bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source, XmlError* error,
+                      XmlRoots roots)
 {
+    XmlError ignored;
+    if (error == nullptr)
+        error = &ignored;
+    *error = XmlError{};
     document.Clear();
     document.ClearError();
-    if (text == nullptr)
+    if (text == nullptr) {
+        error->reason = "no text";
         return false;
+    }
     const char* problem = nullptr;
     int line = 0;
     if (!withinLimits(text, &problem, &line)) {
-        QOR_LOG_ERROR("XML document refused: " << problem << "levels: " << MAX_XML_DEPTH
-                                               << ", attributes: " << MAX_XML_ATTRIBUTES << ", line: " << line);
+        error->reason = std::string(problem) + "levels: " + std::to_string(MAX_XML_DEPTH) +
+                        ", attributes: " + std::to_string(MAX_XML_ATTRIBUTES);
+        error->line = line;
+        error->column = 1;
+        if (source != nullptr)
+            QOR_LOG_ERROR("XML document refused: " << error->reason << ", file: " << source << ", line: " << line);
+        else
+            QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
     }
     // A character of up to 4 bytes may start at the last byte: the parser
@@ -277,7 +522,20 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text)
     std::memcpy(padded.data(), text, length);
     document.Parse(padded.data(), nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
+        error->reason = document.ErrorDesc() != nullptr ? document.ErrorDesc() : "error";
+        error->line = document.ErrorRow();
+        error->column = document.ErrorCol();
         document.Clear();
+        logRefusal("XML document does not parse: ", *error, source);
+        return false;
+    }
+    const char* reason = nullptr;
+    const char* at = nullptr;
+    if (!checkTopLevel(padded.data(), roots, &reason, &at)) {
+        error->reason = reason;
+        locate(padded.data(), at, error);
+        document.Clear();
+        logRefusal("XML document refused: ", *error, source);
         return false;
     }
     return true;

@@ -71,7 +71,8 @@ std::unique_ptr<XmlDocumentHandle> PASceneManager::readXmlResource(const char* r
     resources->releaseResource(resourceId);
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
         text.resize(zero);
-    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str());
+    std::unique_ptr<XmlDocumentHandle> document =
+        parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
     if (document == nullptr || document->document->FirstChildElement() == nullptr) {
         QOR_LOG_ERROR("Resource is not XML, id: " << resourceId);
         return nullptr;
