@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -362,9 +363,11 @@ TEST_F(FileTest, NamesLeaveRoomForTheTemporary)
                        std::to_string(FileManager::MAX_FILE_NAME_LENGTH) + " bytes, path: " + path(tooLong) + "\n"));
 }
 
-// Faults injected into the system calls of a save. None may report success
-// or lose the old file, each is logged once at error level with its reason
-// and the path, and lock 6666 is never held while bytes go to disk.
+// Faults injected into the system calls of a save. None before the rename may
+// report success or lose the old file, each is logged once at error level
+// with its reason and the path; a fault after the rename is a save not yet
+// durable, logged once as a warning. Lock 6666 is never held while bytes go
+// to disk.
 struct Faults {
     int writeCalls = 0;
     int failWriteAt = -1;   // this write call fails
@@ -430,6 +433,7 @@ TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
         const char* name;
         Faults faults;
         const char* error; // null: the save succeeds
+        FileManager::SaveResult::Status result;
     };
     Faults nothingWritten;
     nothingWritten.failWriteAt = 0;
@@ -444,12 +448,13 @@ TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
     folderFlush.failFolderFlush = true;
     Faults shortWrites;
     shortWrites.chunk = 777;
+    using Status = FileManager::SaveResult::Status;
     const Case cases[] = {
-        {"write returns 0", nothingWritten, "Error writing the file. reason: nothing was written"},
-        {"disk full", diskFull, "Error writing the file. reason: No space left on device"},
-        {"file flush fails", fileFlush, "Error writing the file. reason: Input/output error"},
-        {"folder flush fails", folderFlush, "Error flushing the folder. reason: Input/output error"},
-        {"short writes", shortWrites, nullptr},
+        {"write returns 0", nothingWritten, "Error writing the file. reason: nothing was written", Status::Failed},
+        {"disk full", diskFull, "Error writing the file. reason: No space left on device", Status::Failed},
+        {"file flush fails", fileFlush, "Error writing the file. reason: Input/output error", Status::Failed},
+        {"folder flush fails", folderFlush, nullptr, Status::NotDurable},
+        {"short writes", shortWrites, nullptr, Status::Saved},
     };
     const std::string target = path("profile.xml");
     const std::string old(5000, 'o');
@@ -460,7 +465,9 @@ TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
         buffer->clear();
         {
             InjectFaults inject(c.faults);
-            EXPECT_EQ(files->save(fresh.data(), target.c_str(), fresh.size()), c.error == nullptr);
+            const FileManager::SaveResult result = files->save(fresh.data(), target.c_str(), fresh.size());
+            EXPECT_EQ(result.status(), c.result);
+            EXPECT_EQ(static_cast<bool>(result), c.error == nullptr); // not durable is saved
             EXPECT_EQ(gFaults.lockedDuringIo, 0) << "lock 6666 held while bytes go to disk";
         }
         int errors = 0;
@@ -472,6 +479,9 @@ TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
         } else {
             EXPECT_EQ(errors, 0);
         }
+        EXPECT_EQ(logged("WARN - QOR_Logger.FileManager - Saved, not yet durable: Error flushing the folder. reason: "
+                         "Input/output error, path: " + target + "\n"),
+                  c.result == Status::NotDurable);
         // A failed flush of the folder comes after the rename: the new bytes
         // are in place but not known to be durable, and the caller is told.
         const bool replaced = c.error == nullptr || c.faults.failFolderFlush;
@@ -479,6 +489,60 @@ TEST_F(FileTest, FaultsDuringASaveAreReportedAndKeepTheOldFile)
         // The folder is flushed once the new file is in place.
         EXPECT_EQ(gFaults.flushedFolders, replaced ? std::vector<std::string>{dir.string()} : std::vector<std::string>{});
         EXPECT_EQ(folderNames(dir), std::vector<std::string>{"profile.xml"});
+    }
+}
+
+// What a clean-up does if it runs just before a save's rename: a temporary
+// that no lock holds any more looks stale. The save keeps its temporary open
+// and locked until it is renamed, so every clean-up leaves it alone.
+int (*gBeforeRename)(const char* from) = nullptr;
+
+int renameAfterHook(const char* from, const char* to)
+{
+    if (auto hook = std::exchange(gBeforeRename, nullptr))
+        hook(from);
+    return ::rename(from, to);
+}
+
+TEST_F(FileTest, ACleanUpJustBeforeTheRenameLeavesTheLiveTemporary)
+{
+    static std::string sFolder;
+    static std::string sTarget;
+    static int sRemoved;
+    sFolder = dir.string();
+    sTarget = path("profile.xml");
+    struct Case {
+        const char* name;
+        int (*cleanUp)(const char* temporary);
+        const char* expected; // the file's content at the end
+    };
+    const Case cases[] = {
+        // The per-user folder's first-use clean-up takes no lock.
+        {"the folder's clean-up",
+         [](const char*) { return sRemoved = FileManager::removeStaleTemporaries(sFolder); }, "outer"},
+        // A concurrent save of the same target clears its stale temporaries
+        // first, and renames before the outer save does.
+        {"a save of the same target",
+         [](const char*) { return sRemoved = FileManager::instance()->save("inner", sTarget.c_str(), 5) ? 0 : -1; },
+         "outer"},
+    };
+    const FileManager::SystemCalls calls{nullptr, nullptr, &renameAfterHook};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files->save("old", sTarget.c_str(), 3));
+        buffer->clear();
+        sRemoved = -2;
+        gBeforeRename = c.cleanUp;
+        FileManager::setSystemCalls(&calls);
+        const FileManager::SaveResult result = files->save("outer", sTarget.c_str(), 5);
+        FileManager::setSystemCalls(nullptr);
+        EXPECT_EQ(gBeforeRename, nullptr) << "the rename was reached";
+        EXPECT_EQ(sRemoved, 0);
+        EXPECT_EQ(result.status(), FileManager::SaveResult::Saved);
+        EXPECT_EQ(readAll(sTarget), c.expected);
+        EXPECT_EQ(folderNames(dir), std::vector<std::string>{"profile.xml"});
+        for (const std::string& line : lines())
+            EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
     }
 }
 

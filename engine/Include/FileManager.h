@@ -27,13 +27,30 @@ public:
     static constexpr std::size_t MAX_FILE_NAME_LENGTH = 241;
 
     // The calls a save makes to the system, replaceable so that tests can
-    // inject faults (short writes, failing flushes). Null restores the real
-    // ones.
+    // inject faults (short writes, failing flushes) or act just before the
+    // rename. Null restores the real ones; a null member stands for the real
+    // call.
     struct SystemCalls {
         long (*write)(int fd, const void* data, std::size_t size);
         int (*fsync)(int fd);
+        int (*rename)(const char* from, const char* to) = nullptr;
     };
     static void setSystemCalls(const SystemCalls* calls);
+
+    // What a save achieved. NotDurable: the file holds the new bytes, but the
+    // folder could not be opened or flushed after the rename, so a power loss
+    // may still bring the old file back. It is saved all the same: tests for
+    // success (`if (save(...))`) take it as saved.
+    class SaveResult {
+    public:
+        enum Status { Failed, Saved, NotDurable };
+        constexpr SaveResult(Status status) : mStatus(status) {}
+        explicit operator bool() const { return mStatus != Failed; }
+        Status status() const { return mStatus; }
+
+    private:
+        Status mStatus;
+    };
 
     // Created on first use (creates lock 6666). Null once destroyInstance ran.
     static FileManager* instance();
@@ -52,14 +69,16 @@ public:
                    std::uint32_t blockSize, std::uint32_t* outBytesRead);
     // Writes exactly size bytes. The old file is replaced only once the new
     // bytes are on disk: they go to a temporary file in the same folder
-    // (".<name>.<random>.tmp", created exclusively), which is flushed and then
-    // renamed over the old one, and the folder is flushed. Temporaries left by
-    // killed saves of the same target are removed first. False (logged with
-    // the reason) when the name is too long, the folder is missing or any
-    // step fails; the old file is then untouched. Lock 6666 is not held while
-    // the bytes go to disk, so loads on other threads do not wait for it.
-    bool save(const void* buffer, const char* path, std::uint32_t size,
-              PathMatch match = PathMatch::Data);
+    // (".<name>.<random>.tmp", created exclusively and locked until it has
+    // been renamed), which is flushed and then renamed over the old one, and
+    // the folder is flushed. Temporaries left by killed saves of the same
+    // target are removed first. Failed (logged at error level with the
+    // reason) when the name is too long, the folder is missing or any step up
+    // to the rename fails; the old file is then untouched. NotDurable (logged
+    // as a warning) when only the folder's flush failed. Lock 6666 is not held
+    // while the bytes go to disk, so loads on other threads do not wait for it.
+    SaveResult save(const void* buffer, const char* path, std::uint32_t size,
+                    PathMatch match = PathMatch::Data);
     bool deleteFile(const char* path, PathMatch match = PathMatch::Data);
     // True when the file can be opened for reading.
     bool exists(const char* path, PathMatch match = PathMatch::Data);

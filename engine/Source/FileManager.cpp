@@ -88,7 +88,7 @@ long systemWrite(int fd, const void* data, std::size_t size)
     return static_cast<long>(::write(fd, data, size));
 }
 
-const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync};
+const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync, &::rename};
 std::atomic<const FileManager::SystemCalls*> gCalls{&kRealCalls};
 
 // The reason of a failed step; errno unless the step set its own.
@@ -100,8 +100,9 @@ struct Failure {
 bool writeAll(int fd, const char* data, std::size_t size, Failure* failure)
 {
     const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    auto* write = calls->write != nullptr ? calls->write : kRealCalls.write;
     while (size > 0) {
-        const long written = calls->write(fd, data, size);
+        const long written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -119,11 +120,18 @@ bool writeAll(int fd, const char* data, std::size_t size, Failure* failure)
 bool flush(int fd)
 {
     const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    auto* fsync = calls->fsync != nullptr ? calls->fsync : kRealCalls.fsync;
     int result;
     do {
-        result = calls->fsync(fd);
+        result = fsync(fd);
     } while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    return (calls->rename != nullptr ? calls->rename : kRealCalls.rename)(from.c_str(), to.c_str());
 }
 
 bool flushFolder(const std::string& folder, std::string* reason)
@@ -516,10 +524,10 @@ bool FileManager::loadBlock(const char* path, void* buffer, std::uint32_t startO
     return true;
 }
 
-bool FileManager::save(const void* buffer, const char* path, std::uint32_t size, PathMatch match)
+FileManager::SaveResult FileManager::save(const void* buffer, const char* path, std::uint32_t size, PathMatch match)
 {
-    QOR_ASSERT_RETURN(path != nullptr && path[0] != '\0', false);
-    QOR_ASSERT_RETURN(buffer != nullptr || size == 0, false);
+    QOR_ASSERT_RETURN(path != nullptr && path[0] != '\0', SaveResult::Failed);
+    QOR_ASSERT_RETURN(buffer != nullptr || size == 0, SaveResult::Failed);
 
     QOR_LOG_COMPONENT("FileManager");
     QOR_LOG_INFO("Saving file");
@@ -533,7 +541,7 @@ bool FileManager::save(const void* buffer, const char* path, std::uint32_t size,
     if (name.empty() || name.size() > MAX_FILE_NAME_LENGTH) {
         QOR_LOG_ERROR("Error opening the file. reason: the name must have 1 to " << MAX_FILE_NAME_LENGTH
                                                                                  << " bytes, path: " << path);
-        return false;
+        return SaveResult::Failed;
     }
 
     // A crash at any moment leaves either the old file or the new one: the
@@ -549,6 +557,7 @@ bool FileManager::save(const void* buffer, const char* path, std::uint32_t size,
         removeStaleTemporaries(folder, name.c_str());
         fd = createTemporary(folder, name, &temporary, &failure);
     }
+    std::string notDurable;
     if (fd >= 0) {
         // The new file keeps the old one's permissions.
         struct stat old;
@@ -558,25 +567,35 @@ bool FileManager::save(const void* buffer, const char* path, std::uint32_t size,
             failure.message = "Error writing the file.";
             failure.reason = std::strerror(errno);
         }
-        if (::close(fd) != 0 && failure.message == nullptr) {
-            failure.message = "Error writing the file.";
-            failure.reason = std::strerror(errno);
-        }
-        if (failure.message == nullptr && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        // Renamed while still open and locked: closing first would drop the
+        // lock, and a clean-up (a save of the same target, a folder's first
+        // use, another process) could take the temporary for a stale one.
+        if (failure.message == nullptr && renameFile(temporary, target) != 0) {
             failure.message = "Error replacing the file.";
             failure.reason = std::strerror(errno);
         }
         if (failure.message != nullptr)
             ::unlink(temporary.c_str());
+        // The bytes were flushed before the rename, so a failing close can
+        // only cost durability once the file is in place.
+        if (::close(fd) != 0 && failure.message == nullptr)
+            notDurable = std::string("Error closing the file. reason: ") + std::strerror(errno);
         // Makes the rename itself survive a power loss.
-        else if (!flushFolder(folder, &failure.reason))
-            failure.message = "Error flushing the folder.";
+        std::string reason;
+        if (failure.message == nullptr && notDurable.empty() && !flushFolder(folder, &reason))
+            notDurable = "Error flushing the folder. reason: " + reason;
     }
     if (failure.message != nullptr) {
         QOR_LOG_ERROR(failure.message << " reason: " << failure.reason << ", path: " << path);
-        return false;
+        return SaveResult::Failed;
     }
-    return true;
+    // The new bytes are in place: the save is done, though a power loss
+    // might still undo it.
+    if (!notDurable.empty()) {
+        QOR_LOG_WARN("Saved, not yet durable: " << notDurable << ", path: " << path);
+        return SaveResult::NotDurable;
+    }
+    return SaveResult::Saved;
 }
 
 bool FileManager::deleteFile(const char* path, PathMatch match)
