@@ -404,8 +404,13 @@ TEST(RollerBuffer, KeepsTheNewestLinesBelowTheCapacity)
 {
     RollerBufferAppender ring;
     const std::string old(100, 'o');
-    for (int i = 0; i < 1310; ++i)
-        ring.addLine(std::to_string(i % 10) + old.substr(1));
+    for (int i = 0; i < 1310; ++i) {
+        // Built in place: GCC's -Wrestrict misreads the operator+ of two
+        // temporaries in optimised builds.
+        std::string line = old;
+        line[0] = static_cast<char>('0' + i % 10);
+        ring.addLine(line);
+    }
     ASSERT_EQ(ring.getTotal(), 131000u);
 
     // 131000 + 100 reaches the capacity: exactly the oldest line goes.

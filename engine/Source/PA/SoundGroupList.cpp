@@ -29,17 +29,25 @@ void readSoundGroups(TiXmlElement* element, std::vector<std::uint32_t>& groups)
 
 void writeSoundGroups(TiXmlElement* element, const std::vector<std::uint32_t>& groups)
 {
+    // Appended piece by piece: GCC's -Wrestrict misreads "" + a temporary in
+    // optimised builds.
     std::string text;
-    for (std::uint32_t group : groups)
-        text += (text.empty() ? "" : " ") + std::to_string(group);
+    for (std::uint32_t group : groups) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(group);
+    }
     xmlAddChildText(element, "groups", text.c_str());
 }
 
 std::string listSoundGroups(const std::vector<std::uint32_t>& groups)
 {
     std::string text;
-    for (std::uint32_t group : groups)
-        text += (text.empty() ? "" : ", ") + std::to_string(group);
+    for (std::uint32_t group : groups) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(group);
+    }
     return text;
 }
 
