@@ -320,4 +320,92 @@ TEST_F(PlatformTextures, FreedRenderTargetLeavesNoTexture)
     EXPECT_EQ(mPlatform->renderTargetTexture(nullptr), 0u);
 }
 
+// An image file built byte by byte: little- and big-endian words, text.
+struct Bytes {
+    std::vector<std::uint8_t> b;
+    Bytes& u8(unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
+    Bytes& le16(unsigned v) { return u8(v).u8(v >> 8); }
+    Bytes& le32(std::uint32_t v) { return le16(v).le16(v >> 16); }
+    Bytes& be16(unsigned v) { return u8(v >> 8).u8(v); }
+    Bytes& be32(std::uint32_t v) { return be16(v >> 16).be16(v); }
+    Bytes& text(const char* t) { b.insert(b.end(), t, t + std::strlen(t)); return *this; }
+    Bytes& fill(std::size_t n, unsigned v = 0x5A) { b.insert(b.end(), n, static_cast<std::uint8_t>(v)); return *this; }
+};
+
+// A TGA header: id length, colour map (type, first, length, bits), image
+// type, sides and bits per pixel.
+Bytes tgaHeader(unsigned type, unsigned width, unsigned height, unsigned bits, unsigned idLength = 0,
+                unsigned mapLength = 0, unsigned mapBits = 0)
+{
+    Bytes t;
+    t.u8(idLength).u8(mapLength > 0 ? 1 : 0).u8(type).le16(0).le16(mapLength).u8(mapBits);
+    t.le16(0).le16(0).le16(width).le16(height).u8(bits).u8(0x20);
+    return t;
+}
+
+Bytes bmpHeader(std::uint32_t width, std::int32_t height, unsigned bits)
+{
+    Bytes b;
+    b.text("BM").le32(0).le32(0).le32(54).le32(40).le32(width).le32(static_cast<std::uint32_t>(height));
+    b.le16(1).le16(bits).le32(0).le32(0).le32(2835).le32(2835).le32(0).le32(0);
+    return b;
+}
+
+Bytes psdHeader(unsigned channels, std::uint32_t width, std::uint32_t height, unsigned compression)
+{
+    Bytes p;
+    p.text("8BPS").be16(1).fill(6, 0).be16(channels).be32(height).be32(width).be16(8).be16(3);
+    p.be32(0).be32(0).be32(0).be16(compression);
+    return p;
+}
+
+// Headers of uncompressed (and run-length) formats that declare far more
+// pixels than their data holds are refused before any decoder fills the
+// missing ones; the honest image of each form still loads.
+TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason; // null: loads
+    };
+    const Case cases[] = {
+        {"58-byte TGA of 4087 x 3855", tgaHeader(2, 4087, 3855, 24).fill(40).b, "TGA pixel data smaller"},
+        {"TGA of 4 x 3", tgaHeader(2, 4, 3, 24).fill(36).b, nullptr},
+        {"TGA one byte short", tgaHeader(2, 4, 3, 32).fill(47).b, "TGA pixel data smaller"},
+        {"grey TGA", tgaHeader(3, 2000, 2000, 8).fill(4000).b, "TGA pixel data smaller"},
+        {"TGA whose id takes the pixels' place", tgaHeader(2, 4, 3, 24, 200).fill(200).b, "TGA pixel data smaller"},
+        {"indexed TGA", tgaHeader(1, 3000, 3000, 8, 0, 2, 24).fill(6 + 1000).b, "TGA pixel data smaller"},
+        {"indexed TGA of 4 x 3", tgaHeader(1, 4, 3, 8, 0, 2, 24).fill(6 + 12, 1).b, nullptr},
+        {"run-length TGA", tgaHeader(10, 4087, 3855, 24).fill(40).b, "TGA pixel data smaller"},
+        {"run-length TGA of 4 x 3", tgaHeader(10, 4, 3, 24).u8(0x80 | 11).fill(3).b, nullptr},
+        {"BMP of 4087 x 3855", bmpHeader(4087, 3855, 24).fill(4).b, "BMP pixel data smaller"},
+        {"32-bit BMP", bmpHeader(1000, 1000, 32).fill(4000).b, "BMP pixel data smaller"},
+        {"BMP of 2 x 2", bmpHeader(2, 2, 24).fill(16).b, nullptr},
+        {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "PSD pixel data smaller"},
+        {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "PSD pixel data smaller"},
+        {"run-length PSD", psdHeader(3, 3000, 3000, 1).fill(18000 + 100).b, "PSD pixel data smaller"},
+        {"PSD whose section runs past the end", Bytes().text("8BPS").be16(1).fill(6, 0).be16(3).be32(2).be32(2)
+                                                    .be16(8).be16(3).be32(0x7FFFFFFF).b, "PSD cut short"},
+        {"PSD of 2 x 2", psdHeader(3, 2, 2, 0).fill(12).b, nullptr},
+        {"PPM of 4087 x 3855", Bytes().text("P6\n4087 3855\n255\n").fill(40).b, "PNM pixel data smaller"},
+        {"16-bit PGM", Bytes().text("P5 # a comment\n2 2 65535\n").fill(4).b, "PNM pixel data smaller"},
+        {"PPM of 2 x 2", Bytes().text("P6\n# made by hand\n2 2\n255\n").fill(12).b, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureHandle handle =
+            mPlatform->loadTextureFromMemory(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), false);
+        if (c.reason == nullptr) {
+            EXPECT_NE(handle, 0u) << mPlatform->lastErrorText();
+            mPlatform->freeTexture(handle);
+            continue;
+        }
+        EXPECT_EQ(handle, 0u);
+        EXPECT_EQ(std::string(mPlatform->lastErrorText()).rfind(std::string("Can't create texture: ") + c.reason, 0),
+                  0u)
+            << mPlatform->lastErrorText();
+    }
+}
+
 } // namespace
