@@ -40,8 +40,11 @@ double microsecondsPerFrame(int count, bool partly)
     manager->mSaveStateEnabled = true;
     RuleManager* ruleManager = manager->getRuleManager();
     if (partly)
-        for (int i = 0; i < count; ++i)
-            ruleManager->findRule("r" + std::to_string(i))->mLists.events[0]->setTriggered(true);
+        for (int i = 0; i < count; ++i) {
+            std::string id = "r"; // appended, not "r" + ...: GCC's -Wrestrict misreads that when optimising
+            id += std::to_string(i);
+            ruleManager->findRule(id)->mLists.events[0]->setTriggered(true);
+        }
     ruleManager->update(); // warm-up
     const int frames = 200000 / count + 50;
     const Clock::time_point start = Clock::now();

@@ -75,7 +75,8 @@ std::string withoutMoves(const std::string& trace)
 
 std::string lastMove(const std::string& trace)
 {
-    const std::string moveType = ":" + std::to_string(qor::MouseMoveEvent::sTypeId) + ":";
+    std::string moveType = ":"; // appended: GCC's -Wrestrict misreads ":" + a temporary when optimising
+    moveType += std::to_string(qor::MouseMoveEvent::sTypeId) + ":";
     const std::size_t at = trace.rfind(moveType);
     if (at == std::string::npos)
         return "";

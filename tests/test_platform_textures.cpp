@@ -328,7 +328,12 @@ struct Bytes {
     Bytes& le32(std::uint32_t v) { return le16(v).le16(v >> 16); }
     Bytes& be16(unsigned v) { return u8(v >> 8).u8(v); }
     Bytes& be32(std::uint32_t v) { return be16(v >> 16).be16(v); }
-    Bytes& text(const char* t) { b.insert(b.end(), t, t + std::strlen(t)); return *this; }
+    Bytes& text(const char* t)
+    {
+        for (; *t != '\0'; ++t)
+            u8(static_cast<unsigned char>(*t));
+        return *this;
+    }
     Bytes& fill(std::size_t n, unsigned v = 0x5A) { b.insert(b.end(), n, static_cast<std::uint8_t>(v)); return *this; }
 };
 
