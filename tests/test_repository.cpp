@@ -254,6 +254,10 @@ TEST_F(RepositoryTest, NewFoldersAreFlushedIntoTheirParents)
                                                  (root / "Varnhold/T").string(), (root / "Varnhold/T/save").string()}));
     failFolders = true;
     EXPECT_FALSE(repository->SaveFile("Varnhold/T/debug", "p.xml", "x", 1));
+    // In a folder that exists, only the flush after the rename fails: the
+    // file is saved, not yet durable, and the caller is told it is saved.
+    EXPECT_TRUE(repository->SaveFile("Varnhold/T/save", "p.xml", "y", 1));
+    EXPECT_EQ(readFile(root / "Varnhold/T/save/p.xml"), "y");
     FileManager::setSystemCalls(nullptr);
     failFolders = false;
     EXPECT_TRUE(anyLineContains(takeLogLines(), "ERROR - QOR_Logger.DataRepositoryManager.FileManager - Error flushing "

@@ -32,7 +32,8 @@ public:
     char* LoadFile(const char* subFolder, const char* fileName, std::uint32_t* size);
     void FreeBuffer(void* buffer);
     // Replaces the file only once the new bytes are on disk (temporary file in
-    // the same folder, flushed, renamed over the old one).
+    // the same folder, flushed, renamed over the old one). True also when it
+    // is saved but not yet durable (FileManager::SaveResult::NotDurable).
     bool SaveFile(const char* subFolder, const char* fileName, const void* data, std::uint32_t size);
     bool DeleteFile(const char* subFolder, const char* fileName);
     bool FileExists(const char* subFolder, const char* fileName);
