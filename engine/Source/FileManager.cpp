@@ -582,7 +582,7 @@ FileManager::SaveResult FileManager::save(const void* buffer, const char* path, 
             notDurable = std::string("Error closing the file. reason: ") + std::strerror(errno);
         // Makes the rename itself survive a power loss.
         std::string reason;
-        if (failure.message == nullptr && notDurable.empty() && !flushFolder(folder, &reason))
+        if (failure.message == nullptr && !flushFolder(folder, &reason) && notDurable.empty())
             notDurable = "Error flushing the folder. reason: " + reason;
     }
     if (failure.message != nullptr) {
