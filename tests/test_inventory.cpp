@@ -557,3 +557,47 @@ TEST_F(InventoryTest, TheActionsKeepTheirFieldsThroughASave)
 }
 
 } // namespace
+
+// A pick shows its item by the icon of the item or of its group: data that
+// names none is refused once every scene is known, with the item's id in
+// the line, and the item stays in its scene unpickable.
+TEST(InventoryIconTest, PickableItemsWithoutAnIconAreRefusedAtLoad)
+{
+    ScenePlatform platform;
+    AdventureFiles files;
+    files.text["CFG_game_scenes"] =
+        "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource>"
+        "<scene-resource><id>PAS_shed</id></scene-resource></sceneResources>";
+    files.text["PAS_yard"] = adventureScene(
+        "yard", 10, "SCN_yard",
+        item("gem", "<pickable>1</pickable>") + item("amulet") +
+            item("piece", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") +
+            "<item><id>loose</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable></item>"
+            "<item><id>bowl</id><visible>1</visible><enabled>1</enabled></item>");
+    // A piece in another scene whose group, in the first, has no icon.
+    files.text["PAS_shed"] = adventureScene(
+        "shed", 20, "SCN_shed",
+        item("fig", "<pickable>1</pickable><groupItemId>bowl</groupItemId>") +
+            item("stray", "<pickable>1</pickable><groupItemId>nowhere</groupItemId>"));
+    files.text["SCN_yard"] = "<scene><objects>" + boxObject("gem", 40, 100) + boxObject("piece", 100, 100) +
+                             boxObject("loose", 160, 100) + boxObject("bowl", 220, 100) + "</objects></scene>";
+    files.text["SCN_shed"] = "<scene><objects>" + boxObject("fig", 40, 100) + boxObject("stray", 100, 100) +
+                             "</objects></scene>";
+    takeLogLines();
+    PAManager* manager = startAdventure(files);
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_TRUE(scenes->isAllLoaded());
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_TRUE(anyLineContains(lines, "Pickable item names no icon, made unpickable, item: loose"));
+    EXPECT_TRUE(anyLineContains(lines, "Pickable item's group names no icon, made unpickable, item: fig, group: bowl"));
+    EXPECT_TRUE(
+        anyLineContains(lines, "Pickable item's group does not exist, made unpickable, item: stray, group: nowhere"));
+    const std::pair<const char*, bool> expected[] = {
+        {"gem", true}, {"piece", true}, {"loose", false}, {"fig", false}, {"stray", false}};
+    for (const auto& [id, pickable] : expected) {
+        const PAItem* found = scenes->findItem(id, false);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(found->mPickable, pickable) << id;
+    }
+    stopAdventure();
+}
