@@ -345,9 +345,12 @@ bool ApplicationManager::init()
     if (!platform->System_Initiate())
         return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
     registerEngineObjectTypes();
-    if (mApplication == nullptr || !mApplication->init())
+    if (mApplication == nullptr || !mApplication->init()) {
+        if (mApplication != nullptr && !mApplication->startupFailure().empty())
+            return failStartup(mApplication->startupFailure());
         return failStartup("the game's start-up failed" +
                            (mLogFilePath.empty() ? std::string() : " (see " + mLogFilePath + ")"));
+    }
     if (mEnableConsole) {
         ConsoleManager* console = ConsoleManager::instance();
         if (console == nullptr ||
