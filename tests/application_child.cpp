@@ -3,7 +3,8 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay>
+//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay|
+//                        walkthrough|hud-clear>
 //                       <install folder>
 
 #include "ApplicationManager.h"
@@ -1275,7 +1276,25 @@ void probeHints(void* user)
         }
         break;
     }
-    case 7:
+    case 7: { // "Read" shows the notice in the box; its one button closes it
+        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+        auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+        const std::string shown = text != nullptr ? text->getText() : "";
+        if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
+            auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
+            probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
+            writeScreenshot(platform);
+            click(platform, 420, 430); // "Close"
+            next();
+        } else if (since > 600) {
+            probe->report << "notice=none\n";
+            next();
+        }
+        break;
+    }
+    case 8:
         if (!adventure->getGameActionManager()->isLayerBusy(2) || since > 600) {
             GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
             probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
@@ -1432,6 +1451,210 @@ void probeInventory(void* user)
     }
 }
 
+// ---- the whole sample, as a player walks it ----------------------------------------------
+
+// Menu, courtyard, the tower and back down its stairs, the key, the lever to
+// the cellar, the key on the chest, the cellar's stairs back up, Escape to
+// the menu and its "Quit". Every click is at the real position of what it
+// aims at; each phase waits for the state its click leads to.
+struct WalkthroughProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
+bool sceneShown(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAScene* scene = scenes->getScene(id);
+    return scene != nullptr && scene->getEngineScene() != nullptr && scene->getEngineScene()->isVisible();
+}
+
+void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId)
+{
+    Scene* scene = SceneManager::instance()->findById(sceneId);
+    auto* button = scene != nullptr ? dynamic_cast<gui::Button*>(scene->findObject(buttonId)) : nullptr;
+    if (button == nullptr)
+        return;
+    const Vector2 at = button->localToWorld(button->getX(), button->getY());
+    click(platform, at.x, at.y);
+}
+
+void probeWalkthrough(void* user)
+{
+    auto* probe = static_cast<WalkthroughProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    if (probe->renders > 30000 && !probe->probeQuit) { // stuck: report where and stop
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            std::string shown; // the buttons a player sees besides the known ones
+            for (const char* id : {"menu_options", "menu_credits", "menu_info_ok"})
+                if (GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
+                    button != nullptr && button->isVisible())
+                    shown += std::string(id) + ",";
+            probe->report << "deadButtons=" << shown << "\n";
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menu");
+        }
+        break;
+    case 1: // the courtyard: its door to the tower
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "tower_door");
+            next("courtyard");
+        }
+        break;
+    case 2: // the tower: its stairs lead back down
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard")) {
+            clickItem(platform, scenes, "tower_stairs");
+            next("tower");
+        }
+        break;
+    case 3: // back in the courtyard: the key
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "tower") && settled) {
+            probe->report << "objectivesAfterTower=" << objectiveCount() << "\n";
+            clickItem(platform, scenes, "key");
+            next("courtyardAgain");
+        }
+        break;
+    case 4: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            clickItem(platform, scenes, "lever");
+            next("key");
+        }
+        break;
+    case 5: // the cellar: the pear, one of the fruit basket's two
+        if (sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "pear");
+            next("cellar");
+        }
+        break;
+    case 6: // the basket's slot shows its icon and counts 1/2: lift the key
+        if (const pa::InventoryEntry* basket = inventory->findEntry("fruit_basket"); basket != nullptr && settled) {
+            probe->report << "basketIcon=" << (basket->icon != nullptr ? basket->icon->getSpriteId() : "none") << "\n";
+            probe->report << "basketCount=" << (basket->countText != nullptr ? basket->countText->getText() : "")
+                          << "\n";
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next("pear");
+        }
+        break;
+    case 7: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            clickItem(platform, scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 8: // the chest is open: the stairs back up
+        if (!scenes->findItem("chest", false)->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled) {
+            clickItem(platform, scenes, "cellar_stairs");
+            next("chestOpen");
+        }
+        break;
+    case 9: // the courtyard again: Escape leaves for the menu
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar")) {
+            pressKey(platform, 27);
+            next("outOfCellar");
+        }
+        break;
+    case 10: // the menu is back, the adventure hidden: "Quit"
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "courtyard")) {
+            probe->report << "barHidden=" << !SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
+            clickButton(platform, "SCN_menu", "menu_quit");
+            next("menuAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runWalkthrough()
+{
+    return runProbed<WalkthroughProbe>(&probeWalkthrough, true, [](WalkthroughProbe& probe, Game* game) {
+        probe.report << "state=" << game->getGameState() << "\nprobeQuit=" << probe.probeQuit << "\n";
+    });
+}
+
+// ---- nothing to click under the inventory bar ----------------------------------------------
+
+// Once every scene is bound: the items that show or can be picked whose
+// rectangle meets the inventory bar's.
+struct HudProbe {
+    int renders = 0;
+    bool done = false;
+    std::ostringstream report;
+};
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+Box boxOf(const GraphicObject* object)
+{
+    const Vector2 at = object->localToWorld(object->getX(), object->getY());
+    const float left = at.x - object->getWidth() * object->getHotspotX();
+    const float top = at.y - object->getHeight() * object->getHotspotY();
+    return {left, top, left + object->getWidth(), top + object->getHeight()};
+}
+
+void probeHud(void* user)
+{
+    auto* probe = static_cast<HudProbe*>(user);
+    ++probe->renders;
+    if (probe->done)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* bar = SceneManager::instance()->findById("SCN_inventory");
+    GraphicObject* frame = bar != nullptr ? bar->findObject("FRM_inventory") : nullptr;
+    if (probe->renders > 20000 || (menu != nullptr && frame == nullptr)) {
+        probe->report << "bar=" << (frame != nullptr) << "\n";
+        probe->done = true;
+        quit();
+        return;
+    }
+    if (menu == nullptr || scenes == nullptr || !scenes->isAllLoaded())
+        return;
+    const Box hud = boxOf(frame);
+    int checked = 0;
+    std::string under;
+    std::vector<pa::PAItem*> items;
+    scenes->collectAllItems(items);
+    for (pa::PAItem* item : items) {
+        const GraphicObject* object = item->peekGraphicObject();
+        if (object == nullptr || !(item->mVisible || item->mPickable))
+            continue;
+        ++checked;
+        const Box box = boxOf(object);
+        if (box.left < hud.right && hud.left < box.right && box.top < hud.bottom && hud.top < box.bottom)
+            under += item->getIdString() + ",";
+    }
+    probe->report << "itemsChecked=" << checked << "\nunderBar=" << under << "\n";
+    probe->done = true;
+    quit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1475,6 +1698,10 @@ int main(int argc, char** argv)
         report = runScripted(false, 777777);
     else if (scenario == "inventory")
         report = runProbed<InventoryProbe>(&probeInventory);
+    else if (scenario == "walkthrough")
+        report = runWalkthrough();
+    else if (scenario == "hud-clear")
+        report = runProbed<HudProbe>(&probeHud, false);
     else
         return 2;
     std::cout << report << std::flush;

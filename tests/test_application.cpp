@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -724,6 +725,9 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "courtyardModalAfter"), "0") << report;
+    // "Read" shows the notice itself, with one button to close it.
+    EXPECT_EQ(field(report, "notice"), "By order of the steward: the cellar opens to the lever.") << report;
+    EXPECT_EQ(field(report, "noticeSecondButton"), "0") << report;
     EXPECT_EQ(field(report, "choiceRead"), "1") << report;
     EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
     std::size_t at = 0;
@@ -768,4 +772,76 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "cursorShown"), "1") << report;
     EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
+}
+
+// The whole sample as a player walks it, every click at the real position
+// of what it aims at: the menu shows no button that does nothing, the tower
+// and the cellar each lead back, the pear's group shows its icon, Escape
+// leaves the adventure for the menu and "Quit" ends the program normally.
+TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
+{
+    const std::string report = runChild("walkthrough", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "deadButtons"), "") << report;
+    std::size_t at = 0;
+    for (const char* place : {"menu", "courtyard", "tower", "courtyardAgain", "key", "cellar", "pear", "keyHeld",
+                              "chestOpen", "outOfCellar", "menuAgain"}) {
+        const std::size_t found = report.find(std::string("reached=") + place + "\n", at);
+        EXPECT_NE(found, std::string::npos) << place << " not reached in order\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(field(report, "objectivesAfterTower"), "2") << report; // coming back adds none
+    EXPECT_EQ(field(report, "basketIcon"), "SPR_adv_items") << report;
+    EXPECT_EQ(field(report, "basketCount"), "1/2") << report;
+    EXPECT_EQ(field(report, "barHidden"), "1") << report;
+    EXPECT_EQ(field(report, "state"), "2") << report; // quitting: the menu's button ended the run
+    EXPECT_EQ(field(report, "probeQuit"), "0") << report;
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// Nothing that shows or can be picked lies under the inventory bar.
+TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)
+{
+    const std::string report = runChild("hud-clear", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_GT(std::stoi(field(report, "itemsChecked")), 20) << report;
+    EXPECT_EQ(field(report, "underBar"), "") << report;
+}
+
+// A required scene cut in half stops start-up with one line naming the file
+// and where the parser gave up, not a loading scene that never ends.
+TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
+{
+    TempFolder userData;
+    InstallCopy install({});
+    const fs::path menu = install.path() / "data/scenes/menu.xml";
+    const std::string text = readFile(menu);
+    const std::string half = text.substr(0, text.size() / 2);
+    std::ofstream(menu, std::ios::binary | std::ios::trunc) << half;
+    const std::string line = std::to_string(std::count(half.begin(), half.end(), '\n') + 1);
+    // A game that hangs on its loading scene instead is killed, so the test
+    // fails rather than waits for ever; a start-up failure ends at once.
+    const auto killIfHanging = [](pid_t child) {
+        siginfo_t info{};
+        for (int i = 0; i < 12000; ++i) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+                return;
+            ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+    };
+    const GameRun run = runGame(install.path(), {},
+                                {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                killIfHanging);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> seen = lines(run.err);
+    ASSERT_EQ(seen.size(), 1u) << run.err;
+    EXPECT_TRUE(std::regex_match(seen[0], std::regex("varnhold: required scene file data/scenes/menu\\.xml is not "
+                                                     "valid XML: .+ \\(line " + line + "\\)")))
+        << seen[0];
+    EXPECT_EQ(run.out, "");
 }
