@@ -124,8 +124,8 @@ protected:
         CallbackManager::instance()->registerCallback("cbHintChanged", [](const char*) { ++gHintChanges; });
         files.text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",
-            item("a", "<pickable>1</pickable><showHint>1</showHint><priority>5</priority><blockPick>1</blockPick>") +
-                item("b", "<pickable>1</pickable><showHint>1</showHint><priority>5</priority>") +
+            item("a", "<pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId><showHint>1</showHint><priority>5</priority><blockPick>1</blockPick>") +
+                item("b", "<pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId><showHint>1</showHint><priority>5</priority>") +
                 item("c", "<forceHint>1</forceHint><priority>3</priority><blockPick>1</blockPick>") +
                 item("key", "<state>0</state>") + item("chest", "<state>0</state>"));
         files.text["SCN_hall"] = "<scene><objects>" + boxObject("a", 100, 100) + boxObject("b", 300, 100) +
