@@ -1454,8 +1454,8 @@ void probeInventory(void* user)
 // ---- the whole sample, as a player walks it ----------------------------------------------
 
 // Menu, courtyard, the tower and back down its stairs, the key, the lever to
-// the cellar, the key on the chest, the cellar's stairs back up, Escape to
-// the menu and its "Quit". Every click is at the real position of what it
+// the cellar, the pear, the key on the chest, Escape to the menu and "Play"
+// back to the cellar, its stairs back up, Escape and the menu's "Quit". Every click is at the real position of what it
 // aims at; each phase waits for the state its click leads to.
 struct WalkthroughProbe {
     int renders = 0;
@@ -1563,22 +1563,37 @@ void probeWalkthrough(void* user)
             next("keyHeld");
         }
         break;
-    case 8: // the chest is open: the stairs back up
+    case 8: // the chest is open: Escape leaves for the menu
         if (!scenes->findItem("chest", false)->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled) {
-            clickItem(platform, scenes, "cellar_stairs");
+            writeScreenshot(platform);
+            pressKey(platform, 27);
             next("chestOpen");
         }
         break;
-    case 9: // the courtyard again: Escape leaves for the menu
+    case 9: // the menu over no adventure scene: "Play" goes back to the cellar
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "cellar")) {
+            probe->report << "barHidden=" << !SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuFromCellar");
+        }
+        break;
+    case 10: // the cellar again, not the courtyard: its stairs back up
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "cellar") && !menu->isVisible()) {
+            probe->report << "courtyardOnResume=" << sceneShown(scenes, "courtyard") << "\n";
+            probe->report << "barOnResume=" << SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
+            clickItem(platform, scenes, "cellar_stairs");
+            next("cellarAgain");
+        }
+        break;
+    case 11: // the courtyard again: Escape leaves for the menu
         if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar")) {
             pressKey(platform, 27);
             next("outOfCellar");
         }
         break;
-    case 10: // the menu is back, the adventure hidden: "Quit"
+    case 12: // the menu: "Quit"
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "courtyard")) {
-            probe->report << "barHidden=" << !SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
             clickButton(platform, "SCN_menu", "menu_quit");
             next("menuAgain");
         }

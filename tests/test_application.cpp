@@ -777,7 +777,8 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 // The whole sample as a player walks it, every click at the real position
 // of what it aims at: the menu shows no button that does nothing, the tower
 // and the cellar each lead back, the pear's group shows its icon, Escape
-// leaves the adventure for the menu and "Quit" ends the program normally.
+// leaves the adventure for the menu, "Play" goes back to the scene left and
+// "Quit" ends the program normally.
 TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
 {
     const std::string report = runChild("walkthrough", fs::absolute(".."));
@@ -786,7 +787,7 @@ TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
     EXPECT_EQ(field(report, "deadButtons"), "") << report;
     std::size_t at = 0;
     for (const char* place : {"menu", "courtyard", "tower", "courtyardAgain", "key", "cellar", "pear", "keyHeld",
-                              "chestOpen", "outOfCellar", "menuAgain"}) {
+                              "chestOpen", "menuFromCellar", "cellarAgain", "outOfCellar", "menuAgain"}) {
         const std::size_t found = report.find(std::string("reached=") + place + "\n", at);
         EXPECT_NE(found, std::string::npos) << place << " not reached in order\n" << report;
         if (found != std::string::npos)
@@ -796,6 +797,8 @@ TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
     EXPECT_EQ(field(report, "basketIcon"), "SPR_adv_items") << report;
     EXPECT_EQ(field(report, "basketCount"), "1/2") << report;
     EXPECT_EQ(field(report, "barHidden"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardOnResume"), "0") << report; // "Play" goes back where the player left
+    EXPECT_EQ(field(report, "barOnResume"), "1") << report;
     EXPECT_EQ(field(report, "state"), "2") << report; // quitting: the menu's button ended the run
     EXPECT_EQ(field(report, "probeQuit"), "0") << report;
     EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;

@@ -399,7 +399,7 @@ void Game::showFirstAdventureScene()
     for (const std::string& id : shown) {
         qor::pa::PAScene* scene = scenes->getScene(id);
         if (scene == nullptr || scene->getEngineScene() == nullptr) {
-            QOR_LOG_ERROR("The first adventure scene is missing, scene: " << id);
+            QOR_LOG_ERROR("An adventure scene to show is missing, scene: " << id);
             mContinueRequested = false;
             return;
         }
