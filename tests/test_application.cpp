@@ -268,8 +268,8 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
     EXPECT_EQ(field(report, "torchStateBefore"), "0") << report;
     EXPECT_EQ(field(report, "torchStateAfter"), "1") << report;
     EXPECT_EQ(field(report, "leverState"), "1");
-    // Unlit: cell 14 of the item sheet; lit: cell 9 (round, so sample its middle).
-    EXPECT_TRUE(near(hexField(report, "torchBefore"), imagePixel("../data/textures/adv_items.png", 2 * 64 + 32, 3 * 64 + 32), 3))
+    // Unlit: cell 16 of the item sheet; lit: cell 9 (its head, in the middle).
+    EXPECT_TRUE(near(hexField(report, "torchBefore"), imagePixel("../data/textures/adv_items.png", 32, 4 * 64 + 32), 3))
         << report;
     EXPECT_TRUE(near(hexField(report, "torchAfter"), imagePixel("../data/textures/adv_items.png", 64 + 32, 2 * 64 + 32), 3))
         << report;
@@ -634,7 +634,7 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(field(report, "featherShown"), "1") << report;
     EXPECT_EQ(field(report, "featherX"), "260") << report;
     EXPECT_EQ(field(report, "humVolumeAfter"), "0.4") << report;
-    // The feather is cell 15 of the item sheet (round: sample its middle).
+    // The feather is cell 15 of the item sheet (flat vane in its middle).
     EXPECT_TRUE(near(hexField(report, "featherPixel"), imagePixel("../data/textures/adv_items.png", 3 * 64 + 32, 3 * 64 + 32), 3))
         << report;
     std::size_t at = 0;
@@ -751,7 +751,7 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(report.find("callback not registered"), std::string::npos) << report;
     EXPECT_EQ(field(report, "coinSlot"), "0") << report;
     EXPECT_EQ(field(report, "coinLocation"), "1") << report;
-    // The coin is cell 5 of the item sheet (round): its middle in the slot.
+    // The coin is cell 5 of the item sheet: its middle in the slot.
     EXPECT_TRUE(near(hexField(report, "coinSlotPixel"), imagePixel("../data/textures/adv_items.png", 64 + 32, 64 + 32), 3))
         << report;
     EXPECT_EQ(field(report, "amulet1"), "1/3") << report;

@@ -10,7 +10,7 @@ packages=(
     libopenal-dev libvorbis-dev libogg-dev
     libtheora-dev libpng-dev zlib1g-dev
     libsdl2-dev libstb-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-    fonts-dejavu-core
+    fonts-dejavu-core librsvg2-bin
 )
 
 missing=()
