@@ -1167,6 +1167,8 @@ void probePadlock(void* user)
             probe->report << "keyHeldAfter=" << inventory->hasHeldItem() << "\n";
             probe->report << "keyEntryAfter=" << (inventory->findEntry("key") != nullptr) << "\n";
             reportObjectives(probe, "opened");
+            probe->report << "chestFrameOpened=" << chest->getSprite()->getFrame() << "\n";
+            writeScreenshot(platform);
             next();
         }
         break;
@@ -1432,6 +1434,185 @@ void probeInventory(void* user)
     }
 }
 
+// ---- the key on the cursor ----------------------------------------------------------------
+
+// Play, pick the key, lift it from its slot onto the cursor over the sky,
+// then turn it with the right button: the pixels round the pointer before
+// and after the turn show whether the drawing shows its orientation.
+struct KeyTurnProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::vector<std::uint32_t> upright;
+    std::ostringstream report;
+};
+
+constexpr int kKeyBox = 64; // the box round the pointer that is read back
+
+std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy)
+{
+    std::vector<std::uint32_t> box;
+    for (int y = 0; y < kKeyBox; ++y)
+        for (int x = 0; x < kKeyBox; ++x)
+            box.push_back(readLogicalPixel(platform, cx - kKeyBox / 2 + x, cy - kKeyBox / 2 + y));
+    return box;
+}
+
+// Pixels of two boxes that differ clearly in some channel.
+int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(a[i], shift) - channel(b[i], shift)) > 48) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+void probeKeyTurn(void* user)
+{
+    auto* probe = static_cast<KeyTurnProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
+        if (probe->renders > 20000)
+            quit();
+        return;
+    }
+    EffectRegistry* effects = EffectRegistry::instance();
+    const float x = 512.0f, y = 300.0f; // open sky
+    const int since = probe->renders - probe->waitFrom;
+    auto next = [&] {
+        ++probe->stage;
+        probe->waitFrom = probe->renders;
+    };
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown())
+            next();
+        break;
+    case 1:
+        if (since == 2) {
+            clickItem(platform, scenes, "key");
+            next();
+        }
+        break;
+    case 2:
+        if (inventory->findEntry("key") != nullptr && !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+            !effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next();
+        }
+        break;
+    case 3:
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 4:
+        if (since == 2) { // drawn where the pointer went
+            probe->upright = readBox(platform, x, y);
+            // The sky beside the box, row by row: what the key covers.
+            std::vector<std::uint32_t> sky = probe->upright;
+            for (int row = 0; row < kKeyBox; ++row)
+                for (int col = 0; col < kKeyBox; ++col)
+                    sky[static_cast<std::size_t>(row * kKeyBox + col)] =
+                        readLogicalPixel(platform, x + kKeyBox, y - kKeyBox / 2 + row);
+            probe->report << "keyPixels=" << clearlyDifferent(probe->upright, sky) << "\n";
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, x, y);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 5:
+        if (inventory->getCursorSprite() != nullptr && inventory->getCursorSprite()->getRotation() != 0.0f)
+            next();
+        break;
+    case 6:
+        if (since == 2) { // drawn turned
+            char turned[32];
+            std::snprintf(turned, sizeof turned, "%.4f", inventory->getCursorSprite()->getRotation());
+            probe->report << "keyRotation=" << turned << "\n";
+            probe->report << "keyPixelsChanged=" << clearlyDifferent(probe->upright, readBox(platform, x, y)) << "\n";
+            writeScreenshot(platform);
+            quit();
+            next();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- a tooltip past the first scene ---------------------------------------------------------
+
+// Play, pull the lever down to the cellar, point at its bottle and read
+// the tooltip's top left once its show effect has ended.
+struct CellarTooltipProbe {
+    int renders = 0;
+    int stage = 0;
+    bool continued = false;
+    std::ostringstream report;
+};
+
+void probeCellarTooltip(void* user)
+{
+    auto* probe = static_cast<CellarTooltipProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 20000 || scenes == nullptr) { // never got there
+        if (probe->renders > 20000)
+            quit();
+        return;
+    }
+    EffectRegistry* effects = EffectRegistry::instance();
+    pa::TooltipManager* tooltips = adventure->getTooltipManager();
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown()) {
+            clickItem(platform, scenes, "lever");
+            ++probe->stage;
+        }
+        break;
+    case 1: {
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        if (cellar != nullptr && cellar->getEngineScene()->isVisible()) {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 520, 620); // the bottle
+            ++probe->stage;
+        }
+        break;
+    }
+    case 2:
+        if (tooltips->getCurrentTooltipId() == "TXT_item_bottle" &&
+            !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+            GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            const float top = frame->getY() - frame->getHeight() * frame->getHotspotY();
+            probe->report << "tooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "tooltipAt=" << static_cast<int>(left + 3) << "," << static_cast<int>(top + 3) << "\n";
+            probe->report << "tooltipPixel=" << hex(readLogicalPixel(platform, left + 3, top + 3)) << "\n";
+            writeScreenshot(platform);
+            quit();
+            ++probe->stage;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1475,6 +1656,10 @@ int main(int argc, char** argv)
         report = runScripted(false, 777777);
     else if (scenario == "inventory")
         report = runProbed<InventoryProbe>(&probeInventory);
+    else if (scenario == "keyturn")
+        report = runProbed<KeyTurnProbe>(&probeKeyTurn);
+    else if (scenario == "cellar-tooltip")
+        report = runProbed<CellarTooltipProbe>(&probeCellarTooltip);
     else
         return 2;
     std::cout << report << std::flush;

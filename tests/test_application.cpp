@@ -694,6 +694,7 @@ TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFoll
     EXPECT_NE(report.find("openedObjective=AUTO_ID_TXT_objective_chest2 text=Open the chest visible=1 complete=1"),
               std::string::npos)
         << report;
+    EXPECT_EQ(field(report, "chestFrameOpened"), "20") << report; // the open chest's drawing
     std::size_t at = 0;
     for (const char* line : {"Executing Action AddRemoveObjective", "Received Event EnterScene",
                              "Executing Action AddRemoveObjective", "Received Event PadlockUsed",
@@ -768,4 +769,31 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "cursorShown"), "1") << report;
     EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
+}
+
+// The key lifted onto the cursor and turned with the right button: its
+// drawing shows which way it points, so the turn changes what is drawn
+// round the pointer (a round drawing would look the same).
+TEST(ApplicationTest, TheKeyOnTheCursorShowsItsTurn)
+{
+    InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("keyturn", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "keyRotation"), "0.7854") << report;
+    EXPECT_GT(std::stoi(field(report, "keyPixels")), 400) << report; // the key is drawn over the sky
+    EXPECT_GT(std::stoi(field(report, "keyPixelsChanged")), 400) << report;
+}
+
+// Past the first scene the items' tooltips still show: pointing at the
+// cellar's bottle covers the floor with the tooltip's panel.
+TEST(ApplicationTest, TheCellarsItemsShowTheirTooltip)
+{
+    InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("cellar-tooltip", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "tooltip"), "TXT_item_bottle") << report;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(field(report, "tooltipAt").c_str(), "%d,%d", &x, &y), 2) << report;
+    EXPECT_FALSE(near(hexField(report, "tooltipPixel"), imagePixel("../data/textures/adv_cellar.png", x, y), 24))
+        << report;
 }
