@@ -1588,15 +1588,16 @@ void probeCellarTooltip(void* user)
         break;
     case 1: {
         pa::PAScene* cellar = scenes->getScene("cellar");
-        if (cellar != nullptr && cellar->getEngineScene()->isVisible()) {
-            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 520, 620); // the bottle
+        if (cellar != nullptr && cellar->getEngineScene()->isVisible())
             ++probe->stage;
-        }
         break;
     }
     case 2:
-        if (tooltips->getCurrentTooltipId() == "TXT_item_bottle" &&
-            !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+        // Pointed at until the cellar takes the move (the scene change may
+        // still be under way).
+        if (tooltips->getCurrentTooltipId() != "TXT_item_bottle")
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 520, 620); // the bottle
+        else if (!effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
             GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
             const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
             const float top = frame->getY() - frame->getHeight() * frame->getHotspotY();
