@@ -3,13 +3,15 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay>
+//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay|
+//                        menu-look>
 //                       <install folder>
 
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
+#include "Font.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/CircularProgressBar.h"
@@ -41,6 +43,7 @@
 #include "TagRegistry.h"
 #include "Text.h"
 #include "TooltipManager.h"
+#include "Utf8Text.h"
 #include "Platform_Impl.h"
 #include "Random.h"
 #include "RollerBufferAppender.h"
@@ -98,12 +101,18 @@ std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
     return platform->readTargetPixels(mx + static_cast<int>(x * rx), my + static_cast<int>(y * ry), 1, 1).at(0);
 }
 
-// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file).
-void writeScreenshot(Platform_Impl* platform)
+// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file; a
+// scenario with several looks puts `suffix` before its extension).
+void writeScreenshot(Platform_Impl* platform, const char* suffix = "")
 {
-    const char* shot = std::getenv("QOR_SCREENSHOT");
-    if (shot == nullptr)
+    const char* named = std::getenv("QOR_SCREENSHOT");
+    if (named == nullptr)
         return;
+    std::string file = named;
+    if (*suffix != '\0') {
+        const std::size_t dot = file.rfind('.');
+        file.insert(dot == std::string::npos ? file.size() : dot, suffix);
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
     std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
@@ -111,7 +120,7 @@ void writeScreenshot(Platform_Impl* platform)
     for (std::uint32_t p : pixels)
         for (int shift : {16, 8, 0})
             rgb.push_back(static_cast<unsigned char>(p >> shift));
-    stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
+    stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3);
 }
 
 // ---- the sample data -----------------------------------------------------------------
@@ -1432,6 +1441,184 @@ void probeInventory(void* user)
     }
 }
 
+// ---- the menu's widgets as the player sees them ---------------------------------------
+
+// Ink of a logical rectangle: the pixels whose largest channel difference
+// from the background of their own row (the pixel at `referenceX`) reaches
+// `threshold`, the rows they span and the first column that has any.
+struct Ink {
+    int pixels = 0;
+    int top = 0;
+    int bottom = -1;
+    int left = 1 << 20;
+    int rows() const { return bottom - top + 1; }
+};
+
+constexpr int kInkContrast = 80;
+
+Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold = kInkContrast)
+{
+    Ink ink;
+    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
+        const std::uint32_t background = readLogicalPixel(platform, referenceX, static_cast<float>(y));
+        for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
+            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(x), static_cast<float>(y));
+            int difference = 0;
+            for (int shift : {16, 8, 0})
+                difference = std::max(difference, std::abs(channel(p, shift) - channel(background, shift)));
+            if (difference < threshold)
+                continue;
+            if (ink.pixels++ == 0)
+                ink.top = y;
+            ink.bottom = y;
+            ink.left = std::min(ink.left, x);
+        }
+    }
+    return ink;
+}
+
+// A text's line in the screen's space: its laid-out width about its
+// position (centred texts), one line high.
+Rect lineOf(Text& text, const GraphicObject& inSpaceOf)
+{
+    const Vector2 at = inSpaceOf.localToWorld(text.getX(), text.getY());
+    const float width = text.getTextWidth(false);
+    const float height = text.getHeight();
+    Rect line;
+    line.left = at.x - width / 2.0f;
+    line.right = at.x + width / 2.0f;
+    line.top = at.y - height / 2.0f;
+    line.bottom = at.y + height / 2.0f;
+    return line;
+}
+
+Rect worldBounds(const GraphicObject& object)
+{
+    Rect bounds;
+    object.getBounds(&bounds);
+    const Vector2 topLeft = object.localToWorld(bounds.left, bounds.top);
+    const Vector2 bottomRight = object.localToWorld(bounds.right, bounds.bottom);
+    bounds.left = topLeft.x;
+    bounds.top = topLeft.y;
+    bounds.right = bottomRight.x;
+    bounds.bottom = bottomRight.y;
+    return bounds;
+}
+
+// Types a name into the options panel's box and reads back what shows: the
+// typed text and the caret against the box, the disabled "Online" label
+// against its button; then scrolls the menu's frame to its end with the
+// Down key and reads the nested frame's label.
+struct MenuLookProbe {
+    int renders = 0;
+    int stage = 0;
+    int typed = 0;
+    std::ostringstream report;
+};
+
+void probeMenuLook(void* user)
+{
+    auto* probe = static_cast<MenuLookProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (probe->renders > 40000) { // something never came: report what is there
+        probe->report << "gaveUpAtStage=" << probe->stage << "\n";
+        quitChild();
+        return;
+    }
+    if (menu == nullptr)
+        return;
+    auto* box = dynamic_cast<gui::InputBox*>(menu->findObject("menu_name"));
+    auto* online = dynamic_cast<gui::Button*>(menu->findObject("menu_online"));
+    auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+    auto* nested = dynamic_cast<gui::Frame*>(menu->findObject("menu_info"));
+    auto* label = dynamic_cast<Text*>(menu->findObject("menu_info_text"));
+    if (box == nullptr || online == nullptr || frame == nullptr || frame->getVerticalBar() == nullptr ||
+        nested == nullptr || label == nullptr || label->getFont() == nullptr) {
+        probe->report << "widgets=0\n";
+        quitChild();
+        return;
+    }
+    static constexpr int kName[] = {'A', 'N', 'N', 'A'};
+    switch (probe->stage) {
+    case 0:
+        probe->report << "widgets=1\n";
+        // The pointer rests on the frame's bare panel, over no button.
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 380, 400);
+        probe->stage = 1;
+        break;
+    case 1: // one key a frame, each once the one before it shows
+        if (Utf8Text::length(box->getText()) == static_cast<std::size_t>(probe->typed)) {
+            if (probe->typed == 4) {
+                probe->stage = 2;
+                break;
+            }
+            platform->injectInputEvent(PlatformInputEvent::KeyDown, kName[probe->typed++], 0, PlatformInputEvent::Shift,
+                                       0, 0);
+        }
+        break;
+    case 2: {
+        if (!box->isInputEnabled() || !box->getCursorObject().isVisible())
+            break; // the caret blinks: read it while it shows
+        writeScreenshot(platform, "-top");
+        const Rect boxArea = worldBounds(*box);
+        const float reference = boxArea.left + 12.0f;
+        const Rect line = lineOf(box->getTextObject(), *box);
+        const Ink name = inkIn(platform, line, reference);
+        const FontGlyph* n = box->getTextObject().getFont()->findGlyph('N');
+        probe->report << "name=" << box->getText() << "\n";
+        probe->report << "nameInkPixels=" << name.pixels << "\n";
+        probe->report << "nameInkRows=" << name.rows() << "\n";
+        probe->report << "glyphHeight=" << (n != nullptr && n->sprite != nullptr ? n->sprite->getHeight() : -1.0f)
+                      << "\n";
+        Rect caret = lineOf(box->getCursorObject(), *box);
+        caret.left -= 2.0f; // the underscore reaches a pixel left of its advance
+        caret.right += 2.0f;
+        caret.bottom += 2.0f;
+        probe->report << "caretInkPixels=" << inkIn(platform, caret, reference).pixels << "\n";
+        probe->report << "caretRightOfText=" << (caret.left + 2.0f >= line.right - 1.0f) << "\n";
+        // The disabled button's label, drawn in the button's rectangle,
+        // against the button's own colour near its left end.
+        const Rect button = worldBounds(*online);
+        Rect inside = button;
+        inside.left += 24.0f;
+        inside.right -= 24.0f;
+        inside.top += 4.0f;
+        inside.bottom -= 4.0f;
+        probe->report << "onlineState=" << online->getState() << "\n";
+        probe->report << "onlineInkPixels=" << inkIn(platform, inside, button.left + 12.0f).pixels << "\n";
+        probe->stage = 3;
+        break;
+    }
+    case 3: // the Down key over the frame until its end shows
+        if (frame->getVerticalBar()->getValue() >= 1.0f) {
+            probe->stage = 4;
+            break;
+        }
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, 40, 0, 0, 0, 0);
+        platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
+        break;
+    case 4: {
+        writeScreenshot(platform, "-end");
+        // The line starts with the first letter's left edge.
+        const Rect line = lineOf(*label, *label);
+        const FontGlyph* first = label->getFont()->findGlyph(static_cast<unsigned char>(label->getText()[0]));
+        const Rect panel = worldBounds(*nested);
+        Rect around = line;
+        around.left = panel.left + 2.0f;
+        const Ink ink = inkIn(platform, around, panel.left + 1.0f);
+        const float start = line.left + (first != nullptr ? first->xOffset : 0.0f);
+        probe->report << "labelInkStartsAtFirstLetter=" << (ink.pixels > 0 && ink.left <= start + 1.0f) << "\n";
+        probe->report << "labelInsideNestedFrame=" << (line.left >= panel.left && line.right <= panel.right) << "\n";
+        quitChild();
+        probe->stage = 5;
+        break;
+    }
+    default: break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1475,6 +1662,8 @@ int main(int argc, char** argv)
         report = runScripted(false, 777777);
     else if (scenario == "inventory")
         report = runProbed<InventoryProbe>(&probeInventory);
+    else if (scenario == "menu-look")
+        report = runProbed<MenuLookProbe>(&probeMenuLook, false);
     else
         return 2;
     std::cout << report << std::flush;

@@ -769,3 +769,23 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
 }
+
+// The menu's widgets as the player sees them: the name typed into the box
+// and its caret stand out from the box over the glyphs' whole height, the
+// disabled button's label from its button, and the nested frame's label
+// shows from its first letter once the frame is scrolled to it.
+TEST(ApplicationTest, MenuWidgetTextsContrastWithWhatIsBehindThemAndShowWhole)
+{
+    const std::string report = runChild("menu-look", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "widgets"), "1") << report;
+    EXPECT_EQ(field(report, "name"), "ANNA") << report;
+    EXPECT_GE(std::stoi(field(report, "nameInkPixels")), 40) << report;
+    EXPECT_GE(std::stof(field(report, "nameInkRows")), std::stof(field(report, "glyphHeight")) - 1.0f) << report;
+    EXPECT_GE(std::stoi(field(report, "caretInkPixels")), 4) << report;
+    EXPECT_EQ(field(report, "caretRightOfText"), "1") << report;
+    EXPECT_EQ(field(report, "onlineState"), "3") << report; // disabled
+    EXPECT_GE(std::stoi(field(report, "onlineInkPixels")), 40) << report;
+    EXPECT_EQ(field(report, "labelInkStartsAtFirstLetter"), "1") << report;
+    EXPECT_EQ(field(report, "labelInsideNestedFrame"), "1") << report;
+}

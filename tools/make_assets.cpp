@@ -411,11 +411,13 @@ Image makeSliderKnob()
     return image;
 }
 
-// The input box's field: a light inset box of 240 by 44.
+// The input box's field: a dark inset box of 240 by 44. The box tints its
+// text and caret with its own colour (white unless the scene sets one), so
+// the field must be dark for them to show.
 Image makeInputBox()
 {
     Image image(256, 64);
-    fillBox(image, 0, 0, 240, 44, 0xFFE8E0C8u, true);
+    fillBox(image, 0, 0, 240, 44, 0xFF2A3448u, true);
     return image;
 }
 
