@@ -575,4 +575,53 @@ TEST_F(ConsoleTest, ClosingWhileAnotherThreadLogsIsSafe)
     EXPECT_EQ(ConsoleManager::peekInstance(), nullptr);
 }
 
+// The input line lies under the lines, as wide as the panel, and what is
+// typed, completed or recalled shows inside it (a box placed by its centre
+// put the text off the screen's left edge and the bar half across it).
+TEST_F(ConsoleTest, TheInputLineSpansThePanelAndShowsItsTextInsideIt)
+{
+    // A font of line height 32 and a 64 by 64 sprite for the bar.
+    const std::string fonts = setUpFixtureFont(files.files);
+    FontManager::instance()->clear();
+    ASSERT_EQ(FontManager::instance()->load(fonts.c_str()), 2);
+    ConsoleManager* console = ConsoleManager::instance();
+    ASSERT_TRUE(console->init(100, 4, "FNT_fixture", 0.75f, "FontSheet", "fontSheet"));
+    gui::InputBox& input = console->getInputBox();
+    const Sprite* bar = input.getSprite();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getHotspot(), Vector2());
+    EXPECT_EQ(bar->getPosition(), Vector2(0.0f, 4 * 32.0f)); // under the four lines
+    EXPECT_EQ(bar->getSize().x * bar->getScale().x, console->getBackground()->getSize().x);
+    EXPECT_EQ(bar->getSize().y, 64.0f);
+
+    const auto expectInsideBar = [&](const char* shown) {
+        SCOPED_TRACE(shown);
+        Text& text = input.getTextObject();
+        EXPECT_EQ(std::string(text.getText()), shown);
+        const Vector2 at = text.getPosition();
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x + text.getTextWidth(false), bar->getSize().x);
+        EXPECT_GE(at.y, bar->getPosition().y);
+        EXPECT_LE(at.y + 32.0f, bar->getPosition().y + bar->getSize().y);
+        EXPECT_GT(input.getCursorObject().getPosition().x, at.x); // after the text
+    };
+    console->setOpen(true);
+    for (int letter : {'S', 'E'}) {
+        KeyPressEvent key;
+        key.mKey = letter;
+        key.mCharacter = letter - 'A' + 'a';
+        InputManager::instance()->dispatch(key);
+    }
+    expectInsideBar("se");
+    console->completeInput();
+    expectInsideBar("set");
+    console->executeCommand("showfps 1");
+    console->moveInHistory(-1);
+    expectInsideBar("showfps 1");
+
+    ConsoleManager::destroyInstance();
+    FontManager::instance()->clear();
+    tearDownFixtureFont();
+}
+
 } // namespace

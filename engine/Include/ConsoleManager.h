@@ -45,6 +45,8 @@ public:
     static constexpr int HISTORY_LIMIT = 50;
     static constexpr float SLIDE_SPEED = 2000.0f; // logical units per second
     static constexpr std::uint32_t INPUT_CHAR_LIMIT = 100;
+    // The typed text's place inside the input bar, clear of its top edge.
+    static constexpr Vector2 INPUT_TEXT_MARGIN{4.0f, 2.0f};
 
     // Made on first use (tables only, no graphics).
     static ConsoleManager* instance();
@@ -90,6 +92,9 @@ public:
     const std::vector<std::string>& getHistory() const { return mHistory; }
     int getHistoryCursor() const { return mHistoryCursor; }
     int getViewEnd() const;
+    // The panel's line texts, top first (those past the shown count hold
+    // stale text).
+    const std::vector<Text*>& getLineTexts() const { return mLineTexts; }
     gui::InputBox& getInputBox() { return mInput; }
     Vector2 getOffset() const { return mOffset; }
     float getPanelHeight() const;
