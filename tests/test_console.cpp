@@ -252,34 +252,36 @@ TEST_F(ConsoleTest, EveryCommandAnswersGoodAndBadArgumentsWithItsText)
     EXPECT_TRUE(ConsoleManager::instance()->getForceAlphaPicking());
 }
 
-TEST_F(ConsoleTest, HelpListsEveryCommandAndClearLeavesTheTrailingEmptyLine)
+TEST_F(ConsoleTest, HelpDescribesEveryCommandAndClearLeavesTheTrailingEmptyLine)
 {
     ConsoleManager::instance()->executeCommand("  HELP  ");
     const Lines help = ConsoleManager::instance()->getLines();
-    const Lines expected = {"  HELP  ",
-                            "Command List:",
-                            "callback",
-                            "clear",
-                            "effectsinfo",
-                            "help",
-                            "listpahints",
-                            "listpaitems",
-                            "listpascenes",
-                            "load",
-                            "paiteminfo",
-                            "paitemtags",
-                            "pataginfo",
-                            "pickobject",
-                            "save",
-                            "setconsolealpha",
-                            "setpaitem",
-                            "setparticlerenderenabled",
-                            "setpascene",
-                            "setpatag",
-                            "setupdatemultiplier",
-                            "showdebuginfo",
-                            "showfps",
-                            ""};
+    // Each command with the words it takes and what it does.
+    const Lines expected = {
+        "  HELP  ",
+        "Command List:",
+        "callback NAME [TEXT...] - calls a named callback with the text",
+        "clear - empties the console",
+        "effectsinfo - lists the running effects",
+        "help - lists the commands and what they do",
+        "listpahints [all|available] - lists the hints",
+        "listpaitems [SCENE] - lists the items of a scene, or of all",
+        "listpascenes - lists the adventure scenes and their flags",
+        "load [FILE] - asks for a load of the game (FILE: from the debug folder)",
+        "paiteminfo ITEM - shows an item's properties",
+        "paitemtags ITEM - lists the tags that hold an item",
+        "pataginfo TAG - lists the items of a tag",
+        "pickobject 0|1 [ALPHA] - clicks list the objects under the pointer, drags move them (ALPHA 1: by pixels)",
+        "save [FILE] - asks for a save of the game (FILE: into the debug folder)",
+        "setconsolealpha ALPHA - sets the console panel's alpha",
+        "setpaitem ITEM PROPERTY VALUE... - sets an item's property (without one: lists them)",
+        "setparticlerenderenabled 0|1 - draws the particles or not",
+        "setpascene SCENE PROPERTY 0|1 - sets an adventure scene's property",
+        "setpatag TAG PROPERTY VALUE... - sets a property of every item of a tag",
+        "setupdatemultiplier N - runs N game frames per step (speeds the game up)",
+        "showdebuginfo 0|1 - shows or hides the debug information",
+        "showfps 0|1 - shows or hides the frame rate",
+        ""};
     EXPECT_EQ(help, expected);
     ConsoleManager::instance()->executeCommand("clear");
     EXPECT_EQ(ConsoleManager::instance()->getLines(), Lines{""});

@@ -35,6 +35,12 @@ class ConsoleManager : public EventReceiver {
 public:
     using Words = std::vector<std::string>;
     using Command = bool (ConsoleManager::*)(const Words& arguments);
+    // A command with what "help" prints for it.
+    struct CommandEntry {
+        Command run;
+        const char* usage;   // the words it takes, "" for none
+        const char* summary; // what it does
+    };
     using ItemSetter = bool (ConsoleManager::*)(pa::PAItem* item, const Words& values);
     using SceneSetter = bool (ConsoleManager::*)(pa::PAScene* scene, const Words& values);
     using Completion = void (ConsoleManager::*)(const std::string& partial, Words& candidates);
@@ -200,7 +206,7 @@ private:
     std::vector<Text*> mLineTexts; // owned
     gui::InputBox mInput;
     Sprite* mBackground = nullptr; // owned
-    std::map<std::string, Command> mCommands;
+    std::map<std::string, CommandEntry> mCommands;
     std::map<std::string, ItemSetter> mItemProperties;
     std::map<std::string, SceneSetter> mSceneProperties;
     std::map<std::pair<std::string, int>, Completion> mCompletions;

@@ -314,7 +314,7 @@ void ConsoleManager::executeCommand(const char* line)
         print("Command not found.");
     } else {
         words.erase(words.begin());
-        if (!(this->*found->second)(words))
+        if (!(this->*found->second.run)(words))
             print("Error processing command.");
     }
     print("");
