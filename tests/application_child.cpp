@@ -674,7 +674,9 @@ std::string runOptions()
 // ---- the debug console ------------------------------------------------------------------
 
 // Over the menu: the console's key opens it, a typed command runs, its
-// lines show over the scene, and the key closes it again.
+// lines show over the scene; typing, Tab and Ctrl+Up show on the input
+// line, Up scrolls back, "help" describes each command, and the key closes
+// it again.
 struct ConsoleProbe {
     int renders = 0;
     int step = 0;
@@ -687,6 +689,12 @@ void pressKey(Platform_Impl* platform, int key)
 {
     platform->injectInputEvent(PlatformInputEvent::KeyDown, key, 0, 0, 0, 0);
     platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
+}
+
+void typeKeys(Platform_Impl* platform, const char* keys)
+{
+    for (const char* c = keys; *c != '\0'; ++c)
+        pressKey(platform, *c);
 }
 
 // Pixels of the logical rectangle bright in every channel (the console's
@@ -703,6 +711,19 @@ int brightPixels(Platform_Impl* platform, int x, int y, int width, int height)
     return count;
 }
 
+// What the input line shows: its text object and the bright pixels of its
+// bar's left part.
+void reportInputLine(ConsoleProbe* probe, Platform_Impl* platform, ConsoleManager* console, const char* name)
+{
+    gui::InputBox& input = console->getInputBox();
+    const Vector2 at = input.getPosition();
+    probe->report << name << "Text=" << input.getTextObject().getText() << "\n";
+    probe->report << name << "Bright="
+                  << brightPixels(platform, static_cast<int>(at.x), static_cast<int>(at.y), 160,
+                                  static_cast<int>(input.getSize().y))
+                  << "\n";
+}
+
 void probeConsole(void* user)
 {
     auto* probe = static_cast<ConsoleProbe*>(user);
@@ -717,6 +738,7 @@ void probeConsole(void* user)
     if (probe->renders > 20000 || (probe->step > 0 && probe->renders - probe->stepAt > 2000)) {
         probe->report << "stuckAt=" << probe->step << "\n";
         probe->step = 99;
+        SDL_SetModState(KMOD_NONE);
         quit();
         return;
     }
@@ -741,8 +763,7 @@ void probeConsole(void* user)
         if (!console->isOpen() || console->isMoving() || console->getOffset().y != 0.0f)
             return;
         probe->report << "opened=1\n";
-        for (int key : {int('S'), int('H'), int('O'), int('W'), int('F'), int('P'), int('S'), int(' '), int('1'), 13})
-            pressKey(platform, key);
+        typeKeys(platform, "SHOWFPS 1\r");
         next();
         break;
     case 2: { // the command ran and its lines show over the scene
@@ -756,11 +777,83 @@ void probeConsole(void* user)
         probe->report << "panelHeight=" << console->getPanelHeight() << "\n";
         // The few lines stand at the top of the panel, the echo among them.
         probe->report << "openBright=" << brightPixels(platform, 0, 0, 320, 45) << "\n";
+        reportInputLine(probe, platform, console, "empty");
+        typeKeys(platform, "SHOWF");
+        next();
+        break;
+    }
+    case 3: { // typed, not yet entered: the line shows it
+        if (std::string(console->getInputBox().getText()) != "showf")
+            return;
+        reportInputLine(probe, platform, console, "typed");
+        Sprite* bar = console->getInputBox().getSprite();
+        probe->report << "inputBarWidth=" << (bar != nullptr ? bar->getSize().x * bar->getScale().x : 0.0f) << "\n";
+        probe->report << "panelWidth=" << console->getBackground()->getSize().x << "\n";
+        const Vector2 at = console->getInputBox().getPosition();
+        probe->report << "inputBarRight=" << hex(readLogicalPixel(platform, 1000, at.y + 8)) << "\n";
+        probe->report << "inputBarLeft=" << hex(readLogicalPixel(platform, 300, at.y + 8)) << "\n";
+        writeScreenshot(platform);
+        pressKey(platform, 9);
+        next();
+        break;
+    }
+    case 4: // Tab completed the command word
+        if (std::string(console->getInputBox().getText()) != "showfps ")
+            return;
+        reportInputLine(probe, platform, console, "completed");
+        // Ctrl held while Up goes in: the previous line comes back.
+        SDL_SetModState(KMOD_LCTRL);
+        pressKey(platform, 38);
+        next();
+        break;
+    case 5:
+        if (console->getHistoryCursor() == static_cast<int>(console->getHistory().size()))
+            return;
+        SDL_SetModState(KMOD_NONE);
+        reportInputLine(probe, platform, console, "recalled");
+        // Past the newest entry the line empties; then more lines than fit.
+        SDL_SetModState(KMOD_LCTRL);
+        pressKey(platform, 40);
+        next();
+        break;
+    case 6:
+        if (console->getHistoryCursor() != static_cast<int>(console->getHistory().size()))
+            return;
+        SDL_SetModState(KMOD_NONE);
+        reportInputLine(probe, platform, console, "walkedBack");
+        typeKeys(platform, "HELP\r");
+        next();
+        break;
+    case 7: { // "help" ran: one line per command, each saying what it does
+        const std::vector<std::string> lines = console->getLines();
+        const auto heading = std::find(lines.begin(), lines.end(), "Command List:");
+        if (heading == lines.end()) // a command prints all its lines in one frame
+            return;
+        for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line)
+            probe->report << "helpLine=" << *line << "\n";
+        // The panel follows the newest line; Up shows the one before its top.
+        const std::vector<Text*>& texts = console->getLineTexts();
+        probe->report << "viewEndBeforeUp=" << console->getViewEnd() << "\n";
+        probe->report << "topBeforeUp=" << texts.front()->getText() << "\n";
+        probe->report << "newestTop=" << lines[lines.size() - texts.size()] << "\n";
+        pressKey(platform, 38);
+        next();
+        break;
+    }
+    case 8: { // Up: the panel shows one older line at the top
+        if (console->getViewEnd() == -1)
+            return;
+        const std::vector<std::string> lines = console->getLines();
+        const std::vector<Text*>& texts = console->getLineTexts();
+        probe->report << "topAfterUp=" << texts.front()->getText() << "\n";
+        probe->report << "olderTop=" << lines[lines.size() - texts.size() - 1] << "\n";
+        probe->report << "bottomAfterUp=" << texts.back()->getText() << "\n";
+        probe->report << "secondNewest=" << lines[lines.size() - 2] << "\n";
         pressKey(platform, 220);
         next();
         break;
     }
-    case 3: // slides out: the scene shows again
+    case 9: // slides out: the scene shows again
         if (console->isOpen() || console->isMoving())
             return;
         probe->report << "closed=1\nsceneAfter=" << hex(readLogicalPixel(platform, 1000, 200)) << "\n";

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -291,7 +292,8 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
 }
 
 // A developer's console over the menu: its key opens it, typed keys run a
-// command, its lines show over the scene, and the key closes it.
+// command, its lines show over the scene, the input line shows typing, Tab
+// and Ctrl+Up, Up scrolls back, and the key closes it.
 TEST(ApplicationTest, TheDebugConsoleOpensOverTheMenuAndRunsATypedCommand)
 {
     const InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"EnableConsole", "true"}});
@@ -310,6 +312,34 @@ TEST(ApplicationTest, TheDebugConsoleOpensOverTheMenuAndRunsATypedCommand)
     EXPECT_TRUE(near(hexField(report, "panel"), expected, 6)) << report;
     EXPECT_EQ(field(report, "panelHeight"), "405") << report; // 25 lines and two more of the console font
     EXPECT_GT(std::stoi(field(report, "openBright")), 20) << report; // the lines' text
+    // The input line shows what is typed, completed and recalled: its text
+    // and its pixels (the blinking cursor alone lights a few).
+    for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"typed", "showf"}, {"completed", "showfps "}, {"recalled", "showfps 1"}}) {
+        EXPECT_EQ(field(report, name + "Text"), shown) << report;
+        EXPECT_GT(std::stoi(field(report, name + "Bright")), 25) << name << "\n" << report;
+    }
+    EXPECT_EQ(field(report, "walkedBackText"), "") << report;
+    // The bar runs the panel's width: the same colour at both ends.
+    EXPECT_EQ(field(report, "inputBarWidth"), field(report, "panelWidth")) << report;
+    EXPECT_TRUE(near(hexField(report, "inputBarRight"), hexField(report, "inputBarLeft"), 4)) << report;
+    // "help": every command, each with a few words on what it does.
+    std::vector<std::string> help;
+    const std::regex helpLine("(^|\n)helpLine=([^\n]*)");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), helpLine); it != std::sregex_iterator(); ++it)
+        help.push_back((*it)[2]);
+    EXPECT_EQ(help.size(), 21u) << report;
+    for (const std::string& line : help)
+        EXPECT_NE(line.find(" - "), std::string::npos) << line;
+    EXPECT_NE(std::find(help.begin(), help.end(), "showfps 0|1 - shows or hides the frame rate"), help.end())
+        << report;
+    // Up shows one older line: the panel's lines move down by one.
+    EXPECT_EQ(field(report, "viewEndBeforeUp"), "-1") << report;
+    EXPECT_EQ(field(report, "topBeforeUp"), field(report, "newestTop")) << report;
+    EXPECT_EQ(field(report, "topAfterUp"), field(report, "olderTop")) << report;
+    EXPECT_EQ(field(report, "topAfterUp"), "showfps 1") << report; // the first command's echo
+    EXPECT_EQ(field(report, "bottomAfterUp"), field(report, "secondNewest")) << report;
+    EXPECT_EQ(field(report, "bottomAfterUp"), "showfps 0|1 - shows or hides the frame rate") << report;
     EXPECT_EQ(field(report, "closed"), "1") << report;
     EXPECT_TRUE(near(hexField(report, "sceneAfter"), scene, 2)) << report;
     EXPECT_EQ(field(report, "consoleGone"), "1") << report;

@@ -325,4 +325,19 @@ TEST_F(PlatformPointer, MapsToTheGameAreaInEveryModeAndScale)
     }
 }
 
+// Shift, Ctrl and Alt count as held when SDL's modifier state says so, as
+// it does for synthesised input (a debug key's Ctrl+Up), with no key down.
+TEST_F(PlatformInput, ModifiersInSdlsModifierStateCountAsHeld)
+{
+    const std::pair<SDL_Keymod, int> cases[] = {{KMOD_LSHIFT, 16}, {KMOD_RCTRL, 17}, {KMOD_LALT, 18}};
+    for (const auto& [mod, key] : cases) {
+        SDL_SetModState(mod);
+        for (int modifier : {16, 17, 18})
+            EXPECT_EQ(mPlatform->isKeyHeld(modifier), modifier == key) << key << " set, " << modifier << " asked";
+    }
+    SDL_SetModState(KMOD_NONE);
+    for (int modifier : {16, 17, 18})
+        EXPECT_FALSE(mPlatform->isKeyHeld(modifier)) << modifier;
+}
+
 } // namespace

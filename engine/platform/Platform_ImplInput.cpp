@@ -349,13 +349,16 @@ bool Platform_Impl::isKeyHeld(int key)
         break;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // SDL's modifier state counts too: it is what SDL_SetModState sets when
+    // input is synthesised, with no key going down.
+    const SDL_Keymod mods = SDL_GetModState();
     switch (key) {
     case 16:
-        return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+        return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT] || (mods & KMOD_SHIFT) != 0;
     case 17:
-        return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL] || (mods & KMOD_CTRL) != 0;
     case 18:
-        return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+        return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT] || (mods & KMOD_ALT) != 0;
     default:
         break;
     }
