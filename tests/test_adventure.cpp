@@ -36,6 +36,7 @@
 #include "ThreadManager.h"
 #include "Text.h"
 #include "VisiblePropertyChangedEvent.h"
+#include "XmlElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -524,6 +525,56 @@ TEST_F(AdventureTest, ScenesFireEnterThenVisibilityAndHidingOnlyVisibility)
     EXPECT_TRUE(hall->isReachable());
     EXPECT_TRUE(hall->peekEngineScene()->isVisible());
     EXPECT_TRUE(hall->peekEngineScene()->isModal());
+}
+
+// The saved forms name the scene by its id ("hall"), not by its engine
+// scene's resource ("SCN_hall"): reading them back finds the scene by it.
+TEST_F(AdventureTest, SavedScenesAreFoundAgainByTheirIdThroughARestore)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    PAScene* hall = scenes->getScene("hall");
+    hall->setVisible(true);
+    hall->setEnabled(true);
+    scenes->findItem("lamp", false)->setState(4);
+    auto print = [](const TiXmlElement& element) {
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+
+    // Full form: changed afterwards, restored into the scene its id names.
+    TiXmlElement full("");
+    hall->saveState(&full);
+    ASSERT_STREQ(xmlChildText(&full, "id"), "hall");
+    hall->setVisible(false);
+    scenes->findItem("lamp", false)->setState(1);
+    PAScene* found = scenes->getScene(xmlChildText(&full, "id"));
+    ASSERT_EQ(found, hall);
+    found->loadState(&full);
+    hall->bindItems(false); // as the scene manager does after a load
+    ASSERT_NE(hall->peekEngineScene(), nullptr);
+    EXPECT_TRUE(hall->peekEngineScene()->isVisible());
+    EXPECT_EQ(scenes->findItem("lamp", false)->mState, 4);
+    // The engine scene keeps its name, so a second round gives the same text.
+    EXPECT_EQ(SceneManager::instance()->findById("SCN_hall"), hall->peekEngineScene());
+    TiXmlElement again("");
+    hall->saveState(&again);
+    EXPECT_EQ(print(again), print(full));
+
+    // Journal form.
+    TiXmlElement journal("");
+    hall->saveStateWithoutItems(&journal);
+    ASSERT_STREQ(xmlChildText(&journal, "id"), "hall");
+    hall->setVisible(false);
+    scenes->getScene(xmlChildText(&journal, "id"))->applyState(&journal);
+    EXPECT_TRUE(hall->peekEngineScene()->isVisible());
+
+    // Unreachable form.
+    hall->setReachable(false);
+    TiXmlElement unreachable("");
+    hall->saveState(&unreachable);
+    EXPECT_STREQ(xmlChildText(&unreachable, "id"), "hall");
 }
 
 TEST_F(AdventureTest, DebugLabelsFollowTheSwitch)

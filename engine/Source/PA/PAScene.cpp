@@ -361,7 +361,7 @@ void PAScene::saveState(TiXmlElement* element) const
     TiXmlElement engine("scene");
     mEngineScene->save(&engine);
     element->InsertEndChild(engine);
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     xmlAddChildText(element, "layer", formatInt(mLayer));
     writeSwitches(element, mEngineScene);
     TiXmlElement items("items");
@@ -380,7 +380,7 @@ void PAScene::saveUnreachable(TiXmlElement* element) const
     xmlSetName(element, "scene");
     if (mEngineScene == nullptr)
         return;
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     xmlAddChildText(element, "reachable", "0");
 }
 
@@ -389,7 +389,7 @@ void PAScene::saveStateWithoutItems(TiXmlElement* element) const
     if (element == nullptr || mEngineScene == nullptr)
         return;
     xmlSetName(element, "scene");
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     if (!reachable(mEngineScene)) {
         xmlAddChildText(element, "reachable", "0");
         return;
@@ -412,8 +412,6 @@ void PAScene::loadState(TiXmlElement* element)
     for (const auto& entry : mItems)
         entry.second->unbind();
     // Deleted after the scene manager's next update, never under its walk.
-    if (Scene* old = scenes->findById(mId.c_str()))
-        scenes->removeScene(old);
     if (mEngineScene != nullptr && scenes->LayeredContainer<Scene>::contains(mEngineScene))
         scenes->removeScene(mEngineScene);
     mEngineScene = scenes->createScene(engine, static_cast<std::uint32_t>(mLayer), 2);
@@ -422,7 +420,9 @@ void PAScene::loadState(TiXmlElement* element)
         return;
     }
     mEngineSceneFailed = false;
-    mEngineScene->setId(mId.c_str());
+    // Still named after its resource, as before the restore: effects and
+    // lookups by that name find it whatever was loaded.
+    mEngineScene->setId(mResourceId.c_str());
     applyState(element);
     if (TiXmlElement* items = element->FirstChildElement("items"))
         for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement())
