@@ -12,6 +12,8 @@
 #include "FontManager.h"
 #include "FramePropertyChangedEvent.h"
 #include "GameEventReceiver.h"
+#include "GameActionPool.h"
+#include "GameAction.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
@@ -280,6 +282,43 @@ TEST_F(AdventureTest, SettersBeforeBindingAreKeptAndReachTheObject)
     EXPECT_FALSE(object->isVisible());
     EXPECT_FLOAT_EQ(object->getRotation(), 1.0f); // not overwritten by the scene file's rotation
     EXPECT_EQ(object->getLayer(), 4u);
+}
+
+// setItemProperty changes an item only through its setters: an item not
+// bound yet keeps alpha, blockPick and the rest for its object, and every
+// change marks the item.
+TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
+{
+    PAManager* manager = start();
+    manager->mSaveStateEnabled = true;
+    PAItem* coin = manager->getSceneManager()->findItem("coin", false);
+    ASSERT_EQ(coin->peekGraphicObject(), nullptr);
+    struct Case {
+        const char* child;
+        std::function<bool()> applied;
+    };
+    const std::vector<Case> cases = {
+        {"<alpha>0</alpha>", [&] { return coin->peekGraphicObject()->getAlpha() == 0.0f; }},
+        {"<blockPick>1</blockPick>", [&] { return !coin->peekGraphicObject()->isTransparentPick(); }},
+        {"<pickable>0</pickable>", [&] { return !coin->mPickable; }},
+        {"<cursorId>CUR_hand</cursorId>", [&] { return coin->mCursorId == "CUR_hand"; }},
+        {"<emit>1</emit>", [] { return true; }}, // not an emitter: only marked
+    };
+    PASavingManager* saving = PASavingManager::instance();
+    for (const Case& c : cases) {
+        saving->clearChangedItems();
+        TiXmlDocument document;
+        document.Parse(("<setItemProperty><itemId>coin</itemId>" + std::string(c.child) + "</setItemProperty>").c_str());
+        GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(action, nullptr) << c.child;
+        action->execute();
+        GameActionPool::instance()->release(action->getName(), action);
+        EXPECT_EQ(saving->changedItems().count("coin"), 1u) << c.child;
+    }
+    loadAll(manager);
+    ASSERT_NE(coin->peekGraphicObject(), nullptr);
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.applied()) << c.child;
 }
 
 TEST_F(AdventureTest, TagsAttachListenersEarlyAndLateAndKeepTheirOrder)

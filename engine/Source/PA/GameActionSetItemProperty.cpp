@@ -1,10 +1,7 @@
 #include "GameActionSetItemProperty.h"
 
-#include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "PASavingManager.h"
-#include "ParticleEmitter.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
 
@@ -84,10 +81,11 @@ void GameActionSetItemProperty::execute()
     finish();
 }
 
+// Every change goes through the item's setters, which mark it, fire its
+// property event where it has one, and keep what an unbound item cannot
+// hand to its object yet.
 void GameActionSetItemProperty::apply(PAItem* item) const
 {
-    auto mark = [item] { PASavingManager::instance()->markItemChanged(item); };
-    GraphicObject* object = item->peekGraphicObject();
     const ItemPropertyFields& p = mProps;
     if (p.visible != -1)
         item->setVisible(p.visible == 1);
@@ -107,36 +105,22 @@ void GameActionSetItemProperty::apply(PAItem* item) const
         item->setX(p.x);
     else if (p.y != kNotGiven)
         item->setY(p.y);
-    if (p.pickable != -1) {
-        item->mPickable = p.pickable == 1;
-        mark();
-    }
-    if (p.alpha != kNotGiven) {
-        mark();
-        if (object != nullptr)
-            object->setAlpha(p.alpha);
-    }
+    if (p.pickable != -1)
+        item->setPickable(p.pickable == 1);
+    if (p.alpha != kNotGiven)
+        item->setAlpha(p.alpha);
     if (mLocationId != -1)
         item->setLocationId(mLocationId);
     if (p.state != -1)
         item->setState(p.state);
-    if (p.emit != -1) {
-        mark();
-        if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
-            emitter->setEmitting(p.emit == 1);
-    }
-    if (!mCursorId.empty()) {
-        item->mCursorId = mCursorId;
-        mark();
-    }
+    if (p.emit != -1)
+        item->setEmitting(p.emit == 1);
+    if (!mCursorId.empty())
+        item->setCursorId(mCursorId.c_str());
     if (!mSceneTooltipTextId.empty())
         item->setSceneTooltipTextId(mSceneTooltipTextId.c_str());
-    if (mBlockPick != -1) {
-        item->mBlockPick = mBlockPick != 0;
-        if (object != nullptr)
-            object->setTransparentPick(mBlockPick == 0);
-        mark();
-    }
+    if (mBlockPick != -1)
+        item->setBlockPick(mBlockPick != 0);
     if (mPriorityGiven)
         item->setPriority(mPriority);
 }

@@ -439,6 +439,10 @@ void PAItem::applyPending()
         mSprite->setFrame(mPending.frameNumber);
     if (mPending.layer && mGraphicObject->getParent() != nullptr)
         mGraphicObject->getParent()->moveToLayer(mGraphicObject, static_cast<std::uint32_t>(mPending.layerNumber));
+    if (mPending.alpha)
+        mGraphicObject->setAlpha(mPending.alphaValue);
+    if (mPending.emitting && mParticleEmitter != nullptr)
+        mParticleEmitter->setEmitting(mPending.emittingValue);
     mPending = Pending();
 }
 
@@ -698,6 +702,48 @@ void PAItem::setShowDebugIds(bool shown)
 {
     mDebugIdsShown = shown;
     updateDebugText();
+}
+
+void PAItem::setPickable(bool pickable)
+{
+    mPickable = pickable;
+    mark();
+}
+
+void PAItem::setCursorId(const char* cursor)
+{
+    mCursorId = cursor != nullptr ? cursor : "";
+    mark();
+}
+
+void PAItem::setBlockPick(bool block)
+{
+    mBlockPick = block;
+    if (mGraphicObject != nullptr)
+        mGraphicObject->setTransparentPick(!block);
+    mark(); // binding hands the flag to the object
+}
+
+void PAItem::setAlpha(float alpha)
+{
+    if (mGraphicObject != nullptr) {
+        mGraphicObject->setAlpha(alpha);
+    } else {
+        mPending.alpha = true;
+        mPending.alphaValue = alpha;
+    }
+    mark();
+}
+
+void PAItem::setEmitting(bool emitting)
+{
+    if (mParticleEmitter != nullptr) {
+        mParticleEmitter->setEmitting(emitting);
+    } else if (mGraphicObject == nullptr) {
+        mPending.emitting = true;
+        mPending.emittingValue = emitting;
+    }
+    mark();
 }
 
 // ---- padlock and input events ----------------------------------------------------------
