@@ -321,6 +321,114 @@ TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
         EXPECT_TRUE(c.applied()) << c.child;
 }
 
+// A value the item loaders cannot read is logged once, naming the element,
+// the value and the file, and the field keeps its default; good values of
+// the same fields read as before.
+TEST_F(AdventureTest, UnreadableItemValuesAreLoggedOnceWithElementAndFile)
+{
+    files.text["PAS_hall"] = adventureScene(
+        "hall", 10, "SCN_hall",
+        "<item><id>lamp</id><visible>TRUE</visible><enabled>yes</enabled><state>x3</state>"
+        "<iconFilterMode>FUZZY</iconFilterMode><particleEmitterHostspot>0.5</particleEmitterHostspot>"
+        "<gameEvents><itemMouseClick><gameActions><setItemProperty><itemId>lamp</itemId><visible>true</visible>"
+        "<alpha>half</alpha><state>4</state></setItemProperty></gameActions></itemMouseClick></gameEvents></item>",
+        "<showHintClue>maybe</showHintClue>");
+    takeLogLines();
+    PAManager* manager = start();
+    const std::vector<std::string> lines = takeLogLines();
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->mVisible);   // "TRUE" is a flag
+    EXPECT_FALSE(lamp->mEnabled);  // "yes" is not: the default
+    EXPECT_EQ(lamp->mState, 0);
+    EXPECT_EQ(lamp->mIconFilterMode, -1);
+    EXPECT_EQ(lamp->mParticleEmitterHotspot[0], 0.0f);
+    EXPECT_FALSE(manager->getSceneManager()->getScene("hall")->getShowHintClue());
+    const struct {
+        const char* element;
+        const char* value;
+    } expected[] = {{"item/enabled", "yes"},      {"item/state", "x3"},
+                    {"item/iconFilterMode", "FUZZY"}, {"item/particleEmitterHostspot", "0.5"},
+                    {"setItemProperty/visible", "true"}, {"setItemProperty/alpha", "half"},
+                    {"scene/showHintClue", "maybe"}};
+    for (const auto& e : expected) {
+        int found = 0;
+        for (const std::string& line : lines)
+            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
+                ++found;
+                EXPECT_NE(line.find("PAS_hall.xml"), std::string::npos) << line;
+            }
+        EXPECT_EQ(found, 1) << e.element;
+    }
+    // The action keeps its unreadable fields unset and its good one.
+    Heard heard;
+    heard.listen(*lamp, StatePropertyChangedEvent::sTypeId);
+    heard.listen(*lamp, VisiblePropertyChangedEvent::sTypeId);
+    TiXmlDocument document;
+    document.Parse("<setItemProperty><itemId>lamp</itemId><visible>true</visible><alpha>half</alpha>"
+                   "<state>4</state></setItemProperty>");
+    GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+    ASSERT_NE(action, nullptr);
+    action->execute();
+    GameActionPool::instance()->release(action->getName(), action);
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"int 4"}); // no visibility change
+    lamp->removeListener(StatePropertyChangedEvent::sTypeId, &heard);
+    lamp->removeListener(VisiblePropertyChangedEvent::sTypeId, &heard);
+}
+
+// The saved forms read back through the field reader unchanged and quietly:
+// save, load, save gives the same text and no log line.
+TEST_F(AdventureTest, ItemSavedFormsSurviveASaveLoadSaveWithoutALogLine)
+{
+    PAManager* manager = start();
+    auto print = [](const TiXmlElement& element) {
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+    takeLogLines();
+    // The two item property actions, with floats not given (written empty).
+    for (const char* xml :
+         {"<setItemProperty><itemId>lamp</itemId><visible>1</visible><frame>2</frame><rotation>90</rotation>"
+          "<y>12.5</y><alpha>0.5</alpha><locationId>1</locationId><cursorId>c</cursorId><blockPick>0</blockPick>"
+          "<priority>4</priority></setItemProperty>",
+          "<setItemProperty><itemId>lamp</itemId><state>3</state></setItemProperty>",
+          "<incItemProperty><tags>light</tags><layer>-1</layer><x>3</x><alpha>-0.25</alpha><emit>1</emit>"
+          "</incItemProperty>"}) {
+        TiXmlDocument document;
+        document.Parse(xml);
+        GameAction* first = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(first, nullptr) << xml;
+        TiXmlElement saved(first->getName());
+        first->save(&saved);
+        GameAction* second = GameActionPool::instance()->loadAction(&saved);
+        TiXmlElement again(first->getName());
+        second->save(&again);
+        EXPECT_EQ(print(again), print(saved)) << xml;
+        GameActionPool::instance()->release(first->getName(), first);
+        GameActionPool::instance()->release(second->getName(), second);
+    }
+    // An item and its scene.
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    lamp->setState(6);
+    lamp->setRotation(0.5f);
+    lamp->setCursorId("CUR_x");
+    TiXmlElement item("");
+    lamp->saveState(&item);
+    lamp->loadStateWithoutEvents(&item);
+    TiXmlElement itemAgain("");
+    lamp->saveState(&itemAgain);
+    EXPECT_EQ(print(itemAgain), print(item));
+    PAScene* hall = manager->getSceneManager()->getScene("hall");
+    TiXmlElement journal("");
+    hall->saveStateWithoutItems(&journal);
+    hall->applyState(&journal);
+    TiXmlElement journalAgain("");
+    hall->saveStateWithoutItems(&journalAgain);
+    EXPECT_EQ(print(journalAgain), print(journal));
+    EXPECT_EQ(takeLogLines(), std::vector<std::string>{});
+}
+
 TEST_F(AdventureTest, TagsAttachListenersEarlyAndLateAndKeepTheirOrder)
 {
     PAManager* manager = start();

@@ -4,10 +4,10 @@
 #include "PAItem.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace qor::pa {
@@ -31,19 +31,17 @@ void GameActionSetItemProperty::load(TiXmlElement* element)
         return;
     mTargets.load(element);
     mProps.load(element);
-    if (const char* text = xmlChildText(element, "locationId"))
-        std::sscanf(text, "%d", &mLocationId);
-    if (const char* text = xmlChildText(element, "cursorId"))
-        mCursorId = text;
-    if (const char* text = xmlChildText(element, "sceneTooltipTextId"))
-        mSceneTooltipTextId = text;
-    if (const char* text = xmlChildText(element, "blockPick"))
-        std::sscanf(text, "%d", &mBlockPick);
-    if (const char* text = xmlChildText(element, "priority")) {
-        mPriorityGiven = true;
+    const XmlFieldReader reader(element);
+    reader.read("locationId", &mLocationId);
+    reader.read("cursorId", &mCursorId);
+    reader.read("sceneTooltipTextId", &mSceneTooltipTextId);
+    reader.read("blockPick", &mBlockPick);
+    // A priority with text is given, 0 when the text is no number.
+    const XmlFieldReader::Result priority = reader.read("priority", &mPriority);
+    if (priority == XmlFieldReader::Result::Unreadable)
         mPriority = 0;
-        std::sscanf(text, "%u", &mPriority);
-    }
+    if (priority == XmlFieldReader::Result::Read || priority == XmlFieldReader::Result::Unreadable)
+        mPriorityGiven = true;
 }
 
 void GameActionSetItemProperty::save(TiXmlElement* element)

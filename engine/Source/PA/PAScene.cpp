@@ -16,24 +16,13 @@
 #include "StringHelpers.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
-
-bool readInt(TiXmlElement* element, const char* name, int* value)
-{
-    const char* text = xmlChildText(element, name);
-    return text != nullptr && std::sscanf(text, "%d", value) == 1;
-}
-
-void readFlag(TiXmlElement* element, const char* name, bool* value)
-{
-    parseBool(xmlChildText(element, name), value);
-}
 
 GameEventManager* gameEvents()
 {
@@ -82,21 +71,19 @@ bool PAScene::load(TiXmlElement* element)
         return false;
     }
     mId = id;
-    if (!readInt(element, "layer", &mLayer)) {
+    const XmlFieldReader reader(element);
+    if (reader.read("layer", &mLayer) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Adventure scene without a layer, skipped, scene: " << mId);
         return false;
     }
-    readInt(element, "logicLayer", &mLogicLayer);
-    if (const char* text = xmlChildText(element, "resourceId"))
-        mResourceId = text;
-    if (const char* text = xmlChildText(element, "type"))
-        mType = text;
-    if (const char* text = xmlChildText(element, "objectiveListId"))
-        mObjectiveListId = text;
-    readFlag(element, "saveState", &mSaveState);
-    readFlag(element, "XQ", &mExtendedEdition);
-    readFlag(element, "showHintClue", &mShowHintClue);
-    readFlag(element, "exclusive", &mExclusive);
+    reader.read("logicLayer", &mLogicLayer);
+    reader.read("resourceId", &mResourceId);
+    reader.read("type", &mType);
+    reader.read("objectiveListId", &mObjectiveListId);
+    reader.read("saveState", &mSaveState);
+    reader.read("XQ", &mExtendedEdition);
+    reader.read("showHintClue", &mShowHintClue);
+    reader.read("exclusive", &mExclusive);
 
     GameEventManager* events = gameEvents();
     if (events != nullptr) {
@@ -434,8 +421,10 @@ void PAScene::applyState(TiXmlElement* element)
 {
     if (element == nullptr || mEngineScene == nullptr)
         return;
+    const XmlFieldReader reader(element);
+    constexpr auto kRead = XmlFieldReader::Result::Read;
     bool flag = true;
-    if (parseBool(xmlChildText(element, "reachable"), &flag)) {
+    if (reader.read("reachable", &flag) == kRead) {
         PASavingManager* saving = PASavingManager::instance();
         saving->setSavingEnabled(true);
         setReachable(flag);
@@ -446,13 +435,13 @@ void PAScene::applyState(TiXmlElement* element)
             return;
         }
     }
-    if (parseBool(xmlChildText(element, "visible"), &flag))
+    if (reader.read("visible", &flag) == kRead)
         mEngineScene->setVisible(flag);
-    if (parseBool(xmlChildText(element, "enabled"), &flag)) {
+    if (reader.read("enabled", &flag) == kRead) {
         mEngineScene->setEnabled(flag);
         mEngineScene->setReceiving(flag);
     }
-    if (parseBool(xmlChildText(element, "modal"), &flag))
+    if (reader.read("modal", &flag) == kRead)
         mEngineScene->setModal(flag);
 }
 
