@@ -412,7 +412,8 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
             EXPECT_EQ(result, XmlFieldReader::Result::Unreadable);
             ASSERT_EQ(lines.size(), 1u);
             const std::string value = "value: \"" + std::string(c.text) + "\"";
-            for (const std::string& part : {std::string("element: thing/f"), value, std::string("file: data/things.xml")})
+            for (const std::string& part :
+                 {std::string("element: thing/f"), value, std::string("file: data/things.xml")})
                 EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
         }
     }
