@@ -457,7 +457,7 @@ std::vector<std::string> lines(const std::string& text)
 TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
 {
     TempFolder userData;
-    TempFolder runtime; // a Wayland client complains without one
+    TempFolder runtime; // a Wayland client looks for its compositor there
     const std::map<std::string, std::optional<std::string>> offscreen = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}};
     std::map<std::string, std::optional<std::string>> noDisplay = {{"SDL_VIDEODRIVER", std::nullopt},
@@ -465,6 +465,10 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
                                                                    {"WAYLAND_DISPLAY", std::nullopt},
                                                                    {"XDG_RUNTIME_DIR", runtime.path().string()},
                                                                    {"XDG_DATA_HOME", userData.path().string()}};
+    // The library that talks to a compositor complains on stderr itself
+    // without a runtime folder.
+    std::map<std::string, std::optional<std::string>> noDisplayNoRuntimeFolder = noDisplay;
+    noDisplayNoRuntimeFolder["XDG_RUNTIME_DIR"] = std::nullopt;
     // SDL's dummy driver has no OpenGL: the window can't be made.
     const std::map<std::string, std::optional<std::string>> noWindow = {
         {"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", userData.path().string()}};
@@ -495,6 +499,9 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
         {"no window", [](const fs::path&) {}, &noWindow,
          "varnhold: cannot open the game window: Can't create window: *"}, // then SDL's reason
         {"no display", [](const fs::path&) {}, &noDisplay,
+         "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+         "(SDL_VIDEODRIVER=offscreen runs without one)"},
+        {"no display and no runtime folder", [](const fs::path&) {}, &noDisplayNoRuntimeFolder,
          "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
          "(SDL_VIDEODRIVER=offscreen runs without one)"},
     };

@@ -1,9 +1,11 @@
 #include "Platform_Impl.h"
 
 #include "GlQuadRenderer.h"
+#include "LogManager.h"
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
@@ -22,6 +24,28 @@ public:
     std::uint64_t milliseconds() override { return SDL_GetTicks64(); }
     void sleep(std::uint32_t ms) override { SDL_Delay(ms); }
 };
+
+void logWaylandMessage(const char* format, va_list args)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    QOR_LOG_INFO("Wayland client: " << line);
+}
+
+// libwayland-client writes its complaints straight to stderr: SDL probing for
+// a compositor without XDG_RUNTIME_DIR would put a line of the library's
+// before ours. They go to the log instead. Looked up at run time: SDL brings
+// the library in, or has no Wayland and nothing prints.
+void routeWaylandMessagesToTheLog()
+{
+    using Handler = void (*)(const char*, va_list);
+    using SetHandler = void (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "wl_log_set_handler_client")))
+        set(&logWaylandMessage);
+}
 
 } // namespace
 
@@ -53,6 +77,7 @@ Platform_Impl::Platform_Impl()
     : mSystemClock(std::make_unique<SystemClock>())
 {
     mClock = mSystemClock.get();
+    routeWaylandMessagesToTheLog();
     mSdlVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!mSdlVideo)
         mVideoInitError = SDL_GetError();
