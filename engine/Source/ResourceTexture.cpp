@@ -64,7 +64,7 @@ std::string ResourceTexture::alphaIdFor(const std::string& resourceId)
 void ResourceTexture::prefetch()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
-    if (mImageHeld)
+    if (mImageHeld || mImageUnusable)
         return;
     mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
     if (!mAlphaHeld)
@@ -90,13 +90,21 @@ TextureHandle ResourceTexture::createHandle()
     Platform* device = platform();
     if (device == nullptr)
         return 0;
+    // Known not to load: the image is not read again each frame, and the
+    // error was logged once.
+    if (mImageUnusable) {
+        mHandle = createPlaceholder(device);
+        return mHandle;
+    }
     prefetch();
     std::lock_guard<std::mutex> guard(mBytesMutex);
     TextureHandle image = 0;
     if (mImageData != nullptr && mImageSize != 0)
         image = device->loadTextureFromMemory(mImageData, mImageSize, false);
-    if (image == 0)
-        QOR_LOG_ERROR("Can't create texture, resource: " << mResourceId);
+    if (image == 0) {
+        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
+        mImageUnusable = true;
+    }
     if (mImageHeld)
         giveBack(mResourceId);
     mImageHeld = false;
@@ -148,7 +156,7 @@ TextureHandle ResourceTexture::createHandle()
             device->freeTexture(alpha);
         }
     }
-    mHandle = image;
+    mHandle = image != 0 ? image : createPlaceholder(device);
     return mHandle;
 }
 
