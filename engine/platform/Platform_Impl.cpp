@@ -2,6 +2,7 @@
 
 #include "GlQuadRenderer.h"
 #include "LogManager.h"
+#include "WindowSystemSize.h"
 
 #include <SDL2/SDL.h>
 
@@ -175,7 +176,9 @@ void Platform_Impl::recomputeRatios()
 {
     int dw = mScreenWidth, dh = mScreenHeight;
     if (mWindow)
-        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+        realDrawableSize(&dw, &dh);
+    mDrawableWidth = dw;
+    mDrawableHeight = dh;
     mAreaX = mAreaY = 0;
     mAreaWidth = dw;
     mAreaHeight = dh;
@@ -216,6 +219,63 @@ void Platform_Impl::setDesktopSize(int width, int height)
     mDesktopOverride = true;
     mDesktopWidth = width;
     mDesktopHeight = height;
+}
+
+void Platform_Impl::setWindowSystemSize(std::function<void(int*, int*)> size)
+{
+    mWindowSystemSize = std::move(size);
+}
+
+void Platform_Impl::realDrawableSize(int* width, int* height) const
+{
+    if (mWindowSystemSize)
+        mWindowSystemSize(width, height);
+    else
+        windowSystemSize(mWindow, width, height);
+}
+
+void Platform_Impl::requestFullScreenCheck()
+{
+    mFullScreenCheckPending = !mWindowed;
+    mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
+    checkFullScreenTook();
+}
+
+void Platform_Impl::checkFullScreenTook()
+{
+    if (!mFullScreenCheckPending || !mWindow || mSceneActive)
+        return;
+    if (mWindowed) {
+        mFullScreenCheckPending = false;
+        return;
+    }
+    int width = 0, height = 0;
+    realDrawableSize(&width, &height);
+    if (width <= 0 || height <= 0 || (width >= mDesktopWidth && height >= mDesktopHeight)) {
+        mFullScreenCheckPending = false;
+        return;
+    }
+    // A window manager may still be at it.
+    if (mClock->milliseconds() < mFullScreenCheckDue)
+        return;
+    mFullScreenCheckPending = false;
+    QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << mDesktopWidth
+                                                            << "x" << mDesktopHeight
+                                                            << " desktop, the game goes on in that window");
+    // SDL's record of the window follows what it really is, so drawing, the
+    // pointer and the next Alt+Enter start from there.
+    mWindowed = true;
+    if (mDesktopOverride)
+        SDL_SetWindowBordered(mWindow, SDL_TRUE);
+    else
+        SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowSize(mWindow, width, height);
+    if (mRenderer) {
+        mRenderer->submit();
+        restoreGraphics();
+    } else {
+        recomputeRatios();
+    }
 }
 
 void Platform_Impl::setBoolState(int state, bool value)
@@ -578,6 +638,7 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     SDL_ShowWindow(mWindow);
+    requestFullScreenCheck();
 
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
@@ -737,6 +798,8 @@ bool Platform_Impl::pumpEvents()
     SDL_Event event;
     while (!mWindowClosed && SDL_PollEvent(&event))
         handleEvent(event);
+    if (!mWindowClosed)
+        checkFullScreenTook();
     return !mWindowClosed;
 }
 
