@@ -249,9 +249,16 @@ void Platform_Impl::checkFullScreenTook()
         mFullScreenCheckPending = false;
         return;
     }
+    // Full screen covers the display the window is on.
+    int desktopWidth = mDesktopWidth, desktopHeight = mDesktopHeight;
+    SDL_DisplayMode display;
+    if (!mDesktopOverride && SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &display) == 0) {
+        desktopWidth = display.w;
+        desktopHeight = display.h;
+    }
     int width = 0, height = 0;
     realDrawableSize(&width, &height);
-    if (width <= 0 || height <= 0 || (width >= mDesktopWidth && height >= mDesktopHeight)) {
+    if (width <= 0 || height <= 0 || (width >= desktopWidth && height >= desktopHeight)) {
         mFullScreenCheckPending = false;
         return;
     }
@@ -259,8 +266,8 @@ void Platform_Impl::checkFullScreenTook()
     if (mClock->milliseconds() < mFullScreenCheckDue)
         return;
     mFullScreenCheckPending = false;
-    QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << mDesktopWidth
-                                                            << "x" << mDesktopHeight
+    QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
+                                                            << "x" << desktopHeight
                                                             << " desktop, the game goes on in that window");
     // SDL's record of the window follows what it really is, so drawing, the
     // pointer and the next Alt+Enter start from there.
