@@ -235,8 +235,11 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
     const struct {
         const char* id;
         const char* file; // what a retry would read again, or ""
-    } cases[] = {{"Ghost", ""}, {"Broken", "garbage.png"}, {"Gone", "gone.png"}};
-    for (const auto& [id, file] : cases) {
+        // Reads until the failure is known: a file that can be read but not
+        // decoded is read by the prefetch and again by the decode.
+        int reads;
+    } cases[] = {{"Ghost", "", 0}, {"Broken", "garbage.png", 2}, {"Gone", "gone.png", 1}};
+    for (const auto& [id, file, reads] : cases) {
         SCOPED_TRACE(id);
         const std::string resource = findTexture(id) != nullptr
                                          ? static_cast<ResourceTexture*>(findTexture(id))->getResourceId()
@@ -244,10 +247,16 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
         const int before = countLogLines("resource: " + resource);
         const int fileBefore = *file != '\0' ? countLogLines("filename: " + files.path(file)) : 0;
         platform.drawn.clear();
+        // A scene's prefetch given up before anything draws.
+        findTexture(id)->prefetch();
+        findTexture(id)->releaseHandle();
+        int readsWhenKnown = 0;
         {
             Sprite sprite(id);
             for (int frame = 0; frame < 30; ++frame) {
                 sprite.render();
+                if (frame == 0 && *file != '\0')
+                    readsWhenKnown = countLogLines("filename: " + files.path(file)) - fileBefore;
                 if (frame == 10)
                     restoreAllTextures(); // a mode switch makes every texture again
             }
@@ -256,9 +265,10 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
         again.render();
         EXPECT_EQ(countLogLines("Can't create texture, a placeholder is drawn, resource: " + resource), 1);
         EXPECT_EQ(countLogLines("resource: " + resource) - before, 1);
-        // The file is read once, not on every frame.
+        // The file is never read again once the failure is known.
         if (*file != '\0') {
-            EXPECT_EQ(countLogLines("filename: " + files.path(file)) - fileBefore, 1);
+            EXPECT_EQ(readsWhenKnown, reads);
+            EXPECT_EQ(countLogLines("filename: " + files.path(file)) - fileBefore, reads);
         }
         ASSERT_EQ(platform.drawn.size(), 31u);
         const TextureHandle placeholder = platform.drawn.back().texture;

@@ -39,6 +39,8 @@ public:
 
 private:
     void releaseBytes();
+    // Logs the failure once; the image is never read again. Under mBytesMutex.
+    void markUnusable();
 
     // Guards the held bytes: prefetch may run on a worker thread.
     std::mutex mBytesMutex;

@@ -61,12 +61,29 @@ std::string ResourceTexture::alphaIdFor(const std::string& resourceId)
     return id;
 }
 
+void ResourceTexture::markUnusable()
+{
+    if (mImageUnusable)
+        return;
+    mImageUnusable = true;
+    QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
+}
+
 void ResourceTexture::prefetch()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
     if (mImageHeld || mImageUnusable)
         return;
     mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
+    // A file that can't be read is not tried again by the next prefetch.
+    if (mImageHeld && (mImageData == nullptr || mImageSize == 0)) {
+        giveBack(mResourceId);
+        mImageHeld = false;
+        mImageData = nullptr;
+        mImageSize = 0;
+        markUnusable();
+        return;
+    }
     if (!mAlphaHeld)
         mAlphaHeld = holdResource(mAlphaResourceId, &mAlphaData, &mAlphaSize);
 }
@@ -90,21 +107,19 @@ TextureHandle ResourceTexture::createHandle()
     Platform* device = platform();
     if (device == nullptr)
         return 0;
+    prefetch();
+    std::lock_guard<std::mutex> guard(mBytesMutex);
     // Known not to load: the image is not read again each frame, and the
     // error was logged once.
     if (mImageUnusable) {
         mHandle = createPlaceholder(device);
         return mHandle;
     }
-    prefetch();
-    std::lock_guard<std::mutex> guard(mBytesMutex);
     TextureHandle image = 0;
     if (mImageData != nullptr && mImageSize != 0)
         image = device->loadTextureFromMemory(mImageData, mImageSize, false);
-    if (image == 0) {
-        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
-        mImageUnusable = true;
-    }
+    if (image == 0)
+        markUnusable();
     if (mImageHeld)
         giveBack(mResourceId);
     mImageHeld = false;
