@@ -487,7 +487,7 @@ std::vector<std::string> lines(const std::string& text)
 TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
 {
     TempFolder userData;
-    TempFolder runtime; // a Wayland client complains without one
+    TempFolder runtime; // a Wayland client looks for its compositor there
     const std::map<std::string, std::optional<std::string>> offscreen = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}};
     std::map<std::string, std::optional<std::string>> noDisplay = {{"SDL_VIDEODRIVER", std::nullopt},
@@ -495,6 +495,10 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
                                                                    {"WAYLAND_DISPLAY", std::nullopt},
                                                                    {"XDG_RUNTIME_DIR", runtime.path().string()},
                                                                    {"XDG_DATA_HOME", userData.path().string()}};
+    // The library that talks to a compositor complains on stderr itself
+    // without a runtime folder.
+    std::map<std::string, std::optional<std::string>> noDisplayNoRuntimeFolder = noDisplay;
+    noDisplayNoRuntimeFolder["XDG_RUNTIME_DIR"] = std::nullopt;
     // SDL's dummy driver has no OpenGL: the window can't be made.
     const std::map<std::string, std::optional<std::string>> noWindow = {
         {"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", userData.path().string()}};
@@ -525,6 +529,9 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
         {"no window", [](const fs::path&) {}, &noWindow,
          "varnhold: cannot open the game window: Can't create window: *"}, // then SDL's reason
         {"no display", [](const fs::path&) {}, &noDisplay,
+         "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+         "(SDL_VIDEODRIVER=offscreen runs without one)"},
+        {"no display and no runtime folder", [](const fs::path&) {}, &noDisplayNoRuntimeFolder,
          "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
          "(SDL_VIDEODRIVER=offscreen runs without one)"},
     };
@@ -603,10 +610,12 @@ TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
     const std::string line = "Font list not found, path: data/config/fonts.xml";
     EXPECT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
-    // Warnings and errors only: no info or debug line on either.
-    for (const std::string& text : {logged, run.err})
-        for (const std::string& l : lines(text))
-            EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
+    // Warnings and errors only: no info or debug line on either; the file's
+    // lines start with their time.
+    for (const std::string& l : lines(logged))
+        EXPECT_TRUE(std::regex_match(l, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (WARN|ERROR) - .*)"))) << l;
+    for (const std::string& l : lines(run.err))
+        EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
 }
 
 // Data files that lie: a scene nested far too deep, a string table that ends
@@ -818,4 +827,42 @@ TEST(ApplicationTest, MenuWidgetTextsContrastWithWhatIsBehindThemAndShowWhole)
     EXPECT_GE(std::stoi(field(report, "onlineInkPixels")), 40) << report;
     EXPECT_EQ(field(report, "labelInkStartsAtFirstLetter"), "1") << report;
     EXPECT_EQ(field(report, "labelInsideNestedFrame"), "1") << report;
+}
+
+// A player's report comes after the run that went wrong: the next start keeps
+// that run's log beside its own fresh one, and every line has its time.
+TEST(GameBinaryTest, ASecondStartKeepsTheFirstRunsLogBesideAFreshOne)
+{
+    TempFolder userData;
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const fs::path debug = userData.path() / "Varnhold/Varnhold/debug";
+    const std::map<std::string, std::optional<std::string>> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                                     {"XDG_DATA_HOME", userData.path().string()}};
+    const GameRun first = runGame(install.path(), {}, env, closeOnceWritten(debug / "varnhold.log"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string firstLog = readFile(debug / "varnhold.log");
+    ASSERT_NE(firstLog, "");
+    EXPECT_FALSE(fs::exists(debug / "varnhold.1.log"));
+
+    // The second run has reached its log once the file is no longer the first's.
+    const GameRun second = runGame(install.path(), {}, env, [&](pid_t child) {
+        int status = 0;
+        while (readFile(debug / "varnhold.log") == firstLog) {
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ::kill(child, SIGKILL);
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(child, SIGTERM);
+    });
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(readFile(debug / "varnhold.1.log"), firstLog);
+    const std::string secondLog = readFile(debug / "varnhold.log");
+    EXPECT_NE(secondLog, "");
+    EXPECT_EQ(secondLog.find(firstLog), std::string::npos) << "the first run's lines again";
+    const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (TRACE|DEBUG|INFO|WARN|ERROR|FATAL) - QOR_Logger.*)");
+    for (const std::string& text : {firstLog, secondLog})
+        for (const std::string& l : lines(text))
+            EXPECT_TRUE(std::regex_match(l, stamped)) << l;
 }

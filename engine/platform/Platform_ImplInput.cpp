@@ -296,10 +296,9 @@ void Platform_Impl::updateCursorInside()
         mCursorInside = false;
         return;
     }
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    SDL_GetWindowSize(mWindow, &w, &h);
-    mCursorInside = x >= 0 && y >= 0 && x < w && y < h;
+    mCursorInside = x >= 0 && y >= 0 && x < mDrawableWidth && y < mDrawableHeight;
 }
 
 void Platform_Impl::mousePosition(float* x, float* y)
