@@ -1729,7 +1729,7 @@ void probeHud(void* user)
                       << "\n";
         engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
         tooltipFrame->setVisible(true);
-        auto* first = dynamic_cast<GraphicObject*>(box->findChildById("FRM_msg_BUTTON_1"));
+        GraphicObject* first = box->findChildById("FRM_msg_BUTTON_1");
         const Vector2 at = first != nullptr ? first->localToWorld(first->getX(), first->getY()) : Vector2();
         click(platform, at.x, at.y);
         next();
