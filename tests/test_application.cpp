@@ -181,7 +181,8 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
-    EXPECT_TRUE(near(hexField(report, "floor"), imagePixel("../data/textures/adv_courtyard.png", 100, 700), 3))
+    // The floor left of the inventory bar.
+    EXPECT_TRUE(near(hexField(report, "floor"), imagePixel("../data/textures/adv_courtyard.png", 30, 700), 3))
         << report;
     // The lantern is cell 1 of the item sheet, drawn 64 × 64 around (420, 600).
     EXPECT_TRUE(near(hexField(report, "lantern"), imagePixel("../data/textures/adv_items.png", 64 + 22, 22), 3))
@@ -759,10 +760,13 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "hintReady"), "1") << report;
     EXPECT_EQ(field(report, "hintSpent"), "1") << report;
     EXPECT_EQ(field(report, "msgOpened"), "1") << report;
-    EXPECT_EQ(field(report, "courtyardModal"), "1") << report;
+    // The box's own scene (the HUD over the adventure scenes) is modal
+    // while it is open, not the scene it was opened from.
+    EXPECT_EQ(field(report, "boxSceneModal"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardModal"), "0") << report;
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
-    EXPECT_EQ(field(report, "courtyardModalAfter"), "0") << report;
+    EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
     EXPECT_EQ(field(report, "choiceRead"), "1") << report;
     EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
     std::size_t at = 0;
@@ -778,7 +782,8 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
 // The inventory from synthetic input: the coin flies into slot 0, the
 // amulet's pieces count up and complete it (its receiver sets the well's
 // state), the coin lifted from its slot rides the cursor, turns with the
-// right button and goes back with a left click on empty ground.
+// right button and goes back with a left click on empty ground, to the
+// end of the bar.
 TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 {
     InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
@@ -807,6 +812,56 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "cursorShown"), "1") << report;
     EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
+    // Put back, the coin is the newest entry: after the amulet, which
+    // closed the gap it left in slot 0.
+    EXPECT_EQ(field(report, "amuletSlotAfterRelease"), "0") << report;
+    EXPECT_EQ(field(report, "coinSlotAfterRelease"), "1") << report;
+}
+
+// The adventure HUD as the player sees it, read back from the real game's
+// frames: the inventory bar shows whole slots only, the tooltip's text and
+// the completed objective's text stand out from what lies behind them, the
+// strike-through is as long as its text, the message box is opaque and
+// covers the tooltips of what lies under it, and tooltips show in every
+// scene.
+TEST(ApplicationTest, TheHudsTextsStandOutItsBoxesCoverAndTheBarShowsWholeSlots)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("hud", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "17") << report;
+    // One run of drawn columns per slot of the window, each a whole tile.
+    std::istringstream runs(field(report, "barSlotRuns"));
+    int count = 0;
+    for (int width = 0; runs >> width; ++count)
+        EXPECT_EQ(width, 64) << "slot " << count << " cut by the bar's frame\n" << report;
+    EXPECT_EQ(std::to_string(count), field(report, "barVisibleSlots")) << report;
+
+    EXPECT_EQ(field(report, "tooltip"), "TXT_item_lantern") << report;
+    EXPECT_GT(std::stoi(field(report, "tooltipTextPixels")), 50) << report;
+    EXPECT_GE(std::stod(field(report, "tooltipContrast")), 4.5) << report;
+
+    // Nothing under the open box answers the pointer, and no tooltip is
+    // drawn over it; the scene does not show through it.
+    EXPECT_EQ(field(report, "tooltipOverBox"), "") << report;
+    EXPECT_EQ(field(report, "tooltipPixelsOverBox"), "0") << report;
+    EXPECT_EQ(field(report, "sceneThroughBox"), "0") << report;
+
+    // "Find the cellar", struck through in the cellar: dimmed but readable,
+    // and the line as long as the text, from where it starts.
+    EXPECT_GT(std::stoi(field(report, "objectiveTextPixels")), 50) << report;
+    EXPECT_GE(std::stod(field(report, "objectiveContrast")), 4.5) << report;
+    const int text = std::stoi(field(report, "objectiveTextDrawn"));
+    const int strike = std::stoi(field(report, "strikeDrawn"));
+    EXPECT_NEAR(strike, text, text / 10) << report;
+    EXPECT_NEAR(std::stoi(field(report, "strikeFrom")), std::stoi(field(report, "objectiveTextFrom")), 3) << report;
+
+    // The tooltip is the HUD's: it shows over the cellar too, and in
+    // front of the inventory bar.
+    EXPECT_EQ(field(report, "cellarTooltip"), "TXT_item_bottle") << report;
+    EXPECT_GT(std::stoi(field(report, "cellarTooltipTextPixels")), 50) << report;
+    ASSERT_EQ(field(report, "cellarTooltipOnBar"), "1") << report;
+    EXPECT_EQ(field(report, "barOverTooltip"), "0") << report;
 }
 
 // The menu's widgets as the player sees them: the name typed into the box

@@ -348,6 +348,33 @@ TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
     EXPECT_TRUE(hold->getObjects().empty());
 }
 
+// An item lifted from its slot leaves the inventory; put back, it comes in
+// again as the newest entry: at the end of the bar, the others closed up.
+TEST_F(InventoryTest, AnItemPutBackFromTheCursorTakesTheLastPlace)
+{
+    for (const char* id : {"gem", "ring", "cup"})
+        pick(id);
+    struct Case {
+        int slot;
+        std::vector<std::string> order;
+    } cases[] = {{0, {"ring", "cup", "gem"}}, {1, {"ring", "gem", "cup"}}, {2, {"ring", "gem", "cup"}}};
+    for (const Case& c : cases) {
+        pressSlot(c.slot, 0);
+        ASSERT_TRUE(inventory->hasHeldItem()) << c.slot;
+        inventory->releaseHeldItem(true);
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(slotOf(c.order[i].c_str()), static_cast<int>(i)) << "lifted from " << c.slot << ": " << c.order[i];
+        EXPECT_EQ(inventory->mVisibleEntryCount, 3);
+    }
+    // The next pick comes after it; the order goes through a save.
+    pick("bell");
+    EXPECT_EQ(slotOf("bell"), 3);
+    load(saved());
+    const char* order[] = {"ring", "gem", "cup", "bell"};
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_LT(inventory->findEntry(order[i - 1])->posIndex, inventory->findEntry(order[i])->posIndex) << order[i];
+}
+
 TEST_F(InventoryTest, ANonRotatableHeldItemIgnoresTheRightButton)
 {
     inventory->pickItem(find("ring"), true, false);
