@@ -355,8 +355,9 @@ Image makeScrollTrack()
     return image;
 }
 
-// A parchment panel with a soft vignette.
-Image makePanel()
+// A parchment panel with a soft vignette; the menu's lets a little of what
+// lies under it through, a message box's is opaque.
+Image makePanel(std::uint8_t alpha)
 {
     Image image(256, 256);
     for (int y = 0; y < 256; ++y) {
@@ -364,7 +365,7 @@ Image makePanel()
             const float d = std::hypot(x - 127.5f, y - 127.5f) / 181.0f;
             const float grain = static_cast<float>((x * 7 + y * 13) % 11) / 11.0f;
             const auto shade = [&](float c) { return static_cast<std::uint8_t>(std::clamp(c * (1.0f - 0.35f * d) + grain * 6.0f, 0.0f, 255.0f)); };
-            image.at(x, y) = argb(240, shade(214), shade(190), shade(140));
+            image.at(x, y) = argb(alpha, shade(214), shade(190), shade(140));
         }
     }
     return image;
@@ -415,11 +416,13 @@ Image makeSliderKnob()
     return image;
 }
 
-// The input box's field: a light inset box of 240 by 44.
+// The input box's field: a dark inset box of 240 by 44. The box tints its
+// text and caret with its own colour (white unless the scene sets one), so
+// the field must be dark for them to show.
 Image makeInputBox()
 {
     Image image(256, 64);
-    fillBox(image, 0, 0, 240, 44, 0xFFE8E0C8u, true);
+    fillBox(image, 0, 0, 240, 44, 0xFF2A3448u, true);
     return image;
 }
 
@@ -710,28 +713,48 @@ Image makeKeySlot(bool glowing)
     return image;
 }
 
-// The objective list's bullet (12 by 12) and its strike-through line.
-// A list places an objective's picture centred where its text starts: the
-// dot sits in the picture's left part, beside the first line.
+// The objective list's bullet and its strike-through line.
+// A list places an objective's picture centred where its text starts (its
+// top left): the dot sits left of the first line, on a dark band behind
+// the line as tall as the list's line spacing (30), so the bands of the
+// objectives join into one backing that grows with the list and keeps its
+// texts readable over any scene.
 Image makeObjectiveMark()
 {
-    Image image(48, 24);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 48; ++x)
-            if (std::hypot(x + 0.5f - 10.0f, y + 0.5f - 20.0f) < 4.0f)
+    Image image(512, 64);
+    for (int y = 25; y < 55; ++y)
+        for (int x = 226; x < 482; ++x)
+            image.at(x, y) = argb(215, 34, 28, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 512; ++x)
+            if (std::hypot(x + 0.5f - 242.0f, y + 0.5f - 40.0f) < 4.0f)
                 image.at(x, y) = argb(255, 255, 220, 120);
     return image;
 }
 
 // Laid centred where a completed objective's text starts (its top left):
-// the line runs from the picture's middle to the right, through the
-// middle of the first line.
+// the line runs from the picture's middle to its right edge, through the
+// middle of the first line, so stretching the picture to twice the text's
+// width strikes exactly the text.
 Image makeObjectiveStrike()
 {
     Image image(512, 24);
     for (int y = 19; y < 22; ++y)
-        for (int x = 256; x < 256 + 190; ++x)
+        for (int x = 256; x < 512; ++x)
             image.at(x, y) = argb(230, 200, 40, 30);
+    return image;
+}
+
+// The HUD's dark box behind light text (the tooltip, the objective list):
+// opaque, darkening towards the bottom; plain, so it stretches to any size.
+Image makeHudBox()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float t = static_cast<float>(y) / 63.0f;
+            image.at(x, y) = argb(255, mix(52, 30, t), mix(44, 25, t), mix(38, 22, t));
+        }
     return image;
 }
 
@@ -811,7 +834,7 @@ int main(int argc, char** argv)
         !writePng(root / "data/textures/scroll_arrow.png", makeScrollArrow()) ||
         !writePng(root / "data/textures/scroll_handle.png", makeScrollHandle()) ||
         !writePng(root / "data/textures/scroll_track.png", makeScrollTrack()) ||
-        !writePng(root / "data/textures/menu_panel.png", makePanel()) ||
+        !writePng(root / "data/textures/menu_panel.png", makePanel(240)) ||
         !writePng(root / "data/textures/frame_corner.png", makeFrameCorner()) ||
         !writePng(root / "data/textures/frame_side.png", makeFrameSide()) ||
         !writeBytes(root / "data/sounds/button_press.ogg", makeClickSound()))
@@ -861,13 +884,21 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_padlock", "IMG_padlock", 1, 1, 96, 96, 96, 96);
     textures += textureRecord("TEX_padlock_key", "IMG_padlock_key", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
-    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 48, 24, 48, 24);
+    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 512, 64, 512, 64);
     textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 512, 24, 512, 24);
     // The inventory bar's slot tile.
     if (!writePng(root / "data/textures/inventory_tile.png", makeInventoryTile()))
         return 1;
     textures += textureRecord("TEX_inventory_tile", "IMG_inventory_tile", 1, 1, 64, 64, 64, 64);
     sprites += "    <sprite><id>SPR_inventory_tile</id><texture>TEX_inventory_tile</texture></sprite>\n";
+    // The HUD's dark box and the message box's opaque panel.
+    if (!writePng(root / "data/textures/hud_box.png", makeHudBox()) ||
+        !writePng(root / "data/textures/msg_panel.png", makePanel(255)))
+        return 1;
+    textures += textureRecord("TEX_hud_box", "IMG_hud_box", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_msg_panel", "IMG_msg_panel", 1, 1, 256, 256, 256, 256);
+    sprites += "    <sprite><id>SPR_hud_box</id><texture>TEX_hud_box</texture></sprite>\n"
+               "    <sprite><id>SPR_msg_panel</id><texture>TEX_msg_panel</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -947,6 +978,8 @@ int main(int argc, char** argv)
         {"SCN_inventory", "data\\scenes\\inventory.xml"},
         {"SCN_hold_item", "data\\scenes\\hold_item.xml"},
         {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
+        {"IMG_hud_box", "data\\textures\\hud_box.png"},
+        {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
