@@ -251,7 +251,8 @@ bool ApplicationManager::failStartup(const std::string& reason)
     return false;
 }
 
-// The file in the per-user "debug" folder and stderr, both at "LogLevel".
+// The file in the per-user "debug" folder (the previous run's kept beside
+// it) and stderr, both at "LogLevel".
 void ApplicationManager::openLogSinks()
 {
     LogManager* log = LogManager::instance();
@@ -268,7 +269,7 @@ void ApplicationManager::openLogSinks()
         return;
     }
     const std::string path = folder + "/" + LOG_FILE_NAME;
-    if (log->attachFileAppender(path))
+    if (log->startLogFile(path))
         mLogFilePath = path;
     else
         QOR_LOG_WARN("The log file can't be written, path: " << path);

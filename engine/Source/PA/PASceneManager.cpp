@@ -76,6 +76,9 @@ std::unique_ptr<XmlDocumentHandle> PASceneManager::readXmlResource(const char* r
         QOR_LOG_ERROR("Resource is not XML, id: " << resourceId);
         return nullptr;
     }
+    // Named after its file, so a value the loaders cannot read names it.
+    if (const ResourceEntry* entry = resources->findEntry(resourceId))
+        document->document->SetValue(entry->url);
     return document;
 }
 
