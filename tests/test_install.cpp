@@ -95,7 +95,8 @@ protected:
         ASSERT_TRUE(strings.LoadFile());
         for (const TiXmlElement* e = strings.RootElement()->FirstChildElement("entry"); e != nullptr;
              e = e->NextSiblingElement("entry"))
-            mTexts.insert(childText(e, "id"));
+            if (!mTexts.insert(childText(e, "id")).second)
+                mDuplicateTexts.push_back(childText(e, "id"));
     }
 
     // Shown and enabled, and picked or clicked: pickable, locked (a click
@@ -136,7 +137,15 @@ protected:
     std::vector<std::unique_ptr<TiXmlDocument>> mDocuments;
     std::map<std::string, SampleItem> mItems;
     std::set<std::string> mTexts;
+    std::vector<std::string> mDuplicateTexts;
 };
+
+// A text defined twice shows only one of its wordings, whichever the table
+// kept: each id is defined once.
+TEST_F(SampleAdventureTest, EachTextIsDefinedOnce)
+{
+    EXPECT_TRUE(mDuplicateTexts.empty()) << ::testing::PrintToString(mDuplicateTexts);
+}
 
 // Under the pointer every item a player can pick or click names itself, and
 // what a pick puts in the inventory (the item or its group) names itself in
