@@ -2456,7 +2456,7 @@ std::string runWalkthrough()
 
 // Once every scene is bound: the items that show or can be picked whose
 // rectangle meets the inventory bar's.
-struct HudProbe {
+struct HudClearProbe {
     int renders = 0;
     bool done = false;
     std::ostringstream report;
@@ -2474,9 +2474,9 @@ Box boxOf(const GraphicObject* object)
     return {left, top, left + object->getWidth(), top + object->getHeight()};
 }
 
-void probeHud(void* user)
+void probeHudClear(void* user)
 {
-    auto* probe = static_cast<HudProbe*>(user);
+    auto* probe = static_cast<HudClearProbe*>(user);
     ++probe->renders;
     if (probe->done)
         return;
@@ -2566,7 +2566,7 @@ int main(int argc, char** argv)
     else if (scenario == "walkthrough")
         report = runWalkthrough();
     else if (scenario == "hud-clear")
-        report = runProbed<HudProbe>(&probeHud, false);
+        report = runProbed<HudClearProbe>(&probeHudClear, false);
     else
         return 2;
     std::cout << report << std::flush;
