@@ -2013,8 +2013,9 @@ void probeHud(void* user)
                       << "\n";
         engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
         tooltipFrame->setVisible(true);
-        GraphicObject* first = box->findChildById("FRM_msg_BUTTON_1");
-        const Vector2 at = first != nullptr ? first->localToWorld(first->getX(), first->getY()) : Vector2();
+        // "Leave": "Read" would open the notice in a second box.
+        GraphicObject* leave = box->findChildById("FRM_msg_BUTTON_2");
+        const Vector2 at = leave != nullptr ? leave->localToWorld(leave->getX(), leave->getY()) : Vector2();
         click(platform, at.x, at.y);
         next();
         break;
