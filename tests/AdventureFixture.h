@@ -54,7 +54,7 @@ public:
             "<unlockItemList><itemId>key</itemId><other>coin</other><itemId>key</itemId></unlockItemList></item>"
             "<item><id>key</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable>"
             "<groupItemId>keyring</groupItemId><showHint>1</showHint></item>"
-            "<item><id>keyring</id></item>"
+            "<item><id>keyring</id><iconSpriteId>SPR_grid</iconSpriteId></item>"
             "<item><id>lamp</id><tags>ghost</tags></item>");
         text["SCN_hall"] = "<scene><objects>" + boxObject("lamp", 100, 100) + boxObject("chest", 300, 100) +
                            boxObject("key", 500, 100) + "</objects></scene>";

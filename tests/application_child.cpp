@@ -3,13 +3,15 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|hints|inventory|effects|console|throw|scripted-record|scripted-replay>
+//                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
+//                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear>
 //                       <install folder>
 
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
+#include "Font.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/CircularProgressBar.h"
@@ -41,6 +43,7 @@
 #include "TagRegistry.h"
 #include "Text.h"
 #include "TooltipManager.h"
+#include "Utf8Text.h"
 #include "Platform_Impl.h"
 #include "Random.h"
 #include "RollerBufferAppender.h"
@@ -98,12 +101,18 @@ std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
     return platform->readTargetPixels(mx + static_cast<int>(x * rx), my + static_cast<int>(y * ry), 1, 1).at(0);
 }
 
-// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file).
-void writeScreenshot(Platform_Impl* platform)
+// A look at the frame, when asked (QOR_SCREENSHOT names the PNG file; a
+// scenario with several looks puts `suffix` before its extension).
+void writeScreenshot(Platform_Impl* platform, const char* suffix = "")
 {
-    const char* shot = std::getenv("QOR_SCREENSHOT");
-    if (shot == nullptr)
+    const char* named = std::getenv("QOR_SCREENSHOT");
+    if (named == nullptr)
         return;
+    std::string file = named;
+    if (*suffix != '\0') {
+        const std::size_t dot = file.rfind('.');
+        file.insert(dot == std::string::npos ? file.size() : dot, suffix);
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
     std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
@@ -111,7 +120,7 @@ void writeScreenshot(Platform_Impl* platform)
     for (std::uint32_t p : pixels)
         for (int shift : {16, 8, 0})
             rgb.push_back(static_cast<unsigned char>(p >> shift));
-    stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
+    stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3);
 }
 
 // ---- the sample data -----------------------------------------------------------------
@@ -375,7 +384,7 @@ void probeAdventure(void* user)
     }
     if (probe->shownAt >= 0 && probe->renders == probe->shownAt + 2) {
         probe->report << "sky=" << hex(readLogicalPixel(platform, 100, 100)) << "\n";
-        probe->report << "floor=" << hex(readLogicalPixel(platform, 100, 700)) << "\n";
+        probe->report << "floor=" << hex(readLogicalPixel(platform, 30, 700)) << "\n";
         probe->report << "lantern=" << hex(readLogicalPixel(platform, 410, 590)) << "\n";
         std::vector<pa::PAItem*>& hit = adventure->findItemsAt(420, 600);
         probe->report << "itemAtLantern=" << (hit.empty() ? "" : hit.front()->getIdString()) << "\n";
@@ -665,7 +674,9 @@ std::string runOptions()
 // ---- the debug console ------------------------------------------------------------------
 
 // Over the menu: the console's key opens it, a typed command runs, its
-// lines show over the scene, and the key closes it again.
+// lines show over the scene; typing, Tab and Ctrl+Up show on the input
+// line, Up scrolls back, "help" describes each command, and the key closes
+// it again.
 struct ConsoleProbe {
     int renders = 0;
     int step = 0;
@@ -678,6 +689,12 @@ void pressKey(Platform_Impl* platform, int key)
 {
     platform->injectInputEvent(PlatformInputEvent::KeyDown, key, 0, 0, 0, 0);
     platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
+}
+
+void typeKeys(Platform_Impl* platform, const char* keys)
+{
+    for (const char* c = keys; *c != '\0'; ++c)
+        pressKey(platform, *c);
 }
 
 // Pixels of the logical rectangle bright in every channel (the console's
@@ -694,6 +711,19 @@ int brightPixels(Platform_Impl* platform, int x, int y, int width, int height)
     return count;
 }
 
+// What the input line shows: its text object and the bright pixels of its
+// bar's left part.
+void reportInputLine(ConsoleProbe* probe, Platform_Impl* platform, ConsoleManager* console, const char* name)
+{
+    gui::InputBox& input = console->getInputBox();
+    const Vector2 at = input.getPosition();
+    probe->report << name << "Text=" << input.getTextObject().getText() << "\n";
+    probe->report << name << "Bright="
+                  << brightPixels(platform, static_cast<int>(at.x), static_cast<int>(at.y), 160,
+                                  static_cast<int>(input.getSize().y))
+                  << "\n";
+}
+
 void probeConsole(void* user)
 {
     auto* probe = static_cast<ConsoleProbe*>(user);
@@ -708,6 +738,7 @@ void probeConsole(void* user)
     if (probe->renders > 20000 || (probe->step > 0 && probe->renders - probe->stepAt > 2000)) {
         probe->report << "stuckAt=" << probe->step << "\n";
         probe->step = 99;
+        SDL_SetModState(KMOD_NONE);
         quit();
         return;
     }
@@ -732,8 +763,7 @@ void probeConsole(void* user)
         if (!console->isOpen() || console->isMoving() || console->getOffset().y != 0.0f)
             return;
         probe->report << "opened=1\n";
-        for (int key : {int('S'), int('H'), int('O'), int('W'), int('F'), int('P'), int('S'), int(' '), int('1'), 13})
-            pressKey(platform, key);
+        typeKeys(platform, "SHOWFPS 1\r");
         next();
         break;
     case 2: { // the command ran and its lines show over the scene
@@ -747,11 +777,83 @@ void probeConsole(void* user)
         probe->report << "panelHeight=" << console->getPanelHeight() << "\n";
         // The few lines stand at the top of the panel, the echo among them.
         probe->report << "openBright=" << brightPixels(platform, 0, 0, 320, 45) << "\n";
+        reportInputLine(probe, platform, console, "empty");
+        typeKeys(platform, "SHOWF");
+        next();
+        break;
+    }
+    case 3: { // typed, not yet entered: the line shows it
+        if (std::string(console->getInputBox().getText()) != "showf")
+            return;
+        reportInputLine(probe, platform, console, "typed");
+        Sprite* bar = console->getInputBox().getSprite();
+        probe->report << "inputBarWidth=" << (bar != nullptr ? bar->getSize().x * bar->getScale().x : 0.0f) << "\n";
+        probe->report << "panelWidth=" << console->getBackground()->getSize().x << "\n";
+        const Vector2 at = console->getInputBox().getPosition();
+        probe->report << "inputBarRight=" << hex(readLogicalPixel(platform, 1000, at.y + 8)) << "\n";
+        probe->report << "inputBarLeft=" << hex(readLogicalPixel(platform, 300, at.y + 8)) << "\n";
+        writeScreenshot(platform);
+        pressKey(platform, 9);
+        next();
+        break;
+    }
+    case 4: // Tab completed the command word
+        if (std::string(console->getInputBox().getText()) != "showfps ")
+            return;
+        reportInputLine(probe, platform, console, "completed");
+        // Ctrl held while Up goes in: the previous line comes back.
+        SDL_SetModState(KMOD_LCTRL);
+        pressKey(platform, 38);
+        next();
+        break;
+    case 5:
+        if (console->getHistoryCursor() == static_cast<int>(console->getHistory().size()))
+            return;
+        SDL_SetModState(KMOD_NONE);
+        reportInputLine(probe, platform, console, "recalled");
+        // Past the newest entry the line empties; then more lines than fit.
+        SDL_SetModState(KMOD_LCTRL);
+        pressKey(platform, 40);
+        next();
+        break;
+    case 6:
+        if (console->getHistoryCursor() != static_cast<int>(console->getHistory().size()))
+            return;
+        SDL_SetModState(KMOD_NONE);
+        reportInputLine(probe, platform, console, "walkedBack");
+        typeKeys(platform, "HELP\r");
+        next();
+        break;
+    case 7: { // "help" ran: one line per command, each saying what it does
+        const std::vector<std::string> lines = console->getLines();
+        const auto heading = std::find(lines.begin(), lines.end(), "Command List:");
+        if (heading == lines.end()) // a command prints all its lines in one frame
+            return;
+        for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line)
+            probe->report << "helpLine=" << *line << "\n";
+        // The panel follows the newest line; Up shows the one before its top.
+        const std::vector<Text*>& texts = console->getLineTexts();
+        probe->report << "viewEndBeforeUp=" << console->getViewEnd() << "\n";
+        probe->report << "topBeforeUp=" << texts.front()->getText() << "\n";
+        probe->report << "newestTop=" << lines[lines.size() - texts.size()] << "\n";
+        pressKey(platform, 38);
+        next();
+        break;
+    }
+    case 8: { // Up: the panel shows one older line at the top
+        if (console->getViewEnd() == -1)
+            return;
+        const std::vector<std::string> lines = console->getLines();
+        const std::vector<Text*>& texts = console->getLineTexts();
+        probe->report << "topAfterUp=" << texts.front()->getText() << "\n";
+        probe->report << "olderTop=" << lines[lines.size() - texts.size() - 1] << "\n";
+        probe->report << "bottomAfterUp=" << texts.back()->getText() << "\n";
+        probe->report << "secondNewest=" << lines[lines.size() - 2] << "\n";
         pressKey(platform, 220);
         next();
         break;
     }
-    case 3: // slides out: the scene shows again
+    case 9: // slides out: the scene shows again
         if (console->isOpen() || console->isMoving())
             return;
         probe->report << "closed=1\nsceneAfter=" << hex(readLogicalPixel(platform, 1000, 200)) << "\n";
@@ -1167,6 +1269,8 @@ void probePadlock(void* user)
             probe->report << "keyHeldAfter=" << inventory->hasHeldItem() << "\n";
             probe->report << "keyEntryAfter=" << (inventory->findEntry("key") != nullptr) << "\n";
             reportObjectives(probe, "opened");
+            probe->report << "chestFrameOpened=" << chest->getSprite()->getFrame() << "\n";
+            writeScreenshot(platform);
             next();
         }
         break;
@@ -1266,6 +1370,7 @@ void probeHints(void* user)
                             adventure->getGameActionManager()->isLayerBusy(2);
         if (opened) {
             probe->report << "msgOpened=1\n";
+            probe->report << "boxSceneModal=" << frame->getScene()->isModal() << "\n";
             probe->report << "courtyardModal=" << scenes->getScene("courtyard")->getEngineScene()->isModal() << "\n";
             click(platform, 420, 430); // the first button
             next();
@@ -1275,13 +1380,30 @@ void probeHints(void* user)
         }
         break;
     }
-    case 7:
+    case 7: { // "Read" shows the notice in the box; its one button closes it
+        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+        auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+        const std::string shown = text != nullptr ? text->getText() : "";
+        if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
+            auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
+            probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
+            writeScreenshot(platform);
+            click(platform, 420, 430); // "Close"
+            next();
+        } else if (since > 600) {
+            probe->report << "notice=none\n";
+            next();
+        }
+        break;
+    }
+    case 8:
         if (!adventure->getGameActionManager()->isLayerBusy(2) || since > 600) {
             GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
             probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
             probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
-            probe->report << "courtyardModalAfter=" << scenes->getScene("courtyard")->getEngineScene()->isModal()
-                          << "\n";
+            probe->report << "boxSceneModalAfter=" << (frame != nullptr && frame->getScene()->isModal()) << "\n";
             probe->report << "choiceRead=" << scenes->findItem("msg_choice_read", false)->mState << "\n";
             probe->report << "choiceLeave=" << scenes->findItem("msg_choice_leave", false)->mState << "\n";
             next();
@@ -1306,7 +1428,8 @@ std::string runHints()
 // Play, then pick the coin (its flight plays, then it takes slot 0), the
 // amulet's three pieces (1/3, 2/3, complete: the well's receiver lights
 // it), lift the coin to the cursor, turn it with the right button and put
-// it back with a left click on empty ground.
+// it back with a left click on empty ground (it comes back after the
+// amulet).
 struct InventoryProbe {
     int renders = 0;
     int stage = 0;
@@ -1421,15 +1544,973 @@ void probeInventory(void* user)
             probe->report << "cursorShown=" << (cursor != nullptr && cursor->isVisible()) << "\n";
             writeScreenshot(platform);
             click(platform, 512, 100); // empty sky: the coin goes back
-        } else if (since == 8) {
+        } else if (since > 5 && (entry("coin") != nullptr || since > 600)) { // back, or never came back
             probe->report << "heldAfterRelease=" << inventory->hasHeldItem() << "\n";
             probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
+            // A lifted item comes back as the newest entry: at the end of
+            // the bar, the others closed up before it.
+            probe->report << "coinSlotAfterRelease=" << (entry("coin") != nullptr ? entry("coin")->slotIndex : -1)
+                          << "\n";
+            probe->report << "amuletSlotAfterRelease=" << (entry("amulet") != nullptr ? entry("amulet")->slotIndex : -1)
+                          << "\n";
             quit();
         }
         break;
     default:
         break;
     }
+}
+
+// ---- the menu's widgets as the player sees them ---------------------------------------
+
+// Ink of a logical rectangle: the pixels whose largest channel difference
+// from the background of their own row (the pixel at `referenceX`) reaches
+// `threshold`, the rows they span and the first column that has any.
+struct Ink {
+    int pixels = 0;
+    int top = 0;
+    int bottom = -1;
+    int left = 1 << 20;
+    int rows() const { return bottom - top + 1; }
+};
+
+constexpr int kInkContrast = 80;
+
+Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold = kInkContrast)
+{
+    Ink ink;
+    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
+        const std::uint32_t background = readLogicalPixel(platform, referenceX, static_cast<float>(y));
+        for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
+            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(x), static_cast<float>(y));
+            int difference = 0;
+            for (int shift : {16, 8, 0})
+                difference = std::max(difference, std::abs(channel(p, shift) - channel(background, shift)));
+            if (difference < threshold)
+                continue;
+            if (ink.pixels++ == 0)
+                ink.top = y;
+            ink.bottom = y;
+            ink.left = std::min(ink.left, x);
+        }
+    }
+    return ink;
+}
+
+// A text's line in the screen's space: its laid-out width about its
+// position (centred texts), one line high.
+Rect lineOf(Text& text, const GraphicObject& inSpaceOf)
+{
+    const Vector2 at = inSpaceOf.localToWorld(text.getX(), text.getY());
+    const float width = text.getTextWidth(false);
+    const float height = text.getHeight();
+    Rect line;
+    line.left = at.x - width / 2.0f;
+    line.right = at.x + width / 2.0f;
+    line.top = at.y - height / 2.0f;
+    line.bottom = at.y + height / 2.0f;
+    return line;
+}
+
+Rect worldBounds(const GraphicObject& object)
+{
+    Rect bounds;
+    object.getBounds(&bounds);
+    const Vector2 topLeft = object.localToWorld(bounds.left, bounds.top);
+    const Vector2 bottomRight = object.localToWorld(bounds.right, bounds.bottom);
+    bounds.left = topLeft.x;
+    bounds.top = topLeft.y;
+    bounds.right = bottomRight.x;
+    bounds.bottom = bottomRight.y;
+    return bounds;
+}
+
+// Types a name into the options panel's box and reads back what shows: the
+// typed text and the caret against the box, the disabled "Online" label
+// against its button; then scrolls the menu's frame to its end with the
+// Down key and reads the nested frame's label.
+struct MenuLookProbe {
+    int renders = 0;
+    int stage = 0;
+    int typed = 0;
+    std::ostringstream report;
+};
+
+void probeMenuLook(void* user)
+{
+    auto* probe = static_cast<MenuLookProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (probe->renders > 40000) { // something never came: report what is there
+        probe->report << "gaveUpAtStage=" << probe->stage << "\n";
+        quitChild();
+        return;
+    }
+    if (menu == nullptr)
+        return;
+    auto* box = dynamic_cast<gui::InputBox*>(menu->findObject("menu_name"));
+    auto* online = dynamic_cast<gui::Button*>(menu->findObject("menu_online"));
+    auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+    auto* nested = dynamic_cast<gui::Frame*>(menu->findObject("menu_info"));
+    auto* label = dynamic_cast<Text*>(menu->findObject("menu_info_text"));
+    if (box == nullptr || online == nullptr || frame == nullptr || frame->getVerticalBar() == nullptr ||
+        nested == nullptr || label == nullptr || label->getFont() == nullptr) {
+        probe->report << "widgets=0\n";
+        quitChild();
+        return;
+    }
+    static constexpr int kName[] = {'A', 'N', 'N', 'A'};
+    switch (probe->stage) {
+    case 0:
+        probe->report << "widgets=1\n";
+        // The pointer rests on the frame's bare panel, over no button.
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 380, 400);
+        probe->stage = 1;
+        break;
+    case 1: // one key a frame, each once the one before it shows
+        if (Utf8Text::length(box->getText()) == static_cast<std::size_t>(probe->typed)) {
+            if (probe->typed == 4) {
+                probe->stage = 2;
+                break;
+            }
+            platform->injectInputEvent(PlatformInputEvent::KeyDown, kName[probe->typed++], 0, PlatformInputEvent::Shift,
+                                       0, 0);
+        }
+        break;
+    case 2: {
+        if (!box->isInputEnabled() || !box->getCursorObject().isVisible())
+            break; // the caret blinks: read it while it shows
+        writeScreenshot(platform, "-top");
+        const Rect boxArea = worldBounds(*box);
+        const float reference = boxArea.left + 12.0f;
+        const Rect line = lineOf(box->getTextObject(), *box);
+        const Ink name = inkIn(platform, line, reference);
+        const FontGlyph* n = box->getTextObject().getFont()->findGlyph('N');
+        probe->report << "name=" << box->getText() << "\n";
+        probe->report << "nameInkPixels=" << name.pixels << "\n";
+        probe->report << "nameInkRows=" << name.rows() << "\n";
+        probe->report << "glyphHeight=" << (n != nullptr && n->sprite != nullptr ? n->sprite->getHeight() : -1.0f)
+                      << "\n";
+        Rect caret = lineOf(box->getCursorObject(), *box);
+        caret.left -= 2.0f; // the underscore reaches a pixel left of its advance
+        caret.right += 2.0f;
+        caret.bottom += 2.0f;
+        probe->report << "caretInkPixels=" << inkIn(platform, caret, reference).pixels << "\n";
+        probe->report << "caretRightOfText=" << (caret.left + 2.0f >= line.right - 1.0f) << "\n";
+        // The disabled button's label, drawn in the button's rectangle,
+        // against the button's own colour near its left end.
+        const Rect button = worldBounds(*online);
+        Rect inside = button;
+        inside.left += 24.0f;
+        inside.right -= 24.0f;
+        inside.top += 4.0f;
+        inside.bottom -= 4.0f;
+        probe->report << "onlineState=" << online->getState() << "\n";
+        probe->report << "onlineInkPixels=" << inkIn(platform, inside, button.left + 12.0f).pixels << "\n";
+        probe->stage = 3;
+        break;
+    }
+    case 3: // the Down key over the frame until its end shows
+        if (frame->getVerticalBar()->getValue() >= 1.0f) {
+            probe->stage = 4;
+            break;
+        }
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, 40, 0, 0, 0, 0);
+        platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
+        break;
+    case 4: {
+        writeScreenshot(platform, "-end");
+        // The line starts with the first letter's left edge.
+        const Rect line = lineOf(*label, *label);
+        const FontGlyph* first = label->getFont()->findGlyph(static_cast<unsigned char>(label->getText()[0]));
+        const Rect panel = worldBounds(*nested);
+        Rect around = line;
+        around.left = panel.left + 2.0f;
+        const Ink ink = inkIn(platform, around, panel.left + 1.0f);
+        const float start = line.left + (first != nullptr ? first->xOffset : 0.0f);
+        probe->report << "labelInkStartsAtFirstLetter=" << (ink.pixels > 0 && ink.left <= start + 1.0f) << "\n";
+        probe->report << "labelInsideNestedFrame=" << (line.left >= panel.left && line.right <= panel.right) << "\n";
+        quitChild();
+        probe->stage = 5;
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- the heads-up display, read back -------------------------------------------------------
+
+// A logical rectangle of the frame, read once, row by row.
+struct Pixels {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t at(int x, int y) const
+    {
+        return argb[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x - left)];
+    }
+};
+
+Pixels readRect(Platform_Impl* platform, const Rect& rect)
+{
+    Pixels pixels;
+    pixels.left = std::max(0, static_cast<int>(std::floor(rect.left)));
+    pixels.top = std::max(0, static_cast<int>(std::floor(rect.top)));
+    pixels.width = std::max(0, std::min(1024, static_cast<int>(std::ceil(rect.right))) - pixels.left);
+    pixels.height = std::max(0, std::min(768, static_cast<int>(std::ceil(rect.bottom))) - pixels.top);
+    // One read of the drawable's rectangle, sampled at each logical pixel.
+    float rx = 1.0f;
+    float ry = 1.0f;
+    platform->logicalToScreenScale(&rx, &ry);
+    int mx = 0;
+    int my = 0;
+    platform->letterboxMargin(&mx, &my);
+    const int x0 = mx + static_cast<int>(static_cast<float>(pixels.left) * rx);
+    const int y0 = my + static_cast<int>(static_cast<float>(pixels.top) * ry);
+    const int w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels.width) * rx)));
+    const int h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels.height) * ry)));
+    const std::vector<std::uint32_t> drawn = platform->readTargetPixels(x0, y0, w, h);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const int dx = std::min(w - 1, static_cast<int>(static_cast<float>(x) * rx));
+            const int dy = std::min(h - 1, static_cast<int>(static_cast<float>(y) * ry));
+            pixels.argb.push_back(drawn.empty() ? 0u : drawn[static_cast<std::size_t>(dy) * static_cast<std::size_t>(w) +
+                                                             static_cast<std::size_t>(dx)]);
+        }
+    return pixels;
+}
+
+// An object's box in the scene's space (the default viewport shows it 1:1).
+Rect sceneBounds(const GraphicObject* object)
+{
+    Rect box;
+    object->getBounds(&box);
+    const Vector2 offset = object->localToWorld(0.0f, 0.0f);
+    box.left += offset.x;
+    box.right += offset.x;
+    box.top += offset.y;
+    box.bottom += offset.y;
+    return box;
+}
+
+double luminance(std::uint32_t argb)
+{
+    double sum = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    const int shifts[3] = {16, 8, 0};
+    for (int i = 0; i < 3; ++i) {
+        const double c = channel(argb, shifts[i]) / 255.0;
+        sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+// The contrast ratio of two colours (1 to 21).
+double contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool differs(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(channel(a, shift) - channel(b, shift)) > 1)
+            return true;
+    return false;
+}
+
+// What one object adds to the frame: the pixels that change when it is
+// hidden (read with it shown, then without).
+struct Added {
+    int pixels = 0;
+    int firstColumn = 0;
+    int lastColumn = -1;
+    double contrast = 1.0; // the 90th percentile of the added pixels against what lies under them
+};
+
+Added compare(const Pixels& shown, const Pixels& hidden)
+{
+    Added added;
+    std::vector<double> ratios;
+    added.firstColumn = shown.left + shown.width;
+    for (int y = shown.top; y < shown.top + shown.height; ++y)
+        for (int x = shown.left; x < shown.left + shown.width; ++x)
+            if (differs(shown.at(x, y), hidden.at(x, y))) {
+                ++added.pixels;
+                added.firstColumn = std::min(added.firstColumn, x);
+                added.lastColumn = std::max(added.lastColumn, x);
+                ratios.push_back(contrast(shown.at(x, y), hidden.at(x, y)));
+            }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        added.contrast = ratios[ratios.size() * 9 / 10];
+    }
+    return added;
+}
+
+std::string fixed2(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// The inventory bar, the tooltip (in the courtyard, over the message box,
+// in the cellar), the message box and the objective list of the real game,
+// read back from the frame: each measured by hiding the object concerned
+// for one frame and comparing.
+struct HudProbe {
+    int phase = 0;
+    int renders = 0;
+    bool continued = false;
+    Pixels before;
+    Pixels middle;
+    Rect region;
+    Vector2 target;
+    std::ostringstream report;
+};
+
+void probeHud(void* user)
+{
+    auto* probe = static_cast<HudProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    pa::TooltipManager* tooltips = adventure != nullptr ? adventure->getTooltipManager() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engineScenes = SceneManager::instance();
+    auto next = [probe] { ++probe->phase; };
+    auto move = [&](Vector2 at) {
+        probe->target = at;
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+    };
+    // The move has reached the game and the tooltip has settled after it.
+    auto settled = [&] {
+        float x = 0.0f, y = 0.0f;
+        InputManager::instance()->getMousePosition(&x, &y);
+        return x == probe->target.x && y == probe->target.y &&
+               !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+               !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    };
+    auto itemAt = [&](const char* id) {
+        pa::PAItem* item = scenes->findItem(id, false);
+        const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+        return object != nullptr ? object->localToWorld(object->getX(), object->getY()) : Vector2();
+    };
+    auto completed = [&]() -> pa::PAObjectiveList::Objective* {
+        pa::PAObjectiveList* list = adventure->getObjectiveLists()->getList("OBJ_journal");
+        if (list != nullptr)
+            for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
+                if (objective.mComplete && objective.mText != nullptr && objective.mStrike != nullptr)
+                    return const_cast<pa::PAObjectiveList::Objective*>(&objective);
+        return nullptr;
+    };
+    GraphicObject* tooltipFrame = tooltips != nullptr ? tooltips->getFrame() : nullptr;
+    GraphicObject* box = engineScenes->findObject("FRM_msg");
+    switch (probe->phase) {
+    case 0:
+        playFromMenu(platform, &probe->continued);
+        if (probe->continued)
+            next();
+        break;
+    case 1: { // the courtyard has settled: the inventory bar's board, shown and hidden
+        Scene* bar = engineScenes->findById("SCN_inventory");
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 2 && bar != nullptr && bar->isVisible() &&
+            inventory != nullptr && inventory->mInventoryFrame != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectInventoryShift", "")) {
+            writeScreenshot(platform, "-courtyard");
+            probe->region = sceneBounds(inventory->mInventoryFrame);
+            probe->report << "barFrame=" << probe->region.left << "," << probe->region.right << "\n";
+            probe->before = readRect(platform, probe->region);
+            inventory->mBoard->setVisible(false);
+            next();
+        }
+        break;
+    }
+    case 2: { // the board's own pixels: one run of columns per slot drawn
+        const Pixels without = readRect(platform, probe->region);
+        inventory->mBoard->setVisible(true);
+        std::string runs;
+        int runStart = -1;
+        for (int x = without.left; x <= without.left + without.width; ++x) {
+            bool drawn = false;
+            for (int y = without.top; x < without.left + without.width && y < without.top + without.height && !drawn; ++y)
+                drawn = differs(probe->before.at(x, y), without.at(x, y));
+            if (drawn && runStart < 0)
+                runStart = x;
+            if (!drawn && runStart >= 0) {
+                runs += (runs.empty() ? "" : " ") + std::to_string(x - runStart);
+                runStart = -1;
+            }
+        }
+        probe->report << "barSlotRuns=" << runs << "\n";
+        probe->report << "barVisibleSlots=" << inventory->mVisibleSlots << "\n";
+        move(itemAt("lantern"));
+        next();
+        break;
+    }
+    case 3: // the lantern's tooltip, shown
+        if (settled() && tooltipFrame != nullptr && !tooltips->getCurrentTooltipId().empty()) {
+            writeScreenshot(platform, "-tooltip");
+            probe->report << "tooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(tooltipFrame);
+            probe->before = readRect(platform, probe->region);
+            engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(false);
+            next();
+        }
+        break;
+    case 4: { // its text against its box
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(true);
+        probe->report << "tooltipTextPixels=" << text.pixels << "\n";
+        probe->report << "tooltipContrast=" << fixed2(text.contrast) << "\n";
+        const Vector2 notice = itemAt("notice_board");
+        click(platform, notice.x, notice.y);
+        next();
+        break;
+    }
+    case 5: // the notice board's message box has opened: the pointer goes away
+        if (box != nullptr && box->isVisible() && box->getAlpha() == 1.0f &&
+            !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+            adventure->getGameActionManager()->isLayerBusy(2)) {
+            move(Vector2(600.0f, 150.0f));
+            next();
+        }
+        break;
+    case 6: // ... and comes back over the box, onto the notice board under it
+        if (settled()) {
+            move(itemAt("notice_board"));
+            next();
+        }
+        break;
+    case 7:
+        if (settled()) {
+            writeScreenshot(platform, "-msgbox");
+            probe->report << "tooltipOverBox=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(box);
+            probe->before = readRect(platform, probe->region);
+            tooltipFrame->setVisible(false);
+            next();
+        }
+        break;
+    case 8: { // what the tooltip drew over the box; then the scene under the box goes
+        probe->middle = readRect(platform, probe->region);
+        probe->report << "tooltipPixelsOverBox=" << compare(probe->before, probe->middle).pixels << "\n";
+        engineScenes->findObjectRecursive("courtyard_background")->setVisible(false);
+        next();
+        break;
+    }
+    case 9: { // what of the scene showed through the box
+        probe->report << "sceneThroughBox=" << compare(probe->middle, readRect(platform, probe->region)).pixels
+                      << "\n";
+        engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
+        tooltipFrame->setVisible(true);
+        // "Leave": "Read" would open the notice in a second box.
+        GraphicObject* leave = box->findChildById("FRM_msg_BUTTON_2");
+        const Vector2 at = leave != nullptr ? leave->localToWorld(leave->getX(), leave->getY()) : Vector2();
+        click(platform, at.x, at.y);
+        next();
+        break;
+    }
+    case 10: // the box has closed: the lever, down to the cellar
+        if (!adventure->getGameActionManager()->isLayerBusy(2)) {
+            const Vector2 lever = itemAt("lever");
+            click(platform, lever.x, lever.y);
+            next();
+        }
+        break;
+    case 11: { // the cellar's list has settled: the completed objective's text
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        pa::PAObjectiveList::Objective* done = completed();
+        if (cellar != nullptr && cellar->getEngineScene() != nullptr && cellar->getEngineScene()->isVisible() &&
+            objectiveCount() == 3 && done != nullptr && !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
+            writeScreenshot(platform, "-objectives");
+            const Vector2 at = done->mText->localToWorld(done->mText->getX(), done->mText->getY());
+            probe->region = Rect{at.x - 40.0f, at.y - 12.0f, at.x + 400.0f, at.y + 26.0f, true};
+            probe->report << "objectiveTextWidth=" << fixed2(done->mText->getTextWidth(false)) << "\n";
+            probe->before = readRect(platform, probe->region);
+            done->mText->setVisible(false);
+            next();
+        }
+        break;
+    }
+    case 12: { // its strike-through
+        pa::PAObjectiveList::Objective* done = completed();
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        probe->report << "objectiveTextPixels=" << text.pixels << "\n";
+        probe->report << "objectiveContrast=" << fixed2(text.contrast) << "\n";
+        probe->report << "objectiveTextDrawn=" << text.lastColumn - text.firstColumn + 1 << "\n";
+        probe->report << "objectiveTextFrom=" << text.firstColumn << "\n";
+        done->mText->setVisible(true);
+        done->mStrike->setVisible(false);
+        next();
+        break;
+    }
+    case 13: {
+        pa::PAObjectiveList::Objective* done = completed();
+        const Added strike = compare(probe->before, readRect(platform, probe->region));
+        probe->report << "strikeDrawn=" << strike.lastColumn - strike.firstColumn + 1 << "\n";
+        probe->report << "strikeFrom=" << strike.firstColumn << "\n";
+        done->mStrike->setVisible(true);
+        // The bottle, set down just above the inventory bar: its tooltip
+        // reaches over the bar.
+        pa::PAItem* bottle = scenes->findItem("bottle", false);
+        if (GraphicObject* object = bottle != nullptr ? bottle->getGraphicObject() : nullptr)
+            object->setPosition(520.0f, 630.0f);
+        move(itemAt("bottle"));
+        next();
+        break;
+    }
+    case 14: // a cellar item's tooltip
+        if (settled() && !tooltips->getCurrentTooltipId().empty()) {
+            writeScreenshot(platform, "-cellar");
+            probe->report << "cellarTooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(tooltipFrame);
+            probe->before = readRect(platform, probe->region);
+            engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(false);
+            next();
+        }
+        break;
+    case 15: { // its text; then the bar goes
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(true);
+        probe->report << "cellarTooltipTextPixels=" << text.pixels << "\n";
+        const Rect bar = sceneBounds(inventory->mInventoryFrame);
+        probe->report << "cellarTooltipOnBar="
+                      << (probe->region.bottom > bar.top && probe->region.left < bar.right &&
+                          probe->region.right > bar.left)
+                      << "\n";
+        inventory->mInventoryFrame->setVisible(false);
+        next();
+        break;
+    }
+    case 16: { // what of the bar was drawn over the tooltip, inside the box's edge (it may fall between two pixels)
+        const Pixels now = readRect(platform, probe->region);
+        int covered = 0;
+        for (int y = now.top + 1; y < now.top + now.height - 1; ++y)
+            for (int x = now.left + 1; x < now.left + now.width - 1; ++x)
+                covered += differs(probe->before.at(x, y), now.at(x, y)) ? 1 : 0;
+        probe->report << "barOverTooltip=" << covered << "\n";
+        inventory->mInventoryFrame->setVisible(true);
+        next();
+        break;
+    }
+    default:
+        break;
+    }
+    if (probe->phase == 17 || (probe->phase < 17 && probe->renders > 20000)) { // done, or never got there
+        probe->report << "phase=" << probe->phase << "\n";
+        probe->phase = 18; // reported once
+        quit();
+    }
+}
+
+// ---- the key on the cursor ----------------------------------------------------------------
+
+// Play, pick the key, lift it from its slot onto the cursor over the sky,
+// then turn it with the right button: the pixels round the pointer before
+// and after the turn show whether the drawing shows its orientation.
+struct KeyTurnProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::vector<std::uint32_t> upright;
+    std::ostringstream report;
+};
+
+constexpr int kKeyBox = 64; // the box round the pointer that is read back
+
+std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy)
+{
+    std::vector<std::uint32_t> box;
+    for (int y = 0; y < kKeyBox; ++y)
+        for (int x = 0; x < kKeyBox; ++x)
+            box.push_back(readLogicalPixel(platform, cx - kKeyBox / 2 + x, cy - kKeyBox / 2 + y));
+    return box;
+}
+
+// Pixels of two boxes that differ clearly in some channel.
+int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(a[i], shift) - channel(b[i], shift)) > 48) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+void probeKeyTurn(void* user)
+{
+    auto* probe = static_cast<KeyTurnProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
+        if (probe->renders > 20000)
+            quit();
+        return;
+    }
+    EffectRegistry* effects = EffectRegistry::instance();
+    const float x = 512.0f, y = 300.0f; // open sky
+    const int since = probe->renders - probe->waitFrom;
+    auto next = [&] {
+        ++probe->stage;
+        probe->waitFrom = probe->renders;
+    };
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown())
+            next();
+        break;
+    case 1:
+        if (since == 2) {
+            clickItem(platform, scenes, "key");
+            next();
+        }
+        break;
+    case 2:
+        if (inventory->findEntry("key") != nullptr && !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+            !effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next();
+        }
+        break;
+    case 3:
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 4:
+        if (since == 2) { // drawn where the pointer went
+            probe->upright = readBox(platform, x, y);
+            // The sky beside the box, row by row: what the key covers.
+            std::vector<std::uint32_t> sky = probe->upright;
+            for (int row = 0; row < kKeyBox; ++row)
+                for (int col = 0; col < kKeyBox; ++col)
+                    sky[static_cast<std::size_t>(row * kKeyBox + col)] =
+                        readLogicalPixel(platform, x + kKeyBox, y - kKeyBox / 2 + row);
+            probe->report << "keyPixels=" << clearlyDifferent(probe->upright, sky) << "\n";
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, x, y);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 5:
+        if (inventory->getCursorSprite() != nullptr && inventory->getCursorSprite()->getRotation() != 0.0f)
+            next();
+        break;
+    case 6:
+        if (since == 2) { // drawn turned
+            char turned[32];
+            std::snprintf(turned, sizeof turned, "%.4f", inventory->getCursorSprite()->getRotation());
+            probe->report << "keyRotation=" << turned << "\n";
+            probe->report << "keyPixelsChanged=" << clearlyDifferent(probe->upright, readBox(platform, x, y)) << "\n";
+            writeScreenshot(platform);
+            quit();
+            next();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- a tooltip past the first scene ---------------------------------------------------------
+
+// Play, pull the lever down to the cellar, point at its bottle and read
+// the tooltip's top left once its show effect has ended.
+struct CellarTooltipProbe {
+    int renders = 0;
+    int stage = 0;
+    bool continued = false;
+    std::ostringstream report;
+};
+
+void probeCellarTooltip(void* user)
+{
+    auto* probe = static_cast<CellarTooltipProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 20000 || scenes == nullptr) { // never got there
+        if (probe->renders > 20000)
+            quit();
+        return;
+    }
+    EffectRegistry* effects = EffectRegistry::instance();
+    pa::TooltipManager* tooltips = adventure->getTooltipManager();
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown()) {
+            clickItem(platform, scenes, "lever");
+            ++probe->stage;
+        }
+        break;
+    case 1: {
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        if (cellar != nullptr && cellar->getEngineScene()->isVisible())
+            ++probe->stage;
+        break;
+    }
+    case 2:
+        // Pointed at until the cellar takes the move (the scene change may
+        // still be under way).
+        if (tooltips->getCurrentTooltipId() != "TXT_item_bottle")
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 520, 620); // the bottle
+        else if (!effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+            GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            const float top = frame->getY() - frame->getHeight() * frame->getHotspotY();
+            probe->report << "tooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "tooltipAt=" << static_cast<int>(left + 3) << "," << static_cast<int>(top + 3) << "\n";
+            probe->report << "tooltipPixel=" << hex(readLogicalPixel(platform, left + 3, top + 3)) << "\n";
+            writeScreenshot(platform);
+            quit();
+            ++probe->stage;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the whole sample, as a player walks it ----------------------------------------------
+
+// Menu, courtyard, the tower and back down its stairs, the key, the lever to
+// the cellar, the pear, the key on the chest, Escape to the menu and "Play"
+// back to the cellar, its stairs back up, Escape and the menu's "Quit". Every click is at the real position of what it
+// aims at; each phase waits for the state its click leads to.
+struct WalkthroughProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
+bool sceneShown(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAScene* scene = scenes->getScene(id);
+    return scene != nullptr && scene->getEngineScene() != nullptr && scene->getEngineScene()->isVisible();
+}
+
+void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId)
+{
+    Scene* scene = SceneManager::instance()->findById(sceneId);
+    auto* button = scene != nullptr ? dynamic_cast<gui::Button*>(scene->findObject(buttonId)) : nullptr;
+    if (button == nullptr)
+        return;
+    const Vector2 at = button->localToWorld(button->getX(), button->getY());
+    click(platform, at.x, at.y);
+}
+
+void probeWalkthrough(void* user)
+{
+    auto* probe = static_cast<WalkthroughProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    if (probe->renders > 30000 && !probe->probeQuit) { // stuck: report where and stop
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            std::string shown; // the buttons a player sees besides the known ones
+            for (const char* id : {"menu_options", "menu_credits", "menu_info_ok"})
+                if (GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
+                    button != nullptr && button->isVisible())
+                    shown += std::string(id) + ",";
+            probe->report << "deadButtons=" << shown << "\n";
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menu");
+        }
+        break;
+    case 1: // the courtyard: its door to the tower
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "tower_door");
+            next("courtyard");
+        }
+        break;
+    case 2: // the tower: its stairs lead back down
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard")) {
+            clickItem(platform, scenes, "tower_stairs");
+            next("tower");
+        }
+        break;
+    case 3: // back in the courtyard: the key
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "tower") && settled) {
+            probe->report << "objectivesAfterTower=" << objectiveCount() << "\n";
+            clickItem(platform, scenes, "key");
+            next("courtyardAgain");
+        }
+        break;
+    case 4: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            clickItem(platform, scenes, "lever");
+            next("key");
+        }
+        break;
+    case 5: // the cellar: the pear, one of the fruit basket's two
+        if (sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "pear");
+            next("cellar");
+        }
+        break;
+    case 6: // the basket's slot shows its icon and counts 1/2: lift the key
+        if (const pa::InventoryEntry* basket = inventory->findEntry("fruit_basket"); basket != nullptr && settled) {
+            probe->report << "basketIcon=" << (basket->icon != nullptr ? basket->icon->getSpriteId() : "none") << "\n";
+            probe->report << "basketCount=" << (basket->countText != nullptr ? basket->countText->getText() : "")
+                          << "\n";
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next("pear");
+        }
+        break;
+    case 7: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            clickItem(platform, scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 8: // the chest is open: Escape leaves for the menu
+        if (!scenes->findItem("chest", false)->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled) {
+            writeScreenshot(platform);
+            pressKey(platform, 27);
+            next("chestOpen");
+        }
+        break;
+    case 9: // the menu over no adventure scene: "Play" goes back to the cellar
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "cellar")) {
+            probe->report << "barHidden=" << !SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuFromCellar");
+        }
+        break;
+    case 10: // the cellar again, not the courtyard: its stairs back up
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "cellar") && !menu->isVisible()) {
+            probe->report << "courtyardOnResume=" << sceneShown(scenes, "courtyard") << "\n";
+            probe->report << "barOnResume=" << SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
+            clickItem(platform, scenes, "cellar_stairs");
+            next("cellarAgain");
+        }
+        break;
+    case 11: // the courtyard again: Escape leaves for the menu
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar")) {
+            pressKey(platform, 27);
+            next("outOfCellar");
+        }
+        break;
+    case 12: // the menu: "Quit"
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "courtyard")) {
+            clickButton(platform, "SCN_menu", "menu_quit");
+            next("menuAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runWalkthrough()
+{
+    return runProbed<WalkthroughProbe>(&probeWalkthrough, true, [](WalkthroughProbe& probe, Game* game) {
+        probe.report << "state=" << game->getGameState() << "\nprobeQuit=" << probe.probeQuit << "\n";
+    });
+}
+
+// ---- nothing to click under the inventory bar ----------------------------------------------
+
+// Once every scene is bound: the items that show or can be picked whose
+// rectangle meets the inventory bar's.
+struct HudClearProbe {
+    int renders = 0;
+    bool done = false;
+    std::ostringstream report;
+};
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+Box boxOf(const GraphicObject* object)
+{
+    const Vector2 at = object->localToWorld(object->getX(), object->getY());
+    const float left = at.x - object->getWidth() * object->getHotspotX();
+    const float top = at.y - object->getHeight() * object->getHotspotY();
+    return {left, top, left + object->getWidth(), top + object->getHeight()};
+}
+
+void probeHudClear(void* user)
+{
+    auto* probe = static_cast<HudClearProbe*>(user);
+    ++probe->renders;
+    if (probe->done)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* bar = SceneManager::instance()->findById("SCN_inventory");
+    GraphicObject* frame = bar != nullptr ? bar->findObject("FRM_inventory") : nullptr;
+    if (probe->renders > 20000 || (menu != nullptr && frame == nullptr)) {
+        probe->report << "bar=" << (frame != nullptr) << "\n";
+        probe->done = true;
+        quit();
+        return;
+    }
+    if (menu == nullptr || scenes == nullptr || !scenes->isAllLoaded())
+        return;
+    const Box hud = boxOf(frame);
+    int checked = 0;
+    std::string under;
+    std::vector<pa::PAItem*> items;
+    scenes->collectAllItems(items);
+    for (pa::PAItem* item : items) {
+        const GraphicObject* object = item->peekGraphicObject();
+        if (object == nullptr || !(item->mVisible || item->mPickable))
+            continue;
+        ++checked;
+        const Box box = boxOf(object);
+        if (box.left < hud.right && hud.left < box.right && box.top < hud.bottom && hud.top < box.bottom)
+            under += item->getIdString() + ",";
+    }
+    probe->report << "itemsChecked=" << checked << "\nunderBar=" << under << "\n";
+    probe->done = true;
+    quit();
 }
 
 } // namespace
@@ -1475,6 +2556,18 @@ int main(int argc, char** argv)
         report = runScripted(false, 777777);
     else if (scenario == "inventory")
         report = runProbed<InventoryProbe>(&probeInventory);
+    else if (scenario == "menu-look")
+        report = runProbed<MenuLookProbe>(&probeMenuLook, false);
+    else if (scenario == "hud")
+        report = runProbed<HudProbe>(&probeHud);
+    else if (scenario == "keyturn")
+        report = runProbed<KeyTurnProbe>(&probeKeyTurn);
+    else if (scenario == "cellar-tooltip")
+        report = runProbed<CellarTooltipProbe>(&probeCellarTooltip);
+    else if (scenario == "walkthrough")
+        report = runWalkthrough();
+    else if (scenario == "hud-clear")
+        report = runProbed<HudClearProbe>(&probeHudClear, false);
     else
         return 2;
     std::cout << report << std::flush;

@@ -12,6 +12,8 @@
 #include "FontManager.h"
 #include "FramePropertyChangedEvent.h"
 #include "GameEventReceiver.h"
+#include "GameActionPool.h"
+#include "GameAction.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
@@ -36,6 +38,7 @@
 #include "ThreadManager.h"
 #include "Text.h"
 #include "VisiblePropertyChangedEvent.h"
+#include "XmlElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -281,6 +284,151 @@ TEST_F(AdventureTest, SettersBeforeBindingAreKeptAndReachTheObject)
     EXPECT_EQ(object->getLayer(), 4u);
 }
 
+// setItemProperty changes an item only through its setters: an item not
+// bound yet keeps alpha, blockPick and the rest for its object, and every
+// change marks the item.
+TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
+{
+    PAManager* manager = start();
+    manager->mSaveStateEnabled = true;
+    PAItem* coin = manager->getSceneManager()->findItem("coin", false);
+    ASSERT_EQ(coin->peekGraphicObject(), nullptr);
+    struct Case {
+        const char* child;
+        std::function<bool()> applied;
+    };
+    const std::vector<Case> cases = {
+        {"<alpha>0</alpha>", [&] { return coin->peekGraphicObject()->getAlpha() == 0.0f; }},
+        {"<blockPick>1</blockPick>", [&] { return !coin->peekGraphicObject()->isTransparentPick(); }},
+        {"<pickable>0</pickable>", [&] { return !coin->mPickable; }},
+        {"<cursorId>CUR_hand</cursorId>", [&] { return coin->mCursorId == "CUR_hand"; }},
+        {"<emit>1</emit>", [] { return true; }}, // not an emitter: only marked
+    };
+    PASavingManager* saving = PASavingManager::instance();
+    for (const Case& c : cases) {
+        saving->clearChangedItems();
+        TiXmlDocument document;
+        document.Parse(("<setItemProperty><itemId>coin</itemId>" + std::string(c.child) + "</setItemProperty>").c_str());
+        GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(action, nullptr) << c.child;
+        action->execute();
+        GameActionPool::instance()->release(action->getName(), action);
+        EXPECT_EQ(saving->changedItems().count("coin"), 1u) << c.child;
+    }
+    loadAll(manager);
+    ASSERT_NE(coin->peekGraphicObject(), nullptr);
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.applied()) << c.child;
+}
+
+// A value the item loaders cannot read is logged once, naming the element,
+// the value and the file, and the field keeps its default; good values of
+// the same fields read as before.
+TEST_F(AdventureTest, UnreadableItemValuesAreLoggedOnceWithElementAndFile)
+{
+    files.text["PAS_hall"] = adventureScene(
+        "hall", 10, "SCN_hall",
+        "<item><id>lamp</id><visible>TRUE</visible><enabled>yes</enabled><state>x3</state>"
+        "<iconFilterMode>FUZZY</iconFilterMode><particleEmitterHostspot>0.5</particleEmitterHostspot>"
+        "<gameEvents><itemMouseClick><gameActions><setItemProperty><itemId>lamp</itemId><visible>true</visible>"
+        "<alpha>half</alpha><state>4</state></setItemProperty></gameActions></itemMouseClick></gameEvents></item>",
+        "<showHintClue>maybe</showHintClue>");
+    takeLogLines();
+    PAManager* manager = start();
+    const std::vector<std::string> lines = takeLogLines();
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->mVisible);   // "TRUE" is a flag
+    EXPECT_FALSE(lamp->mEnabled);  // "yes" is not: the default
+    EXPECT_EQ(lamp->mState, 0);
+    EXPECT_EQ(lamp->mIconFilterMode, -1);
+    EXPECT_EQ(lamp->mParticleEmitterHotspot[0], 0.0f);
+    EXPECT_FALSE(manager->getSceneManager()->getScene("hall")->getShowHintClue());
+    const struct {
+        const char* element;
+        const char* value;
+    } expected[] = {{"item/enabled", "yes"},      {"item/state", "x3"},
+                    {"item/iconFilterMode", "FUZZY"}, {"item/particleEmitterHostspot", "0.5"},
+                    {"setItemProperty/visible", "true"}, {"setItemProperty/alpha", "half"},
+                    {"scene/showHintClue", "maybe"}};
+    for (const auto& e : expected) {
+        int found = 0;
+        for (const std::string& line : lines)
+            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
+                ++found;
+                EXPECT_NE(line.find("PAS_hall.xml"), std::string::npos) << line;
+            }
+        EXPECT_EQ(found, 1) << e.element;
+    }
+    // The action keeps its unreadable fields unset and its good one.
+    Heard heard;
+    heard.listen(*lamp, StatePropertyChangedEvent::sTypeId);
+    heard.listen(*lamp, VisiblePropertyChangedEvent::sTypeId);
+    TiXmlDocument document;
+    document.Parse("<setItemProperty><itemId>lamp</itemId><visible>true</visible><alpha>half</alpha>"
+                   "<state>4</state></setItemProperty>");
+    GameAction* action = GameActionPool::instance()->loadAction(document.RootElement());
+    ASSERT_NE(action, nullptr);
+    action->execute();
+    GameActionPool::instance()->release(action->getName(), action);
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"int 4"}); // no visibility change
+    lamp->removeListener(StatePropertyChangedEvent::sTypeId, &heard);
+    lamp->removeListener(VisiblePropertyChangedEvent::sTypeId, &heard);
+}
+
+// The saved forms read back through the field reader unchanged and quietly:
+// save, load, save gives the same text and no log line.
+TEST_F(AdventureTest, ItemSavedFormsSurviveASaveLoadSaveWithoutALogLine)
+{
+    PAManager* manager = start();
+    auto print = [](const TiXmlElement& element) {
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+    takeLogLines();
+    // The two item property actions, with floats not given (written empty).
+    for (const char* xml :
+         {"<setItemProperty><itemId>lamp</itemId><visible>1</visible><frame>2</frame><rotation>90</rotation>"
+          "<y>12.5</y><alpha>0.5</alpha><locationId>1</locationId><cursorId>c</cursorId><blockPick>0</blockPick>"
+          "<priority>4</priority></setItemProperty>",
+          "<setItemProperty><itemId>lamp</itemId><state>3</state></setItemProperty>",
+          "<incItemProperty><tags>light</tags><layer>-1</layer><x>3</x><alpha>-0.25</alpha><emit>1</emit>"
+          "</incItemProperty>"}) {
+        TiXmlDocument document;
+        document.Parse(xml);
+        GameAction* first = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(first, nullptr) << xml;
+        TiXmlElement saved(first->getName());
+        first->save(&saved);
+        GameAction* second = GameActionPool::instance()->loadAction(&saved);
+        TiXmlElement again(first->getName());
+        second->save(&again);
+        EXPECT_EQ(print(again), print(saved)) << xml;
+        GameActionPool::instance()->release(first->getName(), first);
+        GameActionPool::instance()->release(second->getName(), second);
+    }
+    // An item and its scene.
+    PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
+    lamp->setState(6);
+    lamp->setRotation(0.5f);
+    lamp->setCursorId("CUR_x");
+    TiXmlElement item("");
+    lamp->saveState(&item);
+    lamp->loadStateWithoutEvents(&item);
+    TiXmlElement itemAgain("");
+    lamp->saveState(&itemAgain);
+    EXPECT_EQ(print(itemAgain), print(item));
+    PAScene* hall = manager->getSceneManager()->getScene("hall");
+    TiXmlElement journal("");
+    hall->saveStateWithoutItems(&journal);
+    hall->applyState(&journal);
+    TiXmlElement journalAgain("");
+    hall->saveStateWithoutItems(&journalAgain);
+    EXPECT_EQ(print(journalAgain), print(journal));
+    EXPECT_EQ(takeLogLines(), std::vector<std::string>{});
+}
+
 TEST_F(AdventureTest, TagsAttachListenersEarlyAndLateAndKeepTheirOrder)
 {
     PAManager* manager = start();
@@ -524,6 +672,56 @@ TEST_F(AdventureTest, ScenesFireEnterThenVisibilityAndHidingOnlyVisibility)
     EXPECT_TRUE(hall->isReachable());
     EXPECT_TRUE(hall->peekEngineScene()->isVisible());
     EXPECT_TRUE(hall->peekEngineScene()->isModal());
+}
+
+// The saved forms name the scene by its id ("hall"), not by its engine
+// scene's resource ("SCN_hall"): reading them back finds the scene by it.
+TEST_F(AdventureTest, SavedScenesAreFoundAgainByTheirIdThroughARestore)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    PAScene* hall = scenes->getScene("hall");
+    hall->setVisible(true);
+    hall->setEnabled(true);
+    scenes->findItem("lamp", false)->setState(4);
+    auto print = [](const TiXmlElement& element) {
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+
+    // Full form: changed afterwards, restored into the scene its id names.
+    TiXmlElement full("");
+    hall->saveState(&full);
+    ASSERT_STREQ(xmlChildText(&full, "id"), "hall");
+    hall->setVisible(false);
+    scenes->findItem("lamp", false)->setState(1);
+    PAScene* found = scenes->getScene(xmlChildText(&full, "id"));
+    ASSERT_EQ(found, hall);
+    found->loadState(&full);
+    hall->bindItems(false); // as the scene manager does after a load
+    ASSERT_NE(hall->peekEngineScene(), nullptr);
+    EXPECT_TRUE(hall->peekEngineScene()->isVisible());
+    EXPECT_EQ(scenes->findItem("lamp", false)->mState, 4);
+    // The engine scene keeps its name, so a second round gives the same text.
+    EXPECT_EQ(SceneManager::instance()->findById("SCN_hall"), hall->peekEngineScene());
+    TiXmlElement again("");
+    hall->saveState(&again);
+    EXPECT_EQ(print(again), print(full));
+
+    // Journal form.
+    TiXmlElement journal("");
+    hall->saveStateWithoutItems(&journal);
+    ASSERT_STREQ(xmlChildText(&journal, "id"), "hall");
+    hall->setVisible(false);
+    scenes->getScene(xmlChildText(&journal, "id"))->applyState(&journal);
+    EXPECT_TRUE(hall->peekEngineScene()->isVisible());
+
+    // Unreachable form.
+    hall->setReachable(false);
+    TiXmlElement unreachable("");
+    hall->saveState(&unreachable);
+    EXPECT_STREQ(xmlChildText(&unreachable, "id"), "hall");
 }
 
 TEST_F(AdventureTest, DebugLabelsFollowTheSwitch)

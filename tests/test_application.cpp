@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,7 +182,8 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
-    EXPECT_TRUE(near(hexField(report, "floor"), imagePixel("../data/textures/adv_courtyard.png", 100, 700), 3))
+    // The floor left of the inventory bar.
+    EXPECT_TRUE(near(hexField(report, "floor"), imagePixel("../data/textures/adv_courtyard.png", 30, 700), 3))
         << report;
     // The lantern is cell 1 of the item sheet, drawn 64 × 64 around (420, 600).
     EXPECT_TRUE(near(hexField(report, "lantern"), imagePixel("../data/textures/adv_items.png", 64 + 22, 22), 3))
@@ -269,8 +271,8 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
     EXPECT_EQ(field(report, "torchStateBefore"), "0") << report;
     EXPECT_EQ(field(report, "torchStateAfter"), "1") << report;
     EXPECT_EQ(field(report, "leverState"), "1");
-    // Unlit: cell 14 of the item sheet; lit: cell 9 (round, so sample its middle).
-    EXPECT_TRUE(near(hexField(report, "torchBefore"), imagePixel("../data/textures/adv_items.png", 2 * 64 + 32, 3 * 64 + 32), 3))
+    // Unlit: cell 16 of the item sheet; lit: cell 9 (its head, in the middle).
+    EXPECT_TRUE(near(hexField(report, "torchBefore"), imagePixel("../data/textures/adv_items.png", 32, 4 * 64 + 32), 3))
         << report;
     EXPECT_TRUE(near(hexField(report, "torchAfter"), imagePixel("../data/textures/adv_items.png", 64 + 32, 2 * 64 + 32), 3))
         << report;
@@ -292,7 +294,8 @@ TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
 }
 
 // A developer's console over the menu: its key opens it, typed keys run a
-// command, its lines show over the scene, and the key closes it.
+// command, its lines show over the scene, the input line shows typing, Tab
+// and Ctrl+Up, Up scrolls back, and the key closes it.
 TEST(ApplicationTest, TheDebugConsoleOpensOverTheMenuAndRunsATypedCommand)
 {
     const InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"EnableConsole", "true"}});
@@ -311,6 +314,34 @@ TEST(ApplicationTest, TheDebugConsoleOpensOverTheMenuAndRunsATypedCommand)
     EXPECT_TRUE(near(hexField(report, "panel"), expected, 6)) << report;
     EXPECT_EQ(field(report, "panelHeight"), "405") << report; // 25 lines and two more of the console font
     EXPECT_GT(std::stoi(field(report, "openBright")), 20) << report; // the lines' text
+    // The input line shows what is typed, completed and recalled: its text
+    // and its pixels (the blinking cursor alone lights a few).
+    for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"typed", "showf"}, {"completed", "showfps "}, {"recalled", "showfps 1"}}) {
+        EXPECT_EQ(field(report, name + "Text"), shown) << report;
+        EXPECT_GT(std::stoi(field(report, name + "Bright")), 25) << name << "\n" << report;
+    }
+    EXPECT_EQ(field(report, "walkedBackText"), "") << report;
+    // The bar runs the panel's width: the same colour at both ends.
+    EXPECT_EQ(field(report, "inputBarWidth"), field(report, "panelWidth")) << report;
+    EXPECT_TRUE(near(hexField(report, "inputBarRight"), hexField(report, "inputBarLeft"), 4)) << report;
+    // "help": every command, each with a few words on what it does.
+    std::vector<std::string> help;
+    const std::regex helpLine("(^|\n)helpLine=([^\n]*)");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), helpLine); it != std::sregex_iterator(); ++it)
+        help.push_back((*it)[2]);
+    EXPECT_EQ(help.size(), 21u) << report;
+    for (const std::string& line : help)
+        EXPECT_NE(line.find(" - "), std::string::npos) << line;
+    EXPECT_NE(std::find(help.begin(), help.end(), "showfps 0|1 - shows or hides the frame rate"), help.end())
+        << report;
+    // Up shows one older line: the panel's lines move down by one.
+    EXPECT_EQ(field(report, "viewEndBeforeUp"), "-1") << report;
+    EXPECT_EQ(field(report, "topBeforeUp"), field(report, "newestTop")) << report;
+    EXPECT_EQ(field(report, "topAfterUp"), field(report, "olderTop")) << report;
+    EXPECT_EQ(field(report, "topAfterUp"), "showfps 1") << report; // the first command's echo
+    EXPECT_EQ(field(report, "bottomAfterUp"), field(report, "secondNewest")) << report;
+    EXPECT_EQ(field(report, "bottomAfterUp"), "showfps 0|1 - shows or hides the frame rate") << report;
     EXPECT_EQ(field(report, "closed"), "1") << report;
     EXPECT_TRUE(near(hexField(report, "sceneAfter"), scene, 2)) << report;
     EXPECT_EQ(field(report, "consoleGone"), "1") << report;
@@ -458,7 +489,7 @@ std::vector<std::string> lines(const std::string& text)
 TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
 {
     TempFolder userData;
-    TempFolder runtime; // a Wayland client complains without one
+    TempFolder runtime; // a Wayland client looks for its compositor there
     const std::map<std::string, std::optional<std::string>> offscreen = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}};
     std::map<std::string, std::optional<std::string>> noDisplay = {{"SDL_VIDEODRIVER", std::nullopt},
@@ -466,6 +497,10 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
                                                                    {"WAYLAND_DISPLAY", std::nullopt},
                                                                    {"XDG_RUNTIME_DIR", runtime.path().string()},
                                                                    {"XDG_DATA_HOME", userData.path().string()}};
+    // The library that talks to a compositor complains on stderr itself
+    // without a runtime folder.
+    std::map<std::string, std::optional<std::string>> noDisplayNoRuntimeFolder = noDisplay;
+    noDisplayNoRuntimeFolder["XDG_RUNTIME_DIR"] = std::nullopt;
     // SDL's dummy driver has no OpenGL: the window can't be made.
     const std::map<std::string, std::optional<std::string>> noWindow = {
         {"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", userData.path().string()}};
@@ -501,6 +536,9 @@ TEST(GameBinaryTest, BrokenInstallsStopWithOneLineAndAFailureStatus)
         {"no window", [](const fs::path&) {}, &noWindow,
          "varnhold: cannot open the game window: Can't create window: *"}, // then SDL's reason
         {"no display", [](const fs::path&) {}, &noDisplay,
+         "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
+         "(SDL_VIDEODRIVER=offscreen runs without one)"},
+        {"no display and no runtime folder", [](const fs::path&) {}, &noDisplayNoRuntimeFolder,
          "varnhold: cannot open the game window: No display to open a window on: set DISPLAY or WAYLAND_DISPLAY "
          "(SDL_VIDEODRIVER=offscreen runs without one)"},
     };
@@ -579,10 +617,12 @@ TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
     const std::string line = "Font list not found, path: data/config/fonts.xml";
     EXPECT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
-    // Warnings and errors only: no info or debug line on either.
-    for (const std::string& text : {logged, run.err})
-        for (const std::string& l : lines(text))
-            EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
+    // Warnings and errors only: no info or debug line on either; the file's
+    // lines start with their time.
+    for (const std::string& l : lines(logged))
+        EXPECT_TRUE(std::regex_match(l, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (WARN|ERROR) - .*)"))) << l;
+    for (const std::string& l : lines(run.err))
+        EXPECT_TRUE(l.rfind("WARN - ", 0) == 0 || l.rfind("ERROR - ", 0) == 0) << l;
 }
 
 // Data files that lie: a scene nested far too deep, a string table that ends
@@ -640,7 +680,7 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(field(report, "featherShown"), "1") << report;
     EXPECT_EQ(field(report, "featherX"), "260") << report;
     EXPECT_EQ(field(report, "humVolumeAfter"), "0.4") << report;
-    // The feather is cell 15 of the item sheet (round: sample its middle).
+    // The feather is cell 15 of the item sheet (flat vane in its middle).
     EXPECT_TRUE(near(hexField(report, "featherPixel"), imagePixel("../data/textures/adv_items.png", 3 * 64 + 32, 3 * 64 + 32), 3))
         << report;
     std::size_t at = 0;
@@ -700,6 +740,7 @@ TEST(ApplicationTest, TheCellarsChestShowsAndHidesItsPadlockAndTheObjectivesFoll
     EXPECT_NE(report.find("openedObjective=AUTO_ID_TXT_objective_chest2 text=Open the chest visible=1 complete=1"),
               std::string::npos)
         << report;
+    EXPECT_EQ(field(report, "chestFrameOpened"), "20") << report; // the open chest's drawing
     std::size_t at = 0;
     for (const char* line : {"Executing Action AddRemoveObjective", "Received Event EnterScene",
                              "Executing Action AddRemoveObjective", "Received Event PadlockUsed",
@@ -726,10 +767,16 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "hintReady"), "1") << report;
     EXPECT_EQ(field(report, "hintSpent"), "1") << report;
     EXPECT_EQ(field(report, "msgOpened"), "1") << report;
-    EXPECT_EQ(field(report, "courtyardModal"), "1") << report;
+    // The box's own scene (the HUD over the adventure scenes) is modal
+    // while it is open, not the scene it was opened from.
+    EXPECT_EQ(field(report, "boxSceneModal"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardModal"), "0") << report;
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
-    EXPECT_EQ(field(report, "courtyardModalAfter"), "0") << report;
+    EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
+    // "Read" shows the notice itself, with one button to close it.
+    EXPECT_EQ(field(report, "notice"), "By order of the steward: the cellar opens to the lever.") << report;
+    EXPECT_EQ(field(report, "noticeSecondButton"), "0") << report;
     EXPECT_EQ(field(report, "choiceRead"), "1") << report;
     EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
     std::size_t at = 0;
@@ -745,7 +792,8 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
 // The inventory from synthetic input: the coin flies into slot 0, the
 // amulet's pieces count up and complete it (its receiver sets the well's
 // state), the coin lifted from its slot rides the cursor, turns with the
-// right button and goes back with a left click on empty ground.
+// right button and goes back with a left click on empty ground, to the
+// end of the bar.
 TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 {
     InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
@@ -757,7 +805,7 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(report.find("callback not registered"), std::string::npos) << report;
     EXPECT_EQ(field(report, "coinSlot"), "0") << report;
     EXPECT_EQ(field(report, "coinLocation"), "1") << report;
-    // The coin is cell 5 of the item sheet (round): its middle in the slot.
+    // The coin is cell 5 of the item sheet: its middle in the slot.
     EXPECT_TRUE(near(hexField(report, "coinSlotPixel"), imagePixel("../data/textures/adv_items.png", 64 + 32, 64 + 32), 3))
         << report;
     EXPECT_EQ(field(report, "amulet1"), "1/3") << report;
@@ -774,4 +822,214 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "cursorShown"), "1") << report;
     EXPECT_EQ(field(report, "heldAfterRelease"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
+    // Put back, the coin is the newest entry: after the amulet, which
+    // closed the gap it left in slot 0.
+    EXPECT_EQ(field(report, "amuletSlotAfterRelease"), "0") << report;
+    EXPECT_EQ(field(report, "coinSlotAfterRelease"), "1") << report;
+}
+
+// The adventure HUD as the player sees it, read back from the real game's
+// frames: the inventory bar shows whole slots only, the tooltip's text and
+// the completed objective's text stand out from what lies behind them, the
+// strike-through is as long as its text, the message box is opaque and
+// covers the tooltips of what lies under it, and tooltips show in every
+// scene.
+TEST(ApplicationTest, TheHudsTextsStandOutItsBoxesCoverAndTheBarShowsWholeSlots)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("hud", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "17") << report;
+    // One run of drawn columns per slot of the window, each a whole tile.
+    std::istringstream runs(field(report, "barSlotRuns"));
+    int count = 0;
+    for (int width = 0; runs >> width; ++count)
+        EXPECT_EQ(width, 64) << "slot " << count << " cut by the bar's frame\n" << report;
+    EXPECT_EQ(std::to_string(count), field(report, "barVisibleSlots")) << report;
+
+    EXPECT_EQ(field(report, "tooltip"), "TXT_item_lantern") << report;
+    EXPECT_GT(std::stoi(field(report, "tooltipTextPixels")), 50) << report;
+    EXPECT_GE(std::stod(field(report, "tooltipContrast")), 4.5) << report;
+
+    // Nothing under the open box answers the pointer, and no tooltip is
+    // drawn over it; the scene does not show through it.
+    EXPECT_EQ(field(report, "tooltipOverBox"), "") << report;
+    EXPECT_EQ(field(report, "tooltipPixelsOverBox"), "0") << report;
+    EXPECT_EQ(field(report, "sceneThroughBox"), "0") << report;
+
+    // "Find the cellar", struck through in the cellar: dimmed but readable,
+    // and the line as long as the text, from where it starts.
+    EXPECT_GT(std::stoi(field(report, "objectiveTextPixels")), 50) << report;
+    EXPECT_GE(std::stod(field(report, "objectiveContrast")), 4.5) << report;
+    const int text = std::stoi(field(report, "objectiveTextDrawn"));
+    const int strike = std::stoi(field(report, "strikeDrawn"));
+    EXPECT_NEAR(strike, text, text / 10) << report;
+    EXPECT_NEAR(std::stoi(field(report, "strikeFrom")), std::stoi(field(report, "objectiveTextFrom")), 3) << report;
+
+    // The tooltip is the HUD's: it shows over the cellar too, and in
+    // front of the inventory bar.
+    EXPECT_EQ(field(report, "cellarTooltip"), "TXT_item_bottle") << report;
+    EXPECT_GT(std::stoi(field(report, "cellarTooltipTextPixels")), 50) << report;
+    ASSERT_EQ(field(report, "cellarTooltipOnBar"), "1") << report;
+    EXPECT_EQ(field(report, "barOverTooltip"), "0") << report;
+}
+
+// The menu's widgets as the player sees them: the name typed into the box
+// and its caret stand out from the box over the glyphs' whole height, the
+// disabled button's label from its button, and the nested frame's label
+// shows from its first letter once the frame is scrolled to it.
+TEST(ApplicationTest, MenuWidgetTextsContrastWithWhatIsBehindThemAndShowWhole)
+{
+    const std::string report = runChild("menu-look", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "widgets"), "1") << report;
+    EXPECT_EQ(field(report, "name"), "ANNA") << report;
+    EXPECT_GE(std::stoi(field(report, "nameInkPixels")), 40) << report;
+    EXPECT_GE(std::stof(field(report, "nameInkRows")), std::stof(field(report, "glyphHeight")) - 1.0f) << report;
+    EXPECT_GE(std::stoi(field(report, "caretInkPixels")), 4) << report;
+    EXPECT_EQ(field(report, "caretRightOfText"), "1") << report;
+    EXPECT_EQ(field(report, "onlineState"), "3") << report; // disabled
+    EXPECT_GE(std::stoi(field(report, "onlineInkPixels")), 40) << report;
+    EXPECT_EQ(field(report, "labelInkStartsAtFirstLetter"), "1") << report;
+    EXPECT_EQ(field(report, "labelInsideNestedFrame"), "1") << report;
+}
+
+// A player's report comes after the run that went wrong: the next start keeps
+// that run's log beside its own fresh one, and every line has its time.
+TEST(GameBinaryTest, ASecondStartKeepsTheFirstRunsLogBesideAFreshOne)
+{
+    TempFolder userData;
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const fs::path debug = userData.path() / "Varnhold/Varnhold/debug";
+    const std::map<std::string, std::optional<std::string>> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                                     {"XDG_DATA_HOME", userData.path().string()}};
+    const GameRun first = runGame(install.path(), {}, env, closeOnceWritten(debug / "varnhold.log"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string firstLog = readFile(debug / "varnhold.log");
+    ASSERT_NE(firstLog, "");
+    EXPECT_FALSE(fs::exists(debug / "varnhold.1.log"));
+
+    // The second run has reached its log once the file is no longer the first's.
+    const GameRun second = runGame(install.path(), {}, env, [&](pid_t child) {
+        int status = 0;
+        while (readFile(debug / "varnhold.log") == firstLog) {
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ::kill(child, SIGKILL);
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(child, SIGTERM);
+    });
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(readFile(debug / "varnhold.1.log"), firstLog);
+    const std::string secondLog = readFile(debug / "varnhold.log");
+    EXPECT_NE(secondLog, "");
+    EXPECT_EQ(secondLog.find(firstLog), std::string::npos) << "the first run's lines again";
+    const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (TRACE|DEBUG|INFO|WARN|ERROR|FATAL) - QOR_Logger.*)");
+    for (const std::string& text : {firstLog, secondLog})
+        for (const std::string& l : lines(text))
+            EXPECT_TRUE(std::regex_match(l, stamped)) << l;
+}
+
+// The key lifted onto the cursor and turned with the right button: its
+// drawing shows which way it points, so the turn changes what is drawn
+// round the pointer (a round drawing would look the same).
+TEST(ApplicationTest, TheKeyOnTheCursorShowsItsTurn)
+{
+    InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("keyturn", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "keyRotation"), "0.7854") << report;
+    EXPECT_GT(std::stoi(field(report, "keyPixels")), 400) << report; // the key is drawn over the sky
+    EXPECT_GT(std::stoi(field(report, "keyPixelsChanged")), 400) << report;
+}
+
+// Past the first scene the items' tooltips still show: pointing at the
+// cellar's bottle covers the floor with the tooltip's panel.
+TEST(ApplicationTest, TheCellarsItemsShowTheirTooltip)
+{
+    InstallCopy install({{"LogLevel", "Error"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("cellar-tooltip", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "tooltip"), "TXT_item_bottle") << report;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(field(report, "tooltipAt").c_str(), "%d,%d", &x, &y), 2) << report;
+    EXPECT_FALSE(near(hexField(report, "tooltipPixel"), imagePixel("../data/textures/adv_cellar.png", x, y), 24))
+        << report;
+}
+
+// The whole sample as a player walks it, every click at the real position
+// of what it aims at: the menu shows no button that does nothing, the tower
+// and the cellar each lead back, the pear's group shows its icon, Escape
+// leaves the adventure for the menu, "Play" goes back to the scene left and
+// "Quit" ends the program normally.
+TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
+{
+    const std::string report = runChild("walkthrough", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "deadButtons"), "") << report;
+    std::size_t at = 0;
+    for (const char* place : {"menu", "courtyard", "tower", "courtyardAgain", "key", "cellar", "pear", "keyHeld",
+                              "chestOpen", "menuFromCellar", "cellarAgain", "outOfCellar", "menuAgain"}) {
+        const std::size_t found = report.find(std::string("reached=") + place + "\n", at);
+        EXPECT_NE(found, std::string::npos) << place << " not reached in order\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(field(report, "objectivesAfterTower"), "2") << report; // coming back adds none
+    EXPECT_EQ(field(report, "basketIcon"), "SPR_adv_items") << report;
+    EXPECT_EQ(field(report, "basketCount"), "1/2") << report;
+    EXPECT_EQ(field(report, "barHidden"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardOnResume"), "0") << report; // "Play" goes back where the player left
+    EXPECT_EQ(field(report, "barOnResume"), "1") << report;
+    EXPECT_EQ(field(report, "state"), "2") << report; // quitting: the menu's button ended the run
+    EXPECT_EQ(field(report, "probeQuit"), "0") << report;
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// Nothing that shows or can be picked lies under the inventory bar.
+TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)
+{
+    const std::string report = runChild("hud-clear", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_GT(std::stoi(field(report, "itemsChecked")), 20) << report;
+    EXPECT_EQ(field(report, "underBar"), "") << report;
+}
+
+// A required scene cut in half stops start-up with one line naming the file
+// and where the parser gave up, not a loading scene that never ends.
+TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
+{
+    TempFolder userData;
+    InstallCopy install({});
+    const fs::path menu = install.path() / "data/scenes/menu.xml";
+    const std::string text = readFile(menu);
+    const std::string half = text.substr(0, text.size() / 2);
+    std::ofstream(menu, std::ios::binary | std::ios::trunc) << half;
+    const std::string line = std::to_string(std::count(half.begin(), half.end(), '\n') + 1);
+    // A game that hangs on its loading scene instead is killed, so the test
+    // fails rather than waits for ever; a start-up failure ends at once.
+    const auto killIfHanging = [](pid_t child) {
+        siginfo_t info{};
+        for (int i = 0; i < 12000; ++i) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+                return;
+            ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+    };
+    const GameRun run = runGame(install.path(), {},
+                                {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                killIfHanging);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> seen = lines(run.err);
+    ASSERT_EQ(seen.size(), 1u) << run.err;
+    EXPECT_TRUE(std::regex_match(seen[0], std::regex("varnhold: required scene file data/scenes/menu\\.xml is not "
+                                                     "valid XML: .+ \\(line " + line + "\\)")))
+        << seen[0];
+    EXPECT_EQ(run.out, "");
 }

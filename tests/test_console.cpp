@@ -252,34 +252,36 @@ TEST_F(ConsoleTest, EveryCommandAnswersGoodAndBadArgumentsWithItsText)
     EXPECT_TRUE(ConsoleManager::instance()->getForceAlphaPicking());
 }
 
-TEST_F(ConsoleTest, HelpListsEveryCommandAndClearLeavesTheTrailingEmptyLine)
+TEST_F(ConsoleTest, HelpDescribesEveryCommandAndClearLeavesTheTrailingEmptyLine)
 {
     ConsoleManager::instance()->executeCommand("  HELP  ");
     const Lines help = ConsoleManager::instance()->getLines();
-    const Lines expected = {"  HELP  ",
-                            "Command List:",
-                            "callback",
-                            "clear",
-                            "effectsinfo",
-                            "help",
-                            "listpahints",
-                            "listpaitems",
-                            "listpascenes",
-                            "load",
-                            "paiteminfo",
-                            "paitemtags",
-                            "pataginfo",
-                            "pickobject",
-                            "save",
-                            "setconsolealpha",
-                            "setpaitem",
-                            "setparticlerenderenabled",
-                            "setpascene",
-                            "setpatag",
-                            "setupdatemultiplier",
-                            "showdebuginfo",
-                            "showfps",
-                            ""};
+    // Each command with the words it takes and what it does.
+    const Lines expected = {
+        "  HELP  ",
+        "Command List:",
+        "callback NAME [TEXT...] - calls a named callback with the text",
+        "clear - empties the console",
+        "effectsinfo - lists the running effects",
+        "help - lists the commands and what they do",
+        "listpahints [all|available] - lists the hints",
+        "listpaitems [SCENE] - lists the items of a scene, or of all",
+        "listpascenes - lists the adventure scenes and their flags",
+        "load [FILE] - asks for a load of the game (FILE: from the debug folder)",
+        "paiteminfo ITEM - shows an item's properties",
+        "paitemtags ITEM - lists the tags that hold an item",
+        "pataginfo TAG - lists the items of a tag",
+        "pickobject 0|1 [ALPHA] - clicks list the objects under the pointer, drags move them (ALPHA 1: by pixels)",
+        "save [FILE] - asks for a save of the game (FILE: into the debug folder)",
+        "setconsolealpha ALPHA - sets the console panel's alpha",
+        "setpaitem ITEM PROPERTY VALUE... - sets an item's property (without one: lists them)",
+        "setparticlerenderenabled 0|1 - draws the particles or not",
+        "setpascene SCENE PROPERTY 0|1 - sets an adventure scene's property",
+        "setpatag TAG PROPERTY VALUE... - sets a property of every item of a tag",
+        "setupdatemultiplier N - runs N game frames per step (speeds the game up)",
+        "showdebuginfo 0|1 - shows or hides the debug information",
+        "showfps 0|1 - shows or hides the frame rate",
+        ""};
     EXPECT_EQ(help, expected);
     ConsoleManager::instance()->executeCommand("clear");
     EXPECT_EQ(ConsoleManager::instance()->getLines(), Lines{""});
@@ -573,6 +575,55 @@ TEST_F(ConsoleTest, ClosingWhileAnotherThreadLogsIsSafe)
     EXPECT_EQ(ConsoleManager::peekInstance(), nullptr);
     QOR_LOG_WARN("after the console");
     EXPECT_EQ(ConsoleManager::peekInstance(), nullptr);
+}
+
+// The input line lies under the lines, as wide as the panel, and what is
+// typed, completed or recalled shows inside it (a box placed by its centre
+// put the text off the screen's left edge and the bar half across it).
+TEST_F(ConsoleTest, TheInputLineSpansThePanelAndShowsItsTextInsideIt)
+{
+    // A font of line height 32 and a 64 by 64 sprite for the bar.
+    const std::string fonts = setUpFixtureFont(files.files);
+    FontManager::instance()->clear();
+    ASSERT_EQ(FontManager::instance()->load(fonts.c_str()), 2);
+    ConsoleManager* console = ConsoleManager::instance();
+    ASSERT_TRUE(console->init(100, 4, "FNT_fixture", 0.75f, "FontSheet", "fontSheet"));
+    gui::InputBox& input = console->getInputBox();
+    const Sprite* bar = input.getSprite();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getHotspot(), Vector2());
+    EXPECT_EQ(bar->getPosition(), Vector2(0.0f, 4 * 32.0f)); // under the four lines
+    EXPECT_EQ(bar->getSize().x * bar->getScale().x, console->getBackground()->getSize().x);
+    EXPECT_EQ(bar->getSize().y, 64.0f);
+
+    const auto expectInsideBar = [&](const char* shown) {
+        SCOPED_TRACE(shown);
+        Text& text = input.getTextObject();
+        EXPECT_EQ(std::string(text.getText()), shown);
+        const Vector2 at = text.getPosition();
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x + text.getTextWidth(false), bar->getSize().x);
+        EXPECT_GE(at.y, bar->getPosition().y);
+        EXPECT_LE(at.y + 32.0f, bar->getPosition().y + bar->getSize().y);
+        EXPECT_GT(input.getCursorObject().getPosition().x, at.x); // after the text
+    };
+    console->setOpen(true);
+    for (int letter : {'S', 'E'}) {
+        KeyPressEvent key;
+        key.mKey = letter;
+        key.mCharacter = letter - 'A' + 'a';
+        InputManager::instance()->dispatch(key);
+    }
+    expectInsideBar("se");
+    console->completeInput();
+    expectInsideBar("set");
+    console->executeCommand("showfps 1");
+    console->moveInHistory(-1);
+    expectInsideBar("showfps 1");
+
+    ConsoleManager::destroyInstance();
+    FontManager::instance()->clear();
+    tearDownFixtureFont();
 }
 
 } // namespace

@@ -721,4 +721,68 @@ TEST_F(GuiTest, HorizontalPolicyShowsOnlyTheHorizontalBar)
     EXPECT_FALSE(frame.pick(92, -40, GraphicObject::PICK_AABB)); // where a vertical bar would be
 }
 
+// Content scrolled under a still pointer: what is now under it is hovered,
+// what moved away is not, in the frame and in a frame nested in it.
+TEST_F(GuiTest, ScrollingUnderAStillPointerMovesTheHoverWithTheContent)
+{
+    enum Way { WheelDown, WheelUp, KeyDown };
+    struct Case {
+        const char* name;
+        int stepsBefore; // wheel steps down before the pointer comes to rest
+        Vector2 pointer;
+        Way way;
+        int steps;
+        const char* nowUnder;  // not hovered before, hovered afterwards (null: none)
+        const char* movedAway; // hovered before, not afterwards (null: none)
+    };
+    // One step is a tenth of the range (99): 9.9 pixels.
+    const Case cases[] = {
+        {"the wheel brings the next button under it", 0, {150, 175}, WheelDown, 2, "toggle", "first"},
+        {"the wheel brings the first back", 2, {150, 175}, WheelUp, 2, "first", "toggle"},
+        {"a key brings a nested button under it", 9, {180, 225}, KeyDown, 1, "deep", nullptr},
+        {"the wheel moves a nested button away", 9, {180, 245}, WheelDown, 1, nullptr, "deep"},
+    };
+    auto hovered = [](GraphicObject* object) {
+        auto* button = dynamic_cast<Button*>(object);
+        return button != nullptr ? button->getState() == Button::STATE_HOVER : object->isHovered();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = loadMenu();
+        ASSERT_NE(scene, nullptr);
+        auto* frame = dynamic_cast<Frame*>(scene->findObject("menu"));
+        ASSERT_NE(frame, nullptr);
+        GraphicObject* nowUnder = c.nowUnder != nullptr ? scene->findObject(c.nowUnder) : nullptr;
+        GraphicObject* movedAway = c.movedAway != nullptr ? scene->findObject(c.movedAway) : nullptr;
+        ASSERT_EQ(nowUnder != nullptr, c.nowUnder != nullptr);
+        ASSERT_EQ(movedAway != nullptr, c.movedAway != nullptr);
+        MouseWheelEvent wheel;
+        wheel.mValue = -1;
+        send<MouseMoveEvent>(scene, 110, 200);
+        for (int i = 0; i < c.stepsBefore; ++i)
+            scene->onKeyEvent(wheel);
+        send<MouseMoveEvent>(scene, c.pointer.x, c.pointer.y);
+        if (nowUnder != nullptr) {
+            EXPECT_FALSE(hovered(nowUnder));
+        }
+        if (movedAway != nullptr) {
+            EXPECT_TRUE(hovered(movedAway));
+        }
+        wheel.mValue = c.way == WheelUp ? 1 : -1;
+        KeyPressEvent down;
+        down.mKey = 40;
+        const float before = frame->getVerticalBar()->getValue();
+        for (int i = 0; i < c.steps; ++i)
+            EXPECT_TRUE(c.way == KeyDown ? scene->onKeyEvent(down) : scene->onKeyEvent(wheel));
+        ASSERT_NE(frame->getVerticalBar()->getValue(), before); // it did scroll
+        if (nowUnder != nullptr) {
+            EXPECT_TRUE(hovered(nowUnder));
+        }
+        if (movedAway != nullptr) {
+            EXPECT_FALSE(hovered(movedAway));
+        }
+        manager->deleteAllScenes();
+    }
+}
+
 } // namespace

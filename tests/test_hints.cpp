@@ -124,8 +124,8 @@ protected:
         CallbackManager::instance()->registerCallback("cbHintChanged", [](const char*) { ++gHintChanges; });
         files.text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",
-            item("a", "<pickable>1</pickable><showHint>1</showHint><priority>5</priority><blockPick>1</blockPick>") +
-                item("b", "<pickable>1</pickable><showHint>1</showHint><priority>5</priority>") +
+            item("a", "<pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId><showHint>1</showHint><priority>5</priority><blockPick>1</blockPick>") +
+                item("b", "<pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId><showHint>1</showHint><priority>5</priority>") +
                 item("c", "<forceHint>1</forceHint><priority>3</priority><blockPick>1</blockPick>") +
                 item("key", "<state>0</state>") + item("chest", "<state>0</state>"));
         files.text["SCN_hall"] = "<scene><objects>" + boxObject("a", 100, 100) + boxObject("b", 300, 100) +
@@ -625,7 +625,7 @@ TEST_F(MsgBoxTest, AModalBoxCountsPressesAndClosesWithThePressedButtonsLeaveEffe
     EXPECT_FALSE(manager->getGameActionManager()->isLayerBusy(2));
 }
 
-TEST_F(MsgBoxTest, ANonModalBoxPressedAfterItFinishedRunsNothing)
+TEST_F(MsgBoxTest, AFinishedNonModalBoxHearsOnlyThePressThatPlaysItsLeaveEffect)
 {
     // With a button: closes on the press, then is released to the pool.
     trigger("<msgBox><frameId>MSG</frameId><buttonControlId1>key</buttonControlId1></msgBox>");
@@ -642,15 +642,23 @@ TEST_F(MsgBoxTest, ANonModalBoxPressedAfterItFinishedRunsNothing)
     press(hall());
     EXPECT_EQ(find("key")->mState, 1);
 
-    // Without buttons in use it finishes at once, keeping no listener.
+    // Without buttons in use it finishes at once and the pooled box keeps
+    // no listener; a later press in the frame's scene still plays its leave
+    // effect, once.
     trigger("<msgBox><frameId>MSG</frameId><leaveEffectId>HoldOut</leaveEffectId></msgBox>");
     EventReceiver* box2 = queuedBox();
     manager->update(0.016f);
     EXPECT_FALSE(manager->getGameActionManager()->isLayerBusy(2));
     EXPECT_FALSE(listens(box2));
+    EXPECT_TRUE(frame->isVisible());
     gPlays.clear();
     press(hall());
-    EXPECT_TRUE(gPlays.empty());
+    ASSERT_EQ(gPlays.size(), 1u);
+    EXPECT_EQ(gPlays[0].runName.rfind("HoldOut", 0), 0u);
+    EXPECT_EQ(gPlays[0].arguments.at(0), static_cast<void*>(static_cast<GraphicObject*>(frame)));
+    EffectRegistry::instance()->stopEffect("HoldOut", "msgBoxEffect");
+    press(hall());
+    EXPECT_EQ(gPlays.size(), 1u);
 
     // The pooled box handed out again for something else hears nothing old.
     GameAction* reused = GameActionPool::instance()->acquire("msgBox");

@@ -5,9 +5,14 @@
 #include "ResourceManager.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,162 @@ TEST(BundledInstallTest, SettingsOptionsAndTextsLoad)
     EXPECT_EQ(languages->formatText("TXT_inventory_count", {3, 12}), "3 of 12 found");
     languages->clearStrings();
     resources->clear();
+}
+
+// ---- the sample adventure's items ---------------------------------------------------
+
+namespace fs = std::filesystem;
+
+std::string childText(const TiXmlElement* element, const char* name)
+{
+    const TiXmlElement* child = element != nullptr ? element->FirstChildElement(name) : nullptr;
+    return child != nullptr && child->GetText() != nullptr ? child->GetText() : "";
+}
+
+// The adventure scenes' items, each with the file it comes from.
+struct SampleItem {
+    std::string file;
+    const TiXmlElement* element;
+};
+
+class SampleAdventureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& entry : fs::directory_iterator("../data/adventure")) {
+            auto document = std::make_unique<TiXmlDocument>(entry.path().string());
+            ASSERT_TRUE(document->LoadFile() && document->RootElement() != nullptr) << entry.path();
+            const TiXmlElement* items = document->RootElement()->FirstChildElement("items");
+            for (const TiXmlElement* item = items != nullptr ? items->FirstChildElement("item") : nullptr;
+                 item != nullptr; item = item->NextSiblingElement("item"))
+                mItems.emplace(childText(item, "id"), SampleItem{entry.path().filename().string(), item});
+            mDocuments.push_back(std::move(document));
+        }
+        TiXmlDocument strings("../data/strings/english.xml");
+        ASSERT_TRUE(strings.LoadFile());
+        for (const TiXmlElement* e = strings.RootElement()->FirstChildElement("entry"); e != nullptr;
+             e = e->NextSiblingElement("entry"))
+            if (!mTexts.insert(childText(e, "id")).second)
+                mDuplicateTexts.push_back(childText(e, "id"));
+    }
+
+    // Shown and enabled, and picked or clicked: pickable, locked (a click
+    // shows its padlock), or named by a click receiver of any item or rule.
+    std::set<std::string> playerItems() const
+    {
+        std::set<std::string> clicked;
+        for (const auto& document : mDocuments)
+            collectClicks(document->RootElement(), &clicked);
+        std::set<std::string> ids;
+        for (const auto& [id, item] : mItems)
+            if (childText(item.element, "visible") == "1" && childText(item.element, "enabled") == "1" &&
+                (childText(item.element, "pickable") == "1" || childText(item.element, "locked") == "1" ||
+                 clicked.count(id) != 0))
+                ids.insert(id);
+        return ids;
+    }
+
+    static void collectClicks(const TiXmlElement* element, std::set<std::string>* ids)
+    {
+        for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            if (e->ValueStr() == "itemMouseClick")
+                ids->insert(childText(e, "itemId"));
+            collectClicks(e, ids);
+        }
+    }
+
+    // The frames game actions give items (a lever pulled, a torch lit).
+    static void collectSetFrames(const TiXmlElement* element, std::multimap<std::string, std::string>* frames)
+    {
+        for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            if (e->ValueStr() == "setItemProperty" && !childText(e, "frame").empty())
+                frames->emplace(childText(e, "itemId"), childText(e, "frame"));
+            collectSetFrames(e, frames);
+        }
+    }
+
+    std::vector<std::unique_ptr<TiXmlDocument>> mDocuments;
+    std::map<std::string, SampleItem> mItems;
+    std::set<std::string> mTexts;
+    std::vector<std::string> mDuplicateTexts;
+};
+
+// A text defined twice shows only one of its wordings, whichever the table
+// kept: each id is defined once.
+TEST_F(SampleAdventureTest, EachTextIsDefinedOnce)
+{
+    EXPECT_TRUE(mDuplicateTexts.empty()) << ::testing::PrintToString(mDuplicateTexts);
+}
+
+// Under the pointer every item a player can pick or click names itself, and
+// what a pick puts in the inventory (the item or its group) names itself in
+// its slot; every text is in the string table.
+TEST_F(SampleAdventureTest, EveryItemAPlayerPicksOrClicksHasATooltip)
+{
+    const std::set<std::string> ids = playerItems();
+    EXPECT_GT(ids.size(), 15u); // the scan found the sample's items
+    for (const std::string& id : ids) {
+        const SampleItem& item = mItems.at(id);
+        SCOPED_TRACE(item.file + ": " + id);
+        const std::string scene = childText(item.element, "sceneTooltipTextId");
+        EXPECT_NE(scene, "");
+        EXPECT_TRUE(scene.empty() || mTexts.count(scene) != 0) << scene << " is not in english.xml";
+        if (childText(item.element, "pickable") != "1")
+            continue;
+        const std::string group = childText(item.element, "groupItemId");
+        const auto held = mItems.find(group.empty() ? id : group);
+        ASSERT_NE(held, mItems.end()) << group;
+        const std::string slot = childText(held->second.element, "inventoryTooltipTextId");
+        EXPECT_NE(slot, "") << held->first;
+        EXPECT_TRUE(slot.empty() || mTexts.count(slot) != 0) << slot << " is not in english.xml";
+    }
+}
+
+// In one scene, two items a player sees never share a drawing of the item
+// sheet, in any of the frames the game gives them: a coin, a chest and a
+// door each look like themselves.
+TEST_F(SampleAdventureTest, TheItemsOfASceneAreDrawnEachInTheirOwnCell)
+{
+    std::multimap<std::string, std::string> setFrames;
+    for (const auto& document : mDocuments)
+        collectSetFrames(document->RootElement(), &setFrames);
+    EXPECT_GT(setFrames.size(), 3u); // the lever, the torch, the well, the chest
+    std::set<std::string> onItemSheet;
+    TiXmlDocument sprites("../data/autogen/sprites.xml");
+    ASSERT_TRUE(sprites.LoadFile());
+    for (const TiXmlElement* e = sprites.RootElement()->FirstChildElement("sprite"); e != nullptr;
+         e = e->NextSiblingElement("sprite"))
+        if (childText(e, "texture") == "TEX_adv_items")
+            onItemSheet.insert(childText(e, "id"));
+    ASSERT_NE(onItemSheet.count("SPR_adv_items"), 0u);
+    int scenes = 0;
+    for (const auto& entry : fs::directory_iterator("../data/scenes")) {
+        if (entry.path().filename().string().rfind("adv_", 0) != 0)
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        TiXmlDocument scene(entry.path().string());
+        ASSERT_TRUE(scene.LoadFile());
+        ++scenes;
+        std::map<std::string, std::string> cellUser;
+        const TiXmlElement* objects = scene.RootElement()->FirstChildElement("objects");
+        for (const TiXmlElement* e = objects != nullptr ? objects->FirstChildElement("sprite") : nullptr; e != nullptr;
+             e = e->NextSiblingElement("sprite")) {
+            const std::string id = childText(e, "id");
+            const auto item = mItems.find(id);
+            if (onItemSheet.count(childText(e, "sprite-id")) == 0 || item == mItems.end() ||
+                childText(item->second.element, "visible") != "1")
+                continue;
+            std::set<std::string> cells{childText(e, "frame").empty() ? "0" : childText(e, "frame")};
+            const auto [from, to] = setFrames.equal_range(id);
+            for (auto it = from; it != to; ++it)
+                cells.insert(it->second);
+            for (const std::string& cell : cells) {
+                const auto [at, first] = cellUser.emplace(cell, id);
+                EXPECT_TRUE(first) << id << " and " << at->second << " share cell " << cell;
+            }
+        }
+    }
+    EXPECT_GE(scenes, 3); // courtyard, cellar and tower at least
 }
 
 } // namespace

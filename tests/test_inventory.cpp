@@ -92,13 +92,18 @@ protected:
                 item("charm") + item("c1", "<groupItemId>charm</groupItemId>") +
                 item("c2", "<groupItemId>charm</groupItemId>") +
                 item("boot", "<pickable>1</pickable><dontPickToInventory>1</dontPickToInventory>") +
+                // A door the ring opens: the ring is turned in it and gone.
+                "<item><id>door</id><visible>1</visible><enabled>1</enabled><gameEvents><itemMouseClick>"
+                "<itemId>door</itemId><HeldItemId>ring</HeldItemId><gameActions><cursorReleaseItem/>"
+                "<setItemProperty><itemId>door</itemId><state>1</state></setItemProperty></gameActions>"
+                "</itemMouseClick></gameEvents></item>" +
                 "<item><id>watcher</id><visible>1</visible><enabled>1</enabled><gameEvents>"
                 "<inventoryItemComplete><itemId>amulet</itemId><gameActions><incItemProperty><itemId>watcher"
                 "</itemId><state>1</state></incItemProperty></gameActions></inventoryItemComplete>"
                 "</gameEvents></item>");
         std::string objects;
         int x = 40;
-        for (const char* id : {"gem", "ring", "cup", "bell", "lamp", "p1", "p2", "p3", "c1", "c2", "boot", "watcher"}) {
+        for (const char* id : {"gem", "ring", "cup", "bell", "lamp", "p1", "p2", "p3", "c1", "c2", "boot", "watcher", "door"}) {
             objects += boxObject(id, x, 100);
             x += 60;
         }
@@ -343,6 +348,33 @@ TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
     EXPECT_TRUE(hold->getObjects().empty());
 }
 
+// An item lifted from its slot leaves the inventory; put back, it comes in
+// again as the newest entry: at the end of the bar, the others closed up.
+TEST_F(InventoryTest, AnItemPutBackFromTheCursorTakesTheLastPlace)
+{
+    for (const char* id : {"gem", "ring", "cup"})
+        pick(id);
+    struct Case {
+        int slot;
+        std::vector<std::string> order;
+    } cases[] = {{0, {"ring", "cup", "gem"}}, {1, {"ring", "gem", "cup"}}, {2, {"ring", "gem", "cup"}}};
+    for (const Case& c : cases) {
+        pressSlot(c.slot, 0);
+        ASSERT_TRUE(inventory->hasHeldItem()) << c.slot;
+        inventory->releaseHeldItem(true);
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(slotOf(c.order[i].c_str()), static_cast<int>(i)) << "lifted from " << c.slot << ": " << c.order[i];
+        EXPECT_EQ(inventory->mVisibleEntryCount, 3);
+    }
+    // The next pick comes after it; the order goes through a save.
+    pick("bell");
+    EXPECT_EQ(slotOf("bell"), 3);
+    load(saved());
+    const char* order[] = {"ring", "gem", "cup", "bell"};
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_LT(inventory->findEntry(order[i - 1])->posIndex, inventory->findEntry(order[i])->posIndex) << order[i];
+}
+
 TEST_F(InventoryTest, ANonRotatableHeldItemIgnoresTheRightButton)
 {
     inventory->pickItem(find("ring"), true, false);
@@ -513,11 +545,12 @@ TEST_F(InventoryTest, TheInventoryActionsAddRemoveShiftAndHold)
     run(action("<grabItem><itemId>bell</itemId></grabItem>"));
     EXPECT_NE(inventory->findEntry("cup"), nullptr);
     EXPECT_NE(inventory->findEntry("bell"), nullptr);
+    // cursorReleaseItem uses the held item up, whichever item it is about.
     inventory->pickItem(find("lamp"), true, false);
     run(action("<cursorReleaseItem/>"), "watcher");
     EXPECT_FALSE(inventory->hasHeldItem());
-    EXPECT_NE(inventory->findEntry("lamp"), nullptr);
-    // The item the action is about is used up.
+    EXPECT_EQ(inventory->findEntry("lamp"), nullptr);
+    EXPECT_EQ(find("lamp")->mLocationId, 1);
     inventory->pickItem(find("ring"), true, false);
     run(action("<cursorReleaseItem/>"), "ring");
     EXPECT_FALSE(inventory->hasHeldItem());
@@ -556,4 +589,63 @@ TEST_F(InventoryTest, TheActionsKeepTheirFieldsThroughASave)
     }
 }
 
+// The usual pattern: a click on the door while holding its key runs
+// cursorReleaseItem from the door's receiver, and the key is spent.
+TEST_F(InventoryTest, AKeyReleasedOnItsDoorIsUsedUp)
+{
+    pick("ring");
+    pressSlot(0, 0); // lifted out of its slot onto the cursor
+    ASSERT_EQ(inventory->getHeldItem(), find("ring"));
+    find("door")->fireClickEvent(0, false);
+    manager->update(0.016f);
+    EXPECT_EQ(find("door")->mState, 1);
+    EXPECT_FALSE(inventory->hasHeldItem());
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+    EXPECT_EQ(find("ring")->mLocationId, 1);
+}
+
 } // namespace
+
+// A pick shows its item by the icon of the item or of its group: data that
+// names none is refused once every scene is known, with the item's id in
+// the line, and the item stays in its scene unpickable.
+TEST(InventoryIconTest, PickableItemsWithoutAnIconAreRefusedAtLoad)
+{
+    ScenePlatform platform;
+    AdventureFiles files;
+    files.text["CFG_game_scenes"] =
+        "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource>"
+        "<scene-resource><id>PAS_shed</id></scene-resource></sceneResources>";
+    files.text["PAS_yard"] = adventureScene(
+        "yard", 10, "SCN_yard",
+        item("gem", "<pickable>1</pickable>") + item("amulet") +
+            item("piece", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") +
+            "<item><id>loose</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable></item>"
+            "<item><id>bowl</id><visible>1</visible><enabled>1</enabled></item>");
+    // A piece in another scene whose group, in the first, has no icon.
+    files.text["PAS_shed"] = adventureScene(
+        "shed", 20, "SCN_shed",
+        item("fig", "<pickable>1</pickable><groupItemId>bowl</groupItemId>") +
+            item("stray", "<pickable>1</pickable><groupItemId>nowhere</groupItemId>"));
+    files.text["SCN_yard"] = "<scene><objects>" + boxObject("gem", 40, 100) + boxObject("piece", 100, 100) +
+                             boxObject("loose", 160, 100) + boxObject("bowl", 220, 100) + "</objects></scene>";
+    files.text["SCN_shed"] = "<scene><objects>" + boxObject("fig", 40, 100) + boxObject("stray", 100, 100) +
+                             "</objects></scene>";
+    takeLogLines();
+    PAManager* manager = startAdventure(files);
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_TRUE(scenes->isAllLoaded());
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_TRUE(anyLineContains(lines, "Pickable item names no icon, made unpickable, item: loose"));
+    EXPECT_TRUE(anyLineContains(lines, "Pickable item's group names no icon, made unpickable, item: fig, group: bowl"));
+    EXPECT_TRUE(
+        anyLineContains(lines, "Pickable item's group does not exist, made unpickable, item: stray, group: nowhere"));
+    const std::pair<const char*, bool> expected[] = {
+        {"gem", true}, {"piece", true}, {"loose", false}, {"fig", false}, {"stray", false}};
+    for (const auto& [id, pickable] : expected) {
+        const PAItem* found = scenes->findItem(id, false);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(found->mPickable, pickable) << id;
+    }
+    stopAdventure();
+}

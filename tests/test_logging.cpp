@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,6 +312,19 @@ std::vector<std::string> fileLines(const std::string& path)
     return out;
 }
 
+// The file's lines without their time stamps; a line without one is kept
+// whole, so it shows in the comparison.
+std::vector<std::string> unstamped(const std::vector<std::string>& lines)
+{
+    static const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*)$)");
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        out.push_back(std::regex_match(line, m, stamp) ? std::string(m[1]) : "(no time stamp) " + line);
+    }
+    return out;
+}
+
 // The file takes every line the level lets through; stderr only the warnings
 // and errors among them (fatal failures are the program's own line).
 TEST_F(LogTest, FileAndStderrSinksFollowTheLevel)
@@ -344,7 +359,7 @@ TEST_F(LogTest, FileAndStderrSinksFollowTheLevel)
     ::close(savedStderr);
     ::close(errFile);
 
-    EXPECT_EQ(fileLines(logPath), (std::vector<std::string>{
+    EXPECT_EQ(unstamped(fileLines(logPath)), (std::vector<std::string>{
                                       "INFO - QOR_Logger - info line",
                                       "WARN - QOR_Logger - warning line",
                                       "ERROR - QOR_Logger.FileManager - error line",
@@ -358,6 +373,44 @@ TEST_F(LogTest, FileAndStderrSinksFollowTheLevel)
                                   }));
     std::remove(logPath.c_str());
     std::remove(errPath.c_str());
+}
+
+// A start keeps the previous run's file beside the new one; within a run the
+// file is only ever appended to.
+TEST_F(LogTest, EachRunStartsAFreshFileAndKeepsThePreviousRunsOne)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "qor_log_runs";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "game.log").string();
+    const std::string previous = (folder / "game.1.log").string();
+    std::ofstream(previous) << "two runs ago\n";
+    std::ofstream(path) << "previous run\n";
+
+    ASSERT_TRUE(manager->startLogFile(path));
+    QOR_LOG_INFO("this run");
+    // Attached again in the same run: nothing of the run is lost.
+    ASSERT_TRUE(manager->attachFileAppender(path));
+    QOR_LOG_WARN("still this run");
+    manager->detachAppender(LogManager::FILE_APPENDER_NAME);
+
+    EXPECT_EQ(fileLines(previous), std::vector<std::string>{"previous run"});
+    EXPECT_EQ(unstamped(fileLines(path)), (std::vector<std::string>{
+                                              "INFO - QOR_Logger - this run",
+                                              "WARN - QOR_Logger - still this run",
+                                          }));
+    // The first run of all has nothing to keep.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(manager->startLogFile(path));
+    manager->detachAppender(LogManager::FILE_APPENDER_NAME);
+    EXPECT_FALSE(std::filesystem::exists(previous));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(manager->startLogFile((folder / "missing-folder/game.log").string()));
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(LogManager::previousLogPath("debug/varnhold.log"), "debug/varnhold.1.log");
+    EXPECT_EQ(LogManager::previousLogPath("/a.b/log"), "/a.b/log.1");
 }
 
 TEST_F(LogTest, ProgramBufferIsTheDefaultBufferAppender)

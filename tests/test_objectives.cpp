@@ -211,6 +211,23 @@ TEST_F(ObjectiveTest, ALinesPerColumnBelowOneIsRefusedWithAWarning)
     EXPECT_EQ(flat->getObjectives()[1].mText->getPosition(), Vector2(-1000, 0));
 }
 
+// A negative spacing stacks the lines upwards from the placeholder.
+TEST_F(ObjectiveTest, ANegativeLineSpacingStacksUpwards)
+{
+    TiXmlDocument document;
+    document.Parse("<pa-objective-list><id>up</id><column-placeholder-list>col_b</column-placeholder-list>"
+                   "<lines-per-column>3</lines-per-column><line-spacing>-30</line-spacing></pa-objective-list>");
+    auto* up = new PAObjectiveList();
+    up->load(document.RootElement());
+    hall()->add(up, 0);
+    up->bindPlaceholders();
+    for (int i = 0; i < 3; ++i)
+        up->addObjective("TXT_up", "", 0, false);
+    const Vector2 expected[] = {{400, 50}, {400, 20}, {400, -10}};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(up->getObjectives()[i].mText->getPosition(), expected[i]) << i;
+}
+
 TEST_F(ObjectiveTest, TheActionAddsCompletesAndRemovesAndKeepsItsParameters)
 {
     run("<addRemoveObjective><objectiveListId>goals</objectiveListId><id>TXT_key</id><textId>SPR_grid</textId>"

@@ -325,4 +325,155 @@ TEST_F(PlatformPointer, MapsToTheGameAreaInEveryModeAndScale)
     }
 }
 
+// Shift, Ctrl and Alt count as held when SDL's modifier state says so, as
+// it does for synthesised input (a debug key's Ctrl+Up), with no key down.
+TEST_F(PlatformInput, ModifiersInSdlsModifierStateCountAsHeld)
+{
+    const std::pair<SDL_Keymod, int> cases[] = {{KMOD_LSHIFT, 16}, {KMOD_RCTRL, 17}, {KMOD_LALT, 18}};
+    for (const auto& [mod, key] : cases) {
+        SDL_SetModState(mod);
+        for (int modifier : {16, 17, 18})
+            EXPECT_EQ(mPlatform->isKeyHeld(modifier), modifier == key) << key << " set, " << modifier << " asked";
+    }
+    SDL_SetModState(KMOD_NONE);
+    for (int modifier : {16, 17, 18})
+        EXPECT_FALSE(mPlatform->isKeyHeld(modifier)) << modifier;
+}
+
+// Under an X server without a window manager a full-screen request is never
+// carried out: the window keeps the size it was made with while SDL reports
+// the desktop's. The platform believes the window system, and once the
+// request had its time goes on in a window of that size, where drawing, the
+// pointer, Alt+Enter and Alt+F4 all work.
+class ClockAt final : public PlatformClock {
+public:
+    std::uint64_t now = 5000;
+    std::uint64_t milliseconds() override { return now; }
+    void sleep(std::uint32_t ms) override { now += ms; }
+};
+
+int gRestored = 0;
+bool countRestored()
+{
+    ++gRestored;
+    return true;
+}
+bool allowExit()
+{
+    ++gExitQueries;
+    return true;
+}
+
+class PlatformWithoutWindowManager : public PlatformPointer {
+protected:
+    void configure(Platform_Impl& platform) override
+    {
+        platform.setClock(&mClock);
+        // The size the window was made with, whatever is asked later.
+        if (!mUseSdlSize)
+            platform.setWindowSystemSize([](int* width, int* height) {
+                *width = 1024;
+                *height = 768;
+            });
+        gRestored = 0;
+        gExitQueries = 0;
+        platform.setCallbackState(Platform::kGraphicsRestoredFunc, countRestored);
+        platform.setCallbackState(Platform::kExitQueryFunc, allowExit);
+    }
+    void TearDown() override
+    {
+        PlatformPointer::TearDown();
+        gRestored = 0;
+        gExitQueries = 0;
+    }
+    void pressWithAlt(SDL_Keycode sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = mWindowId;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&e);
+    }
+    std::vector<int> area() const
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        mPlatform->gameArea(&x, &y, &w, &h);
+        return {x, y, w, h};
+    }
+    std::vector<int> sdlWindowSize() const
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)), &w, &h);
+        return {w, h};
+    }
+    ClockAt mClock;
+    bool mUseSdlSize = false; // the offscreen window's own size is the real one
+};
+
+TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOfItsRealSize)
+{
+    open({1920, 1080, false, 0, 0, 0, 0});
+    // The game area follows the window as it really is from the start.
+    EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
+    mPlatform->pumpEvents();
+    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed)); // a window manager may still be at it
+
+    mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(gRestored, 1);
+    EXPECT_EQ(sdlWindowSize(), (std::vector<int>{1024, 768}));
+    EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
+
+    // Drawing and the pointer agree with the window.
+    EXPECT_EQ(moveTo(512, 384), std::make_pair(512.0f, 384.0f));
+    EXPECT_EQ(moveTo(1023, 767), std::make_pair(1023.0f, 767.0f));
+    const auto [lx, ly] = moveTo(700, 500);
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    mPlatform->clearTarget(0xFF000000u);
+    RenderQuad cursor = makeQuad(lx, ly, 4, 4, 0xFFFFFFFFu);
+    cursor.state.sourceBlend = 2;
+    cursor.state.destinationBlend = 1;
+    mPlatform->drawQuad(&cursor);
+    mPlatform->flushQuads();
+    EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(700, 500, 1, 1).at(0), 0xFFFFFFFFu, 1, false));
+    mPlatform->finishScene();
+
+    // Alt+Enter asks for full screen again, which does not take either.
+    pressWithAlt(SDLK_RETURN);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(gRestored, 2);
+    mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(gRestored, 3);
+    EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
+    PlatformInputEvent popped;
+    EXPECT_FALSE(mPlatform->popInputEvent(&popped));
+
+    // Alt+F4 closes the window.
+    pressWithAlt(SDLK_F4);
+    EXPECT_FALSE(mPlatform->pumpEvents());
+    EXPECT_EQ(gExitQueries, 1);
+    stop();
+}
+
+// Where the window does reach the desktop (a window manager's full screen)
+// nothing falls back, however long it runs.
+TEST_F(PlatformWithoutWindowManager, AFullScreenThatTakesStaysFullScreen)
+{
+    mUseSdlSize = true;
+    open({1920, 1080, false, 240, 0, 1440, 1080});
+    mClock.now += 10 * Platform_Impl::FULL_SCREEN_GRACE_MS;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(area(), (std::vector<int>{240, 0, 1440, 1080}));
+    EXPECT_EQ(gRestored, 0);
+    stop();
+}
+
 } // namespace

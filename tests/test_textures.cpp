@@ -218,16 +218,68 @@ TEST_F(TexturesTest, TwoSpritesShareOnePlatformTextureUntilTheLastLetsGo)
     EXPECT_EQ(ResourceManager::instance()->referenceCount("opaqueImage"), 0);
 }
 
-TEST_F(TexturesTest, MissingImageDrawsUntexturedWithoutHoldingAUse)
+// An image that can't be made is logged once, however many frames draw it or
+// graphics resets make it again, and a placeholder of the declared size is
+// drawn in its place.
+TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
 {
-    loadFixture("<textures>" + textureXml("Ghost", "noSuchImage", 1, 1, 4, 4) + "</textures>");
-    Sprite sprite("Ghost");
-    const int before = countLogLines("Can't create texture");
-    sprite.render();
-    EXPECT_GT(countLogLines("Can't create texture"), before);
-    EXPECT_EQ(findTexture("Ghost")->getUseCount(), 0);
-    ASSERT_EQ(platform.drawn.size(), 1u);
-    EXPECT_EQ(platform.drawn[0].texture, 0u);
+    files.writeText("garbage.png", "not an image at all");
+    ResourceManager::instance()->loadResourceList(
+        files.resourcesXml({{"brokenImage", "garbage.png"}, {"goneImage", "gone.png"}}).c_str());
+    loadTextureDefinitions(files.writeText("textures.xml", "<textures>" +
+                                                               textureXml("Ghost", "noSuchImage", 1, 1, 4, 32) +
+                                                               textureXml("Broken", "brokenImage", 1, 1, 4, 32) +
+                                                               textureXml("Gone", "goneImage", 1, 1, 4, 32) +
+                                                               "</textures>")
+                              .c_str());
+    const struct {
+        const char* id;
+        const char* file; // what a retry would read again, or ""
+        // Reads until the failure is known: a file that can be read but not
+        // decoded is read by the prefetch and again by the decode.
+        int reads;
+    } cases[] = {{"Ghost", "", 0}, {"Broken", "garbage.png", 2}, {"Gone", "gone.png", 1}};
+    for (const auto& [id, file, reads] : cases) {
+        SCOPED_TRACE(id);
+        const std::string resource = findTexture(id) != nullptr
+                                         ? static_cast<ResourceTexture*>(findTexture(id))->getResourceId()
+                                         : "";
+        const int before = countLogLines("resource: " + resource);
+        const int fileBefore = *file != '\0' ? countLogLines("filename: " + files.path(file)) : 0;
+        platform.drawn.clear();
+        // A scene's prefetch given up before anything draws.
+        findTexture(id)->prefetch();
+        findTexture(id)->releaseHandle();
+        int readsWhenKnown = 0;
+        {
+            Sprite sprite(id);
+            for (int frame = 0; frame < 30; ++frame) {
+                sprite.render();
+                if (frame == 0 && *file != '\0')
+                    readsWhenKnown = countLogLines("filename: " + files.path(file)) - fileBefore;
+                if (frame == 10)
+                    restoreAllTextures(); // a mode switch makes every texture again
+            }
+        }
+        Sprite again(id);
+        again.render();
+        EXPECT_EQ(countLogLines("Can't create texture, a placeholder is drawn, resource: " + resource), 1);
+        EXPECT_EQ(countLogLines("resource: " + resource) - before, 1);
+        // The file is never read again once the failure is known.
+        if (*file != '\0') {
+            EXPECT_EQ(readsWhenKnown, reads);
+            EXPECT_EQ(countLogLines("filename: " + files.path(file)) - fileBefore, reads);
+        }
+        ASSERT_EQ(platform.drawn.size(), 31u);
+        const TextureHandle placeholder = platform.drawn.back().texture;
+        ASSERT_NE(placeholder, 0u);
+        const auto& record = platform.textures.at(placeholder);
+        EXPECT_EQ(record.width, 32);
+        EXPECT_EQ(record.height, 32);
+        EXPECT_EQ(record.pixels[0], Texture::PLACEHOLDER_COLOR);
+        EXPECT_EQ(record.pixels[16], 0xFF000000u);
+        EXPECT_EQ(record.pixels[16 * 32 + 16], Texture::PLACEHOLDER_COLOR);
+    }
 }
 
 TEST_F(TexturesTest, MemoryTextureRegistersUnderItsOwnName)

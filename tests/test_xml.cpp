@@ -1,12 +1,15 @@
 #include "ApplicationSettings.h"
 #include "InstallFixture.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -459,6 +462,158 @@ TEST(XmlTopLevel, TheBundledDataIsAccepted)
         }
     }
     EXPECT_GT(files, 20);
+}
+
+// ---- the field reader -------------------------------------------------------------------
+
+using qor::Vector2;
+using qor::XmlFieldReader;
+
+std::int32_t parseSide(const char* name)
+{
+    return std::strcmp(name, "left") == 0 ? 0 : std::strcmp(name, "right") == 0 ? 1 : -1;
+}
+
+// One field of each kind read from <thing><f>TEXT</f></thing> in a document
+// named after its file; each starts at its default and reports what it holds.
+struct FieldCase {
+    const char* kind;
+    const char* text;
+    bool readable;
+    std::string expected; // what the field holds afterwards (its default when unreadable)
+};
+
+std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldReader::Result* result,
+                      XmlFieldReader::Need need = XmlFieldReader::Need::Optional)
+{
+    const std::string k = kind;
+    if (k == "int") {
+        std::int32_t v = 7;
+        *result = reader.read("f", &v, need);
+        return std::to_string(v);
+    }
+    if (k == "uint") {
+        std::uint32_t v = 7;
+        *result = reader.read("f", &v, need);
+        return std::to_string(v);
+    }
+    if (k == "float") {
+        float v = 7.5f;
+        *result = reader.read("f", &v, need);
+        return std::to_string(v);
+    }
+    if (k == "flag") {
+        bool v = true;
+        *result = reader.read("f", &v, need);
+        return v ? "true" : "false";
+    }
+    if (k == "string") {
+        std::string v = "default";
+        *result = reader.read("f", &v, need);
+        return v;
+    }
+    if (k == "vector") {
+        Vector2 v(1, 2);
+        *result = reader.read("f", &v, need);
+        return std::to_string(v.x) + " " + std::to_string(v.y);
+    }
+    std::int32_t v = 5;
+    *result = reader.readEnum("f", &v, &parseSide, need);
+    return std::to_string(v);
+}
+
+TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTheDefault)
+{
+    const FieldCase cases[] = {
+        {"int", "12", true, "12"},
+        {"int", "-3 apples", true, "-3"}, // as lenient as "%d"
+        {"int", "true", false, "7"},
+        {"int", "x12", false, "7"},
+        {"uint", "40", true, "40"},
+        {"uint", "many", false, "7"},
+        {"float", "12", true, std::to_string(12.0f)},
+        {"float", "-0.25", true, std::to_string(-0.25f)},
+        {"float", "true", false, std::to_string(7.5f)},
+        {"flag", "TRUE", true, "true"},
+        {"flag", "false", true, "false"},
+        {"flag", "0", true, "false"},
+        {"flag", "2", true, "true"},
+        {"flag", "yes", false, "true"},
+        {"flag", "on", false, "true"},
+        {"string", " spaced text ", true, " spaced text "},
+        {"vector", "3 4", true, std::to_string(3.0f) + " " + std::to_string(4.0f)},
+        {"vector", "3", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"enum", "right", true, "1"},
+        {"enum", "middle", false, "5"},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
+        TiXmlDocument document;
+        ASSERT_TRUE(parseXmlDocument(document, (std::string("<thing><f>") + c.text + "</f></thing>").c_str()));
+        document.SetValue("data/things.xml"); // as loaders name their documents
+        takeLogLines();
+        XmlFieldReader::Result result{};
+        EXPECT_EQ(readField(c.kind, XmlFieldReader(document.RootElement()), &result), c.expected);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.readable) {
+            EXPECT_EQ(result, XmlFieldReader::Result::Read);
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(result, XmlFieldReader::Result::Unreadable);
+            ASSERT_EQ(lines.size(), 1u);
+            const std::string value = "value: \"" + std::string(c.text) + "\"";
+            for (const std::string& part :
+                 {std::string("element: thing/f"), value, std::string("file: data/things.xml")})
+                EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+        }
+    }
+}
+
+// Absent and empty children keep the default silently unless the field is
+// required; the default-taking form sets it; a given file name wins.
+TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogged)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(parseXmlDocument(document, "<thing><f/><g>  </g><n>9</n></thing>"));
+    const XmlFieldReader reader(document.RootElement(), "scenes/hall.xml");
+    EXPECT_STREQ(reader.getFile(), "scenes/hall.xml");
+    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum"}) {
+        SCOPED_TRACE(kind);
+        XmlFieldReader::Result optional{};
+        XmlFieldReader::Result required{};
+        takeLogLines();
+        const std::string kept = readField(kind, reader, &optional);
+        EXPECT_TRUE(takeLogLines().empty());
+        EXPECT_EQ(readField(kind, reader, &required, XmlFieldReader::Need::Required), kept);
+        EXPECT_EQ(optional, XmlFieldReader::Result::Empty);
+        EXPECT_EQ(required, XmlFieldReader::Result::Empty);
+        const std::vector<std::string> lines = takeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Required value missing, element: thing/f, file: scenes/hall.xml"), std::string::npos)
+            << lines[0];
+    }
+    std::int32_t blanks = 3;
+    EXPECT_EQ(reader.read("g", &blanks), XmlFieldReader::Result::Empty);
+    EXPECT_EQ(blanks, 3);
+    std::int32_t absent = 3;
+    EXPECT_EQ(reader.read("none", &absent), XmlFieldReader::Result::Absent);
+    EXPECT_EQ(reader.read("none", &absent, 11), XmlFieldReader::Result::Absent);
+    EXPECT_EQ(absent, 11);
+    EXPECT_EQ(reader.read("n", &absent, 11), XmlFieldReader::Result::Read);
+    EXPECT_EQ(absent, 9);
+    EXPECT_TRUE(reader.has("f"));
+    EXPECT_FALSE(reader.has("none"));
+    // An element outside any named document still names its source.
+    TiXmlElement loose("loose");
+    takeLogLines();
+    std::int32_t value = 0;
+    loose.InsertEndChild(TiXmlElement("v"))->InsertEndChild(TiXmlText("abc"));
+    XmlFieldReader(&loose).read("v", &value);
+    const std::vector<std::string> lines = takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("element: loose/v, value: \"abc\", file: (not from a file)"), std::string::npos)
+        << lines[0];
 }
 
 } // namespace

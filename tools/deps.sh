@@ -9,8 +9,8 @@ packages=(
     liblog4cplus-dev
     libopenal-dev libvorbis-dev libogg-dev
     libtheora-dev libpng-dev zlib1g-dev
-    libsdl2-dev libstb-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-    fonts-dejavu-core
+    libsdl2-dev libx11-dev libstb-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    fonts-dejavu-core librsvg2-bin
 )
 
 missing=()

@@ -5,14 +5,18 @@
 // registries data/autogen/{resources,textures,sprites}.xml, the menu's
 // widget images and button sound, and the effects scene's images and tone.
 //
-//     make_assets <install folder> [<font.ttf>]
+//     make_assets <install folder> <rendered art folder> [<font.ttf>]
 //
-// The output depends only on the font file, so a rebuild gives the same bytes.
+// The item sheet is composed of the drawings of tools/art, which
+// tools/make_assets.sh renders into the art folder first. The output depends
+// only on the font file and those renderings, so a rebuild gives the same
+// bytes.
 
 #include "OggVorbisWriter.h"
 #include "PyroLibraryWriter.h"
 #include "VideoFixtures.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
@@ -351,8 +355,9 @@ Image makeScrollTrack()
     return image;
 }
 
-// A parchment panel with a soft vignette.
-Image makePanel()
+// A parchment panel with a soft vignette; the menu's lets a little of what
+// lies under it through, a message box's is opaque.
+Image makePanel(std::uint8_t alpha)
 {
     Image image(256, 256);
     for (int y = 0; y < 256; ++y) {
@@ -360,7 +365,7 @@ Image makePanel()
             const float d = std::hypot(x - 127.5f, y - 127.5f) / 181.0f;
             const float grain = static_cast<float>((x * 7 + y * 13) % 11) / 11.0f;
             const auto shade = [&](float c) { return static_cast<std::uint8_t>(std::clamp(c * (1.0f - 0.35f * d) + grain * 6.0f, 0.0f, 255.0f)); };
-            image.at(x, y) = argb(240, shade(214), shade(190), shade(140));
+            image.at(x, y) = argb(alpha, shade(214), shade(190), shade(140));
         }
     }
     return image;
@@ -411,11 +416,13 @@ Image makeSliderKnob()
     return image;
 }
 
-// The input box's field: a light inset box of 240 by 44.
+// The input box's field: a dark inset box of 240 by 44. The box tints its
+// text and caret with its own colour (white unless the scene sets one), so
+// the field must be dark for them to show.
 Image makeInputBox()
 {
     Image image(256, 64);
-    fillBox(image, 0, 0, 240, 44, 0xFFE8E0C8u, true);
+    fillBox(image, 0, 0, 240, 44, 0xFF2A3448u, true);
     return image;
 }
 
@@ -509,32 +516,50 @@ Image makeSceneBackground(std::uint32_t sky, std::uint32_t floor)
     return image;
 }
 
-// The adventure items: sixteen 64x64 cells in four rows, each a solid shape
-// in its own colour with a dark outline (odd cells round, even ones square).
-Image makeItemSheet()
-{
-    static const std::uint32_t colours[16] = {
-        0xFFD04030, 0xFFE0B030, 0xFF40A040, 0xFF3070D0, 0xFF9050C0, 0xFFE07020, 0xFF30B0B0, 0xFFC0C0C0,
-        0xFF805030, 0xFFF0E080, 0xFF206030, 0xFFB03070, 0xFF60A0E0, 0xFFA0A040, 0xFF404060, 0xFFF0F0F0,
-    };
-    Image image(256, 256);
-    for (int cell = 0; cell < 16; ++cell) {
-        const int ox = (cell % 4) * 64;
-        const int oy = (cell / 4) * 64;
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
-                const bool round = cell % 2 == 1;
-                const bool inside = round ? d < 28.0f : (x >= 6 && x < 58 && y >= 6 && y < 58);
-                const bool edge = round ? d >= 25.0f : (x < 9 || x >= 55 || y < 9 || y >= 55);
-                if (inside)
-                    image.at(ox + x, oy + y) = edge ? argb(255, 20, 16, 12) : colours[cell];
-            }
-        }
-    }
-    return image;
-}
+// The adventure items: 64 x 64 cells in four columns, each drawn in
+// tools/art/<drawing>.svg and rendered to a PNG of the cell's size by
+// tools/make_assets.sh (rsvg-convert). The data names a cell by its index,
+// so a cell keeps its place once used and new drawings take new cells.
+struct ItemCell {
+    int cell;
+    const char* drawing;
+};
 
+constexpr int kItemRows = 8;
+constexpr ItemCell kItemCells[] = {
+    {0, "apple"},          {1, "lantern"},        {2, "bottle"},         {3, "key"},
+    {4, "amulet"},         {5, "coin"},           {6, "amulet_piece_3"}, {7, "well"},
+    {8, "lever_up"},       {9, "torch_lit"},      {10, "stairs"},        {11, "well_glowing"},
+    {12, "door"},          {13, "basket"},        {14, "mouse"},         {15, "feather"},
+    {16, "torch_unlit"},   {17, "lever_down"},    {18, "telescope"},     {19, "chest_closed"},
+    {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
+    {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
+    {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_piece_1"}, {31, "amulet_piece_2"},
+};
+
+bool makeItemSheet(const fs::path& art, Image* sheet)
+{
+    for (const ItemCell& item : kItemCells) {
+        const fs::path file = art / (std::string(item.drawing) + ".png");
+        int w = 0, h = 0, n = 0;
+        unsigned char* rgba = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        if (rgba == nullptr || w != 64 || h != 64) {
+            std::fprintf(stderr, "make_assets: %s is missing or not 64 x 64 (rendered from tools/art/%s.svg)\n",
+                         file.string().c_str(), item.drawing);
+            stbi_image_free(rgba);
+            return false;
+        }
+        const int ox = (item.cell % 4) * 64;
+        const int oy = (item.cell / 4) * 64;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const unsigned char* px = rgba + (y * 64 + x) * 4;
+                sheet->at(ox + x, oy + y) = px[3] == 0 ? 0u : argb(px[3], px[0], px[1], px[2]);
+            }
+        stbi_image_free(rgba);
+    }
+    return true;
+}
 
 // A soft round dot of the colour, fading to transparent at its rim.
 std::vector<std::uint8_t> particleImage(std::uint32_t rgb)
@@ -688,28 +713,48 @@ Image makeKeySlot(bool glowing)
     return image;
 }
 
-// The objective list's bullet (12 by 12) and its strike-through line.
-// A list places an objective's picture centred where its text starts: the
-// dot sits in the picture's left part, beside the first line.
+// The objective list's bullet and its strike-through line.
+// A list places an objective's picture centred where its text starts (its
+// top left): the dot sits left of the first line, on a dark band behind
+// the line as tall as the list's line spacing (30), so the bands of the
+// objectives join into one backing that grows with the list and keeps its
+// texts readable over any scene.
 Image makeObjectiveMark()
 {
-    Image image(48, 24);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 48; ++x)
-            if (std::hypot(x + 0.5f - 10.0f, y + 0.5f - 20.0f) < 4.0f)
+    Image image(512, 64);
+    for (int y = 25; y < 55; ++y)
+        for (int x = 226; x < 482; ++x)
+            image.at(x, y) = argb(215, 34, 28, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 512; ++x)
+            if (std::hypot(x + 0.5f - 242.0f, y + 0.5f - 40.0f) < 4.0f)
                 image.at(x, y) = argb(255, 255, 220, 120);
     return image;
 }
 
 // Laid centred where a completed objective's text starts (its top left):
-// the line runs from the picture's middle to the right, through the
-// middle of the first line.
+// the line runs from the picture's middle to its right edge, through the
+// middle of the first line, so stretching the picture to twice the text's
+// width strikes exactly the text.
 Image makeObjectiveStrike()
 {
     Image image(512, 24);
     for (int y = 19; y < 22; ++y)
-        for (int x = 256; x < 256 + 190; ++x)
+        for (int x = 256; x < 512; ++x)
             image.at(x, y) = argb(230, 200, 40, 30);
+    return image;
+}
+
+// The HUD's dark box behind light text (the tooltip, the objective list):
+// opaque, darkening towards the bottom; plain, so it stretches to any size.
+Image makeHudBox()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float t = static_cast<float>(y) / 63.0f;
+            image.at(x, y) = argb(255, mix(52, 30, t), mix(44, 25, t), mix(38, 22, t));
+        }
     return image;
 }
 
@@ -717,12 +762,13 @@ Image makeObjectiveStrike()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_assets <install folder> [<font.ttf>]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: make_assets <install folder> <rendered art folder> [<font.ttf>]\n");
         return 2;
     }
     const fs::path root = argv[1];
-    const char* fontPath = argc > 2 ? argv[2] : kDefaultFont;
+    const fs::path art = argv[2];
+    const char* fontPath = argc > 3 ? argv[3] : kDefaultFont;
     std::ifstream in(fontPath, std::ios::binary);
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (ttf.empty()) {
@@ -764,8 +810,10 @@ int main(int argc, char** argv)
     // The adventure scenes of the sample game and their items.
     if (!writePng(root / "data/textures/adv_courtyard.png", makeSceneBackground(0xFF6890C0u, 0xFF706050u)) ||
         !writePng(root / "data/textures/adv_cellar.png", makeSceneBackground(0xFF302838u, 0xFF4A3C30u)) ||
-        !writePng(root / "data/textures/adv_tower.png", makeSceneBackground(0xFF203060u, 0xFF585868u)) ||
-        !writePng(root / "data/textures/adv_items.png", makeItemSheet()))
+        !writePng(root / "data/textures/adv_tower.png", makeSceneBackground(0xFF203060u, 0xFF585868u)))
+        return 1;
+    Image items(256, 64 * kItemRows);
+    if (!makeItemSheet(art, &items) || !writePng(root / "data/textures/adv_items.png", items))
         return 1;
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
@@ -775,18 +823,18 @@ int main(int argc, char** argv)
         textures += textureRecord(tex.c_str(), (std::string("IMG_adv_") + scene).c_str(), 1, 1, 1024, 768, 1024, 768);
         sprites += "    <sprite><id>SPR_adv_" + std::string(scene) + "</id><texture>" + tex + "</texture></sprite>\n";
     }
-    textures += textureRecord("TEX_adv_items", "IMG_adv_items", 4, 4, 64, 64, 256, 256);
+    textures += textureRecord("TEX_adv_items", "IMG_adv_items", kItemRows, 4, 64, 64, 256, 64 * kItemRows);
     sprites += "    <sprite><id>SPR_adv_items</id><texture>TEX_adv_items</texture></sprite>\n";
-    // The tower's beacon: round cells of the item sheet as a glow, started by a game action.
+    // The tower's beacon: its two burning cells as a glow, started by a game action.
     sprites += "    <sprite><id>SPR_adv_beacon</id><texture>TEX_adv_items</texture><animation><id>glow</id><fps>6</fps>"
-               "<loop>1</loop><cells>5 1 9 1</cells></animation></sprite>\n";
+               "<loop>1</loop><cells>28 29</cells></animation></sprite>\n";
 
     // The menu scene's widgets and the button sound.
     if (!writePng(root / "data/textures/menu_button.png", makeMenuButton()) ||
         !writePng(root / "data/textures/scroll_arrow.png", makeScrollArrow()) ||
         !writePng(root / "data/textures/scroll_handle.png", makeScrollHandle()) ||
         !writePng(root / "data/textures/scroll_track.png", makeScrollTrack()) ||
-        !writePng(root / "data/textures/menu_panel.png", makePanel()) ||
+        !writePng(root / "data/textures/menu_panel.png", makePanel(240)) ||
         !writePng(root / "data/textures/frame_corner.png", makeFrameCorner()) ||
         !writePng(root / "data/textures/frame_side.png", makeFrameSide()) ||
         !writeBytes(root / "data/sounds/button_press.ogg", makeClickSound()))
@@ -836,13 +884,21 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_padlock", "IMG_padlock", 1, 1, 96, 96, 96, 96);
     textures += textureRecord("TEX_padlock_key", "IMG_padlock_key", 1, 1, 40, 40, 40, 40);
     textures += textureRecord("TEX_padlock_key_glow", "IMG_padlock_key_glow", 1, 1, 40, 40, 40, 40);
-    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 48, 24, 48, 24);
+    textures += textureRecord("TEX_objective_mark", "IMG_objective_mark", 1, 1, 512, 64, 512, 64);
     textures += textureRecord("TEX_objective_strike", "IMG_objective_strike", 1, 1, 512, 24, 512, 24);
     // The inventory bar's slot tile.
     if (!writePng(root / "data/textures/inventory_tile.png", makeInventoryTile()))
         return 1;
     textures += textureRecord("TEX_inventory_tile", "IMG_inventory_tile", 1, 1, 64, 64, 64, 64);
     sprites += "    <sprite><id>SPR_inventory_tile</id><texture>TEX_inventory_tile</texture></sprite>\n";
+    // The HUD's dark box and the message box's opaque panel.
+    if (!writePng(root / "data/textures/hud_box.png", makeHudBox()) ||
+        !writePng(root / "data/textures/msg_panel.png", makePanel(255)))
+        return 1;
+    textures += textureRecord("TEX_hud_box", "IMG_hud_box", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_msg_panel", "IMG_msg_panel", 1, 1, 256, 256, 256, 256);
+    sprites += "    <sprite><id>SPR_hud_box</id><texture>TEX_hud_box</texture></sprite>\n"
+               "    <sprite><id>SPR_msg_panel</id><texture>TEX_msg_panel</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -922,6 +978,8 @@ int main(int argc, char** argv)
         {"SCN_inventory", "data\\scenes\\inventory.xml"},
         {"SCN_hold_item", "data\\scenes\\hold_item.xml"},
         {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
+        {"IMG_hud_box", "data\\textures\\hud_box.png"},
+        {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

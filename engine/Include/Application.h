@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace qor {
 
 // The interface through which the engine calls the game: start-up, one call
@@ -20,6 +22,9 @@ public:
     virtual bool onCloseRequest() = 0;
     virtual void onGraphicsRestored() {}
     virtual void onGameLoaded() {}
+    // After a failed init: why, in one line (what is wrong, which file), or
+    // empty to let the engine say that the game's start-up failed.
+    virtual std::string startupFailure() const { return {}; }
 };
 
 } // namespace qor

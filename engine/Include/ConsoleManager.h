@@ -35,6 +35,12 @@ class ConsoleManager : public EventReceiver {
 public:
     using Words = std::vector<std::string>;
     using Command = bool (ConsoleManager::*)(const Words& arguments);
+    // A command with what "help" prints for it.
+    struct CommandEntry {
+        Command run;
+        const char* usage;   // the words it takes, "" for none
+        const char* summary; // what it does
+    };
     using ItemSetter = bool (ConsoleManager::*)(pa::PAItem* item, const Words& values);
     using SceneSetter = bool (ConsoleManager::*)(pa::PAScene* scene, const Words& values);
     using Completion = void (ConsoleManager::*)(const std::string& partial, Words& candidates);
@@ -45,6 +51,8 @@ public:
     static constexpr int HISTORY_LIMIT = 50;
     static constexpr float SLIDE_SPEED = 2000.0f; // logical units per second
     static constexpr std::uint32_t INPUT_CHAR_LIMIT = 100;
+    // The typed text's place inside the input bar, clear of its top edge.
+    static constexpr Vector2 INPUT_TEXT_MARGIN{4.0f, 2.0f};
 
     // Made on first use (tables only, no graphics).
     static ConsoleManager* instance();
@@ -90,6 +98,9 @@ public:
     const std::vector<std::string>& getHistory() const { return mHistory; }
     int getHistoryCursor() const { return mHistoryCursor; }
     int getViewEnd() const;
+    // The panel's line texts, top first (those past the shown count hold
+    // stale text).
+    const std::vector<Text*>& getLineTexts() const { return mLineTexts; }
     gui::InputBox& getInputBox() { return mInput; }
     Vector2 getOffset() const { return mOffset; }
     float getPanelHeight() const;
@@ -195,7 +206,7 @@ private:
     std::vector<Text*> mLineTexts; // owned
     gui::InputBox mInput;
     Sprite* mBackground = nullptr; // owned
-    std::map<std::string, Command> mCommands;
+    std::map<std::string, CommandEntry> mCommands;
     std::map<std::string, ItemSetter> mItemProperties;
     std::map<std::string, SceneSetter> mSceneProperties;
     std::map<std::pair<std::string, int>, Completion> mCompletions;

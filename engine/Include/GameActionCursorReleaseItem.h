@@ -4,9 +4,8 @@
 
 namespace qor::pa {
 
-// "cursorReleaseItem": lets go of the held item. It is used up when it is
-// the item the action inherits (the data's own item); any other held item
-// goes back to the inventory.
+// "cursorReleaseItem": lets go of the held item and uses it up (a key
+// turned in its door is gone); with nothing held it does nothing.
 class GameActionCursorReleaseItem : public GameAction {
 public:
     const char* getName() const override { return "cursorReleaseItem"; }

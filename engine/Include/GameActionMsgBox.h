@@ -18,7 +18,8 @@ namespace qor::pa {
 // button's control item) or in the frame's scene, plays the leave effect and
 // closes. A modal box, or one with a button in use, holds its queue until
 // the leave effect has ended. Its press listeners never outlive it in the
-// pool: they go when the box closes and when it is released.
+// pool: they go when the box closes and when it is released. A box that
+// finishes at once hands its leave effect to a MsgBoxLeaveListener.
 class GameActionMsgBox : public GameAction, public EventReceiver {
 public:
     GameActionMsgBox() = default;

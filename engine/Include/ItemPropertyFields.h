@@ -26,7 +26,8 @@ struct ItemPropertyFields {
     std::int32_t emit = 0;
 
     void reset(std::int32_t unset, float unsetFloat);
-    // Children with text that begins with a number; others stay as they are.
+    // Children with text that begins with a number; others stay as they are
+    // (a present value that is no number is logged).
     void load(TiXmlElement* element);
     // In the saved order; `locationId`, when given, between "alpha" and
     // "state"; a float equal to `unsetFloat` is written without text.

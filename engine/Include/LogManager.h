@@ -76,12 +76,21 @@ public:
     void attachAppender(log4cplus::Appender* appender);
     void detachAppender(const std::string& name);
     // The sinks a player and a game maker read, both below the level of
-    // "QOR_Logger": a file (truncated when opened) and stderr, which takes
-    // warnings and errors only (fatal start-up failures are reported by the
-    // program on their own line). Both go with the manager. False when the
-    // file can't be opened.
+    // "QOR_Logger": a file and stderr, which takes warnings and errors only
+    // (fatal start-up failures are reported by the program on their own
+    // line). The file's lines start with the local time,
+    // "2026-01-31 18:05:09.123 WARN - QOR_Logger - ...", and are appended.
+    // Both go with the manager. False when the file can't be opened.
     bool attachFileAppender(const std::string& path);
     void attachStderrAppender();
+    // A run's log file: the one the previous run left is kept as
+    // previousLogPath (replacing the one before it), then a fresh file is
+    // attached.
+    bool startLogFile(const std::string& path);
+    // "<folder>/<name>.1<extension>": "debug/varnhold.log" gives
+    // "debug/varnhold.1.log".
+    static std::string previousLogPath(const std::string& path);
+    static constexpr const char* FILE_LINE_PATTERN = "%D{%Y-%m-%d %H:%M:%S.%q} %p - %c - %m%n";
     static constexpr const char* FILE_APPENDER_NAME = "LogFileAppender";
     static constexpr const char* STDERR_APPENDER_NAME = "StderrAppender";
     // The "DefaultBufferAppender" of the program.

@@ -100,6 +100,14 @@ public:
     void setSceneTooltipTextId(const char* text);
     void setUserData(const char* text);
     void setShowDebugIds(bool shown);
+    // No property event for these; they mark, and alpha and emitting set
+    // before binding reach the object when it binds.
+    void setPickable(bool pickable);
+    void setCursorId(const char* cursor);
+    void setBlockPick(bool block);
+    void setAlpha(float alpha);
+    // Only an item whose object is a particle emitter emits.
+    void setEmitting(bool emitting);
 
     // Padlock, made on first need; show and toggle act only with showLock.
     void showPadlock();
@@ -198,6 +206,9 @@ private:
         float x = 0.0f, y = 0.0f;
         std::int32_t frameNumber = 0, layerNumber = 0;
         bool rotation = false;
+        bool alpha = false, emitting = false;
+        float alphaValue = 0.0f;
+        bool emittingValue = false;
     } mPending;
 };
 

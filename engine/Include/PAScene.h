@@ -58,6 +58,9 @@ public:
     void setReachable(bool reachable);
     bool isReachable() const;
 
+    // The saved forms carry this scene's id (not the engine scene's name),
+    // the key the scene manager finds the scene by when they are read back;
+    // the engine scene keeps its resource's name through a restore.
     void saveState(TiXmlElement* element) const;
     void saveUnreachable(TiXmlElement* element) const;
     void saveStateWithoutItems(TiXmlElement* element) const;

@@ -87,6 +87,9 @@ public:
     void updatePadlocks(bool show);
     void disableGroupItems(const char* groupItemId);
     void computeGroupSizes();
+    // Pickable items whose icon (their own, or their group's) is not named
+    // are logged with their id and made unpickable.
+    void refuseItemsWithoutIcon();
     void setSceneVisible(const std::string& id, bool visible);
     void setSceneEnabled(const std::string& id, bool enabled);
     void setSceneModal(const std::string& id, bool modal);

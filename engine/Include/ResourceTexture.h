@@ -9,7 +9,8 @@ namespace qor {
 
 // A texture loaded from an image resource, optionally with a companion alpha
 // image (its red channel becomes the alpha) and a prepared 1-bit mask
-// resource (the id followed by "Bit").
+// resource (the id followed by "Bit"). An image that is missing or can't be
+// decoded is logged once and a placeholder is drawn in its place.
 class ResourceTexture : public Texture {
 public:
     struct Definition {
@@ -38,6 +39,8 @@ public:
 
 private:
     void releaseBytes();
+    // Logs the failure once; the image is never read again. Under mBytesMutex.
+    void markUnusable();
 
     // Guards the held bytes: prefetch may run on a worker thread.
     std::mutex mBytesMutex;
@@ -49,6 +52,8 @@ private:
     const char* mAlphaData = nullptr;
     std::uint32_t mAlphaSize = 0;
     bool mAlphaHeld = false;
+    // The image is missing or can't be decoded: a placeholder stands in.
+    bool mImageUnusable = false;
     std::string mMaskResourceId;
 };
 

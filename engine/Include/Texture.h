@@ -54,6 +54,9 @@ public:
     const std::uint8_t* getAlphaMask() const { return mAlphaMask; }
     std::uint32_t getAlphaMaskSize() const { return mAlphaMaskSize; }
 
+    // The placeholder's light squares.
+    static constexpr std::uint32_t PLACEHOLDER_COLOR = 0xFFFF00FFu;
+
     // Bytes a mask of this size needs (without the spare bytes).
     static std::uint32_t maskBytes(int width, int height);
 
@@ -66,6 +69,11 @@ protected:
     void readSize();
     // Builds the mask from the locked pixels into an owned array.
     bool computeAlphaMask();
+    // Drawn in place of an image that can't be made: a magenta and black
+    // checker of the declared texture size (8 x 8 when none is declared), so
+    // the sprite's cells map onto it as onto the image. 0 when the platform
+    // refuses it too.
+    TextureHandle createPlaceholder(Platform* device) const;
 
     PlatformHolder mPlatform;
     TextureHandle mHandle = 0;

@@ -251,7 +251,8 @@ bool ApplicationManager::failStartup(const std::string& reason)
     return false;
 }
 
-// The file in the per-user "debug" folder and stderr, both at "LogLevel".
+// The file in the per-user "debug" folder (the previous run's kept beside
+// it) and stderr, both at "LogLevel".
 void ApplicationManager::openLogSinks()
 {
     LogManager* log = LogManager::instance();
@@ -268,7 +269,7 @@ void ApplicationManager::openLogSinks()
         return;
     }
     const std::string path = folder + "/" + LOG_FILE_NAME;
-    if (log->attachFileAppender(path))
+    if (log->startLogFile(path))
         mLogFilePath = path;
     else
         QOR_LOG_WARN("The log file can't be written, path: " << path);
@@ -345,9 +346,12 @@ bool ApplicationManager::init()
     if (!platform->System_Initiate())
         return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
     registerEngineObjectTypes();
-    if (mApplication == nullptr || !mApplication->init())
+    if (mApplication == nullptr || !mApplication->init()) {
+        if (mApplication != nullptr && !mApplication->startupFailure().empty())
+            return failStartup(mApplication->startupFailure());
         return failStartup("the game's start-up failed" +
                            (mLogFilePath.empty() ? std::string() : " (see " + mLogFilePath + ")"));
+    }
     if (mEnableConsole) {
         ConsoleManager* console = ConsoleManager::instance();
         if (console == nullptr ||

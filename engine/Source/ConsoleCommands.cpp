@@ -100,28 +100,36 @@ void appendMatching(const std::string& partial, const std::string& name, std::ve
 
 void ConsoleManager::fillTables()
 {
+    // Each with the words it takes and what "help" says it does.
     mCommands = {
-        {"help", &ConsoleManager::cmdHelp},
-        {"clear", &ConsoleManager::cmdClear},
-        {"paiteminfo", &ConsoleManager::cmdPAItemInfo},
-        {"effectsinfo", &ConsoleManager::cmdEffectsInfo},
-        {"pataginfo", &ConsoleManager::cmdPATagInfo},
-        {"paitemtags", &ConsoleManager::cmdPAItemTags},
-        {"setpaitem", &ConsoleManager::cmdSetPAItem},
-        {"setpatag", &ConsoleManager::cmdSetPATag},
-        {"setpascene", &ConsoleManager::cmdSetPAScene},
-        {"listpascenes", &ConsoleManager::cmdListPAScenes},
-        {"listpaitems", &ConsoleManager::cmdListPAItems},
-        {"listpahints", &ConsoleManager::cmdListPAHints},
-        {"showfps", &ConsoleManager::cmdShowFps},
-        {"callback", &ConsoleManager::cmdCallback},
-        {"load", &ConsoleManager::cmdLoad},
-        {"save", &ConsoleManager::cmdSave},
-        {"setupdatemultiplier", &ConsoleManager::cmdSetUpdateMultiplier},
-        {"pickobject", &ConsoleManager::cmdPickObject},
-        {"setconsolealpha", &ConsoleManager::cmdSetConsoleAlpha},
-        {"showdebuginfo", &ConsoleManager::cmdShowDebugInfo},
-        {"setparticlerenderenabled", &ConsoleManager::cmdSetParticleRenderEnabled},
+        {"help", {&ConsoleManager::cmdHelp, "", "lists the commands and what they do"}},
+        {"clear", {&ConsoleManager::cmdClear, "", "empties the console"}},
+        {"paiteminfo", {&ConsoleManager::cmdPAItemInfo, "ITEM", "shows an item's properties"}},
+        {"effectsinfo", {&ConsoleManager::cmdEffectsInfo, "", "lists the running effects"}},
+        {"pataginfo", {&ConsoleManager::cmdPATagInfo, "TAG", "lists the items of a tag"}},
+        {"paitemtags", {&ConsoleManager::cmdPAItemTags, "ITEM", "lists the tags that hold an item"}},
+        {"setpaitem",
+         {&ConsoleManager::cmdSetPAItem, "ITEM PROPERTY VALUE...", "sets an item's property (without one: lists them)"}},
+        {"setpatag",
+         {&ConsoleManager::cmdSetPATag, "TAG PROPERTY VALUE...", "sets a property of every item of a tag"}},
+        {"setpascene",
+         {&ConsoleManager::cmdSetPAScene, "SCENE PROPERTY 0|1", "sets an adventure scene's property"}},
+        {"listpascenes", {&ConsoleManager::cmdListPAScenes, "", "lists the adventure scenes and their flags"}},
+        {"listpaitems", {&ConsoleManager::cmdListPAItems, "[SCENE]", "lists the items of a scene, or of all"}},
+        {"listpahints", {&ConsoleManager::cmdListPAHints, "[all|available]", "lists the hints"}},
+        {"showfps", {&ConsoleManager::cmdShowFps, "0|1", "shows or hides the frame rate"}},
+        {"callback", {&ConsoleManager::cmdCallback, "NAME [TEXT...]", "calls a named callback with the text"}},
+        {"load", {&ConsoleManager::cmdLoad, "[FILE]", "asks for a load of the game (FILE: from the debug folder)"}},
+        {"save", {&ConsoleManager::cmdSave, "[FILE]", "asks for a save of the game (FILE: into the debug folder)"}},
+        {"setupdatemultiplier",
+         {&ConsoleManager::cmdSetUpdateMultiplier, "N", "runs N game frames per step (speeds the game up)"}},
+        {"pickobject",
+         {&ConsoleManager::cmdPickObject, "0|1 [ALPHA]",
+          "clicks list the objects under the pointer, drags move them (ALPHA 1: by pixels)"}},
+        {"setconsolealpha", {&ConsoleManager::cmdSetConsoleAlpha, "ALPHA", "sets the console panel's alpha"}},
+        {"showdebuginfo", {&ConsoleManager::cmdShowDebugInfo, "0|1", "shows or hides the debug information"}},
+        {"setparticlerenderenabled",
+         {&ConsoleManager::cmdSetParticleRenderEnabled, "0|1", "draws the particles or not"}},
     };
     mItemProperties = {
         {"alpha", &ConsoleManager::itemAlpha},       {"blockpick", &ConsoleManager::itemBlockPick},
@@ -159,8 +167,12 @@ void ConsoleManager::fillTables()
 bool ConsoleManager::cmdHelp(const Words&)
 {
     print("Command List:");
-    for (const auto& entry : mCommands)
-        print(entry.first.c_str());
+    for (const auto& [name, command] : mCommands) {
+        std::string line = name;
+        if (*command.usage != '\0')
+            line += std::string(" ") + command.usage;
+        printf(line + " - " + command.summary);
+    }
     return true;
 }
 

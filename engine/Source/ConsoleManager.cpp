@@ -120,7 +120,15 @@ bool ConsoleManager::init(int keptLineLimit, int visibleLineCount, const char* f
         mLineTexts.push_back(text);
     }
 
+    Platform* platform = getPlatform();
+    const float width = platform != nullptr ? static_cast<float>(platform->intState(Platform::kScreenWidth)) : 0.0f;
+
     mInput.init(inputBackgroundSprite != nullptr ? inputBackgroundSprite : "");
+    // Placed by its top left corner like the panel, and as wide: its text
+    // starts at the box's corner, so a centred box put it off the screen.
+    mInput.setHotspot(0.0f, 0.0f);
+    mInput.setSize(width, mInput.getSize().y);
+    mInput.setTextOffset(INPUT_TEXT_MARGIN.x, INPUT_TEXT_MARGIN.y);
     mInput.setCharLimit(INPUT_CHAR_LIMIT);
     mInput.addIgnoreCharacters("\t");
     mInput.setEnterEnabled(true);
@@ -135,8 +143,6 @@ bool ConsoleManager::init(int keptLineLimit, int visibleLineCount, const char* f
 
     delete mBackground;
     mBackground = new Sprite(backgroundTextureId != nullptr ? backgroundTextureId : "");
-    Platform* platform = getPlatform();
-    const float width = platform != nullptr ? static_cast<float>(platform->intState(Platform::kScreenWidth)) : 0.0f;
     mBackground->setSize(width, static_cast<float>(mVisibleLineCount + 2) * mLineTexts.front()->getHeight());
     mBackground->setAlpha(transparency);
     mBackground->setHotspot(0.0f, 0.0f);
@@ -308,7 +314,7 @@ void ConsoleManager::executeCommand(const char* line)
         print("Command not found.");
     } else {
         words.erase(words.begin());
-        if (!(this->*found->second)(words))
+        if (!(this->*found->second.run)(words))
             print("Error processing command.");
     }
     print("");

@@ -7,9 +7,11 @@
 
 #include <log4cplus/consoleappender.h>
 #include <log4cplus/fileappender.h>
+#include <log4cplus/layout.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <atomic>
@@ -253,13 +255,39 @@ void LogManager::attachAppender(log4cplus::Appender* appender)
 bool LogManager::attachFileAppender(const std::string& path)
 {
     // Tried first: the library would only complain on stderr itself.
-    if (!std::ofstream(path, std::ios::trunc).is_open())
+    if (!std::ofstream(path, std::ios::app).is_open())
         return false;
     detachAppender(FILE_APPENDER_NAME);
-    auto* appender = new log4cplus::FileAppender(path, std::ios_base::trunc, true);
+    auto* appender = new log4cplus::FileAppender(path, std::ios_base::app, true);
+    log4cplus::SharedAppenderPtr shared(appender);
     appender->setName(FILE_APPENDER_NAME);
-    attachAppender(appender);
+    // A player's report reads better with the time of each line; the ring
+    // and the console keep the plain line.
+    appender->setLayout(std::make_unique<log4cplus::PatternLayout>(FILE_LINE_PATTERN));
+    ThreadManager::ScopedLock hold(LockId::Logging);
+    log4cplus::Logger::getInstance(ROOT_NAME).addAppender(shared);
     return true;
+}
+
+std::string LogManager::previousLogPath(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    return (file.parent_path() / (file.stem().string() + ".1" + file.extension().string())).string();
+}
+
+bool LogManager::startLogFile(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        std::filesystem::rename(path, previousLogPath(path), error);
+        if (error)
+            QOR_LOG_WARN("The previous log can't be kept, path: " << previousLogPath(path) << ", reason: "
+                                                                  << error.message());
+    }
+    // When the previous one stays in place the run starts a fresh file anyway.
+    if (!std::ofstream(path, std::ios::trunc).is_open())
+        return false;
+    return attachFileAppender(path);
 }
 
 void LogManager::attachStderrAppender()

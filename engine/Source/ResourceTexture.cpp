@@ -61,12 +61,29 @@ std::string ResourceTexture::alphaIdFor(const std::string& resourceId)
     return id;
 }
 
+void ResourceTexture::markUnusable()
+{
+    if (mImageUnusable)
+        return;
+    mImageUnusable = true;
+    QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
+}
+
 void ResourceTexture::prefetch()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
-    if (mImageHeld)
+    if (mImageHeld || mImageUnusable)
         return;
     mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
+    // A file that can't be read is not tried again by the next prefetch.
+    if (mImageHeld && (mImageData == nullptr || mImageSize == 0)) {
+        giveBack(mResourceId);
+        mImageHeld = false;
+        mImageData = nullptr;
+        mImageSize = 0;
+        markUnusable();
+        return;
+    }
     if (!mAlphaHeld)
         mAlphaHeld = holdResource(mAlphaResourceId, &mAlphaData, &mAlphaSize);
 }
@@ -92,11 +109,17 @@ TextureHandle ResourceTexture::createHandle()
         return 0;
     prefetch();
     std::lock_guard<std::mutex> guard(mBytesMutex);
+    // Known not to load: the image is not read again each frame, and the
+    // error was logged once.
+    if (mImageUnusable) {
+        mHandle = createPlaceholder(device);
+        return mHandle;
+    }
     TextureHandle image = 0;
     if (mImageData != nullptr && mImageSize != 0)
         image = device->loadTextureFromMemory(mImageData, mImageSize, false);
     if (image == 0)
-        QOR_LOG_ERROR("Can't create texture, resource: " << mResourceId);
+        markUnusable();
     if (mImageHeld)
         giveBack(mResourceId);
     mImageHeld = false;
@@ -148,7 +171,7 @@ TextureHandle ResourceTexture::createHandle()
             device->freeTexture(alpha);
         }
     }
-    mHandle = image;
+    mHandle = image != 0 ? image : createPlaceholder(device);
     return mHandle;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace qor {
 
@@ -47,6 +48,20 @@ void Texture::releaseUse()
         releaseHandle();
         mUseCount = 0;
     }
+}
+
+TextureHandle Texture::createPlaceholder(Platform* device) const
+{
+    constexpr int kMaxSide = 4096;
+    constexpr int kSquare = 16;
+    const int width = mTextureWidth > 0 ? std::min(mTextureWidth, kMaxSide) : 8;
+    const int height = mTextureHeight > 0 ? std::min(mTextureHeight, kMaxSide) : 8;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                ((x / kSquare + y / kSquare) % 2 == 0) ? PLACEHOLDER_COLOR : 0xFF000000u;
+    return device != nullptr ? device->createTextureFromPixels(pixels.data(), width, height) : 0;
 }
 
 void Texture::releaseHandle()

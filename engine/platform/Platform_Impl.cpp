@@ -1,9 +1,12 @@
 #include "Platform_Impl.h"
 
 #include "GlQuadRenderer.h"
+#include "LogManager.h"
+#include "WindowSystemSize.h"
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
@@ -22,6 +25,28 @@ public:
     std::uint64_t milliseconds() override { return SDL_GetTicks64(); }
     void sleep(std::uint32_t ms) override { SDL_Delay(ms); }
 };
+
+void logWaylandMessage(const char* format, va_list args)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    QOR_LOG_INFO("Wayland client: " << line);
+}
+
+// libwayland-client writes its complaints straight to stderr: SDL probing for
+// a compositor without XDG_RUNTIME_DIR would put a line of the library's
+// before ours. They go to the log instead. Looked up at run time: SDL brings
+// the library in, or has no Wayland and nothing prints.
+void routeWaylandMessagesToTheLog()
+{
+    using Handler = void (*)(const char*, va_list);
+    using SetHandler = void (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "wl_log_set_handler_client")))
+        set(&logWaylandMessage);
+}
 
 } // namespace
 
@@ -53,6 +78,7 @@ Platform_Impl::Platform_Impl()
     : mSystemClock(std::make_unique<SystemClock>())
 {
     mClock = mSystemClock.get();
+    routeWaylandMessagesToTheLog();
     mSdlVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!mSdlVideo)
         mVideoInitError = SDL_GetError();
@@ -150,7 +176,9 @@ void Platform_Impl::recomputeRatios()
 {
     int dw = mScreenWidth, dh = mScreenHeight;
     if (mWindow)
-        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+        realDrawableSize(&dw, &dh);
+    mDrawableWidth = dw;
+    mDrawableHeight = dh;
     mAreaX = mAreaY = 0;
     mAreaWidth = dw;
     mAreaHeight = dh;
@@ -191,6 +219,70 @@ void Platform_Impl::setDesktopSize(int width, int height)
     mDesktopOverride = true;
     mDesktopWidth = width;
     mDesktopHeight = height;
+}
+
+void Platform_Impl::setWindowSystemSize(std::function<void(int*, int*)> size)
+{
+    mWindowSystemSize = std::move(size);
+}
+
+void Platform_Impl::realDrawableSize(int* width, int* height) const
+{
+    if (mWindowSystemSize)
+        mWindowSystemSize(width, height);
+    else
+        windowSystemSize(mWindow, width, height);
+}
+
+void Platform_Impl::requestFullScreenCheck()
+{
+    mFullScreenCheckPending = !mWindowed;
+    mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
+    checkFullScreenTook();
+}
+
+void Platform_Impl::checkFullScreenTook()
+{
+    if (!mFullScreenCheckPending || !mWindow || mSceneActive)
+        return;
+    if (mWindowed) {
+        mFullScreenCheckPending = false;
+        return;
+    }
+    // Full screen covers the display the window is on.
+    int desktopWidth = mDesktopWidth, desktopHeight = mDesktopHeight;
+    SDL_DisplayMode display;
+    if (!mDesktopOverride && SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &display) == 0) {
+        desktopWidth = display.w;
+        desktopHeight = display.h;
+    }
+    int width = 0, height = 0;
+    realDrawableSize(&width, &height);
+    if (width <= 0 || height <= 0 || (width >= desktopWidth && height >= desktopHeight)) {
+        mFullScreenCheckPending = false;
+        return;
+    }
+    // A window manager may still be at it.
+    if (mClock->milliseconds() < mFullScreenCheckDue)
+        return;
+    mFullScreenCheckPending = false;
+    QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
+                                                            << "x" << desktopHeight
+                                                            << " desktop, the game goes on in that window");
+    // SDL's record of the window follows what it really is, so drawing, the
+    // pointer and the next Alt+Enter start from there.
+    mWindowed = true;
+    if (mDesktopOverride)
+        SDL_SetWindowBordered(mWindow, SDL_TRUE);
+    else
+        SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowSize(mWindow, width, height);
+    if (mRenderer) {
+        mRenderer->submit();
+        restoreGraphics();
+    } else {
+        recomputeRatios();
+    }
 }
 
 void Platform_Impl::setBoolState(int state, bool value)
@@ -553,6 +645,7 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     SDL_ShowWindow(mWindow);
+    requestFullScreenCheck();
 
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
@@ -712,6 +805,8 @@ bool Platform_Impl::pumpEvents()
     SDL_Event event;
     while (!mWindowClosed && SDL_PollEvent(&event))
         handleEvent(event);
+    if (!mWindowClosed)
+        checkFullScreenTook();
     return !mWindowClosed;
 }
 

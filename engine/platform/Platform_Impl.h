@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,6 +139,13 @@ public:
     // System_Initiate (the offscreen driver has one 1024 x 768 mode). Full
     // screen is then a borderless window covering it.
     void setDesktopSize(int width, int height);
+    // Stands in the window system's answer for the window's real size (a
+    // window that keeps its size whatever is asked, as under an X server
+    // without a window manager); empty asks the window system again.
+    void setWindowSystemSize(std::function<void(int* width, int* height)> size);
+    // How long a full-screen request may take before the window's real size
+    // is believed.
+    static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 1000;
 
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
@@ -194,6 +202,14 @@ private:
     // The window's mode: SDL's full screen on the display's desktop, a
     // borderless window over a stand-in desktop.
     void applyWindowMode(bool windowed);
+    // The drawable's size as the window system has it, which SDL's record
+    // may not be.
+    void realDrawableSize(int* width, int* height) const;
+    // A full-screen request waits for the window to reach the desktop's
+    // size; past the grace the game goes on in a window of the size it
+    // really has (no window manager carried the request out).
+    void requestFullScreenCheck();
+    void checkFullScreenTook();
 
     // Textures.
     TextureRecord* findTexture(TextureHandle texture);
@@ -236,6 +252,9 @@ private:
     bool mHasFocus = true;
     bool mMinimised = false;
     bool mDesktopOverride = false;
+    std::function<void(int*, int*)> mWindowSystemSize;
+    bool mFullScreenCheckPending = false;
+    std::uint64_t mFullScreenCheckDue = 0;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;
     PlatformCallback mFocusLostFunc = nullptr;
@@ -257,6 +276,8 @@ private:
     float mScreenToLogicalY = 1.0f;
     float mLogicalToScreenX = 1.0f;
     float mLogicalToScreenY = 1.0f;
+    int mDrawableWidth = 1024; // the window's real drawable, or the screen size before it
+    int mDrawableHeight = 768;
     int mAreaX = 0; // the game area in the drawable, real pixels
     int mAreaY = 0;
     int mAreaWidth = 1024;

@@ -327,9 +327,7 @@ void Platform_Impl::applyViewport(int x, int y, int width, int height, bool with
     int mx = 0, my = 0;
     if (withMargin)
         letterboxMargin(&mx, &my);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-    glViewport(x + mx, dh - (y + my) - height, width, height);
+    glViewport(x + mx, mDrawableHeight - (y + my) - height, width, height);
 }
 
 void Platform_Impl::selectTarget(PlatformRenderTarget* target)
@@ -668,10 +666,8 @@ std::vector<std::uint32_t> Platform_Impl::readTargetPixels(int x, int y, int wid
         glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
     std::vector<std::uint32_t> upside(pixels.size());
-    glReadPixels(x, dh - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upside.data());
+    glReadPixels(x, mDrawableHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upside.data());
     for (int row = 0; row < height; ++row)
         std::memcpy(&pixels[static_cast<std::size_t>(row) * width],
                     &upside[static_cast<std::size_t>(height - 1 - row) * width], sizeof(std::uint32_t) * width);
@@ -690,6 +686,8 @@ void Platform_Impl::switchMode(bool windowed)
     applyWindowMode(windowed);
     mColourDepth = 32;
     restoreGraphics();
+    if (!windowed)
+        requestFullScreenCheck();
 }
 
 void Platform_Impl::applyWindowMode(bool windowed)

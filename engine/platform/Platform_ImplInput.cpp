@@ -296,10 +296,9 @@ void Platform_Impl::updateCursorInside()
         mCursorInside = false;
         return;
     }
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    SDL_GetWindowSize(mWindow, &w, &h);
-    mCursorInside = x >= 0 && y >= 0 && x < w && y < h;
+    mCursorInside = x >= 0 && y >= 0 && x < mDrawableWidth && y < mDrawableHeight;
 }
 
 void Platform_Impl::mousePosition(float* x, float* y)
@@ -349,13 +348,16 @@ bool Platform_Impl::isKeyHeld(int key)
         break;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // SDL's modifier state counts too: it is what SDL_SetModState sets when
+    // input is synthesised, with no key going down.
+    const SDL_Keymod mods = SDL_GetModState();
     switch (key) {
     case 16:
-        return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+        return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT] || (mods & KMOD_SHIFT) != 0;
     case 17:
-        return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL] || (mods & KMOD_CTRL) != 0;
     case 18:
-        return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+        return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT] || (mods & KMOD_ALT) != 0;
     default:
         break;
     }

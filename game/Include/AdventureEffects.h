@@ -13,7 +13,8 @@ public:
     static constexpr const char* kPadlockUseItem = "EffectPadlockUseItem";
     // A new objective's text fades in.
     static constexpr const char* kObjectiveAppear = "EffectObjectiveAppear";
-    // A completed objective's strike-through fades in over its dimmed text.
+    // A completed objective's strike-through, as long as its text's first
+    // line, fades in over the text, dimmed but readable.
     static constexpr const char* kObjectiveDisappear = "EffectObjectiveDisappear";
     // An objective's text pulses.
     static constexpr const char* kObjectiveHint = "EffectObjectiveHint";

@@ -5,6 +5,8 @@
 #include "Platform.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qor {
 class Event;
@@ -41,6 +43,7 @@ public:
     bool onCloseRequest() override;
     void onGraphicsRestored() override;
     void onGameLoaded() override;
+    std::string startupFailure() const override { return mStartupFailure; }
 
     void setCanLoseFocus(bool value) { mCanLoseFocus = value; }
     void setIgnoreEscapeRequest(bool value) { mIgnoreEscapeRequest = value; }
@@ -61,6 +64,8 @@ public:
     // back to the menu. Never handled.
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
     bool isEffectsShown() const { return mEffectsShown; }
+    // The menu's "quit" button quits as the window's close button does.
+    static bool onQuitClicked(qor::EventReceiver* receiver, const qor::Event* event);
 
     // The sample menu scene, shown in place of the loading scene.
     void showMenuScene();
@@ -82,6 +87,12 @@ protected:
 
 private:
     void showFirstAdventureScene();
+    void leaveAdventure();
+    void requestQuit();
+    std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
+    // A scene the game cannot run without fails start-up when it can't load.
+    bool checkRequiredScene(const char* resourceId);
+    std::string mStartupFailure;
     bool mContinueRequested = false;
     bool mAdventureShown = false;
     void showEffectsScene(bool shown);

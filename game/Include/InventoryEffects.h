@@ -13,9 +13,9 @@ public:
     static void registerEffects();
     static void registerCallbacks();
     // Loads both scenes before the adventure layer looks for them; the bar
-    // stays hidden until `showBar`.
+    // stays hidden until `showBar`, and hides again with the adventure.
     static void loadScenes();
-    static void showBar();
+    static void showBar(bool shown);
     // Once per frame: the held item's scene shows only while an item is
     // held.
     static void update();

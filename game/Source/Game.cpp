@@ -7,6 +7,7 @@
 #include "ExpressionEvaluator.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
+#include "PAInventory.h"
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
@@ -31,6 +32,7 @@
 #include "SampleEffects.h"
 #include "InventoryEffects.h"
 #include "ResourceManager.h"
+#include "XmlReader.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
@@ -39,9 +41,12 @@
 #include "TextureRegistry.h"
 
 #include <SDL.h>
+#include <strings.h>
+#include <tinyxml.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +67,7 @@ constexpr std::uint32_t kMenuSceneLayer = 50;
 constexpr float kLoadingSeconds = 2.0f;
 constexpr const char* kPlayButton = "menu_play";
 constexpr const char* kEffectsButton = "menu_effects";
+constexpr const char* kQuitButton = "menu_quit";
 // The effects scene waits hidden under the menu until its button shows it.
 constexpr std::uint32_t kEffectsSceneLayer = 40;
 constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
@@ -99,7 +105,7 @@ Game::~Game()
     // The menu's scene may outlive the game in teardown.
     if (qor::Scene* menu = qor::SceneManager::instance() != nullptr ? qor::SceneManager::instance()->findById(kMenuScene)
                                                                    : nullptr) {
-        for (const char* id : {kPlayButton, kEffectsButton})
+        for (const char* id : {kPlayButton, kEffectsButton, kQuitButton})
             if (auto* button = dynamic_cast<qor::gui::Button*>(menu->findObject(id)))
                 button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     }
@@ -116,6 +122,8 @@ bool Game::init()
     const std::time_t now = std::time(nullptr);
     Random::instance()->seed(now > 0 ? static_cast<std::uint32_t>(now) : 0u);
     ResourceManager::instance()->loadResourceList();
+    if (!checkRequiredScene(kMenuScene))
+        return false;
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
@@ -177,6 +185,43 @@ bool Game::init()
     return true;
 }
 
+// Read and parsed once before anything else starts, so a broken file stops
+// start-up with its name and the parser's reason instead of leaving the
+// loading scene up for ever.
+bool Game::checkRequiredScene(const char* resourceId)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    const ResourceEntry* entry = resources != nullptr ? resources->findEntry(resourceId) : nullptr;
+    if (entry == nullptr) {
+        mStartupFailure = std::string("required scene ") + resourceId + " is not in the resource list";
+        return false;
+    }
+    const std::string file = entry->url;
+    std::uint32_t size = 0;
+    const char* data = resources->acquireResource(resourceId, &size);
+    if (data == nullptr) {
+        resources->releaseResource(resourceId);
+        mStartupFailure = "required scene file " + file + " cannot be read";
+        return false;
+    }
+    const std::string text(data, size); // resource bytes carry no terminator
+    resources->releaseResource(resourceId);
+    TiXmlDocument document;
+    if (!parseXmlDocument(document, text.c_str())) {
+        mStartupFailure = "required scene file " + file + " is not valid XML";
+        if (document.Error())
+            mStartupFailure += std::string(": ") + document.ErrorDesc() + " (line " +
+                               std::to_string(document.ErrorRow()) + ")";
+        return false;
+    }
+    const TiXmlElement* root = document.FirstChildElement();
+    if (root == nullptr || strcasecmp(root->Value(), "scene") != 0) {
+        mStartupFailure = "required scene file " + file + " has no \"scene\" root";
+        return false;
+    }
+    return true;
+}
+
 void Game::showMenuScene()
 {
     mMenuShown = true;
@@ -188,6 +233,8 @@ void Game::showMenuScene()
             play->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
         if (auto* effects = dynamic_cast<qor::gui::Button*>(menu->findObject(kEffectsButton)))
             effects->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onEffectsClicked);
+        if (auto* quit = dynamic_cast<qor::gui::Button*>(menu->findObject(kQuitButton)))
+            quit->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onQuitClicked);
         attachMenuOptions(menu);
         if (qor::Scene* loading = scenes->findById(kLoadingScene))
             scenes->removeScene(loading);
@@ -317,8 +364,19 @@ bool Game::onCloseRequest()
 {
     if (mIgnoreEscapeRequest)
         return false;
-    // Without the exit message box items the request quits at the next update.
+    requestQuit();
+    return false;
+}
+
+// Without the exit message box items a request quits at the next update.
+void Game::requestQuit()
+{
     setGameState(STATE_QUITTING);
+}
+
+bool Game::onQuitClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    static_cast<Game*>(receiver)->requestQuit();
     return false;
 }
 
@@ -333,20 +391,30 @@ void Game::showFirstAdventureScene()
     qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     if (scenes == nullptr || !scenes->isAllLoaded())
         return;
-    qor::pa::PAScene* first = scenes->getScene(kFirstAdventureScene);
-    if (first == nullptr || first->getEngineScene() == nullptr) {
-        QOR_LOG_ERROR("The first adventure scene is missing, scene: " << kFirstAdventureScene);
-        mContinueRequested = false;
-        return;
+    // Back from the menu, the scenes that were left show again.
+    std::vector<std::string> shown = std::move(mLeftScenes);
+    mLeftScenes.clear();
+    if (shown.empty())
+        shown.push_back(kFirstAdventureScene);
+    for (const std::string& id : shown) {
+        qor::pa::PAScene* scene = scenes->getScene(id);
+        if (scene == nullptr || scene->getEngineScene() == nullptr) {
+            QOR_LOG_ERROR("An adventure scene to show is missing, scene: " << id);
+            mContinueRequested = false;
+            return;
+        }
     }
     if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene)) {
         menu->setVisible(false);
         menu->setEnabled(false);
         menu->setReceiving(false);
     }
-    first->setVisible(true);
-    first->setEnabled(true);
-    InventoryEffects::showBar();
+    for (const std::string& id : shown) {
+        qor::pa::PAScene* scene = scenes->getScene(id);
+        scene->setVisible(true);
+        scene->setEnabled(true);
+    }
+    InventoryEffects::showBar(true);
     mAdventureShown = true;
     mContinueRequested = false;
 }
@@ -382,13 +450,45 @@ void Game::showEffectsScene(bool shown)
     mEffectsShown = shown;
 }
 
+// Leaves the adventure for the menu; "Play" brings back the scenes shown
+// now. A held item goes back to the inventory first, so nothing rides the
+// cursor over the menu.
+void Game::leaveAdventure()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
+    if (scenes == nullptr || menu == nullptr)
+        return;
+    if (qor::pa::PAInventory* inventory = adventure->getInventory(); inventory != nullptr && inventory->hasHeldItem())
+        inventory->releaseHeldItem(true);
+    mLeftScenes.clear();
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+            mLeftScenes.push_back(scene->getId());
+    for (const std::string& id : mLeftScenes) {
+        qor::pa::PAScene* scene = scenes->getScene(id);
+        scene->setVisible(false);
+        scene->setEnabled(false);
+    }
+    InventoryEffects::showBar(false);
+    menu->setVisible(true);
+    menu->setEnabled(true);
+    menu->setReceiving(true);
+    mAdventureShown = false;
+}
+
 bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
 {
-    // Escape leaves the effects scene for the menu; the in-game menu joins
-    // with the adventure layer. It never quits.
+    // Escape leaves the effects scene or the adventure for the menu. It
+    // never quits.
     auto* game = static_cast<Game*>(receiver);
     const auto* key = static_cast<const qor::KeyPressEvent*>(event);
-    if (key->mKey == kEscapeKey && game->mEffectsShown)
+    if (key->mKey != kEscapeKey)
+        return false;
+    if (game->mEffectsShown)
         game->showEffectsScene(false);
+    else if (game->mAdventureShown)
+        game->leaveAdventure();
     return false;
 }

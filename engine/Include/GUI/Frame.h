@@ -57,6 +57,8 @@ public:
     bool onMouseButtonDrag(const MouseButtonDragEvent* event) override;
     bool onKeyPress(const KeyPressEvent* event) override;
     bool onMouseWheel(const MouseWheelEvent* event) override;
+    // Keeps the pointer's place, so a scroll can find what it brought under it.
+    void updateHover(float x, float y) override;
     void fireMouseLeave(float x, float y) override;
     void onListenerAdded(TypeId type) override;
     void onListenerRemoved(TypeId type) override;
@@ -164,6 +166,10 @@ protected:
     void syncKeySubscriptions();
     template <class PointerEvent>
     bool forwardPointer(const PointerEvent& event);
+    bool dispatchToLayers(const Event& event);
+    // Content scrolled under a still pointer: the children hear a move to
+    // where it rests, so hovers follow the content.
+    void rehoverChildren();
     void copyLookTo(GraphicObject* piece, bool colour, bool render) const;
     void renderDecoration(float x, float y);
     void loadChildren(TiXmlElement* children);
@@ -179,6 +185,7 @@ protected:
     bool mDraggable = false;
     bool mDragging = false;
     Vector2 mDragAnchor;
+    Vector2 mPointer; // the last pointer position heard, in the parent's space
     bool mResizable = false;
     bool mHitTestContentOnly = false;
     std::uint32_t mScrollPolicy = 0;

@@ -134,7 +134,7 @@ bool Frame::forwardPointer(const PointerEvent& event)
     return handled;
 }
 
-bool Frame::dispatchToChildren(const Event& event)
+bool Frame::dispatchToLayers(const Event& event)
 {
     bool handled = false;
     // Nearest layer first; once one handled it, the rest only hear of it.
@@ -142,9 +142,37 @@ bool Frame::dispatchToChildren(const Event& event)
     for (auto it = mLayerReceivers.begin(); it != mLayerReceivers.end(); ++it)
         if (!it->second.empty() && dispatch(event, &it->second, nullptr, handled))
             handled = true;
+    return handled;
+}
+
+bool Frame::dispatchToChildren(const Event& event)
+{
+    const bool handled = dispatchToLayers(event);
     // Then the listeners of no layer: the scroll bars and their buttons.
     const bool other = dispatch(event, nullptr, &mAllReceivers, false);
     return !mTransparentPick && (handled || other);
+}
+
+void Frame::updateHover(float x, float y)
+{
+    mPointer = Vector2(x, y);
+    GraphicObject::updateHover(x, y);
+}
+
+void Frame::rehoverChildren()
+{
+    if (!mEnabled || !mHovered)
+        return;
+    EventFactory* factory = EventFactory::instance();
+    MouseMoveEvent* move = factory != nullptr ? factory->create<MouseMoveEvent>() : nullptr;
+    if (move == nullptr)
+        return;
+    move->mSender = this;
+    move->mPosition = toLocalPoint(mPointer.x, mPointer.y);
+    // The bars stay where they are, and one of them may be the scroll's
+    // sender: only the content hears it.
+    dispatchToLayers(*move);
+    factory->release(move);
 }
 
 void Frame::dragTo(const Vector2& pointer)
@@ -364,6 +392,8 @@ void Frame::scrollTo(std::uint32_t axis, float fraction)
             child->move(Vector2() - delta);
     mScrollOffset = mScrollOffset + delta;
     updateLayout();
+    if (delta.x != 0.0f || delta.y != 0.0f)
+        rehoverChildren();
 }
 
 void Frame::setScrollBars(ScrollBar* verticalBar, ScrollBar* horizontalBar)

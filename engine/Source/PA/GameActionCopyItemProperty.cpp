@@ -124,15 +124,13 @@ void GameActionCopyItemProperty::copy(PAItem& source, PAItem& destination) const
                 destination.setY(local.y);
         }
     }
-    if (mPickable) {
-        destination.mPickable = source.mPickable;
-        saving->markItemChanged(&destination);
-    }
+    if (mPickable)
+        destination.setPickable(source.mPickable);
     if (mAlpha) {
         saving->markItemChanged(&source);
         saving->markItemChanged(&destination);
         if (from != nullptr && to != nullptr)
-            to->setAlpha(from->getAlpha());
+            destination.setAlpha(from->getAlpha());
     }
 }
 

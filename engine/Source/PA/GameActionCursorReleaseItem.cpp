@@ -2,7 +2,6 @@
 
 #include "LogManager.h"
 #include "PAInventory.h"
-#include "PAItem.h"
 
 namespace qor::pa {
 
@@ -13,8 +12,7 @@ void GameActionCursorReleaseItem::execute()
     mRunning = false;
     mFinished = false;
     if (PAInventory* inventory = currentInventory())
-        if (const PAItem* held = inventory->getHeldItem())
-            inventory->releaseHeldItem(mInheritItemId.empty() || held->getIdString() != mInheritItemId);
+        inventory->releaseHeldItem(false);
     finish();
 }
 

@@ -89,21 +89,21 @@ void GameActionIncItemProperty::apply(PAItem* item) const
         else if (p.y != 0.0f)
             item->setY(cy + p.y);
     }
-    if (p.pickable != 0) {
-        item->mPickable = !item->mPickable;
-        mark();
-    }
+    if (p.pickable != 0)
+        item->setPickable(!item->mPickable);
     if (p.alpha != 0.0f) {
-        mark();
         if (object != nullptr)
-            object->setAlpha(object->getAlpha() + p.alpha);
+            item->setAlpha(object->getAlpha() + p.alpha);
+        else
+            mark();
     }
     if (p.state != 0)
         item->setState(add(item->mState, p.state));
     if (p.emit != 0) {
-        mark();
         if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
-            emitter->setEmitting(!emitter->isEmitting());
+            item->setEmitting(!emitter->isEmitting());
+        else
+            mark();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "LayeredContainer.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
+#include "MsgBoxLeaveListener.h"
 #include "PAFrameManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -20,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace qor::pa {
 namespace {
@@ -172,8 +174,11 @@ void GameActionMsgBox::execute()
         return;
     }
     PAManager* manager = PAManager::peekInstance();
-    if (PAFrameManager* frames = manager != nullptr ? manager->getFrameManager() : nullptr)
+    PAFrameManager* frames = manager != nullptr ? manager->getFrameManager() : nullptr;
+    if (frames != nullptr) {
         frames->mCurrentFrame = frame;
+        frames->dropLeaveListener(mFrameId); // this box takes the frame over
+    }
     mFramePositionBefore = frame->getPosition();
     frame->setPosition(mPosition);
     frame->setVisible(true);
@@ -224,9 +229,15 @@ void GameActionMsgBox::execute()
     } else if (buttonInUse) {
         mRunning = true;
     } else {
-        // Finished at once: the pool takes the box back now, so it keeps no
-        // listener that a later press could reach.
+        // Finished at once: the pool takes the box back now, so the press
+        // that still plays its leave effect is heard by a listener of its own.
         finish();
+        if (!mLeaveEffectId.empty() && mButtonControlId1.empty() && mButtonControlId2.empty() && frames != nullptr) {
+            auto listener =
+                std::make_unique<MsgBoxLeaveListener>(mFrameId, mEntryEffectId, mLeaveEffectId, mLeaveEffectParam);
+            if (listener->listenOn(frame->getScene()))
+                frames->keepLeaveListener(std::move(listener));
+        }
     }
     if (!mEntryEffectId.empty()) {
         EffectRegistry::instance()->playEffect4(mEntryEffectId.c_str(), kTag, frame, &mFramePositionBefore, &mPosition,

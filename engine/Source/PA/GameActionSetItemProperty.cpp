@@ -1,16 +1,13 @@
 #include "GameActionSetItemProperty.h"
 
-#include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "PASavingManager.h"
-#include "ParticleEmitter.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace qor::pa {
@@ -34,19 +31,17 @@ void GameActionSetItemProperty::load(TiXmlElement* element)
         return;
     mTargets.load(element);
     mProps.load(element);
-    if (const char* text = xmlChildText(element, "locationId"))
-        std::sscanf(text, "%d", &mLocationId);
-    if (const char* text = xmlChildText(element, "cursorId"))
-        mCursorId = text;
-    if (const char* text = xmlChildText(element, "sceneTooltipTextId"))
-        mSceneTooltipTextId = text;
-    if (const char* text = xmlChildText(element, "blockPick"))
-        std::sscanf(text, "%d", &mBlockPick);
-    if (const char* text = xmlChildText(element, "priority")) {
-        mPriorityGiven = true;
+    const XmlFieldReader reader(element);
+    reader.read("locationId", &mLocationId);
+    reader.read("cursorId", &mCursorId);
+    reader.read("sceneTooltipTextId", &mSceneTooltipTextId);
+    reader.read("blockPick", &mBlockPick);
+    // A priority with text is given, 0 when the text is no number.
+    const XmlFieldReader::Result priority = reader.read("priority", &mPriority);
+    if (priority == XmlFieldReader::Result::Unreadable)
         mPriority = 0;
-        std::sscanf(text, "%u", &mPriority);
-    }
+    if (priority == XmlFieldReader::Result::Read || priority == XmlFieldReader::Result::Unreadable)
+        mPriorityGiven = true;
 }
 
 void GameActionSetItemProperty::save(TiXmlElement* element)
@@ -84,10 +79,11 @@ void GameActionSetItemProperty::execute()
     finish();
 }
 
+// Every change goes through the item's setters, which mark it, fire its
+// property event where it has one, and keep what an unbound item cannot
+// hand to its object yet.
 void GameActionSetItemProperty::apply(PAItem* item) const
 {
-    auto mark = [item] { PASavingManager::instance()->markItemChanged(item); };
-    GraphicObject* object = item->peekGraphicObject();
     const ItemPropertyFields& p = mProps;
     if (p.visible != -1)
         item->setVisible(p.visible == 1);
@@ -107,36 +103,22 @@ void GameActionSetItemProperty::apply(PAItem* item) const
         item->setX(p.x);
     else if (p.y != kNotGiven)
         item->setY(p.y);
-    if (p.pickable != -1) {
-        item->mPickable = p.pickable == 1;
-        mark();
-    }
-    if (p.alpha != kNotGiven) {
-        mark();
-        if (object != nullptr)
-            object->setAlpha(p.alpha);
-    }
+    if (p.pickable != -1)
+        item->setPickable(p.pickable == 1);
+    if (p.alpha != kNotGiven)
+        item->setAlpha(p.alpha);
     if (mLocationId != -1)
         item->setLocationId(mLocationId);
     if (p.state != -1)
         item->setState(p.state);
-    if (p.emit != -1) {
-        mark();
-        if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
-            emitter->setEmitting(p.emit == 1);
-    }
-    if (!mCursorId.empty()) {
-        item->mCursorId = mCursorId;
-        mark();
-    }
+    if (p.emit != -1)
+        item->setEmitting(p.emit == 1);
+    if (!mCursorId.empty())
+        item->setCursorId(mCursorId.c_str());
     if (!mSceneTooltipTextId.empty())
         item->setSceneTooltipTextId(mSceneTooltipTextId.c_str());
-    if (mBlockPick != -1) {
-        item->mBlockPick = mBlockPick != 0;
-        if (object != nullptr)
-            object->setTransparentPick(mBlockPick == 0);
-        mark();
-    }
+    if (mBlockPick != -1)
+        item->setBlockPick(mBlockPick != 0);
     if (mPriorityGiven)
         item->setPriority(mPriority);
 }

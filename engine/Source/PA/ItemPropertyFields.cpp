@@ -3,25 +3,12 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
-
-#include <cstdio>
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 namespace {
 
 constexpr double kPi = 3.1415927410125732;
-
-void readInt(TiXmlElement* element, const char* name, std::int32_t* field)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%d", field);
-}
-
-void readFloat(TiXmlElement* element, const char* name, float* field)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%f", field);
-}
 
 } // namespace
 
@@ -36,22 +23,23 @@ void ItemPropertyFields::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    readInt(element, "visible", &visible);
-    readInt(element, "enabled", &enabled);
-    readInt(element, "locked", &locked);
-    readInt(element, "particleEnabled", &particleEnabled);
-    readInt(element, "particleVisible", &particleVisible);
-    readInt(element, "frame", &frame);
-    readInt(element, "layer", &layer);
+    const XmlFieldReader reader(element);
+    reader.read("visible", &visible);
+    reader.read("enabled", &enabled);
+    reader.read("locked", &locked);
+    reader.read("particleEnabled", &particleEnabled);
+    reader.read("particleVisible", &particleVisible);
+    reader.read("frame", &frame);
+    reader.read("layer", &layer);
     float degrees = 0.0f;
-    if (const char* text = xmlChildText(element, "rotation"); text != nullptr && std::sscanf(text, "%f", &degrees) == 1)
+    if (reader.read("rotation", &degrees) == XmlFieldReader::Result::Read)
         rotation = static_cast<float>(degrees * kPi / 180.0);
-    readFloat(element, "x", &x);
-    readFloat(element, "y", &y);
-    readInt(element, "pickable", &pickable);
-    readFloat(element, "alpha", &alpha);
-    readInt(element, "state", &state);
-    readInt(element, "emit", &emit);
+    reader.read("x", &x);
+    reader.read("y", &y);
+    reader.read("pickable", &pickable);
+    reader.read("alpha", &alpha);
+    reader.read("state", &state);
+    reader.read("emit", &emit);
 }
 
 void ItemPropertyFields::save(TiXmlElement* element, float unsetFloat, const std::int32_t* locationId) const

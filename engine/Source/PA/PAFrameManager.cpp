@@ -3,7 +3,11 @@
 #include "EventFactory.h"
 #include "FrameClosedEvent.h"
 
+#include <algorithm>
+
 namespace qor::pa {
+
+PAFrameManager::~PAFrameManager() = default;
 
 void PAFrameManager::raiseFrameClosedEvent()
 {
@@ -12,6 +16,27 @@ void PAFrameManager::raiseFrameClosedEvent()
         dispatch(event);
         factory->release(event);
     }
+}
+
+void PAFrameManager::dropSpent()
+{
+    // A spent listener may have stopped listening inside its own dispatch;
+    // it is freed here, on a later call, never under that dispatch.
+    std::erase_if(mLeaveListeners, [](const auto& listener) { return listener->isSpent(); });
+}
+
+void PAFrameManager::keepLeaveListener(std::unique_ptr<MsgBoxLeaveListener> listener)
+{
+    if (listener == nullptr)
+        return;
+    dropLeaveListener(listener->getFrameId());
+    mLeaveListeners.push_back(std::move(listener));
+}
+
+void PAFrameManager::dropLeaveListener(const std::string& frameId)
+{
+    dropSpent();
+    std::erase_if(mLeaveListeners, [&](const auto& listener) { return listener->getFrameId() == frameId; });
 }
 
 } // namespace qor::pa

@@ -46,6 +46,7 @@
 #include "TooltipManager.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
@@ -70,36 +71,14 @@ TagRegistry* tagRegistry()
     return manager != nullptr ? manager->getTagRegistry() : nullptr;
 }
 
-// A present child with text; a present child without text leaves a field
-// as it was, an absent one gives the field its default.
-bool childPresent(TiXmlElement* element, const char* name)
+// A present child without text (or with a value that cannot be read, which
+// the reader logs) leaves a field as it was; an absent one gives the field
+// its default.
+template <class T>
+void readField(const XmlFieldReader& reader, const char* name, T* field, T absent)
 {
-    return element->FirstChildElement(name) != nullptr;
-}
-
-void readBool(TiXmlElement* element, const char* name, bool* field, bool absent = false)
-{
-    if (!childPresent(element, name)) {
+    if (reader.read(name, field) == XmlFieldReader::Result::Absent)
         *field = absent;
-        return;
-    }
-    parseBool(xmlChildText(element, name), field); // unparsable text: unchanged
-}
-
-void readInt(TiXmlElement* element, const char* name, std::int32_t* field, std::int32_t absent)
-{
-    if (!childPresent(element, name)) {
-        *field = absent;
-        return;
-    }
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%d", field);
-}
-
-void readText(TiXmlElement* element, const char* name, std::string* field)
-{
-    if (const char* text = xmlChildText(element, name); text != nullptr && *text != '\0')
-        *field = text;
 }
 
 } // namespace
@@ -297,42 +276,42 @@ void PAItem::load(TiXmlElement* element)
         return;
     const char* id = xmlChildText(element, "id");
     mId = id != nullptr ? id : "";
-    readText(element, "propagateId", &mPropagateId);
-    readBool(element, "blockPick", &mBlockPick);
-    readInt(element, "groupNr", &mGroupNr, 0);
-    readInt(element, "state", &mState, 0);
-    readText(element, "groupItemId", &mGroupItemId);
-    readText(element, "cursorId", &mCursorId);
-    readBool(element, "allowHeldItemCursor", &mAllowHeldItemCursor);
-    readText(element, "iconSpriteId", &mIconSpriteId);
-    readInt(element, "iconFrame", &mIconFrame, 0);
-    if (const char* mode = xmlChildText(element, "iconFilterMode"); mode != nullptr && *mode != '\0')
-        mIconFilterMode = RenderPropertiesInterface::parseFilteringMode(mode);
-    readText(element, "inventoryBackSpriteId", &mInventoryBackSpriteId);
-    readText(element, "particleEmitterName", &mParticleEmitterName);
-    if (const char* spot = xmlChildText(element, "particleEmitterHostspot"))
-        std::sscanf(spot, "%f%f", &mParticleEmitterHotspot[0], &mParticleEmitterHotspot[1]);
-    readBool(element, "visible", &mVisible);
-    readBool(element, "enabled", &mEnabled);
-    readBool(element, "locked", &mLocked);
-    readBool(element, "lockedOr", &mLockedOr);
-    readBool(element, "showLock", &mShowLock);
-    readBool(element, "pickable", &mPickable);
-    readBool(element, "dontPickToInventory", &mDontPickToInventory);
-    readBool(element, "rotatable", &mRotatable);
-    readText(element, "sceneType", &mSceneType);
-    readText(element, "sceneTooltipTextId", &mSceneTooltipTextId);
-    readText(element, "inventoryTooltipTextId", &mInventoryTooltipTextId);
-    readBool(element, "showHint", &mShowHint);
-    readBool(element, "forceHint", &mForceHint);
-    readBool(element, "forceClue", &mForceClue);
-    readBool(element, "showDebugId", &mShowDebugId);
-    if (!childPresent(element, "priority"))
+    const XmlFieldReader reader(element);
+    reader.read("propagateId", &mPropagateId);
+    readField(reader, "blockPick", &mBlockPick, false);
+    readField(reader, "groupNr", &mGroupNr, 0);
+    readField(reader, "state", &mState, 0);
+    reader.read("groupItemId", &mGroupItemId);
+    reader.read("cursorId", &mCursorId);
+    readField(reader, "allowHeldItemCursor", &mAllowHeldItemCursor, false);
+    reader.read("iconSpriteId", &mIconSpriteId);
+    readField(reader, "iconFrame", &mIconFrame, 0);
+    reader.readEnum("iconFilterMode", &mIconFilterMode, &RenderPropertiesInterface::parseFilteringMode);
+    reader.read("inventoryBackSpriteId", &mInventoryBackSpriteId);
+    reader.read("particleEmitterName", &mParticleEmitterName);
+    Vector2 spot(mParticleEmitterHotspot[0], mParticleEmitterHotspot[1]);
+    if (reader.read("particleEmitterHostspot", &spot) == XmlFieldReader::Result::Read) {
+        mParticleEmitterHotspot[0] = spot.x;
+        mParticleEmitterHotspot[1] = spot.y;
+    }
+    for (auto [name, field] : {std::pair{"visible", &mVisible}, std::pair{"enabled", &mEnabled},
+                               std::pair{"locked", &mLocked}, std::pair{"lockedOr", &mLockedOr},
+                               std::pair{"showLock", &mShowLock}, std::pair{"pickable", &mPickable},
+                               std::pair{"dontPickToInventory", &mDontPickToInventory},
+                               std::pair{"rotatable", &mRotatable}})
+        readField(reader, name, field, false);
+    reader.read("sceneType", &mSceneType);
+    reader.read("sceneTooltipTextId", &mSceneTooltipTextId);
+    reader.read("inventoryTooltipTextId", &mInventoryTooltipTextId);
+    for (auto [name, field] : {std::pair{"showHint", &mShowHint}, std::pair{"forceHint", &mForceHint},
+                               std::pair{"forceClue", &mForceClue}, std::pair{"showDebugId", &mShowDebugId}})
+        readField(reader, name, field, false);
+    if (!reader.has("priority"))
         mPriority = defaultPriority();
-    else if (const char* text = xmlChildText(element, "priority"))
-        std::sscanf(text, "%u", &mPriority);
-    readText(element, "hintTextId", &mHintTextId);
-    readText(element, "userData", &mUserData);
+    else
+        reader.read("priority", &mPriority);
+    reader.read("hintTextId", &mHintTextId);
+    reader.read("userData", &mUserData);
 
     if (TiXmlElement* events = element->FirstChildElement("gameEvents")) {
         GameEventFactory* factory = GameEventFactory::instance();
@@ -439,6 +418,10 @@ void PAItem::applyPending()
         mSprite->setFrame(mPending.frameNumber);
     if (mPending.layer && mGraphicObject->getParent() != nullptr)
         mGraphicObject->getParent()->moveToLayer(mGraphicObject, static_cast<std::uint32_t>(mPending.layerNumber));
+    if (mPending.alpha)
+        mGraphicObject->setAlpha(mPending.alphaValue);
+    if (mPending.emitting && mParticleEmitter != nullptr)
+        mParticleEmitter->setEmitting(mPending.emittingValue);
     mPending = Pending();
 }
 
@@ -700,6 +683,48 @@ void PAItem::setShowDebugIds(bool shown)
     updateDebugText();
 }
 
+void PAItem::setPickable(bool pickable)
+{
+    mPickable = pickable;
+    mark();
+}
+
+void PAItem::setCursorId(const char* cursor)
+{
+    mCursorId = cursor != nullptr ? cursor : "";
+    mark();
+}
+
+void PAItem::setBlockPick(bool block)
+{
+    mBlockPick = block;
+    if (mGraphicObject != nullptr)
+        mGraphicObject->setTransparentPick(!block);
+    mark(); // binding hands the flag to the object
+}
+
+void PAItem::setAlpha(float alpha)
+{
+    if (mGraphicObject != nullptr) {
+        mGraphicObject->setAlpha(alpha);
+    } else {
+        mPending.alpha = true;
+        mPending.alphaValue = alpha;
+    }
+    mark();
+}
+
+void PAItem::setEmitting(bool emitting)
+{
+    if (mParticleEmitter != nullptr) {
+        mParticleEmitter->setEmitting(emitting);
+    } else if (mGraphicObject == nullptr) {
+        mPending.emitting = true;
+        mPending.emittingValue = emitting;
+    }
+    mark();
+}
+
 // ---- padlock and input events ----------------------------------------------------------
 
 void PAItem::showPadlock()
@@ -842,30 +867,28 @@ void PAItem::saveState(TiXmlElement* element)
 
 void PAItem::restore(TiXmlElement* element)
 {
-    readInt(element, "state", &mState, 0);
-    readBool(element, "visible", &mVisible);
-    readBool(element, "enabled", &mEnabled);
-    readBool(element, "locked", &mLocked);
-    readBool(element, "pickable", &mPickable);
-    if (!childPresent(element, "priority"))
+    const XmlFieldReader reader(element);
+    readField(reader, "state", &mState, 0);
+    for (auto [name, field] : {std::pair{"visible", &mVisible}, std::pair{"enabled", &mEnabled},
+                               std::pair{"locked", &mLocked}, std::pair{"pickable", &mPickable}})
+        readField(reader, name, field, false);
+    if (!reader.has("priority"))
         mPriority = defaultPriority();
-    else if (const char* text = xmlChildText(element, "priority"))
-        std::sscanf(text, "%u", &mPriority);
-    readBool(element, "blockPick", &mBlockPick);
-    if (const char* text = xmlChildText(element, "groupNr"))
-        std::sscanf(text, "%d", &mGroupNr);
-    if (const char* text = xmlChildText(element, "rotation"); text != nullptr && std::sscanf(text, "%f", &mRotation) == 1) {
+    else
+        reader.read("priority", &mPriority);
+    readField(reader, "blockPick", &mBlockPick, false);
+    reader.read("groupNr", &mGroupNr);
+    if (reader.read("rotation", &mRotation) == XmlFieldReader::Result::Read) {
         mHeldRotation = mRotation;
         mPending.rotation = true; // the object takes it when the item binds again
     }
-    if (const char* text = xmlChildText(element, "locationId"))
-        std::sscanf(text, "%d", &mLocationId);
+    reader.read("locationId", &mLocationId);
     mCursorId.clear();
     mSceneTooltipTextId.clear();
     mUserData.clear();
-    readText(element, "cursorId", &mCursorId);
-    readText(element, "sceneTooltipTextId", &mSceneTooltipTextId);
-    readText(element, "userData", &mUserData);
+    reader.read("cursorId", &mCursorId);
+    reader.read("sceneTooltipTextId", &mSceneTooltipTextId);
+    reader.read("userData", &mUserData);
     if (TagRegistry* tags = tagRegistry())
         tags->removeItemFromAllTags(this);
     if (TiXmlElement* tags = element->FirstChildElement("tags")) {
@@ -888,9 +911,8 @@ void PAItem::loadState(TiXmlElement* element)
     if (events == nullptr || receivers == nullptr)
         return;
     for (TiXmlElement* e = events->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        int id = 0;
-        const char* text = xmlChildText(e, "evId");
-        if (text == nullptr || std::sscanf(text, "%d", &id) != 1)
+        std::int32_t id = 0;
+        if (XmlFieldReader(e).read("evId", &id) != XmlFieldReader::Result::Read)
             continue;
         if (GameEventReceiver* receiver = receivers->getReceiver(id))
             receiver->loadState(e);

@@ -214,7 +214,9 @@ void PAObjectiveList::layout()
             const std::size_t column = i / lines;
             if (column < mColumnPositions.size()) {
                 x = mColumnPositions[column].x;
-                y = mColumnPositions[column].y + static_cast<float>((i - column * lines) * mLineSpacing);
+                // Signed: a negative spacing stacks the lines upwards.
+                const auto row = static_cast<std::int64_t>(i - column * lines);
+                y = mColumnPositions[column].y + static_cast<float>(row * mLineSpacing);
             }
         }
         Objective& objective = mObjectives[i];

@@ -16,24 +16,13 @@
 #include "StringHelpers.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
-
-bool readInt(TiXmlElement* element, const char* name, int* value)
-{
-    const char* text = xmlChildText(element, name);
-    return text != nullptr && std::sscanf(text, "%d", value) == 1;
-}
-
-void readFlag(TiXmlElement* element, const char* name, bool* value)
-{
-    parseBool(xmlChildText(element, name), value);
-}
 
 GameEventManager* gameEvents()
 {
@@ -82,21 +71,19 @@ bool PAScene::load(TiXmlElement* element)
         return false;
     }
     mId = id;
-    if (!readInt(element, "layer", &mLayer)) {
+    const XmlFieldReader reader(element);
+    if (reader.read("layer", &mLayer) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Adventure scene without a layer, skipped, scene: " << mId);
         return false;
     }
-    readInt(element, "logicLayer", &mLogicLayer);
-    if (const char* text = xmlChildText(element, "resourceId"))
-        mResourceId = text;
-    if (const char* text = xmlChildText(element, "type"))
-        mType = text;
-    if (const char* text = xmlChildText(element, "objectiveListId"))
-        mObjectiveListId = text;
-    readFlag(element, "saveState", &mSaveState);
-    readFlag(element, "XQ", &mExtendedEdition);
-    readFlag(element, "showHintClue", &mShowHintClue);
-    readFlag(element, "exclusive", &mExclusive);
+    reader.read("logicLayer", &mLogicLayer);
+    reader.read("resourceId", &mResourceId);
+    reader.read("type", &mType);
+    reader.read("objectiveListId", &mObjectiveListId);
+    reader.read("saveState", &mSaveState);
+    reader.read("XQ", &mExtendedEdition);
+    reader.read("showHintClue", &mShowHintClue);
+    reader.read("exclusive", &mExclusive);
 
     GameEventManager* events = gameEvents();
     if (events != nullptr) {
@@ -361,7 +348,7 @@ void PAScene::saveState(TiXmlElement* element) const
     TiXmlElement engine("scene");
     mEngineScene->save(&engine);
     element->InsertEndChild(engine);
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     xmlAddChildText(element, "layer", formatInt(mLayer));
     writeSwitches(element, mEngineScene);
     TiXmlElement items("items");
@@ -380,7 +367,7 @@ void PAScene::saveUnreachable(TiXmlElement* element) const
     xmlSetName(element, "scene");
     if (mEngineScene == nullptr)
         return;
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     xmlAddChildText(element, "reachable", "0");
 }
 
@@ -389,7 +376,7 @@ void PAScene::saveStateWithoutItems(TiXmlElement* element) const
     if (element == nullptr || mEngineScene == nullptr)
         return;
     xmlSetName(element, "scene");
-    xmlAddChildText(element, "id", mEngineScene->getId());
+    xmlAddChildText(element, "id", mId.c_str());
     if (!reachable(mEngineScene)) {
         xmlAddChildText(element, "reachable", "0");
         return;
@@ -412,8 +399,6 @@ void PAScene::loadState(TiXmlElement* element)
     for (const auto& entry : mItems)
         entry.second->unbind();
     // Deleted after the scene manager's next update, never under its walk.
-    if (Scene* old = scenes->findById(mId.c_str()))
-        scenes->removeScene(old);
     if (mEngineScene != nullptr && scenes->LayeredContainer<Scene>::contains(mEngineScene))
         scenes->removeScene(mEngineScene);
     mEngineScene = scenes->createScene(engine, static_cast<std::uint32_t>(mLayer), 2);
@@ -422,7 +407,9 @@ void PAScene::loadState(TiXmlElement* element)
         return;
     }
     mEngineSceneFailed = false;
-    mEngineScene->setId(mId.c_str());
+    // Still named after its resource, as before the restore: effects and
+    // lookups by that name find it whatever was loaded.
+    mEngineScene->setId(mResourceId.c_str());
     applyState(element);
     if (TiXmlElement* items = element->FirstChildElement("items"))
         for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement())
@@ -434,8 +421,10 @@ void PAScene::applyState(TiXmlElement* element)
 {
     if (element == nullptr || mEngineScene == nullptr)
         return;
+    const XmlFieldReader reader(element);
+    constexpr auto kRead = XmlFieldReader::Result::Read;
     bool flag = true;
-    if (parseBool(xmlChildText(element, "reachable"), &flag)) {
+    if (reader.read("reachable", &flag) == kRead) {
         PASavingManager* saving = PASavingManager::instance();
         saving->setSavingEnabled(true);
         setReachable(flag);
@@ -446,13 +435,13 @@ void PAScene::applyState(TiXmlElement* element)
             return;
         }
     }
-    if (parseBool(xmlChildText(element, "visible"), &flag))
+    if (reader.read("visible", &flag) == kRead)
         mEngineScene->setVisible(flag);
-    if (parseBool(xmlChildText(element, "enabled"), &flag)) {
+    if (reader.read("enabled", &flag) == kRead) {
         mEngineScene->setEnabled(flag);
         mEngineScene->setReceiving(flag);
     }
-    if (parseBool(xmlChildText(element, "modal"), &flag))
+    if (reader.read("modal", &flag) == kRead)
         mEngineScene->setModal(flag);
 }
 

@@ -77,6 +77,9 @@ std::unique_ptr<XmlDocumentHandle> PASceneManager::readXmlResource(const char* r
         QOR_LOG_ERROR("Resource is not XML, id: " << resourceId);
         return nullptr;
     }
+    // Named after its file, so a value the loaders cannot read names it.
+    if (const ResourceEntry* entry = resources->findEntry(resourceId))
+        document->document->SetValue(entry->url);
     return document;
 }
 
@@ -283,6 +286,7 @@ void PASceneManager::update()
         return;
     if (!mGroupsComputed) {
         computeGroupSizes();
+        refuseItemsWithoutIcon();
         mGroupsComputed = true;
     }
     for (int n = 0; n < kScenesPerUpdate && mBound < mJobs.size(); ++n)
@@ -431,6 +435,33 @@ void PASceneManager::computeGroupSizes()
     for (const auto& [group, count] : counts)
         if (PAItem* item = findItem(group.c_str(), false))
             item->mGroupNr = count;
+}
+
+// What a pick puts into the inventory is shown by its icon: the item's own,
+// or its group's for a piece. Without one the slot would stay empty, so such
+// an item is refused here, once every scene is known, and stays unpickable.
+void PASceneManager::refuseItemsWithoutIcon()
+{
+    for (const auto& entry : mScenesById)
+        for (const auto& [id, item] : entry.second->getItems()) {
+            if (!item->mPickable)
+                continue;
+            if (item->mGroupItemId.empty()) {
+                if (item->getIconSpriteId().empty()) {
+                    QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
+                    item->mPickable = false;
+                }
+                continue;
+            }
+            const PAItem* group = findItem(item->mGroupItemId.c_str(), false);
+            if (group == nullptr || group->getIconSpriteId().empty()) {
+                QOR_LOG_ERROR("Pickable item's group "
+                              << (group == nullptr ? "does not exist" : "names no icon")
+                              << ", made unpickable, item: " << item->getIdString()
+                              << ", group: " << item->mGroupItemId);
+                item->mPickable = false;
+            }
+        }
 }
 
 void PASceneManager::setSceneVisible(const std::string& id, bool visible)

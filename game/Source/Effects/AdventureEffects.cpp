@@ -8,6 +8,7 @@
 #include "GraphicObject.h"
 #include "PAItemPadLock.h"
 #include "Sprite.h"
+#include "Text.h"
 
 #include <vector>
 
@@ -117,11 +118,25 @@ qor::ActionGraph* buildObjectiveAppear(const char* runName, EffectRegistry::Argu
     return steps.graph();
 }
 
+// The list dims a completed text to 0.15, too faint to read on any
+// backing; it stays dimmed, but readable.
+constexpr float kCompletedTextAlpha = 0.6f;
+
 qor::ActionGraph* buildObjectiveDisappear(const char* runName, EffectRegistry::Arguments* arguments)
 {
+    auto* text = dynamic_cast<qor::Text*>(static_cast<GraphicObject*>(effectArgument(arguments, 1)));
     auto* strike = static_cast<GraphicObject*>(effectArgument(arguments, 2));
     if (strike == nullptr)
         return nullptr;
+    if (text != nullptr) {
+        text->setAlpha(kCompletedTextAlpha);
+        // The strike picture's line runs from its middle (laid on the
+        // text's start) to its right edge: stretched to twice the first
+        // line's width, it ends where the text does.
+        const float half = 0.5f * strike->getWidth();
+        if (half > 0.0f)
+            strike->setScale(text->getTextWidth(false) / half, strike->getScaleY());
+    }
     qor::ActionManager::instance()->finishCategory(runName);
     EffectSteps steps(runName);
     fadeIn(steps, strike, 0.4f);

@@ -136,11 +136,11 @@ void InventoryEffects::loadScenes()
     loadScene(kHoldItemScene, kHoldItemSceneLayer);
 }
 
-void InventoryEffects::showBar()
+void InventoryEffects::showBar(bool shown)
 {
     if (qor::Scene* bar = qor::SceneManager::instance()->findById(kInventoryScene)) {
-        bar->setVisible(true);
-        bar->setEnabled(true);
+        bar->setVisible(shown);
+        bar->setEnabled(shown);
     }
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Vector2.h"
+
+#include <cstdint>
+#include <string>
+
+class TiXmlElement;
+
+namespace qor {
+
+// Reads an element's fields, each the text of a child element of that name,
+// the one way loaders read them. Numbers are read as sscanf reads "%d", "%u"
+// and "%f" (so "12" is a float and "12px" the integer 12), flags by
+// parseBool ("true"/"false" in any case, or an integer), vectors as
+// "%f %f", enumerations through the class's name parser (a negative answer
+// is an unknown name), strings as they stand.
+//
+// A field is written only when its child holds a readable value; otherwise
+// it keeps what it had, its default. An absent child, or one without text,
+// is normal for an optional field and logged (as missing) for a required
+// one. A present value that cannot be read is logged once, at error level,
+// naming the element, the value and the file.
+class XmlFieldReader {
+public:
+    enum class Need { Optional, Required };
+    enum class Result {
+        Absent,     // no such child
+        Empty,      // the child holds no text (or only blanks)
+        Read,       // the field took the value
+        Unreadable, // logged; the field kept its value
+    };
+    // Answers a name's number, or a negative number for a name it does not
+    // know (the shape of the classes' parse functions).
+    using EnumParser = std::int32_t (*)(const char* name);
+
+    // The file is the name of the element's document (loaders name the
+    // documents of the files they parse) unless one is given here.
+    explicit XmlFieldReader(const TiXmlElement* element, const char* file = nullptr);
+
+    Result read(const char* name, std::int32_t* value, Need need = Need::Optional) const;
+    Result read(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
+    Result read(const char* name, float* value, Need need = Need::Optional) const;
+    Result read(const char* name, bool* value, Need need = Need::Optional) const;
+    Result read(const char* name, std::string* value, Need need = Need::Optional) const;
+    Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
+    Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
+
+    // An optional field with a default: `fallback` unless the child holds a
+    // readable value.
+    template <class T>
+    Result read(const char* name, T* value, const T& fallback) const
+    {
+        *value = fallback;
+        return read(name, value);
+    }
+
+    // Whether the child is there at all, text or not.
+    bool has(const char* name) const;
+    const char* getFile() const { return mFile.c_str(); }
+
+private:
+    // The child's text, with the result for the cases where there is none.
+    const char* text(const char* name, Need need, Result* result) const;
+    Result unreadable(const char* name, const char* text, const char* kind) const;
+
+    const TiXmlElement* mElement;
+    std::string mFile;
+};
+
+} // namespace qor

@@ -1,0 +1,9 @@
+#pragma once
+
+struct SDL_Window;
+
+// The window's size in pixels as its window system has it. SDL's own record
+// can be only what it asked for: under an X server without a window manager
+// a full-screen request is never carried out, yet SDL reports the desktop's
+// size. Elsewhere SDL's drawable size is the real one.
+void windowSystemSize(SDL_Window* window, int* width, int* height);
