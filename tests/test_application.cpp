@@ -1029,7 +1029,7 @@ TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
     const std::vector<std::string> seen = lines(run.err);
     ASSERT_EQ(seen.size(), 1u) << run.err;
     EXPECT_TRUE(std::regex_match(seen[0], std::regex("varnhold: required scene file data/scenes/menu\\.xml is not "
-                                                     "valid XML: .+ \\(line " + line + "\\)")))
+                                                     "valid XML: .+ \\(line " + line + ", column [0-9]+\\)")))
         << seen[0];
     EXPECT_EQ(run.out, "");
 }

@@ -22,6 +22,10 @@ struct XmlError {
 // name met twice is a file repeated or a second root all the same.
 enum class XmlRoots { One, Distinct };
 
+// Who says that a document was refused: the parser's error line, or the
+// caller alone (a start-up failure is one line of the caller's own).
+enum class XmlReport { Log, ByCaller };
+
 // The registry loaders' XML front end: one document and a cursor over its
 // elements. Only one document can be read at a time, on the main thread; a
 // loader resets the reader before any other loader may use it. Element names
@@ -107,9 +111,11 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 // one; TinyXML itself stops quietly at trailing bytes and takes any number of
 // roots. False when refused or when TinyXML reports an error (the document
 // then holds nothing), with an error line giving the reason, `source` (the
-// file, when given), the line and the column, also put in `error`.
+// file, when given), the line and the column, also put in `error` (no line
+// with XmlReport::ByCaller).
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source = nullptr,
-                      XmlError* error = nullptr, XmlRoots roots = XmlRoots::One);
+                      XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
+                      XmlReport report = XmlReport::Log);
 
 // A new document parsed from the text by parseXmlDocument, or null when it is
 // refused.

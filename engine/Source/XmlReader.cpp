@@ -490,8 +490,9 @@ std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* so
 }
 
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source, XmlError* error,
-                      XmlRoots roots)
+                      XmlRoots roots, XmlReport report)
 {
+    const bool logged = report == XmlReport::Log;
     XmlError ignored;
     if (error == nullptr)
         error = &ignored;
@@ -509,9 +510,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
                         ", attributes: " + std::to_string(MAX_XML_ATTRIBUTES);
         error->line = line;
         error->column = 1;
-        if (source != nullptr)
+        if (logged && source != nullptr)
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", file: " << source << ", line: " << line);
-        else
+        else if (logged)
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
     }
@@ -526,7 +527,8 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         error->line = document.ErrorRow();
         error->column = document.ErrorCol();
         document.Clear();
-        logRefusal("XML document does not parse: ", *error, source);
+        if (logged)
+            logRefusal("XML document does not parse: ", *error, source);
         return false;
     }
     const char* reason = nullptr;
@@ -535,7 +537,8 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         error->reason = reason;
         locate(padded.data(), at, error);
         document.Clear();
-        logRefusal("XML document refused: ", *error, source);
+        if (logged)
+            logRefusal("XML document refused: ", *error, source);
         return false;
     }
     return true;

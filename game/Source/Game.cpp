@@ -207,11 +207,10 @@ bool Game::checkRequiredScene(const char* resourceId)
     const std::string text(data, size); // resource bytes carry no terminator
     resources->releaseResource(resourceId);
     TiXmlDocument document;
-    if (!parseXmlDocument(document, text.c_str())) {
-        mStartupFailure = "required scene file " + file + " is not valid XML";
-        if (document.Error())
-            mStartupFailure += std::string(": ") + document.ErrorDesc() + " (line " +
-                               std::to_string(document.ErrorRow()) + ")";
+    XmlError error;
+    if (!parseXmlDocument(document, text.c_str(), file.c_str(), &error, XmlRoots::One, XmlReport::ByCaller)) {
+        mStartupFailure = "required scene file " + file + " is not valid XML: " + error.reason + " (line " +
+                          std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
         return false;
     }
     const TiXmlElement* root = document.FirstChildElement();
