@@ -1128,4 +1128,55 @@ TEST(SavedFormNames, TheTableCoversEveryElementName)
     EXPECT_EQ(savedForms().size(), namedSetups().size());
 }
 
+// A saved field that is there but cannot be read keeps the node's default
+// and is logged once, naming the element, the value and the file; an absent
+// field is silent.
+TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
+{
+    struct Case {
+        const char* xml;
+        const char* logged;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<action-visible><visible>maybe</visible><object-scene-id>SCN_main</object-scene-id>"
+         "<object-id>hero</object-id></action-visible>",
+         "element: action-visible/visible, value: \"maybe\", file: saved.xml", "<visible>0</visible>"},
+        {"<action-rotate-to><target-rotation>left</target-rotation><object-scene-id>SCN_main</object-scene-id>"
+         "<object-id>hero</object-id></action-rotate-to>",
+         "element: action-rotate-to/target-rotation, value: \"left\", file: saved.xml",
+         "<target-rotation>0.000</target-rotation>"},
+        {"<action-stop-sound-group><sound-group>some</sound-group></action-stop-sound-group>",
+         "element: action-stop-sound-group/sound-group, value: \"some\", file: saved.xml",
+         "<sound-group>0</sound-group>"},
+        {"<action-move-item><translation>3</translation><item-id>item1</item-id></action-move-item>",
+         "element: action-move-item/translation, value: \"3\", file: saved.xml",
+         "<translation>0.000 0.000</translation>"},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument doc("saved.xml");
+        doc.Parse(c.xml);
+        ActionNode* node = factory()->createByName(doc.RootElement()->Value());
+        ASSERT_NE(node, nullptr) << c.xml;
+        const int before = countLogged("Unreadable");
+        ASSERT_TRUE(node->loadState(doc.RootElement())) << c.xml;
+        EXPECT_EQ(countLogged(c.logged), 1) << c.xml;
+        EXPECT_EQ(countLogged("Unreadable"), before + 1) << c.xml;
+        TiXmlElement saved("x");
+        node->saveState(&saved);
+        EXPECT_NE(print(saved).find(c.kept), std::string::npos) << print(saved);
+        factory()->release(node);
+    }
+
+    // Absent fields: nothing to say.
+    TiXmlDocument doc("saved.xml");
+    doc.Parse("<action-visible><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id>"
+              "</action-visible>");
+    ActionNode* node = factory()->createByName("action-visible");
+    const int before = countLogged("Unreadable");
+    ASSERT_TRUE(node->loadState(doc.RootElement()));
+    EXPECT_EQ(countLogged("Unreadable"), before);
+    factory()->release(node);
+}
+
 } // namespace
