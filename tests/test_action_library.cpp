@@ -1007,6 +1007,22 @@ TEST_F(FaultTest, RotateAroundAFullTurnComesBackAndSizeLeavesStillAxes)
     EXPECT_FLOAT_EQ(hero()->getHeight(), 66.0f);
 }
 
+// The actions on items hold them as the action library's item interface; they
+// still answer for the item's own address, which deleting code passes.
+TEST_F(FaultTest, ItemActionsReferToTheItemItself)
+{
+    qor::pa::PAItem* item = &standInItem();
+    for (const char* name : {"action-enable-pa-item", "action-pa-rotate-to", "action-move-item"}) {
+        ActionNode* node = factory()->createByName(name);
+        namedSetups().at(name).setup(node, *this);
+        const auto* watch = dynamic_cast<const ActionTargetWatch*>(node);
+        ASSERT_NE(watch, nullptr) << name;
+        EXPECT_TRUE(watch->refersTo(static_cast<const void*>(item))) << name;
+        EXPECT_FALSE(watch->refersTo(static_cast<const void*>(hero()))) << name;
+        factory()->release(node);
+    }
+}
+
 // ---- saved forms --------------------------------------------------------------------
 
 // The text each element name saves, set up as in the round trip and saved
