@@ -6,8 +6,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-
 namespace qor {
 namespace {
 
@@ -74,10 +72,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, std::int32_t* valu
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    int read = 0;
-    if (std::sscanf(t, "%d", &read) != 1)
+    if (!parseInt(t, value))
         return unreadable(name, t, "integer");
-    *value = read;
     return Result::Read;
 }
 
@@ -87,10 +83,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, std::uint32_t* val
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    unsigned read = 0;
-    if (std::sscanf(t, "%u", &read) != 1)
+    if (!parseUInt(t, value))
         return unreadable(name, t, "unsigned integer");
-    *value = read;
     return Result::Read;
 }
 
@@ -100,10 +94,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, float* value, Need
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    float read = 0.0f;
-    if (std::sscanf(t, "%f", &read) != 1)
+    if (!parseFloat(t, value))
         return unreadable(name, t, "number");
-    *value = read;
     return Result::Read;
 }
 
@@ -113,10 +105,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, bool* value, Need 
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    bool read = false;
-    if (!parseBool(t, &read))
+    if (!parseBool(t, value))
         return unreadable(name, t, "flag");
-    *value = read;
     return Result::Read;
 }
 
@@ -139,11 +129,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, Vector2* value, Ne
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    float x = 0.0f;
-    float y = 0.0f;
-    if (std::sscanf(t, "%f %f", &x, &y) != 2)
+    if (!parseFloatPair(t, &value->x, &value->y))
         return unreadable(name, t, "pair of numbers");
-    *value = Vector2(x, y);
     return Result::Read;
 }
 
