@@ -55,6 +55,9 @@ public:
         return read(name, value);
     }
 
+    // Whether the data gave the field a value, readable or not.
+    static bool isGiven(Result result) { return result == Result::Read || result == Result::Unreadable; }
+
     // Whether the child is there at all, text or not.
     bool has(const char* name) const;
     const char* getFile() const { return mFile.c_str(); }
