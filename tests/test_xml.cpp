@@ -519,6 +519,11 @@ std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldRe
         *result = reader.read("f", &v, need);
         return std::to_string(v.x) + " " + std::to_string(v.y);
     }
+    if (k == "numbers") {
+        float v[3] = {1, 2, 3};
+        *result = reader.readNumbers("f", v, 3, nullptr, need);
+        return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
+    }
     std::int32_t v = 5;
     *result = reader.readEnum("f", &v, &parseSide, need);
     return std::to_string(v);
@@ -548,6 +553,9 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"enum", "right", true, "1"},
         {"enum", "middle", false, "5"},
+        {"numbers", "4 -5 6.5", true, std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
+        {"numbers", "4 5", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
+        {"numbers", "x 5 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
@@ -580,7 +588,7 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
     ASSERT_TRUE(parseXmlDocument(document, "<thing><f/><g>  </g><n>9</n></thing>"));
     const XmlFieldReader reader(document.RootElement(), "scenes/hall.xml");
     EXPECT_STREQ(reader.getFile(), "scenes/hall.xml");
-    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum"}) {
+    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum", "numbers"}) {
         SCOPED_TRACE(kind);
         XmlFieldReader::Result optional{};
         XmlFieldReader::Result required{};

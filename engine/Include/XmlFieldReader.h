@@ -2,6 +2,7 @@
 
 #include "Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
     Result read(const char* name, std::string* value, Need need = Need::Optional) const;
     Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
     Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
+    // Up to `count` numbers separated by blanks, each read as "%f": the
+    // leading ones that read are set, the rest keep their values. Read when
+    // all `count` were; fewer is logged as unreadable. *set, when given, is
+    // how many were set.
+    Result readNumbers(const char* name, float* values, std::size_t count, std::size_t* set = nullptr,
+                       Need need = Need::Optional) const;
 
     // An optional field with a default: `fallback` unless the child holds a
     // readable value.

@@ -6,6 +6,9 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
+#include <string>
+
 namespace qor {
 namespace {
 
@@ -145,6 +148,31 @@ XmlFieldReader::Result XmlFieldReader::readEnum(const char* name, std::int32_t* 
     if (read < 0)
         return unreadable(name, t, "name");
     *value = read;
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* values, std::size_t count,
+                                                   std::size_t* set, Need need) const
+{
+    if (set != nullptr)
+        *set = 0;
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    std::size_t read = 0;
+    for (const char* p = t; read < count; ++read) {
+        float number = 0.0f;
+        int used = 0;
+        if (std::sscanf(p, "%f%n", &number, &used) != 1)
+            break;
+        values[read] = number;
+        p += used;
+    }
+    if (set != nullptr)
+        *set = read;
+    if (read < count)
+        return unreadable(name, t, (std::to_string(count) + " numbers").c_str());
     return Result::Read;
 }
 
