@@ -7,6 +7,7 @@
 #include <string>
 
 class TiXmlElement;
+class TiXmlNode;
 
 namespace qor {
 
@@ -38,6 +39,8 @@ public:
     // The file is the name of the element's document (loaders name the
     // documents of the files they parse) unless one is given here.
     explicit XmlFieldReader(const TiXmlElement* element, const char* file = nullptr);
+    // An element or a document, whose top level reads like an element.
+    explicit XmlFieldReader(const TiXmlNode* node, const char* file = nullptr);
 
     Result read(const char* name, std::int32_t* value, Need need = Need::Optional) const;
     Result read(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
@@ -74,7 +77,7 @@ private:
     const char* text(const char* name, Need need, Result* result) const;
     Result unreadable(const char* name, const char* text, const char* kind) const;
 
-    const TiXmlElement* mElement;
+    const TiXmlNode* mElement;
     std::string mFile;
 };
 

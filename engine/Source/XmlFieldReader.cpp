@@ -20,19 +20,26 @@ bool blank(const char* text)
     return true;
 }
 
-const char* childText(const TiXmlElement* element, const char* name)
+const char* childText(const TiXmlNode* element, const char* name)
 {
     return element != nullptr && name != nullptr ? xmlElementText(element->FirstChildElement(name)) : nullptr;
 }
 
-const char* elementName(const TiXmlElement* element)
+const char* elementName(const TiXmlNode* element)
 {
+    if (element != nullptr && element->ToDocument() != nullptr)
+        return "(top level)";
     return element != nullptr && element->Value() != nullptr ? element->Value() : "";
 }
 
 } // namespace
 
 XmlFieldReader::XmlFieldReader(const TiXmlElement* element, const char* file)
+    : XmlFieldReader(static_cast<const TiXmlNode*>(element), file)
+{
+}
+
+XmlFieldReader::XmlFieldReader(const TiXmlNode* element, const char* file)
     : mElement(element)
 {
     if (file != nullptr && *file != '\0') {
