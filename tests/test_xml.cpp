@@ -519,6 +519,11 @@ std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldRe
         *result = reader.read("f", &v, need);
         return std::to_string(v.x) + " " + std::to_string(v.y);
     }
+    if (k == "colour") {
+        std::uint32_t v = 7;
+        *result = reader.readColor("f", &v, need);
+        return std::to_string(v);
+    }
     if (k == "numbers") {
         float v[3] = {1, 2, 3};
         *result = reader.readNumbers("f", v, 3, nullptr, need);
@@ -553,6 +558,10 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"enum", "right", true, "1"},
         {"enum", "middle", false, "5"},
+        {"colour", "0xff102030", true, std::to_string(0xff102030u)},
+        {"colour", "80ffffff", true, std::to_string(0x80ffffffu)},
+        {"colour", "red", false, "7"},
+        {"colour", "0x1ffffffff", false, "7"},
         {"numbers", "4 -5 6.5", true, std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
         {"numbers", "4 5", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
         {"numbers", "x 5 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
@@ -588,7 +597,7 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
     ASSERT_TRUE(parseXmlDocument(document, "<thing><f/><g>  </g><n>9</n></thing>"));
     const XmlFieldReader reader(document.RootElement(), "scenes/hall.xml");
     EXPECT_STREQ(reader.getFile(), "scenes/hall.xml");
-    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum", "numbers"}) {
+    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum", "numbers", "colour"}) {
         SCOPED_TRACE(kind);
         XmlFieldReader::Result optional{};
         XmlFieldReader::Result required{};

@@ -49,6 +49,9 @@ public:
     Result read(const char* name, std::string* value, Need need = Need::Optional) const;
     Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
     Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
+    // A colour written in hexadecimal ("0xAARRGGBB" or "AARRGGBB", as
+    // strtoull reads base 16), at most 32 bits.
+    Result readColor(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
     // Up to `count` numbers separated by blanks, each read as "%f": the
     // leading ones that read are set, the rest keep their values. Read when
     // all `count` were; fewer is logged as unreadable. *set, when given, is

@@ -12,7 +12,6 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -133,15 +132,8 @@ int CursorManager::load(const char* resourceId)
         Vector2 hotspot; // (0, 0) when missing or unreadable
         fields.read("hotspot", &hotspot);
         sprite->setHotspot(hotspot.x, hotspot.y);
-        if (const char* color = xmlChildText(e, "color")) {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long value = std::strtoull(color, &end, 16);
-            if (end == color || errno != 0 || value > 0xFFFFFFFFull)
-                QOR_LOG_ERROR("Unreadable \"color\", kept, cursor: " << id);
-            else
-                sprite->setColor(static_cast<std::uint32_t>(value));
-        }
+        if (std::uint32_t color = 0; fields.readColor("color", &color) == XmlFieldReader::Result::Read)
+            sprite->setColor(color);
         if (float rotation = 0.0f; fields.read("rotation", &rotation) == XmlFieldReader::Result::Read)
             sprite->setRotation(rotation);
         if (const char* filter = xmlChildText(e, "filter")) {

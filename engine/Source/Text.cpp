@@ -12,7 +12,6 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -390,15 +389,8 @@ void Text::load(TiXmlElement* element)
     fields.read("wrap", &mWrap, true); // an element without "wrap" wraps
     if (std::string font; fields.read("font", &font) == XmlFieldReader::Result::Read)
         setFontByName(font.c_str());
-    if (const char* text = xmlChildText(element, "color")) {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(text, &end, 16);
-        if (end == text || errno != 0 || value > 0xFFFFFFFFull)
-            QOR_LOG_ERROR("Unreadable \"color\", kept, id: " << mId << ", text: " << text);
-        else
-            setColor(static_cast<std::uint32_t>(value));
-    }
+    if (std::uint32_t color = 0; fields.readColor("color", &color) == XmlFieldReader::Result::Read)
+        setColor(color);
     if (const char* text = xmlChildText(element, "horizontal-alignment"))
         mHorizontalAlignment = parseHorizontalAlignment(text);
     if (const char* text = xmlChildText(element, "vertical-alignment"))

@@ -6,7 +6,9 @@
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace qor {
@@ -155,6 +157,21 @@ XmlFieldReader::Result XmlFieldReader::readEnum(const char* name, std::int32_t* 
     if (read < 0)
         return unreadable(name, t, "name");
     *value = read;
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readColor(const char* name, std::uint32_t* value, Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long read = std::strtoull(t, &end, 16);
+    if (end == t || errno != 0 || read > 0xFFFFFFFFull)
+        return unreadable(name, t, "colour");
+    *value = static_cast<std::uint32_t>(read);
     return Result::Read;
 }
 
