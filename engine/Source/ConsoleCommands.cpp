@@ -592,7 +592,7 @@ GraphicObject* ConsoleManager::needGraphic(pa::PAItem* item)
 
 bool ConsoleManager::itemAlpha(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem alpha", values, "an alpha");
+    WordListReader words("item property alpha", values, "an alpha");
     if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
@@ -603,7 +603,7 @@ bool ConsoleManager::itemAlpha(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem blockpick", values, "0 or 1");
+    WordListReader words("item property blockpick", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
@@ -615,7 +615,7 @@ bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem cursor", values, "a cursor id");
+    WordListReader words("item property cursor", values, "a cursor id");
     if (!words.exactly(1))
         return false;
     if (needGraphic(item) != nullptr)
@@ -625,7 +625,7 @@ bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemEmit(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem emit", values, "0 or 1");
+    WordListReader words("item property emit", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item))
@@ -636,7 +636,7 @@ bool ConsoleManager::itemEmit(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemEnabled(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem enabled", values, "0 or 1");
+    WordListReader words("item property enabled", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     item->setEnabled(readWord(words, 0, item->mEnabled));
@@ -645,7 +645,7 @@ bool ConsoleManager::itemEnabled(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemFilter(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem filter", values, "a filtering mode");
+    WordListReader words("item property filter", values, "a filtering mode");
     if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
@@ -656,7 +656,7 @@ bool ConsoleManager::itemFilter(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemFrame(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem frame", values, "a frame");
+    WordListReader words("item property frame", values, "a frame");
     if (!words.exactly(1))
         return false;
     auto* sprite = dynamic_cast<Sprite*>(item->getGraphicObject());
@@ -670,7 +670,7 @@ bool ConsoleManager::itemFrame(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemLayer(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem layer", values, "a layer");
+    WordListReader words("item property layer", values, "a layer");
     if (!words.exactly(1))
         return false;
     GraphicObject* object = item->peekGraphicObject();
@@ -682,7 +682,7 @@ bool ConsoleManager::itemLayer(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemLocation(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem location", values, "scene, inventory or cursor");
+    WordListReader words("item property location", values, "scene, inventory or cursor");
     if (!words.exactly(1))
         return false;
     std::string word = values[0];
@@ -704,7 +704,7 @@ bool ConsoleManager::itemLocation(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemLocked(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem locked", values, "0 or 1");
+    WordListReader words("item property locked", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     item->setLocked(readWord(words, 0, item->mLocked));
@@ -713,7 +713,7 @@ bool ConsoleManager::itemLocked(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemPosition(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem position", values, "x and y");
+    WordListReader words("item property position", values, "x and y");
     if (!words.exactly(2))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
@@ -726,7 +726,7 @@ bool ConsoleManager::itemPosition(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemRotation(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem rotation", values, "an angle");
+    WordListReader words("item property rotation", values, "an angle");
     if (!words.exactly(1))
         return false;
     if (needGraphic(item) != nullptr) {
@@ -737,7 +737,7 @@ bool ConsoleManager::itemRotation(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemState(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem state", values, "a state");
+    WordListReader words("item property state", values, "a state");
     if (!words.exactly(1))
         return false;
     item->setState(readWord(words, 0, std::int32_t{item->mState}));
@@ -746,7 +746,7 @@ bool ConsoleManager::itemState(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemVisible(pa::PAItem* item, const Words& values)
 {
-    WordListReader words("setpaitem visible", values, "0 or 1");
+    WordListReader words("item property visible", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item))
@@ -758,7 +758,7 @@ bool ConsoleManager::itemVisible(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::sceneEnabled(pa::PAScene* scene, const Words& values)
 {
-    WordListReader words("setpascene enabled", values, "0 or 1");
+    WordListReader words("scene property enabled", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     bool value = false;
@@ -769,7 +769,7 @@ bool ConsoleManager::sceneEnabled(pa::PAScene* scene, const Words& values)
 
 bool ConsoleManager::sceneModal(pa::PAScene* scene, const Words& values)
 {
-    WordListReader words("setpascene modal", values, "0 or 1");
+    WordListReader words("scene property modal", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     bool value = false;
@@ -780,7 +780,7 @@ bool ConsoleManager::sceneModal(pa::PAScene* scene, const Words& values)
 
 bool ConsoleManager::sceneVisible(pa::PAScene* scene, const Words& values)
 {
-    WordListReader words("setpascene visible", values, "0 or 1");
+    WordListReader words("scene property visible", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     bool value = false;
@@ -791,7 +791,7 @@ bool ConsoleManager::sceneVisible(pa::PAScene* scene, const Words& values)
 
 bool ConsoleManager::sceneVisnabled(pa::PAScene* scene, const Words& values)
 {
-    WordListReader words("setpascene visnabled", values, "0 or 1");
+    WordListReader words("scene property visnabled", values, "0 or 1");
     if (!words.exactly(1))
         return false;
     bool value = false;

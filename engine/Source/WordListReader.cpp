@@ -34,8 +34,8 @@ bool WordListReader::count(std::size_t wanted, bool orMore)
 {
     if (mWords.size() == wanted || (orMore && mWords.size() > wanted))
         return true;
-    return fail(std::string(orMore ? "at least " : "exactly ") + std::to_string(wanted) + " words wanted, " +
-                std::to_string(mWords.size()) + " given");
+    return fail(std::string(orMore ? "at least " : "exactly ") + std::to_string(wanted) +
+                (wanted == 1 ? " word wanted, " : " words wanted, ") + std::to_string(mWords.size()) + " given");
 }
 
 bool WordListReader::exactly(std::size_t wanted) { return count(wanted, false); }
