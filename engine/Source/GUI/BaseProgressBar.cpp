@@ -54,11 +54,8 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
     if (mBackground != nullptr && mSize == Vector2())
         mSize = mBackground->getSize();
     for (Sprite* sprite : {mBackground, mForeground})
-        syncSprite(sprite);
-    if (mBackground != nullptr) {
-        mBackground->setHotspot(mHotspot);
-        mBackground->setSize(mSize);
-    }
+        sharePlacement(sprite);
+    share({Shared::Hotspot, Shared::Size}, mBackground);
 }
 
 void BaseProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
@@ -254,92 +251,23 @@ std::int32_t BaseProgressBar::frameForValue(float value) const
 
 // ---- change hooks ----------------------------------------------------------------
 
-void BaseProgressBar::syncSprite(Sprite* sprite) const
+void BaseProgressBar::collectPieces(Shared property, std::vector<GraphicObject*>& pieces) const
 {
-    if (sprite == nullptr)
-        return;
-    sprite->setPosition(mPosition);
-    sprite->setScale(mScale);
-    sprite->setRotation(mRotation);
-    sprite->setFlipHorizontal(mFlipHorizontal);
-    sprite->setFlipVertical(mFlipVertical);
-    const RenderProperties& p = mProperties;
-    sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation, p.filteringMode,
-                                p.zWrite);
+    if (isPlacement(property)) {
+        std::vector<Sprite*> sprites;
+        collectSprites(sprites);
+        pieces.assign(sprites.begin(), sprites.end());
+    } else if ((property == Shared::Hotspot || property == Shared::Size) && mBackground != nullptr) {
+        pieces.push_back(mBackground);
+    }
 }
 
-void BaseProgressBar::onPositionChanged()
+void BaseProgressBar::onSharedChanged(Shared property)
 {
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setPosition(mPosition);
-}
-
-void BaseProgressBar::onScaleChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setScale(mScale);
-}
-
-void BaseProgressBar::onRotationChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setRotation(mRotation);
-}
-
-void BaseProgressBar::onFlipHorizontalChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setFlipHorizontal(mFlipHorizontal);
-}
-
-void BaseProgressBar::onFlipVerticalChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setFlipVertical(mFlipVertical);
-}
-
-void BaseProgressBar::onRenderPropertiesChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    const RenderProperties& p = mProperties;
-    for (Sprite* sprite : sprites)
-        sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
-                                    p.filteringMode, p.zWrite);
-}
-
-void BaseProgressBar::onHotspotChanged()
-{
-    markChanged();
-    if (mBackground != nullptr)
-        mBackground->setHotspot(mHotspot);
-    placeForeground();
-    updateProgress();
-}
-
-void BaseProgressBar::onSizeChanged()
-{
-    markChanged();
-    if (mBackground != nullptr)
-        mBackground->setSize(mSize);
-    placeForeground();
-    updateProgress();
+    if (property == Shared::Hotspot || property == Shared::Size) {
+        placeForeground();
+        updateProgress();
+    }
 }
 
 void BaseProgressBar::prefetchResources()

@@ -285,17 +285,6 @@ void Frame::setScene(Scene* scene)
 
 // ---- background and decoration ------------------------------------------------------
 
-void Frame::copyLookTo(GraphicObject* piece, bool colour, bool render) const
-{
-    if (piece == nullptr)
-        return;
-    if (colour)
-        piece->setColor(mColor);
-    if (render)
-        piece->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
-                                   mProperties.textureEnvOperation, mProperties.filteringMode, mProperties.zWrite);
-}
-
 void Frame::setBackgroundSprite(const char* name)
 {
     delete mBackground;
@@ -306,7 +295,7 @@ void Frame::setBackgroundSprite(const char* name)
         mBackground = createPiece(mBackgroundName);
         if (mBackground != nullptr) {
             mBackgroundNaturalSize = mBackground->getSize();
-            copyLookTo(mBackground, true, true);
+            share({Shared::Color, Shared::RenderProperties}, mBackground);
         }
     }
     updateLayout();
@@ -322,7 +311,7 @@ void Frame::adoptBackgroundSprite(Sprite* sprite)
     mBackground = sprite;
     mBackgroundName = sprite != nullptr ? sprite->getSpriteId() : "";
     mBackgroundNaturalSize = sprite != nullptr ? sprite->getSize() : Vector2();
-    copyLookTo(mBackground, true, true);
+    share({Shared::Color, Shared::RenderProperties}, mBackground);
     updateLayout();
 }
 
@@ -431,33 +420,41 @@ void Frame::updateLayout()
 
 // ---- change hooks ------------------------------------------------------------------
 
-void Frame::onPositionChanged()
+void Frame::collectPieces(Shared property, std::vector<GraphicObject*>& out) const
 {
-    markChanged();
-    updateLayout();
+    if (property != Shared::Color && property != Shared::RenderProperties)
+        return;
+    out.push_back(mBackground);
+    out.insert(out.end(), std::begin(mPieces), std::end(mPieces));
+    if (property == Shared::RenderProperties)
+        out.insert(out.end(), mObjects.begin(), mObjects.end());
+    if (mScrollPolicy != 0) {
+        out.push_back(mHorizontalBar);
+        out.push_back(mVerticalBar);
+        if (mScrollPolicy == 3)
+            out.push_back(mScrollCorner);
+    }
 }
 
-void Frame::onHotspotChanged()
+void Frame::onSharedChanged(Shared property)
 {
-    markChanged();
-    updateLayout();
+    switch (property) {
+    case Shared::Position:
+    case Shared::Hotspot:
+    case Shared::Size:
+    case Shared::Rotation:
+        updateLayout();
+        break;
+    case Shared::Scale:
+        rescaleChildren();
+        break;
+    default:
+        break;
+    }
 }
 
-void Frame::onSizeChanged()
+void Frame::rescaleChildren()
 {
-    markChanged();
-    updateLayout();
-}
-
-void Frame::onRotationChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void Frame::onScaleChanged()
-{
-    markChanged();
     // Children carry scaled units and follow the frame. An axis at scale 0
     // has no ratio: it keeps the last usable scale as its reference, so no
     // child ever gets an infinite or undefined scale.
@@ -478,37 +475,6 @@ void Frame::onScaleChanged()
         mPreviousScale.x = mScale.x;
     if (mScale.y != 0.0f)
         mPreviousScale.y = mScale.y;
-}
-
-void Frame::onRenderPropertiesChanged()
-{
-    markChanged();
-    copyLookTo(mBackground, false, true);
-    for (Sprite* piece : mPieces)
-        copyLookTo(piece, false, true);
-    for (GraphicObject* child : mObjects)
-        copyLookTo(child, false, true);
-    if (mScrollPolicy != 0) {
-        copyLookTo(mHorizontalBar, false, true);
-        copyLookTo(mVerticalBar, false, true);
-        if (mScrollPolicy == 3)
-            copyLookTo(mScrollCorner, false, true);
-    }
-}
-
-void Frame::onColorChanged()
-{
-    markChanged();
-    // Children are tinted through the tint stack instead.
-    copyLookTo(mBackground, true, false);
-    for (Sprite* piece : mPieces)
-        copyLookTo(piece, true, false);
-    if (mScrollPolicy != 0) {
-        copyLookTo(mHorizontalBar, true, false);
-        copyLookTo(mVerticalBar, true, false);
-        if (mScrollPolicy == 3)
-            copyLookTo(mScrollCorner, true, false);
-    }
 }
 
 // ---- update and drawing --------------------------------------------------------------

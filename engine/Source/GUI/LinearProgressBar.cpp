@@ -75,7 +75,7 @@ void LinearProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
 Sprite* LinearProgressBar::createProgressSprites(const char* progressName)
 {
     mProgress = widget::createSprite(progressName, "Linear progress bar");
-    syncSprite(mProgress);
+    sharePlacement(mProgress);
     return mProgress;
 }
 

@@ -144,9 +144,7 @@ void ScrollBar::buildPieces()
     mSecondArrow->setHotspot(mSecondArrowHotspot);
     for (GraphicObject* piece : pieces()) {
         piece->setScene(mScene);
-        piece->setColor(mColor);
-        piece->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
-                                   mProperties.textureEnvOperation, mProperties.filteringMode, mProperties.zWrite);
+        share({Shared::Color, Shared::RenderProperties}, piece);
     }
     mPreviousScale = mScale;
     mPreviousPosition = mPosition;
@@ -201,64 +199,46 @@ void ScrollBar::rescalePiece(GraphicObject* piece, const Vector2& ratio)
 
 // ---- change hooks ------------------------------------------------------------------
 
-void ScrollBar::onPositionChanged()
+void ScrollBar::collectPieces(Shared property, std::vector<GraphicObject*>& out) const
 {
-    markChanged();
-    const Vector2 delta = mPosition - mPreviousPosition;
+    if (property != Shared::Color && property != Shared::RenderProperties)
+        return;
     for (GraphicObject* piece : pieces())
         if (piece != nullptr)
-            piece->move(delta);
-    updateLayout();
-    mPreviousPosition = mPosition;
+            out.push_back(piece);
 }
 
-void ScrollBar::onHotspotChanged()
+void ScrollBar::onSharedChanged(Shared property)
 {
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onSizeChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onRotationChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onScaleChanged()
-{
-    markChanged();
-    // A vertical bar is turned a quarter: its width runs along the frame's y.
-    if (mOrientation == VERTICAL)
-        mScale = Vector2(mScale.y, mScale.x);
-    const Vector2 ratio(ratioOf(mPreviousScale.x, mScale.x), ratioOf(mPreviousScale.y, mScale.y));
-    for (GraphicObject* piece : pieces())
-        rescalePiece(piece, ratio);
-    updateLayout();
-    mPreviousScale = mScale;
-}
-
-void ScrollBar::onRenderPropertiesChanged()
-{
-    markChanged();
-    const RenderProperties& p = mProperties;
-    for (GraphicObject* piece : pieces())
-        if (piece != nullptr)
-            piece->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
-                                       p.filteringMode, p.zWrite);
-}
-
-void ScrollBar::onColorChanged()
-{
-    markChanged();
-    for (GraphicObject* piece : pieces())
-        if (piece != nullptr)
-            piece->setColor(mColor);
+    switch (property) {
+    case Shared::Position: {
+        const Vector2 delta = mPosition - mPreviousPosition;
+        for (GraphicObject* piece : pieces())
+            if (piece != nullptr)
+                piece->move(delta);
+        updateLayout();
+        mPreviousPosition = mPosition;
+        break;
+    }
+    case Shared::Scale: {
+        // A vertical bar is turned a quarter: its width runs along the frame's y.
+        if (mOrientation == VERTICAL)
+            mScale = Vector2(mScale.y, mScale.x);
+        const Vector2 ratio(ratioOf(mPreviousScale.x, mScale.x), ratioOf(mPreviousScale.y, mScale.y));
+        for (GraphicObject* piece : pieces())
+            rescalePiece(piece, ratio);
+        updateLayout();
+        mPreviousScale = mScale;
+        break;
+    }
+    case Shared::Hotspot:
+    case Shared::Size:
+    case Shared::Rotation:
+        updateLayout();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- drawing and picking -------------------------------------------------------------
