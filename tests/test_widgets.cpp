@@ -19,6 +19,7 @@
 #include "GUI/SliderEvent.h"
 #include "GUI/TextCanceledEvent.h"
 #include "GUI/TextEnteredEvent.h"
+#include "InstallFixture.h"
 #include "KeyPressEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
@@ -1171,6 +1172,75 @@ TEST_F(WidgetTest, TheSampleMenuWidgetsSaveLoadAndSaveTheSameBytes)
         }
     }
     EXPECT_EQ(seen, widgets);
+}
+
+// ---- bad data ----------------------------------------------------------------------------
+
+// A value that is there but cannot be read is one logged line naming the
+// element, the value and the file; the field keeps its default and the rest
+// of the widget loads.
+TEST_F(WidgetTest, AnUnreadableWidgetFieldIsLoggedOnceAndKeepsItsDefault)
+{
+    struct Case {
+        const char* xml;
+        const char* element;
+        const char* value;
+        std::function<bool(GraphicObject&)> kept;
+    };
+    const std::string bars = "<scroll-policy>1</scroll-policy><scrollbars><scrollbar><background-sprite>plain"
+                             "</background-sprite><handle-sprite>knob3</handle-sprite><arrow-sprite>knob3"
+                             "</arrow-sprite><handle-hover-frame>second</handle-hover-frame></scrollbar></scrollbars>";
+    const std::string frameWithBars = "<frame><size>80 60</size>" + bars + "</frame>";
+    const Case cases[] = {
+        {"<frame><size>80 60</size><decorated>maybe</decorated></frame>", "frame/decorated", "maybe",
+         [](GraphicObject& o) { return !static_cast<Frame&>(o).isDecorated(); }},
+        {"<frame><size>80 60</size><scroll-policy>many</scroll-policy></frame>", "frame/scroll-policy", "many",
+         [](GraphicObject& o) { return static_cast<Frame&>(o).getScrollPolicy() == 0; }},
+        {frameWithBars.c_str(), "scrollbar/handle-hover-frame", "second",
+         [](GraphicObject& o) {
+             return static_cast<Frame&>(o).getHorizontalBar()->getHandle()->getStateFrame(Button::STATE_HOVER) == 1;
+         }},
+        {"<slider-bar><sprite-id>plain</sprite-id><slider-sprite>knob3</slider-sprite><size>100 10</size>"
+         "<initial-value>half</initial-value></slider-bar>",
+         "slider-bar/initial-value", "half", [](GraphicObject& o) { return static_cast<SliderBar&>(o).getValue() == 0.5f; }},
+        {"<linear-progress-bar><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite><size>120 30</size>"
+         "<progress-rect>1 2 x 4</progress-rect></linear-progress-bar>",
+         "linear-progress-bar/progress-rect", "1 2 x 4",
+         [](GraphicObject& o) {
+             BaseProgressBar::Rectangle r;
+             static_cast<BaseProgressBar&>(o).getProgressRect(&r);
+             return r.x == 0.0f && r.w == 120.0f && r.h == 30.0f;
+         }},
+        {"<circular-progress-bar><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite><size>64 64</size>"
+         "<invert-progress>perhaps</invert-progress></circular-progress-bar>",
+         "circular-progress-bar/invert-progress", "perhaps",
+         [](GraphicObject& o) { return !static_cast<BaseProgressBar&>(o).isInvertProgress(); }},
+        {"<button><sprite-id>btn</sprite-id><state><id>hover</id><frame>top</frame></state></button>", "state/frame",
+         "top", [](GraphicObject& o) { return static_cast<Button&>(o).getStateFrame(Button::STATE_HOVER) == 1; }},
+        {"<button><sprite-id>btn</sprite-id><state><id>normal</id><text><text>Go</text><color>green</color></text>"
+         "</state></button>",
+         "text/color", "green",
+         [](GraphicObject& o) {
+             return static_cast<Button&>(o).getStateRecord(Button::STATE_NORMAL)->color == 0xFFFFFFFFu;
+         }},
+        {"<input-box><sprite-id>plain</sprite-id><size>100 20</size><char-limit>many</char-limit></input-box>",
+         "input-box/char-limit", "many", [](GraphicObject& o) { return static_cast<InputBox&>(o).getCharLimit() == 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        TiXmlDocument document;
+        document.Parse(c.xml);
+        document.SetValue("scenes/widgets.xml");
+        takeLogLines();
+        std::unique_ptr<GraphicObject> widget(createObjectFromElement(document.RootElement()));
+        const std::vector<std::string> lines = takeLogLines();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(c.kept(*widget));
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+        for (const std::string& part : {"element: " + std::string(c.element), "value: \"" + std::string(c.value) + "\"",
+                                        std::string("file: scenes/widgets.xml")})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+    }
 }
 
 } // namespace

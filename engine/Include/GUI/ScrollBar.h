@@ -35,6 +35,9 @@ public:
     // The base sections, the sprite names and frame numbers; then the
     // pieces are built.
     void load(TiXmlElement* element) override;
+    // The same definition with the look another bar has read from it, so a
+    // bad value in it is reported once for both bars of a frame.
+    void loadLike(TiXmlElement* element, const ScrollBar& twin);
     // Only the look (sprite names and frame numbers): the element keeps its
     // name, the value is not saved.
     void save(TiXmlElement* element) override;

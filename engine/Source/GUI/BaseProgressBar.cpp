@@ -7,6 +7,7 @@
 #include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -308,23 +309,26 @@ void BaseProgressBar::replaceAll()
 void BaseProgressBar::loadBase(TiXmlElement* element)
 {
     GraphicObject::load(element);
-    float v[4];
-    if (widget::readFloats(xmlChildText(element, "initial-value"), v, 1))
-        setValue(v[0]);
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    float value = 0.0f;
+    if (fields.read("initial-value", &value) == Result::Read)
+        setValue(value);
     bool flag = false;
-    if (parseBool(xmlChildText(element, "flip-progress"), &flag))
+    if (fields.read("flip-progress", &flag) == Result::Read)
         setFlipProgress(flag);
-    if (parseBool(xmlChildText(element, "invert-progress"), &flag))
+    if (fields.read("invert-progress", &flag) == Result::Read)
         setInvertProgress(flag);
-    if (parseBool(xmlChildText(element, "background-visible"), &flag))
+    if (fields.read("background-visible", &flag) == Result::Read)
         setBackgroundVisible(flag);
-    if (parseBool(xmlChildText(element, "foreground-visible"), &flag))
+    if (fields.read("foreground-visible", &flag) == Result::Read)
         setForegroundVisible(flag);
-    if (widget::readFloats(xmlChildText(element, "progress-rect"), v, 4))
+    float v[4];
+    if (fields.readFloats("progress-rect", v, 4) == Result::Read)
         setProgressRect(v[0], v[1], v[2], v[3]);
     else
         resetProgressRect();
-    if (widget::readFloats(xmlChildText(element, "foreground-rect"), v, 4))
+    if (fields.readFloats("foreground-rect", v, 4) == Result::Read)
         setForegroundRect(v[0], v[1], v[2], v[3]);
     else
         resetForegroundRect();

@@ -10,12 +10,12 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace qor::gui {
@@ -38,33 +38,6 @@ constexpr Frame::Piece kSavedHotspotOrder[] = {Frame::SW, Frame::SE, Frame::NW, 
 float ratioOf(float numerator, float denominator)
 {
     return denominator != 0.0f ? numerator / denominator : 0.0f;
-}
-
-bool readBool(TiXmlElement* element, const char* name, bool* value)
-{
-    const char* text = xmlChildText(element, name);
-    return text != nullptr && parseBool(text, value);
-}
-
-void readFloat(TiXmlElement* element, const char* name, float* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%f", value);
-}
-
-void readPair(TiXmlElement* element, const char* name, Vector2* value)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (const char* text = xmlChildText(element, name))
-        if (std::sscanf(text, "%f%f", &x, &y) == 2)
-            *value = Vector2(x, y);
-}
-
-void readName(TiXmlElement* element, const char* name, std::string* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        *value = text;
 }
 
 Sprite* createPiece(const std::string& name)
@@ -683,29 +656,31 @@ void Frame::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    readBool(element, "decorated", &mDecorated);
-    readBool(element, "adjust-size", &mAdjustSize);
-    readFloat(element, "border-size-N", &mBorderN);
-    readFloat(element, "border-size-S", &mBorderS);
-    readFloat(element, "border-size-E", &mBorderE);
-    readFloat(element, "border-size-W", &mBorderW);
-    readName(element, "background-sprite", &mBackgroundName);
+    const XmlFieldReader fields(element);
+    fields.read("decorated", &mDecorated);
+    fields.read("adjust-size", &mAdjustSize);
+    fields.read("border-size-N", &mBorderN);
+    fields.read("border-size-S", &mBorderS);
+    fields.read("border-size-E", &mBorderE);
+    fields.read("border-size-W", &mBorderW);
+    fields.read("background-sprite", &mBackgroundName);
     for (int i = 0; i < PIECE_COUNT; ++i) {
-        readName(element, kPieceNameElements[i], &mPieceNames[i]);
-        readPair(element, kPieceHotspotElements[i], &mPieceHotspots[i]);
+        fields.read(kPieceNameElements[i], &mPieceNames[i]);
+        fields.read(kPieceHotspotElements[i], &mPieceHotspots[i]);
     }
-    readBool(element, "crop-content", &mCropContent);
-    readBool(element, "draggable", &mDraggable);
-    readBool(element, "resizable", &mResizable);
-    readName(element, "scroll-corner-sprite", &mScrollCornerName);
-    if (const char* text = xmlChildText(element, "scroll-policy")) {
-        unsigned policy = 0;
-        if (std::sscanf(text, "%u", &policy) == 1 && policy <= 3)
+    fields.read("crop-content", &mCropContent);
+    fields.read("draggable", &mDraggable);
+    fields.read("resizable", &mResizable);
+    fields.read("scroll-corner-sprite", &mScrollCornerName);
+    std::uint32_t policy = 0;
+    if (fields.read("scroll-policy", &policy) == XmlFieldReader::Result::Read) {
+        if (policy <= 3)
             mScrollPolicy = policy;
         else
-            QOR_LOG_WARN("Unreadable \"scroll-policy\" ignored, id: " << mId << ", text: " << text);
+            QOR_LOG_WARN("Unknown \"scroll-policy\" ignored, id: " << mId << ", policy: " << policy
+                                                                  << ", file: " << fields.getFile());
     }
-    readBool(element, "hit-test-content-only", &mHitTestContentOnly);
+    fields.read("hit-test-content-only", &mHitTestContentOnly);
 
     TiXmlElement* bars = element->FirstChildElement("scrollbars");
     TiXmlElement* definition = bars != nullptr ? bars->FirstChildElement() : nullptr;
@@ -713,7 +688,7 @@ void Frame::load(TiXmlElement* element)
         auto* horizontal = new ScrollBar(this, ScrollBar::HORIZONTAL);
         auto* vertical = new ScrollBar(this, ScrollBar::VERTICAL);
         horizontal->load(definition);
-        vertical->load(definition);
+        vertical->loadLike(definition, *horizontal);
         setScrollBars(vertical, horizontal);
     }
 

@@ -10,12 +10,13 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 namespace qor::gui {
 namespace {
@@ -24,14 +25,6 @@ namespace {
 float ratioOf(float numerator, float denominator)
 {
     return denominator != 0.0f ? numerator / denominator : 0.0f;
-}
-
-void readUInt(TiXmlElement* element, const char* name, std::uint32_t* value)
-{
-    unsigned parsed = 0;
-    if (const char* text = xmlChildText(element, name))
-        if (std::sscanf(text, "%u", &parsed) == 1)
-            *value = parsed;
 }
 
 constexpr const char* kHandleFrameNames[4] = {"handle-normal-frame", "handle-hover-frame", "handle-press-frame",
@@ -388,16 +381,27 @@ void ScrollBar::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    if (const char* text = xmlChildText(element, "background-sprite"))
-        mBackgroundName = text;
-    if (const char* text = xmlChildText(element, "handle-sprite"))
-        mHandleName = text;
-    if (const char* text = xmlChildText(element, "arrow-sprite"))
-        mArrowName = text;
+    const XmlFieldReader fields(element);
+    fields.read("background-sprite", &mBackgroundName);
+    fields.read("handle-sprite", &mHandleName);
+    fields.read("arrow-sprite", &mArrowName);
     for (int i = 0; i < 4; ++i) {
-        readUInt(element, kHandleFrameNames[i], &mHandleFrames[i]);
-        readUInt(element, kArrowFrameNames[i], &mArrowFrames[i]);
+        fields.read(kHandleFrameNames[i], &mHandleFrames[i]);
+        fields.read(kArrowFrameNames[i], &mArrowFrames[i]);
     }
+    buildPieces();
+}
+
+void ScrollBar::loadLike(TiXmlElement* element, const ScrollBar& twin)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    mBackgroundName = twin.mBackgroundName;
+    mHandleName = twin.mHandleName;
+    mArrowName = twin.mArrowName;
+    std::copy(std::begin(twin.mHandleFrames), std::end(twin.mHandleFrames), mHandleFrames);
+    std::copy(std::begin(twin.mArrowFrames), std::end(twin.mArrowFrames), mArrowFrames);
     buildPieces();
 }
 

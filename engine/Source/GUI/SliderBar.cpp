@@ -16,6 +16,7 @@
 #include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -465,19 +466,22 @@ void SliderBar::load(TiXmlElement* element)
     if (track != nullptr || knob != nullptr)
         setSprites(track, knob);
     GraphicObject::load(element);
-    float v[2];
-    if (widget::readFloats(xmlChildText(element, "slider-size"), v, 2))
-        setKnobSize(v[0], v[1]);
-    const bool hasFirst = widget::readFloats(xmlChildText(element, "first-point"), v, 2);
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    Vector2 v;
+    if (fields.read("slider-size", &v) == Result::Read)
+        setKnobSize(v.x, v.y);
+    const bool hasFirst = fields.read("first-point", &v) == Result::Read;
     if (hasFirst)
-        setFirstPoint(v[0], v[1]);
-    const bool hasSecond = widget::readFloats(xmlChildText(element, "second-point"), v, 2);
+        setFirstPoint(v.x, v.y);
+    const bool hasSecond = fields.read("second-point", &v) == Result::Read;
     if (hasSecond)
-        setSecondPoint(v[0], v[1]);
+        setSecondPoint(v.x, v.y);
     if (!hasFirst && !hasSecond)
         resetPoints();
-    if (widget::readFloats(xmlChildText(element, "initial-value"), v, 1))
-        setValue(v[0]);
+    float value = 0.0f;
+    if (fields.read("initial-value", &value) == Result::Read)
+        setValue(value);
     // Again, so the hooks pass everything to the sprites and lay out the
     // segment and the knob.
     setPosition(mPosition);
