@@ -1,6 +1,7 @@
 // Displacement and distortion objects: scroll offsets and wave vertices after
 // fixed steps, the pieces and meshes they draw, and their definitions.
 
+#include "Assert.h"
 #include "DisplaceObject.h"
 #include "DistortionMesh.h"
 #include "DistortionObject.h"
@@ -131,13 +132,26 @@ TEST_F(SurfaceTest, DisplaceLoadFoldsTheHotspotIntoThePosition)
     EXPECT_STREQ(saved.FirstChildElement("displace-speed")->GetText(), "30.000 0.000");
     EXPECT_STREQ(saved.FirstChildElement("current-position")->GetText(), "0.000 0.000");
 
-    // Without its required sprite the object is logged and draws nothing.
-    const int before = countLogLines("spriteText != nullptr");
+    // Without its required sprite, or with one nobody defined, the object
+    // is logged as bad data (never an assertion) and draws nothing.
+    static int assertions = 0;
+    assertions = 0;
+    const AssertHandler previous = setAssertHandler([](const char*, const char*, int) { ++assertions; });
+    const int missing = countLogLines("Required value missing, element: displace-object/sprite-id");
+    const int unknown = countLogLines("draws nothing, unknown sprite definition: nosuch");
     auto broken = loadObject<DisplaceObject>("<displace-object><size>100 40</size></displace-object>");
-    EXPECT_EQ(broken->getSprite(), nullptr);
-    EXPECT_EQ(countLogLines("spriteText != nullptr"), before + 1);
-    broken->update(1.0f);
-    broken->render();
+    auto stranger = loadObject<DisplaceObject>(
+        "<displace-object><size>100 40</size><sprite-id>nosuch</sprite-id><displace-speed>1 0</displace-speed>"
+        "</displace-object>");
+    setAssertHandler(previous);
+    EXPECT_EQ(assertions, 0);
+    EXPECT_EQ(countLogLines("Required value missing, element: displace-object/sprite-id"), missing + 1);
+    EXPECT_EQ(countLogLines("draws nothing, unknown sprite definition: nosuch"), unknown + 1);
+    for (DisplaceObject* bad : {broken.get(), stranger.get()}) {
+        EXPECT_EQ(bad->getSprite(), nullptr);
+        bad->update(1.0f);
+        bad->render();
+    }
     EXPECT_TRUE(platform.drawn.empty());
 }
 
