@@ -1,5 +1,6 @@
 #include "DisplaceObject.h"
 
+#include "Assert.h"
 #include "LogManager.h"
 #include "SceneObjectFactory.h"
 #include "Sprite.h"
@@ -7,11 +8,11 @@
 #include "SpriteQuad.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
-#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace qor {
 namespace {
@@ -37,6 +38,16 @@ float wrap(float offset, float size)
 
 } // namespace
 
+bool parseVector2(const char* text, Vector2* out)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (text == nullptr || out == nullptr || std::sscanf(text, "%f%f", &x, &y) != 2)
+        return false;
+    *out = Vector2(x, y);
+    return true;
+}
+
 DisplaceObject::~DisplaceObject()
 {
     delete mSprite;
@@ -53,17 +64,15 @@ void DisplaceObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    // Bad data is logged (by the reader) and the object draws nothing; a
-    // missing or unreadable speed keeps the picture still.
-    const XmlFieldReader fields(element);
-    std::string spriteId;
-    if (fields.read("sprite-id", &spriteId, XmlFieldReader::Need::Required) != XmlFieldReader::Result::Read)
-        return;
-    mSpriteId = spriteId;
-    mDisplaceSpeed = Vector2();
-    fields.read("displace-speed", &mDisplaceSpeed, XmlFieldReader::Need::Required);
-    mCurrentPosition = Vector2();
-    fields.read("current-position", &mCurrentPosition);
+    const char* spriteText = xmlChildText(element, "sprite-id");
+    QOR_ASSERT_VOID(spriteText != nullptr && *spriteText != '\0');
+    mSpriteId = spriteText;
+    const char* speedText = xmlChildText(element, "displace-speed");
+    QOR_ASSERT_VOID(speedText != nullptr);
+    if (!parseVector2(speedText, &mDisplaceSpeed))
+        mDisplaceSpeed = Vector2();
+    if (!parseVector2(xmlChildText(element, "current-position"), &mCurrentPosition))
+        mCurrentPosition = Vector2();
 
     // The object draws from its top-left corner: fold the hotspot in.
     setPosition(mPosition.x - mHotspot.x * mSize.x, mPosition.y - mHotspot.y * mSize.y);
@@ -73,6 +82,7 @@ void DisplaceObject::load(TiXmlElement* element)
     mSprite = nullptr;
     if (SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance())
         mSprite = definitions->createSprite(mSpriteId.c_str());
+    // The id is data: a sprite nobody defined is bad data, not a caller's slip.
     if (mSprite == nullptr) {
         QOR_LOG_ERROR("Scene object \"displace-object\" draws nothing, unknown sprite definition: " << mSpriteId);
         return;
