@@ -441,12 +441,6 @@ void InputBox::setTextOffset(float x, float y)
     updateCursorPosition();
 }
 
-void InputBox::setCursorTextOffset(float x, float y)
-{
-    mCursorTextOffset = Vector2(x, y);
-    updateCursorPosition();
-}
-
 void InputBox::setHorizontalAlignment(std::int32_t alignment)
 {
     mTextObject.setHorizontalAlignment(alignment);
