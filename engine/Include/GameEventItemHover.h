@@ -8,11 +8,11 @@
 #include "PASceneManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace qor::pa {
@@ -27,13 +27,11 @@ public:
         GameEventReceiver::load(element);
         if (element == nullptr)
             return;
-        if (const char* text = xmlChildText(element, "itemId"))
-            mItemId = text;
-        if (const char* text = xmlChildText(element, "tag"))
-            mTag = text;
-        parseBool(xmlChildText(element, "inInventory"), &mInInventory);
-        if (const char* text = xmlChildText(element, "state"))
-            std::sscanf(text, "%d", &mState);
+        const XmlFieldReader fields(element);
+        fields.read("itemId", &mItemId);
+        fields.read("tag", &mTag);
+        fields.read("inInventory", &mInInventory);
+        fields.read("state", &mState);
     }
     void reset() override
     {
