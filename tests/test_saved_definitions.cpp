@@ -257,7 +257,8 @@ TEST_F(SavedDefinitionTest, EveryGameActionSavesItsDefinitionUnchanged)
          "<inheritItemId>lamp</inheritItemId><enabled>0</enabled></hintManager>"},
     };
     std::size_t built = 0;
-    for (const char* name : GameActionPool::kNames) {
+    for (std::size_t i = 0; i < GameActionPool::kClassCount; ++i) {
+        const char* name = GameActionPool::nameAt(i);
         GameAction* probe = GameActionPool::instance()->acquire(name);
         if (probe == nullptr)
             continue;
