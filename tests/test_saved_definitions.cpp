@@ -6,6 +6,7 @@
 #include "AdventureGame.h"
 #include "GameAction.h"
 #include "GameActionPool.h"
+#include "InstallFixture.h"
 #include "PAManager.h"
 #include "RuleManager.h"
 #include "ScenePlatform.h"
@@ -333,3 +334,47 @@ TEST_F(SavedDefinitionTest, TheSampleGamesDefinitionsSaveAsBefore)
 }
 
 } // namespace
+
+// A game action's value that cannot be read is logged once, naming the
+// element, the value and the file, and the field keeps its default.
+TEST_F(SavedDefinitionTest, UnreadableGameActionValuesAreLoggedOnceAndKeepTheirDefaults)
+{
+    manager = startAdventure(files);
+    const struct {
+        const char* xml;
+        const char* element; // element/child as logged
+        const char* value;
+        const char* saved; // the field as saved afterwards
+    } cases[] = {
+        {"<shiftInventory><shiftNrSlots>many</shiftNrSlots></shiftInventory>", "shiftInventory/shiftNrSlots", "many",
+         "<shiftNrSlots>0</shiftNrSlots>"},
+        {"<callback><logicLayer>top</logicLayer></callback>", "callback/logicLayer", "top",
+         "<logicLayer>2</logicLayer>"},
+        {"<addInventoryItem><visible>yes</visible></addInventoryItem>", "addInventoryItem/visible", "yes",
+         "<visible>0</visible>"},
+        {"<setRuleProperty><enabled>on</enabled></setRuleProperty>", "setRuleProperty/enabled", "on",
+         "<enabled>-1</enabled>"},
+        {"<soundSetGroupProperty><volume>loud</volume></soundSetGroupProperty>", "soundSetGroupProperty/volume",
+         "loud", "<volume>-1.000</volume>"},
+        {"<msgBox><position>left</position></msgBox>", "msgBox/position", "left", "<position>0.000 0.000</position>"},
+        {"<addHint><priority>high</priority></addHint>", "addHint/priority", "high", "<priority>0</priority>"},
+        {"<hintManager><enabled>maybe</enabled></hintManager>", "hintManager/enabled", "maybe",
+         "<enabled>-1</enabled>"},
+        {"<playEffect><blockActionQueue>always</blockActionQueue></playEffect>", "playEffect/blockActionQueue",
+         "always", "<blockActionQueue>0</blockActionQueue>"},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument document("actions.xml");
+        document.Parse(c.xml);
+        takeLogLines();
+        const std::string saved = loadAndSave(*document.RootElement());
+        int found = 0;
+        for (const std::string& line : takeLogLines())
+            if (line.find(std::string("element: ") + c.element + ", value: \"" + c.value + "\"") != std::string::npos) {
+                ++found;
+                EXPECT_NE(line.find("actions.xml"), std::string::npos) << line;
+            }
+        EXPECT_EQ(found, 1) << c.xml;
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+    }
+}
