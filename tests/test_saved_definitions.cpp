@@ -8,6 +8,7 @@
 #include "GameActionPool.h"
 #include "InstallFixture.h"
 #include "PAManager.h"
+#include "PARule.h"
 #include "RuleManager.h"
 #include "ScenePlatform.h"
 #include "StepManager.h"
@@ -377,4 +378,42 @@ TEST_F(SavedDefinitionTest, UnreadableGameActionValuesAreLoggedOnceAndKeepTheirD
         EXPECT_EQ(found, 1) << c.xml;
         EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
     }
+}
+
+// The same for rules, steps and their game events: logged once with the
+// element, the value and the file; the field keeps its default.
+TEST_F(SavedDefinitionTest, UnreadableRuleStepAndEventValuesAreLoggedOnceWithTheirFile)
+{
+    files.text["CFG_game_rules"] =
+        "<rules><rule><id>r</id><enabled>yes</enabled><gameEvents>"
+        "<itemState><itemId>lamp</itemId><value>five</value></itemState>"
+        "<itemMouseClick><itemId>lamp</itemId><mouseButton>left</mouseButton></itemMouseClick>"
+        "<itemRotation><itemId>lamp</itemId><minAngle>low</minAngle></itemRotation>"
+        "</gameEvents></rule></rules>";
+    files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>0</andLogic></step>"
+                                   "<step><id>second</id><andLogic>0</andLogic></step>"
+                                   "<step><id>3</id><andLogic>sometimes</andLogic></step></steps>";
+    takeLogLines();
+    manager = startAdventure(files);
+    const std::vector<std::string> lines = takeLogLines();
+    const struct {
+        const char* element;
+        const char* value;
+        const char* file;
+    } expected[] = {{"rule/enabled", "yes", "CFG_game_rules.xml"},
+                    {"itemState/value", "five", "CFG_game_rules.xml"},
+                    {"itemMouseClick/mouseButton", "left", "CFG_game_rules.xml"},
+                    {"itemRotation/minAngle", "low", "CFG_game_rules.xml"},
+                    {"step/id", "second", "CFG_game_steps.xml"},
+                    {"step/andLogic", "sometimes", "CFG_game_steps.xml"}};
+    for (const auto& e : expected) {
+        int found = 0;
+        for (const std::string& line : lines)
+            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
+                ++found;
+                EXPECT_NE(line.find(e.file), std::string::npos) << line;
+            }
+        EXPECT_EQ(found, 1) << e.element;
+    }
+    EXPECT_FALSE(manager->getRuleManager()->findRule("r")->mEnabled);
 }

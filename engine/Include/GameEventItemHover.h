@@ -6,13 +6,11 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
-#include "StringHelpers.h"
-#include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace qor::pa {
@@ -27,13 +25,11 @@ public:
         GameEventReceiver::load(element);
         if (element == nullptr)
             return;
-        if (const char* text = xmlChildText(element, "itemId"))
-            mItemId = text;
-        if (const char* text = xmlChildText(element, "tag"))
-            mTag = text;
-        parseBool(xmlChildText(element, "inInventory"), &mInInventory);
-        if (const char* text = xmlChildText(element, "state"))
-            std::sscanf(text, "%d", &mState);
+        const XmlFieldReader reader(element);
+        reader.read("itemId", &mItemId);
+        reader.read("tag", &mTag);
+        reader.read("inInventory", &mInInventory);
+        reader.read("state", &mState);
     }
     void reset() override
     {
