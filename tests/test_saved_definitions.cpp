@@ -7,6 +7,8 @@
 #include "GameAction.h"
 #include "GameActionPool.h"
 #include "InstallFixture.h"
+#include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAManager.h"
 #include "PARule.h"
 #include "RuleManager.h"
@@ -416,4 +418,50 @@ TEST_F(SavedDefinitionTest, UnreadableRuleStepAndEventValuesAreLoggedOnceWithThe
         EXPECT_EQ(found, 1) << e.element;
     }
     EXPECT_FALSE(manager->getRuleManager()->findRule("r")->mEnabled);
+}
+
+// Saved states and the objective lists' definitions: an unreadable value is
+// logged once with its element, value and file, and the rest still loads.
+TEST_F(SavedDefinitionTest, UnreadableSavedStateAndObjectiveListValuesAreLoggedOnce)
+{
+    files.text["SCN_hall"] = std::string("<scene><objects>") + boxObject("lamp", 100, 100) +
+                             "<pa-objective-list><id>goals</id><line-spacing>wide</line-spacing>"
+                             "<auto-id>next</auto-id></pa-objective-list></objects></scene>";
+    takeLogLines();
+    manager = startAdventure(files);
+    std::vector<std::string> lines = takeLogLines();
+
+    TiXmlDocument saved("save.xml");
+    saved.Parse("<save><hintManager><enabled>0</enabled><remainingRechargeTime>soon</remainingRechargeTime>"
+                "<hints><hint><hintId>h</hintId><priority>top</priority></hint></hints></hintManager>"
+                "<inventory><items><item><id>key</id><nr>two</nr><visible>1</visible></item></items></inventory>"
+                "</save>");
+    PAHintManager* hints = manager->getHintManager();
+    hints->loadState(saved.RootElement()->FirstChildElement("hintManager"));
+    manager->getInventory()->loadState(saved.RootElement()->FirstChildElement("inventory"));
+    const std::vector<std::string> more = takeLogLines();
+    lines.insert(lines.end(), more.begin(), more.end());
+
+    const struct {
+        const char* element;
+        const char* value;
+        const char* file; // null: the engine's scene loader does not name its documents
+    } expected[] = {{"pa-objective-list/line-spacing", "wide", nullptr},
+                    {"pa-objective-list/auto-id", "next", nullptr},
+                    {"hintManager/remainingRechargeTime", "soon", "save.xml"},
+                    {"hint/priority", "top", "save.xml"},
+                    {"item/nr", "two", "save.xml"}};
+    for (const auto& e : expected) {
+        int found = 0;
+        for (const std::string& line : lines)
+            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
+                ++found;
+                if (e.file != nullptr) {
+                    EXPECT_NE(line.find(e.file), std::string::npos) << line;
+                }
+            }
+        EXPECT_EQ(found, 1) << e.element;
+    }
+    EXPECT_FALSE(hints->isEnabled());
+    EXPECT_EQ(hints->getHints().count("h"), 1u);
 }
