@@ -1,7 +1,9 @@
 // Saved forms of the adventure definitions: every game action the pool knows,
 // loaded from a definition with non-default values and saved, must give the
 // text kept here; the sample game's actions, rules and steps save the same
-// text on every load and the same text as kept in the fixture file.
+// text on every load and the same text as kept in the fixture file. A value
+// the adventure loaders cannot read is logged once with its element, value
+// and file, and the field keeps its default.
 
 #include "AdventureGame.h"
 #include "GameAction.h"
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace qor;
 using namespace qor::pa;
@@ -82,6 +85,22 @@ std::string loadAndSave(const std::string& xml)
 void expectStableSave(const std::string& first, const std::string& where)
 {
     EXPECT_EQ(loadAndSave(first), first) << where;
+}
+
+// One line among `lines` reports the child's value as unreadable, and it
+// names the file (when one is given).
+void expectLoggedOnce(const std::vector<std::string>& lines, const char* element, const char* value,
+                      const char* file)
+{
+    int found = 0;
+    for (const std::string& line : lines)
+        if (line.find(std::string("element: ") + element + ", value: \"" + value + "\"") != std::string::npos) {
+            ++found;
+            if (file != nullptr) {
+                EXPECT_NE(line.find(file), std::string::npos) << line;
+            }
+        }
+    EXPECT_EQ(found, 1) << element << " " << value;
 }
 
 class SavedDefinitionTest : public ::testing::Test {
@@ -371,13 +390,7 @@ TEST_F(SavedDefinitionTest, UnreadableGameActionValuesAreLoggedOnceAndKeepTheirD
         document.Parse(c.xml);
         takeLogLines();
         const std::string saved = loadAndSave(*document.RootElement());
-        int found = 0;
-        for (const std::string& line : takeLogLines())
-            if (line.find(std::string("element: ") + c.element + ", value: \"" + c.value + "\"") != std::string::npos) {
-                ++found;
-                EXPECT_NE(line.find("actions.xml"), std::string::npos) << line;
-            }
-        EXPECT_EQ(found, 1) << c.xml;
+        expectLoggedOnce(takeLogLines(), c.element, c.value, "actions.xml");
         EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
     }
 }
@@ -409,13 +422,7 @@ TEST_F(SavedDefinitionTest, UnreadableRuleStepAndEventValuesAreLoggedOnceWithThe
                     {"step/id", "second", "CFG_game_steps.xml"},
                     {"step/andLogic", "sometimes", "CFG_game_steps.xml"}};
     for (const auto& e : expected) {
-        int found = 0;
-        for (const std::string& line : lines)
-            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
-                ++found;
-                EXPECT_NE(line.find(e.file), std::string::npos) << line;
-            }
-        EXPECT_EQ(found, 1) << e.element;
+        expectLoggedOnce(lines, e.element, e.value, e.file);
     }
     EXPECT_FALSE(manager->getRuleManager()->findRule("r")->mEnabled);
 }
@@ -452,15 +459,7 @@ TEST_F(SavedDefinitionTest, UnreadableSavedStateAndObjectiveListValuesAreLoggedO
                     {"hint/priority", "top", "save.xml"},
                     {"item/nr", "two", "save.xml"}};
     for (const auto& e : expected) {
-        int found = 0;
-        for (const std::string& line : lines)
-            if (line.find(std::string("element: ") + e.element + ", value: \"" + e.value + "\"") != std::string::npos) {
-                ++found;
-                if (e.file != nullptr) {
-                    EXPECT_NE(line.find(e.file), std::string::npos) << line;
-                }
-            }
-        EXPECT_EQ(found, 1) << e.element;
+        expectLoggedOnce(lines, e.element, e.value, e.file);
     }
     EXPECT_FALSE(hints->isEnabled());
     EXPECT_EQ(hints->getHints().count("h"), 1u);
