@@ -520,6 +520,33 @@ void playFromMenu(Platform_Impl* platform, bool* continued)
     *continued = true;
 }
 
+// What a probe that plays from the menu works with, once the adventure exists.
+struct Played {
+    Platform_Impl* platform = nullptr;
+    pa::PAManager* adventure = nullptr;
+    pa::PASceneManager* scenes = nullptr;
+    pa::PAInventory* inventory = nullptr;
+};
+
+// One render of such a probe: counts it, presses "Play" once the menu is
+// up, and says whether the adventure's parts are there yet; a probe that
+// never gets there is stopped.
+template <class Probe>
+bool playing(Probe* probe, Played* at)
+{
+    at->platform = Platform_Impl::instance();
+    ++probe->renders;
+    at->adventure = pa::PAManager::peekInstance();
+    at->scenes = at->adventure != nullptr ? at->adventure->getSceneManager() : nullptr;
+    at->inventory = at->adventure != nullptr ? at->adventure->getInventory() : nullptr;
+    playFromMenu(at->platform, &probe->continued);
+    if (probe->renders > 20000) { // never got there
+        quit();
+        return false;
+    }
+    return at->scenes != nullptr && at->inventory != nullptr;
+}
+
 // ---- a click that a game event turns into an action --------------------------------------
 
 // As the adventure probe up to the first scene; then reads the torch, clicks
@@ -1441,17 +1468,12 @@ struct InventoryProbe {
 void probeInventory(void* user)
 {
     auto* probe = static_cast<InventoryProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
     auto entry = [&](const char* id) { return inventory->findEntry(id); };
     auto countText = [&]() -> std::string {
         const pa::InventoryEntry* amulet = entry("amulet");
@@ -2155,17 +2177,12 @@ int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std:
 void probeKeyTurn(void* user)
 {
     auto* probe = static_cast<KeyTurnProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
     EffectRegistry* effects = EffectRegistry::instance();
     const float x = 512.0f, y = 300.0f; // open sky
     const int since = probe->renders - probe->waitFrom;
@@ -2247,16 +2264,12 @@ struct CellarTooltipProbe {
 void probeCellarTooltip(void* user)
 {
     auto* probe = static_cast<CellarTooltipProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PAManager* adventure = at.adventure;
+    pa::PASceneManager* scenes = at.scenes;
     EffectRegistry* effects = EffectRegistry::instance();
     pa::TooltipManager* tooltips = adventure->getTooltipManager();
     switch (probe->stage) {

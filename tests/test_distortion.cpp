@@ -1,6 +1,7 @@
 // Displacement and distortion objects: scroll offsets and wave vertices after
 // fixed steps, the pieces and meshes they draw, and their definitions.
 
+#include "Assert.h"
 #include "DisplaceObject.h"
 #include "DistortionMesh.h"
 #include "DistortionObject.h"
@@ -326,6 +327,26 @@ TEST_F(SurfaceTest, RegistrationAddsBothElementNames)
     std::unique_ptr<BasicObject> b(factory->create("distortion-object"));
     EXPECT_NE(dynamic_cast<DisplaceObject*>(a.get()), nullptr);
     EXPECT_NE(dynamic_cast<DistortionObject*>(b.get()), nullptr);
+}
+
+// A sprite id that names no definition is bad data: logged, never asserted,
+// and the object draws nothing.
+TEST_F(SurfaceTest, DisplaceWithAnUnknownSpriteIsLoggedAndDrawsNothing)
+{
+    static int assertions = 0;
+    assertions = 0;
+    const AssertHandler previous = setAssertHandler([](const char*, const char*, int) { ++assertions; });
+    const char* line = "draws nothing, unknown sprite definition: nosuch";
+    const int before = countLogLines(line);
+    auto object = loadObject<DisplaceObject>("<displace-object><size>100 40</size><sprite-id>nosuch</sprite-id>"
+                                             "<displace-speed>1 0</displace-speed></displace-object>");
+    setAssertHandler(previous);
+    EXPECT_EQ(assertions, 0);
+    EXPECT_EQ(countLogLines(line), before + 1);
+    EXPECT_EQ(object->getSprite(), nullptr);
+    object->update(1.0f);
+    object->render();
+    EXPECT_TRUE(platform.drawn.empty());
 }
 
 } // namespace

@@ -517,6 +517,16 @@ std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldRe
         *result = reader.read("f", &v, need);
         return std::to_string(v.x) + " " + std::to_string(v.y);
     }
+    if (k == "floats") {
+        float v[3] = {1, 2, 3};
+        *result = reader.readFloats("f", v, 3, need);
+        return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
+    }
+    if (k == "hex") {
+        std::uint32_t v = 0xffffffffu;
+        *result = reader.readHex("f", &v, need);
+        return std::to_string(v);
+    }
     std::int32_t v = 5;
     *result = reader.readEnum("f", &v, &parseSide, need);
     return std::to_string(v);
@@ -546,6 +556,13 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"enum", "right", true, "1"},
         {"enum", "middle", false, "5"},
+        {"floats", "4 5.5 -6", true, std::to_string(4.0f) + " " + std::to_string(5.5f) + " " + std::to_string(-6.0f)},
+        {"floats", "4 5", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
+        {"floats", "4 x 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
+        {"hex", "0xff102030", true, std::to_string(0xff102030u)},
+        {"hex", "80ff", true, std::to_string(0x80ffu)},
+        {"hex", "green", false, std::to_string(0xffffffffu)},
+        {"hex", "0x1ffffffff", false, std::to_string(0xffffffffu)},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
@@ -578,7 +595,7 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
     ASSERT_TRUE(parseXmlDocument(document, "<thing><f/><g>  </g><n>9</n></thing>"));
     const XmlFieldReader reader(document.RootElement(), "scenes/hall.xml");
     EXPECT_STREQ(reader.getFile(), "scenes/hall.xml");
-    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum"}) {
+    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum", "floats", "hex"}) {
         SCOPED_TRACE(kind);
         XmlFieldReader::Result optional{};
         XmlFieldReader::Result required{};

@@ -32,8 +32,6 @@ public:
     using GraphicObject::render;
     void render(float x, float y) override;
 
-    Vector2 getDisplaceSpeed() const { return mDisplaceSpeed; }
-    void setDisplaceSpeed(const Vector2& speed) { mDisplaceSpeed = speed; }
     Vector2 getCurrentPosition() const { return mCurrentPosition; }
     const char* getSpriteId() const { return mSpriteId.c_str(); }
     Sprite* getSprite() const { return mSprite; }

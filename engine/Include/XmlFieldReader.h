@@ -2,6 +2,7 @@
 
 #include "Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
     Result read(const char* name, std::string* value, Need need = Need::Optional) const;
     Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
     Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
+    // `count` numbers separated by blanks (a rectangle's four); all or none
+    // are written.
+    Result readFloats(const char* name, float* values, std::size_t count, Need need = Need::Optional) const;
+    // A hexadecimal word as "%x" reads it, "0x" or not (an ARGB colour); more
+    // than 32 bits is unreadable.
+    Result readHex(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
 
     // An optional field with a default: `fallback` unless the child holds a
     // readable value.

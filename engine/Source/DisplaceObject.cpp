@@ -1,6 +1,7 @@
 #include "DisplaceObject.h"
 
 #include "Assert.h"
+#include "LogManager.h"
 #include "SceneObjectFactory.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
@@ -81,7 +82,11 @@ void DisplaceObject::load(TiXmlElement* element)
     mSprite = nullptr;
     if (SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance())
         mSprite = definitions->createSprite(mSpriteId.c_str());
-    QOR_ASSERT_VOID(mSprite != nullptr);
+    // The id is data: a sprite nobody defined is bad data, not a caller's slip.
+    if (mSprite == nullptr) {
+        QOR_LOG_ERROR("Scene object \"displace-object\" draws nothing, unknown sprite definition: " << mSpriteId);
+        return;
+    }
     mSprite->setVisible(true);
     mSprite->setHotspot(0.0f, 0.0f);
     mSprite->setPosition(0.0f, 0.0f);

@@ -790,12 +790,6 @@ std::size_t SoundManager::instanceCount() const
     return mInstances.size();
 }
 
-std::uint32_t SoundManager::getInstanceIndexer() const
-{
-    ThreadManager::ScopedLock lock(LockId::SoundTable);
-    return mInstanceIndexer;
-}
-
 // ---------------------------------------------------------------- groups
 
 void SoundManager::moveGroup(std::uint32_t sourceGroup, std::uint32_t destinationGroup)
@@ -1020,12 +1014,6 @@ float SoundManager::getTypeVolume(std::int32_t type) const
         return 0.0f;
     }
     return mTypes[type].mVolume;
-}
-
-float SoundManager::getGlobalVolume() const
-{
-    ThreadManager::ScopedLock lock(LockId::SoundTable);
-    return mGlobalVolume;
 }
 
 void SoundManager::applyInstanceGains(SoundEntry* entry, float volume)

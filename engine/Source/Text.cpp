@@ -77,17 +77,6 @@ void Text::refreshText()
 
 // ---- font ------------------------------------------------------------------------
 
-Text::FontState Text::currentState() const
-{
-    FontState state;
-    state.color = mColor;
-    state.scale = mTextScale;
-    state.tracking = mTracking;
-    state.spacing = mSpacing;
-    state.properties = mProperties;
-    return state;
-}
-
 void Text::applyState(const FontState& state)
 {
     setColor(state.color);

@@ -6,7 +6,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace qor {
 namespace {
@@ -158,6 +162,41 @@ XmlFieldReader::Result XmlFieldReader::readEnum(const char* name, std::int32_t* 
     if (read < 0)
         return unreadable(name, t, "name");
     *value = read;
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readFloats(const char* name, float* values, std::size_t count,
+                                                  Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    std::vector<float> read(count);
+    const char* p = t;
+    for (float& number : read) {
+        char* end = nullptr;
+        number = std::strtof(p, &end);
+        if (end == p)
+            return unreadable(name, t, "list of numbers");
+        p = end;
+    }
+    std::copy(read.begin(), read.end(), values);
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readHex(const char* name, std::uint32_t* value, Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long read = std::strtoull(t, &end, 16);
+    if (end == t || errno != 0 || read > 0xFFFFFFFFull)
+        return unreadable(name, t, "hexadecimal number");
+    *value = static_cast<std::uint32_t>(read);
     return Result::Read;
 }
 

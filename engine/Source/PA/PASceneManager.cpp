@@ -200,11 +200,6 @@ bool PASceneManager::isPreInit(const std::string& id) const
     return false;
 }
 
-bool PASceneManager::isOfRunningEdition(const PAScene& scene) const
-{
-    return scene.isExtendedEdition() == mExtendedEdition || PAScene::findExtendedEditionWord(scene.getType());
-}
-
 // ---- loading ---------------------------------------------------------------------------
 
 void PASceneManager::startLoading()
