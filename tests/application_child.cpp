@@ -56,6 +56,7 @@
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "Mask.h"
+#include "XmlReader.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -67,6 +68,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -2526,6 +2528,72 @@ void probeHudClear(void* user)
     quit();
 }
 
+// ---- every sample scene saved, loaded back and saved again ------------------------------------
+
+// Once the menu is up (every definition registered): each scene file of the
+// sample loaded into a scene of its own, saved, that save loaded into another
+// and saved again; then the lines the loads logged about values they could
+// not read.
+struct ResaveProbe {
+    bool done = false;
+    std::ostringstream report;
+};
+
+void probeResave(void* user)
+{
+    auto* probe = static_cast<ResaveProbe*>(user);
+    if (probe->done || SceneManager::instance()->findById("SCN_menu") == nullptr)
+        return;
+    probe->done = true;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("data/scenes"))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int objects = 0;
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TiXmlDocument document;
+        if (!parseXmlDocument(document, text.c_str(), file.c_str()) || document.RootElement() == nullptr) {
+            probe->report << "unparsed=" << file.filename().string() << "\n";
+            continue;
+        }
+        Scene first;
+        first.load(document.RootElement());
+        TiXmlElement once("scene");
+        first.save(&once);
+        Scene second;
+        second.load(&once);
+        TiXmlElement twice("scene");
+        second.save(&twice);
+        for (const TiXmlElement* object = once.FirstChildElement("objects") != nullptr
+                                              ? once.FirstChildElement("objects")->FirstChildElement()
+                                              : nullptr;
+             object != nullptr; object = object->NextSiblingElement())
+            ++objects;
+        if (printed(&once) != printed(&twice))
+            probe->report << "changed=" << file.filename().string() << "\nfirst=" << printed(&once)
+                          << "\nsecond=" << printed(&twice) << "\n";
+        else
+            probe->report << "same=" << file.filename().string() << "\n";
+    }
+    probe->report << "objects=" << objects << "\n";
+    int unreadable = 0;
+    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+        if (line.find("Unreadable") != std::string::npos || line.find("Required value missing") != std::string::npos) {
+            ++unreadable;
+            probe->report << "unreadableLine=" << line;
+        }
+    probe->report << "unreadable=" << unreadable << "\n";
+    quit();
+}
+
+std::string runResave()
+{
+    return runProbed<ResaveProbe>(&probeResave, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2581,6 +2649,8 @@ int main(int argc, char** argv)
         report = runWalkthrough();
     else if (scenario == "hud-clear")
         report = runProbed<HudClearProbe>(&probeHudClear, false);
+    else if (scenario == "resave")
+        report = runResave();
     else
         return 2;
     std::cout << report << std::flush;

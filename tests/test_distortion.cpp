@@ -133,10 +133,11 @@ TEST_F(SurfaceTest, DisplaceLoadFoldsTheHotspotIntoThePosition)
     EXPECT_STREQ(saved.FirstChildElement("current-position")->GetText(), "0.000 0.000");
 
     // Without its required sprite the object is logged and draws nothing.
-    const int before = countLogLines("spriteText != nullptr");
+    const char* missing = "Required value missing, element: displace-object/sprite-id";
+    const int before = countLogLines(missing);
     auto broken = loadObject<DisplaceObject>("<displace-object><size>100 40</size></displace-object>");
     EXPECT_EQ(broken->getSprite(), nullptr);
-    EXPECT_EQ(countLogLines("spriteText != nullptr"), before + 1);
+    EXPECT_EQ(countLogLines(missing), before + 1);
     broken->update(1.0f);
     broken->render();
     EXPECT_TRUE(platform.drawn.empty());
@@ -301,11 +302,11 @@ TEST_F(SurfaceTest, DistortionDefinitionsRoundTripAndBadOnesAreLogged)
 
     auto other = distortion("SPIRAL", 16, 16);
     EXPECT_EQ(other->getAnimationType(), DistortionObject::OTHER);
-    const int before = countLogLines("readFloat");
+    const int before = countLogLines("Required value missing, element: distortion-object/amplitude");
     auto missing = loadObject<DistortionObject>(
         "<distortion-object><texture-id>Water</texture-id><rows-count>4</rows-count>"
         "<cols-count>4</cols-count><frequency>1</frequency></distortion-object>");
-    EXPECT_EQ(countLogLines("readFloat"), before + 1); // the amplitude
+    EXPECT_EQ(countLogLines("Required value missing, element: distortion-object/amplitude"), before + 1);
     missing->update(0.1f);                             // still safe to run
 
     auto unknownTexture = loadObject<DistortionObject>(

@@ -10,9 +10,6 @@ namespace qor {
 
 class Sprite;
 
-// Reads two numbers ("%f%f"); true when both were read.
-bool parseVector2(const char* text, Vector2* out);
-
 // A graphic object whose sprite image scrolls inside the object's rectangle
 // at a constant speed and wraps around (water, clouds, belts). The scroll
 // wraps on one axis: horizontally when the speed has an x part, else

@@ -8,11 +8,11 @@
 #include "SpriteQuad.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace qor {
 namespace {
@@ -38,16 +38,6 @@ float wrap(float offset, float size)
 
 } // namespace
 
-bool parseVector2(const char* text, Vector2* out)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (text == nullptr || out == nullptr || std::sscanf(text, "%f%f", &x, &y) != 2)
-        return false;
-    *out = Vector2(x, y);
-    return true;
-}
-
 DisplaceObject::~DisplaceObject()
 {
     delete mSprite;
@@ -64,15 +54,15 @@ void DisplaceObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    const char* spriteText = xmlChildText(element, "sprite-id");
-    QOR_ASSERT_VOID(spriteText != nullptr && *spriteText != '\0');
-    mSpriteId = spriteText;
-    const char* speedText = xmlChildText(element, "displace-speed");
-    QOR_ASSERT_VOID(speedText != nullptr);
-    if (!parseVector2(speedText, &mDisplaceSpeed))
-        mDisplaceSpeed = Vector2();
-    if (!parseVector2(xmlChildText(element, "current-position"), &mCurrentPosition))
-        mCurrentPosition = Vector2();
+    // Without a sprite or a speed there is nothing to scroll: logged, skipped.
+    const XmlFieldReader fields(element);
+    const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
+    if (fields.read("sprite-id", &mSpriteId, required) != XmlFieldReader::Result::Read)
+        return;
+    mDisplaceSpeed = Vector2(); // when unreadable
+    if (!XmlFieldReader::isGiven(fields.read("displace-speed", &mDisplaceSpeed, required)))
+        return;
+    fields.read("current-position", &mCurrentPosition, Vector2());
 
     // The object draws from its top-left corner: fold the hotspot in.
     setPosition(mPosition.x - mHotspot.x * mSize.x, mPosition.y - mHotspot.y * mSize.y);

@@ -545,6 +545,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             logRefusal("XML document refused: ", *error, source);
         return false;
     }
+    // The field reader names the file in its lines.
+    if (source != nullptr)
+        document.SetValue(source);
     return true;
 }
 

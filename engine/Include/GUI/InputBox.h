@@ -94,6 +94,7 @@ public:
     bool isEnterEnabled() const { return mEnterEnabled; }
     bool isEscapeEnabled() const { return mEscapeEnabled; }
     std::int32_t getCursorIndex() const { return mCursorIndex; }
+    std::uint32_t getCharLimit() const { return mCharLimit; }
     unsigned char getStoredAccentChar() const { return mStoredAccentChar; }
     const std::string& getIgnoreCharacters() const { return mIgnoreCharacters; }
     Sprite* getSprite() const { return mSprite; }

@@ -323,12 +323,12 @@ void BaseProgressBar::loadBase(TiXmlElement* element)
         setBackgroundVisible(flag);
     if (fields.read("foreground-visible", &flag) == Result::Read)
         setForegroundVisible(flag);
-    float v[4];
-    if (fields.readFloats("progress-rect", v, 4) == Result::Read)
+    float v[4] = {}; // used only when all four read
+    if (fields.readNumbers("progress-rect", v, 4) == Result::Read)
         setProgressRect(v[0], v[1], v[2], v[3]);
     else
         resetProgressRect();
-    if (fields.readFloats("foreground-rect", v, 4) == Result::Read)
+    if (fields.readNumbers("foreground-rect", v, 4) == Result::Read)
         setForegroundRect(v[0], v[1], v[2], v[3]);
     else
         resetForegroundRect();

@@ -591,7 +591,7 @@ void Button::load(TiXmlElement* element)
             else
                 QOR_LOG_WARN("Unknown button font ignored, id: " << mId << ", font: " << fontName);
         }
-        captionFields.readHex("color", &s.color);
+        captionFields.readColor("color", &s.color);
         captionFields.read("scale", &s.scale);
         captionFields.read("translation", &s.translation);
         captionFields.read("spacing", &s.spacing);
