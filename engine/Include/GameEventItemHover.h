@@ -6,8 +6,6 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
-#include "StringHelpers.h"
-#include "XmlElements.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -27,11 +25,11 @@ public:
         GameEventReceiver::load(element);
         if (element == nullptr)
             return;
-        const XmlFieldReader fields(element);
-        fields.read("itemId", &mItemId);
-        fields.read("tag", &mTag);
-        fields.read("inInventory", &mInInventory);
-        fields.read("state", &mState);
+        const XmlFieldReader reader(element);
+        reader.read("itemId", &mItemId);
+        reader.read("tag", &mTag);
+        reader.read("inInventory", &mInInventory);
+        reader.read("state", &mState);
     }
     void reset() override
     {
