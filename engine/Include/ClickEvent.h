@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace qor::pa {
 
 // An item was pressed. Keys match by locked flag, in-inventory flag and
 // button; the state rides along for the listener and takes no part.
-class ClickEvent : public Event {
+class ClickEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(ClickEvent)
     std::int32_t mButton = 0; // 0 left, 1 right, 2 middle
@@ -18,7 +19,7 @@ public:
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mButton = 0;
         mLocked = false;
         mInInventory = false;

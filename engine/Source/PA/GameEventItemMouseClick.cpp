@@ -112,7 +112,7 @@ bool GameEventItemMouseClick::handle(const Event* event)
         return false;
     if (mCondition != nullptr) {
         ExpressionEvaluator::Variables& variables = scratchVariables();
-        variables["sentItem"] = senderId(event);
+        variables["sentItem"] = sourceItemId(event);
         PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
         if (const PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr)
             variables["heldItem"] = held->getIdString();
@@ -131,7 +131,7 @@ bool GameEventItemMouseClick::handle(const Event* event)
         QOR_LOG_DEBUG("HeldItemId: " << mHeldItemId);
         QOR_LOG_DEBUG("state: " << mState);
     }
-    runActionsForSender(event);
+    runActionsForSource(event);
     return false;
 }
 

@@ -464,7 +464,7 @@ E* PAItem::takeEvent()
     EventFactory* factory = EventFactory::instance();
     E* event = factory != nullptr ? factory->create<E>() : nullptr;
     if (event != nullptr)
-        event->mSender = &mId;
+        event->setSource(this);
     return event;
 }
 

@@ -282,13 +282,13 @@ void PAScene::setVisible(bool visible)
     EventFactory* factory = EventFactory::instance();
     if (visible) {
         if (auto* event = factory->create<EnterSceneEvent>()) {
-            event->mSender = &mId;
+            event->setSource(this);
             dispatch(event);
             factory->release(event);
         }
     }
     if (auto* event = factory->create<VisiblePropertyChangedEvent>()) {
-        event->mSender = this;
+        event->setSource(this);
         event->mValue = mEngineScene->isVisible() ? 1 : 0;
         dispatch(event);
         factory->release(event);
