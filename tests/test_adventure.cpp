@@ -21,6 +21,7 @@
 #include "LayerPropertyChangedEvent.h"
 #include "MouseEnterEvent.h"
 #include "LockedPropertyChangedEvent.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
@@ -205,7 +206,7 @@ TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
     PASceneManager* scenes = manager->getSceneManager();
     PAItem* lamp = scenes->findItem("lamp", false);
     PAItem* clock = scenes->findItem("clock", false);
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     PASavingManager* saving = PASavingManager::instance();
 
     struct Case {
@@ -262,7 +263,7 @@ TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
     saving->clearChangedItems();
     lamp->setUserData("u");
     EXPECT_EQ(saving->changedItems().count("lamp"), 1u);
-    manager->mSaveStateEnabled = false;
+    manager->setSaveStateEnabled(false);
     saving->clearChangedItems();
     lamp->setState(1);
     EXPECT_TRUE(saving->changedItems().empty());
@@ -301,7 +302,7 @@ TEST_F(AdventureTest, SettersBeforeBindingAreKeptAndReachTheObject)
 TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
 {
     PAManager* manager = start();
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     PAItem* coin = manager->getSceneManager()->findItem("coin", false);
     ASSERT_EQ(coin->peekGraphicObject(), nullptr);
     struct Case {
@@ -577,14 +578,18 @@ TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenL
 TEST_F(AdventureTest, RequestsLiveOneFrame)
 {
     PAManager* manager = start();
-    manager->mSaveRequested = manager->mLoadRequested = manager->mMemorySlot = true;
-    manager->mReleaseHeldItemRequested = manager->mKeepHeldItem = true;
+    PAInventory* inventory = manager->getInventory();
+    manager->requestSave("a.sav");
+    manager->requestLoad("");
+    inventory->requestHeldItemRelease();
+    inventory->setHeldItemUsed(true);
+    inventory->keepHeldItem();
+    EXPECT_TRUE(manager->hasPendingRequests());
     manager->update(0.016f);
-    EXPECT_FALSE(manager->mSaveRequested);
-    EXPECT_FALSE(manager->mLoadRequested);
-    EXPECT_FALSE(manager->mMemorySlot);
-    EXPECT_FALSE(manager->mReleaseHeldItemRequested);
-    EXPECT_FALSE(manager->mKeepHeldItem);
+    EXPECT_FALSE(manager->hasPendingRequests());
+    EXPECT_FALSE(manager->isSaveRequested());
+    EXPECT_FALSE(manager->isLoadRequested());
+    EXPECT_FALSE(inventory->hasHeldItemRequests());
 
     // Without debug commands every key on the game scene does nothing; with
     // them, Ctrl+I toggles the ids.
@@ -592,11 +597,11 @@ TEST_F(AdventureTest, RequestsLiveOneFrame)
     platform.held.insert(0x11);
     platform.push(PlatformInputEvent::KeyDown, 'I');
     input->update(0.016f);
-    EXPECT_FALSE(manager->mShowDebugIds);
+    EXPECT_FALSE(manager->isShowingDebugIds());
     manager->setDebugCommandsEnabled(true);
     platform.push(PlatformInputEvent::KeyDown, 'I');
     input->update(0.016f);
-    EXPECT_TRUE(manager->mShowDebugIds);
+    EXPECT_TRUE(manager->isShowingDebugIds());
     platform.held.clear();
 }
 

@@ -106,14 +106,14 @@ bool GameEventItemMouseClick::handle(const Event* event)
     if (!heldItemPasses(click))
         return false;
     PAManager* manager = PAManager::peekInstance();
-    if (mKeepHeldItem && manager != nullptr)
-        manager->mKeepHeldItem = true;
+    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    if (mKeepHeldItem && inventory != nullptr)
+        inventory->keepHeldItem();
     if (mState != -1 && mState != click.mState)
         return false;
     if (mCondition != nullptr) {
         ExpressionEvaluator::Variables& variables = scratchVariables();
         variables["sentItem"] = sourceItemId(event);
-        PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
         if (const PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr)
             variables["heldItem"] = held->getIdString();
         else

@@ -211,13 +211,13 @@ bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
     if (button == 0 && inventory != nullptr && inventory->hasHeldItem()) {
         if (item->mLocked) {
             item->showPadlock();
-            manager->mHeldItemUsed = item->useHeldItemOnPadlock(inventory->getHeldItem());
+            inventory->setHeldItemUsed(item->useHeldItemOnPadlock(inventory->getHeldItem()));
         }
     } else if (button == 0) {
         if (item->mPickable && !item->mLocked) {
             if (inventory != nullptr)
                 inventory->pickItem(item, false, true);
-        } else if (item->mLocked && (manager == nullptr || !manager->mHeldItemUsed)) {
+        } else if (item->mLocked && (inventory == nullptr || !inventory->isHeldItemUsed())) {
             item->togglePadlock();
         }
     }

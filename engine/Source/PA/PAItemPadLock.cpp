@@ -305,7 +305,7 @@ bool PAItemPadLock::mousePressCallback(EventReceiver* receiver, const Event* eve
     if (owner == nullptr || !owner->mEnabled || press->mButton != 0 || inventory == nullptr ||
         !inventory->hasHeldItem() || !owner->mLocked)
         return false;
-    manager->mHeldItemUsed = owner->useHeldItemOnPadlock(inventory->getHeldItem());
+    inventory->setHeldItemUsed(owner->useHeldItemOnPadlock(inventory->getHeldItem()));
     return false;
 }
 

@@ -232,9 +232,8 @@ void PAManager::update(float dt)
         mRuleManager->update();
     if (mHintManager != nullptr)
         mHintManager->update(dt);
-    if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)
-        mInventory->releaseHeldItem(true);
-    mReleaseHeldItemRequested = mHeldItemUsed = mKeepHeldItem = false;
+    if (mInventory != nullptr)
+        mInventory->settleHeldItem();
     if (mSaveRequested) {
         saveGame();
         mSaveRequested = mSaveTemplate = mMemorySlot = false;
@@ -243,6 +242,24 @@ void PAManager::update(float dt)
         loadGame();
         mLoadRequested = mMemorySlot = false;
     }
+}
+
+void PAManager::requestSave(const std::string& fileName)
+{
+    mSaveFileName = fileName;
+    mSaveRequested = true;
+}
+
+void PAManager::requestLoad(const std::string& fileName)
+{
+    mLoadFileName = fileName;
+    mLoadRequested = true;
+}
+
+bool PAManager::hasPendingRequests() const
+{
+    return mSaveRequested || mLoadRequested || mMemorySlot || mSaveTemplate ||
+           (mInventory != nullptr && mInventory->hasHeldItemRequests());
 }
 
 std::vector<PAItem*>& PAManager::findItemsAt(float x, float y)
@@ -260,7 +277,7 @@ bool PAManager::onMousePress(EventReceiver* receiver, const Event* event)
     auto* self = static_cast<PAManager*>(receiver);
     const auto* press = static_cast<const MouseButtonPressEvent*>(event);
     if (press->mButton == 0 && self->mInventory != nullptr && self->mInventory->hasHeldItem())
-        self->mReleaseHeldItemRequested = true;
+        self->mInventory->requestHeldItemRelease();
     return false;
 }
 
