@@ -83,7 +83,7 @@ void readField(const XmlFieldReader& reader, const char* name, T* field, T absen
 
 } // namespace
 
-PAItem::PAItem()
+PAItem::PAItem(const ItemCollaborators& collaborators) : mCollaborators(collaborators)
 {
     addAdventureEventFamily();
 }
@@ -191,8 +191,7 @@ bool PAItem::takesInput() const
 {
     if (!mEnabled || mLocationId != 0)
         return false;
-    PAManager* manager = PAManager::peekInstance();
-    GameActionManager* queues = manager != nullptr ? manager->getGameActionManager() : nullptr;
+    GameActionManager* queues = mCollaborators.actionQueues;
     const auto layer = static_cast<std::uint32_t>(mScene != nullptr ? mScene->getLogicLayer() : 2);
     return queues == nullptr || !queues->isLayerBusy(layer);
 }
@@ -206,8 +205,7 @@ bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
     if (!item->takesInput())
         return false;
     const std::int32_t button = static_cast<const MouseButtonPressEvent*>(event)->mButton;
-    PAManager* manager = PAManager::peekInstance();
-    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    PAInventory* inventory = item->mCollaborators.inventory;
     if (button == 0 && inventory != nullptr && inventory->hasHeldItem()) {
         if (item->mLocked) {
             item->showPadlock();
@@ -447,7 +445,7 @@ Sprite* PAItem::createIconSprite() const
 PAItemPadLock* PAItem::getOrCreatePadlock()
 {
     if (mPadlock == nullptr)
-        mPadlock = std::make_unique<PAItemPadLock>(this);
+        mPadlock = std::make_unique<PAItemPadLock>(this, mCollaborators.inventory);
     return mPadlock.get();
 }
 
@@ -591,9 +589,8 @@ void PAItem::setRotation(float radians)
     else
         mPending.rotation = true;
     mark();
-    if (PAManager* manager = PAManager::peekInstance())
-        if (PAInventory* inventory = manager->getInventory())
-            inventory->onItemRotated(this);
+    if (mCollaborators.inventory != nullptr)
+        mCollaborators.inventory->onItemRotated(this);
     mark();
     if (auto* event = takeEvent<RotationChangedEvent>()) {
         event->mAngle = radians;
@@ -749,9 +746,8 @@ bool PAItem::useHeldItemOnPadlock(PAItem* held)
     if (held == nullptr || !getOrCreatePadlock()->useItem(held))
         return false;
     const std::string keyId = held->getIdString();
-    PAManager* manager = PAManager::peekInstance();
-    if (PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr)
-        inventory->releaseHeldItem(false); // the key is spent
+    if (mCollaborators.inventory != nullptr)
+        mCollaborators.inventory->releaseHeldItem(false); // the key is spent
     mark();
     if (auto* event = takeEvent<PadlockUsedEvent>()) {
         event->mValue = keyId;

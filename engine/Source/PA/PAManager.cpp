@@ -157,7 +157,7 @@ void PAManager::createSubManagers()
 void PAManager::loadGameDefinition()
 {
     if (auto scenes = definition("CFG_game_scenes"); rootOf(scenes) != nullptr) {
-        mSceneManager = std::make_unique<PASceneManager>();
+        mSceneManager = std::make_unique<PASceneManager>(ItemCollaborators{mInventory.get(), mGameActionManager.get()});
         mSceneManager->loadSceneResources(rootOf(scenes));
         if (auto extended = optionalDefinition("CFG_XQ_game_scenes"))
             mSceneManager->loadSceneResources(rootOf(extended));

@@ -50,6 +50,8 @@ void writeSwitches(TiXmlElement* element, const Scene* scene)
 
 } // namespace
 
+PAScene::PAScene(const ItemCollaborators& itemCollaborators) : mItemCollaborators(itemCollaborators) {}
+
 PAScene::~PAScene() = default;
 
 bool PAScene::findExtendedEditionWord(const std::string& words)
@@ -104,7 +106,7 @@ bool PAScene::load(TiXmlElement* element)
                 QOR_LOG_ERROR("Item defined twice, the first stays, scene: " << mId << ", item: " << itemId);
                 continue;
             }
-            auto item = std::make_unique<PAItem>();
+            auto item = std::make_unique<PAItem>(mItemCollaborators);
             item->load(e);
             item->setScene(this);
             PASavingManager::instance()->markItemChanged(item.get());
