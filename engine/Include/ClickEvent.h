@@ -8,7 +8,8 @@
 namespace qor::pa {
 
 // An item was pressed. Keys match by locked flag, in-inventory flag and
-// button; the state rides along for the listener and takes no part.
+// button; the state and the item held on the cursor at the press ride
+// along for the listener and take no part.
 class ClickEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(ClickEvent)
@@ -16,6 +17,7 @@ public:
     bool mLocked = false;
     bool mInInventory = false;
     std::int32_t mState = 0;
+    PAItem* mHeldItem = nullptr; // none held
 
     void reset() override
     {
@@ -24,6 +26,7 @@ public:
         mLocked = false;
         mInInventory = false;
         mState = 0;
+        mHeldItem = nullptr;
     }
     // Locked before unlocked, in the inventory before in the scene (true
     // sorts first), then by button.

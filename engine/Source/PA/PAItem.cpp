@@ -764,6 +764,7 @@ void PAItem::fireClickEvent(std::int32_t button, bool inInventory)
         event->mLocked = mLocked;
         event->mInInventory = inInventory;
         event->mState = mState;
+        event->mHeldItem = mCollaborators.inventory != nullptr ? mCollaborators.inventory->getHeldItem() : nullptr;
         fire(event);
     }
 }
