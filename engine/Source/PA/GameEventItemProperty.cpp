@@ -4,8 +4,6 @@
 #include "IntEvent.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"

@@ -8,7 +8,6 @@
 #include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
 #include "PAItem.h"
-#include "PAManager.h"
 #include "PASavingManager.h"
 #include "Scene.h"
 #include "Sprite.h"
