@@ -56,6 +56,7 @@
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "Mask.h"
+#include "XmlReader.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -67,6 +68,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -518,6 +520,33 @@ void playFromMenu(Platform_Impl* platform, bool* continued)
     const Vector2 at = play->localToWorld(play->getX(), play->getY());
     click(platform, at.x, at.y);
     *continued = true;
+}
+
+// What a probe that plays from the menu works with, once the adventure exists.
+struct Played {
+    Platform_Impl* platform = nullptr;
+    pa::PAManager* adventure = nullptr;
+    pa::PASceneManager* scenes = nullptr;
+    pa::PAInventory* inventory = nullptr;
+};
+
+// One render of such a probe: counts it, presses "Play" once the menu is
+// up, and says whether the adventure's parts are there yet; a probe that
+// never gets there is stopped.
+template <class Probe>
+bool playing(Probe* probe, Played* at)
+{
+    at->platform = Platform_Impl::instance();
+    ++probe->renders;
+    at->adventure = pa::PAManager::peekInstance();
+    at->scenes = at->adventure != nullptr ? at->adventure->getSceneManager() : nullptr;
+    at->inventory = at->adventure != nullptr ? at->adventure->getInventory() : nullptr;
+    playFromMenu(at->platform, &probe->continued);
+    if (probe->renders > 20000) { // never got there
+        quit();
+        return false;
+    }
+    return at->scenes != nullptr && at->inventory != nullptr;
 }
 
 // ---- a click that a game event turns into an action --------------------------------------
@@ -1441,17 +1470,12 @@ struct InventoryProbe {
 void probeInventory(void* user)
 {
     auto* probe = static_cast<InventoryProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
     auto entry = [&](const char* id) { return inventory->findEntry(id); };
     auto countText = [&]() -> std::string {
         const pa::InventoryEntry* amulet = entry("amulet");
@@ -2155,17 +2179,12 @@ int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std:
 void probeKeyTurn(void* user)
 {
     auto* probe = static_cast<KeyTurnProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr || inventory == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
     EffectRegistry* effects = EffectRegistry::instance();
     const float x = 512.0f, y = 300.0f; // open sky
     const int since = probe->renders - probe->waitFrom;
@@ -2247,16 +2266,12 @@ struct CellarTooltipProbe {
 void probeCellarTooltip(void* user)
 {
     auto* probe = static_cast<CellarTooltipProbe*>(user);
-    Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    playFromMenu(platform, &probe->continued);
-    if (probe->renders > 20000 || scenes == nullptr) { // never got there
-        if (probe->renders > 20000)
-            quit();
+    Played at;
+    if (!playing(probe, &at))
         return;
-    }
+    Platform_Impl* platform = at.platform;
+    pa::PAManager* adventure = at.adventure;
+    pa::PASceneManager* scenes = at.scenes;
     EffectRegistry* effects = EffectRegistry::instance();
     pa::TooltipManager* tooltips = adventure->getTooltipManager();
     switch (probe->stage) {
@@ -2513,6 +2528,72 @@ void probeHudClear(void* user)
     quit();
 }
 
+// ---- every sample scene saved, loaded back and saved again ------------------------------------
+
+// Once the menu is up (every definition registered): each scene file of the
+// sample loaded into a scene of its own, saved, that save loaded into another
+// and saved again; then the lines the loads logged about values they could
+// not read.
+struct ResaveProbe {
+    bool done = false;
+    std::ostringstream report;
+};
+
+void probeResave(void* user)
+{
+    auto* probe = static_cast<ResaveProbe*>(user);
+    if (probe->done || SceneManager::instance()->findById("SCN_menu") == nullptr)
+        return;
+    probe->done = true;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("data/scenes"))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int objects = 0;
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TiXmlDocument document;
+        if (!parseXmlDocument(document, text.c_str(), file.c_str()) || document.RootElement() == nullptr) {
+            probe->report << "unparsed=" << file.filename().string() << "\n";
+            continue;
+        }
+        Scene first;
+        first.load(document.RootElement());
+        TiXmlElement once("scene");
+        first.save(&once);
+        Scene second;
+        second.load(&once);
+        TiXmlElement twice("scene");
+        second.save(&twice);
+        for (const TiXmlElement* object = once.FirstChildElement("objects") != nullptr
+                                              ? once.FirstChildElement("objects")->FirstChildElement()
+                                              : nullptr;
+             object != nullptr; object = object->NextSiblingElement())
+            ++objects;
+        if (printed(&once) != printed(&twice))
+            probe->report << "changed=" << file.filename().string() << "\nfirst=" << printed(&once)
+                          << "\nsecond=" << printed(&twice) << "\n";
+        else
+            probe->report << "same=" << file.filename().string() << "\n";
+    }
+    probe->report << "objects=" << objects << "\n";
+    int unreadable = 0;
+    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+        if (line.find("Unreadable") != std::string::npos || line.find("Required value missing") != std::string::npos) {
+            ++unreadable;
+            probe->report << "unreadableLine=" << line;
+        }
+    probe->report << "unreadable=" << unreadable << "\n";
+    quit();
+}
+
+std::string runResave()
+{
+    return runProbed<ResaveProbe>(&probeResave, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2568,6 +2649,8 @@ int main(int argc, char** argv)
         report = runWalkthrough();
     else if (scenario == "hud-clear")
         report = runProbed<HudClearProbe>(&probeHudClear, false);
+    else if (scenario == "resave")
+        report = runResave();
     else
         return 2;
     std::cout << report << std::flush;

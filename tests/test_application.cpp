@@ -1033,3 +1033,18 @@ TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
         << seen[0];
     EXPECT_EQ(run.out, "");
 }
+
+// Every scene of the sample saved, loaded back and saved again gives the same
+// text, and no value of the sample is unreadable.
+TEST(ApplicationTest, EverySampleSceneSavesLoadsAndSavesAgainTheSame)
+{
+    const std::string report = runChild("resave", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    for (const auto& entry : fs::directory_iterator("../data/scenes"))
+        if (entry.path().extension() == ".xml")
+            EXPECT_NE(report.find("same=" + entry.path().filename().string() + "\n"), std::string::npos)
+                << entry.path() << "\n" << report;
+    EXPECT_EQ(report.find("changed="), std::string::npos) << report;
+    EXPECT_GT(std::stoi(field(report, "objects")), 50) << report;
+    EXPECT_EQ(field(report, "unreadable"), "0") << report;
+}

@@ -1,6 +1,7 @@
 // Displacement and distortion objects: scroll offsets and wave vertices after
 // fixed steps, the pieces and meshes they draw, and their definitions.
 
+#include "Assert.h"
 #include "DisplaceObject.h"
 #include "DistortionMesh.h"
 #include "DistortionObject.h"
@@ -132,10 +133,11 @@ TEST_F(SurfaceTest, DisplaceLoadFoldsTheHotspotIntoThePosition)
     EXPECT_STREQ(saved.FirstChildElement("current-position")->GetText(), "0.000 0.000");
 
     // Without its required sprite the object is logged and draws nothing.
-    const int before = countLogLines("spriteText != nullptr");
+    const char* missing = "Required value missing, element: displace-object/sprite-id";
+    const int before = countLogLines(missing);
     auto broken = loadObject<DisplaceObject>("<displace-object><size>100 40</size></displace-object>");
     EXPECT_EQ(broken->getSprite(), nullptr);
-    EXPECT_EQ(countLogLines("spriteText != nullptr"), before + 1);
+    EXPECT_EQ(countLogLines(missing), before + 1);
     broken->update(1.0f);
     broken->render();
     EXPECT_TRUE(platform.drawn.empty());
@@ -300,11 +302,11 @@ TEST_F(SurfaceTest, DistortionDefinitionsRoundTripAndBadOnesAreLogged)
 
     auto other = distortion("SPIRAL", 16, 16);
     EXPECT_EQ(other->getAnimationType(), DistortionObject::OTHER);
-    const int before = countLogLines("readFloat");
+    const int before = countLogLines("Required value missing, element: distortion-object/amplitude");
     auto missing = loadObject<DistortionObject>(
         "<distortion-object><texture-id>Water</texture-id><rows-count>4</rows-count>"
         "<cols-count>4</cols-count><frequency>1</frequency></distortion-object>");
-    EXPECT_EQ(countLogLines("readFloat"), before + 1); // the amplitude
+    EXPECT_EQ(countLogLines("Required value missing, element: distortion-object/amplitude"), before + 1);
     missing->update(0.1f);                             // still safe to run
 
     auto unknownTexture = loadObject<DistortionObject>(
@@ -326,6 +328,26 @@ TEST_F(SurfaceTest, RegistrationAddsBothElementNames)
     std::unique_ptr<BasicObject> b(factory->create("distortion-object"));
     EXPECT_NE(dynamic_cast<DisplaceObject*>(a.get()), nullptr);
     EXPECT_NE(dynamic_cast<DistortionObject*>(b.get()), nullptr);
+}
+
+// A sprite id that names no definition is bad data: logged, never asserted,
+// and the object draws nothing.
+TEST_F(SurfaceTest, DisplaceWithAnUnknownSpriteIsLoggedAndDrawsNothing)
+{
+    static int assertions = 0;
+    assertions = 0;
+    const AssertHandler previous = setAssertHandler([](const char*, const char*, int) { ++assertions; });
+    const char* line = "draws nothing, unknown sprite definition: nosuch";
+    const int before = countLogLines(line);
+    auto object = loadObject<DisplaceObject>("<displace-object><size>100 40</size><sprite-id>nosuch</sprite-id>"
+                                             "<displace-speed>1 0</displace-speed></displace-object>");
+    setAssertHandler(previous);
+    EXPECT_EQ(assertions, 0);
+    EXPECT_EQ(countLogLines(line), before + 1);
+    EXPECT_EQ(object->getSprite(), nullptr);
+    object->update(1.0f);
+    object->render();
+    EXPECT_TRUE(platform.drawn.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CallbackManager.h"
 #include "Assert.h"
+#include "LogManager.h"
+#include "RollerBufferAppender.h"
 #include "Random.h"
 #include "StringHelpers.h"
 
@@ -125,9 +127,19 @@ TEST(CallbackManagerTest, RegisterReplaceAndCall)
     callbacks.callCallback("x y", "ActionShowHint");
     callbacks.callCallback(nullptr, "ActionShowHint");
     callbacks.callCallback("", "ActionShowHint");
-    qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) {});
+    // A name from data that nothing registered is bad data: one error line,
+    // no assertion.
+    static int assertions = 0;
+    assertions = 0;
+    qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) { ++assertions; });
     callbacks.callCallback("ignored", "NoSuchCallback");
     qor::setAssertHandler(previous);
+    EXPECT_EQ(assertions, 0);
+    int logged = 0;
+    if (qor::LogManager* log = qor::LogManager::instance(); log != nullptr && log->getBufferAppender() != nullptr)
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            logged += line.find("Callback not registered, skipped: NoSuchCallback") != std::string::npos;
+    EXPECT_EQ(logged, 1);
     EXPECT_EQ(gCalls, std::vector<std::string>({"B:x y", "B:null", "B:"}));
     qor::CallbackManager::destroyInstance();
 }

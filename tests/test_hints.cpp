@@ -805,4 +805,16 @@ TEST(HighlightRequest, WordsAreReadAsThePartSays)
     }
 }
 
+// A flag word that is no flag keeps its default and is logged with the list.
+TEST(HighlightRequest, AnUnreadableFlagIsLoggedWithItsList)
+{
+    takeLogLines();
+    const auto request = parseHighlightRequest("yes 1");
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(request->slots);
+    EXPECT_TRUE(request->objectives);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "ActionHighlightSceneRelatedObjects needs two flags and an optional "
+                                                "list id: word 1 \"yes\" is not a flag, list: \"yes 1\""));
+}
+
 } // namespace

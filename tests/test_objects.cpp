@@ -222,11 +222,11 @@ TEST_F(ObjectsTest, UnknownRenderNamesKeepTheDefaultAndAreLogged)
         auto doc = parse(c.xml);
         GraphicObject object;
         object.setRenderProperties(9, 9, 2, 2, false);
-        const int before = countLogLines("Unknown render name");
+        const int before = countLogLines("Unreadable name ignored, element: o/");
         object.load(doc->RootElement());
         EXPECT_EQ(object.getRenderProperties(), c.expected);
         const bool bad = c.expected.sourceBlendFactor == 5 && !c.expected.zWrite;
-        EXPECT_EQ(countLogLines("Unknown render name") > before, bad);
+        EXPECT_EQ(countLogLines("Unreadable name ignored, element: o/") > before, bad);
     }
 }
 

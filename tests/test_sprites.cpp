@@ -245,6 +245,38 @@ TEST_F(SpritesTest, HostileSavedStatesReturnPromptlyAndStayInside)
     }
 }
 
+// A saved value that is there but cannot be read is one line naming the
+// element and the value; the sprite keeps what it had.
+TEST_F(SpritesTest, UnreadableSavedValuesAreLoggedOnceAndKept)
+{
+    const struct {
+        const char* child;
+        const char* value;
+    } cases[] = {
+        {"playing", "yes"},   {"play-index", "second"}, {"frame", "first"},
+        {"transparent-pick", "maybe"}, {"tex-rect-size", "8"},     {"visible", "shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        auto sprite = make("walker");
+        sprite->setFrame(2);
+        const std::string xml = std::string("<sprite><") + c.child + ">" + c.value + "</" + c.child + "></sprite>";
+        auto doc = parse(xml);
+        const std::string line = std::string("element: sprite/") + c.child + ", value: \"" + c.value + "\"";
+        const int before = countLogLines(line);
+        const bool playing = sprite->isPlaying();
+        const std::int32_t index = sprite->getPlayIndex();
+        const bool transparent = sprite->isTransparentPick();
+        sprite->load(doc->RootElement());
+        EXPECT_EQ(countLogLines(line), before + 1);
+        EXPECT_EQ(sprite->isPlaying(), playing);
+        EXPECT_EQ(sprite->getPlayIndex(), index);
+        EXPECT_EQ(sprite->getFrame(), 2);
+        EXPECT_EQ(sprite->isTransparentPick(), transparent);
+        EXPECT_TRUE(sprite->isVisible());
+    }
+}
+
 // ---- drawing -------------------------------------------------------------------------
 
 TEST_F(SpritesTest, QuadCoversSizeTimesScaleAroundTheHotspot)

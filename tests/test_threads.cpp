@@ -282,14 +282,15 @@ TEST(ThreadManagerSingleton, ScopedLockGoesThroughTheProgramsManager)
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager, ThreadManager::instance());
     EXPECT_TRUE(manager->hasLock(qor::LockId::ThreadRegistry));
-    manager->createLock(qor::LockId::SaveWriterFlags);
+    constexpr int probe = 8787; // an id no part of the program creates
+    manager->createLock(probe);
     {
-        ThreadManager::ScopedLock outer(qor::LockId::SaveWriterFlags);
-        ThreadManager::ScopedLock inner(qor::LockId::SaveWriterFlags);
-        EXPECT_EQ(manager->lockCount(qor::LockId::SaveWriterFlags), 2);
+        ThreadManager::ScopedLock outer(probe);
+        ThreadManager::ScopedLock inner(probe);
+        EXPECT_EQ(manager->lockCount(probe), 2);
     }
-    EXPECT_EQ(manager->lockCount(qor::LockId::SaveWriterFlags), 0);
-    manager->deleteLock(qor::LockId::SaveWriterFlags);
+    EXPECT_EQ(manager->lockCount(probe), 0);
+    manager->deleteLock(probe);
 }
 
 // A thread still running when the program's manager is destroyed is logged,

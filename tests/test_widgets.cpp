@@ -11,12 +11,15 @@
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/CircularProgressBar.h"
+#include "GUI/Frame.h"
 #include "GUI/InputBox.h"
 #include "GUI/LinearProgressBar.h"
+#include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "GUI/SliderEvent.h"
 #include "GUI/TextCanceledEvent.h"
 #include "GUI/TextEnteredEvent.h"
+#include "InstallFixture.h"
 #include "KeyPressEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
@@ -32,7 +35,11 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +141,7 @@ protected:
         InputBox::registerSceneObjectType();
         LinearProgressBar::registerSceneObjectType();
         CircularProgressBar::registerSceneObjectType();
+        Frame::registerSceneObjectType();
     }
     void TearDown() override
     {
@@ -908,6 +916,331 @@ TEST_F(WidgetTest, ProgressBarsSaveAndLoadBackAndKeepTheirRectangles)
     EXPECT_EQ(build("<circular-progress-bar><progress-sprite>strip</progress-sprite></circular-progress-bar>"),
               nullptr);
     EXPECT_EQ(build("<base-progress-bar><sprite-id>plain</sprite-id></base-progress-bar>"), nullptr);
+}
+
+// ---- pieces follow their widget ----------------------------------------------------------
+
+// One property a widget hands on to its pieces: a change to a value no
+// piece has yet, and whether a piece shows the widget's value.
+struct Forwarded {
+    const char* name;
+    void (*change)(GraphicObject&);
+    bool (*follows)(const GraphicObject& widget, const GraphicObject& piece);
+};
+
+const Forwarded kPosition{"position", [](GraphicObject& o) { o.setPosition(321.0f, 123.0f); },
+                          [](const GraphicObject& w, const GraphicObject& p) { return p.getPosition() == w.getPosition(); }};
+const Forwarded kScale{"scale", [](GraphicObject& o) { o.setScale(1.5f, 0.5f); },
+                       [](const GraphicObject& w, const GraphicObject& p) { return p.getScale() == w.getScale(); }};
+const Forwarded kRotation{"rotation", [](GraphicObject& o) { o.setRotation(0.7f); },
+                          [](const GraphicObject& w, const GraphicObject& p) { return p.getRotation() == w.getRotation(); }};
+const Forwarded kFlipH{"flip-h", [](GraphicObject& o) { o.setFlipHorizontal(true); },
+                       [](const GraphicObject&, const GraphicObject& p) { return p.isFlippedHorizontally(); }};
+const Forwarded kFlipV{"flip-v", [](GraphicObject& o) { o.setFlipVertical(true); },
+                       [](const GraphicObject&, const GraphicObject& p) { return p.isFlippedVertically(); }};
+const Forwarded kRender{"render", [](GraphicObject& o) { o.setRenderProperties(1, 2, 3, 1, true); },
+                        [](const GraphicObject& w, const GraphicObject& p) {
+                            return p.getRenderProperties() == w.getRenderProperties();
+                        }};
+const Forwarded kColor{"color", [](GraphicObject& o) { o.setColor(0x80402010u); },
+                       [](const GraphicObject& w, const GraphicObject& p) { return p.getColor() == w.getColor(); }};
+const Forwarded kHotspot{"hotspot", [](GraphicObject& o) { o.setHotspot(0.25f, 0.75f); },
+                         [](const GraphicObject& w, const GraphicObject& p) { return p.getHotspot() == w.getHotspot(); }};
+const Forwarded kSize{"size", [](GraphicObject& o) { o.setSize(90.0f, 30.0f); },
+                      [](const GraphicObject& w, const GraphicObject& p) { return p.getSize() == w.getSize(); }};
+
+using Pieces = std::vector<const GraphicObject*>;
+
+Pieces progressSprites(GraphicObject& widget)
+{
+    Pieces pieces;
+    if (auto* linear = dynamic_cast<LinearProgressBar*>(&widget))
+        pieces = {linear->getBackground(), linear->getForeground(), linear->getProgressSprite()};
+    if (auto* circular = dynamic_cast<CircularProgressBar*>(&widget))
+        pieces = {circular->getBackground(), circular->getQuad(0), circular->getQuad(1), circular->getQuad(2)};
+    return pieces;
+}
+
+const char* kLinearBar = "<linear-progress-bar><sprite-id>plain</sprite-id><foreground-sprite>knob1</foreground-sprite>"
+                         "<progress-sprite>strip</progress-sprite><position>100 100</position><size>120 30</size>"
+                         "<initial-value>0.5</initial-value></linear-progress-bar>";
+const char* kCircularBar = "<circular-progress-bar><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite>"
+                           "<position>100 100</position><size>64 64</size><initial-value>0.5</initial-value>"
+                           "</circular-progress-bar>";
+const char* kSlider = "<slider-bar><sprite-id>plain</sprite-id><slider-sprite>knob3</slider-sprite>"
+                      "<position>300 100</position><size>200 20</size><slider-size>10 20</slider-size></slider-bar>";
+// Both bars, a decoration of two sprites, a background and one child.
+const char* kFrame = "<frame><id>panel</id><position>200 200</position><size>200 100</size><decorated>1</decorated>"
+                     "<corner-sprite-NW>knob1</corner-sprite-NW><side-sprite-N>knob2</side-sprite-N>"
+                     "<background-sprite>plain</background-sprite><scroll-policy>3</scroll-policy>"
+                     "<scrollbars><scrollbar><background-sprite>plain</background-sprite><handle-sprite>knob3"
+                     "</handle-sprite><arrow-sprite>knob3</arrow-sprite></scrollbar></scrollbars>"
+                     "<children><button><id>child</id><sprite-id>btn</sprite-id><position>200 200</position>"
+                     "<size>40 20</size></button></children></frame>";
+
+TEST_F(WidgetTest, EachPieceFollowsTheWidgetPropertiesItShares)
+{
+    auto scrollPieces = [](GraphicObject& w) -> Pieces {
+        auto& bar = static_cast<ScrollBar&>(w);
+        return {bar.getBackground(), bar.getHandle(), bar.getFirstArrow(), bar.getSecondArrow()};
+    };
+    auto sliderPieces = [](GraphicObject& w) -> Pieces {
+        auto& bar = static_cast<SliderBar&>(w);
+        return {bar.getTrack(), bar.getKnob()};
+    };
+    auto sliderTrack = [](GraphicObject& w) -> Pieces { return {static_cast<SliderBar&>(w).getTrack()}; };
+    auto progressBackground = [](GraphicObject& w) -> Pieces { return {static_cast<BaseProgressBar&>(w).getBackground()}; };
+    auto frameLook = [](GraphicObject& w) -> Pieces {
+        auto& frame = static_cast<Frame&>(w);
+        return {frame.getBackgroundSprite(), frame.getPieceSprite(Frame::NW), frame.getPieceSprite(Frame::N),
+                frame.getHorizontalBar(), frame.getVerticalBar()};
+    };
+    auto frameAll = [&](GraphicObject& w) -> Pieces {
+        Pieces pieces = frameLook(w);
+        pieces.push_back(static_cast<Frame&>(w).findChildById("child"));
+        return pieces;
+    };
+    auto frameChild = [](GraphicObject& w) -> Pieces { return {static_cast<Frame&>(w).findChildById("child")}; };
+    auto scrollBar = [] {
+        auto bar = std::make_unique<ScrollBar>(nullptr, ScrollBar::HORIZONTAL);
+        bar->setSize(200, 16);
+        bar->setBackgroundSpriteName("plain");
+        bar->setHandleSpriteName("knob3");
+        bar->setArrowSpriteName("knob3");
+        bar->buildPieces();
+        return std::unique_ptr<GraphicObject>(std::move(bar));
+    };
+    auto fromXml = [](const char* xml) { return [xml] { return build(xml); }; };
+
+    struct Case {
+        const char* kind;
+        std::function<std::unique_ptr<GraphicObject>()> make;
+        const Forwarded& property;
+        std::function<Pieces(GraphicObject&)> followers;
+        // Pieces that keep their own value.
+        std::function<Pieces(GraphicObject&)> keepers = [](GraphicObject&) { return Pieces(); };
+    };
+    std::vector<Case> cases;
+    for (const char* bar : {kLinearBar, kCircularBar}) {
+        for (const Forwarded* shared : {&kPosition, &kScale, &kRotation, &kFlipH, &kFlipV, &kRender})
+            cases.push_back({bar, fromXml(bar), *shared, progressSprites});
+        cases.push_back({bar, fromXml(bar), kHotspot, progressBackground});
+        cases.push_back({bar, fromXml(bar), kSize, progressBackground});
+    }
+    for (const Forwarded* shared : {&kPosition, &kScale, &kRotation, &kFlipH, &kFlipV, &kRender})
+        cases.push_back({"slider", fromXml(kSlider), *shared, sliderPieces});
+    cases.push_back({"slider", fromXml(kSlider), kHotspot, sliderTrack});
+    cases.push_back({"slider", fromXml(kSlider), kSize, sliderTrack});
+    cases.push_back({"scroll bar", scrollBar, kRender, scrollPieces});
+    cases.push_back({"scroll bar", scrollBar, kColor, scrollPieces});
+    cases.push_back({"frame", fromXml(kFrame), kRender, frameAll});
+    // Children are tinted while they are drawn instead.
+    cases.push_back({"frame", fromXml(kFrame), kColor, frameLook, frameChild});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " / " + c.property.name);
+        std::unique_ptr<GraphicObject> widget = c.make();
+        ASSERT_NE(widget, nullptr);
+        const Pieces followers = c.followers(*widget);
+        const Pieces keepers = c.keepers(*widget);
+        GraphicObject changed;
+        c.property.change(changed);
+        for (const GraphicObject* piece : followers) {
+            ASSERT_NE(piece, nullptr);
+            EXPECT_FALSE(c.property.follows(changed, *piece)) << "already there before the change";
+        }
+        c.property.change(*widget);
+        for (std::size_t i = 0; i < followers.size(); ++i)
+            EXPECT_TRUE(c.property.follows(*widget, *followers[i])) << "piece " << i;
+        for (const GraphicObject* piece : keepers)
+            EXPECT_FALSE(c.property.follows(*widget, *piece));
+    }
+}
+
+// ---- saved forms ----------------------------------------------------------------------------
+
+// What a widget saves, loaded back and saved again: the same bytes.
+std::string saveOf(GraphicObject& widget)
+{
+    TiXmlElement saved("any");
+    widget.save(&saved);
+    return print(saved);
+}
+
+void expectStableSave(const std::string& xml)
+{
+    std::unique_ptr<GraphicObject> widget = build(xml);
+    ASSERT_NE(widget, nullptr) << xml;
+    const std::string first = saveOf(*widget);
+    std::unique_ptr<GraphicObject> back = build(first);
+    ASSERT_NE(back, nullptr) << first;
+    EXPECT_EQ(saveOf(*back), first);
+}
+
+TEST_F(WidgetTest, EveryWidgetKindSavesLoadsAndSavesTheSameBytes)
+{
+    for (const char* xml : {kLinearBar, kCircularBar, kSlider, kFrame}) {
+        SCOPED_TRACE(xml);
+        expectStableSave(xml);
+    }
+    // Every field away from its default.
+    const char* full[] = {
+        "<button><id>b</id><sprite-id>btn</sprite-id><position>10 20</position><size>40 20</size>"
+        "<togglable>1</togglable><current-state>toggled</current-state><horizontal-alignment>left"
+        "</horizontal-alignment><state><id>hover</id><frame>2</frame><text><text>Go</text><literal>1</literal>"
+        "<font>FNT_fixture</font><color>0xff102030</color><scale>0.5 0.5</scale></text></state></button>",
+        "<slider-bar><id>s</id><sprite-id>plain</sprite-id><slider-sprite>knob2</slider-sprite><position>5 6</position>"
+        "<size>100 10</size><slider-size>8 12</slider-size><first-point>10 2</first-point><second-point>90 8"
+        "</second-point><initial-value>0.25</initial-value><flip-h>1</flip-h><rotation>0.5</rotation></slider-bar>",
+        "<input-box><id>i</id><sprite-id>plain</sprite-id><position>50 50</position><size>120 20</size>"
+        "<font>FNT_fixture</font><char-limit>8</char-limit><enable-enter>1</enable-enter><enable-escape>1"
+        "</enable-escape><text-offset>4 10</text-offset><text>abc</text></input-box>",
+        "<linear-progress-bar><id>l</id><sprite-id>plain</sprite-id><foreground-sprite>knob1</foreground-sprite>"
+        "<progress-sprite>strip</progress-sprite><size>120 30</size><progress-type>XY</progress-type>"
+        "<flip-progress>1</flip-progress><invert-progress>1</invert-progress><background-visible>0"
+        "</background-visible><foreground-visible>1</foreground-visible><progress-rect>1 2 30 40</progress-rect>"
+        "<foreground-rect>3 4 50 60</foreground-rect><initial-value>0.75</initial-value></linear-progress-bar>",
+        "<circular-progress-bar><id>c</id><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite>"
+        "<size>64 64</size><invert-progress>1</invert-progress><initial-value>0.6</initial-value>"
+        "<progress-rect>2 2 60 60</progress-rect></circular-progress-bar>",
+        "<frame><id>f</id><position>100 100</position><size>80 60</size><decorated>1</decorated>"
+        "<adjust-size>1</adjust-size><border-size-N>1</border-size-N><border-size-S>2</border-size-S>"
+        "<border-size-E>3</border-size-E><border-size-W>4</border-size-W><corner-sprite-NW>knob1"
+        "</corner-sprite-NW><corner-sprite-NE>knob1</corner-sprite-NE><corner-sprite-SE>knob1</corner-sprite-SE>"
+        "<corner-sprite-SW>knob1</corner-sprite-SW><side-sprite-N>knob2</side-sprite-N><side-sprite-S>knob2"
+        "</side-sprite-S><side-sprite-W>knob2</side-sprite-W><side-sprite-E>knob2</side-sprite-E>"
+        "<corner-nw-hotspot>0.9 0.8</corner-nw-hotspot><side-e-hotspot>0.1 0.2</side-e-hotspot>"
+        "<crop-content>0</crop-content><draggable>1</draggable><resizable>1</resizable>"
+        "<scroll-policy>1</scroll-policy><hit-test-content-only>1</hit-test-content-only>"
+        "<scroll-corner-sprite>knob1</scroll-corner-sprite><scrollbars><scrollbar><background-sprite>plain"
+        "</background-sprite><handle-sprite>knob3</handle-sprite><arrow-sprite>knob2</arrow-sprite>"
+        "<handle-normal-frame>2</handle-normal-frame><arrow-press-frame>0</arrow-press-frame></scrollbar>"
+        "</scrollbars></frame>",
+    };
+    for (const char* xml : full) {
+        SCOPED_TRACE(xml);
+        expectStableSave(xml);
+    }
+}
+
+// Every sprite the element names, at any depth.
+void collectSpriteNames(const TiXmlElement* element, std::set<std::string>* names)
+{
+    for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const std::string name = child->Value();
+        if (child->GetText() != nullptr && name.find("sprite") != std::string::npos)
+            names->insert(child->GetText());
+        collectSpriteNames(child, names);
+    }
+}
+
+TEST_F(WidgetTest, TheSampleMenuWidgetsSaveLoadAndSaveTheSameBytes)
+{
+    TiXmlDocument menu("../data/scenes/menu.xml");
+    ASSERT_TRUE(menu.LoadFile());
+    const TiXmlElement* objects = menu.RootElement()->FirstChildElement("objects");
+    ASSERT_NE(objects, nullptr);
+    // The menu's sprites and fonts, made of the fixture's pictures.
+    std::set<std::string> sprites;
+    collectSpriteNames(objects, &sprites);
+    std::string definitions = "<sprites>";
+    for (const std::string& name : sprites)
+        definitions += "<sprite><id>" + name + "</id><texture>Three</texture></sprite>";
+    SpriteDefinitionManager::instance()->load(files.writeText("menu-sprites.xml", definitions + "</sprites>").c_str());
+    FontManager::instance()->load(
+        files.writeText("menu-fonts.xml", "<fonts><font><id>FNT_main</id><fontResourceID>fontDesc</fontResourceID>"
+                                          "<fontSpriteID>fontSheet</fontSpriteID></font><font><id>FNT_info</id>"
+                                          "<fontResourceID>fontDesc</fontResourceID><fontSpriteID>fontSheet"
+                                          "</fontSpriteID></font></fonts>")
+            .c_str());
+    const std::set<std::string> widgets{"frame", "button", "slider-bar", "input-box", "linear-progress-bar",
+                                        "circular-progress-bar"};
+    std::set<std::string> seen;
+    // The frame's children on their own too: the buttons are only there.
+    std::vector<const TiXmlElement*> lists{objects};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (const TiXmlElement* element = lists[i]->FirstChildElement(); element != nullptr;
+             element = element->NextSiblingElement()) {
+            if (widgets.count(element->Value()) == 0)
+                continue;
+            seen.insert(element->Value());
+            SCOPED_TRACE(print(*element));
+            expectStableSave(print(*element));
+            if (const TiXmlElement* children = element->FirstChildElement("children"))
+                lists.push_back(children);
+        }
+    }
+    EXPECT_EQ(seen, widgets);
+}
+
+// ---- bad data ----------------------------------------------------------------------------
+
+// A value that is there but cannot be read is one logged line naming the
+// element, the value and the file; the field keeps its default and the rest
+// of the widget loads.
+TEST_F(WidgetTest, AnUnreadableWidgetFieldIsLoggedOnceAndKeepsItsDefault)
+{
+    struct Case {
+        const char* xml;
+        const char* element;
+        const char* value;
+        std::function<bool(GraphicObject&)> kept;
+    };
+    const std::string bars = "<scroll-policy>1</scroll-policy><scrollbars><scrollbar><background-sprite>plain"
+                             "</background-sprite><handle-sprite>knob3</handle-sprite><arrow-sprite>knob3"
+                             "</arrow-sprite><handle-hover-frame>second</handle-hover-frame></scrollbar></scrollbars>";
+    const std::string frameWithBars = "<frame><size>80 60</size>" + bars + "</frame>";
+    const Case cases[] = {
+        {"<frame><size>80 60</size><decorated>maybe</decorated></frame>", "frame/decorated", "maybe",
+         [](GraphicObject& o) { return !static_cast<Frame&>(o).isDecorated(); }},
+        {"<frame><size>80 60</size><scroll-policy>many</scroll-policy></frame>", "frame/scroll-policy", "many",
+         [](GraphicObject& o) { return static_cast<Frame&>(o).getScrollPolicy() == 0; }},
+        {frameWithBars.c_str(), "scrollbar/handle-hover-frame", "second",
+         [](GraphicObject& o) {
+             return static_cast<Frame&>(o).getHorizontalBar()->getHandle()->getStateFrame(Button::STATE_HOVER) == 1;
+         }},
+        {"<slider-bar><sprite-id>plain</sprite-id><slider-sprite>knob3</slider-sprite><size>100 10</size>"
+         "<initial-value>half</initial-value></slider-bar>",
+         "slider-bar/initial-value", "half", [](GraphicObject& o) { return static_cast<SliderBar&>(o).getValue() == 0.5f; }},
+        {"<linear-progress-bar><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite><size>120 30</size>"
+         "<progress-rect>1 2 x 4</progress-rect></linear-progress-bar>",
+         "linear-progress-bar/progress-rect", "1 2 x 4",
+         [](GraphicObject& o) {
+             BaseProgressBar::Rectangle r;
+             static_cast<BaseProgressBar&>(o).getProgressRect(&r);
+             return r.x == 0.0f && r.w == 120.0f && r.h == 30.0f;
+         }},
+        {"<circular-progress-bar><sprite-id>plain</sprite-id><progress-sprite>strip</progress-sprite><size>64 64</size>"
+         "<invert-progress>perhaps</invert-progress></circular-progress-bar>",
+         "circular-progress-bar/invert-progress", "perhaps",
+         [](GraphicObject& o) { return !static_cast<BaseProgressBar&>(o).isInvertProgress(); }},
+        {"<button><sprite-id>btn</sprite-id><state><id>hover</id><frame>top</frame></state></button>", "state/frame",
+         "top", [](GraphicObject& o) { return static_cast<Button&>(o).getStateFrame(Button::STATE_HOVER) == 1; }},
+        {"<button><sprite-id>btn</sprite-id><state><id>normal</id><text><text>Go</text><color>green</color></text>"
+         "</state></button>",
+         "text/color", "green",
+         [](GraphicObject& o) {
+             return static_cast<Button&>(o).getStateRecord(Button::STATE_NORMAL)->color == 0xFFFFFFFFu;
+         }},
+        {"<input-box><sprite-id>plain</sprite-id><size>100 20</size><char-limit>many</char-limit></input-box>",
+         "input-box/char-limit", "many", [](GraphicObject& o) { return static_cast<InputBox&>(o).getCharLimit() == 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        TiXmlDocument document;
+        document.Parse(c.xml);
+        document.SetValue("scenes/widgets.xml");
+        takeLogLines();
+        std::unique_ptr<GraphicObject> widget(createObjectFromElement(document.RootElement()));
+        const std::vector<std::string> lines = takeLogLines();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(c.kept(*widget));
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+        for (const std::string& part : {"element: " + std::string(c.element), "value: \"" + std::string(c.value) + "\"",
+                                        std::string("file: scenes/widgets.xml")})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ApplicationSettings.h"
 #include "InstallFixture.h"
+#include "WordListReader.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <fstream>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,16 @@ std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldRe
         *result = reader.read("f", &v, need);
         return std::to_string(v.x) + " " + std::to_string(v.y);
     }
+    if (k == "colour") {
+        std::uint32_t v = 7;
+        *result = reader.readColor("f", &v, need);
+        return std::to_string(v);
+    }
+    if (k == "numbers") {
+        float v[3] = {1, 2, 3};
+        *result = reader.readNumbers("f", v, 3, nullptr, need);
+        return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
+    }
     std::int32_t v = 5;
     *result = reader.readEnum("f", &v, &parseSide, need);
     return std::to_string(v);
@@ -546,6 +558,13 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"enum", "right", true, "1"},
         {"enum", "middle", false, "5"},
+        {"colour", "0xff102030", true, std::to_string(0xff102030u)},
+        {"colour", "80ffffff", true, std::to_string(0x80ffffffu)},
+        {"colour", "red", false, "7"},
+        {"colour", "0x1ffffffff", false, "7"},
+        {"numbers", "4 -5 6.5", true, std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
+        {"numbers", "4 5", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
+        {"numbers", "x 5 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
@@ -578,7 +597,7 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
     ASSERT_TRUE(parseXmlDocument(document, "<thing><f/><g>  </g><n>9</n></thing>"));
     const XmlFieldReader reader(document.RootElement(), "scenes/hall.xml");
     EXPECT_STREQ(reader.getFile(), "scenes/hall.xml");
-    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum"}) {
+    for (const char* kind : {"int", "uint", "float", "flag", "string", "vector", "enum", "numbers", "colour"}) {
         SCOPED_TRACE(kind);
         XmlFieldReader::Result optional{};
         XmlFieldReader::Result required{};
@@ -614,6 +633,92 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("element: loose/v, value: \"abc\", file: (not from a file)"), std::string::npos)
         << lines[0];
+}
+
+// ---- the word-list reader ---------------------------------------------------------------
+
+using qor::WordListReader;
+
+// A list of one callback is checked for its count, then each word is read by
+// kind; the first fault is one log line, the values keep their defaults.
+TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
+{
+    const struct {
+        const char* list;
+        bool good;
+        const char* logged; // part of the one line a bad list gives
+        const char* read;   // what the fields hold afterwards
+    } cases[] = {
+        {"7 4 0.5 true name 1 -2", true, "", "7 4 0.5 1 name 1 -2"},
+        {"-3apples 12 12 0 x 3 4 extra", true, "", "-3 12 12 0 x 3 4"}, // as lenient as "%d" and "%f"
+        {"7 4 0.5 TRUE", false, "at least 7 words wanted, 4 given", "0 0 0 0 - 0 0"},
+        {"", false, "at least 7 words wanted, 0 given", "0 0 0 0 - 0 0"},
+        {"seven 4 0.5 true name 1 -2", false, "word 1 \"seven\" is not an integer", "0 4 0.5 1 name 1 -2"},
+        {"7 many 0.5 true name 1 -2", false, "word 2 \"many\" is not an unsigned integer", "7 0 0.5 1 name 1 -2"},
+        {"7 4 half true name 1 -2", false, "word 3 \"half\" is not a number", "7 4 0 1 name 1 -2"},
+        {"7 4 0.5 yes name 1 -2", false, "word 4 \"yes\" is not a flag", "7 4 0.5 0 name 1 -2"},
+        {"7 4 0.5 true name 1 y", false, "word 7 \"y\" is not a number", "7 4 0.5 1 name 0 0"},
+        {"7  4 0.5 true name 1 -2", false, "word 2 \"\" is not an unsigned integer", "7 0 4 0 true 0 0"},
+        {"x y 0.5 true name 1 -2", false, "word 1 \"x\" is not an integer", "0 0 0.5 1 name 1 -2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.list + "\"");
+        takeLogLines();
+        WordListReader words("CB_test", c.list, "seven words");
+        std::int32_t i = 0;
+        std::uint32_t u = 0;
+        float f = 0.0f;
+        bool b = false;
+        std::string s = "-";
+        Vector2 v;
+        if (words.atLeast(7)) {
+            words.read(0, &i);
+            words.read(1, &u);
+            words.read(2, &f);
+            words.read(3, &b);
+            words.read(4, &s);
+            words.read(5, &v);
+        }
+        std::ostringstream read;
+        read << i << " " << u << " " << f << " " << b << " " << s << " " << v.x << " " << v.y;
+        EXPECT_EQ(read.str(), c.read);
+        EXPECT_EQ(words.isGood(), c.good);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.good) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        for (const std::string& part : {std::string("CB_test needs seven words: ") + c.logged,
+                                        std::string("list: \"") + c.list + "\""})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+    }
+}
+
+// Exact counts, reads past the end and lists given as words.
+TEST(WordListReaderTest, ExactCountsAndMissingWordsAreShortLists)
+{
+    takeLogLines();
+    WordListReader two("EffectFade", "1 2", "two numbers");
+    EXPECT_TRUE(two.exactly(2));
+    EXPECT_FALSE(two.exactly(3));
+    std::int32_t value = 5;
+    EXPECT_FALSE(two.read(2, &value));
+    EXPECT_EQ(value, 5);
+    std::vector<std::string> lines = takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("EffectFade needs two numbers: exactly 3 words wanted, 2 given, list: \"1 2\""),
+              std::string::npos)
+        << lines[0];
+    WordListReader pair("setpaitem", std::vector<std::string>{"10"}, "X Y");
+    Vector2 position(1, 2);
+    EXPECT_FALSE(pair.read(0, &position));
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.y, 2.0f);
+    lines = takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("setpaitem needs X Y: word 2 missing, list: \"10\""), std::string::npos) << lines[0];
+    EXPECT_EQ(WordListReader("CB", nullptr, "nothing").size(), 0u);
 }
 
 } // namespace

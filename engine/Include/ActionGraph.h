@@ -81,10 +81,8 @@ public:
     const ActionNodeEntry* findEntry(std::uint32_t id) const;
 
     std::uint32_t getNodeIndexer() const { return mNodeIndexer; }
-    void setNodeIndexer(std::uint32_t indexer) { mNodeIndexer = indexer; }
     ActionNode* getRoot() const { return mRoot; }
     std::uint32_t getRootId() const { return mRootId; }
-    bool getDeleteFinishedNodes() const { return mDeleteFinished; }
     void setDeleteFinishedNodes(bool deleteFinished) { mDeleteFinished = deleteFinished; }
 
 private:

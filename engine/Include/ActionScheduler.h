@@ -32,10 +32,8 @@ public:
     bool isRunning() const { return mRunning; }
     void setRunning(bool running) { mRunning = running; }
     bool isFinished() const { return mFinished; }
-    void setFinished(bool finished) { mFinished = finished; }
     ActionGraph* getGraph() const { return mGraph; }
     std::uint32_t getLogicLayer() const { return mLogicLayer; }
-    void setLogicLayer(std::uint32_t logicLayer) { mLogicLayer = logicLayer; }
 
 private:
     bool mRunning = false;

@@ -49,11 +49,6 @@ public:
     bool isLoading() const { return mLoading; }
     void setLoading(bool loading) { mLoading = loading; }
     bool getShowFPS() const { return mShowFPS; }
-    void setShowFPS(bool show) { mShowFPS = show; }
-    bool getShowDebugInfo() const { return mShowDebugInfo; }
-    void setShowDebugInfo(bool show) { mShowDebugInfo = show; }
-    const ApplicationSettings& getSettings() const { return mSettings; }
-    Application* getApplication() const { return mApplication; }
     Platform* getPlatformInterface() const { return mPlatform.platform; }
     // The pointer: the replayed position while replaying, else the platform's.
     void getPointerPosition(float* x, float* y) const;
@@ -70,9 +65,6 @@ public:
     // missing or wrong, which file); empty after a normal run. The entry
     // point prints it and exits with a failure status.
     const std::string& failure() const { return mFailure; }
-    // The log file of this run, once logging is configured; empty when the
-    // level is "Off" or there is no per-user folder.
-    const std::string& logFilePath() const { return mLogFilePath; }
     // The file name of the log in the per-user "debug" folder.
     static constexpr const char* LOG_FILE_NAME = "varnhold.log";
 

@@ -47,7 +47,6 @@ public:
     void render();
     void update(float seconds);
     bool spriteCursorsEnabled() const { return mEnabled; }
-    bool spriteCursorShown() const { return mShown; }
     // Shows the standard cursor of the name ("ArrowCursor" ...); a name not
     // in the table shows the arrow.
     void setSystemCursor(const char* name);

@@ -52,7 +52,6 @@ public:
     std::uint32_t getSegmentGranularity() const { return mSegmentGranularity; }
     void setSegmentGranularity(std::uint32_t granularity) { mSegmentGranularity = granularity; }
     float getLength() const { return mLength; }
-    bool getNormalizeProgress() const { return mNormalizeProgress; }
     void setNormalizeProgress(bool normalize) { mNormalizeProgress = normalize; }
 
     // A new built curve of the kind, or null for an unknown kind.

@@ -10,9 +10,6 @@ namespace qor {
 
 class Sprite;
 
-// Reads two numbers ("%f%f"); true when both were read.
-bool parseVector2(const char* text, Vector2* out);
-
 // A graphic object whose sprite image scrolls inside the object's rectangle
 // at a constant speed and wraps around (water, clouds, belts). The scroll
 // wraps on one axis: horizontally when the speed has an x part, else
@@ -32,8 +29,6 @@ public:
     using GraphicObject::render;
     void render(float x, float y) override;
 
-    Vector2 getDisplaceSpeed() const { return mDisplaceSpeed; }
-    void setDisplaceSpeed(const Vector2& speed) { mDisplaceSpeed = speed; }
     Vector2 getCurrentPosition() const { return mCurrentPosition; }
     const char* getSpriteId() const { return mSpriteId.c_str(); }
     Sprite* getSprite() const { return mSprite; }

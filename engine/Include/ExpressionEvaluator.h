@@ -71,7 +71,6 @@ public:
     void releaseToken(qor::ExpressionToken* token);
     std::size_t tokenPoolSize() const { return mTokenPool.size(); }
     std::size_t freeTokenCount() const { return mTokenPool.freeCount(); }
-    std::size_t expressionPoolSize() const { return mExpressionPool.size(); }
 
 private:
     ExpressionEvaluator() = default;

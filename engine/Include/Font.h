@@ -119,8 +119,6 @@ public:
     float getKerning(std::uint32_t first, std::uint32_t second) const;
     const FontGlyph* findGlyph(std::uint32_t codepoint) const;
     std::uint32_t getGlyphCount() const { return static_cast<std::uint32_t>(mGlyphs.size()); }
-    // The code points of the last text laid out or measured (after wrapping).
-    const std::vector<std::uint32_t>& getCodepoints() const { return mCodepoints; }
     // Wraps the code points in place to the width; returns the line count.
     std::size_t wrap(std::vector<std::uint32_t>& text, float width) const;
 

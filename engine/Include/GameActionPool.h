@@ -14,8 +14,9 @@ class GameAction;
 class GameActionPool {
 public:
     static constexpr std::size_t kClassCount = 26;
-    // The element names of every action class, in pool order.
-    static const char* const kNames[kClassCount];
+    // The element name of the action class at `index` in pool order, or
+    // null past the last.
+    static const char* nameAt(std::size_t index);
 
     static GameActionPool* instance();
     static void createInstance();

@@ -4,13 +4,11 @@
 #include "GameEventReceiver.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "StringHelpers.h"
-#include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace qor::pa {
@@ -25,13 +23,11 @@ public:
         GameEventReceiver::load(element);
         if (element == nullptr)
             return;
-        if (const char* text = xmlChildText(element, "itemId"))
-            mItemId = text;
-        if (const char* text = xmlChildText(element, "tag"))
-            mTag = text;
-        parseBool(xmlChildText(element, "inInventory"), &mInInventory);
-        if (const char* text = xmlChildText(element, "state"))
-            std::sscanf(text, "%d", &mState);
+        const XmlFieldReader reader(element);
+        reader.read("itemId", &mItemId);
+        reader.read("tag", &mTag);
+        reader.read("inInventory", &mInInventory);
+        reader.read("state", &mState);
     }
     void reset() override
     {

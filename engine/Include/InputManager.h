@@ -67,8 +67,6 @@ public:
     // Keys whose real presses reach listeners during replay.
     void addPassThroughKey(int key) { mPassThroughKeys.insert(key); }
     float getElapsedTime() const { return mElapsed; }
-    const std::vector<KeyRecord>& getRecordedKeys() const { return mRecordedKeys; }
-    const std::vector<MouseSample>& getRecordedSamples() const { return mRecordedSamples; }
 
     // Engine button numbers: 1 left -> 0, 2 right -> 1, 4 middle -> 2, else -1.
     static std::int32_t engineButton(int platformButton);

@@ -84,7 +84,6 @@ public:
     const char* currentVariantName() const;
     // The texts of a set, in the order listed, or null.
     const std::vector<std::string>* findSet(const char* setId) const;
-    std::size_t textCount() const { return mTexts.size(); }
     // How many string tables loadCurrentLanguage has read so far.
     std::size_t tablesLoaded() const { return mTablesLoaded; }
 

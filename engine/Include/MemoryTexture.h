@@ -17,8 +17,6 @@ public:
     TextureHandle createHandle() override;
     void prefetch() override {}
 
-    std::uint32_t* getPixels() const { return mPixels; }
-
 private:
     std::uint32_t* mPixels;
     bool mOwnsPixels;

@@ -33,7 +33,6 @@ public:
     std::size_t queuedBufferCount() const { return mQueued.size(); }
     std::uint64_t totalQueuedFrames() const { return mTotalFrames; }
     std::vector<ALuint> queuedBufferNames() const;
-    int outputChannels() const { return mOutputChannels; }
 
 private:
     struct Queued {

@@ -26,7 +26,6 @@ public:
     void keepLeaveListener(std::unique_ptr<MsgBoxLeaveListener> listener);
     // A box shown on the frame takes it over from an earlier box's listener.
     void dropLeaveListener(const std::string& frameId);
-    std::size_t getLeaveListenerCount() const { return mLeaveListeners.size(); }
 
     GraphicObject* mCurrentFrame = nullptr; // the dialog frame shown last; not owned
 

@@ -59,11 +59,9 @@ public:
     void loadState(TiXmlElement* element);
 
     const std::map<std::string, HintRecord>& getHints() const { return mHints; }
-    const std::vector<PAItem*>& getCandidates() const { return mCandidates; }
     gui::Frame* getHintFrame() const { return mHintFrame; }
     bool isEnabled() const { return mEnabled; }
     bool isRecharged() const { return mRecharged; }
-    bool isHintAvailable() const { return mHintAvailable; }
     float getRemainingRechargeTime() const { return mRemainingRechargeTime; }
 
     bool mActive = false;

@@ -68,10 +68,8 @@ public:
     void forgetSprites();
 
     bool isShown() const { return mShown; }
-    bool areSpritesCreated() const { return mSpritesCreated; }
     PAItem* getOwner() const { return mOwner; }
     Sprite* getMainSprite() const { return mMainSprite; }
-    const std::string& getMainName() const { return mMainName; }
     const KeyMap& getKeys() const { return mKeys; }
 
     void onRouterDestroyed(EventRouter* router) override;

@@ -71,8 +71,6 @@ public:
     const Objective* findObjective(const char* id) const;
     bool isListVisible() const { return mListVisible; }
     std::int32_t getLinesPerColumn() const { return mLinesPerColumn; }
-    std::uint32_t getAutoId() const { return mAutoId; }
-    const std::string& getStrikeSpriteId() const { return mStrikeSpriteId; }
 
 private:
     std::vector<Objective>::iterator find(const char* id);

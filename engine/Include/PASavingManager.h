@@ -46,7 +46,6 @@ public:
     }
 
     std::set<std::string> changedItems();
-    std::set<std::string> changedScenes();
     std::set<std::string> changedRules();
 
 private:

@@ -68,11 +68,8 @@ public:
     // Every scene, in id order.
     void forEachScene(const std::function<void(PAScene&)>& visit) const;
     const std::vector<std::string>& getPreInitScenes() const { return mPreInitScenes; }
-    std::vector<std::string>& getUnreachableScenes() { return mUnreachableScenes; }
     void setExtendedEdition(bool extended) { mExtendedEdition = extended; }
     bool isExtendedEdition() const { return mExtendedEdition; }
-    // Whether the scene belongs to the running edition.
-    bool isOfRunningEdition(const PAScene& scene) const;
 
     PAScene* getScene(const std::string& id) const;
     bool hasScene(const std::string& id) const { return getScene(id) != nullptr; }
@@ -148,7 +145,6 @@ private:
     std::atomic<bool> mAllLoaded{false};
     bool mExtendedEdition = false;
     std::vector<std::string> mPreInitScenes;
-    std::vector<std::string> mUnreachableScenes;
 
     // The loader's work list, fixed before it starts: scene id and resource.
     std::vector<std::pair<std::string, std::string>> mJobs;

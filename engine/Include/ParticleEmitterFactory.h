@@ -29,9 +29,6 @@ public:
     bool isLibraryLoaded(const char* resourceId) const;
     std::size_t libraryCount() const { return mLibraries.size(); }
 
-    virtual void setFactor(float factor) { mFactor = factor; }
-    virtual float getFactor() const { return mFactor; }
-
     PyroParticles::PyroGraphicsDevice* getDevice() const { return mDevice; }
 
     ParticleEmitterFactory(const ParticleEmitterFactory&) = delete;
@@ -45,7 +42,6 @@ private:
     PyroParticles::PyroLibrary* mLibrary = nullptr;        // owned
     PyroParticles::PyroGraphicsDevice* mDevice = nullptr;  // owned
     NameIdTable mLibraries; // resource id -> PyroParticles::PyroFile*, owned
-    float mFactor = 1.0f;
 };
 
 } // namespace qor

@@ -79,9 +79,7 @@ public:
     bool isRecording() const { return mRecording; }
     bool isReplaying() const { return mReplaying; }
     const std::string& getRecordFileName() const { return mRecordFileName; }
-    const std::string& getReplayFileName() const { return mReplayFileName; }
     const std::list<std::uint32_t>& getRecordedSeeds() const { return mRecordedSeeds; }
-    const std::list<std::uint32_t>& getReplaySeeds() const { return mReplaySeeds; }
     // Back to the state of construction (tests; the hooks stay).
     void reset();
 

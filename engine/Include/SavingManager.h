@@ -14,9 +14,9 @@ namespace qor {
 class GraphicObject;
 
 // Records, between two saves, which top-level graphic objects changed (lock
-// 2024) and which objects left which scene (lock 2025); its flags are under
-// lock 8888. Graphic objects report every saved property change, so the
-// common report (saving off, or the object's record already there) takes no
+// 2024) and which objects left which scene (lock 2025); its enabled switch
+// is set under lock 8888. Graphic objects report every saved property
+// change, so the common report (saving off, or the object's record already there) takes no
 // lock at all: the enabled flag is atomic and every object carries a stamp
 // of the generation in which its record was last known to exist.
 class SavingManager {
@@ -26,17 +26,7 @@ public:
     static SavingManager* instance();
     static void destroyInstance();
 
-    virtual void start();
-    virtual void stop();
-    virtual void savePass() {}
-    virtual bool isStarted() const;
-    virtual bool isSavingEnabled() const { return mSavingEnabled.load(std::memory_order_acquire); }
-    virtual void setThreadFinished(bool finished);
-    virtual bool isThreadFinished() const;
-    virtual void setUpToDate(bool upToDate);
-    virtual bool isUpToDate() const;
-    virtual void stopAndWait();
-
+    bool isSavingEnabled() const { return mSavingEnabled.load(std::memory_order_acquire); }
     void setSavingEnabled(bool enabled);
     void markObjectChanged(GraphicObject* object);
     void markObjectRemoved(GraphicObject* object);
@@ -57,7 +47,7 @@ public:
     // graphic objects themselves.
     static GraphicObject* topMostAncestor(GraphicObject* object);
 
-    virtual ~SavingManager() = default;
+    ~SavingManager() = default;
 
 private:
     friend class ManagerInstance<SavingManager>;
@@ -67,10 +57,6 @@ private:
     void newGeneration() { mGeneration.fetch_add(1, std::memory_order_acq_rel); }
     void forgetLocked(GraphicObject* object);
 
-    bool mStarted = true;
-    bool mUpToDate = true;
-    bool mStopRequested = false;
-    bool mThreadFinished = true;
     std::atomic<bool> mSavingEnabled{false};
     ChangedRecords mChanged;
     std::vector<std::string> mRemoved;

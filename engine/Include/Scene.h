@@ -81,7 +81,6 @@ public:
     void setSuspended(bool suspended) { mSuspended = suspended; }
     bool areSoundsPaused() const { return mSoundsPaused; }
     std::uint32_t getLogicLayer() const { return mLogicLayer; }
-    void setLogicLayer(std::uint32_t layer) { mLogicLayer = layer; }
     // The scene manager's layer holding the scene (0 when held by none).
     void setSceneLayer(std::uint32_t layer) { mSceneLayer = layer; }
     std::uint32_t getSceneLayer() const { return mSceneLayer; }
@@ -99,7 +98,6 @@ public:
     virtual Camera* removeCameraById(const char* id);
     virtual void removeCamera(Camera* camera);
     virtual Camera* getCamera(const char* id) const;
-    virtual const std::vector<Camera*>& getCameras() const { return mCameras; }
     virtual void addViewport(Viewport* viewport, std::uint32_t layer);
     virtual Viewport* removeViewportById(const char* id);
     virtual void removeViewport(Viewport* viewport);
@@ -127,8 +125,6 @@ public:
     // first, then to the router's other listeners.
     virtual bool routeToObjects(const Event& event);
 
-    // The viewport being drawn, null outside render.
-    virtual Viewport* getCurrentViewport() const { return mCurrentViewport; }
     // The objects hit at screen point (x, y) of the viewport, nearest and
     // top-most first, under the picking constraints; null for NONE or a point
     // outside the viewport.

@@ -42,10 +42,8 @@ public:
     void removeScene(Scene* scene);
     // Deletes every scene now (held and queued).
     void deleteAllScenes();
-    void prefetchAll();
     void prefetchScene(const char* id);
     void prefetchScene(Scene* scene);
-    void acquireAll();
     void acquireScene(const char* id);
     void acquireScene(Scene* scene);
     void releaseAll();
@@ -76,7 +74,6 @@ public:
     Scene* createScene(TiXmlElement* element, std::uint32_t layer, std::uint32_t logicLayer = 0);
 
     void setLoadingSceneId(const char* id) { mLoadingSceneId = id != nullptr ? id : ""; }
-    const char* getLoadingSceneId() const { return mLoadingSceneId.c_str(); }
     Scene* getLoadingScene() const { return findById(mLoadingSceneId.c_str()); }
 
     // The container's operations also keep each scene's layer and its
@@ -94,8 +91,6 @@ public:
     bool onInputEvent(const Event& event);
     void subscribeInput();
     void unsubscribeInput();
-    bool isSubscribed() const { return mSubscribed; }
-    const std::vector<Scene*>& getRemovedScenes() const { return mRemovedScenes; }
 
     ~SceneManager() override;
 

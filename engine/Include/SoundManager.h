@@ -202,7 +202,6 @@ public:
     // Type volumes (types 0 to 3; others are logged and ignored, read as 0).
     void setTypeVolume(std::int32_t type, float volume);
     float getTypeVolume(std::int32_t type) const;
-    float getGlobalVolume() const;
 
     // Play and forget: create, play, set auto-remove.
     std::uint32_t playSoundById(std::uint32_t configId, std::uint32_t groupId);
@@ -262,7 +261,6 @@ public:
     static int typeFromName(const char* name);
 
     // Observers for tests and the benchmark.
-    std::uint32_t getInstanceIndexer() const;
     // The longest time the sound thread held lock 2222 at a stretch, in
     // microseconds: the tick's table passes and each refill's hand-over.
     std::uint64_t maxTickLockMicros() const;

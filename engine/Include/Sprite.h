@@ -84,17 +84,14 @@ public:
     const char* getSpriteId() const { return mSpriteId.c_str(); }
     std::int32_t getFrame() const { return mFrame; }
     std::int32_t getPlayIndex() const { return mPlayIndex; }
-    float getFrameTime() const { return mFrameTime; }
     float getNextFrameTime() const { return mNextFrameTime; }
     const char* getCurrentAnimationId() const { return mCurrentAnimationId.c_str(); }
-    const char* getDefaultAnimationId() const { return mDefaultAnimationId.c_str(); }
     const SpriteAnimation* getCurrentAnimation() const { return mCurrentAnimation; }
     const std::map<std::string, SpriteAnimation>& getAnimations() const { return mAnimations; }
     Texture* getTexture() const { return mTexture; }
     TextureHandle getHeldHandle() const { return mTextureHandle; }
     Vector2 getQuadScale() const { return mQuadScale; }
     SpriteQuad* getQuad() const { return mQuad; }
-    std::uint32_t getCornerColor(int corner) const { return mCornerColors[corner & 3]; }
 
 protected:
     void updateQuadScale();

@@ -43,7 +43,6 @@ public:
     }
     float getWidth() const { return mWidth; }
     float getHeight() const { return mHeight; }
-    bool isCornerMode() const { return mCornerMode; }
 
     // The owner writes colours, z and render state here directly.
     RenderQuad mQuad;

@@ -9,6 +9,13 @@
 // "true" and "false" in any case, or an integer read as sscanf "%d" reads it
 // (non-zero is true). Returns false, leaving *value alone, for anything else.
 bool parseBool(const char* text, bool* value);
+// Numbers as sscanf reads "%d", "%u", "%f" and "%f %f" (so "12" is a float
+// and "-3 apples" the integer -3). Each returns false, leaving *value alone,
+// when the text does not start with the number.
+bool parseInt(const char* text, std::int32_t* value);
+bool parseUInt(const char* text, std::uint32_t* value);
+bool parseFloat(const char* text, float* value);
+bool parseFloatPair(const char* text, float* x, float* y);
 
 // Splits at every delimiter, keeping empty pieces; an empty text gives none.
 std::vector<std::string> splitString(const char* text, char delimiter);

@@ -81,7 +81,6 @@ public:
 
     const std::string& getTextTag() const { return mTextTag; }
     Font* getFont() const { return mFont; }
-    const FontState& getFontDefaults() const { return mFontDefaults; }
 
     // Measures with the text's settings lent to the font; 0 without a font.
     float getTextWidth(bool allLines);
@@ -99,7 +98,6 @@ public:
 protected:
     void lendToFont() const;
     void restoreFont() const;
-    FontState currentState() const;
     void applyState(const FontState& state);
 
     Font* mFont = nullptr; // borrowed from the font registry

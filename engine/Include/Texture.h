@@ -46,7 +46,6 @@ public:
     bool isOpaqueAt(int x, int y);
 
     int getTextureWidth() const { return mTextureWidth; }
-    int getTextureHeight() const { return mTextureHeight; }
     int getRows() const { return mRows; }
     int getColumns() const { return mColumns; }
     int getCellWidth() const { return mCellWidth; }

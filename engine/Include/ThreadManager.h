@@ -16,7 +16,6 @@ namespace qor {
 namespace LockId {
 inline constexpr int SoundFrame = 1010;           // sound manager's per-frame work
 inline constexpr int ThreadRegistry = 1111;       // thread registration
-inline constexpr int SavePass = 2020;             // one save pass as a whole
 inline constexpr int ChangedItems = 2021;
 inline constexpr int ChangedScenes = 2022;
 inline constexpr int ChangedRules = 2023;
@@ -30,7 +29,6 @@ inline constexpr int SoundObjects = 4444;         // every sound object's source
 inline constexpr int Logging = 5555;
 inline constexpr int Files = 6666;
 inline constexpr int Resources = 7777;
-inline constexpr int SaveWriterFlags = 8787;
 inline constexpr int EngineSavingFlags = 8888;
 inline constexpr int SceneLoaderFlags = 9999;
 } // namespace LockId

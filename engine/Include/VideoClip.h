@@ -70,9 +70,6 @@ public:
     int getOutputFormat() const { return mOutputFormat; }
     float getTime() const { return mTime; }
     void setTime(float time) { mTime = time; }
-    float getSpeed() const { return mSpeed; }
-    void setSpeed(float speed) { mSpeed = speed; }
-    bool isEndOfData() const { return mEndOfData; }
     // Frames the decoder produced since the last load or restart.
     std::int64_t decodedFrameCount() const { return mDecodedFrames; }
     const std::string& getName() const { return mName; }

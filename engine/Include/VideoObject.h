@@ -77,10 +77,8 @@ public:
     bool isLooping() const { return mLoop; }
     void setAutoPlay(bool autoPlay) { mAutoPlay = autoPlay; }
     bool isAutoPlay() const { return mAutoPlay; }
-    void setPlaySound(bool playSound) { mPlaySound = playSound; }
     bool getPlaySound() const { return mPlaySound; }
     void setSoundMuted(bool muted) { mSoundMuted = muted; }
-    bool isSoundMuted() const { return mSoundMuted; }
     bool isSoundFading() const { return mSoundFading; }
     bool isInitialized() const { return mInitialized; }
     float getFrameInterval() const { return mFrameInterval; }

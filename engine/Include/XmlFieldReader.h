@@ -2,10 +2,12 @@
 
 #include "Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class TiXmlElement;
+class TiXmlNode;
 
 namespace qor {
 
@@ -37,6 +39,8 @@ public:
     // The file is the name of the element's document (loaders name the
     // documents of the files they parse) unless one is given here.
     explicit XmlFieldReader(const TiXmlElement* element, const char* file = nullptr);
+    // An element or a document, whose top level reads like an element.
+    explicit XmlFieldReader(const TiXmlNode* node, const char* file = nullptr);
 
     Result read(const char* name, std::int32_t* value, Need need = Need::Optional) const;
     Result read(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
@@ -45,6 +49,15 @@ public:
     Result read(const char* name, std::string* value, Need need = Need::Optional) const;
     Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
     Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
+    // A colour written in hexadecimal ("0xAARRGGBB" or "AARRGGBB", as
+    // strtoull reads base 16), at most 32 bits.
+    Result readColor(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
+    // Up to `count` numbers separated by blanks, each read as "%f": the
+    // leading ones that read are set, the rest keep their values. Read when
+    // all `count` were; fewer is logged as unreadable. *set, when given, is
+    // how many were set.
+    Result readNumbers(const char* name, float* values, std::size_t count, std::size_t* set = nullptr,
+                       Need need = Need::Optional) const;
 
     // An optional field with a default: `fallback` unless the child holds a
     // readable value.
@@ -55,6 +68,9 @@ public:
         return read(name, value);
     }
 
+    // Whether the data gave the field a value, readable or not.
+    static bool isGiven(Result result) { return result == Result::Read || result == Result::Unreadable; }
+
     // Whether the child is there at all, text or not.
     bool has(const char* name) const;
     const char* getFile() const { return mFile.c_str(); }
@@ -64,7 +80,7 @@ private:
     const char* text(const char* name, Need need, Result* result) const;
     Result unreadable(const char* name, const char* text, const char* kind) const;
 
-    const TiXmlElement* mElement;
+    const TiXmlNode* mElement;
     std::string mFile;
 };
 

@@ -75,6 +75,8 @@ public:
     const char* currentName() const;
     // The cursor's own text (its first node, when that is text), or null.
     const char* currentText() const;
+    // The cursor's element, for the field reader; null without a cursor.
+    const TiXmlElement* currentElement() const { return mCurrent; }
 
 private:
     friend class ManagerInstance<XmlReader>;
@@ -112,7 +114,8 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 // roots. False when refused or when TinyXML reports an error (the document
 // then holds nothing), with an error line giving the reason, `source` (the
 // file, when given), the line and the column, also put in `error` (no line
-// with XmlReport::ByCaller).
+// with XmlReport::ByCaller). An accepted document is named after `source`,
+// when given, for the field reader's lines.
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source = nullptr,
                       XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
                       XmlReport report = XmlReport::Log);

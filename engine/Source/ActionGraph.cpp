@@ -305,8 +305,8 @@ void readIds(const TiXmlElement* parent, const char* name, std::vector<std::uint
 {
     for (const TiXmlElement* e = parent->FirstChildElement(name); e != nullptr; e = e->NextSiblingElement(name)) {
         const TiXmlNode* text = e->FirstChild();
-        unsigned id = 0;
-        if (text != nullptr && text->ToText() != nullptr && std::sscanf(text->Value(), "%u", &id) == 1)
+        std::uint32_t id = 0;
+        if (text != nullptr && text->ToText() != nullptr && parseUInt(text->Value(), &id))
             ids.push_back(id);
         else
             QOR_LOG_ERROR("ActionGraph: unreadable " << name << " id skipped");

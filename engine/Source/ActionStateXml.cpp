@@ -1,10 +1,8 @@
 #include "ActionStateXml.h"
 
-#include "StringHelpers.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor {
 
@@ -39,52 +37,42 @@ const char* readStateText(const TiXmlElement* parent, const char* name)
     return first->Value();
 }
 
+// Numbers and flags through the field reader, which logs a value that is
+// there but cannot be read.
+template <class T>
+bool readStateField(const TiXmlElement* parent, const char* name, T* value)
+{
+    return XmlFieldReader(parent).read(name, value) == XmlFieldReader::Result::Read;
+}
+
 bool readStateFloat(const TiXmlElement* parent, const char* name, float* value)
 {
-    const char* text = readStateText(parent, name);
-    float read = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return readStateField(parent, name, value);
 }
 
 bool readStateFloatPair(const TiXmlElement* parent, const char* name, float* x, float* y)
 {
-    const char* text = readStateText(parent, name);
-    float a = 0.0f;
-    float b = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f%f", &a, &b) != 2)
+    Vector2 pair(*x, *y);
+    if (!readStateField(parent, name, &pair))
         return false;
-    *x = a;
-    *y = b;
+    *x = pair.x;
+    *y = pair.y;
     return true;
 }
 
 bool readStateInt(const TiXmlElement* parent, const char* name, std::int32_t* value)
 {
-    const char* text = readStateText(parent, name);
-    int read = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return readStateField(parent, name, value);
 }
 
 bool readStateUInt(const TiXmlElement* parent, const char* name, std::uint32_t* value)
 {
-    const char* text = readStateText(parent, name);
-    unsigned read = 0;
-    if (text == nullptr || std::sscanf(text, "%u", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return readStateField(parent, name, value);
 }
 
 bool readStateBool(const TiXmlElement* parent, const char* name, bool* value)
 {
-    const char* text = readStateText(parent, name);
-    return text != nullptr && parseBool(text, value);
+    return readStateField(parent, name, value);
 }
 
 bool readStateString(const TiXmlElement* parent, const char* name, std::string* value)

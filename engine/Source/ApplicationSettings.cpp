@@ -6,52 +6,13 @@
 #include "FileManager.h"
 #include "LogManager.h"
 #include "StringHelpers.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor {
-namespace {
-
-class KeyReader {
-public:
-    explicit KeyReader(const TiXmlNode* section) : mSection(section) {}
-
-    // The text of the first element of that name, when its first node is text.
-    const char* text(const char* key) const
-    {
-        return xmlElementText(mSection->FirstChildElement(key));
-    }
-
-    void readText(const char* key, std::string& value) const
-    {
-        if (const char* found = text(key))
-            value = found;
-    }
-    bool readInt(const char* key, int& value) const
-    {
-        const char* found = text(key);
-        return found != nullptr && std::sscanf(found, "%d", &value) == 1;
-    }
-    void readFloat(const char* key, float& value) const
-    {
-        if (const char* found = text(key))
-            std::sscanf(found, "%f", &value);
-    }
-    void readBool(const char* key, bool& value) const
-    {
-        if (const char* found = text(key))
-            parseBool(found, &value);
-    }
-
-private:
-    const TiXmlNode* mSection;
-};
-
-} // namespace
-
 bool ApplicationSettings::load(const char* path)
 {
     FileManager* files = FileManager::instance();
@@ -89,43 +50,45 @@ bool ApplicationSettings::loadFromText(const char* text, const char* source)
     const TiXmlNode* section = handle->document->FirstChildElement("ApplicationConfig");
     if (section == nullptr)
         section = handle->document.get();
-    const KeyReader keys(section);
+    const XmlFieldReader keys(section, source);
 
     // In the order the keys are documented.
-    keys.readText("ApplicationTitle", applicationTitle);
-    keys.readText("Icon", icon);
+    keys.read("ApplicationTitle", &applicationTitle);
+    keys.read("Icon", &icon);
     const std::pair<const char*, int*> required[] = {
         {"ScreenWidth", &screenWidth},         {"ScreenHeight", &screenHeight},
         {"ScreenBPP", &screenBPP},             {"ApplicationWidth", &applicationWidth},
         {"ApplicationHeight", &applicationHeight}, {"FPS", &fps},
     };
     for (const auto& [key, value] : required)
-        if (!keys.readInt(key, *value))
+        if (keys.read(key, value) != XmlFieldReader::Result::Read)
             missingRequired.emplace_back(key);
-    keys.readBool("AllowWindowedModeOnLowerDesktopResolution", allowWindowedModeOnLowerDesktopResolution);
-    keys.readBool("Windowed", windowed);
-    keys.readText("LoadingScene", loadingScene);
-    keys.readBool("RecordGame", recordGame);
-    keys.readText("RecordFilename", recordFilename);
-    keys.readFloat("RecordLogInterval", recordLogInterval);
-    keys.readBool("PlaybackGame", playbackGame);
-    keys.readText("PlaybackFilename", playbackFilename);
-    logLevel = LogManager::parseLogLevel(keys.text("LogLevel"));
-    keys.readBool("UsePAProfileManager", usePAProfileManager);
-    keys.readBool("EnableConsole", enableConsole);
-    keys.readText("ConsoleFont", consoleFont);
-    keys.readText("ConsoleBackground", consoleBackground);
-    keys.readText("ConsoleInputBoxBackground", consoleInputBoxBackground);
-    keys.readInt("ConsoleBufferLinesLimit", consoleBufferLinesLimit);
-    keys.readInt("ConsoleMaximumVisibleLines", consoleMaximumVisibleLines);
-    keys.readFloat("ConsoleTransparency", consoleTransparency);
-    keys.readBool("CRC", crc);
-    keys.readText("InfoFont", infoFont);
-    keys.readBool("ShowFPS", showFPS);
-    keys.readText("BuildNumber", buildNumber);
-    keys.readBool("EnableDebugInfoToggle", enableDebugInfoToggle);
-    keys.readBool("EnableDebugCommands", enableDebugCommands);
-    keys.readBool("EnableSystemLog", enableSystemLog);
+    keys.read("AllowWindowedModeOnLowerDesktopResolution", &allowWindowedModeOnLowerDesktopResolution);
+    keys.read("Windowed", &windowed);
+    keys.read("LoadingScene", &loadingScene);
+    keys.read("RecordGame", &recordGame);
+    keys.read("RecordFilename", &recordFilename);
+    keys.read("RecordLogInterval", &recordLogInterval);
+    keys.read("PlaybackGame", &playbackGame);
+    keys.read("PlaybackFilename", &playbackFilename);
+    std::string level;
+    keys.read("LogLevel", &level);
+    logLevel = LogManager::parseLogLevel(level.empty() ? nullptr : level.c_str());
+    keys.read("UsePAProfileManager", &usePAProfileManager);
+    keys.read("EnableConsole", &enableConsole);
+    keys.read("ConsoleFont", &consoleFont);
+    keys.read("ConsoleBackground", &consoleBackground);
+    keys.read("ConsoleInputBoxBackground", &consoleInputBoxBackground);
+    keys.read("ConsoleBufferLinesLimit", &consoleBufferLinesLimit);
+    keys.read("ConsoleMaximumVisibleLines", &consoleMaximumVisibleLines);
+    keys.read("ConsoleTransparency", &consoleTransparency);
+    keys.read("CRC", &crc);
+    keys.read("InfoFont", &infoFont);
+    keys.read("ShowFPS", &showFPS);
+    keys.read("BuildNumber", &buildNumber);
+    keys.read("EnableDebugInfoToggle", &enableDebugInfoToggle);
+    keys.read("EnableDebugCommands", &enableDebugCommands);
+    keys.read("EnableSystemLog", &enableSystemLog);
 
     // Read, then replaced, whatever the file says.
     enableDebugCommands = false;

@@ -3,33 +3,11 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
-
 namespace qor {
-namespace {
-
-// "%f%f": a pair that reads only its first number changes only that part.
-void readPair(const TiXmlElement* element, const char* name, Vector2& value)
-{
-    const char* text = xmlChildText(element, name);
-    if (text == nullptr)
-        return;
-    float x = 0.0f;
-    float y = 0.0f;
-    const int count = std::sscanf(text, "%f%f", &x, &y);
-    if (count >= 1)
-        value.x = x;
-    if (count >= 2)
-        value.y = y;
-    if (count < 2)
-        QOR_LOG_WARN("Incomplete pair, element: " << name << ", text: " << text);
-}
-
-} // namespace
-
 void BaseGraphicPropertiesInterface::setPosition(float x, float y)
 {
     mPosition = Vector2(x, y);
@@ -90,26 +68,22 @@ void BaseGraphicPropertiesInterface::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    readPair(element, "position", mPosition);
-    if (const char* text = xmlChildText(element, "rotation")) {
-        float rotation = 0.0f;
-        if (std::sscanf(text, "%f", &rotation) == 1)
-            mRotation = rotation;
-        else
-            QOR_LOG_WARN("Unreadable \"rotation\" ignored, text: " << text);
-    }
-    readPair(element, "size", mSize);
-    readPair(element, "scale", mScale);
-    readPair(element, "hotspot", mHotspot);
+    const XmlFieldReader fields(element);
+    fields.read("position", &mPosition);
+    fields.read("rotation", &mRotation);
+    fields.read("size", &mSize);
+    fields.read("scale", &mScale);
+    fields.read("hotspot", &mHotspot);
     bool flag = false;
-    if (parseBool(xmlChildText(element, "flip-h"), &flag) && flag)
+    if (fields.read("flip-h", &flag) == XmlFieldReader::Result::Read && flag)
         flipHorizontal();
     flag = false;
-    if (parseBool(xmlChildText(element, "flip-v"), &flag) && flag)
+    if (fields.read("flip-v", &flag) == XmlFieldReader::Result::Read && flag)
         flipVertical();
-    bool visible = true;
-    if (const char* text = xmlChildText(element, "visible"); text != nullptr && !parseBool(text, &visible))
-        visible = mVisible;
+    // Not given is visible; an unreadable value keeps the current one.
+    bool visible = mVisible;
+    if (!XmlFieldReader::isGiven(fields.read("visible", &visible)))
+        visible = true;
     mVisible = visible;
 }
 

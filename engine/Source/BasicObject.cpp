@@ -5,6 +5,7 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -48,13 +49,12 @@ void BasicObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* id = xmlChildText(element, "id"))
-        mId = id;
-    bool enabled = true;
-    if (const char* text = xmlChildText(element, "enabled"); text != nullptr && !parseBool(text, &enabled)) {
-        QOR_LOG_WARN("Unreadable \"enabled\" ignored, id: " << mId << ", text: " << text);
-        enabled = mEnabled;
-    }
+    const XmlFieldReader fields(element);
+    fields.read("id", &mId);
+    // Not given is enabled; an unreadable value keeps the current one.
+    bool enabled = mEnabled;
+    if (!XmlFieldReader::isGiven(fields.read("enabled", &enabled)))
+        enabled = true;
     mEnabled = enabled;
 
     // Writers put behaviours last: everything from the first one on is one.

@@ -1,6 +1,7 @@
 #include "CallbackManager.h"
 
 #include "Assert.h"
+#include "LogManager.h"
 
 #include <string_view>
 
@@ -37,8 +38,14 @@ bool CallbackManager::hasCallback(const char* name) const
 
 void CallbackManager::callCallback(const char* parameter, const char* name) const
 {
-    QOR_ASSERT_VOID(hasCallback(name));
-    mCallbacks.find(std::string_view(name))->second(parameter);
+    QOR_ASSERT_VOID(name != nullptr);
+    // The name comes from data: an unknown one is bad data, not a caller's slip.
+    const auto found = mCallbacks.find(std::string_view(name));
+    if (found == mCallbacks.end()) {
+        QOR_LOG_ERROR("Callback not registered, skipped: " << name);
+        return;
+    }
+    found->second(parameter);
 }
 
 std::vector<std::string> CallbackManager::getNames() const

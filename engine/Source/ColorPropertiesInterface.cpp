@@ -2,8 +2,8 @@
 
 #include "LogManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -82,16 +82,8 @@ void ColorPropertiesInterface::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    std::uint32_t color = kDefaultColor;
-    if (const char* text = xmlChildText(element, "blend-color")) {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(text, &end, 16);
-        if (end == text || errno != 0 || value > 0xFFFFFFFFull)
-            QOR_LOG_ERROR("Unreadable \"blend-color\", white kept, text: " << text);
-        else
-            color = static_cast<std::uint32_t>(value);
-    }
+    std::uint32_t color = kDefaultColor; // white when missing or unreadable
+    XmlFieldReader(element).readColor("blend-color", &color);
     setColor(color);
 }
 

@@ -18,9 +18,9 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "Texture.h"
+#include "WordListReader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -58,23 +58,13 @@ std::vector<pa::PAScene*> scenesByName()
     return scenes;
 }
 
-// Words that are no number keep the current value, as "%d" and "%f" leave
-// their target alone.
-bool readInt(const std::string& word, std::int32_t* value)
+// A word that is no number or flag is logged by the reader and keeps the
+// current value, as "%d" and "%f" leave their target alone.
+template <class T>
+T readWord(WordListReader& words, std::size_t index, T current)
 {
-    return std::sscanf(word.c_str(), "%d", value) == 1;
-}
-
-bool readFloat(const std::string& word, float* value)
-{
-    return std::sscanf(word.c_str(), "%f", value) == 1;
-}
-
-bool readBool(const std::string& word, bool current)
-{
-    bool value = current;
-    parseBool(word.c_str(), &value);
-    return value;
+    words.read(index, &current);
+    return current;
 }
 
 template <class T>
@@ -478,19 +468,21 @@ bool ConsoleManager::cmdListPAHints(const Words& arguments)
 
 bool ConsoleManager::cmdShowFps(const Words& arguments)
 {
-    if (arguments.size() != 1)
+    WordListReader words("showfps", arguments, "0 or 1");
+    if (!words.exactly(1))
         return false;
     if (mShowFpsSetter != nullptr)
-        mShowFpsSetter(readBool(arguments[0], false));
+        mShowFpsSetter(readWord(words, 0, false));
     return true;
 }
 
 bool ConsoleManager::cmdShowDebugInfo(const Words& arguments)
 {
-    if (arguments.size() != 1)
+    WordListReader words("showdebuginfo", arguments, "0 or 1");
+    if (!words.exactly(1))
         return false;
     if (mShowDebugInfoSetter != nullptr)
-        mShowDebugInfoSetter(readBool(arguments[0], false));
+        mShowDebugInfoSetter(readWord(words, 0, false));
     return true;
 }
 
@@ -542,10 +534,10 @@ bool ConsoleManager::cmdSave(const Words& arguments)
 
 bool ConsoleManager::cmdSetUpdateMultiplier(const Words& arguments)
 {
-    if (arguments.size() != 1)
+    WordListReader words("setupdatemultiplier", arguments, "a number");
+    if (!words.exactly(1))
         return false;
-    std::int32_t multiplier = 1;
-    readInt(arguments[0], &multiplier);
+    const std::int32_t multiplier = readWord(words, 0, std::int32_t{1});
     if (Platform* platform = getPlatform())
         platform->setIntState(Platform::kUpdateMultiplier, multiplier);
     return true;
@@ -553,10 +545,11 @@ bool ConsoleManager::cmdSetUpdateMultiplier(const Words& arguments)
 
 bool ConsoleManager::cmdPickObject(const Words& arguments)
 {
-    if (arguments.empty() || arguments.size() > 2)
+    WordListReader words("pickobject", arguments, "0 or 1 and an optional 0 or 1");
+    if (!words.atLeast(1) || (arguments.size() > 2 && !words.exactly(2)))
         return false;
-    mForceAlphaPicking = arguments.size() == 2 && readBool(arguments[1], false);
-    if (readBool(arguments[0], false))
+    mForceAlphaPicking = arguments.size() == 2 && readWord(words, 1, false);
+    if (readWord(words, 0, false))
         startPicking();
     else
         stopPicking();
@@ -565,10 +558,10 @@ bool ConsoleManager::cmdPickObject(const Words& arguments)
 
 bool ConsoleManager::cmdSetConsoleAlpha(const Words& arguments)
 {
-    if (arguments.size() != 1)
+    WordListReader words("setconsolealpha", arguments, "an alpha");
+    if (!words.exactly(1))
         return false;
-    float alpha = mBackground != nullptr ? mBackground->getAlpha() : 1.0f;
-    readFloat(arguments[0], &alpha);
+    const float alpha = readWord(words, 0, mBackground != nullptr ? mBackground->getAlpha() : 1.0f);
     if (mBackground != nullptr)
         mBackground->setAlpha(alpha);
     return true;
@@ -576,9 +569,11 @@ bool ConsoleManager::cmdSetConsoleAlpha(const Words& arguments)
 
 bool ConsoleManager::cmdSetParticleRenderEnabled(const Words& arguments)
 {
-    if (arguments.size() != 1)
+    WordListReader words("setparticlerenderenabled", arguments, "0 or 1");
+    if (!words.exactly(1))
         return false;
-    PyroParticles::PyroGraphicsDevice::setParticleRenderEnabled(readBool(arguments[0], PyroParticles::PyroGraphicsDevice::isParticleRenderEnabled()));
+    PyroParticles::PyroGraphicsDevice::setParticleRenderEnabled(
+        readWord(words, 0, PyroParticles::PyroGraphicsDevice::isParticleRenderEnabled()));
     return true;
 }
 
@@ -594,22 +589,22 @@ GraphicObject* ConsoleManager::needGraphic(pa::PAItem* item)
 
 bool ConsoleManager::itemAlpha(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property alpha", values, "an alpha");
+    if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
-        float alpha = object->getAlpha();
-        readFloat(values[0], &alpha);
-        object->setAlpha(alpha);
+        object->setAlpha(readWord(words, 0, object->getAlpha()));
     }
     return true;
 }
 
 bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property blockpick", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
-        item->mBlockPick = readBool(values[0], item->mBlockPick);
+        item->mBlockPick = readWord(words, 0, item->mBlockPick);
         object->setTransparentPick(!item->mBlockPick);
     }
     return true;
@@ -617,7 +612,8 @@ bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property cursor", values, "a cursor id");
+    if (!words.exactly(1))
         return false;
     if (needGraphic(item) != nullptr)
         item->mCursorId = values[0];
@@ -626,63 +622,65 @@ bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemEmit(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property emit", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item))
         if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
-            emitter->setEmitting(readBool(values[0], false));
+            emitter->setEmitting(readWord(words, 0, false));
     return true;
 }
 
 bool ConsoleManager::itemEnabled(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property enabled", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
-    item->setEnabled(readBool(values[0], item->mEnabled));
+    item->setEnabled(readWord(words, 0, item->mEnabled));
     return true;
 }
 
 bool ConsoleManager::itemFilter(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property filter", values, "a filtering mode");
+    if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
-        std::int32_t mode = object->getFilteringMode();
-        readInt(values[0], &mode);
-        object->setFilteringMode(mode);
+        object->setFilteringMode(readWord(words, 0, std::int32_t{object->getFilteringMode()}));
     }
     return true;
 }
 
 bool ConsoleManager::itemFrame(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property frame", values, "a frame");
+    if (!words.exactly(1))
         return false;
     auto* sprite = dynamic_cast<Sprite*>(item->getGraphicObject());
     if (sprite == nullptr) {
         print("The item doesn't have frames!");
         return true;
     }
-    std::int32_t frame = sprite->getFrame();
-    readInt(values[0], &frame);
-    item->setFrame(frame);
+    item->setFrame(readWord(words, 0, std::int32_t{sprite->getFrame()}));
     return true;
 }
 
 bool ConsoleManager::itemLayer(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property layer", values, "a layer");
+    if (!words.exactly(1))
         return false;
     GraphicObject* object = item->peekGraphicObject();
     std::int32_t layer = object != nullptr ? static_cast<std::int32_t>(object->getLayer()) : 0;
-    if (readInt(values[0], &layer))
+    if (words.read(0, &layer))
         item->setLayer(layer);
     return true;
 }
 
 bool ConsoleManager::itemLocation(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property location", values, "scene, inventory or cursor");
+    if (!words.exactly(1))
         return false;
     std::string word = values[0];
     toLowerCase(word);
@@ -703,53 +701,53 @@ bool ConsoleManager::itemLocation(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::itemLocked(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property locked", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
-    item->setLocked(readBool(values[0], item->mLocked));
+    item->setLocked(readWord(words, 0, item->mLocked));
     return true;
 }
 
 bool ConsoleManager::itemPosition(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 2)
+    WordListReader words("item property position", values, "x and y");
+    if (!words.exactly(2))
         return false;
     if (GraphicObject* object = needGraphic(item)) {
-        Vector2 position = object->getPosition();
-        readFloat(values[0], &position.x);
-        readFloat(values[1], &position.y);
-        item->setPositionAndQueueSave(position.x, position.y);
+        const Vector2 position = object->getPosition();
+        const Vector2 read(readWord(words, 0, position.x), readWord(words, 1, position.y));
+        item->setPositionAndQueueSave(read.x, read.y);
     }
     return true;
 }
 
 bool ConsoleManager::itemRotation(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property rotation", values, "an angle");
+    if (!words.exactly(1))
         return false;
     if (needGraphic(item) != nullptr) {
-        float rotation = item->getRotation();
-        readFloat(values[0], &rotation);
-        item->setRotation(rotation);
+        item->setRotation(readWord(words, 0, item->getRotation()));
     }
     return true;
 }
 
 bool ConsoleManager::itemState(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property state", values, "a state");
+    if (!words.exactly(1))
         return false;
-    std::int32_t state = item->mState;
-    readInt(values[0], &state);
-    item->setState(state);
+    item->setState(readWord(words, 0, std::int32_t{item->mState}));
     return true;
 }
 
 bool ConsoleManager::itemVisible(pa::PAItem* item, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("item property visible", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     if (GraphicObject* object = needGraphic(item))
-        item->setVisible(readBool(values[0], object->isVisible()));
+        item->setVisible(readWord(words, 0, object->isVisible()));
     return true;
 }
 
@@ -757,40 +755,44 @@ bool ConsoleManager::itemVisible(pa::PAItem* item, const Words& values)
 
 bool ConsoleManager::sceneEnabled(pa::PAScene* scene, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("scene property enabled", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     bool value = false;
-    if (parseBool(values[0].c_str(), &value))
+    if (words.read(0, &value))
         scene->setEnabled(value);
     return true;
 }
 
 bool ConsoleManager::sceneModal(pa::PAScene* scene, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("scene property modal", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     bool value = false;
-    if (Scene* engine = scene->peekEngineScene(); engine != nullptr && parseBool(values[0].c_str(), &value))
+    if (Scene* engine = scene->peekEngineScene(); engine != nullptr && words.read(0, &value))
         engine->setModal(value);
     return true;
 }
 
 bool ConsoleManager::sceneVisible(pa::PAScene* scene, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("scene property visible", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     bool value = false;
-    if (parseBool(values[0].c_str(), &value))
+    if (words.read(0, &value))
         scene->setVisible(value);
     return true;
 }
 
 bool ConsoleManager::sceneVisnabled(pa::PAScene* scene, const Words& values)
 {
-    if (values.size() != 1)
+    WordListReader words("scene property visnabled", values, "0 or 1");
+    if (!words.exactly(1))
         return false;
     bool value = false;
-    if (parseBool(values[0].c_str(), &value)) {
+    if (words.read(0, &value)) {
         scene->setVisible(value);
         scene->setEnabled(value);
     }

@@ -7,11 +7,11 @@
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -128,27 +128,14 @@ int CursorManager::load(const char* resourceId)
         if (const char* system = xmlChildText(e, "system-id"))
             definition.systemId = system;
         sprite->setId(id.c_str());
-        float x = 0.0f;
-        float y = 0.0f;
-        if (const char* hotspot = xmlChildText(e, "hotspot"); hotspot != nullptr && std::sscanf(hotspot, "%f%f", &x, &y) != 2)
-            QOR_LOG_ERROR("Unreadable \"hotspot\", (0, 0) taken, cursor: " << id);
-        sprite->setHotspot(x, y);
-        if (const char* color = xmlChildText(e, "color")) {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long value = std::strtoull(color, &end, 16);
-            if (end == color || errno != 0 || value > 0xFFFFFFFFull)
-                QOR_LOG_ERROR("Unreadable \"color\", kept, cursor: " << id);
-            else
-                sprite->setColor(static_cast<std::uint32_t>(value));
-        }
-        if (const char* rotation = xmlChildText(e, "rotation")) {
-            float value = 0.0f;
-            if (std::sscanf(rotation, "%f", &value) == 1)
-                sprite->setRotation(value);
-            else
-                QOR_LOG_ERROR("Unreadable \"rotation\", kept, cursor: " << id);
-        }
+        const XmlFieldReader fields(e);
+        Vector2 hotspot; // (0, 0) when missing or unreadable
+        fields.read("hotspot", &hotspot);
+        sprite->setHotspot(hotspot.x, hotspot.y);
+        if (std::uint32_t color = 0; fields.readColor("color", &color) == XmlFieldReader::Result::Read)
+            sprite->setColor(color);
+        if (float rotation = 0.0f; fields.read("rotation", &rotation) == XmlFieldReader::Result::Read)
+            sprite->setRotation(rotation);
         if (const char* filter = xmlChildText(e, "filter")) {
             const int mode = RenderPropertiesInterface::parseFilteringMode(filter);
             if (mode >= 0)

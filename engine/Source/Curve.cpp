@@ -141,7 +141,7 @@ bool Curve::loadState(const TiXmlElement* element)
             Vector2 p = mPoints.empty() ? Vector2() : mPoints.back();
             const TiXmlNode* text = point->FirstChild();
             if (text != nullptr && text->ToText() != nullptr)
-                std::sscanf(text->Value(), "%f%f", &p.x, &p.y);
+                parseFloatPair(text->Value(), &p.x, &p.y);
             mPoints.push_back(p);
         }
     }
@@ -154,7 +154,7 @@ bool Curve::loadState(const TiXmlElement* element)
             float value = mSegmentProgress.empty() ? 0.0f : mSegmentProgress.back();
             const TiXmlNode* text = entry->FirstChild();
             if (text != nullptr && text->ToText() != nullptr)
-                std::sscanf(text->Value(), "%f", &value);
+                parseFloat(text->Value(), &value);
             mSegmentProgress.push_back(value);
         }
     }

@@ -1,17 +1,18 @@
 #include "DisplaceObject.h"
 
 #include "Assert.h"
+#include "LogManager.h"
 #include "SceneObjectFactory.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
 #include "SpriteQuad.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace qor {
 namespace {
@@ -37,16 +38,6 @@ float wrap(float offset, float size)
 
 } // namespace
 
-bool parseVector2(const char* text, Vector2* out)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (text == nullptr || out == nullptr || std::sscanf(text, "%f%f", &x, &y) != 2)
-        return false;
-    *out = Vector2(x, y);
-    return true;
-}
-
 DisplaceObject::~DisplaceObject()
 {
     delete mSprite;
@@ -63,15 +54,15 @@ void DisplaceObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    const char* spriteText = xmlChildText(element, "sprite-id");
-    QOR_ASSERT_VOID(spriteText != nullptr && *spriteText != '\0');
-    mSpriteId = spriteText;
-    const char* speedText = xmlChildText(element, "displace-speed");
-    QOR_ASSERT_VOID(speedText != nullptr);
-    if (!parseVector2(speedText, &mDisplaceSpeed))
-        mDisplaceSpeed = Vector2();
-    if (!parseVector2(xmlChildText(element, "current-position"), &mCurrentPosition))
-        mCurrentPosition = Vector2();
+    // Without a sprite or a speed there is nothing to scroll: logged, skipped.
+    const XmlFieldReader fields(element);
+    const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
+    if (fields.read("sprite-id", &mSpriteId, required) != XmlFieldReader::Result::Read)
+        return;
+    mDisplaceSpeed = Vector2(); // when unreadable
+    if (!XmlFieldReader::isGiven(fields.read("displace-speed", &mDisplaceSpeed, required)))
+        return;
+    fields.read("current-position", &mCurrentPosition, Vector2());
 
     // The object draws from its top-left corner: fold the hotspot in.
     setPosition(mPosition.x - mHotspot.x * mSize.x, mPosition.y - mHotspot.y * mSize.y);
@@ -81,7 +72,11 @@ void DisplaceObject::load(TiXmlElement* element)
     mSprite = nullptr;
     if (SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance())
         mSprite = definitions->createSprite(mSpriteId.c_str());
-    QOR_ASSERT_VOID(mSprite != nullptr);
+    // The id is data: a sprite nobody defined is bad data, not a caller's slip.
+    if (mSprite == nullptr) {
+        QOR_LOG_ERROR("Scene object \"displace-object\" draws nothing, unknown sprite definition: " << mSpriteId);
+        return;
+    }
     mSprite->setVisible(true);
     mSprite->setHotspot(0.0f, 0.0f);
     mSprite->setPosition(0.0f, 0.0f);

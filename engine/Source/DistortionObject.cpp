@@ -9,12 +9,12 @@
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace qor {
@@ -28,18 +28,13 @@ BasicObject* createDistortionObject()
     return new DistortionObject();
 }
 
-bool readInt(const char* text, std::int32_t* value)
+std::int32_t parseAnimationType(const char* name)
 {
-    int n = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &n) != 1)
-        return false;
-    *value = n;
-    return true;
-}
-
-bool readFloat(const char* text, float* value)
-{
-    return text != nullptr && std::sscanf(text, "%f", value) == 1;
+    if (std::strcmp(name, "WATER") == 0)
+        return DistortionObject::WATER;
+    if (std::strcmp(name, "FLAG") == 0)
+        return DistortionObject::FLAG;
+    return -1;
 }
 
 } // namespace
@@ -78,23 +73,19 @@ void DistortionObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    const char* texture = xmlChildText(element, "texture-id");
-    QOR_CHECK(texture != nullptr);
-    mTextureId = texture != nullptr ? texture : "";
-    QOR_CHECK(readInt(xmlChildText(element, "rows-count"), &mRowsCount));
-    QOR_CHECK(readInt(xmlChildText(element, "cols-count"), &mColumnsCount));
-    QOR_CHECK(readFloat(xmlChildText(element, "amplitude"), &mAmplitude));
-    QOR_CHECK(readFloat(xmlChildText(element, "frequency"), &mFrequency));
-    if (const char* type = xmlChildText(element, "animation-type")) {
-        if (std::strcmp(type, "WATER") == 0) {
-            mAnimationType = WATER;
-        } else if (std::strcmp(type, "FLAG") == 0) {
-            mAnimationType = FLAG;
-        } else {
-            QOR_CHECK(false);
-            mAnimationType = OTHER;
-        }
-    }
+    // A missing or unreadable field is logged and keeps its default, so
+    // the object still runs.
+    const XmlFieldReader fields(element);
+    const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
+    mTextureId.clear();
+    fields.read("texture-id", &mTextureId, required);
+    fields.read("rows-count", &mRowsCount, required);
+    fields.read("cols-count", &mColumnsCount, required);
+    fields.read("amplitude", &mAmplitude, required);
+    fields.read("frequency", &mFrequency, required);
+    // An unknown animation is kept as no animation.
+    if (fields.readEnum("animation-type", &mAnimationType, &parseAnimationType) == XmlFieldReader::Result::Unreadable)
+        mAnimationType = OTHER;
 }
 
 void DistortionObject::save(TiXmlElement* element)

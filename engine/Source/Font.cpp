@@ -27,7 +27,7 @@ constexpr std::size_t kColorEndLength = 8;  // "[/COLOR]"
 bool readFloatAttribute(const TiXmlElement* element, const char* name, float* value)
 {
     const char* text = element->Attribute(name);
-    return text != nullptr && std::sscanf(text, "%f", value) == 1;
+    return parseFloat(text, value);
 }
 
 bool readUnsignedAttribute(const TiXmlElement* element, const char* name, std::uint32_t* value)
@@ -136,7 +136,7 @@ void Font::readDescriptor(const char* spriteId, const char* resourceId)
             commasToSpaces(values);
             float tracking = mTracking;
             float lineSpacing = mLineSpacing;
-            if (std::sscanf(values.c_str(), "%f%f", &tracking, &lineSpacing) == 2) {
+            if (parseFloatPair(values.c_str(), &tracking, &lineSpacing)) {
                 mTracking = tracking;
                 mLineSpacing = lineSpacing;
             } else {

@@ -14,6 +14,7 @@
 #include "SavingManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -147,7 +148,7 @@ void GraphicObject::load(TiXmlElement* element)
         for (std::string& word : words) {
             trimString(word);
             float value = 0.0f;
-            if (std::sscanf(word.c_str(), "%f", &value) != 1)
+            if (!parseFloat(word.c_str(), &value))
                 bad = true;
             numbers.push_back(value);
         }
@@ -162,18 +163,9 @@ void GraphicObject::load(TiXmlElement* element)
         if (mPickMethod < 0)
             QOR_LOG_ERROR("Unknown \"pick-method\", the object is never hit, id: " << mId << ", name: " << text);
     }
-    if (const char* text = xmlChildText(element, "layer")) {
-        unsigned layer = 0;
-        if (std::sscanf(text, "%u", &layer) == 1)
-            mLayer = layer;
-        else
-            QOR_LOG_WARN("Unreadable \"layer\" ignored, id: " << mId << ", text: " << text);
-    }
-    if (const char* text = xmlChildText(element, "transparent-pick")) {
-        bool transparent = mTransparentPick;
-        if (parseBool(text, &transparent))
-            mTransparentPick = transparent;
-    }
+    const XmlFieldReader fields(element);
+    fields.read("layer", &mLayer);
+    fields.read("transparent-pick", &mTransparentPick);
     if (TiXmlElement* maskElement = element->FirstChildElement("mask")) {
         // Definitions carry at most one mask; a second load replaces it.
         delete mMask;

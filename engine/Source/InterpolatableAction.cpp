@@ -137,7 +137,7 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
             const TiXmlNode* text = point->FirstChild();
             Vector2 p;
             if (text != nullptr && text->ToText() != nullptr
-                && std::sscanf(text->Value(), "%f%f", &p.x, &p.y) == 2)
+                && parseFloatPair(text->Value(), &p.x, &p.y))
                 mControlPoints.push_back(p);
         }
     }

@@ -22,10 +22,9 @@ struct Placeholder {
 // Reads the index as "%d" would: optional blanks and sign, then digits.
 int parseIndex(std::string_view digits)
 {
-    std::string text(digits);
-    int value = 0;
-    if (std::sscanf(text.c_str(), "%d", &value) != 1)
-        return 0;
+    const std::string text(digits);
+    std::int32_t value = 0;
+    parseInt(text.c_str(), &value);
     return value;
 }
 

@@ -6,6 +6,7 @@
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <cstring>
 
@@ -102,15 +103,10 @@ void Mask::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     BaseGraphicPropertiesInterface::load(element);
-    if (const char* id = xmlChildText(element, "texture-mask-id"))
-        setTextureMask(id);
-    if (const char* text = xmlChildText(element, "invert")) {
-        bool inverted = mInverted;
-        if (parseBool(text, &inverted))
-            mInverted = inverted;
-        else
-            QOR_LOG_WARN("Unreadable mask \"invert\" ignored, text: " << text);
-    }
+    const XmlFieldReader fields(element);
+    if (std::string id; fields.read("texture-mask-id", &id) == XmlFieldReader::Result::Read)
+        setTextureMask(id.c_str());
+    fields.read("invert", &mInverted);
 }
 
 void Mask::save(TiXmlElement* element)

@@ -9,6 +9,7 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -30,12 +31,6 @@ float randomBetween(float a, float b)
     if (random == nullptr)
         return a;
     return a <= b ? random->rangeFloat(a, b) : random->rangeFloat(b, a);
-}
-
-void readBool(TiXmlElement* element, const char* name, bool* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        parseBool(text, value);
 }
 
 float channel(std::uint32_t argb, int shift)
@@ -305,37 +300,25 @@ void ParticleEmitter::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    if (const char* text = xmlChildText(element, "particle-scale")) {
-        float scale = 1.0f;
-        if (std::sscanf(text, "%f", &scale) == 1)
-            setParticleScale(scale);
-    }
-    readBool(element, "ignore-size-area", &mIgnoreSizeArea);
-    readBool(element, "perimeter-emission", &mPerimeterEmission);
-    readBool(element, "elliptical-emission", &mEllipticalEmission);
-    readBool(element, "emitting", &mEmitting);
-    if (const char* text = xmlChildText(element, "max-particles")) {
-        int count = 0;
-        if (std::sscanf(text, "%d", &count) == 1)
-            mMaxParticles = count;
-    }
-    readBool(element, "uniform-distribution", &mUniformDistribution);
-    readBool(element, "system-allow-emission", &mSystemAllowEmission);
-    if (const char* text = xmlChildText(element, "sprite-id")) {
-        if (mSprite == nullptr || mSpriteId != text)
-            setSprite(text);
+    const XmlFieldReader fields(element);
+    if (float scale = 1.0f; fields.read("particle-scale", &scale) == XmlFieldReader::Result::Read)
+        setParticleScale(scale);
+    fields.read("ignore-size-area", &mIgnoreSizeArea);
+    fields.read("perimeter-emission", &mPerimeterEmission);
+    fields.read("elliptical-emission", &mEllipticalEmission);
+    fields.read("emitting", &mEmitting);
+    fields.read("max-particles", &mMaxParticles);
+    fields.read("uniform-distribution", &mUniformDistribution);
+    fields.read("system-allow-emission", &mSystemAllowEmission);
+    if (std::string sprite; fields.read("sprite-id", &sprite) == XmlFieldReader::Result::Read) {
+        if (mSprite == nullptr || mSpriteId != sprite)
+            setSprite(sprite.c_str());
     }
     if (mSprite != nullptr) {
-        if (const char* text = xmlChildText(element, "frame")) {
-            int frame = 0;
-            if (std::sscanf(text, "%d", &frame) == 1) {
-                mFrame = frame;
-                mSprite->setFrame(frame);
-            }
-        }
-        if (const char* text = xmlChildText(element, "animation-id"); text != nullptr && *text != '\0') {
-            mAnimationId = text;
-            mSprite->setAnimation(text);
+        if (fields.read("frame", &mFrame) == XmlFieldReader::Result::Read)
+            mSprite->setFrame(mFrame);
+        if (fields.read("animation-id", &mAnimationId) == XmlFieldReader::Result::Read) {
+            mSprite->setAnimation(mAnimationId.c_str());
             mSprite->play();
         }
     }

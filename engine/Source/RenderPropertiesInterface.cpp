@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <cstring>
 
@@ -45,16 +46,12 @@ int checked(bool valid, int code, int current, const char* what)
 
 // A child's name, or the default when the child is absent or names nothing
 // in the table (the latter logged).
-int loadCode(const TiXmlElement* element, const char* child, int (*parse)(const char*), int fallback)
+// An unknown name is logged by the reader and takes the default.
+int loadCode(const XmlFieldReader& fields, const char* child, int (*parse)(const char*), int fallback)
 {
-    const char* text = xmlChildText(element, child);
-    if (text == nullptr)
-        return fallback;
-    const int code = parse(text);
-    if (code >= 0)
-        return code;
-    QOR_LOG_ERROR("Unknown render name, default kept, element: " << child << ", name: " << text);
-    return fallback;
+    std::int32_t code = fallback;
+    fields.readEnum(child, &code, parse);
+    return code;
 }
 
 } // namespace
@@ -144,18 +141,14 @@ void RenderPropertiesInterface::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    setSourceBlendFactor(loadCode(element, "source-blend-factor", &parseBlendFactor, kDefaultSourceBlend));
+    const XmlFieldReader fields(element);
+    setSourceBlendFactor(loadCode(fields, "source-blend-factor", &parseBlendFactor, kDefaultSourceBlend));
     setDestinationBlendFactor(
-        loadCode(element, "destination-blend-factor", &parseBlendFactor, kDefaultDestinationBlend));
-    setFilteringMode(loadCode(element, "filtering-mode", &parseFilteringMode, 0));
-    setTextureEnvOperation(loadCode(element, "texture-env-operation", &parseTextureEnvOperation, 0));
-    if (const char* text = xmlChildText(element, "z-write")) {
-        bool zWrite = false;
-        if (parseBool(text, &zWrite))
-            setZWrite(zWrite);
-        else
-            QOR_LOG_WARN("Unreadable \"z-write\" ignored, text: " << text);
-    }
+        loadCode(fields, "destination-blend-factor", &parseBlendFactor, kDefaultDestinationBlend));
+    setFilteringMode(loadCode(fields, "filtering-mode", &parseFilteringMode, 0));
+    setTextureEnvOperation(loadCode(fields, "texture-env-operation", &parseTextureEnvOperation, 0));
+    if (bool zWrite = false; fields.read("z-write", &zWrite) == XmlFieldReader::Result::Read)
+        setZWrite(zWrite);
 }
 
 void RenderPropertiesInterface::save(TiXmlElement* element)

@@ -38,72 +38,11 @@ SavingManager::SavingManager()
         threads->createLock(LockId::ChangedEngineObjects);
         threads->createLock(LockId::RemovedEngineObjects);
     }
-    start();
-}
-
-void SavingManager::start()
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    mStarted = true;
-    mUpToDate = true;
-    mStopRequested = false;
-    mThreadFinished = true;
-    mSavingEnabled.store(false, std::memory_order_release);
-}
-
-void SavingManager::stop()
-{
-    stopAndWait();
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    mStarted = false;
-}
-
-bool SavingManager::isStarted() const
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    return mStarted;
-}
-
-void SavingManager::setThreadFinished(bool finished)
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    mThreadFinished = finished;
-}
-
-bool SavingManager::isThreadFinished() const
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    return mThreadFinished;
-}
-
-void SavingManager::setUpToDate(bool upToDate)
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    mUpToDate = upToDate;
-}
-
-bool SavingManager::isUpToDate() const
-{
-    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    return mUpToDate;
-}
-
-void SavingManager::stopAndWait()
-{
-    {
-        ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-        mUpToDate = false;
-        mStopRequested = true;
-    }
-    // No worker here: the thread counts as finished at once.
-    while (!isThreadFinished()) {
-    }
 }
 
 void SavingManager::setSavingEnabled(bool enabled)
 {
     ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
-    setUpToDate(enabled);
     mSavingEnabled.store(enabled, std::memory_order_release);
 }
 

@@ -21,6 +21,7 @@
 #include "ThreadManager.h"
 #include "Viewport.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -44,25 +45,6 @@ std::int32_t parseName(const char* text, const char* const (&names)[3])
         if (std::strcmp(text, names[i]) == 0)
             return i;
     return -1;
-}
-
-// A missing flag child reads as off, unlike object definitions.
-bool readFlag(const TiXmlElement* element, const char* name)
-{
-    const char* text = xmlChildText(element, name);
-    bool value = false;
-    if (text != nullptr && !parseBool(text, &value))
-        QOR_LOG_WARN("Unreadable scene flag taken as off, name: " << name << ", text: " << text);
-    return text != nullptr && value;
-}
-
-bool readUInt(const char* text, std::uint32_t* value)
-{
-    unsigned parsed = 0;
-    if (text == nullptr || std::sscanf(text, "%u", &parsed) != 1)
-        return false;
-    *value = parsed;
-    return true;
 }
 
 // The sound services a scene's logic-layer gate calls.
@@ -716,10 +698,12 @@ void Scene::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     ColorPropertiesInterface::load(element);
-    mEnabled = readFlag(element, "enabled");
-    mVisible = readFlag(element, "visible");
-    mModal = readFlag(element, "modal");
-    mSuspended = readFlag(element, "suspended");
+    // A missing or unreadable flag reads as off, unlike object definitions.
+    const XmlFieldReader fields(element);
+    fields.read("enabled", &mEnabled, false);
+    fields.read("visible", &mVisible, false);
+    fields.read("modal", &mModal, false);
+    fields.read("suspended", &mSuspended, false);
     if (const char* text = xmlChildText(element, "pick-method")) {
         mPickMethod = GraphicObject::parsePickMethod(text);
         if (mPickMethod < 0)
@@ -735,9 +719,7 @@ void Scene::load(TiXmlElement* element)
         if (mPickingVisibilityConstraint < 0)
             QOR_LOG_ERROR("Unknown \"picking-visibility-constraint\", scene: " << mId << ", name: " << text);
     }
-    if (const char* text = xmlChildText(element, "logic-layer"))
-        if (!readUInt(text, &mLogicLayer))
-            QOR_LOG_WARN("Unreadable \"logic-layer\" ignored, scene: " << mId << ", text: " << text);
+    fields.read("logic-layer", &mLogicLayer);
 
     if (TiXmlElement* cameras = element->FirstChildElement("cameras")) {
         // Viewports must not keep showing a deleted camera: they relink by id
@@ -772,9 +754,8 @@ void Scene::load(TiXmlElement* element)
                 QOR_LOG_ERROR("Unknown element in \"viewports\" skipped, scene: " << mId << ", name: " << layer->Value());
                 continue;
             }
-            std::uint32_t index = 0;
-            if (!readUInt(xmlChildText(layer, "index"), &index))
-                QOR_LOG_WARN("Viewport layer without a readable \"index\" taken as 0, scene: " << mId);
+            std::uint32_t index = 0; // when missing or unreadable (logged)
+            XmlFieldReader(layer).read("index", &index, XmlFieldReader::Need::Required);
             for (TiXmlElement* child = layer->FirstChildElement("viewport"); child != nullptr;
                  child = child->NextSiblingElement("viewport")) {
                 auto* viewport = new Viewport();

@@ -280,12 +280,6 @@ void SceneManager::refreshTexts()
         scene->refreshTexts();
 }
 
-void SceneManager::prefetchAll()
-{
-    for (Scene* scene : std::vector<Scene*>(mObjects))
-        scene->prefetchResources();
-}
-
 void SceneManager::prefetchScene(const char* id)
 {
     prefetchScene(findById(id));
@@ -295,12 +289,6 @@ void SceneManager::prefetchScene(Scene* scene)
 {
     if (scene != nullptr)
         scene->prefetchResources();
-}
-
-void SceneManager::acquireAll()
-{
-    for (Scene* scene : std::vector<Scene*>(mObjects))
-        scene->acquireResources();
 }
 
 void SceneManager::acquireScene(const char* id)

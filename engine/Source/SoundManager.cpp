@@ -396,22 +396,10 @@ void SoundManager::readDefinitions(XmlReader& reader)
             SoundConfigEntry* config = mConfigPool.acquire();
             config->mSoundId = soundId;
             config->mResourceId = resourceId;
-            auto readBool = [&](const char* key, bool* field) {
-                const char* value = nullptr;
-                if (reader.readChildText(key, &value))
-                    parseBool(value, field);
-            };
-            auto readFloat = [&](const char* key, float* field) {
-                const char* value = nullptr;
-                float parsed = 0.0f;
-                if (reader.readChildText(key, &value) && std::sscanf(value, "%f", &parsed) == 1)
-                    *field = parsed;
-            };
-            auto readVector = [&](const char* key, float* field) {
-                const char* value = nullptr;
-                if (reader.readChildText(key, &value))
-                    soundxml::readVector3(value, field);
-            };
+            const XmlFieldReader fields(reader.currentElement());
+            auto readBool = [&](const char* key, bool* field) { fields.read(key, field); };
+            auto readFloat = [&](const char* key, float* field) { fields.read(key, field); };
+            auto readVector = [&](const char* key, float* field) { soundxml::readVector3(fields, key, field); };
             readBool("streaming", &config->mStreaming);
             readBool("loop", &config->mLoop);
             readBool("autoRemove", &config->mAutoRemove);
@@ -790,12 +778,6 @@ std::size_t SoundManager::instanceCount() const
     return mInstances.size();
 }
 
-std::uint32_t SoundManager::getInstanceIndexer() const
-{
-    ThreadManager::ScopedLock lock(LockId::SoundTable);
-    return mInstanceIndexer;
-}
-
 // ---------------------------------------------------------------- groups
 
 void SoundManager::moveGroup(std::uint32_t sourceGroup, std::uint32_t destinationGroup)
@@ -1022,12 +1004,6 @@ float SoundManager::getTypeVolume(std::int32_t type) const
     return mTypes[type].mVolume;
 }
 
-float SoundManager::getGlobalVolume() const
-{
-    ThreadManager::ScopedLock lock(LockId::SoundTable);
-    return mGlobalVolume;
-}
-
 void SoundManager::applyInstanceGains(SoundEntry* entry, float volume)
 {
     if (entry == nullptr || entry->mConfig == nullptr || !validType(entry->mConfig->mType))
@@ -1247,7 +1223,7 @@ void SoundManager::loadState(const TiXmlElement* element)
     ThreadManager::ScopedLock lock(LockId::SoundTable);
     using soundxml::childText;
 
-    unsigned counter = 0;
+    std::uint32_t counter = 0;
     const bool counterRead = soundxml::readUInt(element, "instance-indexer", &counter);
     if (counterRead)
         mInstanceIndexer = counter;
@@ -1262,24 +1238,18 @@ void SoundManager::loadState(const TiXmlElement* element)
         alSpeedOfSound(value);
     if (soundxml::readFloat(element, "listener-gain", &value))
         alListenerf(AL_GAIN, value);
+    // The listener's vectors apply only when whole (a short one is logged).
+    const XmlFieldReader fields(element);
+    const auto whole = XmlFieldReader::Result::Read;
     float vector[3] = {0.0f, 0.0f, 0.0f};
-    if (soundxml::readVector3(childText(element, "listener-position"), vector) == 3)
+    if (fields.readNumbers("listener-position", vector, 3) == whole)
         alListenerfv(AL_POSITION, vector);
     float velocity[3] = {0.0f, 0.0f, 0.0f};
-    if (soundxml::readVector3(childText(element, "listener-velocity"), velocity) == 3)
+    if (fields.readNumbers("listener-velocity", velocity, 3) == whole)
         alListenerfv(AL_VELOCITY, velocity);
-    if (const char* text = childText(element, "listener-orientation"); text != nullptr) {
-        float orientation[6] = {};
-        int count = 0;
-        for (const std::string& word : splitString(text, ' ')) {
-            if (count < 6 && !word.empty() && std::sscanf(word.c_str(), "%f", &orientation[count]) == 1)
-                ++count;
-        }
-        if (count == 6)
-            alListenerfv(AL_ORIENTATION, orientation);
-        else
-            QOR_LOG_WARN("Listener orientation needs six numbers, kept: " << text);
-    }
+    float orientation[6] = {};
+    if (fields.readNumbers("listener-orientation", orientation, 6) == whole)
+        alListenerfv(AL_ORIENTATION, orientation);
 
     clearInstances();
 
@@ -1288,7 +1258,7 @@ void SoundManager::loadState(const TiXmlElement* element)
     const TiXmlElement* list = element->FirstChildElement("sound-instances");
     for (const TiXmlElement* saved = list != nullptr ? list->FirstChildElement("sound-instance") : nullptr;
          saved != nullptr; saved = saved->NextSiblingElement("sound-instance")) {
-        unsigned id = 0;
+        std::uint32_t id = 0;
         const std::string configName = trimmed(childText(saved, "config-id"));
         auto* config = const_cast<SoundConfigEntry*>(findConfig(configName.c_str()));
         if (!soundxml::readUInt(saved, "id", &id) || config == nullptr) {
@@ -1312,15 +1282,12 @@ void SoundManager::loadState(const TiXmlElement* element)
         // A sound restored playing or paused has been played: once it ends,
         // an auto-remove instance goes like any other.
         entry->mStarted = !entry->mSoundObject->isStopped();
-        bool flag = false;
-        if (parseBool(childText(saved, "auto-remove"), &flag))
-            entry->mAutoRemove = flag;
+        soundxml::readFlag(saved, "auto-remove", &entry->mAutoRemove);
         if (const TiXmlElement* groups = saved->FirstChildElement("groups"); groups != nullptr) {
             for (const TiXmlElement* group = groups->FirstChildElement("group"); group != nullptr;
                  group = group->NextSiblingElement("group")) {
-                unsigned groupId = 0;
-                const char* text = xmlElementText(group);
-                if (text != nullptr && std::sscanf(text, "%u", &groupId) == 1)
+                std::uint32_t groupId = 0;
+                if (parseUInt(xmlElementText(group), &groupId))
                     addToGroup(newId, groupId);
                 else
                     QOR_LOG_WARN("Saved sound group is not a number, instance: " << newId);

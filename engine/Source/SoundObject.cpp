@@ -422,11 +422,9 @@ void SoundObject::loadState(const TiXmlElement* element)
 
     // Loop first: a restored looping sound must already loop when its
     // buffers are queued.
-    bool flag = false;
-    if (parseBool(childText(element, "loop"), &flag))
-        mLoop = flag;
+    soundxml::readFlag(element, "loop", &mLoop);
 
-    unsigned offset = 0;
+    std::uint32_t offset = 0;
     soundxml::readUInt(element, "sound-source-file-buffer-offset", &offset);
     switch (stateFromName(childText(element, "state"))) {
     case STOPPED:
@@ -474,17 +472,18 @@ void SoundObject::loadState(const TiXmlElement* element)
         setConeInnerAngle(v);
     if (readFloat(element, "cone-outer-angle", &v))
         setConeOuterAngle(v);
+    const XmlFieldReader fields(element);
     float vector[3];
     getPosition(&vector[0], &vector[1], &vector[2]);
-    if (soundxml::readVector3(childText(element, "position"), vector) > 0)
+    if (soundxml::readVector3(fields, "position", vector) > 0)
         setPosition(vector[0], vector[1], vector[2]);
     getVelocity(&vector[0], &vector[1], &vector[2]);
-    if (soundxml::readVector3(childText(element, "velocity"), vector) > 0)
+    if (soundxml::readVector3(fields, "velocity", vector) > 0)
         setVelocity(vector[0], vector[1], vector[2]);
     getDirection(&vector[0], &vector[1], &vector[2]);
-    if (soundxml::readVector3(childText(element, "direction"), vector) > 0)
+    if (soundxml::readVector3(fields, "direction", vector) > 0)
         setDirection(vector[0], vector[1], vector[2]);
-    if (parseBool(childText(element, "source-relative"), &flag))
+    if (bool flag = false; soundxml::readFlag(element, "source-relative", &flag))
         setSourceRelative(flag);
 }
 

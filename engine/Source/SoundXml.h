@@ -3,11 +3,13 @@
 // Small TinyXML helpers shared by the sound manager's and the sound objects'
 // saved state. Private to the sound sources.
 
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 
 namespace qor::soundxml {
 
@@ -27,28 +29,29 @@ inline const char* childText(const TiXmlElement* parent, const char* name)
     return child != nullptr ? xmlElementText(child) : nullptr;
 }
 
+// The saved fields, read by the field reader.
 inline bool readFloat(const TiXmlElement* parent, const char* name, float* value)
 {
-    const char* text = childText(parent, name);
-    return text != nullptr && std::sscanf(text, "%f", value) == 1;
+    return XmlFieldReader(parent).read(name, value) == XmlFieldReader::Result::Read;
 }
 
-inline bool readUInt(const TiXmlElement* parent, const char* name, unsigned* value)
+inline bool readUInt(const TiXmlElement* parent, const char* name, std::uint32_t* value)
 {
-    const char* text = childText(parent, name);
-    return text != nullptr && std::sscanf(text, "%u", value) == 1;
+    return XmlFieldReader(parent).read(name, value) == XmlFieldReader::Result::Read;
 }
 
-// "%f%f%f": the leading components that parse are set, the rest kept.
-inline int readVector3(const char* text, float* v)
+inline bool readFlag(const TiXmlElement* parent, const char* name, bool* value)
 {
-    if (text == nullptr)
-        return 0;
-    float parsed[3] = {v[0], v[1], v[2]};
-    const int count = std::sscanf(text, "%f%f%f", &parsed[0], &parsed[1], &parsed[2]);
-    for (int i = 0; i < count && i < 3; ++i)
-        v[i] = parsed[i];
-    return count < 0 ? 0 : count;
+    return XmlFieldReader(parent).read(name, value) == XmlFieldReader::Result::Read;
+}
+
+// "x y z": the leading components that read are set, the rest kept; the
+// number set.
+inline std::size_t readVector3(const XmlFieldReader& fields, const char* name, float* v)
+{
+    std::size_t set = 0;
+    fields.readNumbers(name, v, 3, &set);
+    return set;
 }
 
 } // namespace qor::soundxml

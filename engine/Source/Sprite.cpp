@@ -7,6 +7,7 @@
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -27,11 +28,6 @@ float frameTimeFor(float fps)
 {
     // fps 0 (or a bad value) never advances.
     return fps > 0.0f && std::isfinite(fps) ? 1.0f / fps : std::numeric_limits<float>::infinity();
-}
-
-bool readFloat(const char* text, float* value)
-{
-    return text != nullptr && std::sscanf(text, "%f", value) == 1;
 }
 
 } // namespace
@@ -506,46 +502,33 @@ void Sprite::load(TiXmlElement* element)
     GraphicObject::load(element);
     mCurrentAnimationId.clear();
     mDefaultAnimationId.clear();
-    if (const char* text = xmlChildText(element, "animation-id"))
-        mDefaultAnimationId = text;
-    if (const char* text = xmlChildText(element, "current-animation-id"))
-        mCurrentAnimationId = text;
-    if (const char* text = xmlChildText(element, "texture-id"))
-        setTexture(text, true);
+    const XmlFieldReader fields(element);
+    fields.read("animation-id", &mDefaultAnimationId);
+    fields.read("current-animation-id", &mCurrentAnimationId);
+    if (std::string texture; fields.read("texture-id", &texture) == XmlFieldReader::Result::Read)
+        setTexture(texture.c_str(), true);
     const std::string selected = !mCurrentAnimationId.empty() ? mCurrentAnimationId : mDefaultAnimationId;
     if (!selected.empty()) {
         setAnimation(selected.c_str());
         play();
     }
 
-    if (const char* text = xmlChildText(element, "playing")) {
-        bool playing = mPlaying;
-        if (parseBool(text, &playing))
-            mPlaying = playing;
-    }
-    if (const char* text = xmlChildText(element, "play-index")) {
-        int index = 0;
-        if (std::sscanf(text, "%d", &index) == 1)
-            mPlayIndex = index;
-    }
+    fields.read("playing", &mPlaying);
+    fields.read("play-index", &mPlayIndex);
     float value = 0.0f;
-    if (readFloat(xmlChildText(element, "frame-time"), &value)) {
+    if (fields.read("frame-time", &value) == XmlFieldReader::Result::Read) {
         if (value > 0.0f)
             mFrameTime = value;
         else
             QOR_LOG_ERROR("\"frame-time\" must be positive, ignored, sprite: " << mId << ", value: " << value);
     }
-    if (readFloat(xmlChildText(element, "next-frame-time"), &value)) {
+    if (fields.read("next-frame-time", &value) == XmlFieldReader::Result::Read) {
         if (!std::isnan(value))
             mNextFrameTime = value;
         else
             QOR_LOG_ERROR("\"next-frame-time\" is not a number, ignored, sprite: " << mId);
     }
-    if (const char* text = xmlChildText(element, "frame")) {
-        int frame = 0;
-        if (std::sscanf(text, "%d", &frame) == 1)
-            mFrame = frame;
-    }
+    fields.read("frame", &mFrame);
 
     // Saved state must describe a playable position.
     const std::size_t cells = mCurrentAnimation != nullptr ? mCurrentAnimation->cells.size() : 0;
@@ -562,27 +545,10 @@ void Sprite::load(TiXmlElement* element)
         mNextFrameTime = mFrameTime;
     }
 
-    const char* offsetText = xmlChildText(element, "tex-rect-offset");
-    const char* sizeText = xmlChildText(element, "tex-rect-size");
-    if (offsetText != nullptr || sizeText != nullptr) {
-        Vector2 offset = mTexRectOffset;
-        Vector2 size = mTexRectSize;
-        float a = 0.0f;
-        float b = 0.0f;
-        if (offsetText != nullptr) {
-            const int n = std::sscanf(offsetText, "%f%f", &a, &b);
-            if (n >= 1)
-                offset.x = a;
-            if (n >= 2)
-                offset.y = b;
-        }
-        if (sizeText != nullptr) {
-            const int n = std::sscanf(sizeText, "%f%f", &a, &b);
-            if (n >= 1)
-                size.x = a;
-            if (n >= 2)
-                size.y = b;
-        }
+    Vector2 offset = mTexRectOffset;
+    Vector2 size = mTexRectSize;
+    const bool offsetGiven = XmlFieldReader::isGiven(fields.read("tex-rect-offset", &offset));
+    if (XmlFieldReader::isGiven(fields.read("tex-rect-size", &size)) || offsetGiven) {
         setTextureRect(offset.x, offset.y, size.x, size.y);
     } else {
         showCell(mFrame);

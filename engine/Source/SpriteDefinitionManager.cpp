@@ -4,6 +4,7 @@
 #include "LogManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <cmath>
@@ -13,6 +14,8 @@
 
 namespace {
 
+using qor::XmlFieldReader;
+
 ManagerInstance<SpriteDefinitionManager> gInstance;
 
 // One "animation" element at the reader's cursor; false (logged) when it
@@ -20,7 +23,6 @@ ManagerInstance<SpriteDefinitionManager> gInstance;
 bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* name, SpriteAnimation* animation)
 {
     const char* idText = nullptr;
-    const char* fpsText = nullptr;
     const char* cellsText = nullptr;
     if (!reader->readChildText("id", &idText)) {
         QOR_LOG_ERROR("Animation without \"id\" skipped, sprite: " << sprite);
@@ -33,17 +35,16 @@ bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* na
     }
     animation->flags = SpriteAnimation::kForward;
     animation->fps = 0.0f;
+    const XmlFieldReader fields(reader->currentElement());
     float fps = 0.0f;
-    if (reader->readChildText("fps", &fpsText) && std::sscanf(fpsText, "%f", &fps) == 1 && fps > 0.0f &&
-        std::isfinite(fps)) {
+    if (fields.read("fps", &fps) == XmlFieldReader::Result::Read && fps > 0.0f && std::isfinite(fps)) {
         animation->fps = fps;
     } else {
         // Kept, but it shows its first cell and never advances.
         QOR_LOG_ERROR("Animation \"fps\" missing or not positive, it will not advance, sprite: "
                       << sprite << ", animation: " << *name);
     }
-    const char* loopText = nullptr;
-    if (reader->readChildText("loop", &loopText) && std::atoi(loopText) != 0)
+    if (std::int32_t loop = 0; fields.read("loop", &loop) == XmlFieldReader::Result::Read && loop != 0)
         animation->flags |= SpriteAnimation::kLoop;
     animation->cells.clear();
     for (const std::string& piece : splitString(cellsText, ' ')) {

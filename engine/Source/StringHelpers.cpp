@@ -17,12 +17,50 @@ bool parseBool(const char* text, bool* value)
         *value = false;
         return true;
     }
-    int number = 0;
-    if (std::sscanf(text, "%d", &number) == 1) {
+    std::int32_t number = 0;
+    if (parseInt(text, &number)) {
         *value = number != 0;
         return true;
     }
     return false;
+}
+
+bool parseInt(const char* text, std::int32_t* value)
+{
+    int read = 0;
+    if (text == nullptr || value == nullptr || std::sscanf(text, "%d", &read) != 1)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool parseUInt(const char* text, std::uint32_t* value)
+{
+    unsigned read = 0;
+    if (text == nullptr || value == nullptr || std::sscanf(text, "%u", &read) != 1)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool parseFloat(const char* text, float* value)
+{
+    float read = 0.0f;
+    if (text == nullptr || value == nullptr || std::sscanf(text, "%f", &read) != 1)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool parseFloatPair(const char* text, float* x, float* y)
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    if (text == nullptr || x == nullptr || y == nullptr || std::sscanf(text, "%f %f", &a, &b) != 2)
+        return false;
+    *x = a;
+    *y = b;
+    return true;
 }
 
 void splitStringInto(std::vector<std::string>& out, const char* text, char delimiter)

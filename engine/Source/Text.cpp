@@ -8,10 +8,10 @@
 #include "StringHelpers.h"
 #include "Utf8Text.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,17 +76,6 @@ void Text::refreshText()
 }
 
 // ---- font ------------------------------------------------------------------------
-
-Text::FontState Text::currentState() const
-{
-    FontState state;
-    state.color = mColor;
-    state.scale = mTextScale;
-    state.tracking = mTracking;
-    state.spacing = mSpacing;
-    state.properties = mProperties;
-    return state;
-}
 
 void Text::applyState(const FontState& state)
 {
@@ -373,18 +362,12 @@ void Text::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    mLiteral = true;
-    if (const char* text = xmlChildText(element, "literal")) {
-        bool literal = true;
-        if (parseBool(text, &literal))
-            mLiteral = literal;
-        else
-            QOR_LOG_ERROR("Unreadable \"literal\", literal kept, id: " << mId << ", text: " << text);
-    }
+    const XmlFieldReader fields(element);
+    fields.read("literal", &mLiteral, true);
     mTextTag.clear();
-    if (const char* text = xmlChildText(element, "text-tag"))
-        mTextTag = text;
-    const char* shown = xmlChildText(element, "text");
+    fields.read("text-tag", &mTextTag);
+    std::string shownText;
+    const char* shown = fields.read("text", &shownText) == XmlFieldReader::Result::Read ? shownText.c_str() : nullptr;
     if (mLiteral) {
         setText(shown);
     } else {
@@ -392,50 +375,18 @@ void Text::load(TiXmlElement* element)
             mTextTag = shown;
         setText(translate(mTextTag.c_str()));
     }
-    mWrap = true; // an element without "wrap" wraps
-    if (const char* text = xmlChildText(element, "wrap")) {
-        bool wrap = true;
-        if (parseBool(text, &wrap))
-            mWrap = wrap;
-        else
-            QOR_LOG_ERROR("Unreadable \"wrap\", wrapping, id: " << mId << ", text: " << text);
-    }
-    if (const char* text = xmlChildText(element, "font"))
-        setFontByName(text);
-    if (const char* text = xmlChildText(element, "color")) {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(text, &end, 16);
-        if (end == text || errno != 0 || value > 0xFFFFFFFFull)
-            QOR_LOG_ERROR("Unreadable \"color\", kept, id: " << mId << ", text: " << text);
-        else
-            setColor(static_cast<std::uint32_t>(value));
-    }
+    fields.read("wrap", &mWrap, true); // an element without "wrap" wraps
+    if (std::string font; fields.read("font", &font) == XmlFieldReader::Result::Read)
+        setFontByName(font.c_str());
+    if (std::uint32_t color = 0; fields.readColor("color", &color) == XmlFieldReader::Result::Read)
+        setColor(color);
     if (const char* text = xmlChildText(element, "horizontal-alignment"))
         mHorizontalAlignment = parseHorizontalAlignment(text);
     if (const char* text = xmlChildText(element, "vertical-alignment"))
         mVerticalAlignment = parseVerticalAlignment(text);
-    if (const char* text = xmlChildText(element, "text-scale")) {
-        float x = mTextScale.x;
-        float y = mTextScale.y;
-        if (std::sscanf(text, "%f%f", &x, &y) == 2)
-            mTextScale = Vector2(x, y);
-        else
-            QOR_LOG_ERROR("Unreadable \"text-scale\", kept, id: " << mId << ", text: " << text);
-    }
-    float value = 0.0f;
-    if (const char* text = xmlChildText(element, "spacing")) {
-        if (std::sscanf(text, "%f", &value) == 1)
-            mSpacing = value;
-        else
-            QOR_LOG_ERROR("Unreadable \"spacing\", kept, id: " << mId << ", text: " << text);
-    }
-    if (const char* text = xmlChildText(element, "tracking")) {
-        if (std::sscanf(text, "%f", &value) == 1)
-            mTracking = value;
-        else
-            QOR_LOG_ERROR("Unreadable \"tracking\", kept, id: " << mId << ", text: " << text);
-    }
+    fields.read("text-scale", &mTextScale);
+    fields.read("spacing", &mSpacing);
+    fields.read("tracking", &mTracking);
 }
 
 void Text::save(TiXmlElement* element)

@@ -13,6 +13,7 @@
 #include "VideoFrameQueue.h"
 #include "VideoStateEvent.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -30,18 +31,6 @@ VideoObject::ProfileVolumeProvider gProfileVolume = nullptr;
 BasicObject* createVideoObject()
 {
     return new VideoObject();
-}
-
-void readBool(TiXmlElement* element, const char* name, bool* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        parseBool(text, value);
-}
-
-void readFloat(TiXmlElement* element, const char* name, float* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%f", value);
 }
 
 } // namespace
@@ -426,21 +415,18 @@ void VideoObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "video-resource-id"))
-        mVideoResourceId = text;
-    readBool(element, "loop", &mLoop);
-    readBool(element, "auto-play", &mAutoPlay);
-    readBool(element, "play-sound", &mPlaySound);
-    if (const char* text = xmlChildText(element, "state")) {
-        int state = 0;
-        if (std::sscanf(text, "%d", &state) == 1)
-            mState = stateFromInt(state);
-    }
-    readFloat(element, "update-interval", &mFrameInterval);
-    readBool(element, "sound-fading", &mSoundFading);
-    readFloat(element, "sound-fade-time", &mSoundFadeTime);
-    readFloat(element, "sound-fade-to", &mSoundFadeTarget);
-    readBool(element, "sound-muted", &mSoundMuted);
+    const XmlFieldReader fields(element);
+    fields.read("video-resource-id", &mVideoResourceId);
+    fields.read("loop", &mLoop);
+    fields.read("auto-play", &mAutoPlay);
+    fields.read("play-sound", &mPlaySound);
+    if (std::int32_t state = 0; fields.read("state", &state) == XmlFieldReader::Result::Read)
+        mState = stateFromInt(state);
+    fields.read("update-interval", &mFrameInterval);
+    fields.read("sound-fading", &mSoundFading);
+    fields.read("sound-fade-time", &mSoundFadeTime);
+    fields.read("sound-fade-to", &mSoundFadeTarget);
+    fields.read("sound-muted", &mSoundMuted);
     open();
     GraphicObject::load(element);
     onPositionChanged();

@@ -5,6 +5,7 @@
 #include "Scene.h"
 #include "ScopedPlatform.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <cmath>
 
@@ -33,8 +34,8 @@ void Viewport::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    if (const char* id = xmlChildText(element, "camera-id")) {
-        mCamera = mScene != nullptr ? mScene->getCamera(id) : nullptr;
+    if (std::string id; XmlFieldReader(element).read("camera-id", &id) == XmlFieldReader::Result::Read) {
+        mCamera = mScene != nullptr ? mScene->getCamera(id.c_str()) : nullptr;
         if (mCamera == nullptr)
             QOR_LOG_ERROR("Viewport shows no camera: \"camera-id\" names none of its scene, viewport: "
                           << mId << ", camera: " << id);

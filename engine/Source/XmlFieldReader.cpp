@@ -6,7 +6,10 @@
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace qor {
 namespace {
@@ -19,19 +22,26 @@ bool blank(const char* text)
     return true;
 }
 
-const char* childText(const TiXmlElement* element, const char* name)
+const char* childText(const TiXmlNode* element, const char* name)
 {
     return element != nullptr && name != nullptr ? xmlElementText(element->FirstChildElement(name)) : nullptr;
 }
 
-const char* elementName(const TiXmlElement* element)
+const char* elementName(const TiXmlNode* element)
 {
+    if (element != nullptr && element->ToDocument() != nullptr)
+        return "(top level)";
     return element != nullptr && element->Value() != nullptr ? element->Value() : "";
 }
 
 } // namespace
 
 XmlFieldReader::XmlFieldReader(const TiXmlElement* element, const char* file)
+    : XmlFieldReader(static_cast<const TiXmlNode*>(element), file)
+{
+}
+
+XmlFieldReader::XmlFieldReader(const TiXmlNode* element, const char* file)
     : mElement(element)
 {
     if (file != nullptr && *file != '\0') {
@@ -74,10 +84,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, std::int32_t* valu
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    int read = 0;
-    if (std::sscanf(t, "%d", &read) != 1)
+    if (!parseInt(t, value))
         return unreadable(name, t, "integer");
-    *value = read;
     return Result::Read;
 }
 
@@ -87,10 +95,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, std::uint32_t* val
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    unsigned read = 0;
-    if (std::sscanf(t, "%u", &read) != 1)
+    if (!parseUInt(t, value))
         return unreadable(name, t, "unsigned integer");
-    *value = read;
     return Result::Read;
 }
 
@@ -100,10 +106,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, float* value, Need
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    float read = 0.0f;
-    if (std::sscanf(t, "%f", &read) != 1)
+    if (!parseFloat(t, value))
         return unreadable(name, t, "number");
-    *value = read;
     return Result::Read;
 }
 
@@ -113,10 +117,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, bool* value, Need 
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    bool read = false;
-    if (!parseBool(t, &read))
+    if (!parseBool(t, value))
         return unreadable(name, t, "flag");
-    *value = read;
     return Result::Read;
 }
 
@@ -139,11 +141,8 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, Vector2* value, Ne
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    float x = 0.0f;
-    float y = 0.0f;
-    if (std::sscanf(t, "%f %f", &x, &y) != 2)
+    if (!parseFloatPair(t, &value->x, &value->y))
         return unreadable(name, t, "pair of numbers");
-    *value = Vector2(x, y);
     return Result::Read;
 }
 
@@ -158,6 +157,46 @@ XmlFieldReader::Result XmlFieldReader::readEnum(const char* name, std::int32_t* 
     if (read < 0)
         return unreadable(name, t, "name");
     *value = read;
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readColor(const char* name, std::uint32_t* value, Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long read = std::strtoull(t, &end, 16);
+    if (end == t || errno != 0 || read > 0xFFFFFFFFull)
+        return unreadable(name, t, "colour");
+    *value = static_cast<std::uint32_t>(read);
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* values, std::size_t count,
+                                                   std::size_t* set, Need need) const
+{
+    if (set != nullptr)
+        *set = 0;
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    std::size_t read = 0;
+    for (const char* p = t; read < count; ++read) {
+        float number = 0.0f;
+        int used = 0;
+        if (std::sscanf(p, "%f%n", &number, &used) != 1)
+            break;
+        values[read] = number;
+        p += used;
+    }
+    if (set != nullptr)
+        *set = read;
+    if (read < count)
+        return unreadable(name, t, (std::to_string(count) + " numbers").c_str());
     return Result::Read;
 }
 

@@ -27,6 +27,57 @@ const char* skipPast(const char* p, const char* end)
     return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+const char* skipSpace(const char* p)
+{
+    while (isXmlSpace(*p))
+        ++p;
+    return p;
+}
+
+bool startsWith(const char* p, const char* prefix)
+{
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+// Past a comment, CDATA section, instruction or declaration starting at p
+// (none of them nests anything); null when p starts an element's tag.
+const char* skipMarkup(const char* p)
+{
+    if (startsWith(p, "<!--"))
+        return skipPast(p + 4, "-->");
+    if (startsWith(p, "<![CDATA["))
+        return skipPast(p + 9, "]]>");
+    if (p[1] == '?')
+        return skipPast(p + 2, "?>");
+    if (p[1] == '!')
+        return skipPast(p + 2, ">");
+    return nullptr;
+}
+
+// The '>' that ends the start tag at p, or the terminating zero; quoted
+// values may hold any character. Counts the attributes on the way.
+const char* startTagEnd(const char* p, int* attributes)
+{
+    char quote = 0;
+    const char* q = p + 1;
+    for (; *q != '\0' && (quote != 0 || *q != '>'); ++q) {
+        if (quote != 0) {
+            if (*q == quote)
+                quote = 0;
+        } else if (*q == '"' || *q == '\'') {
+            quote = *q;
+        } else if (*q == '=') {
+            ++*attributes;
+        }
+    }
+    return q;
+}
+
 // Measures nesting and attribute counts the way the parser will meet them:
 // comments, CDATA, declarations and closing tags nest nothing; quoted values
 // may hold any character. Never reads past the terminating zero.
@@ -40,31 +91,14 @@ bool withinLimits(const char* p, const char** problem, int* line)
             *line += *lineStart == '\n';
     };
     while ((p = std::strchr(p, '<')) != nullptr) {
-        if (std::strncmp(p, "<!--", 4) == 0) {
-            p = skipPast(p + 4, "-->");
-        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-            p = skipPast(p + 9, "]]>");
-        } else if (p[1] == '?') {
-            p = skipPast(p + 2, "?>");
-        } else if (p[1] == '!') {
-            p = skipPast(p + 2, ">");
+        if (const char* past = skipMarkup(p)) {
+            p = past;
         } else if (p[1] == '/') {
             depth = depth > 0 ? depth - 1 : 0;
             p = skipPast(p + 2, ">");
         } else {
             int attributes = 0;
-            char quote = 0;
-            const char* q = p + 1;
-            for (; *q != '\0' && (quote != 0 || *q != '>'); ++q) {
-                if (quote != 0) {
-                    if (*q == quote)
-                        quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                } else if (*q == '=') {
-                    ++attributes;
-                }
-            }
+            const char* q = startTagEnd(p, &attributes);
             if (attributes > MAX_XML_ATTRIBUTES) {
                 countLines(p);
                 *problem = "an element with more attributes than the limit, ";
@@ -83,22 +117,6 @@ bool withinLimits(const char* p, const char** problem, int* line)
     return true;
 }
 
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-const char* skipSpace(const char* p)
-{
-    while (isXmlSpace(*p))
-        ++p;
-    return p;
-}
-
-bool startsWith(const char* p, const char* prefix)
-{
-    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
-}
 
 // What TinyXML takes for the start of an element's name.
 bool isNameStart(char c)
@@ -193,29 +211,15 @@ const char* skipElement(const char* p)
 {
     int depth = 0;
     while ((p = std::strchr(p, '<')) != nullptr) {
-        if (startsWith(p, "<!--")) {
-            p = skipPast(p + 4, "-->");
-        } else if (startsWith(p, "<![CDATA[")) {
-            p = skipPast(p + 9, "]]>");
-        } else if (p[1] == '?') {
-            p = skipPast(p + 2, "?>");
-        } else if (p[1] == '!') {
-            p = skipPast(p + 2, ">");
+        if (const char* past = skipMarkup(p)) {
+            p = past;
         } else if (p[1] == '/') {
             p = skipPast(p + 2, ">");
             if (--depth <= 0)
                 return p;
         } else {
-            char quote = 0;
-            const char* q = p + 1;
-            for (; *q != '\0' && (quote != 0 || *q != '>'); ++q) {
-                if (quote != 0) {
-                    if (*q == quote)
-                        quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                }
-            }
+            int attributes = 0;
+            const char* q = startTagEnd(p, &attributes);
             if (*q == '\0')
                 return nullptr;
             if (q[-1] != '/')
@@ -541,6 +545,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             logRefusal("XML document refused: ", *error, source);
         return false;
     }
+    // The field reader names the file in its lines.
+    if (source != nullptr)
+        document.SetValue(source);
     return true;
 }
 

@@ -45,15 +45,6 @@ public:
     void onGameLoaded() override;
     std::string startupFailure() const override { return mStartupFailure; }
 
-    void setCanLoseFocus(bool value) { mCanLoseFocus = value; }
-    void setIgnoreEscapeRequest(bool value) { mIgnoreEscapeRequest = value; }
-    void setIgnoreEscape(bool value) { mIgnoreEscape = value; }
-    void setSaveBeforeQuitting(bool value) { mSaveBeforeQuitting = value; }
-    bool canLoseFocus() const { return mCanLoseFocus; }
-    bool ignoresEscapeRequest() const { return mIgnoreEscapeRequest; }
-    bool ignoresEscape() const { return mIgnoreEscape; }
-    bool savesBeforeQuitting() const { return mSaveBeforeQuitting; }
-
     // The listener for key presses on the input manager; never handled.
     static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
     // The menu's "play" button leaves the menu for the first adventure
@@ -63,13 +54,11 @@ public:
     // The menu's "effects" button shows the effects scene; Escape there goes
     // back to the menu. Never handled.
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    bool isEffectsShown() const { return mEffectsShown; }
     // The menu's "quit" button quits as the window's close button does.
     static bool onQuitClicked(qor::EventReceiver* receiver, const qor::Event* event);
 
     // The sample menu scene, shown in place of the loading scene.
     void showMenuScene();
-    bool isMenuShown() const { return mMenuShown; }
     // The options panel's listeners: the volume slider sets the music's
     // volume and the two bars follow it; Enter in the name box greets.
     static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
@@ -78,10 +67,6 @@ public:
 protected:
     Game() = default;
 
-    bool mCanLoseFocus = true;
-    bool mIgnoreEscapeRequest = false;
-    bool mIgnoreEscape = true;
-    bool mSaveBeforeQuitting = true;
     PlatformHolder mPlatform;
     std::int32_t mGameState = STATE_NONE;
 

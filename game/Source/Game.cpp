@@ -345,8 +345,6 @@ bool Game::update(float dt)
 
 void Game::onFocusLost()
 {
-    if (!mCanLoseFocus)
-        return;
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->setPaused(true);
     // The menus and the pause effect join with the adventure layer.
@@ -361,8 +359,6 @@ void Game::onFocusGained()
 
 bool Game::onCloseRequest()
 {
-    if (mIgnoreEscapeRequest)
-        return false;
     requestQuit();
     return false;
 }

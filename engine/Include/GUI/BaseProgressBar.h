@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicObject.h"
+#include "GUI/CompositeWidget.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ namespace qor::gui {
 // the step thresholds that choose the progress sprite's frame, and the
 // drawing, loading and saving around the progress part. Subclasses make and
 // draw the progress part.
-class BaseProgressBar : public GraphicObject {
+class BaseProgressBar : public CompositeWidget {
     QOR_TYPE_ID(BaseProgressBar)
 public:
     struct Rectangle {
@@ -44,15 +44,6 @@ public:
     void acquireResources() override;
     void releaseResources() override;
     TypeId getTypeId() const override { return sTypeId; }
-
-    void onPositionChanged() override;
-    void onHotspotChanged() override;
-    void onSizeChanged() override;
-    void onScaleChanged() override;
-    void onRotationChanged() override;
-    void onFlipHorizontalChanged() override;
-    void onFlipVerticalChanged() override;
-    void onRenderPropertiesChanged() override;
 
     virtual void updateProgress() = 0;
     virtual void setSprites(const char* backgroundName, const char* foregroundName);
@@ -110,9 +101,10 @@ protected:
     // The hotspot that puts a sprite of size (w, h) at (x, y) from the bar's
     // corner while it turns about the bar's hotspot; 0 on an empty axis.
     Vector2 hotspotFor(float x, float y, float w, float h) const;
-    // Copies the shared placement (position, scale, rotation, flips, render
-    // properties) to one sprite.
-    void syncSprite(Sprite* sprite) const;
+    // Every sprite takes the shared placement; the background alone takes the
+    // bar's hotspot and size (the others are placed by their rectangles).
+    void collectPieces(Shared property, std::vector<GraphicObject*>& pieces) const override;
+    void onSharedChanged(Shared property) override;
     // Every sprite the bar draws, for the hooks that reach them all.
     virtual void collectSprites(std::vector<Sprite*>& sprites) const;
     virtual void deleteSprites();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicObject.h"
+#include "GUI/CompositeWidget.h"
 #include "LayeredContainer.h"
 #include "ReceiverLayeredContainer.h"
 
@@ -27,7 +27,7 @@ class ScrollBar;
 // Children taken out with the "Later" operations are deleted at the end of
 // the next update (each once), so code running in a child's update or event
 // handler may remove it.
-class Frame : public GraphicObject, public LayeredContainer<GraphicObject>, public ReceiverLayeredContainer {
+class Frame : public CompositeWidget, public LayeredContainer<GraphicObject>, public ReceiverLayeredContainer {
     QOR_TYPE_ID(Frame)
 public:
     enum Piece { NW = 0, NE, SE, SW, N, S, W, E, PIECE_COUNT };
@@ -68,14 +68,6 @@ public:
     // A plain frame that hit-tests its content only offers its children.
     bool collectContentAt(ObjectList& list, float x, float y, std::int32_t method, std::int32_t picking,
                           std::int32_t visibility) override;
-
-    void onPositionChanged() override;
-    void onHotspotChanged() override;
-    void onSizeChanged() override;
-    void onRotationChanged() override;
-    void onScaleChanged() override;
-    void onRenderPropertiesChanged() override;
-    void onColorChanged() override;
 
     // The container's operations keep each child's links (scene, parent,
     // layer, input router), the receiver index, the scroll range and the
@@ -170,7 +162,12 @@ protected:
     // Content scrolled under a still pointer: the children hear a move to
     // where it rests, so hovers follow the content.
     void rehoverChildren();
-    void copyLookTo(GraphicObject* piece, bool colour, bool render) const;
+    // The background, decoration and shown bars take the frame's colour and
+    // render properties; the children take the render properties only (they
+    // are tinted while drawn). The layout places everything.
+    void collectPieces(Shared property, std::vector<GraphicObject*>& out) const override;
+    void onSharedChanged(Shared property) override;
+    void rescaleChildren();
     void renderDecoration(float x, float y);
     void loadChildren(TiXmlElement* children);
 

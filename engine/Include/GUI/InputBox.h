@@ -89,18 +89,14 @@ public:
     void addIgnoreCharacters(const char* text) { addUniqueCharacters(text, mIgnoreCharacters); }
     void addAcceptCharacters(const char* text) { addUniqueCharacters(text, mAcceptCharacters); }
     void setTextOffset(float x, float y);
-    void setCursorTextOffset(float x, float y);
     bool isInitialized() const { return mInitialized; }
     bool isInputEnabled() const { return mInputEnabled; }
     bool isEnterEnabled() const { return mEnterEnabled; }
     bool isEscapeEnabled() const { return mEscapeEnabled; }
-    bool isInsertMode() const { return mInsertMode; }
     std::int32_t getCursorIndex() const { return mCursorIndex; }
     std::uint32_t getCharLimit() const { return mCharLimit; }
     unsigned char getStoredAccentChar() const { return mStoredAccentChar; }
     const std::string& getIgnoreCharacters() const { return mIgnoreCharacters; }
-    const std::string& getAcceptCharacters() const { return mAcceptCharacters; }
-    Vector2 getCursorSize() const { return mCursorSize; }
     Sprite* getSprite() const { return mSprite; }
     Text& getTextObject() { return mTextObject; }
     Text& getCursorObject() { return mCursorObject; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicObject.h"
+#include "GUI/CompositeWidget.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,7 @@ class Frame;
 // in the frame's local space. A vertical bar (orientation 1) is the same bar
 // turned by a quarter turn: its width runs down the frame's right edge and
 // its drags follow the pointer's y.
-class ScrollBar : public GraphicObject {
+class ScrollBar : public CompositeWidget {
     QOR_TYPE_ID(ScrollBar)
 public:
     enum Orientation : std::uint32_t { HORIZONTAL = 0, VERTICAL = 1 };
@@ -35,6 +35,9 @@ public:
     // The base sections, the sprite names and frame numbers; then the
     // pieces are built.
     void load(TiXmlElement* element) override;
+    // The same definition with the look another bar has read from it, so a
+    // bad value in it is reported once for both bars of a frame.
+    void loadLike(TiXmlElement* element, const ScrollBar& twin);
     // Only the look (sprite names and frame numbers): the element keeps its
     // name, the value is not saved.
     void save(TiXmlElement* element) override;
@@ -51,14 +54,6 @@ public:
     bool onMouseMove(const MouseMoveEvent* event) override;
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
     bool onMouseButtonRelease(const MouseButtonReleaseEvent* event) override;
-
-    void onPositionChanged() override;
-    void onHotspotChanged() override;
-    void onSizeChanged() override;
-    void onRotationChanged() override;
-    void onScaleChanged() override;
-    void onRenderPropertiesChanged() override;
-    void onColorChanged() override;
 
     // Stored as given (no clamping) and laid out; the frame is not told.
     virtual void setValue(float value);
@@ -101,6 +96,10 @@ protected:
     // The track, the handle and the two arrows (null before they are built).
     std::array<GraphicObject*, 4> pieces() const;
     void deletePieces();
+    // Every piece takes the bar's colour and render properties; the layout
+    // places them.
+    void collectPieces(Shared property, std::vector<GraphicObject*>& out) const override;
+    void onSharedChanged(Shared property) override;
     void stepBy(float delta);
     void tellFrame();
     // The bar's length along which the pieces are laid out.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicObject.h"
+#include "GUI/CompositeWidget.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ class Button;
 //
 // The step buttons are not owned: the bar listens to them until it is
 // destroyed or given other buttons, and forgets a button destroyed first.
-class SliderBar : public GraphicObject {
+class SliderBar : public CompositeWidget {
     QOR_TYPE_ID(SliderBar)
 public:
     SliderBar();
@@ -48,15 +48,6 @@ public:
     void onListenerRemoved(TypeId) override {}
     void onEventHandledElsewhere(const Event& event) override;
     void onRouterDestroyed(EventRouter* router) override;
-
-    void onPositionChanged() override;
-    void onHotspotChanged() override;
-    void onSizeChanged() override;
-    void onScaleChanged() override;
-    void onRotationChanged() override;
-    void onFlipHorizontalChanged() override;
-    void onFlipVerticalChanged() override;
-    void onRenderPropertiesChanged() override;
 
     // Track and knob from the sprite definitions; replaces sprites the bar
     // owned. The knob's frames follow its cell count (hover 1, press 2).
@@ -112,7 +103,10 @@ protected:
     bool knobHit(float x, float y) const;
     void listenTo(Button* button);
     void stopListening(Button* button);
-    void syncSprite(Sprite* sprite);
+    // Track and knob take the shared placement; the track alone the bar's
+    // hotspot and size (the knob is placed along the segment).
+    void collectPieces(Shared property, std::vector<GraphicObject*>& pieces) const override;
+    void onSharedChanged(Shared property) override;
     static bool onStepClick(EventReceiver* receiver, const Event* event);
 
     Sprite* mTrack = nullptr;

@@ -7,6 +7,7 @@
 #include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -54,11 +55,8 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
     if (mBackground != nullptr && mSize == Vector2())
         mSize = mBackground->getSize();
     for (Sprite* sprite : {mBackground, mForeground})
-        syncSprite(sprite);
-    if (mBackground != nullptr) {
-        mBackground->setHotspot(mHotspot);
-        mBackground->setSize(mSize);
-    }
+        sharePlacement(sprite);
+    share({Shared::Hotspot, Shared::Size}, mBackground);
 }
 
 void BaseProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
@@ -254,92 +252,23 @@ std::int32_t BaseProgressBar::frameForValue(float value) const
 
 // ---- change hooks ----------------------------------------------------------------
 
-void BaseProgressBar::syncSprite(Sprite* sprite) const
+void BaseProgressBar::collectPieces(Shared property, std::vector<GraphicObject*>& pieces) const
 {
-    if (sprite == nullptr)
-        return;
-    sprite->setPosition(mPosition);
-    sprite->setScale(mScale);
-    sprite->setRotation(mRotation);
-    sprite->setFlipHorizontal(mFlipHorizontal);
-    sprite->setFlipVertical(mFlipVertical);
-    const RenderProperties& p = mProperties;
-    sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation, p.filteringMode,
-                                p.zWrite);
+    if (isPlacement(property)) {
+        std::vector<Sprite*> sprites;
+        collectSprites(sprites);
+        pieces.assign(sprites.begin(), sprites.end());
+    } else if ((property == Shared::Hotspot || property == Shared::Size) && mBackground != nullptr) {
+        pieces.push_back(mBackground);
+    }
 }
 
-void BaseProgressBar::onPositionChanged()
+void BaseProgressBar::onSharedChanged(Shared property)
 {
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setPosition(mPosition);
-}
-
-void BaseProgressBar::onScaleChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setScale(mScale);
-}
-
-void BaseProgressBar::onRotationChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setRotation(mRotation);
-}
-
-void BaseProgressBar::onFlipHorizontalChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setFlipHorizontal(mFlipHorizontal);
-}
-
-void BaseProgressBar::onFlipVerticalChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    for (Sprite* sprite : sprites)
-        sprite->setFlipVertical(mFlipVertical);
-}
-
-void BaseProgressBar::onRenderPropertiesChanged()
-{
-    markChanged();
-    std::vector<Sprite*> sprites;
-    collectSprites(sprites);
-    const RenderProperties& p = mProperties;
-    for (Sprite* sprite : sprites)
-        sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
-                                    p.filteringMode, p.zWrite);
-}
-
-void BaseProgressBar::onHotspotChanged()
-{
-    markChanged();
-    if (mBackground != nullptr)
-        mBackground->setHotspot(mHotspot);
-    placeForeground();
-    updateProgress();
-}
-
-void BaseProgressBar::onSizeChanged()
-{
-    markChanged();
-    if (mBackground != nullptr)
-        mBackground->setSize(mSize);
-    placeForeground();
-    updateProgress();
+    if (property == Shared::Hotspot || property == Shared::Size) {
+        placeForeground();
+        updateProgress();
+    }
 }
 
 void BaseProgressBar::prefetchResources()
@@ -380,23 +309,26 @@ void BaseProgressBar::replaceAll()
 void BaseProgressBar::loadBase(TiXmlElement* element)
 {
     GraphicObject::load(element);
-    float v[4];
-    if (widget::readFloats(xmlChildText(element, "initial-value"), v, 1))
-        setValue(v[0]);
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    float value = 0.0f;
+    if (fields.read("initial-value", &value) == Result::Read)
+        setValue(value);
     bool flag = false;
-    if (parseBool(xmlChildText(element, "flip-progress"), &flag))
+    if (fields.read("flip-progress", &flag) == Result::Read)
         setFlipProgress(flag);
-    if (parseBool(xmlChildText(element, "invert-progress"), &flag))
+    if (fields.read("invert-progress", &flag) == Result::Read)
         setInvertProgress(flag);
-    if (parseBool(xmlChildText(element, "background-visible"), &flag))
+    if (fields.read("background-visible", &flag) == Result::Read)
         setBackgroundVisible(flag);
-    if (parseBool(xmlChildText(element, "foreground-visible"), &flag))
+    if (fields.read("foreground-visible", &flag) == Result::Read)
         setForegroundVisible(flag);
-    if (widget::readFloats(xmlChildText(element, "progress-rect"), v, 4))
+    float v[4] = {}; // used only when all four read
+    if (fields.readNumbers("progress-rect", v, 4) == Result::Read)
         setProgressRect(v[0], v[1], v[2], v[3]);
     else
         resetProgressRect();
-    if (widget::readFloats(xmlChildText(element, "foreground-rect"), v, 4))
+    if (fields.readNumbers("foreground-rect", v, 4) == Result::Read)
         setForegroundRect(v[0], v[1], v[2], v[3]);
     else
         resetForegroundRect();

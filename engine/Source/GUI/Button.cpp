@@ -19,6 +19,7 @@
 #include "StringHelpers.h"
 #include "Text.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -43,25 +44,6 @@ Sprite* spriteFromDefinition(const char* name)
         sprite = new Sprite(0.0f, 0.0f);
     }
     return sprite;
-}
-
-bool readFloatPair(const char* text, Vector2* value)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f%f", &x, &y) != 2)
-        return false;
-    *value = Vector2(x, y);
-    return true;
-}
-
-bool readColor(const char* text, std::uint32_t* value)
-{
-    unsigned parsed = 0;
-    if (text == nullptr || std::sscanf(text, "%x", &parsed) != 1)
-        return false;
-    *value = parsed;
-    return true;
 }
 
 } // namespace
@@ -571,15 +553,10 @@ void Button::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    if (const char* text = xmlChildText(element, "togglable"))
-        parseBool(text, &mTogglable);
-    if (const char* text = xmlChildText(element, "current-state")) {
-        const std::int32_t state = stateFromName(text);
-        if (state >= 0)
-            mCurrentState = state;
-        else
-            QOR_LOG_WARN("Unknown button \"current-state\" ignored, id: " << mId << ", name: " << text);
-    }
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    fields.read("togglable", &mTogglable);
+    fields.readEnum("current-state", &mCurrentState, &stateFromName);
     const std::int32_t horizontal = Text::parseHorizontalAlignment(xmlChildText(element, "horizontal-alignment"));
     const std::int32_t vertical = Text::parseVerticalAlignment(xmlChildText(element, "vertical-alignment"));
     const bool hasHorizontal = xmlChildText(element, "horizontal-alignment") != nullptr;
@@ -593,39 +570,31 @@ void Button::load(TiXmlElement* element)
             continue;
         }
         ButtonState& s = mStates[state];
-        if (const char* text = xmlChildText(child, "frame"))
-            std::sscanf(text, "%d", &s.frame);
-        if (const char* text = xmlChildText(child, "animation"))
-            s.animation = text;
-        if (const char* text = xmlChildText(child, "soundeffect"))
-            s.soundeffect = text;
-        if (const char* text = xmlChildText(child, "soundeffectgroup")) {
-            unsigned group = 0;
-            if (std::sscanf(text, "%u", &group) == 1)
-                s.soundeffectgroup = group;
-        }
+        const XmlFieldReader stateFields(child, fields.getFile());
+        stateFields.read("frame", &s.frame);
+        stateFields.read("animation", &s.animation);
+        stateFields.read("soundeffect", &s.soundeffect);
+        stateFields.read("soundeffectgroup", &s.soundeffectgroup);
         TiXmlElement* caption = child->FirstChildElement("text");
         if (caption == nullptr)
             continue;
-        if (const char* text = xmlChildText(caption, "text"))
-            s.text = text;
-        else if (caption->FirstChildElement("text") != nullptr)
+        const XmlFieldReader captionFields(caption, fields.getFile());
+        if (captionFields.read("text", &s.text) == Result::Empty)
             s.text.clear(); // present but empty
-        if (const char* text = xmlChildText(caption, "literal"))
-            parseBool(text, &s.literal);
-        if (const char* text = xmlChildText(caption, "font")) {
+        captionFields.read("literal", &s.literal);
+        std::string fontName;
+        if (captionFields.read("font", &fontName) == Result::Read) {
             FontManager* fonts = FontManager::instance();
-            const std::int32_t font = fonts != nullptr ? fonts->findFontNumber(text) : -1;
+            const std::int32_t font = fonts != nullptr ? fonts->findFontNumber(fontName.c_str()) : -1;
             if (font >= 0)
                 setFont(font);
             else
-                QOR_LOG_WARN("Unknown button font ignored, id: " << mId << ", font: " << text);
+                QOR_LOG_WARN("Unknown button font ignored, id: " << mId << ", font: " << fontName);
         }
-        readColor(xmlChildText(caption, "color"), &s.color);
-        readFloatPair(xmlChildText(caption, "scale"), &s.scale);
-        readFloatPair(xmlChildText(caption, "translation"), &s.translation);
-        if (const char* text = xmlChildText(caption, "spacing"))
-            std::sscanf(text, "%f", &s.spacing);
+        captionFields.readColor("color", &s.color);
+        captionFields.read("scale", &s.scale);
+        captionFields.read("translation", &s.translation);
+        captionFields.read("spacing", &s.spacing);
         if (hasHorizontal)
             s.horizontalAlignment = horizontal;
         if (hasVertical)

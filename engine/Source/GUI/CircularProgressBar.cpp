@@ -55,7 +55,7 @@ Sprite* CircularProgressBar::createProgressSprites(const char* progressName)
 {
     for (Sprite*& quad : mQuads) {
         quad = widget::createSprite(progressName, "Circular progress bar");
-        syncSprite(quad);
+        sharePlacement(quad);
         if (quad != nullptr)
             quad->setSize(mProgressRect.w, mProgressRect.h);
     }

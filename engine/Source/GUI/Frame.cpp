@@ -10,12 +10,12 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace qor::gui {
@@ -38,33 +38,6 @@ constexpr Frame::Piece kSavedHotspotOrder[] = {Frame::SW, Frame::SE, Frame::NW, 
 float ratioOf(float numerator, float denominator)
 {
     return denominator != 0.0f ? numerator / denominator : 0.0f;
-}
-
-bool readBool(TiXmlElement* element, const char* name, bool* value)
-{
-    const char* text = xmlChildText(element, name);
-    return text != nullptr && parseBool(text, value);
-}
-
-void readFloat(TiXmlElement* element, const char* name, float* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        std::sscanf(text, "%f", value);
-}
-
-void readPair(TiXmlElement* element, const char* name, Vector2* value)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (const char* text = xmlChildText(element, name))
-        if (std::sscanf(text, "%f%f", &x, &y) == 2)
-            *value = Vector2(x, y);
-}
-
-void readName(TiXmlElement* element, const char* name, std::string* value)
-{
-    if (const char* text = xmlChildText(element, name))
-        *value = text;
 }
 
 Sprite* createPiece(const std::string& name)
@@ -285,17 +258,6 @@ void Frame::setScene(Scene* scene)
 
 // ---- background and decoration ------------------------------------------------------
 
-void Frame::copyLookTo(GraphicObject* piece, bool colour, bool render) const
-{
-    if (piece == nullptr)
-        return;
-    if (colour)
-        piece->setColor(mColor);
-    if (render)
-        piece->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
-                                   mProperties.textureEnvOperation, mProperties.filteringMode, mProperties.zWrite);
-}
-
 void Frame::setBackgroundSprite(const char* name)
 {
     delete mBackground;
@@ -306,7 +268,7 @@ void Frame::setBackgroundSprite(const char* name)
         mBackground = createPiece(mBackgroundName);
         if (mBackground != nullptr) {
             mBackgroundNaturalSize = mBackground->getSize();
-            copyLookTo(mBackground, true, true);
+            share({Shared::Color, Shared::RenderProperties}, mBackground);
         }
     }
     updateLayout();
@@ -322,7 +284,7 @@ void Frame::adoptBackgroundSprite(Sprite* sprite)
     mBackground = sprite;
     mBackgroundName = sprite != nullptr ? sprite->getSpriteId() : "";
     mBackgroundNaturalSize = sprite != nullptr ? sprite->getSize() : Vector2();
-    copyLookTo(mBackground, true, true);
+    share({Shared::Color, Shared::RenderProperties}, mBackground);
     updateLayout();
 }
 
@@ -431,33 +393,41 @@ void Frame::updateLayout()
 
 // ---- change hooks ------------------------------------------------------------------
 
-void Frame::onPositionChanged()
+void Frame::collectPieces(Shared property, std::vector<GraphicObject*>& out) const
 {
-    markChanged();
-    updateLayout();
+    if (property != Shared::Color && property != Shared::RenderProperties)
+        return;
+    out.push_back(mBackground);
+    out.insert(out.end(), std::begin(mPieces), std::end(mPieces));
+    if (property == Shared::RenderProperties)
+        out.insert(out.end(), mObjects.begin(), mObjects.end());
+    if (mScrollPolicy != 0) {
+        out.push_back(mHorizontalBar);
+        out.push_back(mVerticalBar);
+        if (mScrollPolicy == 3)
+            out.push_back(mScrollCorner);
+    }
 }
 
-void Frame::onHotspotChanged()
+void Frame::onSharedChanged(Shared property)
 {
-    markChanged();
-    updateLayout();
+    switch (property) {
+    case Shared::Position:
+    case Shared::Hotspot:
+    case Shared::Size:
+    case Shared::Rotation:
+        updateLayout();
+        break;
+    case Shared::Scale:
+        rescaleChildren();
+        break;
+    default:
+        break;
+    }
 }
 
-void Frame::onSizeChanged()
+void Frame::rescaleChildren()
 {
-    markChanged();
-    updateLayout();
-}
-
-void Frame::onRotationChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void Frame::onScaleChanged()
-{
-    markChanged();
     // Children carry scaled units and follow the frame. An axis at scale 0
     // has no ratio: it keeps the last usable scale as its reference, so no
     // child ever gets an infinite or undefined scale.
@@ -478,37 +448,6 @@ void Frame::onScaleChanged()
         mPreviousScale.x = mScale.x;
     if (mScale.y != 0.0f)
         mPreviousScale.y = mScale.y;
-}
-
-void Frame::onRenderPropertiesChanged()
-{
-    markChanged();
-    copyLookTo(mBackground, false, true);
-    for (Sprite* piece : mPieces)
-        copyLookTo(piece, false, true);
-    for (GraphicObject* child : mObjects)
-        copyLookTo(child, false, true);
-    if (mScrollPolicy != 0) {
-        copyLookTo(mHorizontalBar, false, true);
-        copyLookTo(mVerticalBar, false, true);
-        if (mScrollPolicy == 3)
-            copyLookTo(mScrollCorner, false, true);
-    }
-}
-
-void Frame::onColorChanged()
-{
-    markChanged();
-    // Children are tinted through the tint stack instead.
-    copyLookTo(mBackground, true, false);
-    for (Sprite* piece : mPieces)
-        copyLookTo(piece, true, false);
-    if (mScrollPolicy != 0) {
-        copyLookTo(mHorizontalBar, true, false);
-        copyLookTo(mVerticalBar, true, false);
-        if (mScrollPolicy == 3)
-            copyLookTo(mScrollCorner, true, false);
-    }
 }
 
 // ---- update and drawing --------------------------------------------------------------
@@ -717,29 +656,31 @@ void Frame::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    readBool(element, "decorated", &mDecorated);
-    readBool(element, "adjust-size", &mAdjustSize);
-    readFloat(element, "border-size-N", &mBorderN);
-    readFloat(element, "border-size-S", &mBorderS);
-    readFloat(element, "border-size-E", &mBorderE);
-    readFloat(element, "border-size-W", &mBorderW);
-    readName(element, "background-sprite", &mBackgroundName);
+    const XmlFieldReader fields(element);
+    fields.read("decorated", &mDecorated);
+    fields.read("adjust-size", &mAdjustSize);
+    fields.read("border-size-N", &mBorderN);
+    fields.read("border-size-S", &mBorderS);
+    fields.read("border-size-E", &mBorderE);
+    fields.read("border-size-W", &mBorderW);
+    fields.read("background-sprite", &mBackgroundName);
     for (int i = 0; i < PIECE_COUNT; ++i) {
-        readName(element, kPieceNameElements[i], &mPieceNames[i]);
-        readPair(element, kPieceHotspotElements[i], &mPieceHotspots[i]);
+        fields.read(kPieceNameElements[i], &mPieceNames[i]);
+        fields.read(kPieceHotspotElements[i], &mPieceHotspots[i]);
     }
-    readBool(element, "crop-content", &mCropContent);
-    readBool(element, "draggable", &mDraggable);
-    readBool(element, "resizable", &mResizable);
-    readName(element, "scroll-corner-sprite", &mScrollCornerName);
-    if (const char* text = xmlChildText(element, "scroll-policy")) {
-        unsigned policy = 0;
-        if (std::sscanf(text, "%u", &policy) == 1 && policy <= 3)
+    fields.read("crop-content", &mCropContent);
+    fields.read("draggable", &mDraggable);
+    fields.read("resizable", &mResizable);
+    fields.read("scroll-corner-sprite", &mScrollCornerName);
+    std::uint32_t policy = 0;
+    if (fields.read("scroll-policy", &policy) == XmlFieldReader::Result::Read) {
+        if (policy <= 3)
             mScrollPolicy = policy;
         else
-            QOR_LOG_WARN("Unreadable \"scroll-policy\" ignored, id: " << mId << ", text: " << text);
+            QOR_LOG_WARN("Unknown \"scroll-policy\" ignored, id: " << mId << ", policy: " << policy
+                                                                  << ", file: " << fields.getFile());
     }
-    readBool(element, "hit-test-content-only", &mHitTestContentOnly);
+    fields.read("hit-test-content-only", &mHitTestContentOnly);
 
     TiXmlElement* bars = element->FirstChildElement("scrollbars");
     TiXmlElement* definition = bars != nullptr ? bars->FirstChildElement() : nullptr;
@@ -747,7 +688,7 @@ void Frame::load(TiXmlElement* element)
         auto* horizontal = new ScrollBar(this, ScrollBar::HORIZONTAL);
         auto* vertical = new ScrollBar(this, ScrollBar::VERTICAL);
         horizontal->load(definition);
-        vertical->load(definition);
+        vertical->loadLike(definition, *horizontal);
         setScrollBars(vertical, horizontal);
     }
 

@@ -14,12 +14,12 @@
 #include "Utf8Text.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 namespace qor::gui {
@@ -441,12 +441,6 @@ void InputBox::setTextOffset(float x, float y)
     updateCursorPosition();
 }
 
-void InputBox::setCursorTextOffset(float x, float y)
-{
-    mCursorTextOffset = Vector2(x, y);
-    updateCursorPosition();
-}
-
 void InputBox::setHorizontalAlignment(std::int32_t alignment)
 {
     mTextObject.setHorizontalAlignment(alignment);
@@ -598,28 +592,18 @@ void InputBox::load(TiXmlElement* element)
         addUniqueCharacters(text, mAcceptCharacters);
     if (const char* text = xmlChildText(element, "font"))
         setFont(text);
-    if (const char* text = xmlChildText(element, "char-limit")) {
-        unsigned limit = 0;
-        if (std::sscanf(text, "%u", &limit) == 1)
-            setCharLimit(limit);
-    }
-    float v[2];
-    if (widget::readFloats(xmlChildText(element, "cursor-blink-time"), v, 1))
-        mCursorBlinkTime = v[0];
-    if (const char* text = xmlChildText(element, "enable-input"))
-        parseBool(text, &mInputEnabled);
-    mEnterEnabled = false;
-    if (const char* text = xmlChildText(element, "enable-enter"))
-        parseBool(text, &mEnterEnabled);
-    mEscapeEnabled = false;
-    if (const char* text = xmlChildText(element, "enable-escape"))
-        parseBool(text, &mEscapeEnabled);
-    if (widget::readFloats(xmlChildText(element, "text-offset"), v, 2))
-        mTextOffset = Vector2(v[0], v[1]);
-    if (widget::readFloats(xmlChildText(element, "cursor-text-offset"), v, 2))
-        mCursorTextOffset = Vector2(v[0], v[1]);
-    if (const char* text = xmlChildText(element, "insert-mode"))
-        parseBool(text, &mInsertMode);
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    std::uint32_t limit = 0;
+    if (fields.read("char-limit", &limit) == Result::Read)
+        setCharLimit(limit);
+    fields.read("cursor-blink-time", &mCursorBlinkTime);
+    fields.read("enable-input", &mInputEnabled);
+    fields.read("enable-enter", &mEnterEnabled, false);
+    fields.read("enable-escape", &mEscapeEnabled, false);
+    fields.read("text-offset", &mTextOffset);
+    fields.read("cursor-text-offset", &mCursorTextOffset);
+    fields.read("insert-mode", &mInsertMode);
     if (const char* text = xmlChildText(element, "stored-accent-char")) {
         // Written as UTF-8; an older file may hold the raw Latin-1 byte.
         std::vector<std::uint32_t> points;
@@ -635,11 +619,9 @@ void InputBox::load(TiXmlElement* element)
     if (const char* text = xmlChildText(element, "text"))
         setText(text);
     // Restores put the cursor back where the player left it.
-    if (const char* text = xmlChildText(element, "cursor-index")) {
-        int index = 0;
-        if (std::sscanf(text, "%d", &index) == 1)
-            moveCursor(index);
-    }
+    std::int32_t index = 0;
+    if (fields.read("cursor-index", &index) == Result::Read)
+        moveCursor(index);
     setPosition(mPosition);
     setHotspot(mHotspot);
     setSize(mSize);

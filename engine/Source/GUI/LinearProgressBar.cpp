@@ -5,10 +5,12 @@
 #include "StringHelpers.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cstring>
+#include <string>
 
 namespace qor::gui {
 namespace {
@@ -75,7 +77,7 @@ void LinearProgressBar::collectSprites(std::vector<Sprite*>& sprites) const
 Sprite* LinearProgressBar::createProgressSprites(const char* progressName)
 {
     mProgress = widget::createSprite(progressName, "Linear progress bar");
-    syncSprite(mProgress);
+    sharePlacement(mProgress);
     return mProgress;
 }
 
@@ -129,11 +131,14 @@ void LinearProgressBar::renderProgress(float x, float y)
 
 void LinearProgressBar::loadProgress(TiXmlElement* element)
 {
+    const XmlFieldReader fields(element);
     bool flag = false;
-    if (parseBool(xmlChildText(element, "scale-texture"), &flag))
+    if (fields.read("scale-texture", &flag) == XmlFieldReader::Result::Read)
         setScaleTexture(flag);
-    if (const char* text = xmlChildText(element, "progress-type"))
-        setProgressType(parseProgressType(text));
+    // Any other word is "NONE", the way a bar of no type saves itself.
+    std::string type;
+    if (fields.read("progress-type", &type) == XmlFieldReader::Result::Read)
+        setProgressType(parseProgressType(type.c_str()));
 }
 
 void LinearProgressBar::save(TiXmlElement* element)

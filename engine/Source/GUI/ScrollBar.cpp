@@ -10,12 +10,13 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 namespace qor::gui {
 namespace {
@@ -24,14 +25,6 @@ namespace {
 float ratioOf(float numerator, float denominator)
 {
     return denominator != 0.0f ? numerator / denominator : 0.0f;
-}
-
-void readUInt(TiXmlElement* element, const char* name, std::uint32_t* value)
-{
-    unsigned parsed = 0;
-    if (const char* text = xmlChildText(element, name))
-        if (std::sscanf(text, "%u", &parsed) == 1)
-            *value = parsed;
 }
 
 constexpr const char* kHandleFrameNames[4] = {"handle-normal-frame", "handle-hover-frame", "handle-press-frame",
@@ -144,9 +137,7 @@ void ScrollBar::buildPieces()
     mSecondArrow->setHotspot(mSecondArrowHotspot);
     for (GraphicObject* piece : pieces()) {
         piece->setScene(mScene);
-        piece->setColor(mColor);
-        piece->setRenderProperties(mProperties.sourceBlendFactor, mProperties.destinationBlendFactor,
-                                   mProperties.textureEnvOperation, mProperties.filteringMode, mProperties.zWrite);
+        share({Shared::Color, Shared::RenderProperties}, piece);
     }
     mPreviousScale = mScale;
     mPreviousPosition = mPosition;
@@ -201,64 +192,46 @@ void ScrollBar::rescalePiece(GraphicObject* piece, const Vector2& ratio)
 
 // ---- change hooks ------------------------------------------------------------------
 
-void ScrollBar::onPositionChanged()
+void ScrollBar::collectPieces(Shared property, std::vector<GraphicObject*>& out) const
 {
-    markChanged();
-    const Vector2 delta = mPosition - mPreviousPosition;
+    if (property != Shared::Color && property != Shared::RenderProperties)
+        return;
     for (GraphicObject* piece : pieces())
         if (piece != nullptr)
-            piece->move(delta);
-    updateLayout();
-    mPreviousPosition = mPosition;
+            out.push_back(piece);
 }
 
-void ScrollBar::onHotspotChanged()
+void ScrollBar::onSharedChanged(Shared property)
 {
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onSizeChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onRotationChanged()
-{
-    markChanged();
-    updateLayout();
-}
-
-void ScrollBar::onScaleChanged()
-{
-    markChanged();
-    // A vertical bar is turned a quarter: its width runs along the frame's y.
-    if (mOrientation == VERTICAL)
-        mScale = Vector2(mScale.y, mScale.x);
-    const Vector2 ratio(ratioOf(mPreviousScale.x, mScale.x), ratioOf(mPreviousScale.y, mScale.y));
-    for (GraphicObject* piece : pieces())
-        rescalePiece(piece, ratio);
-    updateLayout();
-    mPreviousScale = mScale;
-}
-
-void ScrollBar::onRenderPropertiesChanged()
-{
-    markChanged();
-    const RenderProperties& p = mProperties;
-    for (GraphicObject* piece : pieces())
-        if (piece != nullptr)
-            piece->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
-                                       p.filteringMode, p.zWrite);
-}
-
-void ScrollBar::onColorChanged()
-{
-    markChanged();
-    for (GraphicObject* piece : pieces())
-        if (piece != nullptr)
-            piece->setColor(mColor);
+    switch (property) {
+    case Shared::Position: {
+        const Vector2 delta = mPosition - mPreviousPosition;
+        for (GraphicObject* piece : pieces())
+            if (piece != nullptr)
+                piece->move(delta);
+        updateLayout();
+        mPreviousPosition = mPosition;
+        break;
+    }
+    case Shared::Scale: {
+        // A vertical bar is turned a quarter: its width runs along the frame's y.
+        if (mOrientation == VERTICAL)
+            mScale = Vector2(mScale.y, mScale.x);
+        const Vector2 ratio(ratioOf(mPreviousScale.x, mScale.x), ratioOf(mPreviousScale.y, mScale.y));
+        for (GraphicObject* piece : pieces())
+            rescalePiece(piece, ratio);
+        updateLayout();
+        mPreviousScale = mScale;
+        break;
+    }
+    case Shared::Hotspot:
+    case Shared::Size:
+    case Shared::Rotation:
+        updateLayout();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- drawing and picking -------------------------------------------------------------
@@ -408,16 +381,27 @@ void ScrollBar::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     GraphicObject::load(element);
-    if (const char* text = xmlChildText(element, "background-sprite"))
-        mBackgroundName = text;
-    if (const char* text = xmlChildText(element, "handle-sprite"))
-        mHandleName = text;
-    if (const char* text = xmlChildText(element, "arrow-sprite"))
-        mArrowName = text;
+    const XmlFieldReader fields(element);
+    fields.read("background-sprite", &mBackgroundName);
+    fields.read("handle-sprite", &mHandleName);
+    fields.read("arrow-sprite", &mArrowName);
     for (int i = 0; i < 4; ++i) {
-        readUInt(element, kHandleFrameNames[i], &mHandleFrames[i]);
-        readUInt(element, kArrowFrameNames[i], &mArrowFrames[i]);
+        fields.read(kHandleFrameNames[i], &mHandleFrames[i]);
+        fields.read(kArrowFrameNames[i], &mArrowFrames[i]);
     }
+    buildPieces();
+}
+
+void ScrollBar::loadLike(TiXmlElement* element, const ScrollBar& twin)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    mBackgroundName = twin.mBackgroundName;
+    mHandleName = twin.mHandleName;
+    mArrowName = twin.mArrowName;
+    std::copy(std::begin(twin.mHandleFrames), std::end(twin.mHandleFrames), mHandleFrames);
+    std::copy(std::begin(twin.mArrowFrames), std::end(twin.mArrowFrames), mArrowFrames);
     buildPieces();
 }
 

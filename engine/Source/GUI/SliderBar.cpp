@@ -16,6 +16,7 @@
 #include "Texture.h"
 #include "WidgetHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -104,12 +105,9 @@ void SliderBar::setSprites(const char* trackName, const char* knobName)
     // A bar given no size of its own takes its track's.
     if (mTrack != nullptr && mSize == Vector2())
         mSize = mTrack->getSize();
-    syncSprite(mTrack);
-    syncSprite(mKnob);
-    if (mTrack != nullptr)
-        mTrack->setHotspot(mHotspot);
-    if (mTrack != nullptr)
-        mTrack->setSize(mSize);
+    sharePlacement(mTrack);
+    sharePlacement(mKnob);
+    share({Shared::Hotspot, Shared::Size}, mTrack);
     showKnobFrame(KNOB_NORMAL);
     updateSegment();
     updateKnob();
@@ -430,94 +428,31 @@ void SliderBar::releaseResources()
 
 // ---- change hooks ----------------------------------------------------------------
 
-void SliderBar::syncSprite(Sprite* sprite)
+void SliderBar::collectPieces(Shared property, std::vector<GraphicObject*>& pieces) const
 {
-    if (sprite == nullptr)
+    const bool trackOnly = property == Shared::Hotspot || property == Shared::Size;
+    if (!trackOnly && !isPlacement(property))
         return;
-    sprite->setPosition(mPosition);
-    sprite->setRotation(mRotation);
-    sprite->setScale(mScale);
-    sprite->setFlipHorizontal(mFlipHorizontal);
-    sprite->setFlipVertical(mFlipVertical);
-    const RenderProperties& p = mProperties;
-    sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation, p.filteringMode,
-                                p.zWrite);
-}
-
-void SliderBar::onPositionChanged()
-{
-    markChanged();
     for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setPosition(mPosition);
+        if (sprite != nullptr && (sprite == mTrack || !trackOnly))
+            pieces.push_back(sprite);
 }
 
-void SliderBar::onHotspotChanged()
+void SliderBar::onSharedChanged(Shared property)
 {
-    markChanged();
-    if (mTrack != nullptr)
-        mTrack->setHotspot(mHotspot);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onSizeChanged()
-{
-    markChanged();
-    if (mTrack != nullptr)
-        mTrack->setSize(mSize);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onScaleChanged()
-{
-    markChanged();
-    for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setScale(mScale);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onRotationChanged()
-{
-    markChanged();
-    for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setRotation(mRotation);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onFlipHorizontalChanged()
-{
-    markChanged();
-    for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setFlipHorizontal(mFlipHorizontal);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onFlipVerticalChanged()
-{
-    markChanged();
-    for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setFlipVertical(mFlipVertical);
-    updateSegment();
-    updateKnob();
-}
-
-void SliderBar::onRenderPropertiesChanged()
-{
-    markChanged();
-    const RenderProperties& p = mProperties;
-    for (Sprite* sprite : {mTrack, mKnob})
-        if (sprite != nullptr)
-            sprite->setRenderProperties(p.sourceBlendFactor, p.destinationBlendFactor, p.textureEnvOperation,
-                                        p.filteringMode, p.zWrite);
+    switch (property) {
+    case Shared::Hotspot:
+    case Shared::Size:
+    case Shared::Scale:
+    case Shared::Rotation:
+    case Shared::FlipHorizontal:
+    case Shared::FlipVertical:
+        updateSegment();
+        updateKnob();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- definition ------------------------------------------------------------------
@@ -531,19 +466,22 @@ void SliderBar::load(TiXmlElement* element)
     if (track != nullptr || knob != nullptr)
         setSprites(track, knob);
     GraphicObject::load(element);
-    float v[2];
-    if (widget::readFloats(xmlChildText(element, "slider-size"), v, 2))
-        setKnobSize(v[0], v[1]);
-    const bool hasFirst = widget::readFloats(xmlChildText(element, "first-point"), v, 2);
+    const XmlFieldReader fields(element);
+    using Result = XmlFieldReader::Result;
+    Vector2 v;
+    if (fields.read("slider-size", &v) == Result::Read)
+        setKnobSize(v.x, v.y);
+    const bool hasFirst = fields.read("first-point", &v) == Result::Read;
     if (hasFirst)
-        setFirstPoint(v[0], v[1]);
-    const bool hasSecond = widget::readFloats(xmlChildText(element, "second-point"), v, 2);
+        setFirstPoint(v.x, v.y);
+    const bool hasSecond = fields.read("second-point", &v) == Result::Read;
     if (hasSecond)
-        setSecondPoint(v[0], v[1]);
+        setSecondPoint(v.x, v.y);
     if (!hasFirst && !hasSecond)
         resetPoints();
-    if (widget::readFloats(xmlChildText(element, "initial-value"), v, 1))
-        setValue(v[0]);
+    float value = 0.0f;
+    if (fields.read("initial-value", &value) == Result::Read)
+        setValue(value);
     // Again, so the hooks pass everything to the sprites and lay out the
     // segment and the knob.
     setPosition(mPosition);

@@ -11,29 +11,8 @@
 #include "XmlElements.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace qor::gui::widget {
-
-bool readFloats(const char* text, float* out, std::size_t count)
-{
-    if (text == nullptr)
-        return false;
-    float values[4] = {};
-    if (count > 4)
-        return false;
-    const char* p = text;
-    for (std::size_t i = 0; i < count; ++i) {
-        char* end = nullptr;
-        values[i] = std::strtof(p, &end);
-        if (end == p)
-            return false;
-        p = end;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = values[i];
-    return true;
-}
 
 Sprite* createSprite(const char* name, const char* widget)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 class TiXmlElement;
 
 namespace qor {
@@ -13,10 +11,6 @@ class Sprite;
 // Small pieces shared by the second group of widgets (sliders, input boxes,
 // progress bars).
 namespace qor::gui::widget {
-
-// Reads exactly `count` floats separated by blanks; false (out untouched)
-// when the text is missing or holds fewer.
-bool readFloats(const char* text, float* out, std::size_t count);
 
 // A new sprite from the sprite definition registry; null (logged with the
 // widget's kind) for a missing or unknown name.

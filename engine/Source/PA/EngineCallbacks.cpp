@@ -12,8 +12,8 @@
 #include "PASceneManager.h"
 #include "Scene.h"
 #include "StringHelpers.h"
+#include "WordListReader.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace qor::pa {
@@ -36,11 +36,6 @@ bool firstWordIsOne(const char* parameter)
     return !list.empty() && list[0] == "1";
 }
 
-bool readInt(const std::string& word, int* value)
-{
-    return std::sscanf(word.c_str(), "%d", value) == 1;
-}
-
 // 1 sets, -1 leaves, anything else clears.
 template <class Set>
 void apply(int value, Set set)
@@ -51,19 +46,15 @@ void apply(int value, Set set)
 
 void setPASceneProperties(const char* parameter)
 {
-    QOR_LOG_COMPONENT("EngineCallbacks");
-    const std::vector<std::string> list = words(parameter);
-    int visible = -1, enabled = -1, modal = -1;
-    if (list.size() < 3 || !readInt(list[1], &visible) || !readInt(list[2], &enabled) ||
-        (list.size() > 3 && !readInt(list[3], &modal))) {
-        QOR_LOG_ERROR("ActionSetPASceneProperties needs a scene id and two or three numbers, parameter: "
-                      << (parameter != nullptr ? parameter : ""));
+    WordListReader list("ActionSetPASceneProperties", parameter, "a scene id and two or three numbers");
+    std::int32_t visible = -1, enabled = -1, modal = -1;
+    if (!list.atLeast(3) || !list.read(1, &visible) || !list.read(2, &enabled) ||
+        (list.size() > 3 && !list.read(3, &modal)))
         return;
-    }
     PASceneManager* scenes = sceneManager();
     if (scenes == nullptr)
         return;
-    const std::string& id = list[0];
+    const std::string& id = list.getWords()[0];
     if (id == "-1") {
         scenes->forEachScene([&](PAScene& scene) {
             apply(visible, [&](bool on) { scene.setVisible(on); });
@@ -96,9 +87,10 @@ void showHint(const char*)
 
 void showPadlock(const char* parameter)
 {
+    // An empty or unreadable word hides them, as it always did.
     const std::vector<std::string> list = words(parameter);
-    int value = 0;
-    const bool show = !list.empty() && readInt(list[0], &value) && value == 1;
+    std::int32_t value = 0;
+    const bool show = !list.empty() && parseInt(list[0].c_str(), &value) && value == 1;
     if (PASceneManager* scenes = sceneManager())
         scenes->updatePadlocks(show);
 }
@@ -125,15 +117,11 @@ void suspendPASavingManager(const char* parameter)
 
 void setLogicLayerState(const char* parameter)
 {
-    QOR_LOG_COMPONENT("EngineCallbacks");
-    const std::vector<std::string> list = words(parameter);
-    unsigned layer = 0;
-    int state = 0;
-    if (list.size() < 2 || std::sscanf(list[0].c_str(), "%u", &layer) != 1 || !readInt(list[1], &state)) {
-        QOR_LOG_ERROR("ActionSetLogicLayerState needs a layer id and a state, parameter: "
-                      << (parameter != nullptr ? parameter : ""));
+    WordListReader list("ActionSetLogicLayerState", parameter, "a layer id and a state");
+    std::uint32_t layer = 0;
+    std::int32_t state = 0;
+    if (!list.atLeast(2) || !list.read(0, &layer) || !list.read(1, &state))
         return;
-    }
     LogicLayerManager* layers = LogicLayerManager::instance();
     if (layers == nullptr)
         return;
@@ -165,18 +153,14 @@ void setDesktopBackground(const char* parameter)
 
 std::optional<HighlightRequest> parseHighlightRequest(const char* parameter)
 {
-    QOR_LOG_COMPONENT("EngineCallbacks");
-    const std::vector<std::string> list = words(parameter);
+    WordListReader list("ActionHighlightSceneRelatedObjects", parameter, "two flags and an optional list id");
     HighlightRequest request;
-    if (list.size() < 2) {
-        QOR_LOG_ERROR("ActionHighlightSceneRelatedObjects needs two flags, parameter: "
-                      << (parameter != nullptr ? parameter : ""));
+    if (!list.atLeast(2))
         return std::nullopt;
-    }
-    parseBool(list[0].c_str(), &request.slots);
-    parseBool(list[1].c_str(), &request.objectives);
+    list.read(0, &request.slots);
+    list.read(1, &request.objectives);
     if (list.size() == 3)
-        request.listId = list[2];
+        list.read(2, &request.listId);
     return request;
 }
 

@@ -6,11 +6,10 @@
 #include "PAManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -24,10 +23,8 @@ void GameAction::reset()
 
 std::uint32_t readLogicLayer(const TiXmlElement* element)
 {
-    unsigned layer = 2;
-    if (const char* text = element != nullptr ? xmlChildText(element, "logicLayer") : nullptr)
-        if (std::sscanf(text, "%u", &layer) != 1)
-            layer = 2;
+    std::uint32_t layer = 2;
+    XmlFieldReader(element).read("logicLayer", &layer);
     return layer;
 }
 
@@ -36,14 +33,10 @@ void GameAction::loadCommon(TiXmlElement* element)
     mLogicLayer = readLogicLayer(element);
     mRunning = false;
     mFinished = false;
-    if (element == nullptr)
-        return;
-    if (const char* text = xmlChildText(element, "running"))
-        parseBool(text, &mRunning);
-    if (const char* text = xmlChildText(element, "finished"))
-        parseBool(text, &mFinished);
-    if (const char* text = xmlChildText(element, "inheritItemId"))
-        mInheritItemId = text;
+    const XmlFieldReader reader(element);
+    reader.read("running", &mRunning);
+    reader.read("finished", &mFinished);
+    reader.read("inheritItemId", &mInheritItemId);
 }
 
 void GameAction::save(TiXmlElement* element)

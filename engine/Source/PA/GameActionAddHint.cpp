@@ -5,6 +5,7 @@
 #include "PAHintManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -12,12 +13,6 @@
 
 namespace qor::pa {
 namespace {
-
-void readText(const TiXmlElement* element, const char* name, std::string& value)
-{
-    if (const char* text = xmlChildText(element, name))
-        value = text;
-}
 
 std::uint32_t defaultAddedPriority()
 {
@@ -50,20 +45,15 @@ void GameActionAddHint::load(TiXmlElement* element)
     mIgnoreIfAddedAgain = true;
     mShowOnlyIfEmpty = false;
     mPriority = defaultAddedPriority();
-    if (element == nullptr)
-        return;
-    readText(element, "hintId", mHintId);
-    readText(element, "textId", mTextId);
-    readText(element, "itemId", mItemId);
-    parseBool(xmlChildText(element, "showPosition"), &mShowPosition);
-    parseBool(xmlChildText(element, "spendHint"), &mSpendHint);
-    parseBool(xmlChildText(element, "ignoreIfAddedAgain"), &mIgnoreIfAddedAgain);
-    parseBool(xmlChildText(element, "showOnlyIfEmpty"), &mShowOnlyIfEmpty);
-    if (const char* text = xmlChildText(element, "priority")) {
-        unsigned value = 0;
-        if (std::sscanf(text, "%u", &value) == 1)
-            mPriority = value;
-    }
+    const XmlFieldReader reader(element);
+    for (auto [name, field] :
+         {std::pair{"hintId", &mHintId}, std::pair{"textId", &mTextId}, std::pair{"itemId", &mItemId}})
+        reader.read(name, field);
+    for (auto [name, field] : {std::pair{"showPosition", &mShowPosition}, std::pair{"spendHint", &mSpendHint},
+                               std::pair{"ignoreIfAddedAgain", &mIgnoreIfAddedAgain},
+                               std::pair{"showOnlyIfEmpty", &mShowOnlyIfEmpty}})
+        reader.read(name, field);
+    reader.read("priority", &mPriority);
 }
 
 void GameActionAddHint::save(TiXmlElement* element)

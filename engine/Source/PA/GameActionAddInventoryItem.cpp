@@ -5,8 +5,7 @@
 #include "PAItem.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
-
-#include <cstdio>
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -24,14 +23,13 @@ void GameActionAddInventoryItem::reset()
 void GameActionAddInventoryItem::load(TiXmlElement* element)
 {
     loadCommon(element);
+    const XmlFieldReader reader(element);
     for (auto [name, field] : {std::pair{"itemId", &mItemId}, std::pair{"objectiveListId", &mObjectiveListId},
                                std::pair{"objectiveTextId", &mObjectiveTextId},
                                std::pair{"objectiveSpriteId", &mObjectiveSpriteId}})
-        if (const char* text = xmlChildText(element, name))
-            *field = text;
-    parseBool(xmlChildText(element, "randomObjectivePosition"), &mRandomObjectivePosition);
-    if (const char* text = xmlChildText(element, "visible"))
-        std::sscanf(text, "%d", &mVisible);
+        reader.read(name, field);
+    reader.read("randomObjectivePosition", &mRandomObjectivePosition);
+    reader.read("visible", &mVisible);
 }
 
 void GameActionAddInventoryItem::save(TiXmlElement* element)

@@ -6,10 +6,9 @@
 #include "PAObjectiveList.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -29,18 +28,13 @@ void GameActionAddRemoveObjective::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
+    const XmlFieldReader reader(element);
     for (auto [name, field] : {std::pair{"id", &mId}, std::pair{"textId", &mTextId},
                                std::pair{"objectiveListId", &mObjectiveListId}})
-        if (const char* text = xmlChildText(element, name); text != nullptr && *text != '\0')
-            *field = text;
-    mRemoveRandom = 0;
-    if (const char* text = xmlChildText(element, "removeRandom"))
-        std::sscanf(text, "%d", &mRemoveRandom);
-    mRandomObjectivePosition = false;
-    parseBool(xmlChildText(element, "randomObjectivePosition"), &mRandomObjectivePosition);
-    mOrderGroup = 0;
-    if (const char* text = xmlChildText(element, "orderGroup"))
-        std::sscanf(text, "%d", &mOrderGroup);
+        reader.read(name, field);
+    reader.read("removeRandom", &mRemoveRandom, 0);
+    reader.read("randomObjectivePosition", &mRandomObjectivePosition, false);
+    reader.read("orderGroup", &mOrderGroup, 0);
 }
 
 void GameActionAddRemoveObjective::save(TiXmlElement* element)

@@ -3,6 +3,7 @@
 #include "CallbackManager.h"
 #include "LogManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -20,10 +21,9 @@ void GameActionCallback::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "callbackId"))
-        mCallbackId = text;
-    if (const char* text = xmlChildText(element, "parameters"))
-        mParameters = text;
+    const XmlFieldReader reader(element);
+    reader.read("callbackId", &mCallbackId);
+    reader.read("parameters", &mParameters);
 }
 
 void GameActionCallback::save(TiXmlElement* element)

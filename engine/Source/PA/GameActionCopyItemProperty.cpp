@@ -7,6 +7,7 @@
 #include "Sprite.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -40,12 +41,11 @@ void GameActionCopyItemProperty::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "sourceItemId"))
-        mSourceItemId = text;
-    if (const char* text = xmlChildText(element, "destinationItemId"))
-        mDestinationItemId = text;
+    const XmlFieldReader reader(element);
+    reader.read("sourceItemId", &mSourceItemId);
+    reader.read("destinationItemId", &mDestinationItemId);
     for (const auto& [name, flag] : kFlags)
-        parseBool(xmlChildText(element, name), &(this->*flag));
+        reader.read(name, &(this->*flag));
 }
 
 void GameActionCopyItemProperty::save(TiXmlElement* element)

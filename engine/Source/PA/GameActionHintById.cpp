@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "PAHintManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -17,9 +18,7 @@ void GameActionHintById::reset()
 void GameActionHintById::load(TiXmlElement* element)
 {
     loadCommon(element);
-    if (element != nullptr)
-        if (const char* text = xmlChildText(element, "hintId"))
-            mHintId = text;
+    XmlFieldReader(element).read("hintId", &mHintId);
 }
 
 void GameActionHintById::save(TiXmlElement* element)

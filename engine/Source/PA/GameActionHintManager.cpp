@@ -4,10 +4,9 @@
 #include "PAHintManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -20,14 +19,7 @@ void GameActionHintManager::reset()
 void GameActionHintManager::load(TiXmlElement* element)
 {
     loadCommon(element);
-    mEnabled = -1;
-    if (element == nullptr)
-        return;
-    if (const char* text = xmlChildText(element, "enabled")) {
-        int value = -1;
-        if (std::sscanf(text, "%d", &value) == 1)
-            mEnabled = value;
-    }
+    XmlFieldReader(element).read("enabled", &mEnabled, -1);
 }
 
 void GameActionHintManager::save(TiXmlElement* element)

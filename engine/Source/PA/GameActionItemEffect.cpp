@@ -2,6 +2,7 @@
 
 #include "LogManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -20,8 +21,7 @@ void GameActionItemEffect::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     mTargets.load(element);
-    if (const char* text = xmlChildText(element, "effectId"))
-        mEffectId = text;
+    XmlFieldReader(element).read("effectId", &mEffectId);
 }
 
 void GameActionItemEffect::save(TiXmlElement* element)

@@ -6,6 +6,7 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -28,11 +29,10 @@ void GameActionItemTag::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     mTargets.load(element);
-    if (const char* text = xmlChildText(element, "tagRemove"))
-        mTagRemove = text;
-    if (const char* text = xmlChildText(element, "tagAdd"))
-        mTagAdd = text;
-    parseBool(xmlChildText(element, "removeAllTags"), &mRemoveAllTags);
+    const XmlFieldReader reader(element);
+    reader.read("tagRemove", &mTagRemove);
+    reader.read("tagAdd", &mTagAdd);
+    reader.read("removeAllTags", &mRemoveAllTags);
 }
 
 void GameActionItemTag::save(TiXmlElement* element)

@@ -8,6 +8,7 @@
 #include "Scene.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -43,15 +44,13 @@ void GameActionLinkScene::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    for (auto [name, field] : {std::pair{"sceneIdShow", &mSceneIdShow}, std::pair{"sceneIdHide", &mSceneIdHide}})
-        if (const char* text = xmlChildText(element, name))
-            *field = text;
-    parseBool(xmlChildText(element, "showModal"), &mShowModal);
-    if (const char* text = xmlChildText(element, "effectId"))
-        mEffectId = text;
-    if (const char* text = xmlChildText(element, "parameters"))
-        mParameters = text;
-    parseBool(xmlChildText(element, "blockActionQueue"), &mBlockActionQueue);
+    const XmlFieldReader reader(element);
+    reader.read("sceneIdShow", &mSceneIdShow);
+    reader.read("sceneIdHide", &mSceneIdHide);
+    reader.read("showModal", &mShowModal);
+    reader.read("effectId", &mEffectId);
+    reader.read("parameters", &mParameters);
+    reader.read("blockActionQueue", &mBlockActionQueue);
 }
 
 void GameActionLinkScene::save(TiXmlElement* element)

@@ -17,10 +17,10 @@
 #include "StringHelpers.h"
 #include "Text.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace qor::pa {
@@ -28,12 +28,6 @@ namespace {
 
 constexpr const char* kTag = "msgBoxEffect";
 constexpr std::uint32_t kEffectLayer = 2;
-
-void readText(const TiXmlElement* element, const char* name, std::string& value)
-{
-    if (const char* text = xmlChildText(element, name))
-        value = text;
-}
 
 bool running(const std::string& effect)
 {
@@ -65,32 +59,21 @@ void GameActionMsgBox::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    readText(element, "textId", mTextId);
-    readText(element, "textId1", mTextId1);
-    readText(element, "textId2", mTextId2);
-    readText(element, "textureId", mTextureId);
-    readText(element, "frameId", mFrameId);
-    if (const char* text = xmlChildText(element, "position")) {
-        float x = 0.0f, y = 0.0f;
-        if (std::sscanf(text, "%f %f", &x, &y) == 2)
-            mPosition = Vector2(x, y);
-        else
-            QOR_LOG_ERROR("Message box position needs two numbers, frameId: " << mFrameId << ", position: " << text);
-    }
-    parseBool(xmlChildText(element, "modal"), &mModal);
-    readText(element, "entryEffectId", mEntryEffectId);
-    readText(element, "leaveEffectId", mLeaveEffectId);
-    parseBool(xmlChildText(element, "leaveEffect"), &mLeaveEffect);
-    readText(element, "entryEffectParam", mEntryEffectParam);
-    readText(element, "leaveEffectParam", mLeaveEffectParam);
-    parseBool(xmlChildText(element, "waitingClickEvent"), &mWaitingClickEvent);
-    readText(element, "buttonControlId1", mButtonControlId1);
-    readText(element, "buttonControlId2", mButtonControlId2);
-    readText(element, "buttonTextId1", mButtonTextId1);
-    readText(element, "buttonTextId2", mButtonTextId2);
-    readText(element, "buttonLeaveEffect1", mButtonLeaveEffect1);
-    readText(element, "buttonLeaveEffect2", mButtonLeaveEffect2);
-    readText(element, "playedLeaveEffect", mPlayedLeaveEffect);
+    const XmlFieldReader reader(element);
+    for (auto [name, field] :
+         {std::pair{"textId", &mTextId}, std::pair{"textId1", &mTextId1}, std::pair{"textId2", &mTextId2},
+          std::pair{"textureId", &mTextureId}, std::pair{"frameId", &mFrameId},
+          std::pair{"entryEffectId", &mEntryEffectId}, std::pair{"leaveEffectId", &mLeaveEffectId},
+          std::pair{"entryEffectParam", &mEntryEffectParam}, std::pair{"leaveEffectParam", &mLeaveEffectParam},
+          std::pair{"buttonControlId1", &mButtonControlId1}, std::pair{"buttonControlId2", &mButtonControlId2},
+          std::pair{"buttonTextId1", &mButtonTextId1}, std::pair{"buttonTextId2", &mButtonTextId2},
+          std::pair{"buttonLeaveEffect1", &mButtonLeaveEffect1}, std::pair{"buttonLeaveEffect2", &mButtonLeaveEffect2},
+          std::pair{"playedLeaveEffect", &mPlayedLeaveEffect}})
+        reader.read(name, field);
+    reader.read("position", &mPosition);
+    for (auto [name, field] : {std::pair{"modal", &mModal}, std::pair{"leaveEffect", &mLeaveEffect},
+                               std::pair{"waitingClickEvent", &mWaitingClickEvent}})
+        reader.read(name, field);
     if (mLeaveEffect && mPlayedLeaveEffect.empty())
         mPlayedLeaveEffect = mLeaveEffectId;
     mButton1Listening = mButton2Listening = false;

@@ -6,6 +6,7 @@
 #include "PASavingManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -26,9 +27,9 @@ void GameActionPlayEffect::load(TiXmlElement* element)
     GameActionItemEffect::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "parameters"))
-        mParameters = text;
-    parseBool(xmlChildText(element, "blockActionQueue"), &mBlockActionQueue);
+    const XmlFieldReader reader(element);
+    reader.read("parameters", &mParameters);
+    reader.read("blockActionQueue", &mBlockActionQueue);
 }
 
 void GameActionPlayEffect::save(TiXmlElement* element)

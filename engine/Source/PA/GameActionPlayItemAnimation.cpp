@@ -5,6 +5,7 @@
 #include "Sprite.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -26,9 +27,9 @@ void GameActionPlayItemAnimation::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     mTargets.load(element);
-    if (const char* text = xmlChildText(element, "animationId"))
-        mAnimationId = text;
-    parseBool(xmlChildText(element, "stopAnimation"), &mStopAnimation);
+    const XmlFieldReader reader(element);
+    reader.read("animationId", &mAnimationId);
+    reader.read("stopAnimation", &mStopAnimation);
 }
 
 void GameActionPlayItemAnimation::save(TiXmlElement* element)

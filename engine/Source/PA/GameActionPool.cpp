@@ -5,7 +5,6 @@
 #include "GameActionCallback.h"
 #include "GameActionCopyItemProperty.h"
 #include "GameActionAddInventoryItem.h"
-#include "GameActionCallback.h"
 #include "GameActionCursorReleaseItem.h"
 #include "GameActionGrabItem.h"
 #include "GameActionIncItemProperty.h"
@@ -32,6 +31,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace qor::pa {
 namespace {
@@ -39,15 +39,6 @@ namespace {
 GameActionPool* gPool = nullptr;
 
 } // namespace
-
-const char* const GameActionPool::kNames[kClassCount] = {
-    "msgBox",         "setItemProperty",    "incItemProperty",     "playItemAnimation", "linkScene",
-    "addRemoveObjective", "addInventoryItem", "playEffect",        "stopEffect",        "setRuleProperty",
-    "cursorReleaseItem", "removeInventoryItem", "callback",        "copyItemProperty",  "grabItem",
-    "showInventory",  "shiftInventory",     "itemTag",             "addHint",           "removeHint",
-    "showHint",       "saveGame",           "loadGame",            "soundPlay",         "soundSetGroupProperty",
-    "hintManager",
-};
 
 struct GameActionPool::Member {
     virtual ~Member() = default;
@@ -66,7 +57,55 @@ struct MemberOf final : GameActionPool::Member {
     std::size_t size() const override { return pool.size(); }
 };
 
+template <class A>
+GameActionPool::Member* memberOf()
+{
+    return new MemberOf<A>();
+}
+
+struct ClassEntry {
+    const char* name;
+    GameActionPool::Member* (*create)();
+};
+
+// Every action class by element name, in pool order; the classes without a
+// factory are not built yet and give null.
+constexpr ClassEntry kClasses[] = {
+    {"msgBox", &memberOf<GameActionMsgBox>},
+    {"setItemProperty", &memberOf<GameActionSetItemProperty>},
+    {"incItemProperty", &memberOf<GameActionIncItemProperty>},
+    {"playItemAnimation", &memberOf<GameActionPlayItemAnimation>},
+    {"linkScene", &memberOf<GameActionLinkScene>},
+    {"addRemoveObjective", &memberOf<GameActionAddRemoveObjective>},
+    {"addInventoryItem", &memberOf<GameActionAddInventoryItem>},
+    {"playEffect", &memberOf<GameActionPlayEffect>},
+    {"stopEffect", &memberOf<GameActionStopEffect>},
+    {"setRuleProperty", &memberOf<GameActionSetRuleProperty>},
+    {"cursorReleaseItem", &memberOf<GameActionCursorReleaseItem>},
+    {"removeInventoryItem", &memberOf<GameActionRemoveInventoryItem>},
+    {"callback", &memberOf<GameActionCallback>},
+    {"copyItemProperty", &memberOf<GameActionCopyItemProperty>},
+    {"grabItem", &memberOf<GameActionGrabItem>},
+    {"showInventory", &memberOf<GameActionShowInventory>},
+    {"shiftInventory", &memberOf<GameActionShiftInventory>},
+    {"itemTag", &memberOf<GameActionItemTag>},
+    {"addHint", &memberOf<GameActionAddHint>},
+    {"removeHint", &memberOf<GameActionRemoveHint>},
+    {"showHint", &memberOf<GameActionShowHint>},
+    {"saveGame", nullptr},
+    {"loadGame", nullptr},
+    {"soundPlay", &memberOf<GameActionSoundPlay>},
+    {"soundSetGroupProperty", &memberOf<GameActionSoundSetGroupProperty>},
+    {"hintManager", &memberOf<GameActionHintManager>},
+};
+static_assert(std::size(kClasses) == GameActionPool::kClassCount);
+
 } // namespace
+
+const char* GameActionPool::nameAt(std::size_t index)
+{
+    return index < kClassCount ? kClasses[index].name : nullptr;
+}
 
 GameActionPool* GameActionPool::instance()
 {
@@ -86,33 +125,11 @@ void GameActionPool::destroyInstance()
     gPool = nullptr;
 }
 
-// The classes of the other actions join the table as they are built.
 GameActionPool::GameActionPool()
 {
-    mMembers[1] = new MemberOf<GameActionSetItemProperty>();
-    mMembers[2] = new MemberOf<GameActionIncItemProperty>();
-    mMembers[3] = new MemberOf<GameActionPlayItemAnimation>();
-    mMembers[4] = new MemberOf<GameActionLinkScene>();
-    mMembers[6] = new MemberOf<GameActionAddInventoryItem>();
-    mMembers[7] = new MemberOf<GameActionPlayEffect>();
-    mMembers[8] = new MemberOf<GameActionStopEffect>();
-    mMembers[9] = new MemberOf<GameActionSetRuleProperty>();
-    mMembers[10] = new MemberOf<GameActionCursorReleaseItem>();
-    mMembers[11] = new MemberOf<GameActionRemoveInventoryItem>();
-    mMembers[12] = new MemberOf<GameActionCallback>();
-    mMembers[13] = new MemberOf<GameActionCopyItemProperty>();
-    mMembers[17] = new MemberOf<GameActionItemTag>();
-    mMembers[14] = new MemberOf<GameActionGrabItem>();
-    mMembers[15] = new MemberOf<GameActionShowInventory>();
-    mMembers[16] = new MemberOf<GameActionShiftInventory>();
-    mMembers[23] = new MemberOf<GameActionSoundPlay>();
-    mMembers[24] = new MemberOf<GameActionSoundSetGroupProperty>();
-    mMembers[5] = new MemberOf<GameActionAddRemoveObjective>();
-    mMembers[0] = new MemberOf<GameActionMsgBox>();
-    mMembers[18] = new MemberOf<GameActionAddHint>();
-    mMembers[19] = new MemberOf<GameActionRemoveHint>();
-    mMembers[20] = new MemberOf<GameActionShowHint>();
-    mMembers[25] = new MemberOf<GameActionHintManager>();
+    for (std::size_t i = 0; i < kClassCount; ++i)
+        if (kClasses[i].create != nullptr)
+            mMembers[i] = kClasses[i].create();
 }
 
 GameActionPool::~GameActionPool()
@@ -126,7 +143,7 @@ GameActionPool::Member* GameActionPool::find(const char* name) const
     if (name == nullptr)
         return nullptr;
     for (std::size_t i = 0; i < kClassCount; ++i)
-        if (std::strcmp(kNames[i], name) == 0)
+        if (std::strcmp(kClasses[i].name, name) == 0)
             return mMembers[i];
     return nullptr;
 }

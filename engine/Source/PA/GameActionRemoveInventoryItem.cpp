@@ -4,6 +4,7 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -16,8 +17,7 @@ void GameActionRemoveInventoryItem::reset()
 void GameActionRemoveInventoryItem::load(TiXmlElement* element)
 {
     loadCommon(element);
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
+    XmlFieldReader(element).read("itemId", &mItemId);
 }
 
 void GameActionRemoveInventoryItem::save(TiXmlElement* element)

@@ -7,10 +7,9 @@
 #include "RuleManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -28,12 +27,10 @@ void GameActionSetRuleProperty::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "ruleId"))
-        mRuleId = text;
-    if (const char* text = xmlChildText(element, "enabled"))
-        std::sscanf(text, "%d", &mEnabled);
-    if (const char* text = xmlChildText(element, "reset"))
-        std::sscanf(text, "%d", &mReset);
+    const XmlFieldReader reader(element);
+    reader.read("ruleId", &mRuleId);
+    reader.read("enabled", &mEnabled);
+    reader.read("reset", &mReset);
 }
 
 void GameActionSetRuleProperty::save(TiXmlElement* element)

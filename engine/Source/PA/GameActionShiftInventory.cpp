@@ -4,8 +4,7 @@
 #include "PAInventory.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
-
-#include <cstdio>
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -18,8 +17,7 @@ void GameActionShiftInventory::reset()
 void GameActionShiftInventory::load(TiXmlElement* element)
 {
     loadCommon(element);
-    if (const char* text = xmlChildText(element, "shiftNrSlots"))
-        std::sscanf(text, "%d", &mShiftNrSlots);
+    XmlFieldReader(element).read("shiftNrSlots", &mShiftNrSlots);
 }
 
 void GameActionShiftInventory::save(TiXmlElement* element)

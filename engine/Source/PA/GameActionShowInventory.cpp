@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -15,7 +16,7 @@ void GameActionShowInventory::reset()
 void GameActionShowInventory::load(TiXmlElement* element)
 {
     loadCommon(element);
-    parseBool(xmlChildText(element, "show"), &mShow);
+    XmlFieldReader(element).read("show", &mShow);
 }
 
 void GameActionShowInventory::save(TiXmlElement* element)

@@ -5,10 +5,9 @@
 #include "SoundManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -26,13 +25,11 @@ void GameActionSoundPlay::load(TiXmlElement* element)
     loadCommon(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "soundId"))
-        mSoundId = text;
-    if (const char* text = xmlChildText(element, "soundSetId"))
-        mSoundSetId = text;
+    const XmlFieldReader reader(element);
+    reader.read("soundId", &mSoundId);
+    reader.read("soundSetId", &mSoundSetId);
     readSoundGroups(element, mGroups);
-    if (const char* text = xmlChildText(element, "soundSetIndex"))
-        std::sscanf(text, "%d", &mSoundSetIndex);
+    reader.read("soundSetIndex", &mSoundSetIndex);
 }
 
 void GameActionSoundPlay::save(TiXmlElement* element)

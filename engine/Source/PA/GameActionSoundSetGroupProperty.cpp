@@ -5,6 +5,7 @@
 #include "SoundManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -26,11 +27,10 @@ void GameActionSoundSetGroupProperty::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     readSoundGroups(element, mGroups);
+    const XmlFieldReader reader(element);
     for (auto [name, field] : {std::pair{"play", &mPlay}, std::pair{"pause", &mPause}, std::pair{"stop", &mStop}})
-        if (const char* text = xmlChildText(element, name))
-            std::sscanf(text, "%d", field);
-    if (const char* text = xmlChildText(element, "volume"))
-        std::sscanf(text, "%f", &mVolume);
+        reader.read(name, field);
+    reader.read("volume", &mVolume);
 }
 
 void GameActionSoundSetGroupProperty::save(TiXmlElement* element)

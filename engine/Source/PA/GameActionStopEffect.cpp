@@ -5,6 +5,7 @@
 #include "PAItem.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -23,7 +24,7 @@ void GameActionStopEffect::load(TiXmlElement* element)
     GameActionItemEffect::load(element);
     if (element == nullptr)
         return;
-    parseBool(xmlChildText(element, "finish"), &mFinish);
+    XmlFieldReader(element).read("finish", &mFinish);
 }
 
 void GameActionStopEffect::save(TiXmlElement* element)

@@ -6,6 +6,7 @@
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -31,10 +32,9 @@ void GameEventEnterScene::reset()
 void GameEventEnterScene::load(TiXmlElement* element)
 {
     GameEventReceiver::load(element);
-    if (const char* text = xmlChildText(element, "sceneId"))
-        mSceneId = text;
-    if (const char* text = xmlChildText(element, "type"))
-        mType = text;
+    const XmlFieldReader reader(element);
+    reader.read("sceneId", &mSceneId);
+    reader.read("type", &mType);
 }
 
 void GameEventEnterScene::activate(PAItem*)

@@ -6,6 +6,7 @@
 #include "PAInventory.h"
 #include "PAManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -34,8 +35,7 @@ void GameEventInventoryItemComplete::reset()
 void GameEventInventoryItemComplete::load(TiXmlElement* element)
 {
     GameEventReceiver::load(element);
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
+    XmlFieldReader(element).read("itemId", &mItemId);
 }
 
 void GameEventInventoryItemComplete::activate(PAItem*)

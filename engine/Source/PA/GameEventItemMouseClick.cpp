@@ -9,10 +9,9 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
@@ -46,14 +45,11 @@ void GameEventItemMouseClick::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     loadItemSource(element, mItemId, mTag, mMouseButton, mState);
-    if (const char* text = xmlChildText(element, "HeldItemId"))
-        mHeldItemId = text;
-    if (const char* text = xmlChildText(element, "HeldItemTag"))
-        mHeldItemTag = text;
-    mInInventory = false;
-    parseBool(xmlChildText(element, "inInventory"), &mInInventory);
-    mKeepHeldItem = false;
-    parseBool(xmlChildText(element, "keepHeldItem"), &mKeepHeldItem);
+    const XmlFieldReader reader(element);
+    reader.read("HeldItemId", &mHeldItemId);
+    reader.read("HeldItemTag", &mHeldItemTag);
+    reader.read("inInventory", &mInInventory, false);
+    reader.read("keepHeldItem", &mKeepHeldItem, false);
 }
 
 void GameEventItemMouseClick::activate(PAItem*)

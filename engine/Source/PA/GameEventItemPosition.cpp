@@ -12,10 +12,10 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -74,10 +74,10 @@ void GameEventItemPosition::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
+    const XmlFieldReader reader(element);
     for (auto [name, field] : {std::pair{"itemId", &mItemId}, std::pair{"tag", &mTag},
                                std::pair{"areaItemId", &mAreaItemId}})
-        if (const char* text = xmlChildText(element, name))
-            *field = text;
+        reader.read(name, field);
     mXRange = mYRange = false;
     const struct {
         const char* name;
@@ -87,13 +87,13 @@ void GameEventItemPosition::load(TiXmlElement* element)
                   {"XMaxValue", &mXMaxValue, &mXRange},
                   {"YMinValue", &mYMinValue, &mYRange},
                   {"YMaxValue", &mYMaxValue, &mYRange}};
+    // A bound's element switches its axis on even without a number.
     for (const auto& bound : bounds)
-        if (TiXmlElement* child = element->FirstChildElement(bound.name)) {
+        if (reader.has(bound.name)) {
             *bound.axis = true;
-            if (const char* text = child->GetText())
-                std::sscanf(text, "%f", bound.value);
+            reader.read(bound.name, bound.value);
         }
-    parseBool(xmlChildText(element, "not"), &mNot);
+    reader.read("not", &mNot);
 }
 
 void GameEventItemPosition::activate(PAItem*)

@@ -7,10 +7,9 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -32,17 +31,14 @@ void GameEventItemProperty::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        mTag = text;
-    if (const char* text = xmlChildText(element, "value"))
-        std::sscanf(text, "%d", &mValue);
+    const XmlFieldReader reader(element);
+    reader.read("itemId", &mItemId);
+    reader.read("tag", &mTag);
+    reader.read("value", &mValue);
     if (mKind.hasState)
-        if (const char* text = xmlChildText(element, "state"))
-            std::sscanf(text, "%d", &mState);
+        reader.read("state", &mState);
     if (mKind.hasNot)
-        parseBool(xmlChildText(element, "not"), &mNot);
+        reader.read("not", &mNot);
 }
 
 void GameEventItemProperty::activate(PAItem*)

@@ -5,11 +5,11 @@
 #include "RotationChangedEvent.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
@@ -52,19 +52,16 @@ void GameEventItemRotation::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        mTag = text;
-    for (auto [name, field] : {std::pair{"minAngle", &mMinAngle}, std::pair{"maxAngle", &mMaxAngle}})
-        if (const char* text = xmlChildText(element, name)) {
-            float degrees = 0.0f;
-            if (std::sscanf(text, "%f", &degrees) == 1)
-                *field = degrees * kPi / 180.0f;
-        }
-    mMod = true;
-    parseBool(xmlChildText(element, "mod"), &mMod);
-    parseBool(xmlChildText(element, "not"), &mNot);
+    const XmlFieldReader reader(element);
+    reader.read("itemId", &mItemId);
+    reader.read("tag", &mTag);
+    for (auto [name, field] : {std::pair{"minAngle", &mMinAngle}, std::pair{"maxAngle", &mMaxAngle}}) {
+        float degrees = 0.0f;
+        if (reader.read(name, &degrees) == XmlFieldReader::Result::Read)
+            *field = degrees * kPi / 180.0f;
+    }
+    reader.read("mod", &mMod, true);
+    reader.read("not", &mNot);
 }
 
 void GameEventItemRotation::activate(PAItem*)

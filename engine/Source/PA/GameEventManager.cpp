@@ -3,6 +3,7 @@
 #include "GameEventReceiver.h"
 #include "LogManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -84,12 +85,13 @@ void GameEventManager::save(TiXmlElement* element) const
 
 bool GameEventManager::load(const TiXmlElement* element)
 {
-    const char* saved = element != nullptr ? xmlChildText(element, "numbering") : nullptr;
+    std::string saved;
+    const bool given = XmlFieldReader(element).read("numbering", &saved) == XmlFieldReader::Result::Read;
     const std::string basis = numberingBasis();
-    mRestoreRefused = saved == nullptr || basis != saved;
+    mRestoreRefused = !given || basis != saved;
     if (mRestoreRefused)
         QOR_LOG_ERROR("Saved game events were numbered for another game definition; their states are not restored, "
-                      "saved: " << (saved != nullptr ? saved : "(none)") << ", current: " << basis);
+                      "saved: " << (given ? saved.c_str() : "(none)") << ", current: " << basis);
     return !mRestoreRefused;
 }
 

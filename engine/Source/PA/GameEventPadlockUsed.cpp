@@ -8,6 +8,7 @@
 #include "PadlockUsedEvent.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -25,12 +26,10 @@ void GameEventPadlockUsed::load(TiXmlElement* element)
     GameEventReceiver::load(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "itemId"))
-        mItemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        mTag = text;
-    if (const char* text = xmlChildText(element, "usedItemId"))
-        mUsedItemId = text;
+    const XmlFieldReader reader(element);
+    reader.read("itemId", &mItemId);
+    reader.read("tag", &mTag);
+    reader.read("usedItemId", &mUsedItemId);
 }
 
 void GameEventPadlockUsed::activate(PAItem*)

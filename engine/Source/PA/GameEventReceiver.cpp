@@ -13,10 +13,9 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -54,8 +53,9 @@ void GameEventReceiver::load(TiXmlElement* element)
     mLogicLayer = readLogicLayer(element);
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "logicExpression"))
-        mCondition = ExpressionEvaluator::instance()->compile(text);
+    std::string condition;
+    if (XmlFieldReader(element).read("logicExpression", &condition) == XmlFieldReader::Result::Read)
+        mCondition = ExpressionEvaluator::instance()->compile(condition.c_str());
     TiXmlElement* actions = element->FirstChildElement("gameActions");
     if (actions == nullptr)
         return;
@@ -81,13 +81,13 @@ void GameEventReceiver::loadState(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
+    const XmlFieldReader reader(element);
     std::int32_t id = 0;
     bool triggered = false;
     bool receiving = false;
-    if (const char* text = xmlChildText(element, "evId"))
-        std::sscanf(text, "%d", &id);
-    parseBool(xmlChildText(element, "eS"), &triggered);
-    parseBool(xmlChildText(element, "en"), &receiving);
+    reader.read("evId", &id);
+    reader.read("eS", &triggered);
+    reader.read("en", &receiving);
     setId(id);
     setTriggered(triggered);
     setReceiving(receiving);
@@ -187,16 +187,11 @@ void GameEventReceiver::subscribeTyped(TypeId type, const std::string& itemId, c
 void GameEventReceiver::loadItemSource(TiXmlElement* element, std::string& itemId, std::string& tag,
                                        std::int32_t& button, std::int32_t& state)
 {
-    if (const char* text = xmlChildText(element, "itemId"))
-        itemId = text;
-    if (const char* text = xmlChildText(element, "tag"))
-        tag = text;
-    button = -1;
-    if (const char* text = xmlChildText(element, "mouseButton"))
-        std::sscanf(text, "%d", &button);
-    state = -1;
-    if (const char* text = xmlChildText(element, "state"))
-        std::sscanf(text, "%d", &state);
+    const XmlFieldReader reader(element);
+    reader.read("itemId", &itemId);
+    reader.read("tag", &tag);
+    reader.read("mouseButton", &button, -1);
+    reader.read("state", &state, -1);
 }
 
 void GameEventReceiver::releaseEvent(Event* event)

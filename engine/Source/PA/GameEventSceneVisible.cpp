@@ -7,6 +7,7 @@
 #include "StringHelpers.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -22,9 +23,9 @@ void GameEventSceneVisible::reset()
 void GameEventSceneVisible::load(TiXmlElement* element)
 {
     GameEventReceiver::load(element);
-    if (const char* text = xmlChildText(element, "sceneId"))
-        mSceneId = text;
-    parseBool(xmlChildText(element, "value"), &mValue);
+    const XmlFieldReader reader(element);
+    reader.read("sceneId", &mSceneId);
+    reader.read("value", &mValue);
 }
 
 void GameEventSceneVisible::activate(PAItem*)

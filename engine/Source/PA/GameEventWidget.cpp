@@ -5,6 +5,7 @@
 #include "PAManager.h"
 #include "SceneManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -20,8 +21,7 @@ void GameEventWidget::reset()
 void GameEventWidget::load(TiXmlElement* element)
 {
     GameEventReceiver::load(element);
-    if (const char* text = xmlChildText(element, mKind.idElement))
-        mWidgetId = text;
+    XmlFieldReader(element).read(mKind.idElement, &mWidgetId);
 }
 
 void GameEventWidget::activate(PAItem*)

@@ -7,6 +7,7 @@
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 namespace qor::pa {
 
@@ -19,10 +20,10 @@ void ItemTargets::reset()
 
 void ItemTargets::load(TiXmlElement* element)
 {
+    const XmlFieldReader reader(element);
     for (auto [name, field] : {std::pair{"itemId", &itemId}, std::pair{"itemIdMask", &itemIdMask},
                                std::pair{"tags", &tags}})
-        if (const char* text = xmlChildText(element, name))
-            *field = text;
+        reader.read(name, field);
 }
 
 void ItemTargets::save(TiXmlElement* element) const

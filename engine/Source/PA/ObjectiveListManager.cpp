@@ -7,6 +7,7 @@
 #include "SceneManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -115,10 +116,11 @@ void ObjectiveListManager::loadState(TiXmlElement* element)
     if (lists == nullptr)
         return;
     for (TiXmlElement* e = lists->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        const char* id = xmlChildText(e, "id");
-        PAObjectiveList* list = id != nullptr ? findInScenes(id) : nullptr;
+        std::string id;
+        XmlFieldReader(e).read("id", &id);
+        PAObjectiveList* list = !id.empty() ? findInScenes(id) : nullptr;
         if (list == nullptr) {
-            QOR_LOG_WARN("Saved objective list not found, skipped, list: " << (id != nullptr ? id : ""));
+            QOR_LOG_WARN("Saved objective list not found, skipped, list: " << id);
             continue;
         }
         list->loadObjectives(e);

@@ -9,6 +9,7 @@
 #include "SceneManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -51,13 +52,14 @@ void PACursorManager::loadState(const TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* text = xmlChildText(element, "defaultCursorId"))
-        mDefaultCursorId = text;
-    parseBool(xmlChildText(element, "allowCursorChange"), &mAllowCursorChange);
-    if (const char* text = xmlChildText(element, "sceneId")) {
+    const XmlFieldReader reader(element);
+    reader.read("defaultCursorId", &mDefaultCursorId);
+    reader.read("allowCursorChange", &mAllowCursorChange);
+    std::string sceneId;
+    if (reader.read("sceneId", &sceneId) == XmlFieldReader::Result::Read) {
         SceneManager* scenes = SceneManager::instance();
-        const Scene* scene = scenes != nullptr ? scenes->findById(text) : nullptr;
-        mSceneId = scene != nullptr ? text : "";
+        const Scene* scene = scenes != nullptr ? scenes->findById(sceneId.c_str()) : nullptr;
+        mSceneId = scene != nullptr ? sceneId : "";
     }
 }
 

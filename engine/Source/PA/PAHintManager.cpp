@@ -22,6 +22,7 @@
 #include "StringHelpers.h"
 #include "Vector2.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -423,35 +424,33 @@ void PAHintManager::loadState(TiXmlElement* element)
     mIgnoredHintIds.clear();
     if (element == nullptr)
         return;
-    parseBool(xmlChildText(element, "active"), &mActive);
-    parseBool(xmlChildText(element, "recharged"), &mRecharged);
-    parseBool(xmlChildText(element, "enabled"), &mEnabled);
+    const XmlFieldReader reader(element);
+    for (auto [name, flag] :
+         {std::pair{"active", &mActive}, std::pair{"recharged", &mRecharged}, std::pair{"enabled", &mEnabled}})
+        reader.read(name, flag);
     for (auto [name, value] : {std::pair{"rechargedTime", &mRechargeTime},
                                std::pair{"mRechargeTimeHardModeDiff", &mRechargeTimeHardModeDiff},
                                std::pair{"remainingRechargeTime", &mRemainingRechargeTime}})
-        if (const char* text = xmlChildText(element, name))
-            std::sscanf(text, "%f", value);
+        reader.read(name, value);
     const TiXmlElement* hints = element->FirstChildElement("hints");
     for (const TiXmlElement* hint = hints != nullptr ? hints->FirstChildElement("hint") : nullptr; hint != nullptr;
          hint = hint->NextSiblingElement("hint")) {
+        const XmlFieldReader fields(hint, reader.getFile());
         std::string hintId, textId, itemId;
-        if (const char* text = xmlChildText(hint, "hintId"))
-            hintId = text;
-        if (const char* text = xmlChildText(hint, "hintTextId"))
-            textId = text;
-        if (const char* text = xmlChildText(hint, "itemId"))
-            itemId = text;
+        for (auto [name, field] :
+             {std::pair{"hintId", &hintId}, std::pair{"hintTextId", &textId}, std::pair{"itemId", &itemId}})
+            fields.read(name, field);
         bool showPosition = false, spendHint = false, ignore = true, onlyIfEmpty = false;
-        parseBool(xmlChildText(hint, "showPosition"), &showPosition);
-        parseBool(xmlChildText(hint, "spendHint"), &spendHint);
-        parseBool(xmlChildText(hint, "ignoreIfAddedAgain"), &ignore);
-        parseBool(xmlChildText(hint, "showOnlyIfEmpty"), &onlyIfEmpty);
-        unsigned priority = 0;
-        const char* text = xmlChildText(hint, "priority");
-        if (text == nullptr)
-            text = option("AddedHintDefaultPriority");
-        if (text == nullptr || std::sscanf(text, "%u", &priority) != 1)
-            priority = 0;
+        for (auto [name, flag] : {std::pair{"showPosition", &showPosition}, std::pair{"spendHint", &spendHint},
+                                  std::pair{"ignoreIfAddedAgain", &ignore}, std::pair{"showOnlyIfEmpty", &onlyIfEmpty}})
+            fields.read(name, flag);
+        std::uint32_t priority = 0;
+        if (const XmlFieldReader::Result given = fields.read("priority", &priority);
+            given == XmlFieldReader::Result::Absent || given == XmlFieldReader::Result::Empty) {
+            const char* text = option("AddedHintDefaultPriority");
+            if (text == nullptr || std::sscanf(text, "%u", &priority) != 1)
+                priority = 0;
+        }
         addHint(hintId, itemId.c_str(), textId, showPosition, spendHint, ignore, onlyIfEmpty, priority);
     }
 }

@@ -26,6 +26,7 @@
 #include "Text.h"
 #include "Viewport.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -115,15 +116,10 @@ const char* optionValue(const char* key)
     return options != nullptr ? options->getValue("PuzzleAdventure", key) : nullptr;
 }
 
-void readOptional(TiXmlElement* element, const char* name, std::optional<std::string>* field)
+void readOptional(const XmlFieldReader& reader, const char* name, std::optional<std::string>* field)
 {
-    if (const char* text = xmlChildText(element, name); text != nullptr && *text != '\0')
-        *field = text;
-}
-
-void readId(TiXmlElement* element, const char* name, std::string* field)
-{
-    if (const char* text = xmlChildText(element, name))
+    std::string text;
+    if (reader.read(name, &text) == XmlFieldReader::Result::Read)
         *field = text;
 }
 
@@ -600,35 +596,34 @@ void PAInventory::loadState(TiXmlElement* element)
         return;
     if (TiXmlElement* items = element->FirstChildElement("items")) {
         for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement("item")) {
+            const XmlFieldReader fields(e);
             auto entry = std::make_unique<InventoryEntry>();
-            readId(e, "id", &entry->loadedItemId);
+            fields.read("id", &entry->loadedItemId);
             if (entry->loadedItemId.empty()) {
                 QOR_LOG_WARN("Saved inventory entry without an item id, skipped");
                 continue;
             }
-            parseBool(xmlChildText(e, "visible"), &entry->visible);
-            parseBool(xmlChildText(e, "enabled"), &entry->enabled);
-            parseBool(xmlChildText(e, "locked"), &entry->locked);
-            parseBool(xmlChildText(e, "updated"), &entry->updated);
+            for (auto [name, flag] : {std::pair{"visible", &entry->visible}, std::pair{"enabled", &entry->enabled},
+                                      std::pair{"locked", &entry->locked}, std::pair{"updated", &entry->updated}})
+                fields.read(name, flag);
             for (auto [name, field] : {std::pair{"groupNr", &entry->groupNr}, std::pair{"nr", &entry->nr},
                                        std::pair{"posIndex", &entry->posIndex}})
-                if (const char* text = xmlChildText(e, name)) {
-                    std::sscanf(text, "%d", field);
-                    // Counters far beyond any inventory are damage: later
-                    // arithmetic on them must not overflow.
-                    if (*field < 0 || *field > kMaxSavedCount) {
-                        QOR_LOG_WARN("Saved inventory number out of range, clamped, item: "
-                                     << entry->loadedItemId << ", " << name << ": " << *field);
-                        *field = *field < 0 ? 0 : kMaxSavedCount;
-                    }
+                // Counters far beyond any inventory are damage: later
+                // arithmetic on them must not overflow.
+                if (fields.read(name, field) == XmlFieldReader::Result::Read &&
+                    (*field < 0 || *field > kMaxSavedCount)) {
+                    QOR_LOG_WARN("Saved inventory number out of range, clamped, item: "
+                                 << entry->loadedItemId << ", " << name << ": " << *field);
+                    *field = *field < 0 ? 0 : kMaxSavedCount;
                 }
-            readOptional(e, "objectiveListId", &entry->objectiveListId);
-            readOptional(e, "objectiveId", &entry->objectiveId);
-            readOptional(e, "objectiveTextId", &entry->objectiveTextId);
-            readId(e, "iconObjId", &entry->loadedIconId);
-            readId(e, "backgoundObjId", &entry->loadedBackgroundId);
-            readId(e, "particleObjId", &entry->loadedParticleId);
-            readId(e, "txtObjId", &entry->loadedTextId);
+            readOptional(fields, "objectiveListId", &entry->objectiveListId);
+            readOptional(fields, "objectiveId", &entry->objectiveId);
+            readOptional(fields, "objectiveTextId", &entry->objectiveTextId);
+            for (auto [name, id] : {std::pair{"iconObjId", &entry->loadedIconId},
+                                    std::pair{"backgoundObjId", &entry->loadedBackgroundId},
+                                    std::pair{"particleObjId", &entry->loadedParticleId},
+                                    std::pair{"txtObjId", &entry->loadedTextId}})
+                fields.read(name, id);
             if (entry->visible) {
                 mVisibleEntryCount += 1;
                 if (entry->posIndex + 1 > mNextPosIndex)
@@ -638,8 +633,7 @@ void PAInventory::loadState(TiXmlElement* element)
             mEntries[key] = std::move(entry);
         }
     }
-    if (const char* held = xmlChildText(element, "held"))
-        mPendingHeldItemId = held;
+    XmlFieldReader(element).read("held", &mPendingHeldItemId);
 }
 
 void PAInventory::reinitAfterLoad()

@@ -272,9 +272,9 @@ void PAItem::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    const char* id = xmlChildText(element, "id");
-    mId = id != nullptr ? id : "";
     const XmlFieldReader reader(element);
+    mId.clear();
+    reader.read("id", &mId);
     reader.read("propagateId", &mPropagateId);
     readField(reader, "blockPick", &mBlockPick, false);
     readField(reader, "groupNr", &mGroupNr, 0);

@@ -14,6 +14,7 @@
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -325,12 +326,13 @@ void PAItemPadLock::loadState(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    mShown = false;
-    parseBool(xmlChildText(element, "visible"), &mShown);
+    const XmlFieldReader reader(element);
+    reader.read("visible", &mShown, false);
     for (auto& entry : mKeys)
         entry.second.mUsed = false;
-    if (const char* used = xmlChildText(element, "itemsUsed"))
-        for (const std::string& id : splitString(used, ' '))
+    std::string used;
+    if (reader.read("itemsUsed", &used) == XmlFieldReader::Result::Read)
+        for (const std::string& id : splitString(used.c_str(), ' '))
             if (const auto found = mKeys.find(id); found != mKeys.end())
                 found->second.mUsed = true;
     forgetSprites();

@@ -15,6 +15,7 @@
 #include "Text.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -32,12 +33,12 @@ void deleteObject(void* object)
 }
 
 // An optional text child: present → its text (empty without text).
-bool readText(TiXmlElement* element, const char* name, std::string* field)
+bool readText(const XmlFieldReader& reader, const char* name, std::string* field)
 {
-    if (element->FirstChildElement(name) == nullptr)
+    if (!reader.has(name))
         return false;
-    const char* text = xmlChildText(element, name);
-    *field = text != nullptr ? text : "";
+    field->clear();
+    reader.read(name, field);
     return true;
 }
 
@@ -96,45 +97,41 @@ void PAObjectiveList::load(TiXmlElement* element)
         return;
     mColumnPlaceholders.clear();
     mColumnPlaceholderText.clear();
-    if (readText(element, "column-placeholder-list", &mColumnPlaceholderText))
+    const XmlFieldReader reader(element);
+    if (readText(reader, "column-placeholder-list", &mColumnPlaceholderText))
         for (const std::string& word : splitString(mColumnPlaceholderText.c_str(), ' '))
             if (!word.empty())
                 mColumnPlaceholders.push_back(word);
-    if (const char* text = xmlChildText(element, "lines-per-column")) {
-        std::int32_t lines = 0;
-        if (std::sscanf(text, "%d", &lines) == 1 && lines >= 1)
+    std::int32_t lines = 0;
+    if (reader.read("lines-per-column", &lines) == XmlFieldReader::Result::Read) {
+        if (lines >= 1)
             mLinesPerColumn = lines;
         else
             QOR_LOG_WARN("Objective list's lines per column must be at least 1, value skipped, list: "
-                         << mId << ", value: " << text);
+                         << mId << ", value: " << lines);
     }
-    if (const char* text = xmlChildText(element, "line-spacing"))
-        std::sscanf(text, "%d", &mLineSpacing);
-    parseBool(xmlChildText(element, "remove-completed-objectives"), &mRemoveCompleted);
+    reader.read("line-spacing", &mLineSpacing);
+    reader.read("remove-completed-objectives", &mRemoveCompleted);
     mAppearEffect.clear();
     mDisappearEffect.clear();
     mHintEffect.clear();
-    readText(element, "objective-appear-effect", &mAppearEffect);
-    readText(element, "objective-disappear-effect", &mDisappearEffect);
-    readText(element, "objective-hint-effect", &mHintEffect);
-    readText(element, "font", &mFont);
-    readText(element, "strikethrough-sprite", &mStrikeSpriteId);
+    readText(reader, "objective-appear-effect", &mAppearEffect);
+    readText(reader, "objective-disappear-effect", &mDisappearEffect);
+    readText(reader, "objective-hint-effect", &mHintEffect);
+    readText(reader, "font", &mFont);
+    readText(reader, "strikethrough-sprite", &mStrikeSpriteId);
     if (const char* text = xmlChildText(element, "font-color")) {
         unsigned long color = 0;
         if (std::sscanf(text, "%lx", &color) == 1)
             mFontColor = static_cast<std::uint32_t>(color);
     }
-    if (const char* text = xmlChildText(element, "font-scale")) {
-        float x = 0.0f, y = 0.0f;
-        if (std::sscanf(text, "%f%f", &x, &y) == 2)
-            mFontScale = Vector2(x, y);
-    }
-    if (const char* text = xmlChildText(element, "horizontal-alignment"))
-        mHorizontalAlignment = readAlignment(text, "left", "right");
-    if (const char* text = xmlChildText(element, "vertical-alignment"))
-        mVerticalAlignment = readAlignment(text, "top", "bottom");
-    if (const char* text = xmlChildText(element, "auto-id"))
-        std::sscanf(text, "%u", &mAutoId);
+    reader.read("font-scale", &mFontScale);
+    std::string alignment;
+    if (reader.read("horizontal-alignment", &alignment) == XmlFieldReader::Result::Read)
+        mHorizontalAlignment = readAlignment(alignment.c_str(), "left", "right");
+    if (reader.read("vertical-alignment", &alignment) == XmlFieldReader::Result::Read)
+        mVerticalAlignment = readAlignment(alignment.c_str(), "top", "bottom");
+    reader.read("auto-id", &mAutoId);
 }
 
 void PAObjectiveList::save(TiXmlElement* element)
@@ -440,19 +437,23 @@ void PAObjectiveList::loadObjectives(TiXmlElement* element)
         applyVisible();
         return;
     }
-    parseBool(xmlChildText(element, "visible"), &mListVisible);
+    XmlFieldReader(element).read("visible", &mListVisible);
     if (TiXmlElement* objectives = element->FirstChildElement("objectives")) {
         for (TiXmlElement* e = objectives->FirstChildElement("objective"); e != nullptr;
              e = e->NextSiblingElement("objective")) {
+            const XmlFieldReader fields(e);
             Objective objective;
-            const char* id = xmlChildText(e, "id");
-            objective.mId = id != nullptr ? id : "";
+            fields.read("id", &objective.mId);
             if (find(objective.mId.c_str()) != mObjectives.end())
                 continue; // a repeated id keeps the first
-            objective.mText = findSaved<Text>(xmlChildText(e, "textObjId"));
-            objective.mPicture = findSaved<Sprite>(xmlChildText(e, "objectiveSpriteObjId"));
-            objective.mStrike = findSaved<Sprite>(xmlChildText(e, "strikeObjId"));
-            parseBool(xmlChildText(e, "complete"), &objective.mComplete);
+            std::string text, picture, strike;
+            fields.read("textObjId", &text);
+            fields.read("objectiveSpriteObjId", &picture);
+            fields.read("strikeObjId", &strike);
+            objective.mText = findSaved<Text>(text.c_str());
+            objective.mPicture = findSaved<Sprite>(picture.c_str());
+            objective.mStrike = findSaved<Sprite>(strike.c_str());
+            fields.read("complete", &objective.mComplete);
             if (objective.mComplete && objective.mText != nullptr)
                 objective.mText->setAlpha(kCompleteAlpha);
             mObjectives.push_back(objective);

@@ -7,10 +7,9 @@
 #include "PASavingManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -22,12 +21,6 @@ GameEventManager* gameEventManager()
     return manager != nullptr ? manager->getGameEventManager() : nullptr;
 }
 
-void readFlag(TiXmlElement* element, const char* name, bool* value)
-{
-    *value = false;
-    parseBool(xmlChildText(element, name), value);
-}
-
 } // namespace
 
 PARule::~PARule() { mLists.release(); }
@@ -36,11 +29,11 @@ void PARule::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* id = xmlChildText(element, "id"))
-        mId = id;
-    readFlag(element, "enabled", &mEnabled);
-    readFlag(element, "andLogic", &mAndLogic);
-    readFlag(element, "XQ", &mExtendedEdition);
+    const XmlFieldReader reader(element);
+    reader.read("id", &mId);
+    for (auto [name, flag] : {std::pair{"enabled", &mEnabled}, std::pair{"andLogic", &mAndLogic},
+                              std::pair{"XQ", &mExtendedEdition}})
+        reader.read(name, flag, false);
     GameEventManager* events = gameEventManager();
     if (events != nullptr)
         events->setLoadingExtended(mExtendedEdition);
@@ -116,17 +109,16 @@ void PARule::loadState(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    readFlag(element, "enabled", &mEnabled);
-    readFlag(element, "andLogic", &mAndLogic);
-    readFlag(element, "canRunActions", &mCanRunActions);
-    readFlag(element, "XQ", &mExtendedEdition);
+    const XmlFieldReader reader(element);
+    for (auto [name, flag] : {std::pair{"enabled", &mEnabled}, std::pair{"andLogic", &mAndLogic},
+                              std::pair{"canRunActions", &mCanRunActions}, std::pair{"XQ", &mExtendedEdition}})
+        reader.read(name, flag, false);
     GameEventManager* receivers = gameEventManager();
     TiXmlElement* events = element->FirstChildElement("gameEvents");
     if (events != nullptr && receivers != nullptr) {
         for (TiXmlElement* e = events->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
             std::int32_t id = 0;
-            if (const char* text = xmlChildText(e, "evId"))
-                std::sscanf(text, "%d", &id);
+            XmlFieldReader(e).read("evId", &id);
             if (GameEventReceiver* receiver = receivers->getReceiver(id))
                 receiver->loadState(e);
         }

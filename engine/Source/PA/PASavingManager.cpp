@@ -48,7 +48,7 @@ void PASavingManager::destroyInstance()
 PASavingManager::PASavingManager()
 {
     if (ThreadManager* threads = ThreadManager::instance())
-        for (int id : {LockId::SavePass, LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
+        for (int id : {LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
                        LockId::GameActionQueues, LockId::ObjectiveLists})
             threads->createLock(id);
 }
@@ -56,7 +56,7 @@ PASavingManager::PASavingManager()
 PASavingManager::~PASavingManager()
 {
     if (ThreadManager* threads = ThreadManager::instance())
-        for (int id : {LockId::SavePass, LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
+        for (int id : {LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
                        LockId::GameActionQueues, LockId::ObjectiveLists})
             threads->deleteLock(id);
 }
@@ -132,12 +132,6 @@ std::set<std::string> PASavingManager::changedItems()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedItems);
     return mItems;
-}
-
-std::set<std::string> PASavingManager::changedScenes()
-{
-    ThreadManager::ScopedLock lock(LockId::ChangedScenes);
-    return mScenes;
 }
 
 std::set<std::string> PASavingManager::changedRules()

@@ -20,7 +20,6 @@
 
 #include <tinyxml.h>
 
-
 namespace qor::pa {
 namespace {
 
@@ -67,13 +66,13 @@ bool PAScene::load(TiXmlElement* element)
     addAdventureEventFamily();
     if (element == nullptr)
         return false;
-    const char* id = xmlChildText(element, "id");
-    if (id == nullptr || *id == '\0') {
+    const XmlFieldReader reader(element);
+    std::string id;
+    if (reader.read("id", &id) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Adventure scene without an id, skipped");
         return false;
     }
     mId = id;
-    const XmlFieldReader reader(element);
     if (reader.read("layer", &mLayer) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Adventure scene without a layer, skipped, scene: " << mId);
         return false;
@@ -97,8 +96,8 @@ bool PAScene::load(TiXmlElement* element)
         for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement()) {
             // A repeated or missing id is refused before the item exists, so
             // no tag, listener or receiver is ever made for it.
-            const char* itemId = xmlChildText(e, "id");
-            if (itemId == nullptr || *itemId == '\0') {
+            std::string itemId;
+            if (XmlFieldReader(e).read("id", &itemId) != XmlFieldReader::Result::Read) {
                 QOR_LOG_ERROR("Item without an id, skipped, scene: " << mId);
                 continue;
             }
@@ -414,9 +413,13 @@ void PAScene::loadState(TiXmlElement* element)
     mEngineScene->setId(mResourceId.c_str());
     applyState(element);
     if (TiXmlElement* items = element->FirstChildElement("items"))
-        for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement())
-            if (PAItem* item = findItem(xmlChildText(e, "id"), false))
+        for (TiXmlElement* e = items->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement()) {
+            std::string id;
+            if (XmlFieldReader(e).read("id", &id) != XmlFieldReader::Result::Read)
+                continue;
+            if (PAItem* item = findItem(id.c_str(), false))
                 item->loadState(e);
+        }
 }
 
 void PAScene::applyState(TiXmlElement* element)

@@ -9,6 +9,7 @@
 #include "ThreadManager.h"
 #include "Viewport.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
@@ -161,20 +162,22 @@ void PASceneManager::loadSceneResources(TiXmlElement* root)
     if (root == nullptr)
         return;
     for (TiXmlElement* e = root->FirstChildElement("scene-resource"); e != nullptr; e = e->NextSiblingElement()) {
-        const char* resourceId = xmlChildText(e, "id");
-        if (resourceId == nullptr || *resourceId == '\0') {
+        const XmlFieldReader entry(e);
+        std::string resourceId;
+        if (entry.read("id", &resourceId) != XmlFieldReader::Result::Read) {
             QOR_LOG_ERROR("Scene resource entry without an id, skipped");
             continue;
         }
-        std::unique_ptr<XmlDocumentHandle> document = readXmlResource(resourceId);
+        std::unique_ptr<XmlDocumentHandle> document = readXmlResource(resourceId.c_str());
         TiXmlElement* definition = document != nullptr ? document->document->FirstChildElement("scene") : nullptr;
         if (definition == nullptr) {
             QOR_LOG_ERROR("Scene resource without a \"scene\" definition, skipped, resource: " << resourceId);
             continue;
         }
         // A repeated scene id is refused before its items exist.
-        const char* sceneId = xmlChildText(definition, "id");
-        if (sceneId != nullptr && mScenesById.count(sceneId) != 0) {
+        std::string sceneId;
+        if (XmlFieldReader(definition).read("id", &sceneId) == XmlFieldReader::Result::Read &&
+            mScenesById.count(sceneId) != 0) {
             QOR_LOG_ERROR("Scene defined twice, the first stays, scene: " << sceneId << ", resource: " << resourceId);
             continue;
         }
@@ -185,7 +188,7 @@ void PASceneManager::loadSceneResources(TiXmlElement* root)
         mScenesById.emplace(raw->getId(), std::move(scene));
         mScenesByLayer.emplace(raw->getLayer(), raw);
         bool preInit = false;
-        if (parseBool(xmlChildText(e, "preInit"), &preInit) && preInit)
+        if (entry.read("preInit", &preInit) == XmlFieldReader::Result::Read && preInit)
             mPreInitScenes.push_back(raw->getId());
     }
 }
@@ -196,11 +199,6 @@ bool PASceneManager::isPreInit(const std::string& id) const
         if (preInit == id)
             return true;
     return false;
-}
-
-bool PASceneManager::isOfRunningEdition(const PAScene& scene) const
-{
-    return scene.isExtendedEdition() == mExtendedEdition || PAScene::findExtendedEditionWord(scene.getType());
 }
 
 // ---- loading ---------------------------------------------------------------------------

@@ -3,10 +3,9 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -16,12 +15,12 @@ bool PAStep::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return false;
-    const char* id = xmlChildText(element, "id");
-    if (id == nullptr || std::sscanf(id, "%d", &mId) != 1) {
+    const XmlFieldReader reader(element);
+    if (reader.read("id", &mId) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Step without an id, skipped");
         return false;
     }
-    if (!parseBool(xmlChildText(element, "andLogic"), &mAndLogic)) {
+    if (reader.read("andLogic", &mAndLogic) != XmlFieldReader::Result::Read) {
         QOR_LOG_ERROR("Step without andLogic, skipped, id: " << mId);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "PARule.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -17,8 +18,8 @@ void RuleManager::load(TiXmlElement* root)
     if (root == nullptr)
         return;
     for (TiXmlElement* e = root->FirstChildElement("rule"); e != nullptr; e = e->NextSiblingElement()) {
-        const char* id = xmlChildText(e, "id");
-        if (id == nullptr || *id == '\0') {
+        std::string id;
+        if (XmlFieldReader(e).read("id", &id) != XmlFieldReader::Result::Read) {
             QOR_LOG_ERROR("Rule without an id, skipped");
             continue;
         }
@@ -70,10 +71,11 @@ void RuleManager::loadState(TiXmlElement* element)
     if (rules == nullptr)
         return;
     for (TiXmlElement* e = rules->FirstChildElement("rule"); e != nullptr; e = e->NextSiblingElement()) {
-        const char* id = xmlChildText(e, "id");
-        PARule* rule = id != nullptr ? findRule(id) : nullptr;
+        std::string id;
+        XmlFieldReader(e).read("id", &id);
+        PARule* rule = !id.empty() ? findRule(id) : nullptr;
         if (rule == nullptr) {
-            QOR_LOG_WARN("Saved rule names no rule, skipped, id: " << (id != nullptr ? id : ""));
+            QOR_LOG_WARN("Saved rule names no rule, skipped, id: " << id);
             continue;
         }
         rule->loadState(e);

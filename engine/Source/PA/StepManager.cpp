@@ -4,10 +4,9 @@
 #include "PAStep.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -84,9 +83,8 @@ void StepManager::loadState(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    const char* text = xmlChildText(element, "currentStep");
     std::int32_t id = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &id) != 1) {
+    if (XmlFieldReader(element).read("currentStep", &id) != XmlFieldReader::Result::Read) {
         QOR_LOG_WARN("Saved steps without a currentStep, current step kept");
         return;
     }

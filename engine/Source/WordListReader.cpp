@@ -1,0 +1,98 @@
+#include "WordListReader.h"
+
+#include "LogManager.h"
+#include "StringHelpers.h"
+
+#include <utility>
+
+namespace qor {
+
+WordListReader::WordListReader(const char* owner, const char* list, const char* usage)
+    : WordListReader(owner, splitString(list != nullptr ? list : "", ' '), usage)
+{
+}
+
+WordListReader::WordListReader(const char* owner, std::vector<std::string> words, const char* usage)
+    : mOwner(owner != nullptr ? owner : ""), mUsage(usage != nullptr ? usage : ""), mWords(std::move(words))
+{
+}
+
+bool WordListReader::fail(const std::string& what)
+{
+    if (!mFailed) {
+        std::string list;
+        for (std::size_t i = 0; i < mWords.size(); ++i)
+            list += (i == 0 ? "" : " ") + mWords[i];
+        QOR_LOG_COMPONENT("WordListReader");
+        QOR_LOG_ERROR(mOwner << " needs " << mUsage << ": " << what << ", list: \"" << list << "\"");
+    }
+    mFailed = true;
+    return false;
+}
+
+bool WordListReader::count(std::size_t wanted, bool orMore)
+{
+    if (mWords.size() == wanted || (orMore && mWords.size() > wanted))
+        return true;
+    return fail(std::string(orMore ? "at least " : "exactly ") + std::to_string(wanted) +
+                (wanted == 1 ? " word wanted, " : " words wanted, ") + std::to_string(mWords.size()) + " given");
+}
+
+bool WordListReader::exactly(std::size_t wanted) { return count(wanted, false); }
+
+bool WordListReader::atLeast(std::size_t wanted) { return count(wanted, true); }
+
+bool WordListReader::present(std::size_t index, std::size_t count)
+{
+    if (index + count <= mWords.size())
+        return true;
+    return fail("word " + std::to_string(index + count) + " missing");
+}
+
+bool WordListReader::bad(std::size_t index, const char* kind)
+{
+    return fail("word " + std::to_string(index + 1) + " \"" + mWords[index] + "\" is not " + kind);
+}
+
+bool WordListReader::read(std::size_t index, std::int32_t* value)
+{
+    return present(index, 1) && (parseInt(mWords[index].c_str(), value) || bad(index, "an integer"));
+}
+
+bool WordListReader::read(std::size_t index, std::uint32_t* value)
+{
+    return present(index, 1) && (parseUInt(mWords[index].c_str(), value) || bad(index, "an unsigned integer"));
+}
+
+bool WordListReader::read(std::size_t index, float* value)
+{
+    return present(index, 1) && (parseFloat(mWords[index].c_str(), value) || bad(index, "a number"));
+}
+
+bool WordListReader::read(std::size_t index, bool* value)
+{
+    return present(index, 1) && (parseBool(mWords[index].c_str(), value) || bad(index, "a flag"));
+}
+
+bool WordListReader::read(std::size_t index, std::string* value)
+{
+    if (!present(index, 1))
+        return false;
+    *value = mWords[index];
+    return true;
+}
+
+bool WordListReader::read(std::size_t index, Vector2* value)
+{
+    if (!present(index, 2))
+        return false;
+    Vector2 read = *value;
+    if (!parseFloat(mWords[index].c_str(), &read.x))
+        return bad(index, "a number");
+    if (!parseFloat(mWords[index + 1].c_str(), &read.y))
+        return bad(index + 1, "a number");
+    *value = read;
+    return true;
+}
+
+} // namespace qor
