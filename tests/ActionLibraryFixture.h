@@ -134,6 +134,7 @@ public:
         qor::gui::LinearProgressBar::registerSceneObjectType();
         qor::registerActionLibrary();
         qor::pa::setPAItemFinder(&findStandIn);
+        qor::setActionItemFinder([](const char* id) -> qor::ActionItem* { return findStandIn(id); });
     }
     void TearDown() override
     {

@@ -1,8 +1,8 @@
 // The action library: per-family traces (set-up, time steps, the target's
-// property after each), the save/restore round trip of all 52 element names,
-// and the mended faults (missing targets, deletion while other effects run,
-// unplayed sounds, clamping, the Bezier easing's bound, the thread wait's
-// saved form).
+// property after each), the save/restore round trip of all 52 element names
+// and the saved text of each, and the mended faults (missing targets,
+// deletion while other effects run, unplayed sounds, clamping, the Bezier
+// easing's bound, the thread wait's saved form).
 
 #include "ActionLibraryFixture.h"
 
@@ -674,14 +674,17 @@ std::vector<std::string> allNames()
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllElementNames, RoundTrip, ::testing::ValuesIn(allNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string n = info.param;
-                             for (char& ch : n)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return n;
-                         });
+// A test's name from its element name.
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string n = info.param;
+    for (char& ch : n)
+        if (ch == '-')
+            ch = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllElementNames, RoundTrip, ::testing::ValuesIn(allNames()), testName);
 
 TEST(RoundTripNames, EveryRegisteredNameHasASetupAndEveryNameIsRegistered)
 {
@@ -1002,6 +1005,194 @@ TEST_F(FaultTest, RotateAroundAFullTurnComesBackAndSizeLeavesStillAxes)
     qor::ActionManager::instance()->update(0.5f);
     EXPECT_FLOAT_EQ(hero()->getWidth(), 99.0f);
     EXPECT_FLOAT_EQ(hero()->getHeight(), 66.0f);
+}
+
+// The actions on items hold them as the action library's item interface; they
+// still answer for the item's own address, which deleting code passes.
+TEST_F(FaultTest, ItemActionsReferToTheItemItself)
+{
+    qor::pa::PAItem* item = &standInItem();
+    for (const char* name : {"action-enable-pa-item", "action-pa-rotate-to", "action-move-item"}) {
+        ActionNode* node = factory()->createByName(name);
+        namedSetups().at(name).setup(node, *this);
+        const auto* watch = dynamic_cast<const ActionTargetWatch*>(node);
+        ASSERT_NE(watch, nullptr) << name;
+        EXPECT_TRUE(watch->refersTo(static_cast<const void*>(item))) << name;
+        EXPECT_FALSE(watch->refersTo(static_cast<const void*>(hero()))) << name;
+        factory()->release(node);
+    }
+}
+
+// ---- saved forms --------------------------------------------------------------------
+
+// The text each element name saves, set up as in the round trip and saved
+// half way (a deferred node before it starts). Saved games hold these texts,
+// so they must not change when the classes behind the names do.
+const std::map<std::string, std::string>& savedForms()
+{
+    static const std::map<std::string, std::string> forms = {
+        {"action-add-object-to-scene", R"(<action-add-object-to-scene><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><object-scene-id>SCN_main</object-scene-id><object-id>ref</object-id><scene-id>SCN_extra</scene-id></action-add-object-to-scene>)"},
+        {"action-alpha", R"(<action-alpha><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-alpha>1.000</initial-alpha><target-alpha>-0.600</target-alpha><alpha>-0.600</alpha><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-alpha>)"},
+        {"action-alpha-to", R"(<action-alpha-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>EASEIN</interpolation><result>0.709 0.135</result><bezier-points><point>0.000 0.000</point><point>0.558 0.005</point><point>1.000 0.021</point><point>1.000 1.000</point></bezier-points><initial-alpha>1.000</initial-alpha><target-alpha>0.200</target-alpha><alpha>-0.800</alpha><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-alpha-to>)"},
+        {"action-blend-color-to", R"(<action-blend-color-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>BEZIER</interpolation><result>0.500 1.000</result><bezier-points><point>0.000 0.000</point><point>0.500 1.500</point><point>1.000 1.000</point></bezier-points><initial-red>1.000</initial-red><initial-green>1.000</initial-green><initial-blue>1.000</initial-blue><initial-alpha>1.000</initial-alpha><target-red>1.000</target-red><target-green>0.125</target-green><target-blue>0.251</target-blue><target-alpha>0.502</target-alpha><color-red>0.000</color-red><color-green>-0.875</color-green><color-blue>-0.749</color-blue><color-alpha>-0.498</color-alpha><duration>0.000</duration><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-blend-color-to>)"},
+        {"action-callback", R"(<action-callback><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><callbackId>trace</callbackId><parameters>ran</parameters></action-callback>)"},
+        {"action-change-layer", R"(<action-change-layer><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><layer>0</layer><object-scene-id>SCN_main</object-scene-id><object-id>ref</object-id></action-change-layer>)"},
+        {"action-delete-object", R"(<action-delete-object><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><object-scene-id>SCN_main</object-scene-id><object-id>ref</object-id></action-delete-object>)"},
+        {"action-delete-scene", R"(<action-delete-scene><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><scene-id>SCN_extra</scene-id></action-delete-scene>)"},
+        {"action-displace-texture", R"(<action-displace-texture><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-offset>0.000 0.000</initial-offset><offset>8.000 4.000</offset><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-displace-texture>)"},
+        {"action-enable", R"(<action-enable><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><enabled>0</enabled><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-enable>)"},
+        {"action-enable-mouse-cursor", R"(<action-enable-mouse-cursor><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><enabled>0</enabled></action-enable-mouse-cursor>)"},
+        {"action-enable-pa-item", R"(<action-enable-pa-item><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><enabled>0</enabled><pa-object-id>item1</pa-object-id></action-enable-pa-item>)"},
+        {"action-jitter", R"(<action-jitter><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><duration>1.000</duration><max-jitter>3.000 2.000</max-jitter><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-jitter>)"},
+        {"action-master-sound-volume", R"(<action-master-sound-volume><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><sound-type>2</sound-type><final-volume>0.400</final-volume><initial-volume>1.000</initial-volume><offset-volume>-0.600</offset-volume></action-master-sound-volume>)"},
+        {"action-move", R"(<action-move><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>EASEOUT</interpolation><result>0.294 0.839</result><bezier-points><point>0.000 0.000</point><point>0.097 0.931</point><point>0.353 0.973</point><point>1.000 1.000</point></bezier-points><initial-position>10.000 10.000</initial-position><last-position>93.900 -6.780</last-position><translation>100.000 -20.000</translation><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-move>)"},
+        {"action-move-item", R"(<action-move-item><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-position>10.000 10.000</initial-position><last-position>25.000 25.000</last-position><translation>30.000 30.000</translation><item-id>item1</item-id></action-move-item>)"},
+        {"action-move-mask", R"(<action-move-mask><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-position>0.000 0.000</initial-position><last-position>6.000 3.000</last-position><translation>12.000 6.000</translation><scene-mode>0</scene-mode><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-move-mask>)"},
+        {"action-move-path", R"(<action-move-path><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><last-position>40.000 20.000</last-position><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id><curve-type>BEZIER</curve-type><curve><num-segments>1</num-segments><segment-granularity>10</segment-granularity><length>92.352</length><normalize-progress>1</normalize-progress><points><point>0.000 0.000</point><point>40.000 0.000</point><point>40.000 40.000</point><point>80.000 40.000</point></points><segment-progress><progress>0.000</progress><progress>1.000</progress></segment-progress></curve></action-move-path>)"},
+        {"action-node", R"(<action-node><initialized>0</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left></action-node>)"},
+        {"action-pa-rotate-to", R"(<action-pa-rotate-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-rotation>0.000</initial-rotation><target-rotation>2.000</target-rotation><rotation>2.000</rotation><object-scene-id>item1</object-scene-id><object-id>item1</object-id></action-pa-rotate-to>)"},
+        {"action-particle-emitting", R"(<action-particle-emitting><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><emitting>1</emitting><object-scene-id>SCN_main</object-scene-id><object-id>sparks</object-id></action-particle-emitting>)"},
+        {"action-play-animation", R"(<action-play-animation><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><delay>1.000</delay><animation-id>once</animation-id><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-play-animation>)"},
+        {"action-play-sound", R"(<action-play-sound><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><sound-instance>SOUND</sound-instance></action-play-sound>)"},
+        {"action-progress-value", R"(<action-progress-value><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-progress>0.000</initial-progress><final-progress>3.000</final-progress><offset-progress>3.000</offset-progress><object-scene-id>SCN_main</object-scene-id><object-id>bar</object-id></action-progress-value>)"},
+        {"action-remove-object-from-scene", R"(<action-remove-object-from-scene><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><object-scene-id>SCN_main</object-scene-id><object-id>ref</object-id><scene-id>SCN_main</scene-id></action-remove-object-from-scene>)"},
+        {"action-rotate", R"(<action-rotate><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-rotation>0.000</initial-rotation><target-rotation>0.700</target-rotation><rotation>0.700</rotation><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-rotate>)"},
+        {"action-rotate-around", R"(<action-rotate-around><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><last-rotation>0.600</last-rotation><target-rotation>1.200</target-rotation><rotation>1.200</rotation><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id><ref-object-scene-id>SCN_main</ref-object-scene-id><ref-object-id>ref</ref-object-id></action-rotate-around>)"},
+        {"action-rotate-mask", R"(<action-rotate-mask><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>EASEINOUT</interpolation><result>0.500 0.500</result><bezier-points><point>0.000 0.000</point><point>0.800 0.000</point><point>0.200 1.000</point><point>1.000 1.000</point></bezier-points><initial-rotation>0.000</initial-rotation><target-rotation>1.500</target-rotation><rotation>1.500</rotation><scene-mode>0</scene-mode><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-rotate-mask>)"},
+        {"action-rotate-to", R"(<action-rotate-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>EASEMIDDLE</interpolation><result>0.500 0.500</result><bezier-points><point>0.000 0.000</point><point>0.200 1.000</point><point>0.800 0.000</point><point>1.000 1.000</point></bezier-points><initial-rotation>0.000</initial-rotation><target-rotation>-2.000</target-rotation><rotation>-2.000</rotation><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-rotate-to>)"},
+        {"action-scale", R"(<action-scale><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-scale>1.000 1.000</initial-scale><target-scale>0.500 1.000</target-scale><scale>0.500 1.000</scale><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-scale>)"},
+        {"action-scale-mask", R"(<action-scale-mask><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-scale>1.000 1.000</initial-scale><target-scale>2.000 3.000</target-scale><scale>1.000 2.000</scale><scene-mode>1</scene-mode><scene-id>SCN_extra</scene-id></action-scale-mask>)"},
+        {"action-scale-to", R"(<action-scale-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-scale>1.000 1.000</initial-scale><target-scale>3.000 0.500</target-scale><scale>2.000 -0.500</scale><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-scale-to>)"},
+        {"action-scene-alpha-to", R"(<action-scene-alpha-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-alpha>1.000</initial-alpha><target-alpha>0.300</target-alpha><alpha>-0.700</alpha><scene-id>SCN_extra</scene-id></action-scene-alpha-to>)"},
+        {"action-scene-visible", R"(<action-scene-visible><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><visible>0</visible><scene-id>SCN_extra</scene-id></action-scene-visible>)"},
+        {"action-set-frame", R"(<action-set-frame><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><delay>1.000</delay><frame>6</frame><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-set-frame>)"},
+        {"action-set-mask", R"(<action-set-mask><initialized>0</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><scene-mode>1</scene-mode><scene-id>SCN_extra</scene-id><texture-id>Grid</texture-id></action-set-mask>)"},
+        {"action-set-text", R"(<action-set-text><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><text>changed</text><literal>1</literal><object-scene-id>SCN_main</object-scene-id><object-id>label</object-id></action-set-text>)"},
+        {"action-size", R"(<action-size><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-size>16.000 16.000</initial-size><target-size>0.000 50.000</target-size><size>0.000 50.000</size><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-size>)"},
+        {"action-size-to", R"(<action-size-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-size>16.000 16.000</initial-size><target-size>64.000 32.000</target-size><size>48.000 16.000</size><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-size-to>)"},
+        {"action-sound-group-volume", R"(<action-sound-group-volume><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><sound-group>5</sound-group><start-volume>0.900</start-volume><final-volume>0.100</final-volume><initial-volume>0.900</initial-volume><offset-volume>-0.800</offset-volume></action-sound-group-volume>)"},
+        {"action-sound-volume", R"(<action-sound-volume><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><sound-instance>SOUND</sound-instance><final-volume>0.300</final-volume><initial-volume>0.800</initial-volume><offset-volume>-0.500</offset-volume></action-sound-volume>)"},
+        {"action-stop-sound", R"(<action-stop-sound><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><sound-instance>SOUND</sound-instance></action-stop-sound>)"},
+        {"action-stop-sound-group", R"(<action-stop-sound-group><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><sound-group>5</sound-group></action-stop-sound-group>)"},
+        {"action-text-scale", R"(<action-text-scale><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-scale>1.000 1.000</initial-scale><target-scale>1.000 0.000</target-scale><scale>1.000 0.000</scale><object-scene-id>SCN_main</object-scene-id><object-id>label</object-id></action-text-scale>)"},
+        {"action-text-scale-to", R"(<action-text-scale-to><initialized>1</initialized><done>0</done><elapsed-time>0.500</elapsed-time><delta-left>-1.000</delta-left><time-fraction>0.500</time-fraction><duration>1.000</duration><interpolation>LINEAR</interpolation><result>0.000 0.000</result><initial-scale>1.000 1.000</initial-scale><target-scale>3.000 2.000</target-scale><scale>2.000 1.000</scale><object-scene-id>SCN_main</object-scene-id><object-id>label</object-id></action-text-scale-to>)"},
+        {"action-visible", R"(<action-visible><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><visible>0</visible><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-visible>)"},
+        {"action-wait", R"(<action-wait><initialized>1</initialized><done>0</done><elapsed-time>0.000</elapsed-time><delta-left>0.250</delta-left><duration>1.000</duration></action-wait>)"},
+        {"action-wait-for-animation", R"(<action-wait-for-animation><initialized>1</initialized><done>0</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><animation-id>loop</animation-id><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id></action-wait-for-animation>)"},
+        {"action-wait-for-effect", R"(<action-wait-for-effect><initialized>1</initialized><done>0</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><effect-instance-id>fx</effect-instance-id></action-wait-for-effect>)"},
+        {"action-wait-for-sound", R"(<action-wait-for-sound><initialized>0</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><sound-id /><sound-instance>4294967295</sound-instance><sound-group>0</sound-group><max-wait-time>0.000</max-wait-time><duration>0.000</duration></action-wait-for-sound>)"},
+        {"action-wait-for-thread", R"(<action-wait-for-sound><initialized>1</initialized><done>1</done><elapsed-time>0.000</elapsed-time><delta-left>-1.000</delta-left><thread-id>-1</thread-id><max-wait-time>-1.000</max-wait-time><duration>0.250</duration></action-wait-for-sound>)"},
+        {"action-wait-random", R"(<action-wait><initialized>1</initialized><done>0</done><elapsed-time>0.000</elapsed-time><delta-left>0.250</delta-left><duration>0.953</duration><min-duration>0.800</min-duration><max-duration>1.200</max-duration></action-wait>)"},
+    };
+    return forms;
+}
+
+class SavedForm : public LibraryFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SavedForm, EveryElementNameSavesTheSameTextAndLoadsItBack)
+{
+    const std::string name = GetParam();
+    const NamedSetup& setup = namedSetups().at(name);
+    gFixtureSound = sound()->createInstanceByName("tone", 5);
+    sound()->setInstanceVolume(gFixtureSound, 0.8f);
+    ActionNode* node = factory()->createByName(name.c_str());
+    ASSERT_NE(node, nullptr) << name;
+    setup.setup(node, *this);
+    actiontest::GraphBuilder b;
+    const std::uint32_t id = b.add(node);
+    if (setup.deferred)
+        b.chain({b.wait(1.0f), id});
+    else
+        b.root(id);
+    qor::ActionManager::instance()->schedule(b.graph, "fx", 2, true);
+    actiontest::step(2, 0.25f);
+    TiXmlElement element("x");
+    node->saveState(&element);
+    // The sound's number depends on the tests run before: SOUND stands for it.
+    const std::string sound = "<sound-instance>" + std::to_string(gFixtureSound) + "<";
+    const auto withSound = [&](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string saved = withSound(print(element), sound, "<sound-instance>SOUND<");
+    const auto expected = savedForms().find(name);
+    ASSERT_NE(expected, savedForms().end()) << name << " saves " << saved;
+    EXPECT_EQ(saved, expected->second) << name;
+
+    // The fixture's text loads into a fresh node that saves it unchanged; the
+    // waits on a thread or a random time save as other classes, which load
+    // as those (the round trip checks them).
+    TiXmlDocument doc;
+    doc.Parse(withSound(expected->second, "<sound-instance>SOUND<", sound).c_str());
+    ASSERT_FALSE(doc.Error()) << name;
+    if (name != doc.RootElement()->Value())
+        return;
+    ActionNode* loaded = factory()->createByName(name.c_str());
+    ASSERT_NE(loaded, nullptr) << name;
+    ASSERT_TRUE(loaded->loadState(doc.RootElement())) << name;
+    TiXmlElement again("x");
+    loaded->saveState(&again);
+    EXPECT_EQ(withSound(print(again), sound, "<sound-instance>SOUND<"), expected->second) << name;
+    factory()->release(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllElementNames, SavedForm, ::testing::ValuesIn(allNames()), testName);
+
+TEST(SavedFormNames, TheTableCoversEveryElementName)
+{
+    EXPECT_EQ(savedForms().size(), namedSetups().size());
+}
+
+// A saved field that is there but cannot be read keeps the node's default
+// and is logged once, naming the element, the value and the file; an absent
+// field is silent.
+TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
+{
+    struct Case {
+        const char* xml;
+        const char* logged;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<action-visible><visible>maybe</visible><object-scene-id>SCN_main</object-scene-id>"
+         "<object-id>hero</object-id></action-visible>",
+         "element: action-visible/visible, value: \"maybe\", file: saved.xml", "<visible>0</visible>"},
+        {"<action-rotate-to><target-rotation>left</target-rotation><object-scene-id>SCN_main</object-scene-id>"
+         "<object-id>hero</object-id></action-rotate-to>",
+         "element: action-rotate-to/target-rotation, value: \"left\", file: saved.xml",
+         "<target-rotation>0.000</target-rotation>"},
+        {"<action-stop-sound-group><sound-group>some</sound-group></action-stop-sound-group>",
+         "element: action-stop-sound-group/sound-group, value: \"some\", file: saved.xml",
+         "<sound-group>0</sound-group>"},
+        {"<action-move-item><translation>3</translation><item-id>item1</item-id></action-move-item>",
+         "element: action-move-item/translation, value: \"3\", file: saved.xml",
+         "<translation>0.000 0.000</translation>"},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument doc("saved.xml");
+        doc.Parse(c.xml);
+        ActionNode* node = factory()->createByName(doc.RootElement()->Value());
+        ASSERT_NE(node, nullptr) << c.xml;
+        const int before = countLogged("Unreadable");
+        ASSERT_TRUE(node->loadState(doc.RootElement())) << c.xml;
+        EXPECT_EQ(countLogged(c.logged), 1) << c.xml;
+        EXPECT_EQ(countLogged("Unreadable"), before + 1) << c.xml;
+        TiXmlElement saved("x");
+        node->saveState(&saved);
+        EXPECT_NE(print(saved).find(c.kept), std::string::npos) << print(saved);
+        factory()->release(node);
+    }
+
+    // Absent fields: nothing to say.
+    TiXmlDocument doc("saved.xml");
+    doc.Parse("<action-visible><object-scene-id>SCN_main</object-scene-id><object-id>hero</object-id>"
+              "</action-visible>");
+    ActionNode* node = factory()->createByName("action-visible");
+    const int before = countLogged("Unreadable");
+    ASSERT_TRUE(node->loadState(doc.RootElement()));
+    EXPECT_EQ(countLogged("Unreadable"), before);
+    factory()->release(node);
 }
 
 } // namespace

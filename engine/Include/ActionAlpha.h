@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ActionAlphaTo.h"
+#include "TweenAction.h"
 
 namespace qor {
 
-// Fades an object's alpha by an amount in -1..1 (negative fades out).
-class ActionAlpha : public ActionAlphaTo {
+class GraphicObject;
+
+// Fades an object's alpha by an amount in -1..1 (negative fades out); every
+// written value is clamped to 0..1.
+class ActionAlpha : public TweenAction<ObjectTarget<GraphicObject>> {
     QOR_ACTION(ActionAlpha)
 public:
-    ActionAlpha() = default;
-
-    void start() override;
-    void saveState(TiXmlElement* element) const override;
+    ActionAlpha();
 };
 
 } // namespace qor

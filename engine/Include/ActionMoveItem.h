@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ActionTargetWatch.h"
+#include "ActionTargets.h"
 #include "InterpolatableAction.h"
 
 namespace qor {
 
-namespace pa {
-class PAItem;
-}
+class ActionItem;
 
 // Moves an adventure item by a translation through the item's own setter,
 // which marks it for saving and fires its position event; shifts by
@@ -22,12 +21,15 @@ public:
     float update(float dt, bool force) override;
     bool loadState(const TiXmlElement* element) override;
     void saveState(TiXmlElement* element) const override;
-    virtual void setup(pa::PAItem* item, float x, float y, float duration, std::uint32_t interpolation,
+    virtual void setup(ActionItem* item, float x, float y, float duration, std::uint32_t interpolation,
                        const Vector2* points, std::uint32_t count);
-    bool refersTo(const void* target) const override { return target == mItem; }
+    bool refersTo(const void* target) const override
+    {
+        return mItem != nullptr && target == ItemTarget::address(mItem);
+    }
 
 private:
-    pa::PAItem* mItem = nullptr;
+    ActionItem* mItem = nullptr;
     Vector2 mInitialPosition;
     Vector2 mLastPosition;
     Vector2 mTranslation;

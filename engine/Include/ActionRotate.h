@@ -1,17 +1,16 @@
 #pragma once
 
-#include "ActionRotateTo.h"
+#include "TweenAction.h"
 
 namespace qor {
 
+class GraphicObject;
+
 // Turns an object by an amount: from its rotation at start to start + amount.
-class ActionRotate : public ActionRotateTo {
+class ActionRotate : public TweenAction<ObjectTarget<GraphicObject>> {
     QOR_ACTION(ActionRotate)
 public:
-    ActionRotate() = default;
-
-    void start() override;
-    void saveState(TiXmlElement* element) const override;
+    ActionRotate();
 };
 
 } // namespace qor

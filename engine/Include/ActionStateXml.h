@@ -20,13 +20,15 @@ const TiXmlElement* findStateChild(const TiXmlElement* parent, const char* name)
 // The text of that child when its first node is text, else null.
 const char* readStateText(const TiXmlElement* parent, const char* name);
 
-// Each reads the named child and returns true when it is there and holds a
-// value of the form; otherwise the output is left as it was.
-bool readStateFloat(const TiXmlElement* parent, const char* name, float* value);        // "%f"
-bool readStateFloatPair(const TiXmlElement* parent, const char* name, float* x, float* y); // "%f%f"
-bool readStateInt(const TiXmlElement* parent, const char* name, std::int32_t* value);   // "%d"
-bool readStateUInt(const TiXmlElement* parent, const char* name, std::uint32_t* value); // "%u"
-bool readStateBool(const TiXmlElement* parent, const char* name, bool* value);           // parseBool
+// Each reads the named child through XmlFieldReader and returns true when it
+// is there and holds a value of the form; otherwise the output is left as it
+// was. A value that is there but cannot be read is logged once (element,
+// value, file); an absent one is not.
+bool readStateFloat(const TiXmlElement* parent, const char* name, float* value);
+bool readStateFloatPair(const TiXmlElement* parent, const char* name, float* x, float* y); // a Vector2
+bool readStateInt(const TiXmlElement* parent, const char* name, std::int32_t* value);
+bool readStateUInt(const TiXmlElement* parent, const char* name, std::uint32_t* value);
+bool readStateBool(const TiXmlElement* parent, const char* name, bool* value);
 bool readStateString(const TiXmlElement* parent, const char* name, std::string* value);
 
 } // namespace qor

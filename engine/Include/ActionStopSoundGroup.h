@@ -1,25 +1,14 @@
 #pragma once
 
-#include "ActionNode.h"
-
-#include <cstdint>
+#include "SoundStopAction.h"
 
 namespace qor {
 
 // Stops every instance of a sound group in its update.
-class ActionStopSoundGroup : public ActionNode {
+class ActionStopSoundGroup : public SoundStopAction<std::uint32_t> {
     QOR_ACTION(ActionStopSoundGroup)
 public:
-    ActionStopSoundGroup() = default;
-
-    void reset() override;
-    float update(float dt, bool force) override;
-    bool loadState(const TiXmlElement* element) override;
-    void saveState(TiXmlElement* element) const override;
-    virtual void setup(std::uint32_t soundGroup);
-
-private:
-    std::uint32_t mSoundGroup = 0;
+    ActionStopSoundGroup();
 };
 
 } // namespace qor

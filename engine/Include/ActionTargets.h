@@ -4,6 +4,7 @@ class TiXmlElement;
 
 namespace qor {
 
+class ActionItem;
 class GraphicObject;
 class Scene;
 
@@ -32,5 +33,54 @@ T* targetAs(GraphicObject* object)
 {
     return dynamic_cast<T*>(object);
 }
+
+// The kinds of target of the action families (FlagAction, TweenAction): how
+// one is named, compared, saved and found again, and the keys a warning
+// names when it is not found. Defined in ActionTargets.cpp for the classes
+// the families use.
+
+// An object of class T in a scene, under "object-scene-id" and "object-id".
+template <class T>
+struct ObjectTarget {
+    using Type = T;
+    static constexpr const char* kSceneKey = "object-scene-id";
+    static constexpr const char* kIdKey = "object-id";
+    static const char* id(const T* target);
+    // As ActionTargetWatch compares it: the object's address.
+    static const void* address(const T* target);
+    static void save(TiXmlElement* element, const T* target);
+    static T* find(const TiXmlElement* element);
+};
+
+// A scene, under "scene-id".
+struct SceneTarget {
+    using Type = Scene;
+    static constexpr const char* kSceneKey = nullptr;
+    static constexpr const char* kIdKey = "scene-id";
+    static const char* id(const Scene* target);
+    static const void* address(const Scene* target) { return target; }
+    static void save(TiXmlElement* element, const Scene* target) { saveSceneTarget(element, target); }
+    static Scene* find(const TiXmlElement* element) { return findSceneTarget(element); }
+};
+
+// An adventure item by its id under "pa-object-id".
+struct ItemTarget {
+    using Type = ActionItem;
+    static constexpr const char* kSceneKey = nullptr;
+    static constexpr const char* kIdKey = "pa-object-id";
+    static const char* id(const ActionItem* target);
+    // The item's own address, whichever of its classes holds it.
+    static const void* address(const ActionItem* target);
+    static void save(TiXmlElement* element, const ActionItem* target);
+    static ActionItem* find(const TiXmlElement* element);
+};
+
+// An adventure item saved under the object keys, its id in both; found again
+// by "object-id".
+struct ItemAsObjectTarget : ItemTarget {
+    static constexpr const char* kIdKey = "object-id";
+    static void save(TiXmlElement* element, const ActionItem* target);
+    static ActionItem* find(const TiXmlElement* element);
+};
 
 } // namespace qor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionItem.h"
 #include "EventReceiver.h"
 #include "EventRouter.h"
 #include "ItemCollaborators.h"
@@ -34,7 +35,7 @@ class PAScene;
 // The object is found when the item binds. Setters called before that keep
 // their value and hand it to the object on binding, so nothing is lost and
 // nothing null is touched.
-class PAItem : public EventRouter, public EventReceiver {
+class PAItem : public EventRouter, public EventReceiver, public ActionItem {
 public:
     explicit PAItem(const ItemCollaborators& collaborators = {});
     ~PAItem() override;

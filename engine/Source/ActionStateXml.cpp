@@ -37,8 +37,8 @@ const char* readStateText(const TiXmlElement* parent, const char* name)
     return first->Value();
 }
 
-// Numbers and flags through the field reader, which logs a value that is
-// there but cannot be read.
+// A field that is there but cannot be read is logged by the field reader and
+// reported here as not read, like an absent one.
 template <class T>
 bool readStateField(const TiXmlElement* parent, const char* name, T* value)
 {

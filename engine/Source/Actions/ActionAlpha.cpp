@@ -2,25 +2,25 @@
 
 #include "GraphicObject.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 
 namespace qor {
+namespace {
 
-void ActionAlpha::start()
-{
-    InterpolatableAction::start();
-    mTargetAlpha = std::clamp(mTargetAlpha, -1.0f, 1.0f);
-    if (mObject != nullptr)
-        mInitialAlpha = mObject->getAlpha();
-    mAlpha = mTargetAlpha;
-}
+constexpr ActionAlpha::Spec kSpec = {
+    .name = ActionAlpha::sTypeName,
+    .element = "action-alpha",
+    .what = "object",
+    .reportsTarget = true,
+    .relative = true,
+    .fields = {"initial-alpha", "target-alpha", "alpha"},
+    .get = [](const GraphicObject& object) { return object.getAlpha(); },
+    .set = [](GraphicObject& object, float value) { object.setAlpha(std::clamp(value, 0.0f, 1.0f)); },
+    .limit = [](float value) { return std::clamp(value, -1.0f, 1.0f); },
+};
 
-void ActionAlpha::saveState(TiXmlElement* element) const
-{
-    ActionAlphaTo::saveState(element);
-    element->SetValue("action-alpha");
-}
+} // namespace
+
+ActionAlpha::ActionAlpha() : TweenAction(kSpec) {}
 
 } // namespace qor

@@ -1,68 +1,27 @@
 #include "ActionMasterSoundVolume.h"
 
-#include "ActionStateXml.h"
-#include "SoundManager.h"
-#include "StringHelpers.h"
-
-#include <tinyxml.h>
-
 namespace qor {
+namespace {
 
-void ActionMasterSoundVolume::reset()
-{
-    InterpolatableAction::reset();
-    mSoundType = -1;
-    mFinalVolume = mInitialVolume = mOffsetVolume = 0.0f;
-}
+constexpr ActionMasterSoundVolume::Spec kSpec = {
+    .element = "action-master-sound-volume",
+    .field = "sound-type",
+    .none = -1,
+    .startField = nullptr,
+    .reaches = [](const SoundManager&, std::int32_t key) { return key >= 0 && key <= 2; },
+    .endsWithoutTarget = false,
+    .get = [](const SoundManager& sound, std::int32_t key) { return sound.getTypeVolume(key); },
+    .set = [](SoundManager& sound, std::int32_t key, float volume) { sound.setTypeVolume(key, volume); },
+};
+
+} // namespace
+
+ActionMasterSoundVolume::ActionMasterSoundVolume() : SoundVolumeAction(kSpec) {}
 
 void ActionMasterSoundVolume::setup(std::int32_t soundType, float finalVolume, float duration,
                                     std::uint32_t interpolation, const Vector2* points, std::uint32_t count)
 {
-    setInterpolation(duration, interpolation, points, count);
-    mSoundType = soundType;
-    mFinalVolume = finalVolume;
-}
-
-bool ActionMasterSoundVolume::knownType() const
-{
-    return mSoundType >= 0 && mSoundType <= 2 && SoundManager::instance() != nullptr;
-}
-
-void ActionMasterSoundVolume::start()
-{
-    InterpolatableAction::start();
-    if (knownType())
-        mInitialVolume = SoundManager::instance()->getTypeVolume(mSoundType);
-    mOffsetVolume = mFinalVolume - mInitialVolume;
-}
-
-float ActionMasterSoundVolume::update(float dt, bool force)
-{
-    const float used = InterpolatableAction::update(dt, force);
-    if (knownType())
-        SoundManager::instance()->setTypeVolume(mSoundType, mInitialVolume + ease(mOffsetVolume));
-    return used;
-}
-
-bool ActionMasterSoundVolume::loadState(const TiXmlElement* element)
-{
-    if (!InterpolatableAction::loadState(element))
-        return false;
-    readStateInt(element, "sound-type", &mSoundType);
-    readStateFloat(element, "final-volume", &mFinalVolume);
-    readStateFloat(element, "initial-volume", &mInitialVolume);
-    readStateFloat(element, "offset-volume", &mOffsetVolume);
-    return true;
-}
-
-void ActionMasterSoundVolume::saveState(TiXmlElement* element) const
-{
-    InterpolatableAction::saveState(element);
-    element->SetValue("action-master-sound-volume");
-    appendStateText(element, "sound-type", formatInt(mSoundType));
-    appendStateText(element, "final-volume", formatFloat(mFinalVolume));
-    appendStateText(element, "initial-volume", formatFloat(mInitialVolume));
-    appendStateText(element, "offset-volume", formatFloat(mOffsetVolume));
+    bind(soundType, 0.0f, finalVolume, duration, interpolation, points, count);
 }
 
 } // namespace qor

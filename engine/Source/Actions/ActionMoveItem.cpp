@@ -1,8 +1,8 @@
 #include "ActionMoveItem.h"
 
+#include "ActionItem.h"
 #include "ActionStateXml.h"
 #include "GraphicObject.h"
-#include "PAItem.h"
 #include "StringHelpers.h"
 
 #include <tinyxml.h>
@@ -17,7 +17,7 @@ void ActionMoveItem::reset()
     mInitialPosition = mLastPosition = mTranslation = Vector2();
 }
 
-void ActionMoveItem::setup(pa::PAItem* item, float x, float y, float duration, std::uint32_t interpolation,
+void ActionMoveItem::setup(ActionItem* item, float x, float y, float duration, std::uint32_t interpolation,
                            const Vector2* points, std::uint32_t count)
 {
     setInterpolation(duration, interpolation, points, count);
@@ -55,7 +55,7 @@ bool ActionMoveItem::loadState(const TiXmlElement* element)
     readStateFloatPair(element, "initial-position", &mInitialPosition.x, &mInitialPosition.y);
     readStateFloatPair(element, "last-position", &mLastPosition.x, &mLastPosition.y);
     readStateFloatPair(element, "translation", &mTranslation.x, &mTranslation.y);
-    mItem = pa::findPAItem(readStateText(element, "item-id"));
+    mItem = findActionItem(readStateText(element, "item-id"));
     if (mItem == nullptr)
         warnNotFound("ActionMoveItem", element, nullptr, "item-id");
     return true;

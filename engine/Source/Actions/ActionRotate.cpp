@@ -2,22 +2,23 @@
 
 #include "GraphicObject.h"
 
-#include <tinyxml.h>
-
 namespace qor {
+namespace {
 
-void ActionRotate::start()
-{
-    InterpolatableAction::start();
-    if (mObject != nullptr)
-        mInitialRotation = mObject->getRotation();
-    mRotation = mTargetRotation;
-}
+constexpr ActionRotate::Spec kSpec = {
+    .name = ActionRotate::sTypeName,
+    .element = "action-rotate",
+    .what = "object",
+    .reportsTarget = true,
+    .relative = true,
+    .fields = {"initial-rotation", "target-rotation", "rotation"},
+    .get = [](const GraphicObject& object) { return object.getRotation(); },
+    .set = [](GraphicObject& object, float value) { object.setRotation(value); },
+    .limit = nullptr,
+};
 
-void ActionRotate::saveState(TiXmlElement* element) const
-{
-    ActionRotateTo::saveState(element);
-    element->SetValue("action-rotate");
-}
+} // namespace
+
+ActionRotate::ActionRotate() : TweenAction(kSpec) {}
 
 } // namespace qor

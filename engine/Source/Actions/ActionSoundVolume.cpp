@@ -1,67 +1,27 @@
 #include "ActionSoundVolume.h"
 
-#include "ActionStateXml.h"
-#include "SoundManager.h"
-#include "StringHelpers.h"
-
-#include <tinyxml.h>
-
 namespace qor {
+namespace {
 
-void ActionSoundVolume::reset()
-{
-    InterpolatableAction::reset();
-    mSoundInstance = 0xFFFFFFFFu;
-    mFinalVolume = mInitialVolume = mOffsetVolume = 0.0f;
-}
+constexpr ActionSoundVolume::Spec kSpec = {
+    .element = "action-sound-volume",
+    .field = "sound-instance",
+    .none = 0xFFFFFFFFu,
+    .startField = nullptr,
+    .reaches = [](const SoundManager& sound, std::uint32_t key) { return sound.hasInstance(key); },
+    .endsWithoutTarget = true,
+    .get = [](const SoundManager& sound, std::uint32_t key) { return sound.getInstanceVolume(key); },
+    .set = [](SoundManager& sound, std::uint32_t key, float volume) { sound.setInstanceVolume(key, volume); },
+};
+
+} // namespace
+
+ActionSoundVolume::ActionSoundVolume() : SoundVolumeAction(kSpec) {}
 
 void ActionSoundVolume::setup(std::uint32_t soundInstance, float finalVolume, float duration,
                               std::uint32_t interpolation, const Vector2* points, std::uint32_t count)
 {
-    setInterpolation(duration, interpolation, points, count);
-    mSoundInstance = soundInstance;
-    mFinalVolume = finalVolume;
-}
-
-void ActionSoundVolume::start()
-{
-    InterpolatableAction::start();
-    SoundManager* sound = SoundManager::instance();
-    if (sound == nullptr || !sound->hasInstance(mSoundInstance)) {
-        finish(true);
-        return;
-    }
-    mInitialVolume = sound->getInstanceVolume(mSoundInstance);
-    mOffsetVolume = mFinalVolume - mInitialVolume;
-}
-
-float ActionSoundVolume::update(float dt, bool force)
-{
-    const float used = InterpolatableAction::update(dt, force);
-    if (SoundManager* sound = SoundManager::instance())
-        sound->setInstanceVolume(mSoundInstance, mInitialVolume + ease(mOffsetVolume));
-    return used;
-}
-
-bool ActionSoundVolume::loadState(const TiXmlElement* element)
-{
-    if (!InterpolatableAction::loadState(element))
-        return false;
-    readStateUInt(element, "sound-instance", &mSoundInstance);
-    readStateFloat(element, "final-volume", &mFinalVolume);
-    readStateFloat(element, "initial-volume", &mInitialVolume);
-    readStateFloat(element, "offset-volume", &mOffsetVolume);
-    return true;
-}
-
-void ActionSoundVolume::saveState(TiXmlElement* element) const
-{
-    InterpolatableAction::saveState(element);
-    element->SetValue("action-sound-volume");
-    appendStateText(element, "sound-instance", formatUInt(mSoundInstance));
-    appendStateText(element, "final-volume", formatFloat(mFinalVolume));
-    appendStateText(element, "initial-volume", formatFloat(mInitialVolume));
-    appendStateText(element, "offset-volume", formatFloat(mOffsetVolume));
+    bind(soundInstance, 0.0f, finalVolume, duration, interpolation, points, count);
 }
 
 } // namespace qor

@@ -1,5 +1,6 @@
 #include "PAManager.h"
 
+#include "ActionItem.h"
 #include "AdventureEvents.h"
 #include "Camera.h"
 #include "GameActionManager.h"
@@ -143,6 +144,8 @@ void PAManager::init()
 void PAManager::createSubManagers()
 {
     addAdventureEventFamily();
+    // Restored effects find their items through the action library's seam.
+    setActionItemFinder([](const char* id) -> ActionItem* { return findPAItem(id); });
     mFrameManager = std::make_unique<PAFrameManager>();
     mGameActionManager = std::make_unique<GameActionManager>();
     mGameEventManager = std::make_unique<GameEventManager>();
