@@ -37,7 +37,7 @@ double microsecondsPerFrame(int count, bool partly)
     }
     files.text["CFG_game_rules"] = rules + "</rules>";
     PAManager* manager = startAdventure(files);
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     RuleManager* ruleManager = manager->getRuleManager();
     if (partly)
         for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 // the main thread keeps updating, drawing and taking input.
 
 #include "AdventureFixture.h"
+#include "AdventureSource.h"
 #include "ClickEvent.h"
 #include "CursorEnterEvent.h"
 #include "EnabledPropertyChangedEvent.h"
@@ -20,6 +21,7 @@
 #include "LayerPropertyChangedEvent.h"
 #include "MouseEnterEvent.h"
 #include "LockedPropertyChangedEvent.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
@@ -52,11 +54,20 @@ using namespace qor::pa;
 
 namespace {
 
-// Hears events on a router and keeps what it heard, in order.
+// Hears events on a router and keeps what it heard, and who fired it, in
+// order.
 struct Heard : GameEventReceiver {
     std::vector<std::string> lines;
+    std::vector<std::string> sources;
     bool handle(const Event* event) override
     {
+        const AdventureSource* source = AdventureSource::of(event);
+        if (source != nullptr && source->getItem() != nullptr)
+            sources.push_back("item " + source->getItem()->getIdString());
+        else if (source != nullptr && source->getScene() != nullptr)
+            sources.push_back("scene " + source->getScene()->getId());
+        else
+            sources.push_back("none");
         std::string line = std::to_string(event->getType());
         if (const auto* i = dynamic_cast<const IntEvent*>(event))
             line = "int " + std::to_string(i->mValue);
@@ -65,7 +76,7 @@ struct Heard : GameEventReceiver {
         else if (const auto* r = dynamic_cast<const RotationChangedEvent*>(event))
             line = "rotation " + std::to_string(r->mAngle);
         else if (dynamic_cast<const EnterSceneEvent*>(event) != nullptr)
-            line = "enter " + *static_cast<const std::string*>(event->mSender);
+            line = "enter";
         else if (const auto* c = dynamic_cast<const ClickEvent*>(event))
             line = "click " + std::to_string(c->mButton);
         lines.push_back(line);
@@ -195,7 +206,7 @@ TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
     PASceneManager* scenes = manager->getSceneManager();
     PAItem* lamp = scenes->findItem("lamp", false);
     PAItem* clock = scenes->findItem("clock", false);
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     PASavingManager* saving = PASavingManager::instance();
 
     struct Case {
@@ -240,6 +251,7 @@ TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
         c.change();
         ASSERT_FALSE(heard.lines.empty()) << c.name;
         EXPECT_EQ(heard.lines.back(), c.heard) << c.name;
+        EXPECT_EQ(heard.sources.back(), "item " + c.item->getIdString()) << c.name;
         EXPECT_EQ(saving->changedItems().count(c.item->getIdString()), 1u) << c.name;
         c.item->removeListener(c.type, &heard);
     }
@@ -251,7 +263,7 @@ TEST_F(AdventureTest, EverySetterMarksTheItemAndFiresItsEventWithThePayload)
     saving->clearChangedItems();
     lamp->setUserData("u");
     EXPECT_EQ(saving->changedItems().count("lamp"), 1u);
-    manager->mSaveStateEnabled = false;
+    manager->setSaveStateEnabled(false);
     saving->clearChangedItems();
     lamp->setState(1);
     EXPECT_TRUE(saving->changedItems().empty());
@@ -290,7 +302,7 @@ TEST_F(AdventureTest, SettersBeforeBindingAreKeptAndReachTheObject)
 TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
 {
     PAManager* manager = start();
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     PAItem* coin = manager->getSceneManager()->findItem("coin", false);
     ASSERT_EQ(coin->peekGraphicObject(), nullptr);
     struct Case {
@@ -502,14 +514,18 @@ TEST_F(AdventureTest, ClickKeysMatchByLockedInInventoryAndButtonNotByState)
     lamp->fireClickEvent(0, false);
     EXPECT_EQ(lockedOnly.lines.size(), 1u);
 
-    // A released event comes back from its pool, reset.
+    EXPECT_EQ(left.sources, (std::vector<std::string>{"item lamp"}));
+
+    // A released event comes back from its pool, reset, its source too.
     EventFactory* factory = EventFactory::instance();
     auto* first = factory->create<ClickEvent>();
     first->mButton = 2;
+    first->setSource(lamp);
     factory->release(first);
     auto* again = factory->create<ClickEvent>();
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->mButton, 0);
+    EXPECT_EQ(again->getItem(), nullptr);
     factory->release(again);
 
     // Equal x compares by y.
@@ -536,6 +552,7 @@ TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenL
     platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 110, 110);
     input->update(0.016f);
     EXPECT_EQ(heard.lines, (std::vector<std::string>{"click 1"}));
+    EXPECT_EQ(heard.sources, (std::vector<std::string>{"item lamp"}));
     lamp->setEnabled(false); // a disabled item ignores presses
     platform.push(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 110, 110);
     input->update(0.016f);
@@ -561,14 +578,18 @@ TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenL
 TEST_F(AdventureTest, RequestsLiveOneFrame)
 {
     PAManager* manager = start();
-    manager->mSaveRequested = manager->mLoadRequested = manager->mMemorySlot = true;
-    manager->mReleaseHeldItemRequested = manager->mKeepHeldItem = true;
+    PAInventory* inventory = manager->getInventory();
+    manager->requestSave("a.sav");
+    manager->requestLoad("");
+    inventory->requestHeldItemRelease();
+    inventory->setHeldItemUsed(true);
+    inventory->keepHeldItem();
+    EXPECT_TRUE(manager->hasPendingRequests());
     manager->update(0.016f);
-    EXPECT_FALSE(manager->mSaveRequested);
-    EXPECT_FALSE(manager->mLoadRequested);
-    EXPECT_FALSE(manager->mMemorySlot);
-    EXPECT_FALSE(manager->mReleaseHeldItemRequested);
-    EXPECT_FALSE(manager->mKeepHeldItem);
+    EXPECT_FALSE(manager->hasPendingRequests());
+    EXPECT_FALSE(manager->isSaveRequested());
+    EXPECT_FALSE(manager->isLoadRequested());
+    EXPECT_FALSE(inventory->hasHeldItemRequests());
 
     // Without debug commands every key on the game scene does nothing; with
     // them, Ctrl+I toggles the ids.
@@ -576,11 +597,11 @@ TEST_F(AdventureTest, RequestsLiveOneFrame)
     platform.held.insert(0x11);
     platform.push(PlatformInputEvent::KeyDown, 'I');
     input->update(0.016f);
-    EXPECT_FALSE(manager->mShowDebugIds);
+    EXPECT_FALSE(manager->isShowingDebugIds());
     manager->setDebugCommandsEnabled(true);
     platform.push(PlatformInputEvent::KeyDown, 'I');
     input->update(0.016f);
-    EXPECT_TRUE(manager->mShowDebugIds);
+    EXPECT_TRUE(manager->isShowingDebugIds());
     platform.held.clear();
 }
 
@@ -644,7 +665,8 @@ TEST_F(AdventureTest, ScenesFireEnterThenVisibilityAndHidingOnlyVisibility)
     hall->setVisible(true);
     hall->setVisible(false);
     hall->setVisible(false);
-    EXPECT_EQ(heard.lines, (std::vector<std::string>{"enter hall", "int 1", "int 0", "int 0"}));
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"enter", "int 1", "int 0", "int 0"}));
+    EXPECT_EQ(heard.sources, std::vector<std::string>(4, "scene hall"));
     hall->setEnabled(true);
     EXPECT_TRUE(hall->peekEngineScene()->isReceiving());
     hall->setEnabled(false);

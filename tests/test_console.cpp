@@ -243,10 +243,10 @@ TEST_F(ConsoleTest, EveryCommandAnswersGoodAndBadArgumentsWithItsText)
     EXPECT_FALSE(scenes->findItem("lamp", false)->mEnabled);
     EXPECT_FALSE(scenes->findItem("chest", false)->mEnabled);
     EXPECT_EQ(gCallbackParameter, "two words");
-    EXPECT_TRUE(PAManager::instance()->mLoadRequested);
-    EXPECT_EQ(PAManager::instance()->mLoadFileName, "slot1.sav");
-    EXPECT_TRUE(PAManager::instance()->mSaveRequested);
-    EXPECT_EQ(PAManager::instance()->mSaveFileName, "");
+    EXPECT_TRUE(PAManager::instance()->isLoadRequested());
+    EXPECT_EQ(PAManager::instance()->getLoadFileName(), "slot1.sav");
+    EXPECT_TRUE(PAManager::instance()->isSaveRequested());
+    EXPECT_EQ(PAManager::instance()->getSaveFileName(), "");
     EXPECT_EQ(platform.updateMultiplier, 3);
     EXPECT_TRUE(ConsoleManager::instance()->isPicking());
     EXPECT_TRUE(ConsoleManager::instance()->getForceAlphaPicking());

@@ -746,7 +746,7 @@ TEST_F(HintTest, EngineCallbacksParseTheirParameters)
     } saves[] = {{"1", true}, {"true", false}, {"1 0", true}, {"", false}};
     for (const auto& c : saves) {
         call("ActionSetEnableSaveState", c.parameter);
-        EXPECT_EQ(manager->mSaveStateEnabled, c.saveState) << c.parameter;
+        EXPECT_EQ(manager->isSaveStateEnabled(), c.saveState) << c.parameter;
     }
     call("ActionSetEnablePASavingManager", "1");
     EXPECT_TRUE(manager->getSavingManager()->isSavingEnabled());

@@ -69,7 +69,7 @@ protected:
 TEST_F(ItemActionTest, CopyingXFromTheInheritedItemKeepsYAndQueuesBothItems)
 {
     item("key")->setPosition(500, 250);
-    manager->mSaveStateEnabled = true;
+    manager->setSaveStateEnabled(true);
     PASavingManager::instance()->clearChangedItems();
     run("<copyItemProperty><destinationItemId>key</destinationItemId><x>1</x></copyItemProperty>", "lamp");
     const GraphicObject* key = item("key")->peekGraphicObject();
@@ -78,7 +78,7 @@ TEST_F(ItemActionTest, CopyingXFromTheInheritedItemKeepsYAndQueuesBothItems)
     const std::set<std::string> changed = PASavingManager::instance()->changedItems();
     EXPECT_EQ(changed.count("lamp"), 1u);
     EXPECT_EQ(changed.count("key"), 1u);
-    manager->mSaveStateEnabled = false;
+    manager->setSaveStateEnabled(false);
 }
 
 TEST_F(ItemActionTest, CopyingTheFlaggedPropertiesLeavesTheOthers)

@@ -8,6 +8,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PARule.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
 #include "RuleManager.h"
 #include "ScenePlatform.h"
@@ -125,6 +126,41 @@ TEST_F(ItemEventTest, HoverEventsFilterByStateInventoryAndTag)
     EXPECT_TRUE(triggered("leave"));
     lamp->fireCursorMoveEvent(); // fired out of the inventory: the key wants in-inventory
     EXPECT_FALSE(triggered("over"));
+}
+
+} // namespace
+
+namespace {
+
+// Two scenes may each have an item of one id. A receiver judges the item
+// that fired, not the first of that id the scenes list (the cellar's).
+TEST(ItemEventSourceTest, AReceiverJudgesTheItemThatFiredNotAnotherOfItsId)
+{
+    ScenePlatform platform;
+    AdventureFiles files;
+    files.text["PAS_hall"] = adventureScene(
+        "hall", 10, "SCN_hall",
+        "<item><id>twin</id><visible>1</visible><enabled>1</enabled><state>2</state><tags>pair</tags></item>");
+    files.text["SCN_hall"] = "<scene><objects/></scene>";
+    files.text["PAS_cellar"] = adventureScene(
+        "cellar", 5, "SCN_cellar",
+        "<item><id>twin</id><visible>1</visible><enabled>1</enabled><tags>pair</tags></item>");
+    files.text["SCN_cellar"] = "<scene><objects/></scene>";
+    files.text["CFG_game_rules"] =
+        "<rules>" + rule("enter", "<itemMouseEnter><tag>pair</tag><state>2</state></itemMouseEnter>") + "</rules>";
+    PAManager* manager = startAdventure(files);
+    PAItem* hallTwin = manager->getSceneManager()->getScene("hall")->findItem("twin", false);
+    PAItem* cellarTwin = manager->getSceneManager()->getScene("cellar")->findItem("twin", false);
+    ASSERT_NE(hallTwin, nullptr);
+    ASSERT_NE(cellarTwin, nullptr);
+    ASSERT_EQ(manager->getSceneManager()->findItem("twin", false), cellarTwin);
+    GameEventReceiver* enter = manager->getRuleManager()->findRule("enter")->mLists.events[0];
+
+    hallTwin->fireCursorEnterEvent(); // state 2: passes
+    EXPECT_TRUE(enter->isTriggered());
+    cellarTwin->fireCursorEnterEvent(); // state 0: filtered out
+    EXPECT_FALSE(enter->isTriggered());
+    stopAdventure();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "GameEventReceiver.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
 #include "PAManager.h"
@@ -273,7 +274,7 @@ TEST_F(PadlockTest, LeftClicksToggleTheLockAndARightClickLeavesIt)
     click(310, 110);
     EXPECT_FALSE(padlock()->isShown());
     // In the frame a held key was used, a press does not toggle the lock.
-    manager->mHeldItemUsed = true;
+    manager->getInventory()->setHeldItemUsed(true);
     click(310, 110);
     EXPECT_FALSE(padlock()->isShown());
 }

@@ -168,7 +168,7 @@ protected:
             "<gameEvents>" + kClickDoor + kClickDoor + "</gameEvents></rule>"
             "</rules>";
         start();
-        manager->mSaveStateEnabled = true;
+        manager->setSaveStateEnabled(true);
         saving = manager->getSavingManager();
         saving->clearChangedRules();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 #include <cstdint>
@@ -7,22 +8,25 @@
 namespace qor::pa {
 
 // An item was pressed. Keys match by locked flag, in-inventory flag and
-// button; the state rides along for the listener and takes no part.
-class ClickEvent : public Event {
+// button; the state and the item held on the cursor at the press ride
+// along for the listener and take no part.
+class ClickEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(ClickEvent)
     std::int32_t mButton = 0; // 0 left, 1 right, 2 middle
     bool mLocked = false;
     bool mInInventory = false;
     std::int32_t mState = 0;
+    PAItem* mHeldItem = nullptr; // none held
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mButton = 0;
         mLocked = false;
         mInInventory = false;
         mState = 0;
+        mHeldItem = nullptr;
     }
     // Locked before unlocked, in the inventory before in the scene (true
     // sorts first), then by button.

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 namespace qor::pa {
 
 // The pointer entered an item's object. A key with the same in-inventory flag matches.
-class CursorEnterEvent : public Event {
+class CursorEnterEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(CursorEnterEvent)
     bool mInInventory = false;
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mInInventory = false;
     }
     // False sorts first.

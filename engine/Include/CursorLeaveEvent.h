@@ -1,18 +1,19 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 namespace qor::pa {
 
 // The pointer left an item's object. A key with the same in-inventory flag matches.
-class CursorLeaveEvent : public Event {
+class CursorLeaveEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(CursorLeaveEvent)
     bool mInInventory = false;
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mInInventory = false;
     }
     // False sorts first.

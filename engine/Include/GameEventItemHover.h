@@ -4,8 +4,6 @@
 #include "GameEventReceiver.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -60,20 +58,18 @@ public:
         if (static_cast<const CursorEvent*>(event)->mInInventory != mInInventory)
             return false;
         if (mState != -1) {
-            PAManager* manager = PAManager::peekInstance();
-            PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
-            const PAItem* item = scenes != nullptr ? scenes->findItem(senderId(event).c_str(), false) : nullptr;
+            const PAItem* item = sourceItem(event);
             if (item == nullptr || item->mState != mState)
                 return false;
         }
         ExpressionEvaluator::Variables& variables = scratchVariables();
         variables.clear();
-        variables["sentItem"] = senderId(event);
+        variables["sentItem"] = sourceItemId(event);
         if (!passesCondition(&variables))
             return false;
         mTriggered = true;
         logHover();
-        runActionsForSender(event);
+        runActionsForSource(event);
         return false;
     }
 

@@ -20,6 +20,7 @@ namespace qor::pa {
 
 class GameAction;
 class PAItem;
+class PAScene;
 
 // A data-defined trigger that watches an item, a tag, a scene or a widget:
 // when an event of its source passes its filters and its condition, it
@@ -70,9 +71,9 @@ public:
 protected:
     // The condition over the variables; true without one.
     bool passesCondition(const ExpressionEvaluator::Variables* variables) const;
-    // The frame's end for an item event: the inherited id from the sender's
+    // The frame's end for an item event: the inherited id from its source
     // item ("propagateId", else its id), then the actions.
-    void runActionsForSender(const Event* event);
+    void runActionsForSource(const Event* event);
     // A value-keyed listener with the key on the item of `itemId`, else on
     // every tag of `tags` (each blank-separated word with `eachWord`, else
     // the whole text as one name). Unknown items are logged and skipped.
@@ -97,8 +98,11 @@ protected:
     static void releaseEvent(Event* event);
     // Received line and parameter lines of a firing event.
     static void logReceived(const char* eventName);
-    // The sender's item id text ("" when none).
-    static const std::string& senderId(const Event* event);
+    // The item or scene that fired an adventure event (null when none).
+    static PAItem* sourceItem(const Event* event);
+    static PAScene* sourceScene(const Event* event);
+    // The source item's id, the expressions' "sentItem" ("" when none).
+    static const std::string& sourceItemId(const Event* event);
     // Variables reused between events (main thread).
     static ExpressionEvaluator::Variables& scratchVariables();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 namespace qor::pa {
 
 // A mouse button was released over an item; keys match by button only.
-class ItemMouseReleaseEvent : public Event {
+class ItemMouseReleaseEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(ItemMouseReleaseEvent)
     std::int32_t mButton = 0;
@@ -15,7 +16,7 @@ public:
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mButton = 0;
         mState = 0;
     }

@@ -70,6 +70,15 @@ public:
 
     PAItem* getHeldItem() const { return mHeldItem; }
     bool hasHeldItem() const { return mHeldItem != nullptr; }
+    // The held item's fate within one frame: a left press on the game scene
+    // asks to put it back, which a padlock that used it or a click event
+    // that keeps it overrules. Settled and forgotten once per frame.
+    void requestHeldItemRelease() { mHeldItemReleaseRequested = true; }
+    void setHeldItemUsed(bool used) { mHeldItemUsed = used; }
+    bool isHeldItemUsed() const { return mHeldItemUsed; }
+    void keepHeldItem() { mKeepHeldItem = true; }
+    bool hasHeldItemRequests() const { return mHeldItemReleaseRequested || mHeldItemUsed || mKeepHeldItem; }
+    void settleHeldItem();
     Sprite* getCursorSprite() const { return mCursorSprite; }
     // The held copy turns with its item.
     void onItemRotated(const PAItem* item);
@@ -129,6 +138,9 @@ private:
     static bool onBoardIgnored(EventReceiver* receiver, const Event* event);
 
     PAItem* mHeldItem = nullptr;
+    bool mHeldItemReleaseRequested = false;
+    bool mHeldItemUsed = false;
+    bool mKeepHeldItem = false;
     std::string mPendingHeldItemId;
     Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene

@@ -3,6 +3,7 @@
 #include "ActionItem.h"
 #include "EventReceiver.h"
 #include "EventRouter.h"
+#include "ItemCollaborators.h"
 
 #include <cstdint>
 #include <map>
@@ -36,7 +37,7 @@ class PAScene;
 // nothing null is touched.
 class PAItem : public EventRouter, public EventReceiver, public ActionItem {
 public:
-    PAItem();
+    explicit PAItem(const ItemCollaborators& collaborators = {});
     ~PAItem() override;
 
     // Listener additions also switch on the forwarding of the mouse events
@@ -197,6 +198,7 @@ private:
     Sprite* mSprite = nullptr;
     ParticleEmitter* mParticleEmitter = nullptr;
     PAScene* mScene = nullptr;
+    ItemCollaborators mCollaborators;
     std::unique_ptr<PAItemPadLock> mPadlock;
     std::map<std::string, bool> mKeyList;
     std::vector<GameEventReceiver*> mGameEvents; // owned

@@ -17,6 +17,7 @@ class Sprite;
 
 namespace qor::pa {
 
+class PAInventory;
 class PAItem;
 
 // The padlock of a locked item: a lock picture with one slot per key item of
@@ -44,7 +45,7 @@ public:
     // Held rotations within a tenth of a turn either side of upright.
     static bool isUpright(float heldRotation);
 
-    explicit PAItemPadLock(PAItem* owner);
+    PAItemPadLock(PAItem* owner, PAInventory* inventory);
     ~PAItemPadLock() override;
     PAItemPadLock(const PAItemPadLock&) = delete;
     PAItemPadLock& operator=(const PAItemPadLock&) = delete;
@@ -83,6 +84,7 @@ private:
     Sprite* mMainSprite = nullptr;
     std::string mMainName;
     PAItem* mOwner;
+    PAInventory* mInventory; // may be null
     bool mSpritesCreated = false;
     KeyMap mKeys;
     bool mShown = false;

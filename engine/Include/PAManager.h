@@ -82,24 +82,26 @@ public:
     bool saveGame() { return false; }
     bool loadGame() { return false; }
 
+    // A save or load of the named file (empty: the default one), made in
+    // the next update.
+    void requestSave(const std::string& fileName);
+    void requestLoad(const std::string& fileName);
+    bool isSaveRequested() const { return mSaveRequested; }
+    bool isLoadRequested() const { return mLoadRequested; }
+    const std::string& getSaveFileName() const { return mSaveFileName; }
+    const std::string& getLoadFileName() const { return mLoadFileName; }
+    // Any request the next update has still to act on.
+    bool hasPendingRequests() const;
+
+    // Whether item changes are journaled for saving at all.
+    void setSaveStateEnabled(bool enabled) { mSaveStateEnabled = enabled; }
+    bool isSaveStateEnabled() const { return mSaveStateEnabled; }
+    bool isExtendedEdition() const { return mExtendedEdition; }
+
     // Debug keys act only while the application allows debug commands.
     void setDebugCommandsEnabled(bool enabled) { mDebugCommandsEnabled = enabled; }
     void setShowDebugIds(bool shown);
-
-    bool mSaveRequested = false;
-    bool mLoadRequested = false;
-    bool mMemorySlot = false;
-    bool mSaveTemplate = false;
-    bool mSaveStateEnabled = false;
-    std::string mLoadFileName;
-    std::string mSaveFileName;
-    bool mShowDebugIds = false;
-    bool mExtendedEdition = false;
-    bool mReleaseHeldItemRequested = false;
-    bool mHeldItemUsed = false;
-    bool mKeepHeldItem = false;
-    float mMGSkipTime = 0.0f;
-    float mMGHardModeExtraSkipTime = 0.0f;
+    bool isShowingDebugIds() const { return mShowDebugIds; }
 
 private:
     PAManager() = default;
@@ -125,6 +127,17 @@ private:
     std::unique_ptr<TiXmlElement> mMemorySaveExtended;
     Scene* mGameScene = nullptr; // owned by the engine scene manager
     bool mDebugCommandsEnabled = false;
+    bool mSaveRequested = false;
+    bool mLoadRequested = false;
+    bool mMemorySlot = false;
+    bool mSaveTemplate = false;
+    bool mSaveStateEnabled = false;
+    std::string mLoadFileName;
+    std::string mSaveFileName;
+    bool mShowDebugIds = false;
+    bool mExtendedEdition = false;
+    float mMGSkipTime = 0.0f;
+    float mMGHardModeExtraSkipTime = 0.0f;
 };
 
 } // namespace qor::pa

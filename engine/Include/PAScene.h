@@ -2,6 +2,7 @@
 
 #include "EventReceiver.h"
 #include "EventRouter.h"
+#include "ItemCollaborators.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ class PAItem;
 // parsed engine scene through the scene manager.
 class PAScene : public EventReceiver, public EventRouter {
 public:
-    PAScene() = default;
+    explicit PAScene(const ItemCollaborators& itemCollaborators = {});
     ~PAScene() override;
 
     // The "scene" definition: false (logged) without an "id" or a "layer".
@@ -88,6 +89,7 @@ private:
     void prepareEngineScene();
 
     std::map<std::string, std::unique_ptr<PAItem>> mItems;
+    ItemCollaborators mItemCollaborators; // handed to each item it builds
     std::string mId;
     int mLayer = 0;
     int mLogicLayer = 2;

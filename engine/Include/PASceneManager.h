@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemCollaborators.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -34,7 +36,7 @@ class PAScene;
 // the thread that owns the context.
 class PASceneManager {
 public:
-    PASceneManager();
+    explicit PASceneManager(const ItemCollaborators& itemCollaborators = {});
     // Stops the loader and waits for it, then deletes the scenes.
     virtual ~PASceneManager();
     PASceneManager(const PASceneManager&) = delete;
@@ -133,6 +135,7 @@ private:
     int mLoaderThread = -1;
     ThreadManager* mThreads;
     FlagsLock mFlagsLock;
+    ItemCollaborators mItemCollaborators; // for every scene's items
     std::condition_variable_any mFlagsChanged;
     bool mPaused = true;           // under 9999
     bool mCancelRequested = false; // under 9999

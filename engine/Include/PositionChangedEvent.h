@@ -1,11 +1,12 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "Event.h"
 
 namespace qor::pa {
 
 // An item's object moved; the payload is its position afterwards.
-class PositionChangedEvent : public Event {
+class PositionChangedEvent : public AdventureEvent<Event> {
 public:
     QOR_EVENT(PositionChangedEvent)
     float mX = 0.0f;
@@ -13,7 +14,7 @@ public:
 
     void reset() override
     {
-        Event::reset();
+        AdventureEvent<Event>::reset();
         mX = 0.0f;
         mY = 0.0f;
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "AdventureEvent.h"
 #include "IntEvent.h"
 
 namespace qor::pa {
 
 // An item's state number changed; the value is the new state.
-class StatePropertyChangedEvent : public IntEvent {
+class StatePropertyChangedEvent : public AdventureEvent<IntEvent> {
 public:
     QOR_EVENT(StatePropertyChangedEvent)
 };

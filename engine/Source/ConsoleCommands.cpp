@@ -515,13 +515,10 @@ bool ConsoleManager::requestLoadOrSave(const Words& arguments, bool save)
     pa::PAManager* manager = pa::PAManager::instance();
     if (manager == nullptr)
         return false;
-    if (save) {
-        manager->mSaveFileName = name;
-        manager->mSaveRequested = true;
-    } else {
-        manager->mLoadFileName = name;
-        manager->mLoadRequested = true;
-    }
+    if (save)
+        manager->requestSave(name);
+    else
+        manager->requestLoad(name);
     return true;
 }
 

@@ -8,11 +8,21 @@ class EventFactory;
 
 namespace qor::gui {
 
-// Sent on a button's own router when a click completes; the sender is the
-// button. Carries nothing else, so value listeners cannot filter it.
+class Button;
+
+// Sent on a button's own router when a click completes. Carries only the
+// button, so value listeners cannot filter it.
 class ButtonClickEvent : public Event {
 public:
     QOR_EVENT(ButtonClickEvent)
+
+    Button* mButton = nullptr;
+
+    void reset() override
+    {
+        Event::reset();
+        mButton = nullptr;
+    }
 
     bool lessThan(const Event&) const override { return false; }
 

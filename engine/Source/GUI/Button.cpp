@@ -213,7 +213,7 @@ void Button::fireClickEvent()
     ButtonClickEvent* event = factory != nullptr ? factory->create<ButtonClickEvent>() : nullptr;
     if (event == nullptr)
         return;
-    event->mSender = this;
+    event->mButton = this;
     dispatch(*event);
     factory->release(event);
 }

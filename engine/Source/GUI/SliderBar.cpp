@@ -235,10 +235,10 @@ void SliderBar::sendValueEvent()
 bool SliderBar::onStepClick(EventReceiver* receiver, const Event* event)
 {
     auto* bar = static_cast<SliderBar*>(receiver);
-    const void* sender = event != nullptr ? event->mSender : nullptr;
-    if (sender != nullptr && sender == static_cast<const void*>(bar->mIncreaseButton))
+    const Button* clicked = event != nullptr ? static_cast<const ButtonClickEvent*>(event)->mButton : nullptr;
+    if (clicked != nullptr && clicked == bar->mIncreaseButton)
         bar->setValue(bar->mValue + bar->mStep);
-    if (sender != nullptr && sender == static_cast<const void*>(bar->mDecreaseButton))
+    if (clicked != nullptr && clicked == bar->mDecreaseButton)
         bar->setValue(bar->mValue - bar->mStep);
     return false;
 }

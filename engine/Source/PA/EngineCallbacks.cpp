@@ -98,7 +98,7 @@ void showPadlock(const char* parameter)
 void setEnableSaveState(const char* parameter)
 {
     if (PAManager* manager = PAManager::peekInstance())
-        manager->mSaveStateEnabled = firstWordIsOne(parameter);
+        manager->setSaveStateEnabled(firstWordIsOne(parameter));
 }
 
 void setEnablePASavingManager(const char* parameter)

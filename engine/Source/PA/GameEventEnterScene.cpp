@@ -59,10 +59,10 @@ bool GameEventEnterScene::handle(const Event* event)
 {
     if (event == nullptr || event->getType() != EnterSceneEvent::sTypeId)
         return false;
-    const std::string& shown = senderId(event);
+    const PAScene* shown = sourceScene(event);
     ExpressionEvaluator::Variables& variables = scratchVariables();
     variables.clear();
-    variables["sentScene"] = shown;
+    variables["sentScene"] = shown != nullptr ? shown->getId() : std::string();
     mTriggered = passesCondition(&variables);
     if (!mTriggered)
         return false;
@@ -74,9 +74,7 @@ bool GameEventEnterScene::handle(const Event* event)
     }
     if (!mType.empty()) {
         // Another type counts as happened for steps and rules, without actions.
-        PASceneManager* scenes = sceneManager();
-        const PAScene* scene = scenes != nullptr ? scenes->getScene(shown) : nullptr;
-        if (scene == nullptr || scene->getType() != mType)
+        if (shown == nullptr || shown->getType() != mType)
             return false;
     }
     mTriggered = true;

@@ -70,14 +70,13 @@ void GameEventItemMouseClick::activate(PAItem*)
 
 bool GameEventItemMouseClick::heldItemPasses(const ClickEvent& click) const
 {
-    PAManager* manager = PAManager::peekInstance();
-    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
-    const PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
+    const PAItem* held = click.mHeldItem;
     const bool placeMatches = click.mInInventory == mInInventory;
     if (!mHeldItemTag.empty()) {
         if (held == nullptr || !placeMatches)
             return false;
-        TagRegistry* registry = manager->getTagRegistry();
+        PAManager* manager = PAManager::peekInstance();
+        TagRegistry* registry = manager != nullptr ? manager->getTagRegistry() : nullptr;
         const TagRegistry::ItemMap* tagged = registry != nullptr ? registry->findTagEntry(mHeldItemTag) : nullptr;
         if (tagged == nullptr) {
             QOR_LOG_WARN("Held item tag not found, tag: " << mHeldItemTag);
@@ -101,17 +100,17 @@ bool GameEventItemMouseClick::handle(const Event* event)
     const auto& click = *static_cast<const ClickEvent*>(event);
     if (!heldItemPasses(click))
         return false;
-    PAManager* manager = PAManager::peekInstance();
-    if (mKeepHeldItem && manager != nullptr)
-        manager->mKeepHeldItem = true;
+    // Keeping matters only with an item held: no press releases otherwise.
+    if (mKeepHeldItem && click.mHeldItem != nullptr)
+        if (PAInventory* inventory = currentInventory())
+            inventory->keepHeldItem();
     if (mState != -1 && mState != click.mState)
         return false;
     if (mCondition != nullptr) {
         ExpressionEvaluator::Variables& variables = scratchVariables();
-        variables["sentItem"] = senderId(event);
-        PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
-        if (const PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr)
-            variables["heldItem"] = held->getIdString();
+        variables["sentItem"] = sourceItemId(event);
+        if (click.mHeldItem != nullptr)
+            variables["heldItem"] = click.mHeldItem->getIdString();
         else
             variables.erase("heldItem");
         if (!passesCondition(&variables))
@@ -127,7 +126,7 @@ bool GameEventItemMouseClick::handle(const Event* event)
         QOR_LOG_DEBUG("HeldItemId: " << mHeldItemId);
         QOR_LOG_DEBUG("state: " << mState);
     }
-    runActionsForSender(event);
+    runActionsForSource(event);
     return false;
 }
 

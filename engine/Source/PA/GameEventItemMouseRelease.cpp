@@ -65,7 +65,7 @@ bool GameEventItemMouseRelease::handle(const Event* event)
         QOR_LOG_DEBUG("mouseButton: " << mMouseButton);
         QOR_LOG_DEBUG("state: " << mState);
     }
-    runActionsForSender(event);
+    runActionsForSource(event);
     return false;
 }
 

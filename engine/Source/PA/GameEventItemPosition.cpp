@@ -117,7 +117,7 @@ bool GameEventItemPosition::handle(const Event* event)
     if (mCondition != nullptr) {
         ExpressionEvaluator::Variables& variables = scratchVariables();
         variables.clear();
-        variables["sentItem"] = senderId(event);
+        variables["sentItem"] = sourceItemId(event);
         mTriggered = passesCondition(&variables);
         if (!mTriggered)
             return false;
@@ -158,10 +158,10 @@ bool GameEventItemPosition::handle(const Event* event)
     mTriggered = (mXRange || mYRange) && xOk && yOk;
     if (!mTriggered)
         return false;
-    if (const PAItem* item = findItem(senderId(event)))
+    if (const PAItem* item = sourceItem(event))
         fireFor(*item);
     else
-        QOR_LOG_WARN("Position event's moved item not found, skipped, item: " << senderId(event));
+        QOR_LOG_WARN("Position event without its moved item, skipped");
     return false;
 }
 

@@ -4,8 +4,6 @@
 #include "IntEvent.h"
 #include "LogManager.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "XmlElements.h"
@@ -58,15 +56,13 @@ bool GameEventItemProperty::handle(const Event* event)
     if ((value == mValue) == mNot)
         return false;
     if (mKind.hasState && mState != -1) {
-        PAManager* manager = PAManager::peekInstance();
-        PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
-        const PAItem* item = scenes != nullptr ? scenes->findItem(senderId(event).c_str(), false) : nullptr;
+        const PAItem* item = sourceItem(event);
         if (item == nullptr || item->mState != mState)
             return false;
     }
     ExpressionEvaluator::Variables& variables = scratchVariables();
     variables.clear();
-    variables["sentItem"] = senderId(event);
+    variables["sentItem"] = sourceItemId(event);
     if (!passesCondition(&variables))
         return false;
     mTriggered = true;
@@ -81,7 +77,7 @@ bool GameEventItemProperty::handle(const Event* event)
         if (mKind.hasState)
             QOR_LOG_DEBUG("state: " << mState);
     }
-    runActionsForSender(event);
+    runActionsForSource(event);
     return false;
 }
 

@@ -68,7 +68,7 @@ bool GameEventPadlockUsed::handle(const Event* event)
     if (mCondition != nullptr) {
         ExpressionEvaluator::Variables& variables = scratchVariables();
         variables.clear();
-        variables["sentItem"] = senderId(event);
+        variables["sentItem"] = sourceItemId(event);
         if (!passesCondition(&variables))
             return false;
     }
@@ -79,7 +79,7 @@ bool GameEventPadlockUsed::handle(const Event* event)
         QOR_LOG_COMPONENT("EventParameters");
         QOR_LOG_DEBUG("itemId: " << mItemId);
     }
-    runActionsForSender(event);
+    runActionsForSource(event);
     return false;
 }
 

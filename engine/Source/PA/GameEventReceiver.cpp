@@ -1,5 +1,6 @@
 #include "GameEventReceiver.h"
 
+#include "AdventureSource.h"
 #include "Event.h"
 #include "EventFactory.h"
 #include "GameAction.h"
@@ -106,10 +107,23 @@ bool GameEventReceiver::passesCondition(const ExpressionEvaluator::Variables* va
     return mCondition == nullptr || ExpressionEvaluator::instance()->evaluateToBool(mCondition, variables);
 }
 
-const std::string& GameEventReceiver::senderId(const Event* event)
+PAItem* GameEventReceiver::sourceItem(const Event* event)
+{
+    const AdventureSource* source = AdventureSource::of(event);
+    return source != nullptr ? source->getItem() : nullptr;
+}
+
+PAScene* GameEventReceiver::sourceScene(const Event* event)
+{
+    const AdventureSource* source = AdventureSource::of(event);
+    return source != nullptr ? source->getScene() : nullptr;
+}
+
+const std::string& GameEventReceiver::sourceItemId(const Event* event)
 {
     static const std::string empty;
-    return event != nullptr && event->mSender != nullptr ? *static_cast<const std::string*>(event->mSender) : empty;
+    const PAItem* item = sourceItem(event);
+    return item != nullptr ? item->getIdString() : empty;
 }
 
 ExpressionEvaluator::Variables& GameEventReceiver::scratchVariables()
@@ -192,16 +206,12 @@ void GameEventReceiver::logReceived(const char* eventName)
     QOR_LOG_INFO("Received Event " << eventName << ", executing Game Actions");
 }
 
-void GameEventReceiver::runActionsForSender(const Event* event)
+void GameEventReceiver::runActionsForSource(const Event* event)
 {
-    const std::string& id = senderId(event);
-    PAManager* manager = PAManager::peekInstance();
-    PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
-    const PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
-    if (item == nullptr)
-        mInheritedItemId = id;
-    else
+    if (const PAItem* item = sourceItem(event))
         mInheritedItemId = item->mPropagateId.empty() ? item->getIdString() : item->mPropagateId;
+    else
+        mInheritedItemId.clear();
     runActions();
 }
 

@@ -422,6 +422,13 @@ void PAInventory::pickItem(PAItem* item, bool toCursor, bool playEffect)
             }
 }
 
+void PAInventory::settleHeldItem()
+{
+    if (mHeldItemReleaseRequested && !mHeldItemUsed && !mKeepHeldItem)
+        releaseHeldItem(true);
+    mHeldItemReleaseRequested = mHeldItemUsed = mKeepHeldItem = false;
+}
+
 void PAInventory::releaseHeldItem(bool returnIt)
 {
     if (mHeldItem == nullptr)

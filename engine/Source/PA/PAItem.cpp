@@ -83,7 +83,7 @@ void readField(const XmlFieldReader& reader, const char* name, T* field, T absen
 
 } // namespace
 
-PAItem::PAItem()
+PAItem::PAItem(const ItemCollaborators& collaborators) : mCollaborators(collaborators)
 {
     addAdventureEventFamily();
 }
@@ -191,8 +191,7 @@ bool PAItem::takesInput() const
 {
     if (!mEnabled || mLocationId != 0)
         return false;
-    PAManager* manager = PAManager::peekInstance();
-    GameActionManager* queues = manager != nullptr ? manager->getGameActionManager() : nullptr;
+    GameActionManager* queues = mCollaborators.actionQueues;
     const auto layer = static_cast<std::uint32_t>(mScene != nullptr ? mScene->getLogicLayer() : 2);
     return queues == nullptr || !queues->isLayerBusy(layer);
 }
@@ -206,18 +205,17 @@ bool PAItem::onObjectPress(EventReceiver* receiver, const Event* event)
     if (!item->takesInput())
         return false;
     const std::int32_t button = static_cast<const MouseButtonPressEvent*>(event)->mButton;
-    PAManager* manager = PAManager::peekInstance();
-    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    PAInventory* inventory = item->mCollaborators.inventory;
     if (button == 0 && inventory != nullptr && inventory->hasHeldItem()) {
         if (item->mLocked) {
             item->showPadlock();
-            manager->mHeldItemUsed = item->useHeldItemOnPadlock(inventory->getHeldItem());
+            inventory->setHeldItemUsed(item->useHeldItemOnPadlock(inventory->getHeldItem()));
         }
     } else if (button == 0) {
         if (item->mPickable && !item->mLocked) {
             if (inventory != nullptr)
                 inventory->pickItem(item, false, true);
-        } else if (item->mLocked && (manager == nullptr || !manager->mHeldItemUsed)) {
+        } else if (item->mLocked && (inventory == nullptr || !inventory->isHeldItemUsed())) {
             item->togglePadlock();
         }
     }
@@ -447,7 +445,7 @@ Sprite* PAItem::createIconSprite() const
 PAItemPadLock* PAItem::getOrCreatePadlock()
 {
     if (mPadlock == nullptr)
-        mPadlock = std::make_unique<PAItemPadLock>(this);
+        mPadlock = std::make_unique<PAItemPadLock>(this, mCollaborators.inventory);
     return mPadlock.get();
 }
 
@@ -464,7 +462,7 @@ E* PAItem::takeEvent()
     EventFactory* factory = EventFactory::instance();
     E* event = factory != nullptr ? factory->create<E>() : nullptr;
     if (event != nullptr)
-        event->mSender = &mId;
+        event->setSource(this);
     return event;
 }
 
@@ -591,9 +589,8 @@ void PAItem::setRotation(float radians)
     else
         mPending.rotation = true;
     mark();
-    if (PAManager* manager = PAManager::peekInstance())
-        if (PAInventory* inventory = manager->getInventory())
-            inventory->onItemRotated(this);
+    if (mCollaborators.inventory != nullptr)
+        mCollaborators.inventory->onItemRotated(this);
     mark();
     if (auto* event = takeEvent<RotationChangedEvent>()) {
         event->mAngle = radians;
@@ -749,9 +746,8 @@ bool PAItem::useHeldItemOnPadlock(PAItem* held)
     if (held == nullptr || !getOrCreatePadlock()->useItem(held))
         return false;
     const std::string keyId = held->getIdString();
-    PAManager* manager = PAManager::peekInstance();
-    if (PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr)
-        inventory->releaseHeldItem(false); // the key is spent
+    if (mCollaborators.inventory != nullptr)
+        mCollaborators.inventory->releaseHeldItem(false); // the key is spent
     mark();
     if (auto* event = takeEvent<PadlockUsedEvent>()) {
         event->mValue = keyId;
@@ -768,6 +764,7 @@ void PAItem::fireClickEvent(std::int32_t button, bool inInventory)
         event->mLocked = mLocked;
         event->mInInventory = inInventory;
         event->mState = mState;
+        event->mHeldItem = mCollaborators.inventory != nullptr ? mCollaborators.inventory->getHeldItem() : nullptr;
         fire(event);
     }
 }

@@ -8,7 +8,6 @@
 #include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
 #include "PAItem.h"
-#include "PAManager.h"
 #include "PASavingManager.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -71,7 +70,7 @@ bool PAItemPadLock::isUpright(float heldRotation)
     return a <= static_cast<double>(0.31415927f) || a >= static_cast<double>(5.969026f);
 }
 
-PAItemPadLock::PAItemPadLock(PAItem* owner) : mOwner(owner)
+PAItemPadLock::PAItemPadLock(PAItem* owner, PAInventory* inventory) : mOwner(owner), mInventory(inventory)
 {
     const std::string ownerId = owner != nullptr ? owner->getIdString() : std::string();
     mMainName = "PadLock_" + ownerId + "_Main";
@@ -301,12 +300,11 @@ bool PAItemPadLock::mousePressCallback(EventReceiver* receiver, const Event* eve
     auto* padlock = static_cast<PAItemPadLock*>(receiver);
     PAItem* owner = padlock->mOwner;
     const auto* press = static_cast<const MouseButtonPressEvent*>(event);
-    PAManager* manager = PAManager::peekInstance();
-    PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    PAInventory* inventory = padlock->mInventory;
     if (owner == nullptr || !owner->mEnabled || press->mButton != 0 || inventory == nullptr ||
         !inventory->hasHeldItem() || !owner->mLocked)
         return false;
-    manager->mHeldItemUsed = owner->useHeldItemOnPadlock(inventory->getHeldItem());
+    inventory->setHeldItemUsed(owner->useHeldItemOnPadlock(inventory->getHeldItem()));
     return false;
 }
 

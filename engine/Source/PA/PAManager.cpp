@@ -160,7 +160,7 @@ void PAManager::createSubManagers()
 void PAManager::loadGameDefinition()
 {
     if (auto scenes = definition("CFG_game_scenes"); rootOf(scenes) != nullptr) {
-        mSceneManager = std::make_unique<PASceneManager>();
+        mSceneManager = std::make_unique<PASceneManager>(ItemCollaborators{mInventory.get(), mGameActionManager.get()});
         mSceneManager->loadSceneResources(rootOf(scenes));
         if (auto extended = optionalDefinition("CFG_XQ_game_scenes"))
             mSceneManager->loadSceneResources(rootOf(extended));
@@ -235,9 +235,8 @@ void PAManager::update(float dt)
         mRuleManager->update();
     if (mHintManager != nullptr)
         mHintManager->update(dt);
-    if (mReleaseHeldItemRequested && !mHeldItemUsed && !mKeepHeldItem && mInventory != nullptr)
-        mInventory->releaseHeldItem(true);
-    mReleaseHeldItemRequested = mHeldItemUsed = mKeepHeldItem = false;
+    if (mInventory != nullptr)
+        mInventory->settleHeldItem();
     if (mSaveRequested) {
         saveGame();
         mSaveRequested = mSaveTemplate = mMemorySlot = false;
@@ -246,6 +245,24 @@ void PAManager::update(float dt)
         loadGame();
         mLoadRequested = mMemorySlot = false;
     }
+}
+
+void PAManager::requestSave(const std::string& fileName)
+{
+    mSaveFileName = fileName;
+    mSaveRequested = true;
+}
+
+void PAManager::requestLoad(const std::string& fileName)
+{
+    mLoadFileName = fileName;
+    mLoadRequested = true;
+}
+
+bool PAManager::hasPendingRequests() const
+{
+    return mSaveRequested || mLoadRequested || mMemorySlot || mSaveTemplate ||
+           (mInventory != nullptr && mInventory->hasHeldItemRequests());
 }
 
 std::vector<PAItem*>& PAManager::findItemsAt(float x, float y)
@@ -263,7 +280,7 @@ bool PAManager::onMousePress(EventReceiver* receiver, const Event* event)
     auto* self = static_cast<PAManager*>(receiver);
     const auto* press = static_cast<const MouseButtonPressEvent*>(event);
     if (press->mButton == 0 && self->mInventory != nullptr && self->mInventory->hasHeldItem())
-        self->mReleaseHeldItemRequested = true;
+        self->mInventory->requestHeldItemRelease();
     return false;
 }
 

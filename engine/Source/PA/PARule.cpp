@@ -54,7 +54,7 @@ void PARule::setEnabled(bool enabled)
 void PARule::markChanged()
 {
     PAManager* manager = PAManager::peekInstance();
-    if (manager == nullptr || manager->mExtendedEdition != mExtendedEdition)
+    if (manager == nullptr || manager->isExtendedEdition() != mExtendedEdition)
         return;
     mJournaled = snapshot();
     if (PASavingManager* saving = manager->getSavingManager())

@@ -19,7 +19,7 @@ std::mutex gInstanceMutex;
 bool journalingAllowed()
 {
     const PAManager* manager = PAManager::peekInstance();
-    return manager != nullptr && manager->mSaveStateEnabled;
+    return manager != nullptr && manager->isSaveStateEnabled();
 }
 
 } // namespace

@@ -49,6 +49,8 @@ void writeSwitches(TiXmlElement* element, const Scene* scene)
 
 } // namespace
 
+PAScene::PAScene(const ItemCollaborators& itemCollaborators) : mItemCollaborators(itemCollaborators) {}
+
 PAScene::~PAScene() = default;
 
 bool PAScene::findExtendedEditionWord(const std::string& words)
@@ -103,7 +105,7 @@ bool PAScene::load(TiXmlElement* element)
                 QOR_LOG_ERROR("Item defined twice, the first stays, scene: " << mId << ", item: " << itemId);
                 continue;
             }
-            auto item = std::make_unique<PAItem>();
+            auto item = std::make_unique<PAItem>(mItemCollaborators);
             item->load(e);
             item->setScene(this);
             PASavingManager::instance()->markItemChanged(item.get());
@@ -281,13 +283,13 @@ void PAScene::setVisible(bool visible)
     EventFactory* factory = EventFactory::instance();
     if (visible) {
         if (auto* event = factory->create<EnterSceneEvent>()) {
-            event->mSender = &mId;
+            event->setSource(this);
             dispatch(event);
             factory->release(event);
         }
     }
     if (auto* event = factory->create<VisiblePropertyChangedEvent>()) {
-        event->mSender = this;
+        event->setSource(this);
         event->mValue = mEngineScene->isVisible() ? 1 : 0;
         dispatch(event);
         factory->release(event);

@@ -40,7 +40,8 @@ void PASceneManager::FlagsLock::unlock()
         mFallback.unlock();
 }
 
-PASceneManager::PASceneManager() : mThreads(ThreadManager::instance()), mFlagsLock(mThreads)
+PASceneManager::PASceneManager(const ItemCollaborators& itemCollaborators)
+    : mThreads(ThreadManager::instance()), mFlagsLock(mThreads), mItemCollaborators(itemCollaborators)
 {
     if (mThreads != nullptr)
         mThreads->createLock(LockId::SceneLoaderFlags);
@@ -180,7 +181,7 @@ void PASceneManager::loadSceneResources(TiXmlElement* root)
             QOR_LOG_ERROR("Scene defined twice, the first stays, scene: " << sceneId << ", resource: " << resourceId);
             continue;
         }
-        auto scene = std::make_unique<PAScene>();
+        auto scene = std::make_unique<PAScene>(mItemCollaborators);
         if (!scene->load(definition))
             continue;
         PAScene* raw = scene.get();
