@@ -1040,10 +1040,12 @@ TEST(ApplicationTest, EverySampleSceneSavesLoadsAndSavesAgainTheSame)
 {
     const std::string report = runChild("resave", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
-    for (const auto& entry : fs::directory_iterator("../data/scenes"))
-        if (entry.path().extension() == ".xml")
+    for (const auto& entry : fs::directory_iterator("../data/scenes")) {
+        if (entry.path().extension() == ".xml") {
             EXPECT_NE(report.find("same=" + entry.path().filename().string() + "\n"), std::string::npos)
                 << entry.path() << "\n" << report;
+        }
+    }
     EXPECT_EQ(report.find("changed="), std::string::npos) << report;
     EXPECT_GT(std::stoi(field(report, "objects")), 50) << report;
     EXPECT_EQ(field(report, "unreadable"), "0") << report;

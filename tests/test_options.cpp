@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,62 @@ TEST_F(OptionsTest, SetValueKeepsAnExistingKey)
     options->setValue("G", "k", "lower");
     EXPECT_STREQ(options->getValue("G", "K"), "first");
     EXPECT_STREQ(options->getValue("G", "k"), "lower");
+}
+
+// Number options read with the shared forms: a missing one is quiet unless
+// required, an unreadable one is always said with its group, key and value,
+// and either leaves the value as it was.
+TEST_F(OptionsTest, NumberOptionsAreReadOrSaidWhyNot)
+{
+    GlobalOptions* options = GlobalOptions::instance();
+    options->setValue("G", "int", "-12");
+    options->setValue("G", "uint", "7");
+    options->setValue("G", "float", "12");
+    options->setValue("G", "bad", "fast");
+    takeLogLines();
+    struct Case {
+        const char* key;
+        bool required;
+        bool read;
+        const char* logged; // a part of the one line, or null for none
+    };
+    const Case cases[] = {
+        {"int", true, true, nullptr},         {"uint", true, true, nullptr},
+        {"float", false, true, nullptr},      {"missing", false, false, nullptr},
+        {"missing", true, false, "Option missing, group: G, key: missing"},
+        {"bad", false, false, "Option unreadable, group: G, key: bad, value: \"fast\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.required ? " required" : ""));
+        std::int32_t i = 99;
+        std::uint32_t u = 99;
+        float f = 99.0f;
+        const std::string key = c.key;
+        bool read = false;
+        if (key == "uint")
+            read = GlobalOptions::readNumber("G", c.key, &u, c.required);
+        else if (key == "float")
+            read = GlobalOptions::readNumber("G", c.key, &f, c.required);
+        else
+            read = GlobalOptions::readNumber("G", c.key, &i, c.required);
+        EXPECT_EQ(read, c.read);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        }
+        if (!read) {
+            EXPECT_EQ(i, 99);
+        }
+    }
+    std::int32_t i = 0;
+    std::uint32_t u = 0;
+    float f = 0.0f;
+    EXPECT_TRUE(GlobalOptions::readNumber("G", "int", &i, true) && i == -12);
+    EXPECT_TRUE(GlobalOptions::readNumber("G", "uint", &u, true) && u == 7u);
+    EXPECT_TRUE(GlobalOptions::readNumber("G", "float", &f, true) && f == 12.0f);
 }
 
 class LanguageTest : public ::testing::Test {

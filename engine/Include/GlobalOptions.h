@@ -2,6 +2,7 @@
 
 #include "ManagerInstance.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +31,13 @@ public:
     bool load(const char* path = DEFAULT_PATH);
     // Null when the group or the key is missing. The text lives until clear.
     const char* getValue(const char* group, const char* key) const;
+    // A number option of the program's store, read with the shared number
+    // forms. False when missing (logged only when `required`) or present but
+    // unreadable (always logged with group, key and value); *value is left
+    // as it was then.
+    static bool readNumber(const char* group, const char* key, std::int32_t* value, bool required);
+    static bool readNumber(const char* group, const char* key, std::uint32_t* value, bool required);
+    static bool readNumber(const char* group, const char* key, float* value, bool required);
     // Creates the group when needed; an existing key keeps its old value.
     void setValue(const char* group, const char* key, const char* value);
     void clear();

@@ -2,6 +2,7 @@
 
 #include "FileManager.h"
 #include "LogManager.h"
+#include "StringHelpers.h"
 #include "XmlReader.h"
 
 #include <cstdint>
@@ -52,6 +53,44 @@ const char* GlobalOptions::getValue(const char* group, const char* key) const
         return nullptr;
     auto k = g->second.find(std::string_view(key));
     return k == g->second.end() ? nullptr : k->second.c_str();
+}
+
+namespace {
+
+template <class T, class Parse>
+bool readOptionNumber(const char* group, const char* key, T* value, bool required, Parse parse)
+{
+    const GlobalOptions* options = GlobalOptions::instance();
+    const char* text = options != nullptr ? options->getValue(group, key) : nullptr;
+    if (text == nullptr) {
+        if (required)
+            QOR_LOG_ERROR("Option missing, group: " << group << ", key: " << key);
+        return false;
+    }
+    T read{};
+    if (!parse(text, &read)) {
+        QOR_LOG_ERROR("Option unreadable, group: " << group << ", key: " << key << ", value: \"" << text << "\"");
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+} // namespace
+
+bool GlobalOptions::readNumber(const char* group, const char* key, std::int32_t* value, bool required)
+{
+    return readOptionNumber(group, key, value, required, &parseInt);
+}
+
+bool GlobalOptions::readNumber(const char* group, const char* key, std::uint32_t* value, bool required)
+{
+    return readOptionNumber(group, key, value, required, &parseUInt);
+}
+
+bool GlobalOptions::readNumber(const char* group, const char* key, float* value, bool required)
+{
+    return readOptionNumber(group, key, value, required, &parseFloat);
 }
 
 void GlobalOptions::setValue(const char* group, const char* key, const char* value)

@@ -9,18 +9,14 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
 
 std::uint32_t defaultAddedPriority()
 {
-    const GlobalOptions* options = GlobalOptions::instance();
-    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", "DefaultAddedHintPriority") : nullptr;
-    unsigned value = 0;
-    if (text == nullptr || std::sscanf(text, "%u", &value) != 1)
-        return 0;
+    std::uint32_t value = 0;
+    GlobalOptions::readNumber("PuzzleAdventure", "DefaultAddedHintPriority", &value, false);
     return value;
 }
 

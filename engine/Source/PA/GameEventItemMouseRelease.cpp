@@ -7,7 +7,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 

@@ -27,7 +27,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
@@ -42,9 +41,7 @@ const char* option(const char* key)
 
 void readTime(const char* key, float* value)
 {
-    const char* text = option(key);
-    if (text == nullptr || std::sscanf(text, "%f", value) != 1)
-        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: " << key);
+    GlobalOptions::readNumber("PuzzleAdventure", key, value, true);
 }
 
 PASceneManager* sceneManager()
@@ -447,9 +444,7 @@ void PAHintManager::loadState(TiXmlElement* element)
         std::uint32_t priority = 0;
         if (const XmlFieldReader::Result given = fields.read("priority", &priority);
             given == XmlFieldReader::Result::Absent || given == XmlFieldReader::Result::Empty) {
-            const char* text = option("AddedHintDefaultPriority");
-            if (text == nullptr || std::sscanf(text, "%u", &priority) != 1)
-                priority = 0;
+            GlobalOptions::readNumber("PuzzleAdventure", "AddedHintDefaultPriority", &priority, false);
         }
         addHint(hintId, itemId.c_str(), textId, showPosition, spendHint, ignore, onlyIfEmpty, priority);
     }

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace qor::pa {
@@ -36,11 +35,10 @@ const char* optionValue(const char* key)
 
 bool requiredInt(const char* key, int* value)
 {
-    const char* text = optionValue(key);
-    if (text == nullptr || std::sscanf(text, "%d", value) != 1) {
-        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: " << key);
+    std::int32_t read = 0;
+    if (!GlobalOptions::readNumber("PuzzleAdventure", key, &read, true))
         return false;
-    }
+    *value = read;
     return true;
 }
 

@@ -51,7 +51,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <unordered_map>
 
 namespace qor::pa {
@@ -261,10 +260,7 @@ bool PAItem::onObjectLeave(EventReceiver* receiver, const Event*)
 std::uint32_t PAItem::defaultPriority()
 {
     std::uint32_t priority = 0;
-    const GlobalOptions* options = GlobalOptions::instance();
-    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", "DefaultItemHintPriority") : nullptr;
-    if (text == nullptr || std::sscanf(text, "%u", &priority) != 1)
-        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: DefaultItemHintPriority");
+    GlobalOptions::readNumber("PuzzleAdventure", "DefaultItemHintPriority", &priority, true);
     return priority;
 }
 

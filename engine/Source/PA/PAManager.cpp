@@ -34,7 +34,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 namespace {
@@ -71,10 +70,7 @@ TiXmlElement* rootOf(const std::unique_ptr<XmlDocumentHandle>& document)
 
 void readRequiredFloat(const char* key, float* value)
 {
-    const GlobalOptions* options = GlobalOptions::instance();
-    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", key) : nullptr;
-    if (text == nullptr || std::sscanf(text, "%f", value) != 1)
-        QOR_LOG_ERROR("Option missing or unreadable, group: PuzzleAdventure, key: " << key);
+    GlobalOptions::readNumber("PuzzleAdventure", key, value, true);
 }
 
 } // namespace

@@ -120,11 +120,7 @@ void PAObjectiveList::load(TiXmlElement* element)
     readText(reader, "objective-hint-effect", &mHintEffect);
     readText(reader, "font", &mFont);
     readText(reader, "strikethrough-sprite", &mStrikeSpriteId);
-    if (const char* text = xmlChildText(element, "font-color")) {
-        unsigned long color = 0;
-        if (std::sscanf(text, "%lx", &color) == 1)
-            mFontColor = static_cast<std::uint32_t>(color);
-    }
+    reader.readColor("font-color", &mFontColor);
     reader.read("font-scale", &mFontScale);
     std::string alignment;
     if (reader.read("horizontal-alignment", &alignment) == XmlFieldReader::Result::Read)

@@ -6,7 +6,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 
 namespace qor::pa {
 
@@ -18,8 +17,8 @@ void readSoundGroups(TiXmlElement* element, std::vector<std::uint32_t>& groups)
     for (const std::string& piece : splitString(text, ' ')) {
         if (piece.empty())
             continue;
-        unsigned int group = 0;
-        if (std::sscanf(piece.c_str(), "%u", &group) != 1) {
+        std::uint32_t group = 0;
+        if (!parseUInt(piece.c_str(), &group)) {
             QOR_LOG_WARN("Sound group is not a number, skipped: " << piece);
             continue;
         }
