@@ -576,17 +576,17 @@ void probeLever(void* user)
     pa::PAItem* torch = scenes != nullptr ? scenes->findItem("torch", false) : nullptr;
     if (probe->shownAt >= 0 && probe->renders == probe->shownAt + 2 && torch != nullptr) {
         probe->report << "torchBefore=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
-        probe->report << "torchStateBefore=" << torch->mState << "\n";
+        probe->report << "torchStateBefore=" << torch->getState() << "\n";
         platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, 560, 440);
         platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, 560, 440);
         probe->leverClicked = true;
     }
-    if (probe->leverClicked && probe->litAt < 0 && torch->mState == 1)
+    if (probe->leverClicked && probe->litAt < 0 && torch->getState() == 1)
         probe->litAt = probe->renders;
     if (probe->litAt >= 0 && probe->renders == probe->litAt + 2) {
         probe->report << "torchAfter=" << hex(readLogicalPixel(platform, 700, 300)) << "\n";
-        probe->report << "torchStateAfter=" << torch->mState << "\n";
-        probe->report << "leverState=" << scenes->findItem("lever", false)->mState << "\n";
+        probe->report << "torchStateAfter=" << torch->getState() << "\n";
+        probe->report << "leverState=" << scenes->findItem("lever", false)->getState() << "\n";
         probe->reported = true;
     }
     // The lever's rule pulses it and links to the cellar; entering the
@@ -1117,13 +1117,13 @@ void probeTower(void* user)
     SoundManager* sound = SoundManager::instance();
     if (!probe->ringClicked && probe->renders == probe->towerAt + 2) {
         probe->report << "beaconPlayingBefore=" << beacon->getSprite()->isPlaying() << "\n";
-        probe->report << "featherShownBefore=" << feather->mVisible << "\n";
+        probe->report << "featherShownBefore=" << feather->isVisible() << "\n";
         GraphicObject* ring = SceneManager::instance()->findObjectRecursive("tower_ring");
         const Vector2 at = ring->localToWorld(ring->getX(), ring->getY());
         click(platform, at.x, at.y);
         probe->ringClicked = true;
     }
-    if (probe->ringClicked && probe->litAt < 0 && beacon->mState == 1) {
+    if (probe->ringClicked && probe->litAt < 0 && beacon->getState() == 1) {
         probe->litAt = probe->renders;
         probe->report << "beaconPlaying=" << beacon->getSprite()->isPlaying() << "\n";
         probe->report << "beaconAnimation=" << beacon->getSprite()->getCurrentAnimationId() << "\n";
@@ -1154,7 +1154,7 @@ void probeTower(void* user)
     case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
     case 3: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y); break;
     default:
-        if (!feather->mVisible)
+        if (!feather->isVisible())
             break;
         if (probe->featherAt < 0)
             probe->featherAt = probe->renders;
@@ -1163,7 +1163,7 @@ void probeTower(void* user)
         probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
         probe->report << "slider=" << slider->getValue() << "\n";
         probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
-        probe->report << "featherShown=" << feather->mVisible << "\n";
+        probe->report << "featherShown=" << feather->isVisible() << "\n";
         probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
         probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
         writeScreenshot(platform);
@@ -1279,7 +1279,7 @@ void probePadlock(void* user)
             probe->report << "padlockHidden=1\n";
             probe->report << "padlockVisibleAfter=" << (main != nullptr && main->isVisible()) << "\n";
             probe->report << "chestAfter=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
-            probe->report << "chestLocked=" << chest->mLocked << "\n";
+            probe->report << "chestLocked=" << chest->isLocked() << "\n";
             const Vector2 slot = inventory->getItemSlotPosition("key");
             click(platform, slot.x, slot.y);
             next();
@@ -1293,8 +1293,8 @@ void probePadlock(void* user)
         }
         break;
     case 7: // the key opened it and was used up
-        if (!chest->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
-            probe->report << "chestLockedAfterKey=" << chest->mLocked << "\n";
+        if (!chest->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
+            probe->report << "chestLockedAfterKey=" << chest->isLocked() << "\n";
             probe->report << "keyHeldAfter=" << inventory->hasHeldItem() << "\n";
             probe->report << "keyEntryAfter=" << (inventory->findEntry("key") != nullptr) << "\n";
             reportObjectives(probe, "opened");
@@ -1433,8 +1433,8 @@ void probeHints(void* user)
             probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
             probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
             probe->report << "boxSceneModalAfter=" << (frame != nullptr && frame->getScene()->isModal()) << "\n";
-            probe->report << "choiceRead=" << scenes->findItem("msg_choice_read", false)->mState << "\n";
-            probe->report << "choiceLeave=" << scenes->findItem("msg_choice_leave", false)->mState << "\n";
+            probe->report << "choiceRead=" << scenes->findItem("msg_choice_read", false)->getState() << "\n";
+            probe->report << "choiceLeave=" << scenes->findItem("msg_choice_leave", false)->getState() << "\n";
             next();
         }
         break;
@@ -1502,7 +1502,7 @@ void probeInventory(void* user)
                           << "\ncoinEntryDuringFlight=" << (entry("coin") != nullptr) << "\n";
         if (entry("coin") != nullptr && since > 2) {
             probe->report << "coinSlot=" << entry("coin")->slotIndex << "\n";
-            probe->report << "coinLocation=" << scenes->findItem("coin", false)->mLocationId << "\n";
+            probe->report << "coinLocation=" << scenes->findItem("coin", false)->getLocationId() << "\n";
             probe->stage = 3;
             probe->waitFrom = probe->renders;
         }
@@ -1530,11 +1530,11 @@ void probeInventory(void* user)
         }
         break;
     case 6:
-        if (entry("amulet") != nullptr && !entry("amulet")->locked && scenes->findItem("well", false)->mState == 1) {
+        if (entry("amulet") != nullptr && !entry("amulet")->locked && scenes->findItem("well", false)->getState() == 1) {
             probe->report << "amuletComplete=1\namuletCountText=" << (entry("amulet")->countText != nullptr) << "\n";
             bool disabled = true;
             for (const char* piece : {"amulet_piece_1", "amulet_piece_2", "amulet_piece_3"})
-                disabled = disabled && !scenes->findItem(piece, false)->mEnabled;
+                disabled = disabled && !scenes->findItem(piece, false)->isEnabled();
             probe->report << "piecesDisabled=" << disabled << "\nwellState=1\n";
             probe->stage = 7;
             probe->waitFrom = probe->renders;
@@ -2422,7 +2422,7 @@ void probeWalkthrough(void* user)
         }
         break;
     case 8: // the chest is open: Escape leaves for the menu
-        if (!scenes->findItem("chest", false)->mLocked && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled) {
             writeScreenshot(platform);
             pressKey(platform, 27);
@@ -2516,7 +2516,7 @@ void probeHudClear(void* user)
     scenes->collectAllItems(items);
     for (pa::PAItem* item : items) {
         const GraphicObject* object = item->peekGraphicObject();
-        if (object == nullptr || !(item->mVisible || item->mPickable))
+        if (object == nullptr || !(item->isVisible() || item->isPickable()))
             continue;
         ++checked;
         const Box box = boxOf(object);

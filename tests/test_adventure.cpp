@@ -161,7 +161,7 @@ TEST_F(AdventureTest, PreInitScenesLoadAtOnceAndTheReleasedLoaderBuildsTheRest)
     EXPECT_NE(scenes->findItem("owl", false)->peekGraphicObject(), nullptr);
     EXPECT_EQ(scenes->findItem("nothing", false), nullptr);
     EXPECT_EQ(scenes->findItem("keyring", true), nullptr); // disabled
-    EXPECT_EQ(scenes->findItem("keyring", false)->mGroupNr, 2); // key and coin
+    EXPECT_EQ(scenes->findItem("keyring", false)->getGroupNr(), 2); // key and coin
 
     // Only enabled scenes answer; nearest first; the lamp blocks nothing of
     // other scenes.
@@ -312,8 +312,8 @@ TEST_F(AdventureTest, SetItemPropertyOnAnUnboundItemReachesTheObjectWhenItBinds)
     const std::vector<Case> cases = {
         {"<alpha>0</alpha>", [&] { return coin->peekGraphicObject()->getAlpha() == 0.0f; }},
         {"<blockPick>1</blockPick>", [&] { return !coin->peekGraphicObject()->isTransparentPick(); }},
-        {"<pickable>0</pickable>", [&] { return !coin->mPickable; }},
-        {"<cursorId>CUR_hand</cursorId>", [&] { return coin->mCursorId == "CUR_hand"; }},
+        {"<pickable>0</pickable>", [&] { return !coin->isPickable(); }},
+        {"<cursorId>CUR_hand</cursorId>", [&] { return coin->getCursorId() == "CUR_hand"; }},
         {"<emit>1</emit>", [] { return true; }}, // not an emitter: only marked
     };
     PASavingManager* saving = PASavingManager::instance();
@@ -350,11 +350,11 @@ TEST_F(AdventureTest, UnreadableItemValuesAreLoggedOnceWithElementAndFile)
     const std::vector<std::string> lines = takeLogLines();
     PAItem* lamp = manager->getSceneManager()->findItem("lamp", false);
     ASSERT_NE(lamp, nullptr);
-    EXPECT_TRUE(lamp->mVisible);   // "TRUE" is a flag
-    EXPECT_FALSE(lamp->mEnabled);  // "yes" is not: the default
-    EXPECT_EQ(lamp->mState, 0);
-    EXPECT_EQ(lamp->mIconFilterMode, -1);
-    EXPECT_EQ(lamp->mParticleEmitterHotspot[0], 0.0f);
+    EXPECT_TRUE(lamp->isVisible());   // "TRUE" is a flag
+    EXPECT_FALSE(lamp->isEnabled());  // "yes" is not: the default
+    EXPECT_EQ(lamp->getState(), 0);
+    EXPECT_EQ(lamp->getIconFilterMode(), -1);
+    EXPECT_EQ(lamp->getParticleEmitterHotspot()[0], 0.0f);
     EXPECT_FALSE(manager->getSceneManager()->getScene("hall")->getShowHintClue());
     const struct {
         const char* element;
@@ -564,7 +564,7 @@ TEST_F(AdventureTest, PressesOnTheObjectBecomeClicksAndHoverIsForwardedOnlyWhenL
     EXPECT_FALSE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
     Heard entered;
     entered.listen(*lamp, CursorEnterEvent::sTypeId);
-    EXPECT_TRUE(lamp->mForwardEnter);
+    EXPECT_TRUE(lamp->forwardsMouseEnter());
     EXPECT_TRUE(object->hasListener(MouseEnterEvent::sTypeId, lamp));
     platform.push(PlatformInputEvent::MouseMove, 0, 300, 300);
     input->update(0.016f);
@@ -628,9 +628,9 @@ TEST_F(AdventureTest, ItemsSavedFormRoundTrips)
     lamp->setLocked(false);
     tags->addItem("extra", lamp);
     lamp->loadStateWithoutEvents(&saved);
-    EXPECT_EQ(lamp->mState, 9);
-    EXPECT_EQ(lamp->mUserData, "note");
-    EXPECT_TRUE(lamp->mLocked);
+    EXPECT_EQ(lamp->getState(), 9);
+    EXPECT_EQ(lamp->getUserData(), "note");
+    EXPECT_TRUE(lamp->isLocked());
     EXPECT_FALSE(tags->hasItem("extra", lamp));
     TiXmlElement again("");
     lamp->saveState(&again);
@@ -645,11 +645,11 @@ TEST_F(AdventureTest, ItemsSavedFormRoundTrips)
     TiXmlDocument doc;
     doc.Parse("<item><id>bare</id></item>");
     bare.load(doc.RootElement());
-    EXPECT_FALSE(bare.mVisible);
-    EXPECT_FALSE(bare.mEnabled);
-    EXPECT_FALSE(bare.mShowHint);
-    EXPECT_EQ(bare.mPriority, 100u);
-    EXPECT_EQ(bare.mIconFilterMode, -1);
+    EXPECT_FALSE(bare.isVisible());
+    EXPECT_FALSE(bare.isEnabled());
+    EXPECT_FALSE(bare.isShowHint());
+    EXPECT_EQ(bare.getPriority(), 100u);
+    EXPECT_EQ(bare.getIconFilterMode(), -1);
     TiXmlElement unbound("");
     bare.saveState(&unbound);
     EXPECT_STREQ(unbound.FirstChildElement("visible")->GetText(), "0");
@@ -724,7 +724,7 @@ TEST_F(AdventureTest, SavedScenesAreFoundAgainByTheirIdThroughARestore)
     hall->bindItems(false); // as the scene manager does after a load
     ASSERT_NE(hall->peekEngineScene(), nullptr);
     EXPECT_TRUE(hall->peekEngineScene()->isVisible());
-    EXPECT_EQ(scenes->findItem("lamp", false)->mState, 4);
+    EXPECT_EQ(scenes->findItem("lamp", false)->getState(), 4);
     // The engine scene keeps its name, so a second round gives the same text.
     EXPECT_EQ(SceneManager::instance()->findById("SCN_hall"), hall->peekEngineScene());
     TiXmlElement again("");

@@ -237,11 +237,11 @@ TEST_F(ConsoleTest, EveryCommandAnswersGoodAndBadArgumentsWithItsText)
 
     // What the good arguments changed.
     PAItem* key = scenes->findItem("key", false);
-    EXPECT_EQ(key->mState, 4);
+    EXPECT_EQ(key->getState(), 4);
     EXPECT_EQ(static_cast<Sprite*>(scenes->findItem("clock", false)->peekGraphicObject())->getFrame(), 2);
     EXPECT_EQ(key->peekGraphicObject()->getPosition(), Vector2(10.0f, 20.0f));
-    EXPECT_FALSE(scenes->findItem("lamp", false)->mEnabled);
-    EXPECT_FALSE(scenes->findItem("chest", false)->mEnabled);
+    EXPECT_FALSE(scenes->findItem("lamp", false)->isEnabled());
+    EXPECT_FALSE(scenes->findItem("chest", false)->isEnabled());
     EXPECT_EQ(gCallbackParameter, "two words");
     EXPECT_TRUE(PAManager::instance()->isLoadRequested());
     EXPECT_EQ(PAManager::instance()->getLoadFileName(), "slot1.sav");

@@ -95,7 +95,7 @@ TEST_F(EffectActionTest, ABlockingPlayEffectHoldsItsQueueUntilTheRunEnds)
     for (int i = 0; i < 3; ++i)
         manager->update(0.016f);
     EXPECT_TRUE(queues->isLayerBusy(2));
-    EXPECT_EQ(item("lamp")->mState, 0); // held behind the effect
+    EXPECT_EQ(item("lamp")->getState(), 0); // held behind the effect
 
     trigger("<stopEffect><itemId>lamp</itemId><effectId>Hold</effectId></stopEffect>"); // queued behind: no help
     manager->update(0.016f);
@@ -103,7 +103,7 @@ TEST_F(EffectActionTest, ABlockingPlayEffectHoldsItsQueueUntilTheRunEnds)
     EffectRegistry::instance()->stopEffect("Hold", "lamp");
     manager->update(0.016f); // the run is gone: the wait ends, the next action runs
     manager->update(0.016f);
-    EXPECT_EQ(item("lamp")->mState, 7);
+    EXPECT_EQ(item("lamp")->getState(), 7);
 }
 
 TEST_F(EffectActionTest, TargetsTagsAndStops)

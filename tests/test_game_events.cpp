@@ -120,14 +120,14 @@ TEST_F(GameEventTest, AClickQueuesTheActionWhenTheConditionHoldsAndTheNextPassRu
 
     click(110, 310);
     EXPECT_EQ(queued(2), 1u); // queued, not yet run
-    EXPECT_EQ(door->mState, 1);
+    EXPECT_EQ(door->getState(), 1);
     std::vector<std::string> lines = takeLogLines();
     EXPECT_TRUE(anyLineContains(lines, "INFO - QOR_Logger - Received Event ItemMouseClick, executing Game Actions"));
     EXPECT_TRUE(anyLineContains(lines, "QOR_Logger.ItemMouseClick.EventParameters - itemId: door"));
     EXPECT_TRUE(anyLineContains(lines, "QOR_Logger.ItemMouseClick.EventParameters - mouseButton: -1"));
 
     manager->update(0.016f);
-    EXPECT_EQ(door->mState, 2);
+    EXPECT_EQ(door->getState(), 2);
     EXPECT_EQ(queued(2), 0u);
     EXPECT_FALSE(queues->isLayerBusy(2));
     lines = takeLogLines();
@@ -148,18 +148,18 @@ TEST_F(GameEventTest, LockedAndUnlockedClicksReachTheirOwnReceivers)
     PAItem* chest = item("chest");
     click(310, 110); // locked: the locked click unlocks it
     manager->update(0.016f);
-    EXPECT_FALSE(chest->mLocked);
-    EXPECT_EQ(chest->mState, 0);
+    EXPECT_FALSE(chest->isLocked());
+    EXPECT_EQ(chest->getState(), 0);
     click(310, 110); // unlocked now: the plain click counts up
     manager->update(0.016f);
-    EXPECT_FALSE(chest->mLocked);
-    EXPECT_EQ(chest->mState, 1);
+    EXPECT_FALSE(chest->isLocked());
+    EXPECT_EQ(chest->getState(), 1);
 
     // Button 7 keys the left button; the unbuilt and unknown actions were
     // skipped, the receiver of an unbuilt kind never fires.
     click(110, 110);
     manager->update(0.016f);
-    EXPECT_EQ(item("lamp")->mState, 3);
+    EXPECT_EQ(item("lamp")->getState(), 3);
 }
 
 TEST_F(GameEventTest, ABusyLayerBlocksInputAndHoldsTheActionsBehindIt)
@@ -172,7 +172,7 @@ TEST_F(GameEventTest, ABusyLayerBlocksInputAndHoldsTheActionsBehindIt)
     EXPECT_EQ(queued(2), 1u); // the door heard nothing
     triggerAndRelease("<setItemProperty><itemId>door</itemId><state>9</state></setItemProperty>");
     manager->update(0.016f);
-    EXPECT_EQ(item("door")->mState, 1); // held behind the waiting action
+    EXPECT_EQ(item("door")->getState(), 1); // held behind the waiting action
     EXPECT_EQ(queued(2), 2u);
 
     queues->clear();
@@ -183,10 +183,10 @@ TEST_F(GameEventTest, ABusyLayerBlocksInputAndHoldsTheActionsBehindIt)
     // A disabled layer keeps its actions; enabling it runs them.
     LogicLayerManager::instance()->setLayerEnabled(2, false);
     manager->update(0.016f);
-    EXPECT_EQ(item("door")->mState, 1);
+    EXPECT_EQ(item("door")->getState(), 1);
     LogicLayerManager::instance()->setLayerEnabled(2, true);
     manager->update(0.016f);
-    EXPECT_EQ(item("door")->mState, 2);
+    EXPECT_EQ(item("door")->getState(), 2);
 }
 
 TEST_F(GameEventTest, QueuesRunInLayerOrderAndRoundTripThroughTheirSavedForm)
@@ -196,7 +196,7 @@ TEST_F(GameEventTest, QueuesRunInLayerOrderAndRoundTripThroughTheirSavedForm)
         triggerAndRelease(std::string("<setItemProperty><logicLayer>") + layer +
                           "</logicLayer><itemId>door</itemId><state>" + layer + "0</state></setItemProperty>");
     manager->update(0.016f);
-    EXPECT_EQ(door->mState, 70); // layers 0, 2, 7 in that order
+    EXPECT_EQ(door->getState(), 70); // layers 0, 2, 7 in that order
     EXPECT_TRUE(LogicLayerManager::instance()->hasLayer(7));
 
     door->setPriority(7);
@@ -238,10 +238,10 @@ TEST_F(GameEventTest, QueuesRunInLayerOrderAndRoundTripThroughTheirSavedForm)
 
     LogicLayerManager::instance()->setLayerEnabled(1, false);
     manager->update(0.016f);
-    EXPECT_EQ(door->mState, 5);
-    EXPECT_EQ(door->mLocationId, 1);
-    EXPECT_EQ(door->mPriority, 0u); // set by the second, untouched by the first
-    EXPECT_EQ(door->mSceneTooltipTextId, "TXT_door");
+    EXPECT_EQ(door->getState(), 5);
+    EXPECT_EQ(door->getLocationId(), 1);
+    EXPECT_EQ(door->getPriority(), 0u); // set by the second, untouched by the first
+    EXPECT_EQ(door->getSceneTooltipTextId(), "TXT_door");
     EXPECT_EQ(queued(1), 2u); // disabled, kept
 
     queues->load(nullptr);
@@ -272,15 +272,15 @@ TEST_F(GameEventTest, PropertyActionsChangeTheirTargets)
         {"<incItemProperty><itemId>lamp</itemId><alpha>-0.25</alpha></incItemProperty>",
          [&] { return (lampObject->getColor() >> 24) == 191u; }},
         {"<setItemProperty><itemId>lamp</itemId><blockPick>0</blockPick></setItemProperty>",
-         [&] { return !lamp->mBlockPick; }},
+         [&] { return !lamp->isBlockPick(); }},
         {"<setItemProperty><tags>light</tags><state>4</state></setItemProperty>",
-         [&] { return lamp->mState == 4 && chest->mState == 4; }},
+         [&] { return lamp->getState() == 4 && chest->getState() == 4; }},
         {"<setItemProperty><itemId>chest</itemId><tags>light</tags><state>6</state></setItemProperty>",
-         [&] { return lamp->mState == 4 && chest->mState == 6; }},
+         [&] { return lamp->getState() == 4 && chest->getState() == 6; }},
         {"<incItemProperty><itemId>clock</itemId><frame>-1</frame></incItemProperty>",
          [&] { return item("clock")->getSprite()->getFrame() == 3; }},
         {"<incItemProperty><tags>nothing</tags><state>1</state></incItemProperty>",
-         [&] { return lamp->mState == 4; }},
+         [&] { return lamp->getState() == 4; }},
     };
     for (const auto& c : cases) {
         triggerAndRelease(c.xml);
@@ -369,7 +369,7 @@ TEST_F(GameEventTest, InputTriggersActionsWhileAnotherThreadSavesTheQueues)
         std::this_thread::yield();
     stop = true;
     saver.join();
-    EXPECT_EQ(door->mState, 1);
+    EXPECT_EQ(door->getState(), 1);
     EXPECT_EQ(queues->queuedCount(), 0u);
 }
 

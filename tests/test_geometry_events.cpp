@@ -128,7 +128,7 @@ TEST_F(GeometryEventTest, MovingTheAreaOntoARestingItemFiresForItButTouchingDoes
     EXPECT_TRUE(triggered("onKey"));
     EXPECT_EQ(received(takeLogLines(), "key"), 1);
     manager->update(0.016f);
-    EXPECT_EQ(item("key")->mState, 1); // the actions inherit the tested item
+    EXPECT_EQ(item("key")->getState(), 1); // the actions inherit the tested item
 }
 
 TEST_F(GeometryEventTest, AnAreaByTagFiresOncePerOverlappingPieceWithItsInheritedId)
@@ -140,10 +140,10 @@ TEST_F(GeometryEventTest, AnAreaByTagFiresOncePerOverlappingPieceWithItsInherite
     EXPECT_EQ(received(lines, "p2"), 0);
     EXPECT_EQ(received(lines, "p3"), 1);
     manager->update(0.016f);
-    EXPECT_EQ(item("first")->mState, 1); // p1 propagates "first"
-    EXPECT_EQ(item("p1")->mState, 0);
-    EXPECT_EQ(item("p2")->mState, 0);
-    EXPECT_EQ(item("p3")->mState, 1);
+    EXPECT_EQ(item("first")->getState(), 1); // p1 propagates "first"
+    EXPECT_EQ(item("p1")->getState(), 0);
+    EXPECT_EQ(item("p2")->getState(), 0);
+    EXPECT_EQ(item("p3")->getState(), 1);
 }
 
 TEST_F(GeometryEventTest, ACollisionPolygonGivesTheAreaRectangleWhateverTheScale)
@@ -174,8 +174,8 @@ TEST_F(GeometryEventTest, RotationByTagInheritsNoItemId)
     EXPECT_TRUE(triggered("dial"));
     EXPECT_TRUE(anyLineContains(takeLogLines(), "Received Event ItemRotation, executing Game Actions"));
     manager->update(0.016f);
-    EXPECT_EQ(item("dial")->mState, 0); // the mask names no item
-    EXPECT_EQ(item("bell")->mState, 1);
+    EXPECT_EQ(item("dial")->getState(), 0); // the mask names no item
+    EXPECT_EQ(item("bell")->getState(), 1);
     item("dial")->setRotation(0.0f);
     EXPECT_FALSE(triggered("dial"));
 }

@@ -154,6 +154,14 @@ protected:
         stopAdventure();
     }
     PAItem* find(const char* id) { return scenes->findItem(id, false); }
+    // Loads the item's definition again with `extra` (what the scene file
+    // would have said).
+    void redefine(const char* id, const std::string& extra)
+    {
+        TiXmlDocument document;
+        document.Parse(item(id, extra).c_str());
+        find(id)->load(document.RootElement());
+    }
     Scene* hall() { return scenes->getScene("hall")->getEngineScene(); }
     void trigger(const std::string& xml)
     {
@@ -176,10 +184,10 @@ protected:
 // the hint plays itself.
 TEST_F(HintTest, AHintOnAPiecePointsAtItsGroupsObjective)
 {
-    find("chest")->mGroupNr = 2; // a group of two pieces: the key and "a"
-    find("key")->mGroupItemId = "chest";
-    find("a")->mGroupItemId = "chest";
-    find("a")->mPriority = 9;
+    find("chest")->setGroupNr(2); // a group of two pieces: the key and "a"
+    redefine("key", "<state>0</state><groupItemId>chest</groupItemId>");
+    redefine("a", "<pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId><showHint>1</showHint>"
+                  "<priority>9</priority><blockPick>1</blockPick><groupItemId>chest</groupItemId>");
     manager->getInventory()->addItem(find("key"), false, "goals", "TXT_goal");
     auto objectiveHints = [] {
         int count = 0;
@@ -491,7 +499,7 @@ TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
     find("b")->setPosition(100.0f, 100.0f);
     moveTo(110, 110);
     EXPECT_TRUE(tooltips.getCurrentTooltipId().empty());
-    find("a")->mBlockPick = false;
+    find("a")->setBlockPick(false);
     moveTo(111, 110);
     EXPECT_EQ(tooltips.getCurrentTooltipId(), "TXT_a"); // b's key shows through
 }
@@ -499,8 +507,8 @@ TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
 TEST_F(HintTest, TheCursorFollowsTheItemUnderThePointer)
 {
     PACursorManager* cursors = manager->getCursorManager();
-    find("b")->mCursorId = "CUR_hand";
-    find("c")->mCursorId = "CUR_look";
+    find("b")->setCursorId("CUR_hand");
+    find("c")->setCursorId("CUR_look");
     platform.mouseX = 310;
     platform.mouseY = 110;
     manager->update(0.016f);
@@ -509,7 +517,7 @@ TEST_F(HintTest, TheCursorFollowsTheItemUnderThePointer)
     manager->update(0.016f);
     EXPECT_EQ(cursors->getChosenCursorId(), "CUR_normal");
     find("c")->setPosition(100.0f, 100.0f);
-    find("a")->mBlockPick = false; // c beneath a now shows through
+    find("a")->setBlockPick(false); // c beneath a now shows through
     manager->update(0.016f);
     EXPECT_EQ(cursors->getChosenCursorId(), "CUR_look");
 
@@ -603,12 +611,12 @@ TEST_F(MsgBoxTest, AModalBoxCountsPressesAndClosesWithThePressedButtonsLeaveEffe
     EXPECT_TRUE(manager->getGameActionManager()->isLayerBusy(2));
 
     press(buttons[1]); // during the entry effect: counted, not closed
-    EXPECT_EQ(find("chest")->mState, 1);
+    EXPECT_EQ(find("chest")->getState(), 1);
     EffectRegistry::instance()->stopEffect("HoldIn", "msgBoxEffect");
     manager->update(0.016f);
     press(buttons[1]);
-    EXPECT_EQ(find("chest")->mState, 2);
-    EXPECT_EQ(find("key")->mState, 0);
+    EXPECT_EQ(find("chest")->getState(), 2);
+    EXPECT_EQ(find("key")->getState(), 0);
     EXPECT_FALSE(listens(box));
     EXPECT_TRUE(EffectRegistry::instance()->isEffectPlaying("HoldOut2", "msgBoxEffect"));
     EXPECT_FALSE(EffectRegistry::instance()->isEffectPlaying("HoldOut", "msgBoxEffect"));
@@ -634,13 +642,13 @@ TEST_F(MsgBoxTest, AFinishedNonModalBoxHearsOnlyThePressThatPlaysItsLeaveEffect)
     EXPECT_FALSE(buttons[1]->isVisible()); // no control item: hidden
     EXPECT_TRUE(listens(box));
     press(buttons[0]);
-    EXPECT_EQ(find("key")->mState, 1);
+    EXPECT_EQ(find("key")->getState(), 1);
     manager->update(0.016f); // no leave effect: closes
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(listens(box));
     press(buttons[0]);
     press(hall());
-    EXPECT_EQ(find("key")->mState, 1);
+    EXPECT_EQ(find("key")->getState(), 1);
 
     // Without buttons in use it finishes at once and the pooled box keeps
     // no listener; a later press in the frame's scene still plays its leave
@@ -664,7 +672,7 @@ TEST_F(MsgBoxTest, AFinishedNonModalBoxHearsOnlyThePressThatPlaysItsLeaveEffect)
     GameAction* reused = GameActionPool::instance()->acquire("msgBox");
     press(buttons[0]);
     press(hall());
-    EXPECT_EQ(find("key")->mState, 1);
+    EXPECT_EQ(find("key")->getState(), 1);
     GameActionPool::instance()->release("msgBox", reused);
 }
 

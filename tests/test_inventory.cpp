@@ -211,7 +211,7 @@ TEST_F(InventoryTest, PickedItemsFillTheSlotsInOrderAndARemovalClosesTheGap)
     for (const char* id : {"gem", "ring", "cup"})
         pick(id);
     EXPECT_EQ(gPickEffects, 3);
-    EXPECT_EQ(find("gem")->mLocationId, 1);
+    EXPECT_EQ(find("gem")->getLocationId(), 1);
     EXPECT_EQ(slotOf("gem"), 0);
     EXPECT_EQ(slotOf("ring"), 1);
     EXPECT_EQ(slotOf("cup"), 2);
@@ -257,15 +257,15 @@ TEST_F(InventoryTest, PiecesCountThenCompleteTheGroupOnce)
     inventory->addItem(find("c1"), false);
     inventory->addItem(find("c2"), false);
     EXPECT_EQ(inventory->findEntry("charm"), nullptr); // an invisible group goes when complete
-    EXPECT_FALSE(find("c1")->mEnabled);
+    EXPECT_FALSE(find("c1")->isEnabled());
     inventory->addItem(find("p3"), true);
     EXPECT_FALSE(entry->locked);
     EXPECT_EQ(entry->groupNr, 0);
     EXPECT_EQ(entry->countText, nullptr);
     for (const char* piece : {"p1", "p2", "p3"})
-        EXPECT_FALSE(find(piece)->mEnabled) << piece;
+        EXPECT_FALSE(find(piece)->isEnabled()) << piece;
     manager->update(0.016f);
-    EXPECT_EQ(find("watcher")->mState, 1);
+    EXPECT_EQ(find("watcher")->getState(), 1);
     int received = 0;
     for (const std::string& line : takeLogLines())
         received += line.find("Received Event InventoryItemComplete") != std::string::npos;
@@ -388,7 +388,7 @@ TEST_F(InventoryTest, AnItemThatStaysOutOfTheInventoryGoesBackToItsScene)
     EXPECT_EQ(inventory->getHeldItem(), find("boot"));
     EXPECT_EQ(gPickEffects, 0);
     inventory->releaseHeldItem(true);
-    EXPECT_EQ(find("boot")->mLocationId, 0);
+    EXPECT_EQ(find("boot")->getLocationId(), 0);
     EXPECT_TRUE(inventory->getEntries().empty());
 }
 
@@ -514,11 +514,11 @@ TEST_F(InventoryTest, APressOnAPickableItemPicksItBeforeItsClick)
     auto* event = EventFactory::instance()->create<MouseButtonPressEvent>();
     event->mButton = 1;
     find("gem")->peekGraphicObject()->dispatch(event);
-    EXPECT_EQ(find("gem")->mLocationId, 0); // the right button only clicks
+    EXPECT_EQ(find("gem")->getLocationId(), 0); // the right button only clicks
     event->mButton = 0;
     find("gem")->peekGraphicObject()->dispatch(event);
     EventFactory::instance()->release(event);
-    EXPECT_EQ(find("gem")->mLocationId, 1);
+    EXPECT_EQ(find("gem")->getLocationId(), 1);
     EXPECT_EQ(slotOf("gem"), 0);
 }
 
@@ -550,12 +550,12 @@ TEST_F(InventoryTest, TheInventoryActionsAddRemoveShiftAndHold)
     run(action("<cursorReleaseItem/>"), "watcher");
     EXPECT_FALSE(inventory->hasHeldItem());
     EXPECT_EQ(inventory->findEntry("lamp"), nullptr);
-    EXPECT_EQ(find("lamp")->mLocationId, 1);
+    EXPECT_EQ(find("lamp")->getLocationId(), 1);
     inventory->pickItem(find("ring"), true, false);
     run(action("<cursorReleaseItem/>"), "ring");
     EXPECT_FALSE(inventory->hasHeldItem());
     EXPECT_EQ(inventory->findEntry("ring"), nullptr);
-    EXPECT_EQ(find("ring")->mLocationId, 1);
+    EXPECT_EQ(find("ring")->getLocationId(), 1);
     run(action("<cursorReleaseItem/>")); // nothing held
 }
 
@@ -598,10 +598,10 @@ TEST_F(InventoryTest, AKeyReleasedOnItsDoorIsUsedUp)
     ASSERT_EQ(inventory->getHeldItem(), find("ring"));
     find("door")->fireClickEvent(0, false);
     manager->update(0.016f);
-    EXPECT_EQ(find("door")->mState, 1);
+    EXPECT_EQ(find("door")->getState(), 1);
     EXPECT_FALSE(inventory->hasHeldItem());
     EXPECT_EQ(inventory->findEntry("ring"), nullptr);
-    EXPECT_EQ(find("ring")->mLocationId, 1);
+    EXPECT_EQ(find("ring")->getLocationId(), 1);
 }
 
 } // namespace
@@ -645,7 +645,7 @@ TEST(InventoryIconTest, PickableItemsWithoutAnIconAreRefusedAtLoad)
     for (const auto& [id, pickable] : expected) {
         const PAItem* found = scenes->findItem(id, false);
         ASSERT_NE(found, nullptr) << id;
-        EXPECT_EQ(found->mPickable, pickable) << id;
+        EXPECT_EQ(found->isPickable(), pickable) << id;
     }
     stopAdventure();
 }

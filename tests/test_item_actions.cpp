@@ -90,16 +90,16 @@ TEST_F(ItemActionTest, CopyingTheFlaggedPropertiesLeavesTheOthers)
     PAItem* key = item("key");
     run("<copyItemProperty><sourceItemId>chest</sourceItemId><destinationItemId>key</destinationItemId>"
         "<visible>1</visible><locked>1</locked><rotation>1</rotation><alpha>1</alpha></copyItemProperty>");
-    EXPECT_FALSE(key->mVisible);
+    EXPECT_FALSE(key->isVisible());
     EXPECT_FALSE(key->peekGraphicObject()->isVisible());
-    EXPECT_TRUE(key->mLocked);
+    EXPECT_TRUE(key->isLocked());
     EXPECT_FLOAT_EQ(key->getRotation(), 0.5f);
     EXPECT_NEAR(key->peekGraphicObject()->getAlpha(), 0.5f, 1.0f / 255.0f);
-    EXPECT_TRUE(key->mPickable); // not flagged: kept
-    EXPECT_TRUE(key->mEnabled);
+    EXPECT_TRUE(key->isPickable()); // not flagged: kept
+    EXPECT_TRUE(key->isEnabled());
 
     run("<copyItemProperty><sourceItemId>chest</sourceItemId><pickable>1</pickable></copyItemProperty>", "key");
-    EXPECT_FALSE(key->mPickable); // the destination is the inherited item
+    EXPECT_FALSE(key->isPickable()); // the destination is the inherited item
 }
 
 TEST_F(ItemActionTest, CopyingFromOrToNothingIsLoggedAndChangesNothing)
@@ -120,8 +120,8 @@ TEST_F(ItemActionTest, CopyingFromOrToNothingIsLoggedAndChangesNothing)
         takeLogLines();
         run(c.xml, c.inherited);
         EXPECT_TRUE(anyLineContains(takeLogLines(), c.logged)) << c.xml;
-        EXPECT_TRUE(item("key")->mVisible);
-        EXPECT_TRUE(item("lamp")->mVisible);
+        EXPECT_TRUE(item("key")->isVisible());
+        EXPECT_TRUE(item("lamp")->isVisible());
     }
 }
 

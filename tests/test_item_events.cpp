@@ -105,7 +105,7 @@ TEST_F(ItemEventTest, EveryDeliveryFiresAgainAndTagActionsInheritTheChangedItem)
     item("chest")->setLocked(false);
     item("chest")->setLocked(true); // the tag's receiver queues its action for the chest
     manager->update(0.016f);
-    EXPECT_EQ(item("chest")->mState, 42);
+    EXPECT_EQ(item("chest")->getState(), 42);
 }
 
 } // namespace

@@ -96,6 +96,8 @@ protected:
                         "<gameActions><setItemProperty><itemIdMask>%</itemIdMask><state>7</state>"
                         "</setItemProperty></gameActions></padlockUsed>") +
             "</rules>";
+        std::string& hall = files.text["PAS_hall"];
+        hall.insert(hall.find("<locked>1</locked>"), kShowLock);
         manager = startAdventure(files);
         GlobalOptions* options = GlobalOptions::instance();
         for (const char* key : {"padlockSpriteId", "padlockKeySpriteId", "padlockKeyGlowSpriteId"})
@@ -104,17 +106,26 @@ protected:
         scenes->setSceneVisible("hall", true);
         scenes->setSceneEnabled("hall", true);
         chest = item("chest");
-        chest->mShowLock = true;
     }
     void TearDown() override { stopAdventure(); }
 
     PAItem* item(const char* id) { return scenes->findItem(id, false); }
+    // Loads the chest's definition again with `extra` in place of showLock.
+    void redefineChest(const std::string& extra)
+    {
+        TiXmlDocument document;
+        document.Parse(("<item><id>chest</id><visible>1</visible><enabled>1</enabled><locked>1</locked>" + extra +
+                        "</item>")
+                           .c_str());
+        chest->load(document.RootElement());
+    }
+    static constexpr const char* kShowLock = "<showLock>1</showLock>";
     PAItemPadLock* padlock() { return chest->getOrCreatePadlock(); }
     bool used(const char* key) { return padlock()->getKeys().at(key).mUsed; }
     PAItem* held(const char* id, float rotation)
     {
         PAItem* key = item(id);
-        key->mHeldRotation = rotation;
+        key->setHeldRotation(rotation);
         return key;
     }
     bool triggered(const char* id) { return manager->getRuleManager()->findRule(id)->mLists.events[0]->isTriggered(); }
@@ -146,7 +157,7 @@ TEST_F(PadlockTest, AKeyIsTakenOnlyWithinATenthOfATurnOfUpright)
         keys.at("key").mUsed = false;
         EXPECT_EQ(padlock()->useItem(held("key", c.rotation)), c.accepted) << c.rotation;
         EXPECT_EQ(used("key"), c.accepted) << c.rotation;
-        EXPECT_TRUE(chest->mLocked) << "one of two keys never opens";
+        EXPECT_TRUE(chest->isLocked()) << "one of two keys never opens";
     }
     // An upright item that is not one of the keys is refused.
     EXPECT_FALSE(padlock()->useItem(held("lamp", 0.0f)));
@@ -156,10 +167,10 @@ TEST_F(PadlockTest, TwoKeysOpenTogetherAndWithLockedOrEitherOneOpens)
 {
     padlock()->show();
     EXPECT_TRUE(padlock()->useItem(held("key", 0.0f)));
-    EXPECT_TRUE(chest->mLocked);
+    EXPECT_TRUE(chest->isLocked());
     EXPECT_TRUE(padlock()->isShown());
     EXPECT_TRUE(padlock()->useItem(held("coin", 0.0f)));
-    EXPECT_FALSE(chest->mLocked);
+    EXPECT_FALSE(chest->isLocked());
     EXPECT_FALSE(padlock()->isShown()) << "an opened padlock goes";
 
     // With lockedOr the first key, whichever it is, opens.
@@ -167,9 +178,9 @@ TEST_F(PadlockTest, TwoKeysOpenTogetherAndWithLockedOrEitherOneOpens)
     other->setLocked(true);
     TiXmlElement reset("itemPadLock");
     padlock()->loadState(&reset);
-    other->mLockedOr = true;
+    redefineChest(std::string(kShowLock) + "<lockedOr>1</lockedOr>");
     EXPECT_TRUE(padlock()->useItem(held("coin", 0.1f)));
-    EXPECT_FALSE(chest->mLocked);
+    EXPECT_FALSE(chest->isLocked());
 }
 
 TEST_F(PadlockTest, AReusedKeyIsTakenAgainWithANewMarkerAndItsEffect)
@@ -192,15 +203,14 @@ TEST_F(PadlockTest, AReusedKeyIsTakenAgainWithANewMarkerAndItsEffect)
     EXPECT_FALSE(hall->LayeredContainer<GraphicObject>::contains(second));
     EXPECT_EQ(third->getLayer(), 6u);
     EXPECT_EQ(plays()[PAItemPadLock::kUseItemEffect], 2);
-    EXPECT_TRUE(chest->mLocked);
+    EXPECT_TRUE(chest->isLocked());
 }
 
 TEST_F(PadlockTest, TheSavedKeysHaveABlankAfterEachIdAndRestoreExactly)
 {
     padlock()->show();
     padlock()->useItem(held("key", 0.0f));
-    chest->mLocked = true; // keep it locked while the second key goes in
-    chest->mLockedOr = false;
+    chest->setLocked(true); // keep it locked while the second key goes in
     const_cast<PAItemPadLock::KeyMap&>(padlock()->getKeys()).at("coin").mUsed = true;
     TiXmlElement saved("item");
     chest->saveState(&saved);
@@ -260,7 +270,7 @@ TEST_F(PadlockTest, ASecondShowPlaysNoEffectAndTheSpritesSitInTheirLayers)
     padlock()->hide();
     EXPECT_EQ(plays()[PAItemPadLock::kHideEffect], 1);
     // Without showLock the padlock never plays its show.
-    chest->mShowLock = false;
+    redefineChest("");
     chest->showPadlock();
     EXPECT_EQ(plays()[PAItemPadLock::kShowEffect], 1);
 }
@@ -304,9 +314,9 @@ TEST_F(PadlockTest, AnAcceptedHeldKeyFiresPadlockUsedAndTheReceiversFilterIt)
     EXPECT_FALSE(triggered("coin")) << "that receiver wants the coin";
     EXPECT_TRUE(chest->useHeldItemOnPadlock(held("coin", 0.0f)));
     EXPECT_TRUE(triggered("coin"));
-    EXPECT_FALSE(chest->mLocked);
+    EXPECT_FALSE(chest->isLocked());
     manager->update(0.016f); // the tag's action ran for the chest
-    EXPECT_EQ(chest->mState, 7);
+    EXPECT_EQ(chest->getState(), 7);
     chest->removeListener(PadlockUsedEvent::sTypeId, &heard);
 }
 

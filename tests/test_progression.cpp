@@ -56,7 +56,7 @@ protected:
         rules = manager->getRuleManager();
     }
     void TearDown() override { stopAdventure(); }
-    int door() { return manager->getSceneManager()->findItem("door", false)->mState; }
+    int door() { return manager->getSceneManager()->findItem("door", false)->getState(); }
     void frame() { manager->update(0.016f); }
 
     ScenePlatform platform;

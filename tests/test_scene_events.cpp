@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override { stopAdventure(); }
     GameEventReceiver* event(const char* id) { return manager->getRuleManager()->findRule(id)->mLists.events[0]; }
-    int lamp() { return scenes->findItem("lamp", false)->mState; }
+    int lamp() { return scenes->findItem("lamp", false)->getState(); }
 
     ScenePlatform platform;
     AdventureFiles files;

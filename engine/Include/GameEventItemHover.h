@@ -59,7 +59,7 @@ public:
             return false;
         if (mState != -1) {
             const PAItem* item = sourceItem(event);
-            if (item == nullptr || item->mState != mState)
+            if (item == nullptr || item->getState() != mState)
                 return false;
         }
         ExpressionEvaluator::Variables& variables = scratchVariables();

@@ -69,8 +69,6 @@ public:
     virtual GraphicObject* getGraphicObject();
     GraphicObject* peekGraphicObject() const { return mGraphicObject; }
     Sprite* getSprite() const { return mSprite; }
-    const char* getGroupItemId() const { return mGroupItemId.empty() ? nullptr : mGroupItemId.c_str(); }
-    const char* getUserData() const { return mUserData.empty() ? nullptr : mUserData.c_str(); }
     const std::string& getIconSpriteId() const { return mIconSpriteId; }
     // A new sprite of the icon definition, owned by the caller; null when
     // the definition is unknown.
@@ -81,6 +79,42 @@ public:
     const std::vector<GameEventReceiver*>& getGameEvents() const { return mGameEvents; }
     PAItemPadLock* getPadlock() const { return mPadlock.get(); }
     PAItemPadLock* getOrCreatePadlock();
+
+    // The definition and the saved state, read-only; changes go through the
+    // setters below.
+    const std::string& getPropagateId() const { return mPropagateId; }
+    const std::string& getGroupItemId() const { return mGroupItemId; }
+    std::int32_t getGroupNr() const { return mGroupNr; }
+    const std::string& getUserData() const { return mUserData; }
+    std::int32_t getIconFrame() const { return mIconFrame; }
+    std::int32_t getIconFilterMode() const { return mIconFilterMode; }
+    const std::string& getInventoryBackSpriteId() const { return mInventoryBackSpriteId; }
+    const std::string& getParticleEmitterName() const { return mParticleEmitterName; }
+    // x and y as fractions of the icon's size.
+    const float* getParticleEmitterHotspot() const { return mParticleEmitterHotspot; }
+    const std::string& getCursorId() const { return mCursorId; }
+    bool isAllowHeldItemCursor() const { return mAllowHeldItemCursor; }
+    float getHeldRotation() const { return mHeldRotation; }
+    bool isVisible() const { return mVisible; }
+    bool isBlockPick() const { return mBlockPick; }
+    bool isEnabled() const { return mEnabled; }
+    bool isLocked() const { return mLocked; }
+    bool isLockedOr() const { return mLockedOr; }
+    bool isShowLock() const { return mShowLock; }
+    bool isPickable() const { return mPickable; }
+    bool isDontPickToInventory() const { return mDontPickToInventory; }
+    bool isRotatable() const { return mRotatable; }
+    bool isShowHint() const { return mShowHint; }
+    bool isForceClue() const { return mForceClue; }
+    bool isForceHint() const { return mForceHint; }
+    std::uint32_t getPriority() const { return mPriority; }
+    std::int32_t getState() const { return mState; }
+    const std::string& getHintTextId() const { return mHintTextId; }
+    const std::string& getSceneType() const { return mSceneType; }
+    const std::string& getSceneTooltipTextId() const { return mSceneTooltipTextId; }
+    const std::string& getInventoryTooltipTextId() const { return mInventoryTooltipTextId; }
+    std::int32_t getLocationId() const { return mLocationId; }
+    bool forwardsMouseEnter() const { return mForwardEnter; }
 
     // The setters: each marks the item and most fire their property event.
     void setLocked(bool locked);
@@ -102,6 +136,10 @@ public:
     void setSceneTooltipTextId(const char* text);
     void setUserData(const char* text);
     void setShowDebugIds(bool shown);
+    void setGroupNr(std::int32_t count);
+    // The turn of the item held on the cursor: the saved rotation without
+    // touching the object or firing the rotation event.
+    void setHeldRotation(float radians);
     // No property event for these; they mark, and alpha and emitting set
     // before binding reach the object when it binds.
     void setPickable(bool pickable);
@@ -130,8 +168,30 @@ public:
     void saveState(TiXmlElement* element);
     void loadState(TiXmlElement* element);
     void loadStateWithoutEvents(TiXmlElement* element);
+    // Values the scene manager settles once every scene is loaded: part of
+    // loading, so raw, unmarked and silent.
+    void restoreGroupNr(std::int32_t count) { mGroupNr = count; }
+    void restorePickable(bool pickable) { mPickable = pickable; }
 
-    // Read directly by the parts that use them.
+private:
+    template <class E>
+    E* takeEvent();
+    void fire(Event* event);
+    void mark() const;
+    bool takesInput() const;
+    void addTags(const char* text);
+    void addObjectListeners();
+    void removeObjectListeners();
+    void applyPending();
+    void restore(TiXmlElement* element);
+    static std::uint32_t defaultPriority();
+
+    static bool onObjectPress(EventReceiver* receiver, const Event* event);
+    static bool onObjectRelease(EventReceiver* receiver, const Event* event);
+    static bool onObjectOver(EventReceiver* receiver, const Event* event);
+    static bool onObjectEnter(EventReceiver* receiver, const Event* event);
+    static bool onObjectLeave(EventReceiver* receiver, const Event* event);
+
     bool mForwardRelease = false;
     bool mForwardOver = false;
     bool mForwardEnter = false;
@@ -173,25 +233,6 @@ public:
     std::int32_t mLocationId = 0;
     std::string mGroupItemId;
     std::int32_t mGroupNr = 0;
-
-private:
-    template <class E>
-    E* takeEvent();
-    void fire(Event* event);
-    void mark() const;
-    bool takesInput() const;
-    void addTags(const char* text);
-    void addObjectListeners();
-    void removeObjectListeners();
-    void applyPending();
-    void restore(TiXmlElement* element);
-    static std::uint32_t defaultPriority();
-
-    static bool onObjectPress(EventReceiver* receiver, const Event* event);
-    static bool onObjectRelease(EventReceiver* receiver, const Event* event);
-    static bool onObjectOver(EventReceiver* receiver, const Event* event);
-    static bool onObjectEnter(EventReceiver* receiver, const Event* event);
-    static bool onObjectLeave(EventReceiver* receiver, const Event* event);
 
     GraphicObject* mGraphicObject = nullptr;
     Text* mDebugText = nullptr; // owned; held by the object's scene while shown

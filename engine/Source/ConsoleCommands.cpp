@@ -191,24 +191,24 @@ bool ConsoleManager::cmdPAItemInfo(const Words& arguments)
     printf(std::string("  Id: ") + item->getId());
     if (object != nullptr)
         printf("  Visible: " + flag(object->isVisible()));
-    printf("  Enabled: " + flag(item->mEnabled));
-    printf("  Pickable: " + flag(item->mPickable));
+    printf("  Enabled: " + flag(item->isEnabled()));
+    printf("  Pickable: " + flag(item->isPickable()));
     if (object != nullptr) {
         char position[96];
         std::snprintf(position, sizeof(position), "%.3f %.3f", object->getPosition().x, object->getPosition().y);
         printf(std::string("  Position: ") + position);
-        printf("  BlockPick: " + flag(item->mBlockPick));
+        printf("  BlockPick: " + flag(item->isBlockPick()));
     }
-    printf("  CursorId: " + item->mCursorId);
+    printf("  CursorId: " + item->getCursorId());
     if (object != nullptr)
         printf("  Layer: " + str(object->getLayer()));
-    printf("  Location: " + str(item->mLocationId));
-    printf("  Locked: " + flag(item->mLocked));
+    printf("  Location: " + str(item->getLocationId()));
+    printf("  Locked: " + flag(item->isLocked()));
     if (object != nullptr) {
         printf("  Rotation: " + str(item->getRotation()));
         printf("  Filter: " + str(object->getFilteringMode()));
     }
-    printf("  State: " + str(item->mState));
+    printf("  State: " + str(item->getState()));
     if (object != nullptr) {
         printf("  Alpha: " + str(object->getAlpha()));
         if (auto* sprite = dynamic_cast<Sprite*>(object)) {
@@ -372,13 +372,13 @@ void ConsoleManager::printItemLine(pa::PAItem* item, const char* prefix)
     std::vector<const char*> flags;
     if (GraphicObject* object = item->peekGraphicObject(); object != nullptr && object->isVisible())
         flags.push_back("visible");
-    if (item->mEnabled)
+    if (item->isEnabled())
         flags.push_back("enabled");
-    if (item->mBlockPick)
+    if (item->isBlockPick())
         flags.push_back("blockPick");
-    if (item->mLocked)
+    if (item->isLocked())
         flags.push_back("locked");
-    if (item->mPickable)
+    if (item->isPickable())
         flags.push_back("pickable");
     for (std::size_t i = 0; i < flags.size(); ++i)
         line += std::string(i == 0 ? " - " : ", ") + flags[i];
@@ -603,10 +603,8 @@ bool ConsoleManager::itemBlockPick(pa::PAItem* item, const Words& values)
     WordListReader words("item property blockpick", values, "0 or 1");
     if (!words.exactly(1))
         return false;
-    if (GraphicObject* object = needGraphic(item)) {
-        item->mBlockPick = readWord(words, 0, item->mBlockPick);
-        object->setTransparentPick(!item->mBlockPick);
-    }
+    if (needGraphic(item) != nullptr)
+        item->setBlockPick(readWord(words, 0, item->isBlockPick()));
     return true;
 }
 
@@ -616,7 +614,7 @@ bool ConsoleManager::itemCursor(pa::PAItem* item, const Words& values)
     if (!words.exactly(1))
         return false;
     if (needGraphic(item) != nullptr)
-        item->mCursorId = values[0];
+        item->setCursorId(values[0].c_str());
     return true;
 }
 
@@ -636,7 +634,7 @@ bool ConsoleManager::itemEnabled(pa::PAItem* item, const Words& values)
     WordListReader words("item property enabled", values, "0 or 1");
     if (!words.exactly(1))
         return false;
-    item->setEnabled(readWord(words, 0, item->mEnabled));
+    item->setEnabled(readWord(words, 0, item->isEnabled()));
     return true;
 }
 
@@ -704,7 +702,7 @@ bool ConsoleManager::itemLocked(pa::PAItem* item, const Words& values)
     WordListReader words("item property locked", values, "0 or 1");
     if (!words.exactly(1))
         return false;
-    item->setLocked(readWord(words, 0, item->mLocked));
+    item->setLocked(readWord(words, 0, item->isLocked()));
     return true;
 }
 
@@ -737,7 +735,7 @@ bool ConsoleManager::itemState(pa::PAItem* item, const Words& values)
     WordListReader words("item property state", values, "a state");
     if (!words.exactly(1))
         return false;
-    item->setState(readWord(words, 0, std::int32_t{item->mState}));
+    item->setState(readWord(words, 0, std::int32_t{item->getState()}));
     return true;
 }
 

@@ -762,7 +762,7 @@ qor::ExpressionToken* ExpressionEvaluator::resolveIdentifier(const qor::Expressi
     const std::string& property = mParts[index];
     qor::ExpressionToken* value = acquireToken();
     if (property == "enabled" && (item != nullptr || object != nullptr || scene != nullptr))
-        value->makeBool(item != nullptr ? item->mEnabled : object != nullptr ? object->isEnabled() : scene->isEnabled());
+        value->makeBool(item != nullptr ? item->isEnabled() : object != nullptr ? object->isEnabled() : scene->isEnabled());
     else if (property == "visible" && (object != nullptr || scene != nullptr))
         value->makeBool(object != nullptr ? object->isVisible() : scene->isVisible());
     else if (property == "x" && object != nullptr)
@@ -780,7 +780,7 @@ qor::ExpressionToken* ExpressionEvaluator::resolveIdentifier(const qor::Expressi
     else if (property == "layer" && (object != nullptr || scene != nullptr))
         value->makeInt(static_cast<std::int32_t>(object != nullptr ? object->getLayer() : scene->getSceneLayer()));
     else if (property == "state" && item != nullptr)
-        value->makeInt(item->mState);
+        value->makeInt(item->getState());
     else if (property == "frame" && object != nullptr && object->getTypeId() == qor::Sprite::sTypeId)
         value->makeInt(static_cast<const qor::Sprite*>(object)->getFrame());
     else if (property == "modal" && scene != nullptr)
@@ -788,11 +788,11 @@ qor::ExpressionToken* ExpressionEvaluator::resolveIdentifier(const qor::Expressi
     else if (property == "id" && (item != nullptr || object != nullptr || scene != nullptr))
         value->makeString(item != nullptr ? item->getId() : object != nullptr ? object->getId() : scene->getId());
     else if (property == "userData" && item != nullptr)
-        value->makeString(item->mUserData);
+        value->makeString(item->getUserData());
     else if (property == "type" && adventureScene != nullptr)
         value->makeString(adventureScene->getType());
     else if (property == "pickable" && item != nullptr)
-        value->makeBool(item->mPickable);
+        value->makeBool(item->isPickable());
     else {
         releaseToken(value);
         return missing();

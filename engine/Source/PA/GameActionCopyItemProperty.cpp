@@ -94,16 +94,16 @@ void GameActionCopyItemProperty::copy(PAItem& source, PAItem& destination) const
     GraphicObject* from = source.peekGraphicObject();
     GraphicObject* to = destination.peekGraphicObject();
     if (mVisible)
-        destination.setVisible(from != nullptr ? from->isVisible() : source.mVisible);
+        destination.setVisible(from != nullptr ? from->isVisible() : source.isVisible());
     if (mEnabled)
-        destination.setEnabled(source.mEnabled);
+        destination.setEnabled(source.isEnabled());
     if (mLocked)
-        destination.setLocked(source.mLocked);
+        destination.setLocked(source.isLocked());
     if (mFrame) {
         if (const Sprite* sprite = source.getSprite())
             destination.setFrame(sprite->getFrame());
         else
-            QOR_LOG_WARN("copyItemProperty frame of an item that is not a sprite, skipped, item: " << source.mId);
+            QOR_LOG_WARN("copyItemProperty frame of an item that is not a sprite, skipped, item: " << source.getIdString());
     }
     if (mRotation)
         destination.setRotation(source.getRotation());
@@ -112,7 +112,7 @@ void GameActionCopyItemProperty::copy(PAItem& source, PAItem& destination) const
         saving->markItemChanged(&destination);
         if (from == nullptr || to == nullptr) {
             QOR_LOG_WARN("copyItemProperty position of an item without object, skipped, source: "
-                         << source.mId << ", destination: " << destination.mId);
+                         << source.getIdString() << ", destination: " << destination.getIdString());
         } else {
             const Vector2 world = from->localToWorld(from->getX(), from->getY());
             const Vector2 local = to->worldToLocal(world.x, world.y);
@@ -125,7 +125,7 @@ void GameActionCopyItemProperty::copy(PAItem& source, PAItem& destination) const
         }
     }
     if (mPickable)
-        destination.setPickable(source.mPickable);
+        destination.setPickable(source.isPickable());
     if (mAlpha) {
         saving->markItemChanged(&source);
         saving->markItemChanged(&destination);

@@ -70,15 +70,15 @@ void GameActionIncItemProperty::apply(PAItem* item) const
     if (p.visible != 0 && object != nullptr)
         item->setVisible(!object->isVisible());
     if (p.enabled != 0)
-        item->setEnabled(!item->mEnabled);
+        item->setEnabled(!item->isEnabled());
     if (p.locked != 0)
-        item->setLocked(!item->mLocked);
+        item->setLocked(!item->isLocked());
     if (p.frame != 0)
         item->advanceFrame(p.frame);
     if (p.layer != 0 && object != nullptr)
         item->setLayer(add(static_cast<std::int32_t>(object->getLayer()), p.layer));
     if (p.rotation != 0.0f)
-        item->setRotation(item->mRotation + p.rotation);
+        item->setRotation(item->getRotation() + p.rotation);
     if (object != nullptr) {
         const float cx = object->getX();
         const float cy = object->getY();
@@ -90,7 +90,7 @@ void GameActionIncItemProperty::apply(PAItem* item) const
             item->setY(cy + p.y);
     }
     if (p.pickable != 0)
-        item->setPickable(!item->mPickable);
+        item->setPickable(!item->isPickable());
     if (p.alpha != 0.0f) {
         if (object != nullptr)
             item->setAlpha(object->getAlpha() + p.alpha);
@@ -98,7 +98,7 @@ void GameActionIncItemProperty::apply(PAItem* item) const
             mark();
     }
     if (p.state != 0)
-        item->setState(add(item->mState, p.state));
+        item->setState(add(item->getState(), p.state));
     if (p.emit != 0) {
         if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
             item->setEmitting(!emitter->isEmitting());

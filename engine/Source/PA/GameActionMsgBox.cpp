@@ -318,7 +318,7 @@ void GameActionMsgBox::pressButton(int n)
     PAManager* manager = PAManager::peekInstance();
     PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
     if (PAItem* item = scenes != nullptr ? scenes->findItem(control.c_str(), false) : nullptr)
-        item->setState(item->mState + 1);
+        item->setState(item->getState() + 1);
     else
         QOR_LOG_ERROR("Message box button control item not found, itemId: " << control);
     if (entryEffectDone())

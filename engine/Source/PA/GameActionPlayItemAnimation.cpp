@@ -61,7 +61,7 @@ void GameActionPlayItemAnimation::execute()
     for (PAItem* item : items) {
         Sprite* sprite = item->getSprite();
         if (sprite == nullptr) {
-            QOR_LOG_WARN("playItemAnimation on an item that is not a sprite, skipped, item: " << item->mId);
+            QOR_LOG_WARN("playItemAnimation on an item that is not a sprite, skipped, item: " << item->getIdString());
             continue;
         }
         if (mStopAnimation) {

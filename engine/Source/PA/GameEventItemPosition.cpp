@@ -190,7 +190,7 @@ void GameEventItemPosition::fireFor(const PAItem& item)
         QOR_LOG_DEBUG("YMaxValue: " << formatFloat(mYMaxValue));
         QOR_LOG_DEBUG("not: " << (mNot ? 1 : 0));
     }
-    mInheritedItemId = item.mPropagateId.empty() ? item.getIdString() : item.mPropagateId;
+    mInheritedItemId = item.getPropagateId().empty() ? item.getIdString() : item.getPropagateId();
     runActions();
 }
 

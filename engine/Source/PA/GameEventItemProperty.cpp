@@ -57,7 +57,7 @@ bool GameEventItemProperty::handle(const Event* event)
         return false;
     if (mKind.hasState && mState != -1) {
         const PAItem* item = sourceItem(event);
-        if (item == nullptr || item->mState != mState)
+        if (item == nullptr || item->getState() != mState)
             return false;
     }
     ExpressionEvaluator::Variables& variables = scratchVariables();

@@ -209,7 +209,7 @@ void GameEventReceiver::logReceived(const char* eventName)
 void GameEventReceiver::runActionsForSource(const Event* event)
 {
     if (const PAItem* item = sourceItem(event))
-        mInheritedItemId = item->mPropagateId.empty() ? item->getIdString() : item->mPropagateId;
+        mInheritedItemId = item->getPropagateId().empty() ? item->getIdString() : item->getPropagateId();
     else
         mInheritedItemId.clear();
     runActions();

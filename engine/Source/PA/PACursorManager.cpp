@@ -27,14 +27,14 @@ void PACursorManager::update()
     const bool holding = inventory != nullptr && inventory->hasHeldItem();
     const PAItem* chosen = nullptr;
     for (const PAItem* item : manager->findItemsAt(x, y)) {
-        if (!item->mCursorId.empty() && (!holding || item->mAllowHeldItemCursor)) {
+        if (!item->getCursorId().empty() && (!holding || item->isAllowHeldItemCursor())) {
             chosen = item;
             break;
         }
-        if (item->mBlockPick)
+        if (item->isBlockPick())
             break;
     }
-    mChosenCursorId = chosen != nullptr ? chosen->mCursorId : mDefaultCursorId;
+    mChosenCursorId = chosen != nullptr ? chosen->getCursorId() : mDefaultCursorId;
     if (CursorManager* cursors = CursorManager::instance())
         cursors->setCursor(mChosenCursorId.c_str());
 }

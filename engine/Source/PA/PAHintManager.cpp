@@ -171,11 +171,11 @@ void PAHintManager::showHint(bool autoPlay)
     std::vector<PAItem*> bestItems;
     std::vector<const HintRecord*> bestRecords;
     for (PAItem* item : mCandidates) {
-        if (item->mPriority > best) {
+        if (item->getPriority() > best) {
             bestItems.clear();
-            best = item->mPriority;
+            best = item->getPriority();
         }
-        if (item->mPriority == best)
+        if (item->getPriority() == best)
             bestItems.push_back(item);
     }
     for (const HintRecord* record : records) {
@@ -205,8 +205,8 @@ void PAHintManager::showHint(bool autoPlay)
     PAItem* hinted = nullptr;
     if (index < static_cast<std::int32_t>(bestItems.size())) {
         hinted = bestItems[static_cast<std::size_t>(index)];
-        if (!hinted->mHintTextId.empty())
-            textId = hinted->mHintTextId.c_str();
+        if (!hinted->getHintTextId().empty())
+            textId = hinted->getHintTextId().c_str();
         object = hinted->getGraphicObject();
         if (object != nullptr) {
             position = object->getPosition();
@@ -214,9 +214,9 @@ void PAHintManager::showHint(bool autoPlay)
         }
         markChanged(hinted);
         // A piece points at its group's objective as well.
-        if (!autoPlay && !hinted->mGroupItemId.empty())
+        if (!autoPlay && !hinted->getGroupItemId().empty())
             if (PAInventory* inventory = currentInventory())
-                inventory->highlightItemObjective(hinted->mGroupItemId.c_str());
+                inventory->highlightItemObjective(hinted->getGroupItemId().c_str());
         spent = true;
     } else {
         const HintRecord* record = bestRecords[static_cast<std::size_t>(index) - bestItems.size()];

@@ -152,7 +152,7 @@ InventoryEntry* PAInventory::findEntry(const std::string& itemId) const
 
 const std::string& PAInventory::keyOf(const PAItem* item) const
 {
-    return item->mGroupItemId.empty() ? item->getIdString() : item->mGroupItemId;
+    return item->getGroupItemId().empty() ? item->getIdString() : item->getGroupItemId();
 }
 
 std::map<std::string, InventoryEntry*> PAInventory::copyEntries() const
@@ -170,17 +170,17 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
 {
     if (item == nullptr)
         return;
-    if (item->mGroupItemId.empty() && item->mGroupNr == 0) {
+    if (item->getGroupItemId().empty() && item->getGroupNr() == 0) {
         // A plain item is in the inventory once; a second add builds nothing.
         if (findEntry(item->getIdString()) == nullptr)
             createEntry(item, visible, objectiveListId, objectiveTextId, objectiveSpriteId, randomObjectivePosition);
         return;
     }
-    const bool piece = item->mGroupNr == 0;
-    PAItem* group = piece ? findItem(item->mGroupItemId.c_str()) : item;
+    const bool piece = item->getGroupNr() == 0;
+    PAItem* group = piece ? findItem(item->getGroupItemId().c_str()) : item;
     if (group == nullptr) {
         QOR_LOG_WARN("Group item of an inventory piece not found, skipped, item: "
-                     << item->getIdString() << ", group: " << item->mGroupItemId);
+                     << item->getIdString() << ", group: " << item->getGroupItemId());
         return;
     }
     InventoryEntry* entry = findEntry(group->getIdString());
@@ -206,9 +206,9 @@ InventoryEntry* PAInventory::createEntry(PAItem* item, bool visible, const char*
 {
     auto entry = std::make_unique<InventoryEntry>();
     entry->item = item;
-    entry->groupNr = item->mGroupNr;
+    entry->groupNr = item->getGroupNr();
     entry->nr = 0;
-    entry->locked = item->mGroupNr != 0;
+    entry->locked = item->getGroupNr() != 0;
     entry->updated = true;
     entry->visible = visible;
     InventoryEntry* raw = entry.get();
@@ -240,16 +240,16 @@ void PAInventory::buildObjects(InventoryEntry& entry)
     entry.countText = nullptr;
     if ((entry.icon = item->createIconSprite()))
         entry.icon->setId((kIconPrefix + id).c_str());
-    if (!item->mInventoryBackSpriteId.empty())
+    if (!item->getInventoryBackSpriteId().empty())
         if (SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance())
-            if ((entry.background = definitions->createSprite(item->mInventoryBackSpriteId.c_str()))) {
+            if ((entry.background = definitions->createSprite(item->getInventoryBackSpriteId().c_str()))) {
                 entry.background->move(5.0f, 5.0f);
                 entry.background->setColor(0, 0, 0, 100);
                 entry.background->setId((kBackPrefix + id).c_str());
             }
-    if (!item->mParticleEmitterName.empty())
+    if (!item->getParticleEmitterName().empty())
         if (ParticleEmitterFactory* particles = ParticleEmitterFactory::instance())
-            if ((entry.particle = particles->createEmitter(item->mParticleEmitterName.c_str())))
+            if ((entry.particle = particles->createEmitter(item->getParticleEmitterName().c_str())))
                 entry.particle->setId((kParticlePrefix + id).c_str());
     if (entry.icon != nullptr)
         mBoard->add(entry.icon, static_cast<std::uint32_t>(mIconLayer));
@@ -349,7 +349,7 @@ void PAInventory::removeItem(PAItem* item)
     if (hasObjective(entry))
         completeObjective(entry);
     deleteBoardObject(entry.countText);
-    item->mGroupNr = 0;
+    item->setGroupNr(0);
     deleteBoardObject(entry.icon);
     deleteBoardObject(entry.background);
     deleteBoardObject(entry.particle);
@@ -378,7 +378,7 @@ void PAInventory::pickItem(PAItem* item, bool toCursor, bool playEffect)
     EffectRegistry* effects = EffectRegistry::instance();
     effects->finishEffect("EffectWaitObjectiveHighlighted", "ObjectiveHighlighted");
     item->setLocationId(1);
-    if (!toCursor && !item->mDontPickToInventory) {
+    if (!toCursor && !item->isDontPickToInventory()) {
         if (playEffect) {
             effects->finishEffect("EffectPickItem", "PickItem");
             markChanged(item);
@@ -413,9 +413,9 @@ void PAInventory::pickItem(PAItem* item, bool toCursor, bool playEffect)
     if (mHoldItemScene != nullptr)
         mHoldItemScene->addDestroyWatcher(this);
     mCursorParticle = nullptr;
-    if (!item->mParticleEmitterName.empty())
+    if (!item->getParticleEmitterName().empty())
         if (ParticleEmitterFactory* particles = ParticleEmitterFactory::instance())
-            if ((mCursorParticle = particles->createEmitter(item->mParticleEmitterName.c_str()))) {
+            if ((mCursorParticle = particles->createEmitter(item->getParticleEmitterName().c_str()))) {
                 mCursorParticle->setVisible(false);
                 if (mHoldItemScene != nullptr)
                     mHoldItemScene->add(mCursorParticle, 1);
@@ -449,7 +449,7 @@ void PAInventory::releaseHeldItem(bool returnIt)
     mCursorParticle = nullptr;
     if (!returnIt)
         return;
-    if (held->mDontPickToInventory) {
+    if (held->isDontPickToInventory()) {
         held->setLocationId(0);
         return;
     }
@@ -481,8 +481,8 @@ bool PAInventory::onHeldMove(EventReceiver* receiver, const Event* event)
         self->mCursorParticle->setVisible(true);
         self->mCursorParticle->setEmitting(true);
         const Vector2 size = self->mCursorSprite->getSize();
-        self->mCursorParticle->setPosition(at.x + size.x * self->mHeldItem->mParticleEmitterHotspot[0],
-                                           at.y + size.y * self->mHeldItem->mParticleEmitterHotspot[1]);
+        self->mCursorParticle->setPosition(at.x + size.x * self->mHeldItem->getParticleEmitterHotspot()[0],
+                                           at.y + size.y * self->mHeldItem->getParticleEmitterHotspot()[1]);
     }
     return false;
 }
@@ -492,15 +492,14 @@ bool PAInventory::onHeldPress(EventReceiver* receiver, const Event* event)
 {
     auto* self = static_cast<PAInventory*>(receiver);
     PAItem* held = self->mHeldItem;
-    if (held == nullptr || !held->mRotatable || static_cast<const MouseButtonPressEvent*>(event)->mButton != 1)
+    if (held == nullptr || !held->isRotatable() || static_cast<const MouseButtonPressEvent*>(event)->mButton != 1)
         return false;
     if (self->mCursorSprite != nullptr) {
         self->mCursorSprite->setRotation(self->mCursorSprite->getRotation() + kQuarterPi);
-        held->mRotation = held->mHeldRotation = self->mCursorSprite->getRotation();
+        held->setHeldRotation(self->mCursorSprite->getRotation());
     } else {
-        held->mRotation = held->mHeldRotation = held->mRotation + kQuarterPi;
+        held->setHeldRotation(held->getRotation() + kQuarterPi);
     }
-    markChanged(held);
     return false;
 }
 

@@ -243,7 +243,7 @@ void PAInventory::arrangeSlots()
             next->particle->setVisible(true);
             next->particle->setEmitting(true);
             const Vector2 size = next->icon != nullptr ? next->icon->getSize() : Vector2();
-            const float* hotspot = next->item != nullptr ? next->item->mParticleEmitterHotspot : nullptr;
+            const float* hotspot = next->item != nullptr ? next->item->getParticleEmitterHotspot() : nullptr;
             next->particle->setPosition(at + (hotspot != nullptr ? Vector2(size.x * hotspot[0], size.y * hotspot[1])
                                                                  : Vector2()));
         }
@@ -281,7 +281,7 @@ bool PAInventory::onSlotPressed(EventReceiver* receiver, const Event* event)
             continue;
         }
         PAItem* item = entry.item;
-        item->mGroupNr = 0;
+        item->setGroupNr(0);
         self->pickItem(item, true, true);
         for (GraphicObject* object : {static_cast<GraphicObject*>(entry.icon),
                                       static_cast<GraphicObject*>(entry.background),

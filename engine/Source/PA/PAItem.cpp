@@ -670,6 +670,18 @@ void PAItem::setUserData(const char* text)
     mark();
 }
 
+void PAItem::setGroupNr(std::int32_t count)
+{
+    mGroupNr = count;
+    mark();
+}
+
+void PAItem::setHeldRotation(float radians)
+{
+    mRotation = mHeldRotation = radians;
+    mark();
+}
+
 void PAItem::setShowDebugIds(bool shown)
 {
     mDebugIdsShown = shown;

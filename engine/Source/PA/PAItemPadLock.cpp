@@ -195,7 +195,7 @@ void PAItemPadLock::show()
     mShown = true;
     if (!mSpritesCreated)
         createSprites();
-    if (mMainSprite == nullptr || !mOwner->mShowLock || !mOwner->mLocked || mOwner->mLocationId != 0)
+    if (mMainSprite == nullptr || !mOwner->isShowLock() || !mOwner->isLocked() || mOwner->getLocationId() != 0)
         return;
     EffectRegistry* effects = EffectRegistry::instance();
     // A hide under way counts as hidden: the show replaces it instead of
@@ -227,7 +227,7 @@ bool PAItemPadLock::opens() const
         any = any || entry.second.mUsed;
         all = all && entry.second.mUsed;
     }
-    return mOwner->mLockedOr ? any || mKeys.empty() : all;
+    return mOwner->isLockedOr() ? any || mKeys.empty() : all;
 }
 
 bool PAItemPadLock::useItem(PAItem* held)
@@ -236,7 +236,7 @@ bool PAItemPadLock::useItem(PAItem* held)
         return false;
     if (!mSpritesCreated)
         createSprites();
-    if (!isUpright(held->mHeldRotation))
+    if (!isUpright(held->getHeldRotation()))
         return false;
     const auto found = mKeys.find(held->getIdString());
     if (found == mKeys.end())
@@ -301,8 +301,8 @@ bool PAItemPadLock::mousePressCallback(EventReceiver* receiver, const Event* eve
     PAItem* owner = padlock->mOwner;
     const auto* press = static_cast<const MouseButtonPressEvent*>(event);
     PAInventory* inventory = padlock->mInventory;
-    if (owner == nullptr || !owner->mEnabled || press->mButton != 0 || inventory == nullptr ||
-        !inventory->hasHeldItem() || !owner->mLocked)
+    if (owner == nullptr || !owner->isEnabled() || press->mButton != 0 || inventory == nullptr ||
+        !inventory->hasHeldItem() || !owner->isLocked())
         return false;
     inventory->setHeldItemUsed(owner->useHeldItemOnPadlock(inventory->getHeldItem()));
     return false;

@@ -173,7 +173,7 @@ PAItem* PAScene::findItem(const char* id, bool enabledOnly) const
     if (id == nullptr)
         return nullptr;
     const auto found = mItems.find(id);
-    if (found == mItems.end() || (enabledOnly && !found->second->mEnabled))
+    if (found == mItems.end() || (enabledOnly && !found->second->isEnabled()))
         return nullptr;
     return found->second.get();
 }
@@ -187,14 +187,14 @@ void PAScene::appendItemsTo(std::vector<PAItem*>& items) const
 void PAScene::collectHintItems(std::vector<PAItem*>& items) const
 {
     for (const auto& [id, item] : mItems)
-        if (item->mEnabled && item->mLocationId == 0 && ((item->mPickable && item->mShowHint) || item->mForceHint))
+        if (item->isEnabled() && item->getLocationId() == 0 && ((item->isPickable() && item->isShowHint()) || item->isForceHint()))
             items.push_back(item.get());
 }
 
 void PAScene::collectClueItems(std::vector<PAItem*>& items) const
 {
     for (const auto& [id, item] : mItems)
-        if (item->mEnabled && item->mLocationId == 0 && ((item->mPickable && item->mShowHint) || item->mForceClue))
+        if (item->isEnabled() && item->getLocationId() == 0 && ((item->isPickable() && item->isShowHint()) || item->isForceClue()))
             items.push_back(item.get());
 }
 
@@ -203,7 +203,7 @@ void PAScene::collectGroupItems(const char* groupItemId, std::vector<PAItem*>& i
     if (groupItemId == nullptr)
         return;
     for (const auto& [id, item] : mItems)
-        if (item->mEnabled && item->mPickable && item->mLocationId == 0 && item->mGroupItemId == groupItemId)
+        if (item->isEnabled() && item->isPickable() && item->getLocationId() == 0 && item->getGroupItemId() == groupItemId)
             items.push_back(item.get());
 }
 
@@ -212,7 +212,7 @@ void PAScene::disableGroupItems(const char* groupItemId)
     if (groupItemId == nullptr || *groupItemId == '\0')
         return;
     for (const auto& [id, item] : mItems)
-        if (!item->mGroupItemId.empty() && item->mGroupItemId == groupItemId)
+        if (!item->getGroupItemId().empty() && item->getGroupItemId() == groupItemId)
             item->setEnabled(false);
 }
 
@@ -233,11 +233,11 @@ void PAScene::updatePadlocks(bool show)
     if (mEngineScene == nullptr || !mEngineScene->isEnabled())
         return;
     for (const auto& [id, item] : mItems) {
-        if (!item->mEnabled)
+        if (!item->isEnabled())
             continue;
         if (show)
             item->showPadlock();
-        else if (item->getPadlock() != nullptr && item->mShowLock)
+        else if (item->getPadlock() != nullptr && item->isShowLock())
             item->getPadlock()->hide();
     }
 }

@@ -328,7 +328,7 @@ void PASceneManager::findItemsAt(float x, float y, std::vector<PAItem*>& items) 
         if (hits == nullptr)
             continue;
         for (GraphicObject* object : *hits)
-            if (PAItem* item = PAItem::fromObject(object); item != nullptr && item->mEnabled && item->mLocationId == 0)
+            if (PAItem* item = PAItem::fromObject(object); item != nullptr && item->isEnabled() && item->getLocationId() == 0)
                 items.push_back(item);
         if (engine->isModal())
             break;
@@ -429,11 +429,11 @@ void PASceneManager::computeGroupSizes()
     std::map<std::string, int> counts;
     for (const auto& entry : mScenesById)
         for (const auto& [id, item] : entry.second->getItems())
-            if (!item->mGroupItemId.empty())
-                ++counts[item->mGroupItemId];
+            if (!item->getGroupItemId().empty())
+                ++counts[item->getGroupItemId()];
     for (const auto& [group, count] : counts)
         if (PAItem* item = findItem(group.c_str(), false))
-            item->mGroupNr = count;
+            item->restoreGroupNr(count);
 }
 
 // What a pick puts into the inventory is shown by its icon: the item's own,
@@ -443,22 +443,22 @@ void PASceneManager::refuseItemsWithoutIcon()
 {
     for (const auto& entry : mScenesById)
         for (const auto& [id, item] : entry.second->getItems()) {
-            if (!item->mPickable)
+            if (!item->isPickable())
                 continue;
-            if (item->mGroupItemId.empty()) {
+            if (item->getGroupItemId().empty()) {
                 if (item->getIconSpriteId().empty()) {
                     QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
-                    item->mPickable = false;
+                    item->restorePickable(false);
                 }
                 continue;
             }
-            const PAItem* group = findItem(item->mGroupItemId.c_str(), false);
+            const PAItem* group = findItem(item->getGroupItemId().c_str(), false);
             if (group == nullptr || group->getIconSpriteId().empty()) {
                 QOR_LOG_ERROR("Pickable item's group "
                               << (group == nullptr ? "does not exist" : "names no icon")
                               << ", made unpickable, item: " << item->getIdString()
-                              << ", group: " << item->mGroupItemId);
-                item->mPickable = false;
+                              << ", group: " << item->getGroupItemId());
+                item->restorePickable(false);
             }
         }
 }

@@ -75,11 +75,11 @@ void TooltipManager::onMouseMove(const MouseMoveEvent* event)
         onPadlock = true;
     } else if (inventory == nullptr || !inventory->hasHeldItem()) {
         for (PAItem* item : manager->findItemsAt(x, y)) {
-            if (!item->mSceneTooltipTextId.empty()) {
+            if (!item->getSceneTooltipTextId().empty()) {
                 target = item;
                 break;
             }
-            if (item->mBlockPick)
+            if (item->isBlockPick())
                 break;
         }
     }
@@ -106,7 +106,7 @@ void TooltipManager::showText(float x, float y, PAItem* item, bool inInventory, 
         hideTooltip();
         return;
     }
-    const std::string& key = inInventory || onPadlock ? item->mInventoryTooltipTextId : item->mSceneTooltipTextId;
+    const std::string& key = inInventory || onPadlock ? item->getInventoryTooltipTextId() : item->getSceneTooltipTextId();
     if (key.empty() || key == mCurrentKey || mFrame == nullptr || mText == nullptr)
         return;
     bool firstShow = mCurrentKey.empty();
