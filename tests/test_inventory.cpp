@@ -15,6 +15,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAObjectiveList.h"
+#include "PASavingManager.h"
 #include "ObjectiveListManager.h"
 #include "CallbackManager.h"
 #include "EngineCallbacks.h"
@@ -648,4 +649,18 @@ TEST(InventoryIconTest, PickableItemsWithoutAnIconAreRefusedAtLoad)
         EXPECT_EQ(found->isPickable(), pickable) << id;
     }
     stopAdventure();
+}
+
+// Removing a group from the inventory resets its saved piece count; the item
+// used to keep the change out of the next save.
+TEST_F(InventoryTest, ARemovedGroupIsMarkedForTheNextSave)
+{
+    manager->setSaveStateEnabled(true);
+    inventory->addItem(find("p1"), true);
+    ASSERT_EQ(find("amulet")->getGroupNr(), 3);
+    PASavingManager* saving = PASavingManager::instance();
+    saving->clearChangedItems();
+    inventory->removeItem(find("amulet"));
+    EXPECT_EQ(find("amulet")->getGroupNr(), 0);
+    EXPECT_EQ(saving->changedItems().count("amulet"), 1u);
 }
