@@ -629,7 +629,7 @@ TEST_F(AdventureTest, ItemsSavedFormRoundTrips)
     tags->addItem("extra", lamp);
     lamp->loadStateWithoutEvents(&saved);
     EXPECT_EQ(lamp->getState(), 9);
-    EXPECT_EQ(lamp->getUserData(), "note");
+    EXPECT_EQ(lamp->getUserDataString(), "note");
     EXPECT_TRUE(lamp->isLocked());
     EXPECT_FALSE(tags->hasItem("extra", lamp));
     TiXmlElement again("");

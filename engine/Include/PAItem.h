@@ -83,9 +83,13 @@ public:
     // The definition and the saved state, read-only; changes go through the
     // setters below.
     const std::string& getPropagateId() const { return mPropagateId; }
-    const std::string& getGroupItemId() const { return mGroupItemId; }
+    // Null when not given.
+    const char* getGroupItemId() const { return mGroupItemId.empty() ? nullptr : mGroupItemId.c_str(); }
+    const std::string& getGroupItemIdString() const { return mGroupItemId; }
     std::int32_t getGroupNr() const { return mGroupNr; }
-    const std::string& getUserData() const { return mUserData; }
+    // Null when not given.
+    const char* getUserData() const { return mUserData.empty() ? nullptr : mUserData.c_str(); }
+    const std::string& getUserDataString() const { return mUserData; }
     std::int32_t getIconFrame() const { return mIconFrame; }
     std::int32_t getIconFilterMode() const { return mIconFilterMode; }
     const std::string& getInventoryBackSpriteId() const { return mInventoryBackSpriteId; }

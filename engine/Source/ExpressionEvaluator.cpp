@@ -788,7 +788,7 @@ qor::ExpressionToken* ExpressionEvaluator::resolveIdentifier(const qor::Expressi
     else if (property == "id" && (item != nullptr || object != nullptr || scene != nullptr))
         value->makeString(item != nullptr ? item->getId() : object != nullptr ? object->getId() : scene->getId());
     else if (property == "userData" && item != nullptr)
-        value->makeString(item->getUserData());
+        value->makeString(item->getUserDataString());
     else if (property == "type" && adventureScene != nullptr)
         value->makeString(adventureScene->getType());
     else if (property == "pickable" && item != nullptr)

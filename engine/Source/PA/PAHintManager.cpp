@@ -214,9 +214,9 @@ void PAHintManager::showHint(bool autoPlay)
         }
         markChanged(hinted);
         // A piece points at its group's objective as well.
-        if (!autoPlay && !hinted->getGroupItemId().empty())
+        if (!autoPlay && !hinted->getGroupItemIdString().empty())
             if (PAInventory* inventory = currentInventory())
-                inventory->highlightItemObjective(hinted->getGroupItemId().c_str());
+                inventory->highlightItemObjective(hinted->getGroupItemId());
         spent = true;
     } else {
         const HintRecord* record = bestRecords[static_cast<std::size_t>(index) - bestItems.size()];

@@ -152,7 +152,7 @@ InventoryEntry* PAInventory::findEntry(const std::string& itemId) const
 
 const std::string& PAInventory::keyOf(const PAItem* item) const
 {
-    return item->getGroupItemId().empty() ? item->getIdString() : item->getGroupItemId();
+    return item->getGroupItemIdString().empty() ? item->getIdString() : item->getGroupItemIdString();
 }
 
 std::map<std::string, InventoryEntry*> PAInventory::copyEntries() const
@@ -170,14 +170,14 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
 {
     if (item == nullptr)
         return;
-    if (item->getGroupItemId().empty() && item->getGroupNr() == 0) {
+    if (item->getGroupItemIdString().empty() && item->getGroupNr() == 0) {
         // A plain item is in the inventory once; a second add builds nothing.
         if (findEntry(item->getIdString()) == nullptr)
             createEntry(item, visible, objectiveListId, objectiveTextId, objectiveSpriteId, randomObjectivePosition);
         return;
     }
     const bool piece = item->getGroupNr() == 0;
-    PAItem* group = piece ? findItem(item->getGroupItemId().c_str()) : item;
+    PAItem* group = piece ? findItem(item->getGroupItemId()) : item;
     if (group == nullptr) {
         QOR_LOG_WARN("Group item of an inventory piece not found, skipped, item: "
                      << item->getIdString() << ", group: " << item->getGroupItemId());

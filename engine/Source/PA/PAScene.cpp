@@ -203,7 +203,7 @@ void PAScene::collectGroupItems(const char* groupItemId, std::vector<PAItem*>& i
     if (groupItemId == nullptr)
         return;
     for (const auto& [id, item] : mItems)
-        if (item->isEnabled() && item->isPickable() && item->getLocationId() == 0 && item->getGroupItemId() == groupItemId)
+        if (item->isEnabled() && item->isPickable() && item->getLocationId() == 0 && item->getGroupItemIdString() == groupItemId)
             items.push_back(item.get());
 }
 
@@ -212,7 +212,7 @@ void PAScene::disableGroupItems(const char* groupItemId)
     if (groupItemId == nullptr || *groupItemId == '\0')
         return;
     for (const auto& [id, item] : mItems)
-        if (!item->getGroupItemId().empty() && item->getGroupItemId() == groupItemId)
+        if (!item->getGroupItemIdString().empty() && item->getGroupItemIdString() == groupItemId)
             item->setEnabled(false);
 }
 

@@ -429,8 +429,8 @@ void PASceneManager::computeGroupSizes()
     std::map<std::string, int> counts;
     for (const auto& entry : mScenesById)
         for (const auto& [id, item] : entry.second->getItems())
-            if (!item->getGroupItemId().empty())
-                ++counts[item->getGroupItemId()];
+            if (!item->getGroupItemIdString().empty())
+                ++counts[item->getGroupItemIdString()];
     for (const auto& [group, count] : counts)
         if (PAItem* item = findItem(group.c_str(), false))
             item->restoreGroupNr(count);
@@ -445,14 +445,14 @@ void PASceneManager::refuseItemsWithoutIcon()
         for (const auto& [id, item] : entry.second->getItems()) {
             if (!item->isPickable())
                 continue;
-            if (item->getGroupItemId().empty()) {
+            if (item->getGroupItemIdString().empty()) {
                 if (item->getIconSpriteId().empty()) {
                     QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
                     item->restorePickable(false);
                 }
                 continue;
             }
-            const PAItem* group = findItem(item->getGroupItemId().c_str(), false);
+            const PAItem* group = findItem(item->getGroupItemId(), false);
             if (group == nullptr || group->getIconSpriteId().empty()) {
                 QOR_LOG_ERROR("Pickable item's group "
                               << (group == nullptr ? "does not exist" : "names no icon")
