@@ -54,6 +54,7 @@
 #include "ActionWaitForEffect.h"
 #include "ActionWaitForSound.h"
 #include "ActionWaitForThread.h"
+#include "Assert.h"
 #include "CursorManager.h"
 #include "Curve.h"
 #include "Mask.h"
@@ -1193,6 +1194,54 @@ TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
     ASSERT_TRUE(node->loadState(doc.RootElement()));
     EXPECT_EQ(countLogged("Unreadable"), before);
     factory()->release(node);
+}
+
+// Saved random ranges come back ordered, said once; the generator never sees
+// reversed bounds.
+int gAssertions = 0;
+
+TEST_F(FaultTest, ReversedSavedRandomRangesAreOrderedAndLoggedOnce)
+{
+    struct Case {
+        const char* xml;
+        const char* logged;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<action-jitter><duration>1</duration><max-jitter>-3 2</max-jitter><object-scene-id>SCN_main"
+         "</object-scene-id><object-id>hero</object-id></action-jitter>",
+         "ActionJitter: negative max-jitter", "<max-jitter>3.000 2.000</max-jitter>"},
+        {"<action-wait-random><min-duration>2</min-duration><max-duration>1</max-duration></action-wait-random>",
+         "ActionWaitRandom: min-duration above max-duration", "<min-duration>1.000</min-duration><max-duration>2.000"},
+    };
+    const qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) { ++gAssertions; });
+    gAssertions = 0;
+    for (const Case& c : cases) {
+        TiXmlDocument doc("saved.xml");
+        doc.Parse(c.xml);
+        ActionNode* node = factory()->createByName(doc.RootElement()->Value());
+        ASSERT_NE(node, nullptr) << c.xml;
+        ASSERT_TRUE(node->loadState(doc.RootElement())) << c.xml;
+        EXPECT_EQ(countLogged(c.logged), 1) << c.xml;
+        TiXmlElement saved("x");
+        node->saveState(&saved);
+        EXPECT_NE(print(saved).find(c.kept), std::string::npos) << print(saved);
+        play(node);
+        qor::ActionManager::instance()->update(0.1f);
+    }
+    qor::setAssertHandler(previous);
+    EXPECT_EQ(gAssertions, 0);
+}
+
+// An unknown callback is said once, by the callback manager.
+TEST_F(FaultTest, AnUnknownCallbackIsLoggedOnceByTheManager)
+{
+    auto* node = make<ActionCallback>();
+    node->setup("noSuchCallback", "x");
+    play(node);
+    qor::ActionManager::instance()->update(0.1f);
+    EXPECT_EQ(countLogged("noSuchCallback"), 1);
+    EXPECT_EQ(countLogged("Callback not registered, skipped: noSuchCallback"), 1);
 }
 
 } // namespace
