@@ -1145,17 +1145,19 @@ TEST(SavedFormNames, TheTableCoversEveryElementName)
     EXPECT_EQ(savedForms().size(), namedSetups().size());
 }
 
+// A saved node, the line its loading logs and a part of what it saves again.
+struct SavedFieldCase {
+    const char* xml;
+    const char* logged;
+    const char* kept;
+};
+
 // A saved field that is there but cannot be read keeps the node's default
 // and is logged once, naming the element, the value and the file; an absent
 // field is silent.
 TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
 {
-    struct Case {
-        const char* xml;
-        const char* logged;
-        const char* kept;
-    };
-    const Case cases[] = {
+    const SavedFieldCase cases[] = {
         {"<action-visible><visible>maybe</visible><object-scene-id>SCN_main</object-scene-id>"
          "<object-id>hero</object-id></action-visible>",
          "element: action-visible/visible, value: \"maybe\", file: saved.xml", "<visible>0</visible>"},
@@ -1170,7 +1172,7 @@ TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
          "element: action-move-item/translation, value: \"3\", file: saved.xml",
          "<translation>0.000 0.000</translation>"},
     };
-    for (const Case& c : cases) {
+    for (const SavedFieldCase& c : cases) {
         TiXmlDocument doc("saved.xml");
         doc.Parse(c.xml);
         ActionNode* node = factory()->createByName(doc.RootElement()->Value());
@@ -1202,12 +1204,7 @@ int gAssertions = 0;
 
 TEST_F(FaultTest, ReversedSavedRandomRangesAreOrderedAndLoggedOnce)
 {
-    struct Case {
-        const char* xml;
-        const char* logged;
-        const char* kept;
-    };
-    const Case cases[] = {
+    const SavedFieldCase cases[] = {
         {"<action-jitter><duration>1</duration><max-jitter>-3 2</max-jitter><object-scene-id>SCN_main"
          "</object-scene-id><object-id>hero</object-id></action-jitter>",
          "ActionJitter: negative max-jitter", "<max-jitter>3.000 2.000</max-jitter>"},
@@ -1216,7 +1213,7 @@ TEST_F(FaultTest, ReversedSavedRandomRangesAreOrderedAndLoggedOnce)
     };
     const qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) { ++gAssertions; });
     gAssertions = 0;
-    for (const Case& c : cases) {
+    for (const SavedFieldCase& c : cases) {
         TiXmlDocument doc("saved.xml");
         doc.Parse(c.xml);
         ActionNode* node = factory()->createByName(doc.RootElement()->Value());
