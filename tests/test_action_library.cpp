@@ -54,6 +54,7 @@
 #include "ActionWaitForEffect.h"
 #include "ActionWaitForSound.h"
 #include "ActionWaitForThread.h"
+#include "Assert.h"
 #include "CursorManager.h"
 #include "Curve.h"
 #include "Mask.h"
@@ -1144,17 +1145,19 @@ TEST(SavedFormNames, TheTableCoversEveryElementName)
     EXPECT_EQ(savedForms().size(), namedSetups().size());
 }
 
+// A saved node, the line its loading logs and a part of what it saves again.
+struct SavedFieldCase {
+    const char* xml;
+    const char* logged;
+    const char* kept;
+};
+
 // A saved field that is there but cannot be read keeps the node's default
 // and is logged once, naming the element, the value and the file; an absent
 // field is silent.
 TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
 {
-    struct Case {
-        const char* xml;
-        const char* logged;
-        const char* kept;
-    };
-    const Case cases[] = {
+    const SavedFieldCase cases[] = {
         {"<action-visible><visible>maybe</visible><object-scene-id>SCN_main</object-scene-id>"
          "<object-id>hero</object-id></action-visible>",
          "element: action-visible/visible, value: \"maybe\", file: saved.xml", "<visible>0</visible>"},
@@ -1169,7 +1172,7 @@ TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
          "element: action-move-item/translation, value: \"3\", file: saved.xml",
          "<translation>0.000 0.000</translation>"},
     };
-    for (const Case& c : cases) {
+    for (const SavedFieldCase& c : cases) {
         TiXmlDocument doc("saved.xml");
         doc.Parse(c.xml);
         ActionNode* node = factory()->createByName(doc.RootElement()->Value());
@@ -1193,6 +1196,49 @@ TEST_F(FaultTest, UnreadableSavedFieldsAreLoggedOnceAndKeepTheDefault)
     ASSERT_TRUE(node->loadState(doc.RootElement()));
     EXPECT_EQ(countLogged("Unreadable"), before);
     factory()->release(node);
+}
+
+// Saved random ranges come back ordered, said once; the generator never sees
+// reversed bounds.
+int gAssertions = 0;
+
+TEST_F(FaultTest, ReversedSavedRandomRangesAreOrderedAndLoggedOnce)
+{
+    const SavedFieldCase cases[] = {
+        {"<action-jitter><duration>1</duration><max-jitter>-3 2</max-jitter><object-scene-id>SCN_main"
+         "</object-scene-id><object-id>hero</object-id></action-jitter>",
+         "ActionJitter: negative max-jitter", "<max-jitter>3.000 2.000</max-jitter>"},
+        {"<action-wait-random><min-duration>2</min-duration><max-duration>1</max-duration></action-wait-random>",
+         "ActionWaitRandom: min-duration above max-duration", "<min-duration>1.000</min-duration><max-duration>2.000"},
+    };
+    const qor::AssertHandler previous = qor::setAssertHandler([](const char*, const char*, int) { ++gAssertions; });
+    gAssertions = 0;
+    for (const SavedFieldCase& c : cases) {
+        TiXmlDocument doc("saved.xml");
+        doc.Parse(c.xml);
+        ActionNode* node = factory()->createByName(doc.RootElement()->Value());
+        ASSERT_NE(node, nullptr) << c.xml;
+        ASSERT_TRUE(node->loadState(doc.RootElement())) << c.xml;
+        EXPECT_EQ(countLogged(c.logged), 1) << c.xml;
+        TiXmlElement saved("x");
+        node->saveState(&saved);
+        EXPECT_NE(print(saved).find(c.kept), std::string::npos) << print(saved);
+        play(node);
+        qor::ActionManager::instance()->update(0.1f);
+    }
+    qor::setAssertHandler(previous);
+    EXPECT_EQ(gAssertions, 0);
+}
+
+// An unknown callback is said once, by the callback manager.
+TEST_F(FaultTest, AnUnknownCallbackIsLoggedOnceByTheManager)
+{
+    auto* node = make<ActionCallback>();
+    node->setup("noSuchCallback", "x");
+    play(node);
+    qor::ActionManager::instance()->update(0.1f);
+    EXPECT_EQ(countLogged("noSuchCallback"), 1);
+    EXPECT_EQ(countLogged("Callback not registered, skipped: noSuchCallback"), 1);
 }
 
 } // namespace

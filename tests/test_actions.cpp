@@ -881,4 +881,27 @@ TEST_F(ActionFixture, LogicLayerSaveAndLoad)
     EXPECT_EQ(layers.layerCount(), 0u);
 }
 
+// An effect name from data that names nothing is said once per play; an
+// empty one plays nothing and says nothing.
+TEST_F(ActionFixture, UnknownEffectNameIsLoggedOncePerPlayAndAnEmptyOneIsSilent)
+{
+    EffectRegistry& effects = *EffectRegistry::instance();
+    auto count = [](const char* text) {
+        int n = 0;
+        for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+            n += line.find(text) != std::string::npos;
+        return n;
+    };
+    LogManager::instance()->getBufferAppender()->clear();
+    effects.playEffect1("EffectNoSuch", "tag", nullptr);
+    effects.playEffect2("EffectNoSuch", "", nullptr, nullptr, EffectRegistry::kDefaultLogicLayer);
+    EXPECT_EQ(count("Effect not registered, skipped: EffectNoSuch"), 2);
+    EXPECT_EQ(count("EffectNoSuch"), 2);
+    const std::size_t lines = LogManager::instance()->getBufferAppender()->getLines().size();
+    effects.playEffect1("", "tag", nullptr);
+    effects.playEffect1(nullptr, "tag", nullptr);
+    EXPECT_EQ(LogManager::instance()->getBufferAppender()->getLines().size(), lines);
+    EXPECT_FALSE(effects.isEffectPlaying("EffectNoSuch", "tag"));
+}
+
 } // namespace

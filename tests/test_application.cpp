@@ -802,7 +802,7 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "pickPlaying"), "1") << report;
     EXPECT_EQ(field(report, "coinEntryDuringFlight"), "0") << report;
     // The flight ends in the game's callback, which adds the coin.
-    EXPECT_EQ(report.find("callback not registered"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Callback not registered"), std::string::npos) << report;
     EXPECT_EQ(field(report, "coinSlot"), "0") << report;
     EXPECT_EQ(field(report, "coinLocation"), "1") << report;
     // The coin is cell 5 of the item sheet: its middle in the slot.

@@ -1215,6 +1215,9 @@ TEST_F(WidgetTest, AnUnreadableWidgetFieldIsLoggedOnceAndKeepsItsDefault)
          "<invert-progress>perhaps</invert-progress></circular-progress-bar>",
          "circular-progress-bar/invert-progress", "perhaps",
          [](GraphicObject& o) { return !static_cast<BaseProgressBar&>(o).isInvertProgress(); }},
+        // A state named by data is never handed to the button unchecked.
+        {"<button><sprite-id>btn</sprite-id><current-state>sideways</current-state></button>", "button/current-state",
+         "sideways", [](GraphicObject& o) { return static_cast<Button&>(o).getState() == Button::STATE_NORMAL; }},
         {"<button><sprite-id>btn</sprite-id><state><id>hover</id><frame>top</frame></state></button>", "state/frame",
          "top", [](GraphicObject& o) { return static_cast<Button&>(o).getStateFrame(Button::STATE_HOVER) == 1; }},
         {"<button><sprite-id>btn</sprite-id><state><id>normal</id><text><text>Go</text><color>green</color></text>"

@@ -3,6 +3,7 @@
 #include "ActionGraph.h"
 #include "ActionManager.h"
 #include "Assert.h"
+#include "LogManager.h"
 
 #include <string_view>
 
@@ -49,9 +50,12 @@ void EffectRegistry::playEffect(const char* name, const char* tag, bool appendTa
 {
     if (name == nullptr || *name == '\0')
         return;
+    // The name comes from data: an unknown one is bad data, not a caller's slip.
     auto it = mBuilders.find(std::string_view(name));
-    if (it == mBuilders.end())
+    if (it == mBuilders.end()) {
+        QOR_LOG_ERROR("Effect not registered, skipped: " << name);
         return;
+    }
     const std::string runName = appendTag ? joinName(name, tag) : joinName("", tag);
     qor::ActionGraph* graph = it->second(runName.c_str(), arguments);
     if (graph == nullptr)

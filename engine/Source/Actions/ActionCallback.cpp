@@ -26,12 +26,8 @@ void ActionCallback::call() const
 {
     if (mCallbackId.empty())
         return;
-    CallbackManager* callbacks = CallbackManager::instance();
-    if (!callbacks->hasCallback(mCallbackId.c_str())) {
-        QOR_LOG_WARN("ActionCallback: callback not registered, callbackId: " << mCallbackId);
-        return;
-    }
-    callbacks->callCallback(mParameters.c_str(), mCallbackId.c_str());
+    // An unknown name is logged by the manager itself.
+    CallbackManager::instance()->callCallback(mParameters.c_str(), mCallbackId.c_str());
 }
 
 void ActionCallback::start()

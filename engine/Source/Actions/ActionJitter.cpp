@@ -3,6 +3,7 @@
 #include "ActionStateXml.h"
 #include "ActionTargets.h"
 #include "GraphicObject.h"
+#include "LogManager.h"
 #include "Random.h"
 #include "StringHelpers.h"
 
@@ -54,8 +55,13 @@ bool ActionJitter::loadState(const TiXmlElement* element)
     if (!ActionNode::loadState(element))
         return false;
     readStateFloat(element, "duration", &mDuration);
-    if (readStateFloatPair(element, "max-jitter", &mMaxJitter.x, &mMaxJitter.y))
+    if (readStateFloatPair(element, "max-jitter", &mMaxJitter.x, &mMaxJitter.y) &&
+        (mMaxJitter.x < 0.0f || mMaxJitter.y < 0.0f)) {
+        QOR_LOG_COMPONENT("ActionManager");
+        QOR_LOG_ERROR("ActionJitter: negative max-jitter taken as its size, value: " << mMaxJitter.x << " "
+                                                                                      << mMaxJitter.y);
         mMaxJitter = Vector2(std::fabs(mMaxJitter.x), std::fabs(mMaxJitter.y));
+    }
     mObject = findObjectTarget(element);
     if (mObject == nullptr)
         warnNotFound("ActionJitter", element, "object-scene-id", "object-id");

@@ -1,10 +1,13 @@
 #include "ActionWaitRandom.h"
 
 #include "ActionStateXml.h"
+#include "LogManager.h"
 #include "Random.h"
 #include "StringHelpers.h"
 
 #include <tinyxml.h>
+
+#include <utility>
 
 namespace qor {
 
@@ -43,6 +46,13 @@ bool ActionWaitRandom::loadState(const TiXmlElement* element)
     readStateFloat(element, "duration", &mDuration);
     readStateFloat(element, "max-duration", &mMaxDuration);
     readStateFloat(element, "min-duration", &mMinDuration);
+    // The generator needs its lower bound not above the upper one.
+    if (mMinDuration > mMaxDuration) {
+        QOR_LOG_COMPONENT("ActionManager");
+        QOR_LOG_ERROR("ActionWaitRandom: min-duration above max-duration, bounds swapped, min: "
+                      << mMinDuration << ", max: " << mMaxDuration);
+        std::swap(mMinDuration, mMaxDuration);
+    }
     return true;
 }
 
