@@ -528,13 +528,13 @@ struct ItemCell {
 constexpr int kItemRows = 8;
 constexpr ItemCell kItemCells[] = {
     {0, "apple"},          {1, "lantern"},        {2, "bottle"},         {3, "key"},
-    {4, "amulet"},         {5, "coin"},           {6, "amulet_piece_3"}, {7, "well"},
+    {4, "amulet"},         {5, "coin"},           {6, "amulet_shard_3"}, {7, "well"},
     {8, "lever_up"},       {9, "torch_lit"},      {10, "stairs"},        {11, "well_glowing"},
     {12, "door"},          {13, "basket"},        {14, "mouse"},         {15, "feather"},
     {16, "torch_unlit"},   {17, "lever_down"},    {18, "telescope"},     {19, "chest_closed"},
     {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
     {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
-    {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_piece_1"}, {31, "amulet_piece_2"},
+    {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_shard_1"}, {31, "amulet_shard_2"},
 };
 
 bool makeItemSheet(const fs::path& art, Image* sheet)
