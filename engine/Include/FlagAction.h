@@ -11,13 +11,13 @@ namespace qor {
 
 // The actions that switch one flag of their target in their update (using no
 // time). They differ only in the kind of target, the setter they call and
-// their saved names, which each class gives as its Spec.
+// their saved names, which each class gives as its Traits.
 template <class Target>
 class FlagAction : public ActionNode, public ActionTargetHolder<Target> {
 public:
     using Type = typename Target::Type;
 
-    struct Spec {
+    struct Traits {
         const char* name;    // the class, for the log
         const char* element; // the saved element
         const char* field;   // the flag's saved child
@@ -43,37 +43,37 @@ public:
     float update(float, bool) override
     {
         if (this->mTarget == nullptr)
-            this->warnMissing(mSpec.name, mSpec.what);
+            this->warnMissing(mTraits.name, mTraits.what);
         else
-            mSpec.set(*this->mTarget, mValue);
+            mTraits.set(*this->mTarget, mValue);
         finish(true);
         return 0.0f;
     }
 
-    const char* getTargetId() const override { return this->heldTargetId(mSpec.reportsTarget); }
+    const char* getTargetId() const override { return this->heldTargetId(mTraits.reportsTarget); }
 
     bool loadState(const TiXmlElement* element) override
     {
         if (!ActionNode::loadState(element))
             return false;
-        readStateBool(element, mSpec.field, &mValue);
-        this->restoreTarget(element, mSpec.name);
+        readStateBool(element, mTraits.field, &mValue);
+        this->restoreTarget(element, mTraits.name);
         return true;
     }
 
     void saveState(TiXmlElement* element) const override
     {
         ActionNode::saveState(element);
-        element->SetValue(mSpec.element);
-        appendStateText(element, mSpec.field, formatInt(mValue ? 1 : 0));
+        element->SetValue(mTraits.element);
+        appendStateText(element, mTraits.field, formatInt(mValue ? 1 : 0));
         this->saveTarget(element);
     }
 
 protected:
-    explicit FlagAction(const Spec& spec) : mSpec(spec) {}
+    explicit FlagAction(const Traits& traits) : mTraits(traits) {}
 
 private:
-    const Spec& mSpec;
+    const Traits& mTraits;
     bool mValue = false;
 };
 

@@ -26,11 +26,11 @@ inline bool readSoundKey(const TiXmlElement* element, const char* name, std::int
 
 // The actions that stop sounds in their update (using no time). They differ
 // only in what their number names, the call that stops it and their saved
-// names, which each class gives as its Spec.
+// names, which each class gives as its Traits.
 template <class Key>
 class SoundStopAction : public ActionNode {
 public:
-    struct Spec {
+    struct Traits {
         const char* element; // the saved element
         const char* field;   // the number's saved child
         Key none;            // the number of a node fresh from its pool
@@ -40,7 +40,7 @@ public:
     void reset() override
     {
         ActionNode::reset();
-        mKey = mSpec.none;
+        mKey = mTraits.none;
     }
 
     virtual void setup(Key key)
@@ -52,7 +52,7 @@ public:
     float update(float, bool) override
     {
         if (SoundManager* sound = SoundManager::instance())
-            mSpec.stop(*sound, mKey);
+            mTraits.stop(*sound, mKey);
         finish(true);
         return 0.0f;
     }
@@ -61,22 +61,22 @@ public:
     {
         if (!ActionNode::loadState(element))
             return false;
-        readSoundKey(element, mSpec.field, &mKey);
+        readSoundKey(element, mTraits.field, &mKey);
         return true;
     }
 
     void saveState(TiXmlElement* element) const override
     {
         ActionNode::saveState(element);
-        element->SetValue(mSpec.element);
-        appendStateText(element, mSpec.field, formatSoundKey(mKey));
+        element->SetValue(mTraits.element);
+        appendStateText(element, mTraits.field, formatSoundKey(mKey));
     }
 
 protected:
-    explicit SoundStopAction(const Spec& spec) : mSpec(spec), mKey(spec.none) {}
+    explicit SoundStopAction(const Traits& traits) : mTraits(traits), mKey(traits.none) {}
 
 private:
-    const Spec& mSpec;
+    const Traits& mTraits;
     Key mKey;
 };
 

@@ -10,11 +10,11 @@ namespace qor {
 // getter, or given by the builder where there is none to read (a group);
 // every update writes start + eased change through the setter. They differ
 // only in what their number names, those calls and their saved names, which
-// each class gives as its Spec.
+// each class gives as its Traits.
 template <class Key>
 class SoundVolumeAction : public InterpolatableAction {
 public:
-    struct Spec {
+    struct Traits {
         const char* element; // the saved element
         const char* field;   // the number's saved child
         Key none;            // the number of a node fresh from its pool
@@ -33,18 +33,18 @@ public:
     void reset() override
     {
         InterpolatableAction::reset();
-        mKey = mSpec.none;
+        mKey = mTraits.none;
         mStartVolume = mFinalVolume = mInitialVolume = mOffsetVolume = 0.0f;
     }
 
     void start() override
     {
         InterpolatableAction::start();
-        if (mSpec.startField != nullptr) {
+        if (mTraits.startField != nullptr) {
             mInitialVolume = mStartVolume;
         } else if (SoundManager* sound = reached()) {
-            mInitialVolume = mSpec.get(*sound, mKey);
-        } else if (mSpec.endsWithoutTarget) {
+            mInitialVolume = mTraits.get(*sound, mKey);
+        } else if (mTraits.endsWithoutTarget) {
             finish(true);
             return;
         }
@@ -55,7 +55,7 @@ public:
     {
         const float used = InterpolatableAction::update(dt, force);
         if (SoundManager* sound = reached())
-            mSpec.set(*sound, mKey, mInitialVolume + ease(mOffsetVolume));
+            mTraits.set(*sound, mKey, mInitialVolume + ease(mOffsetVolume));
         return used;
     }
 
@@ -63,9 +63,9 @@ public:
     {
         if (!InterpolatableAction::loadState(element))
             return false;
-        readSoundKey(element, mSpec.field, &mKey);
-        if (mSpec.startField != nullptr)
-            readStateFloat(element, mSpec.startField, &mStartVolume);
+        readSoundKey(element, mTraits.field, &mKey);
+        if (mTraits.startField != nullptr)
+            readStateFloat(element, mTraits.startField, &mStartVolume);
         readStateFloat(element, "final-volume", &mFinalVolume);
         readStateFloat(element, "initial-volume", &mInitialVolume);
         readStateFloat(element, "offset-volume", &mOffsetVolume);
@@ -75,20 +75,20 @@ public:
     void saveState(TiXmlElement* element) const override
     {
         InterpolatableAction::saveState(element);
-        element->SetValue(mSpec.element);
-        appendStateText(element, mSpec.field, formatSoundKey(mKey));
-        if (mSpec.startField != nullptr)
-            appendStateText(element, mSpec.startField, formatFloat(mStartVolume));
+        element->SetValue(mTraits.element);
+        appendStateText(element, mTraits.field, formatSoundKey(mKey));
+        if (mTraits.startField != nullptr)
+            appendStateText(element, mTraits.startField, formatFloat(mStartVolume));
         appendStateText(element, "final-volume", formatFloat(mFinalVolume));
         appendStateText(element, "initial-volume", formatFloat(mInitialVolume));
         appendStateText(element, "offset-volume", formatFloat(mOffsetVolume));
     }
 
 protected:
-    explicit SoundVolumeAction(const Spec& spec) : mSpec(spec), mKey(spec.none) {}
+    explicit SoundVolumeAction(const Traits& traits) : mTraits(traits), mKey(traits.none) {}
 
     // What each class's setup sets; the start volume counts only where the
-    // Spec names its field.
+    // Traits names its field.
     void bind(Key key, float startVolume, float finalVolume, float duration, std::uint32_t interpolation,
               const Vector2* points, std::uint32_t count)
     {
@@ -102,10 +102,10 @@ private:
     SoundManager* reached() const
     {
         SoundManager* sound = SoundManager::instance();
-        return sound != nullptr && (mSpec.reaches == nullptr || mSpec.reaches(*sound, mKey)) ? sound : nullptr;
+        return sound != nullptr && (mTraits.reaches == nullptr || mTraits.reaches(*sound, mKey)) ? sound : nullptr;
     }
 
-    const Spec& mSpec;
+    const Traits& mTraits;
     Key mKey;
     float mStartVolume = 0.0f;
     float mFinalVolume = 0.0f;

@@ -13,13 +13,13 @@ namespace qor {
 // through the getter, every update they write start + eased change through
 // the setter. A "to" action changes it to the value given, a relative one by
 // that amount. They differ only in the kind of target, the getter, the
-// setter and their saved names, which each class gives as its Spec.
+// setter and their saved names, which each class gives as its Traits.
 template <class Target>
 class TweenAction : public InterpolatableAction, public ActionTargetHolder<Target> {
 public:
     using Type = typename Target::Type;
 
-    struct Spec {
+    struct Traits {
         const char* name;    // the class, for the log
         const char* element; // the saved element
         const char* what;    // the target, for the log
@@ -52,53 +52,53 @@ public:
     void start() override
     {
         InterpolatableAction::start();
-        if (mSpec.limit != nullptr)
-            mGiven = mSpec.limit(mGiven);
+        if (mTraits.limit != nullptr)
+            mGiven = mTraits.limit(mGiven);
         if (this->mTarget != nullptr)
-            mInitial = mSpec.get(*this->mTarget);
-        mChange = mSpec.relative ? mGiven : mGiven - mInitial;
+            mInitial = mTraits.get(*this->mTarget);
+        mChange = mTraits.relative ? mGiven : mGiven - mInitial;
     }
 
     float update(float dt, bool force) override
     {
         if (this->mTarget == nullptr) {
-            this->warnMissing(mSpec.name, mSpec.what);
+            this->warnMissing(mTraits.name, mTraits.what);
             finish(true);
             return 0.0f;
         }
         const float used = InterpolatableAction::update(dt, force);
-        mSpec.set(*this->mTarget, mInitial + ease(mChange));
+        mTraits.set(*this->mTarget, mInitial + ease(mChange));
         return used;
     }
 
-    const char* getTargetId() const override { return this->heldTargetId(mSpec.reportsTarget); }
+    const char* getTargetId() const override { return this->heldTargetId(mTraits.reportsTarget); }
 
     bool loadState(const TiXmlElement* element) override
     {
         if (!InterpolatableAction::loadState(element))
             return false;
-        readStateFloat(element, mSpec.fields[0], &mInitial);
-        readStateFloat(element, mSpec.fields[1], &mGiven);
-        readStateFloat(element, mSpec.fields[2], &mChange);
-        this->restoreTarget(element, mSpec.name);
+        readStateFloat(element, mTraits.fields[0], &mInitial);
+        readStateFloat(element, mTraits.fields[1], &mGiven);
+        readStateFloat(element, mTraits.fields[2], &mChange);
+        this->restoreTarget(element, mTraits.name);
         return true;
     }
 
     void saveState(TiXmlElement* element) const override
     {
         InterpolatableAction::saveState(element);
-        element->SetValue(mSpec.element);
-        appendStateText(element, mSpec.fields[0], formatFloat(mInitial));
-        appendStateText(element, mSpec.fields[1], formatFloat(mGiven));
-        appendStateText(element, mSpec.fields[2], formatFloat(mChange));
+        element->SetValue(mTraits.element);
+        appendStateText(element, mTraits.fields[0], formatFloat(mInitial));
+        appendStateText(element, mTraits.fields[1], formatFloat(mGiven));
+        appendStateText(element, mTraits.fields[2], formatFloat(mChange));
         this->saveTarget(element);
     }
 
 protected:
-    explicit TweenAction(const Spec& spec) : mSpec(spec) {}
+    explicit TweenAction(const Traits& traits) : mTraits(traits) {}
 
 private:
-    const Spec& mSpec;
+    const Traits& mTraits;
     float mInitial = 0.0f;
     float mGiven = 0.0f;
     float mChange = 0.0f;

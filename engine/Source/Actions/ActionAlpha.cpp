@@ -7,7 +7,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionAlpha::Spec kSpec = {
+constexpr ActionAlpha::Traits kTraits = {
     .name = ActionAlpha::sTypeName,
     .element = "action-alpha",
     .what = "object",
@@ -21,6 +21,6 @@ constexpr ActionAlpha::Spec kSpec = {
 
 } // namespace
 
-ActionAlpha::ActionAlpha() : TweenAction(kSpec) {}
+ActionAlpha::ActionAlpha() : TweenAction(kTraits) {}
 
 } // namespace qor

@@ -7,7 +7,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionAlphaTo::Spec kSpec = {
+constexpr ActionAlphaTo::Traits kTraits = {
     .name = ActionAlphaTo::sTypeName,
     .element = "action-alpha-to",
     .what = "object",
@@ -21,6 +21,6 @@ constexpr ActionAlphaTo::Spec kSpec = {
 
 } // namespace
 
-ActionAlphaTo::ActionAlphaTo() : TweenAction(kSpec) {}
+ActionAlphaTo::ActionAlphaTo() : TweenAction(kTraits) {}
 
 } // namespace qor

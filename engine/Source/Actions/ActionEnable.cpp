@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionEnable::Spec kSpec = {
+constexpr ActionEnable::Traits kTraits = {
     .name = ActionEnable::sTypeName,
     .element = "action-enable",
     .field = "enabled",
@@ -16,6 +16,6 @@ constexpr ActionEnable::Spec kSpec = {
 
 } // namespace
 
-ActionEnable::ActionEnable() : FlagAction(kSpec) {}
+ActionEnable::ActionEnable() : FlagAction(kTraits) {}
 
 } // namespace qor

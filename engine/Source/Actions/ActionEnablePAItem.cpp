@@ -5,7 +5,7 @@
 namespace qor::pa {
 namespace {
 
-constexpr ActionEnablePAItem::Spec kSpec = {
+constexpr ActionEnablePAItem::Traits kTraits = {
     .name = ActionEnablePAItem::sTypeName,
     .element = "action-enable-pa-item",
     .field = "enabled",
@@ -16,6 +16,6 @@ constexpr ActionEnablePAItem::Spec kSpec = {
 
 } // namespace
 
-ActionEnablePAItem::ActionEnablePAItem() : FlagAction(kSpec) {}
+ActionEnablePAItem::ActionEnablePAItem() : FlagAction(kTraits) {}
 
 } // namespace qor::pa

@@ -3,7 +3,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionMasterSoundVolume::Spec kSpec = {
+constexpr ActionMasterSoundVolume::Traits kTraits = {
     .element = "action-master-sound-volume",
     .field = "sound-type",
     .none = -1,
@@ -16,7 +16,7 @@ constexpr ActionMasterSoundVolume::Spec kSpec = {
 
 } // namespace
 
-ActionMasterSoundVolume::ActionMasterSoundVolume() : SoundVolumeAction(kSpec) {}
+ActionMasterSoundVolume::ActionMasterSoundVolume() : SoundVolumeAction(kTraits) {}
 
 void ActionMasterSoundVolume::setup(std::int32_t soundType, float finalVolume, float duration,
                                     std::uint32_t interpolation, const Vector2* points, std::uint32_t count)

@@ -5,7 +5,7 @@
 namespace qor::pa {
 namespace {
 
-constexpr ActionPARotateTo::Spec kSpec = {
+constexpr ActionPARotateTo::Traits kTraits = {
     .name = ActionPARotateTo::sTypeName,
     .element = "action-pa-rotate-to",
     .what = "item",
@@ -19,6 +19,6 @@ constexpr ActionPARotateTo::Spec kSpec = {
 
 } // namespace
 
-ActionPARotateTo::ActionPARotateTo() : TweenAction(kSpec) {}
+ActionPARotateTo::ActionPARotateTo() : TweenAction(kTraits) {}
 
 } // namespace qor::pa

@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionParticleEmitting::Spec kSpec = {
+constexpr ActionParticleEmitting::Traits kTraits = {
     .name = ActionParticleEmitting::sTypeName,
     .element = "action-particle-emitting",
     .field = "emitting",
@@ -16,6 +16,6 @@ constexpr ActionParticleEmitting::Spec kSpec = {
 
 } // namespace
 
-ActionParticleEmitting::ActionParticleEmitting() : FlagAction(kSpec) {}
+ActionParticleEmitting::ActionParticleEmitting() : FlagAction(kTraits) {}
 
 } // namespace qor

@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionProgressValue::Spec kSpec = {
+constexpr ActionProgressValue::Traits kTraits = {
     .name = ActionProgressValue::sTypeName,
     .element = "action-progress-value",
     .what = "progress bar",
@@ -19,6 +19,6 @@ constexpr ActionProgressValue::Spec kSpec = {
 
 } // namespace
 
-ActionProgressValue::ActionProgressValue() : TweenAction(kSpec) {}
+ActionProgressValue::ActionProgressValue() : TweenAction(kTraits) {}
 
 } // namespace qor

@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionRotate::Spec kSpec = {
+constexpr ActionRotate::Traits kTraits = {
     .name = ActionRotate::sTypeName,
     .element = "action-rotate",
     .what = "object",
@@ -19,6 +19,6 @@ constexpr ActionRotate::Spec kSpec = {
 
 } // namespace
 
-ActionRotate::ActionRotate() : TweenAction(kSpec) {}
+ActionRotate::ActionRotate() : TweenAction(kTraits) {}
 
 } // namespace qor

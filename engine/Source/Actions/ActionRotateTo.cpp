@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionRotateTo::Spec kSpec = {
+constexpr ActionRotateTo::Traits kTraits = {
     .name = ActionRotateTo::sTypeName,
     .element = "action-rotate-to",
     .what = "object",
@@ -19,6 +19,6 @@ constexpr ActionRotateTo::Spec kSpec = {
 
 } // namespace
 
-ActionRotateTo::ActionRotateTo() : TweenAction(kSpec) {}
+ActionRotateTo::ActionRotateTo() : TweenAction(kTraits) {}
 
 } // namespace qor

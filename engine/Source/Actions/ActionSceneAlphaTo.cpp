@@ -7,7 +7,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionSceneAlphaTo::Spec kSpec = {
+constexpr ActionSceneAlphaTo::Traits kTraits = {
     .name = ActionSceneAlphaTo::sTypeName,
     .element = "action-scene-alpha-to",
     .what = "scene",
@@ -21,6 +21,6 @@ constexpr ActionSceneAlphaTo::Spec kSpec = {
 
 } // namespace
 
-ActionSceneAlphaTo::ActionSceneAlphaTo() : TweenAction(kSpec) {}
+ActionSceneAlphaTo::ActionSceneAlphaTo() : TweenAction(kTraits) {}
 
 } // namespace qor

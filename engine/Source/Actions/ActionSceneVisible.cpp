@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionSceneVisible::Spec kSpec = {
+constexpr ActionSceneVisible::Traits kTraits = {
     .name = ActionSceneVisible::sTypeName,
     .element = "action-scene-visible",
     .field = "visible",
@@ -16,6 +16,6 @@ constexpr ActionSceneVisible::Spec kSpec = {
 
 } // namespace
 
-ActionSceneVisible::ActionSceneVisible() : FlagAction(kSpec) {}
+ActionSceneVisible::ActionSceneVisible() : FlagAction(kTraits) {}
 
 } // namespace qor

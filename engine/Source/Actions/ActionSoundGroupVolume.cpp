@@ -3,7 +3,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionSoundGroupVolume::Spec kSpec = {
+constexpr ActionSoundGroupVolume::Traits kTraits = {
     .element = "action-sound-group-volume",
     .field = "sound-group",
     .none = 0u,
@@ -16,7 +16,7 @@ constexpr ActionSoundGroupVolume::Spec kSpec = {
 
 } // namespace
 
-ActionSoundGroupVolume::ActionSoundGroupVolume() : SoundVolumeAction(kSpec) {}
+ActionSoundGroupVolume::ActionSoundGroupVolume() : SoundVolumeAction(kTraits) {}
 
 void ActionSoundGroupVolume::setup(std::uint32_t soundGroup, float startVolume, float finalVolume, float duration,
                                    std::uint32_t interpolation, const Vector2* points, std::uint32_t count)

@@ -3,7 +3,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionSoundVolume::Spec kSpec = {
+constexpr ActionSoundVolume::Traits kTraits = {
     .element = "action-sound-volume",
     .field = "sound-instance",
     .none = 0xFFFFFFFFu,
@@ -16,7 +16,7 @@ constexpr ActionSoundVolume::Spec kSpec = {
 
 } // namespace
 
-ActionSoundVolume::ActionSoundVolume() : SoundVolumeAction(kSpec) {}
+ActionSoundVolume::ActionSoundVolume() : SoundVolumeAction(kTraits) {}
 
 void ActionSoundVolume::setup(std::uint32_t soundInstance, float finalVolume, float duration,
                               std::uint32_t interpolation, const Vector2* points, std::uint32_t count)

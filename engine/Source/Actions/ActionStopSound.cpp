@@ -3,7 +3,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionStopSound::Spec kSpec = {
+constexpr ActionStopSound::Traits kTraits = {
     .element = "action-stop-sound",
     .field = "sound-instance",
     .none = 0xFFFFFFFFu,
@@ -12,6 +12,6 @@ constexpr ActionStopSound::Spec kSpec = {
 
 } // namespace
 
-ActionStopSound::ActionStopSound() : SoundStopAction(kSpec) {}
+ActionStopSound::ActionStopSound() : SoundStopAction(kTraits) {}
 
 } // namespace qor

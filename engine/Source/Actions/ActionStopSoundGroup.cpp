@@ -3,7 +3,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionStopSoundGroup::Spec kSpec = {
+constexpr ActionStopSoundGroup::Traits kTraits = {
     .element = "action-stop-sound-group",
     .field = "sound-group",
     .none = 0u,
@@ -12,6 +12,6 @@ constexpr ActionStopSoundGroup::Spec kSpec = {
 
 } // namespace
 
-ActionStopSoundGroup::ActionStopSoundGroup() : SoundStopAction(kSpec) {}
+ActionStopSoundGroup::ActionStopSoundGroup() : SoundStopAction(kTraits) {}
 
 } // namespace qor

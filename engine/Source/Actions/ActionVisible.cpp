@@ -5,7 +5,7 @@
 namespace qor {
 namespace {
 
-constexpr ActionVisible::Spec kSpec = {
+constexpr ActionVisible::Traits kTraits = {
     .name = ActionVisible::sTypeName,
     .element = "action-visible",
     .field = "visible",
@@ -16,6 +16,6 @@ constexpr ActionVisible::Spec kSpec = {
 
 } // namespace
 
-ActionVisible::ActionVisible() : FlagAction(kSpec) {}
+ActionVisible::ActionVisible() : FlagAction(kTraits) {}
 
 } // namespace qor
