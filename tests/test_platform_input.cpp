@@ -276,6 +276,22 @@ protected:
         EXPECT_EQ(ky, py);
         return {px, py};
     }
+
+    // A small white cursor drawn at the logical position: the real pixel it
+    // should cover.
+    std::uint32_t cursorPixelAt(float lx, float ly, int rx, int ry)
+    {
+        EXPECT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->clearTarget(0xFF000000u);
+        RenderQuad cursor = makeQuad(lx, ly, 4, 4, 0xFFFFFFFFu);
+        cursor.state.sourceBlend = 2;
+        cursor.state.destinationBlend = 1;
+        mPlatform->drawQuad(&cursor);
+        mPlatform->flushQuads();
+        const std::uint32_t pixel = mPlatform->readTargetPixels(rx, ry, 1, 1).at(0);
+        mPlatform->finishScene();
+        return pixel;
+    }
     Uint32 mWindowId = 0;
 };
 
@@ -310,16 +326,8 @@ TEST_F(PlatformPointer, MapsToTheGameAreaInEveryModeAndScale)
         // A cursor drawn from the pointer's logical position covers it.
         for (const auto& [rx, ry] : {std::pair{ax + 141, ay + 99}, {ax + aw - 3, ay + ah - 3}, {ax + 7, ay + ah / 3}}) {
             const auto [lx, ly] = moveTo(rx, ry);
-            ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
-            mPlatform->clearTarget(0xFF000000u);
-            RenderQuad cursor = makeQuad(lx, ly, 4, 4, 0xFFFFFFFFu);
-            cursor.state.sourceBlend = 2;
-            cursor.state.destinationBlend = 1;
-            mPlatform->drawQuad(&cursor);
-            mPlatform->flushQuads();
-            EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(rx, ry, 1, 1).at(0), 0xFFFFFFFFu, 1, false))
+            EXPECT_TRUE(colourNear(cursorPixelAt(lx, ly, rx, ry), 0xFFFFFFFFu, 1, false))
                 << "pointer at " << rx << "," << ry << ", cursor at " << lx << "," << ly;
-            mPlatform->finishScene();
         }
         stop();
     }
@@ -432,15 +440,7 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     EXPECT_EQ(moveTo(512, 384), std::make_pair(512.0f, 384.0f));
     EXPECT_EQ(moveTo(1023, 767), std::make_pair(1023.0f, 767.0f));
     const auto [lx, ly] = moveTo(700, 500);
-    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
-    mPlatform->clearTarget(0xFF000000u);
-    RenderQuad cursor = makeQuad(lx, ly, 4, 4, 0xFFFFFFFFu);
-    cursor.state.sourceBlend = 2;
-    cursor.state.destinationBlend = 1;
-    mPlatform->drawQuad(&cursor);
-    mPlatform->flushQuads();
-    EXPECT_TRUE(colourNear(mPlatform->readTargetPixels(700, 500, 1, 1).at(0), 0xFFFFFFFFu, 1, false));
-    mPlatform->finishScene();
+    EXPECT_TRUE(colourNear(cursorPixelAt(lx, ly, 700, 500), 0xFFFFFFFFu, 1, false));
 
     // Alt+Enter asks for full screen again, which does not take either.
     pressWithAlt(SDLK_RETURN);
