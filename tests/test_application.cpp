@@ -574,14 +574,17 @@ TEST(GameBinaryTest, HelpShowsTheUsageAndUnknownArgumentsAreRefused)
     }
 }
 
-// Waits for a file the child writes, then asks the game to close as the
-// window's close button would (SDL turns SIGTERM into a quit event).
-std::function<void(pid_t)> closeOnceWritten(const fs::path& file)
+// Waits until `reached` says the child got where the test needs it, then
+// asks the game to close as the window's close button would (SDL turns
+// SIGTERM into a quit event once the platform has started, so `reached`
+// must be something the game does after that). A child that ends first is
+// left for the caller to see; one that never gets there is killed.
+std::function<void(pid_t)> closeWhen(std::function<bool()> reached)
 {
-    return [file](pid_t child) {
+    return [reached](pid_t child) {
         int status = 0;
-        while (!fs::exists(file)) {
-            if (::waitpid(child, &status, WNOHANG) == child) { // ended early: let the caller see it
+        for (int polls = 0; !reached(); ++polls) {
+            if (::waitpid(child, &status, WNOHANG) == child || polls > 12000) {
                 ::kill(child, SIGKILL);
                 return;
             }
@@ -591,13 +594,20 @@ std::function<void(pid_t)> closeOnceWritten(const fs::path& file)
     };
 }
 
+// The game's own start-up has logged into the file: the platform runs.
+std::function<void(pid_t)> closeOnceLogged(const fs::path& file, const std::string& text)
+{
+    return closeWhen([file, text] { return readFile(file).find(text) != std::string::npos; });
+}
+
 TEST(GameBinaryTest, ARunOnTheSampleDataWritesItsLogInThePerUserDebugFolder)
 {
     TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
     const fs::path log = userData.path() / "Varnhold/Varnhold/debug/varnhold.log";
-    const GameRun run = runGame(fs::absolute(".."), {},
+    const GameRun run = runGame(install.path(), {},
                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
-                                closeOnceWritten(log));
+                                closeOnceLogged(log, ".Game."));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, ""); // the sample data has nothing to warn about
     EXPECT_TRUE(fs::exists(log));
@@ -611,7 +621,7 @@ TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
     const fs::path log = userData.path() / "Varnhold/Varnhold/debug/varnhold.log";
     const GameRun run = runGame(install.path(), {},
                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
-                                closeOnceWritten(log));
+                                closeOnceLogged(log, "Font list not found"));
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string logged = readFile(log);
     const std::string line = "Font list not found, path: data/config/fonts.xml";
@@ -903,24 +913,18 @@ TEST(GameBinaryTest, ASecondStartKeepsTheFirstRunsLogBesideAFreshOne)
     const fs::path debug = userData.path() / "Varnhold/Varnhold/debug";
     const std::map<std::string, std::optional<std::string>> env = {{"SDL_VIDEODRIVER", "offscreen"},
                                                                      {"XDG_DATA_HOME", userData.path().string()}};
-    const GameRun first = runGame(install.path(), {}, env, closeOnceWritten(debug / "varnhold.log"));
+    const GameRun first = runGame(install.path(), {}, env, closeOnceLogged(debug / "varnhold.log", ".Game."));
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string firstLog = readFile(debug / "varnhold.log");
     ASSERT_NE(firstLog, "");
     EXPECT_FALSE(fs::exists(debug / "varnhold.1.log"));
 
-    // The second run has reached its log once the file is no longer the first's.
-    const GameRun second = runGame(install.path(), {}, env, [&](pid_t child) {
-        int status = 0;
-        while (readFile(debug / "varnhold.log") == firstLog) {
-            if (::waitpid(child, &status, WNOHANG) == child) {
-                ::kill(child, SIGKILL);
-                return;
-            }
-            ::usleep(10000);
-        }
-        ::kill(child, SIGTERM);
-    });
+    // The second run's own start-up has logged once the file, no longer the
+    // first's, holds the game's lines.
+    const GameRun second = runGame(install.path(), {}, env, closeWhen([&] {
+        const std::string now = readFile(debug / "varnhold.log");
+        return now != firstLog && now.find(".Game.") != std::string::npos;
+    }));
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(readFile(debug / "varnhold.1.log"), firstLog);
     const std::string secondLog = readFile(debug / "varnhold.log");
