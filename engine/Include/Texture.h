@@ -72,10 +72,12 @@ protected:
     // checker of the declared texture size (8 x 8 when none is declared), so
     // the sprite's cells map onto it as onto the image. 0 when the platform
     // refuses it too.
-    TextureHandle createPlaceholder(Platform* device) const;
+    TextureHandle createPlaceholder(Platform* device);
 
     PlatformHolder mPlatform;
     TextureHandle mHandle = 0;
+    // The device refused the placeholder: not rebuilt at every use.
+    bool mPlaceholderRefused = false;
     int mUseCount = 0;
     const std::uint8_t* mAlphaMask = nullptr; // mOwnedMask or held resource bytes
     std::uint32_t mAlphaMaskSize = 0;

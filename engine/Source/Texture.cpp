@@ -50,8 +50,10 @@ void Texture::releaseUse()
     }
 }
 
-TextureHandle Texture::createPlaceholder(Platform* device) const
+TextureHandle Texture::createPlaceholder(Platform* device)
 {
+    if (mPlaceholderRefused || device == nullptr)
+        return 0;
     constexpr int kMaxSide = 4096;
     constexpr int kSquare = 16;
     const int width = mTextureWidth > 0 ? std::min(mTextureWidth, kMaxSide) : 8;
@@ -61,7 +63,9 @@ TextureHandle Texture::createPlaceholder(Platform* device) const
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * width + x] =
                 ((x / kSquare + y / kSquare) % 2 == 0) ? PLACEHOLDER_COLOR : 0xFF000000u;
-    return device != nullptr ? device->createTextureFromPixels(pixels.data(), width, height) : 0;
+    const TextureHandle handle = device->createTextureFromPixels(pixels.data(), width, height);
+    mPlaceholderRefused = handle == 0;
+    return handle;
 }
 
 void Texture::releaseHandle()

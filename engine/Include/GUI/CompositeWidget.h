@@ -53,6 +53,9 @@ protected:
 
 private:
     void changed(Shared property);
+
+    std::vector<GraphicObject*> mPieces; // the pieces of the change being shared
+    bool mSharing = false;
 };
 
 } // namespace qor::gui

@@ -68,10 +68,18 @@ void CompositeWidget::share(std::initializer_list<Shared> properties, GraphicObj
 void CompositeWidget::changed(Shared property)
 {
     markChanged();
-    std::vector<GraphicObject*> pieces;
+    // A change can come every frame (a tween, a drag): the pieces are listed
+    // into a kept buffer, and a change made while sharing one gets its own.
+    std::vector<GraphicObject*> nested;
+    std::vector<GraphicObject*>& pieces = mSharing ? nested : mPieces;
+    const bool outer = !mSharing;
+    mSharing = true;
+    pieces.clear();
     collectPieces(property, pieces);
     for (GraphicObject* piece : pieces)
         share({property}, piece);
+    if (outer)
+        mSharing = false;
     onSharedChanged(property);
 }
 

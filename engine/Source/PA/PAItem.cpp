@@ -584,7 +584,6 @@ void PAItem::setRotation(float radians)
         mGraphicObject->setRotation(radians);
     else
         mPending.rotation = true;
-    mark();
     if (mCollaborators.inventory != nullptr)
         mCollaborators.inventory->onItemRotated(this);
     mark();

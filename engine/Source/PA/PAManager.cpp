@@ -109,10 +109,11 @@ PAManager::~PAManager()
     if (mObjectiveLists != nullptr)
         mObjectiveLists->clear();
     mObjectiveLists.reset();
-    mInventory.reset();
     mHintManager.reset();
     mFrameManager.reset();
+    // Items and padlocks hold the inventory: it goes after their scenes.
     mSceneManager.reset();
+    mInventory.reset();
     mGameActionManager.reset();
     mGameEventManager.reset();
     mTagRegistry.reset();

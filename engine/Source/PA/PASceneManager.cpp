@@ -73,15 +73,14 @@ std::unique_ptr<XmlDocumentHandle> PASceneManager::readXmlResource(const char* r
     resources->releaseResource(resourceId);
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
         text.resize(zero);
+    // Named after its file, so a value the loaders cannot read names it.
+    const ResourceEntry* entry = resources->findEntry(resourceId);
     std::unique_ptr<XmlDocumentHandle> document =
-        parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
+        parseXmlText(text.c_str(), entry != nullptr ? entry->url.c_str() : resourceId);
     if (document == nullptr || document->document->FirstChildElement() == nullptr) {
         QOR_LOG_ERROR("Resource is not XML, id: " << resourceId);
         return nullptr;
     }
-    // Named after its file, so a value the loaders cannot read names it.
-    if (const ResourceEntry* entry = resources->findEntry(resourceId))
-        document->document->SetValue(entry->url);
     return document;
 }
 
