@@ -1,32 +1,60 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace qor::pa {
 
-// The player's profile as the adventure layer sees it; a seam until profiles
-// join: hard mode and the saved game are plain flags.
-class PAProfile {
-public:
-    bool isHardMode() const { return mHardMode; }
-    bool hasSavedGame() const { return mHasSavedGame; }
+class PAProfile;
 
-    bool mHardMode = false;
-    bool mHasSavedGame = false;
-};
-
-// The profiles; a seam until profiles join: at most one current profile,
-// set by whoever owns it.
+// The adventure layer's front to the profiles: sets up the profile manager
+// with the game's folders, prefixes and profile class, checks at start-up
+// that every saved game reads (setting aside those that don't), keeps the
+// current profile across runs in "profilesInfo.xml" and serves the profile
+// menu. Profiles are addressed by position in ascending id. Main thread.
 class PAProfileManager {
 public:
-    static PAProfileManager* instance()
-    {
-        static PAProfileManager manager;
-        return &manager;
-    }
-    PAProfile* getCurrentProfile() const { return mCurrentProfile; }
-    void setCurrentProfile(PAProfile* profile) { mCurrentProfile = profile; }
+    // mCorruptionFlags: a profile, or a saved game, was set aside at start.
+    static constexpr std::uint32_t kProfileDiscarded = 1u;
+    static constexpr std::uint32_t kSavedGameDiscarded = 2u;
+
+    static PAProfileManager* instance();
+    static void destroyInstance();
+    virtual ~PAProfileManager();
+
+    bool init(const char* saveFolder, const char* debugFolder, const char* headerText, bool useChecksum);
+    void checkSavedGames();
+    bool loadProfilesInfo();
+    bool saveProfilesInfo();
+    bool save();
+    PAProfile* getCurrentProfile() const;
+    int getCurrentProfileIndex();
+    int getProfileCount() const;
+    PAProfile* getProfileByIndex(int position);
+    PAProfile* selectProfileByIndex(int position);
+    PAProfile* findProfileByName(const char* name);
+    // Null when the new profile's files could not be written (the profile is
+    // then dropped again and the previous one stays current).
+    PAProfile* createProfile(const char* name);
+    void deleteProfile(int position);
+    void deleteSavedGame(PAProfile* profile, const char* suffix);
+    std::vector<std::string> getBrokenProfileNames() const { return mBrokenProfileNames; }
+    void clearBrokenProfileNames() { mBrokenProfileNames.clear(); }
+
+    const std::string& getSaveFolder() const { return mSaveFolder; }
+    const std::string& getDebugFolder() const { return mDebugFolder; }
+    bool isInitialized() const { return mInitialized; }
+
+    std::uint32_t mCorruptionFlags = 0;
 
 private:
-    PAProfile* mCurrentProfile = nullptr; // not owned
+    PAProfileManager() = default;
+
+    std::string mSaveFolder;
+    std::string mDebugFolder;
+    std::vector<std::string> mBrokenProfileNames;
+    bool mInitialized = false;
 };
 
 } // namespace qor::pa

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+
+class Profile;
+
+// The player profiles in the per-user save folder: their table, and the
+// settings ("light"), full-save ("heavy") and journal ("medium") files of
+// each. Every file is the header text, a blank and the checksum (when a
+// header is set and checksums are on), then the "profile" document printed
+// compactly; files are replaced atomically through the data repository.
+//
+// A file that fails its read is never deleted: it is renamed aside under a
+// name no reader matches ("corrupt_<time>_<name>") and reported. Only the
+// player's own deletions remove files. Main thread, except saveMediumData
+// from the save writer; the caller keeps the two apart.
+class ProfileManager {
+public:
+    using ProfileFactory = Profile* (*)();
+
+    // Bit of getDroppedProfiles(): a profile was set aside at start-up.
+    static constexpr std::uint32_t kProfileDropped = 1u;
+
+    static ProfileManager* instance();
+    static void destroyInstance();
+    static Profile* createBaseProfile();
+
+    virtual ~ProfileManager();
+    // Stores the settings and builds the table from the folder's settings
+    // files; ids of new profiles come after every id any profile file uses.
+    virtual bool init(const char* saveFolder, const char* lightPrefix, const char* mediumPrefix,
+                      const char* heavyPrefix, ProfileFactory factory, const char* headerText, bool useChecksum);
+
+    bool headerMatches(const char* fileName);
+    Profile* createProfile(std::uint32_t* outId);
+    // The profile with its settings read (a failed read leaves them unread).
+    Profile* getProfile(std::uint32_t id);
+    Profile* getCurrentProfile() const;
+    void setCurrentProfile(Profile* profile) { mCurrentProfile = profile; }
+    // Reads every profile's settings; unreadable ones are set aside.
+    std::uint32_t loadAllProfiles();
+    bool saveDirtyProfiles();
+    bool loadLightData(Profile* profile);
+    bool saveLightData(Profile* profile);
+    bool loadHeavyData(Profile* profile, const char* suffix);
+    bool saveHeavyData(Profile* profile, const char* suffix);
+    bool loadMediumData(Profile* profile, const char* suffix);
+    bool saveMediumData(Profile* profile, const char* suffix);
+    bool deleteProfile(Profile* profile);
+    bool deleteMediumData(Profile* profile, const char* suffix);
+    bool deleteHeavyData(Profile* profile, const char* suffix);
+    // Renames the full save of the slot aside (a failed read), forgetting
+    // the profile's copy; true when nothing is left under the old name.
+    bool setAsideHeavyData(Profile* profile, const char* suffix);
+    bool setAsideMediumData(Profile* profile, const char* suffix);
+
+    const std::map<std::uint32_t, Profile*>& getProfiles() const { return mProfiles; }
+    std::uint32_t getDroppedProfiles() const { return mDroppedProfiles; }
+    std::uint32_t getNextId() const { return mNextId; }
+    const std::string& getSaveFolder() const { return mSaveFolder; }
+    bool isInitialized() const { return mInitialized; }
+    // The names files were given when set aside, in this run.
+    const std::vector<std::string>& getSetAsideFiles() const { return mSetAsideFiles; }
+
+    std::string lightFileName(std::uint32_t id) const;
+    std::string heavyFileName(std::uint32_t id, const char* suffix) const;
+    std::string mediumFileName(std::uint32_t id, const char* suffix, std::int32_t counter) const;
+    // The prefix every journal of the profile and slot starts with.
+    std::string mediumFilePrefix(std::uint32_t id, const char* suffix) const;
+
+private:
+    ProfileManager() = default;
+    friend class ProfileManagerAccess;
+
+    ProfileFactory mFactory = &createBaseProfile;
+    std::map<std::uint32_t, Profile*> mProfiles; // owned
+    Profile* mCurrentProfile = nullptr;
+    bool mInitialized = false;
+    std::uint32_t mNextId = 1;
+    std::string mLightPrefix;
+    std::string mMediumPrefix;
+    std::string mHeavyPrefix;
+    std::string mSaveFolder;
+    std::string mHeaderText;
+    bool mUseChecksum = false;
+    std::uint32_t mDroppedProfiles = 0;
+    std::vector<std::string> mSetAsideFiles;
+};
+
+} // namespace qor
