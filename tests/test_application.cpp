@@ -151,7 +151,8 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_NE(field(report, "sparksElement").find("<emitter-name>Sparks</emitter-name>"), std::string::npos);
 
     EXPECT_EQ(field(report, "teardown"),
-              "callbacks,ConsoleManager,InfoText,GlobalOptions,PlaybackRecordManager,ActionManager,BehaviorFactory,"
+              "callbacks,ConsoleManager,InfoText,GlobalOptions,PlaybackRecordManager,PAProfileManager,ProfileManager,"
+              "ActionManager,BehaviorFactory,"
               "SceneManager,"
               "LogicLayerManager,CursorManager,InputManager,FontManager,SpriteDefinitionManager,"
               "ParticleEmitterFactory,TextureTable,LanguageManager,LogManager,SoundManager,XmlReader,"
@@ -361,7 +362,7 @@ TEST(ApplicationTest, ExceptionInTheGamesUpdateGivesOneFatalLineAndANormalShutdo
     EXPECT_EQ(field(report, "fatalLine"), "FATAL - QOR_Logger - Caught Exception: the game broke") << report;
     EXPECT_EQ(field(report, "updates"), "3");
     EXPECT_EQ(field(report, "caught"), "1");
-    EXPECT_EQ(field(report, "teardownSteps"), "30");
+    EXPECT_EQ(field(report, "teardownSteps"), "32");
 }
 
 TEST(ApplicationTest, RecordedSessionReplaysWithTheSameTraceAndSeeds)

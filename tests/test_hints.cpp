@@ -30,11 +30,13 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "PlatformInputEvent.h"
+#include "ProfileManager.h"
 #include "Random.h"
 #include "Scene.h"
 #include "ScenePlatform.h"
@@ -149,10 +151,21 @@ protected:
     }
     void TearDown() override
     {
-        PAProfileManager::instance()->setCurrentProfile(nullptr);
+        PAProfileManager::destroyInstance();
+        ProfileManager::destroyInstance();
         ActionManager::instance()->clear();
         stopAdventure();
     }
+    // A new current profile of the profile system, in this test's own folder.
+    PAProfile* currentProfile()
+    {
+        PAProfileManager* profiles = PAProfileManager::instance();
+        if (!profiles->isInitialized())
+            EXPECT_TRUE(profiles->init("Varnhold/Hints/save", "Varnhold/Hints/debug", "", false));
+        return profiles->createProfile("hints");
+    }
+    TempFolder userData;
+    ScopedEnv xdg{"XDG_DATA_HOME", userData.path().c_str()};
     PAItem* find(const char* id) { return scenes->findItem(id, false); }
     // Loads the item's definition again with `extra` (what the scene file
     // would have said).
@@ -278,9 +291,9 @@ TEST_F(HintTest, RechargeRunsLongerInHardModeAndTheButtonFollowsAvailability)
     EXPECT_TRUE(hints->isRecharged());
     EXPECT_EQ(plays("EffectHintReady"), 2);
 
-    PAProfile profile;
-    profile.mHardMode = true;
-    PAProfileManager::instance()->setCurrentProfile(&profile);
+    PAProfile* profile = currentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->setHardMode(true);
     hints->restartRecharge();
     EXPECT_FLOAT_EQ(hints->getRemainingRechargeTime(), 15.0f);
     manager->update(6.0f);
@@ -727,13 +740,13 @@ TEST_F(HintTest, EngineCallbacksParseTheirParameters)
         }
     });
 
-    PAProfile profile;
-    PAProfileManager::instance()->setCurrentProfile(&profile);
+    PAProfile* profile = currentProfile();
+    ASSERT_NE(profile, nullptr);
     call("ActionLinkToInitialScene", "hall extra");
     EXPECT_TRUE(hall()->isVisible());
     EXPECT_TRUE(hall()->isEnabled());
     hallScene->setVisible(false);
-    profile.mHasSavedGame = true;
+    profile->setProperty("heavy", "1");
     call("ActionLinkToInitialScene", "hall");
     EXPECT_FALSE(hall()->isVisible());
 

@@ -94,4 +94,8 @@ private:
 // The profile factory handed to the profile manager.
 qor::Profile* createPAProfile();
 
+// Writes the profile's heavy saved game, compact, to the file of the resource
+// "heavy_profile_template"; false (nothing written) when it has none.
+bool writeSaveTemplate(const PAProfile* profile);
+
 } // namespace qor::pa

@@ -28,6 +28,7 @@ public:
     bool loadProfilesInfo();
     bool saveProfilesInfo();
     bool save();
+    // Null before init (no profile system) and while there is no profile.
     PAProfile* getCurrentProfile() const;
     int getCurrentProfileIndex();
     int getProfileCount() const;
@@ -39,6 +40,11 @@ public:
     PAProfile* createProfile(const char* name);
     void deleteProfile(int position);
     void deleteSavedGame(PAProfile* profile, const char* suffix);
+    // Hands the current profile's options to the engine: the sound types'
+    // volumes (a mute is volume 0, the stored volume kept), the sprite
+    // cursors and the window mode. Called whenever a profile becomes current;
+    // the options callbacks call it after changing them.
+    void applyCurrentProfileSettings();
     std::vector<std::string> getBrokenProfileNames() const { return mBrokenProfileNames; }
     void clearBrokenProfileNames() { mBrokenProfileNames.clear(); }
 

@@ -28,10 +28,13 @@
 #include "MouseButtonPressEvent.h"
 #include "OggVorbisLibrary.h"
 #include "PAManager.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "PlaybackKeyPressEvent.h"
 #include "PlaybackRecordManager.h"
+#include "ProfileManager.h"
 #include "Random.h"
 #include "ResourceManager.h"
 #include "Scene.h"
@@ -233,7 +236,11 @@ void ApplicationManager::run(Application* application)
             logCaught("Caught Unknown Exception!", 451);
         }
     }
-    // The profiles are saved here once the profile system exists.
+    // Also after a failed start or a caught exception: whatever the player
+    // chose so far is kept.
+    if (mUsePAProfileManager)
+        if (pa::PAProfileManager* profiles = pa::PAProfileManager::instance(); profiles->isInitialized())
+            profiles->save();
     if (PlaybackRecordManager* recorder = PlaybackRecordManager::instance(); recorder != nullptr && recorder->isRecording())
         recorder->saveRecord();
 }
@@ -335,13 +342,18 @@ bool ApplicationManager::init()
         PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str());
 
     if (mUsePAProfileManager) {
-        // Without the profile system there is no current profile: the game
-        // starts full screen, as with a profile manager that has none.
         std::string save;
         std::string debug;
-        mSettings.formUserFolders(&save, &debug);
-        QOR_LOG_INFO("No profile system yet: starting full screen");
-        platform->setBoolState(Platform::kWindowedDirect, false);
+        if (!mSettings.formUserFolders(&save, &debug))
+            return failStartup("the application title \"" + mSettings.applicationTitle +
+                               "\" can't name the per-user folders");
+        pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+        if (!profiles->init(save.c_str(), debug.c_str(), mSettings.buildNumber.c_str(), mSettings.crc))
+            return failStartup("the player profiles could not be read");
+        // The window opens in the current profile's mode; without a profile
+        // it opens full screen.
+        const pa::PAProfile* profile = profiles->getCurrentProfile();
+        platform->setBoolState(Platform::kWindowedDirect, profile != nullptr && !profile->isFullscreen());
     }
 
     if (!platform->System_Initiate())
@@ -624,6 +636,10 @@ ApplicationManager::~ApplicationManager()
     PlaybackRecordManager::destroyInstance();
     PlaybackRecordManager::setInputHooks(nullptr);
     step("PlaybackRecordManager");
+    pa::PAProfileManager::destroyInstance();
+    step("PAProfileManager");
+    ProfileManager::destroyInstance();
+    step("ProfileManager");
     ActionManager::destroyInstance();
     step("ActionManager");
     BehaviorFactory::destroyInstance();

@@ -1,7 +1,44 @@
 #include "StringHelpers.h"
 
+#include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
+
+namespace {
+
+// Numbers in files never follow the process's locale: under a comma decimal
+// point (LC_NUMERIC=de_DE.UTF-8) sscanf would stop at the '.' of "0.750".
+// The C locale is made current on this thread for the one read.
+class CNumbers {
+public:
+    CNumbers() : mPrevious(cLocale() != locale_t(0) ? uselocale(cLocale()) : locale_t(0)) {}
+    ~CNumbers()
+    {
+        if (mPrevious != locale_t(0))
+            uselocale(mPrevious);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    static locale_t cLocale()
+    {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        return locale;
+    }
+    locale_t mPrevious;
+};
+
+// "%.3f" as the C locale prints it.
+char* formatFixed3(char* out, char* end, float value)
+{
+    const std::to_chars_result result = std::to_chars(out, end, value, std::chars_format::fixed, 3);
+    return result.ec == std::errc() ? result.ptr : out;
+}
+
+} // namespace
 
 bool parseBool(const char* text, bool* value)
 {
@@ -46,6 +83,7 @@ bool parseUInt(const char* text, std::uint32_t* value)
 bool parseFloat(const char* text, float* value)
 {
     float read = 0.0f;
+    const CNumbers numbers;
     if (text == nullptr || value == nullptr || std::sscanf(text, "%f", &read) != 1)
         return false;
     *value = read;
@@ -56,6 +94,7 @@ bool parseFloatPair(const char* text, float* x, float* y)
 {
     float a = 0.0f;
     float b = 0.0f;
+    const CNumbers numbers;
     if (text == nullptr || x == nullptr || y == nullptr || std::sscanf(text, "%f %f", &a, &b) != 2)
         return false;
     *x = a;
@@ -155,13 +194,16 @@ const char* formatUInt(std::uint32_t value)
 const char* formatFloat(float value)
 {
     char* buffer = sharedTextBuffer();
-    std::snprintf(buffer, kSharedTextBufferSize, "%.3f", static_cast<double>(value));
+    *formatFixed3(buffer, buffer + kSharedTextBufferSize - 1, value) = '\0';
     return buffer;
 }
 
 const char* formatVector2(float x, float y)
 {
     char* buffer = sharedTextBuffer();
-    std::snprintf(buffer, kSharedTextBufferSize, "%.3f %.3f", static_cast<double>(x), static_cast<double>(y));
+    char* const end = buffer + kSharedTextBufferSize - 1;
+    char* next = formatFixed3(buffer, end, x);
+    *next++ = ' ';
+    *formatFixed3(next, end, y) = '\0';
     return buffer;
 }

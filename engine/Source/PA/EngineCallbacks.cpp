@@ -6,6 +6,7 @@
 #include "PAHintManager.h"
 #include "PAInventory.h"
 #include "PAManager.h"
+#include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "PASavingManager.h"
 #include "PAScene.h"

@@ -10,6 +10,7 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "PASavingManager.h"
 #include "PAScene.h"

@@ -1,0 +1,332 @@
+#include "PAProfileManager.h"
+
+#include "Assert.h"
+#include "CursorManager.h"
+#include "DataRepositoryManager.h"
+#include "LogManager.h"
+#include "PAManager.h"
+#include "PAProfile.h"
+#include "PASceneManager.h"
+#include "ProfileManager.h"
+#include "../ScopedPlatform.h"
+#include "SoundManager.h"
+#include "StringHelpers.h"
+#include "Utf8Text.h"
+#include "XmlFieldReader.h"
+#include "XmlReader.h"
+
+#include <tinyxml.h>
+
+#include <iterator>
+#include <string>
+
+namespace qor::pa {
+namespace {
+
+constexpr const char* kInfoFile = "profilesInfo.xml";
+
+PAProfileManager* gInstance = nullptr;
+
+ProfileManager* engine()
+{
+    return ProfileManager::instance();
+}
+
+// Every profile the manager makes is one of ours (its factory is ours).
+PAProfile* asPA(Profile* profile)
+{
+    return static_cast<PAProfile*>(profile);
+}
+
+// Case and encoding do not tell two names apart: a name stored in Latin-1
+// matches the same name typed in UTF-8.
+std::string normalisedName(const char* name)
+{
+    std::string text = Utf8Text::toUtf8(name != nullptr ? name : "");
+    Utf8Text::toLower(text);
+    return text;
+}
+
+// The saved game of one slot, as the start-up check walks them.
+struct Slot {
+    const char* suffix;
+    const char* heavyMarker;
+    const char* mediumMarker; // null: the slot has no journals
+};
+
+constexpr Slot kSlots[] = {
+    {"", "heavy", "medium"},
+    {"_XQ", "heavy_XQ", "medium_XQ"},
+    {"_XQBackup", "heavy_XQBackup", nullptr},
+};
+
+} // namespace
+
+PAProfileManager* PAProfileManager::instance()
+{
+    if (gInstance == nullptr)
+        gInstance = new PAProfileManager();
+    return gInstance;
+}
+
+void PAProfileManager::destroyInstance()
+{
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+PAProfileManager::~PAProfileManager() = default;
+
+bool PAProfileManager::init(const char* saveFolder, const char* debugFolder, const char* headerText, bool useChecksum)
+{
+    mCorruptionFlags = 0;
+    mSaveFolder = saveFolder != nullptr ? saveFolder : "";
+    mDebugFolder = debugFolder != nullptr ? debugFolder : "";
+    ProfileManager* profiles = engine();
+    if (profiles == nullptr ||
+        !profiles->init(mSaveFolder.c_str(), "light_profile_", "medium_profile_", "heavy_profile_", &createPAProfile,
+                        headerText, useChecksum))
+        return false;
+    mInitialized = true;
+    if ((profiles->loadAllProfiles() & ProfileManager::kProfileDropped) != 0)
+        mCorruptionFlags |= kProfileDiscarded;
+    checkSavedGames();
+    loadProfilesInfo();
+    if (profiles->getCurrentProfile() == nullptr && !profiles->getProfiles().empty())
+        profiles->setCurrentProfile(profiles->getProfile(profiles->getProfiles().begin()->first));
+    applyCurrentProfileSettings();
+    return true;
+}
+
+void PAProfileManager::checkSavedGames()
+{
+    mBrokenProfileNames.clear();
+    ProfileManager* profiles = engine();
+    if (!mInitialized || profiles == nullptr)
+        return;
+    // Ids first: the walk reads files, and nothing here adds or drops profiles.
+    std::vector<std::uint32_t> ids;
+    for (const auto& entry : profiles->getProfiles())
+        ids.push_back(entry.first);
+    for (std::uint32_t id : ids) {
+        PAProfile* profile = asPA(profiles->getProfile(id));
+        if (profile == nullptr)
+            continue;
+        for (const Slot& slot : kSlots) {
+            const char* marker = profile->getProperty(slot.heavyMarker);
+            if (marker == nullptr || std::string(marker) == "0" || profiles->loadHeavyData(profile, slot.suffix))
+                continue;
+            // Kept aside under a name no reader takes, never deleted: the
+            // player's progress may still be rescued by hand.
+            mBrokenProfileNames.push_back(std::string(profile->getName()) + (*slot.suffix != '\0' ? " " : "") +
+                                          slot.suffix);
+            mCorruptionFlags |= kSavedGameDiscarded;
+            profiles->setAsideHeavyData(profile, slot.suffix);
+            profile->setProperty(slot.heavyMarker, "0");
+            if (slot.mediumMarker != nullptr) {
+                profiles->setAsideMediumData(profile, slot.suffix);
+                profile->setProperty(slot.mediumMarker, "0");
+            }
+            // The marker is reset on disk too, so the next start does not
+            // report the same saved game again.
+            profiles->saveLightData(profile);
+        }
+    }
+}
+
+bool PAProfileManager::loadProfilesInfo()
+{
+    ProfileManager* profiles = engine();
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    if (!mInitialized || profiles == nullptr || repository == nullptr)
+        return false;
+    // The first start has none: not worth an error line.
+    if (!repository->FileExists(mSaveFolder.c_str(), kInfoFile))
+        return false;
+    std::uint32_t size = 0;
+    char* text = repository->LoadFile(mSaveFolder.c_str(), kInfoFile, &size);
+    if (text == nullptr)
+        return false;
+    const std::unique_ptr<XmlDocumentHandle> document = size > 1 ? parseXmlText(text, kInfoFile) : nullptr;
+    repository->FreeBuffer(text);
+    const TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
+    if (root == nullptr || std::string(root->Value()) != "profilesInfo") {
+        if (document != nullptr)
+            QOR_LOG_ERROR("The profile list is not read: its root is not \"profilesInfo\", file: " << kInfoFile);
+        return false;
+    }
+    std::uint32_t id = 0;
+    XmlFieldReader(root, kInfoFile).read("currentProfileId", &id);
+    if (Profile* profile = profiles->getProfile(id))
+        profiles->setCurrentProfile(profile);
+    return true;
+}
+
+bool PAProfileManager::saveProfilesInfo()
+{
+    ProfileManager* profiles = engine();
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    if (!mInitialized || profiles == nullptr || repository == nullptr)
+        return false;
+    const Profile* current = profiles->getCurrentProfile();
+    TiXmlElement root("profilesInfo");
+    auto* id = new TiXmlElement("currentProfileId");
+    id->LinkEndChild(new TiXmlText(formatUInt(current != nullptr ? current->getId() : 0u)));
+    root.LinkEndChild(id);
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    root.Accept(&printer);
+    return repository->SaveFile(mSaveFolder.c_str(), kInfoFile, printer.CStr(),
+                                static_cast<std::uint32_t>(printer.Size()));
+}
+
+bool PAProfileManager::save()
+{
+    ProfileManager* profiles = engine();
+    if (!mInitialized || profiles == nullptr)
+        return false;
+    return profiles->saveDirtyProfiles() && saveProfilesInfo();
+}
+
+PAProfile* PAProfileManager::getCurrentProfile() const
+{
+    if (!mInitialized)
+        return nullptr;
+    ProfileManager* profiles = engine();
+    return profiles != nullptr ? asPA(profiles->getCurrentProfile()) : nullptr;
+}
+
+int PAProfileManager::getCurrentProfileIndex()
+{
+    const PAProfile* current = getCurrentProfile();
+    if (current == nullptr)
+        return -1;
+    for (int position = 0; PAProfile* profile = getProfileByIndex(position); ++position)
+        if (profile->getId() == current->getId())
+            return position;
+    return -1;
+}
+
+int PAProfileManager::getProfileCount() const
+{
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    return profiles != nullptr ? static_cast<int>(profiles->getProfiles().size()) : 0;
+}
+
+PAProfile* PAProfileManager::getProfileByIndex(int position)
+{
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    if (profiles == nullptr || position < 0 || position >= static_cast<int>(profiles->getProfiles().size()))
+        return nullptr;
+    auto entry = profiles->getProfiles().begin();
+    std::advance(entry, position);
+    return asPA(profiles->getProfile(entry->first));
+}
+
+PAProfile* PAProfileManager::selectProfileByIndex(int position)
+{
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    if (profiles == nullptr)
+        return nullptr;
+    if (Profile* current = profiles->getCurrentProfile())
+        profiles->saveLightData(current);
+    PAProfile* chosen = getProfileByIndex(position);
+    if (chosen == nullptr)
+        return nullptr;
+    profiles->setCurrentProfile(chosen);
+    applyCurrentProfileSettings();
+    return chosen;
+}
+
+PAProfile* PAProfileManager::findProfileByName(const char* name)
+{
+    const std::string wanted = normalisedName(name);
+    for (int position = 0; PAProfile* profile = getProfileByIndex(position); ++position)
+        if (normalisedName(profile->getName()) == wanted)
+            return profile;
+    return nullptr;
+}
+
+PAProfile* PAProfileManager::createProfile(const char* name)
+{
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    if (profiles == nullptr)
+        return nullptr;
+    Profile* previous = profiles->getCurrentProfile();
+    std::uint32_t id = 0;
+    PAProfile* profile = asPA(profiles->createProfile(&id));
+    if (profile == nullptr)
+        return nullptr;
+    profile->setName(name);
+    profiles->setCurrentProfile(profile);
+    if (PAManager* adventure = PAManager::peekInstance())
+        if (PASceneManager* scenes = adventure->getSceneManager())
+            scenes->computeGroupSizes();
+    if (!save()) {
+        // A profile that is not on disk would be gone at the next start with
+        // whatever the player did: refuse it now, while the player can see it.
+        QOR_LOG_ERROR("The new profile could not be written and is dropped, name: \"" << profile->getName() << "\"");
+        profiles->setCurrentProfile(previous);
+        profiles->deleteProfile(profile);
+        return nullptr;
+    }
+    applyCurrentProfileSettings();
+    return profile;
+}
+
+void PAProfileManager::deleteProfile(int position)
+{
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    PAProfile* profile = getProfileByIndex(position);
+    if (profiles == nullptr || profile == nullptr)
+        return;
+    const Profile* current = profiles->getCurrentProfile();
+    if (current != nullptr && current->getId() == profile->getId())
+        profiles->setCurrentProfile(nullptr);
+    profiles->deleteProfile(profile);
+    if (profiles->getCurrentProfile() == nullptr && !profiles->getProfiles().empty()) {
+        profiles->setCurrentProfile(profiles->getProfile(profiles->getProfiles().begin()->first));
+        applyCurrentProfileSettings();
+    }
+    save();
+}
+
+void PAProfileManager::deleteSavedGame(PAProfile* profile, const char* suffix)
+{
+    QOR_ASSERT_VOID(profile != nullptr && suffix != nullptr);
+    ProfileManager* profiles = mInitialized ? engine() : nullptr;
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    if (profiles == nullptr || repository == nullptr)
+        return;
+    const std::string file = profiles->heavyFileName(profile->getId(), suffix);
+    if (repository->FileExists(mSaveFolder.c_str(), file.c_str()))
+        repository->DeleteFile(mSaveFolder.c_str(), file.c_str());
+    profile->setProperty((std::string("heavy") + suffix).c_str(), "0");
+    profiles->saveLightData(profile);
+}
+
+void PAProfileManager::applyCurrentProfileSettings()
+{
+    const PAProfile* profile = getCurrentProfile();
+    if (profile == nullptr)
+        return;
+    // A mute is a type volume of 0; the profile keeps the volume to return to.
+    if (SoundManager* sound = SoundManager::instance()) {
+        sound->setTypeVolume(SoundManager::MUSIC, profile->isMusicMuted() ? 0.0f : profile->getMusicVolume());
+        sound->setTypeVolume(SoundManager::SFX, profile->isSfxMuted() ? 0.0f : profile->getSfxVolume());
+        sound->setTypeVolume(SoundManager::VO, profile->isVoMuted() ? 0.0f : profile->getVoVolume());
+    }
+    if (CursorManager* cursors = CursorManager::instance()) {
+        if (profile->isCustomCursor())
+            cursors->enableSpriteCursors();
+        else
+            cursors->disableSpriteCursors();
+    }
+    // Before the window exists this only chooses the mode it opens in.
+    ScopedPlatform platform;
+    if (platform)
+        platform->setBoolState(Platform::kWindowed, !profile->isFullscreen());
+}
+
+} // namespace qor::pa
