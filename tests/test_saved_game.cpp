@@ -7,6 +7,7 @@
 
 #include "ActionManager.h"
 #include "AdventureGame.h"
+#include "ConsoleManager.h"
 #include "DataRepositoryManager.h"
 #include "GameAction.h"
 #include "GameActionManager.h"
@@ -15,6 +16,10 @@
 #include "GameEventReceiver.h"
 #include "GlobalOptions.h"
 #include "InstallFixture.h"
+#include "LogicLayerManager.h"
+#include "ObjectiveListManager.h"
+#include "PACursorManager.h"
+#include "PAHintManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -28,6 +33,8 @@
 #include "ScenePlatform.h"
 #include "SceneManager.h"
 #include "SpriteDefinitionManager.h"
+#include "RuleManager.h"
+#include "SoundManager.h"
 #include "StepManager.h"
 #include "TextureRegistry.h"
 #include "XmlReader.h"
@@ -35,7 +42,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -152,6 +162,33 @@ protected:
         manager->requestGameLoad(true);
         frame();
     }
+
+    // The profile system's folders under the test's own user data folder;
+    // named saved games go to the debug folder.
+    void initProfiles()
+    {
+        PAProfileManager::instance()->init(kSaveFolder, kDebugFolder, "", false);
+    }
+
+    std::string debugFile(const char* name) const
+    {
+        return (userData->path() / kDebugFolder / name).string();
+    }
+
+    void writeDebugFile(const char* name, const std::string& text)
+    {
+        std::filesystem::create_directories(userData->path() / kDebugFolder);
+        std::ofstream(debugFile(name)) << text;
+    }
+
+    static std::string readFile(const std::string& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static constexpr const char* kSaveFolder = "Varnhold/SavedGameTest/save";
+    static constexpr const char* kDebugFolder = "Varnhold/SavedGameTest/debug";
 
     PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
     PAScene* scene(const char* id) { return manager->getSceneManager()->getScene(id); }
@@ -356,6 +393,117 @@ TEST_F(SavedGameTest, BlockingSaveHoldsItsQueueAndALoadReplacesTheLayersQueue)
     EXPECT_EQ(manager->getMemorySave(), slot);
     EXPECT_EQ(item("torch")->getState(), 4);
     EXPECT_EQ(manager->getGameActionManager()->queuedCount(), 0u);
+}
+
+// Every owner names its own section, whatever the element was called.
+TEST_F(SavedGameTest, EveryOwnerNamesItsOwnSection)
+{
+    startSample();
+    const std::vector<std::pair<const char*, std::function<void(TiXmlElement*)>>> owners = {
+        {"sound-manager", [](TiXmlElement* e) { SoundManager::instance()->saveState(e); }},
+        {"scenes", [this](TiXmlElement* e) { manager->getSceneManager()->saveState(e); }},
+        {"cursorManager", [this](TiXmlElement* e) { manager->getCursorManager()->saveState(e); }},
+        {"inventory", [this](TiXmlElement* e) { manager->getInventory()->saveState(e); }},
+        {"hintManager", [this](TiXmlElement* e) { manager->getHintManager()->saveState(e); }},
+        {"objectiveListManager", [this](TiXmlElement* e) { manager->getObjectiveLists()->saveState(e); }},
+        {"gameEventManager", [this](TiXmlElement* e) { manager->getGameEventManager()->save(e); }},
+        {"stepManager", [this](TiXmlElement* e) { manager->getStepManager()->saveState(e); }},
+        {"ruleManager", [this](TiXmlElement* e) { manager->getRuleManager()->saveState(e); }},
+        {"gameActionManager", [this](TiXmlElement* e) { manager->getGameActionManager()->save(e); }},
+        {"action-categories", [](TiXmlElement* e) { ActionManager::instance()->saveState(e); }},
+        {"logic-layers", [](TiXmlElement* e) { LogicLayerManager::instance()->saveState(e); }},
+    };
+    for (const auto& [name, save] : owners) {
+        TiXmlElement element("unnamed");
+        save(&element);
+        EXPECT_STREQ(element.Value(), name);
+    }
+}
+
+// A named file in the debug folder: written compact, read back; the
+// console's save and load take the same way.
+TEST_F(SavedGameTest, NamedFilesAndTheConsoleSaveAndLoadThroughTheDebugFolder)
+{
+    startSample();
+    initProfiles();
+    run("<setItemProperty><itemId>torch</itemId><state>2</state></setItemProperty>");
+    const std::string memory = saveToMemory();
+    manager->requestSave("slot.xml");
+    EXPECT_TRUE(manager->saveGame());
+    frame();
+    EXPECT_EQ(readFile(debugFile("slot.xml")), memory);
+    EXPECT_TRUE(manager->getSaveFileName().empty());
+
+    run("<setItemProperty><itemId>torch</itemId><state>6</state></setItemProperty>");
+    manager->requestLoad("slot.xml");
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 2);
+    EXPECT_EQ(manager->getLoadFileName(), "slot.xml"); // kept for the next load
+
+    ConsoleManager* console = ConsoleManager::instance();
+    run("<setItemProperty><itemId>torch</itemId><state>8</state></setItemProperty>");
+    console->executeCommand("save typed.xml");
+    frame();
+    run("<setItemProperty><itemId>torch</itemId><state>1</state></setItemProperty>");
+    console->executeCommand("load typed.xml");
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 8);
+    EXPECT_FALSE(readFile(debugFile("typed.xml")).empty());
+    ConsoleManager::destroyInstance();
+}
+
+// A named file that is missing, does not parse or holds no "saveGame":
+// the memory slot of the running edition is loaded instead.
+TEST_F(SavedGameTest, AnUnreadableNamedFileFallsBackToTheMemorySlot)
+{
+    startSample();
+    initProfiles();
+    run("<setItemProperty><itemId>torch</itemId><state>2</state></setItemProperty>");
+    saveToMemory();
+    writeDebugFile("broken.xml", "<saveGame><scenes>");
+    writeDebugFile("other.xml", "<somethingElse/>");
+    for (const char* name : {"missing.xml", "broken.xml", "other.xml"}) {
+        SCOPED_TRACE(name);
+        run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+        manager->requestLoad(name);
+        EXPECT_TRUE(manager->loadGame());
+        frame();
+        EXPECT_EQ(item("torch")->getState(), 2);
+    }
+    // With no memory slot either, nothing is loaded and nothing changes.
+    manager->setExtendedEdition(true);
+    run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+    manager->requestLoad("missing.xml");
+    EXPECT_FALSE(manager->loadGame());
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 9);
+}
+
+// The "gameEventManager" section carries nothing the receivers read, but its
+// presence is what tells them that a game was loaded.
+TEST_F(SavedGameTest, TheGameEventSectionsPresenceTellsTheReceiversOfTheLoad)
+{
+    startSample();
+    initProfiles();
+    LoadedListener listener;
+    manager->getGameEventManager()->addReceiver(&listener);
+    const std::string save = saveToMemory();
+    const std::size_t from = save.find("<gameEventManager>");
+    const std::size_t to = save.find("</gameEventManager>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string before = save.substr(0, from);
+    const std::string after = save.substr(to + std::strlen("</gameEventManager>"));
+    writeDebugFile("empty.xml", before + "<gameEventManager />" + after);
+    writeDebugFile("none.xml", before + after);
+    loadFromMemory();
+    EXPECT_EQ(listener.heard, 1);
+    manager->requestLoad("empty.xml");
+    frame();
+    EXPECT_EQ(listener.heard, 2);
+    manager->requestLoad("none.xml");
+    frame();
+    EXPECT_EQ(listener.heard, 2);
 }
 
 } // namespace
