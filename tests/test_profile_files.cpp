@@ -290,6 +290,16 @@ TEST_F(ProfileFilesTest, AHeaderOfAnotherBuildIsReadNotDropped)
     manager = start("1023", true);
     EXPECT_TRUE(manager->headerMatches("light_profile_1.xml"));
     EXPECT_FALSE(manager->headerMatches("light_profile_2.xml"));
+
+    // The document starts at the first '<': a header holding one could never
+    // be read back, so files are written without it.
+    takeLogLines();
+    manager = start("10<24", true);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "ERROR - QOR_Logger.ProfileManager - Profile header refused"));
+    ASSERT_TRUE(manager->saveLightData(manager->getProfile(1)));
+    EXPECT_EQ(readFile(folder / "light_profile_1.xml"), "<profile><name>Old</name><level></level></profile>");
+    manager = start("10<24", true);
+    EXPECT_EQ(manager->loadAllProfiles(), 0u);
 }
 
 // A settings file that fails its read is renamed aside with the profile's
