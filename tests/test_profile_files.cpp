@@ -1,8 +1,11 @@
 #include "CRCManager.h"
 #include "DataRepositoryManager.h"
+#include "GraphicObject.h"
 #include "InstallFixture.h"
 #include "Profile.h"
 #include "ProfileManager.h"
+#include "SavingManager.h"
+#include "Scene.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -499,6 +502,37 @@ TEST_F(ProfileFilesTest, JournalNumberingAndDeletion)
                                               "medium_profile__XQ_7_10001.xml", "medium_profile__71_0000.xml"}));
     // Nothing to delete is no failure.
     EXPECT_TRUE(manager->deleteMediumData(seven, ""));
+}
+
+// Once a full save replaced the journals, the engine's change records are
+// in it: the next journal starts from nothing.
+TEST_F(ProfileFilesTest, DeletingTheJournalsForgetsTheEngineChanges)
+{
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    saving->setSavingEnabled(true);
+    qor::Scene hall;
+    hall.setId("hall");
+    qor::GraphicObject lamp;
+    lamp.setId("lamp");
+    lamp.setScene(&hall);
+    qor::GraphicObject torch;
+    torch.setId("torch");
+    torch.setScene(&hall);
+    torch.setScene(nullptr);
+    ASSERT_EQ(saving->getChangedObjects().count("lamp"), 1u);
+    ASSERT_EQ(saving->getRemovedObjects().size(), 1u);
+
+    ProfileManager* manager = start();
+    std::unique_ptr<Profile> nobody(ProfileManager::createBaseProfile());
+    EXPECT_FALSE(manager->deleteMediumData(nobody.get(), ""));
+    EXPECT_EQ(saving->getChangedObjects().count("lamp"), 1u);
+    Profile* profile = manager->createProfile(nullptr);
+    ASSERT_TRUE(manager->saveMediumData(profile, ""));
+    ASSERT_TRUE(manager->deleteMediumData(profile, ""));
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+    EXPECT_TRUE(saving->getRemovedObjects().empty());
+    EXPECT_TRUE(names().empty());
+    saving->setSavingEnabled(false);
 }
 
 // A damaged journal ends the load: the journals before it stay applied, and
