@@ -506,4 +506,110 @@ TEST_F(SavedGameTest, TheGameEventSectionsPresenceTellsTheReceiversOfTheLoad)
     EXPECT_EQ(listener.heard, 2);
 }
 
+std::string itemState(PAItem* item)
+{
+    TiXmlElement saved("item");
+    item->saveState(&saved);
+    return printed(&saved);
+}
+
+// A full save into the current profile, then two journal files: the load
+// replays both in order for the items, takes the inventory and the hints
+// from the newest alone, and folds everything into a new full save at once,
+// whose write removes the journals.
+TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
+{
+    startSample();
+    initProfiles();
+    PAProfile* profile = PAProfileManager::instance()->createProfile("Ann");
+    ASSERT_NE(profile, nullptr);
+    ProfileManager* files = ProfileManager::instance();
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+
+    // The journals' item entries, as the items save themselves.
+    run("<setItemProperty><itemId>torch</itemId><state>3</state></setItemProperty>");
+    const std::string torchFirst = itemState(item("torch"));
+    run("<setItemProperty><itemId>torch</itemId><state>4</state></setItemProperty>");
+    const std::string torchSecond = itemState(item("torch"));
+    run("<setItemProperty><itemId>lever</itemId><state>1</state></setItemProperty>");
+    const std::string lever = itemState(item("lever"));
+    run("<addInventoryItem><itemId>lantern</itemId></addInventoryItem>");
+    TiXmlElement inventory("inventory");
+    manager->getInventory()->saveState(&inventory);
+    run("<removeInventoryItem><itemId>lantern</itemId></removeInventoryItem>");
+    run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
+    run("<setItemProperty><itemId>lever</itemId><state>0</state></setItemProperty>");
+    ASSERT_EQ(manager->getInventory()->findEntry("lantern"), nullptr);
+
+    manager->requestGameSave(false, false);
+    EXPECT_TRUE(manager->saveGame());
+    frame();
+    const std::string heavy = files->heavyFileName(profile->getId(), "");
+    ASSERT_TRUE(std::filesystem::exists(saveFolder / heavy));
+
+    const std::string journals[] = {
+        "<saveGame><items>" + torchFirst + "</items><hintManager><enabled>0</enabled></hintManager>"
+        "<inventory><items /></inventory></saveGame>",
+        "<saveGame><items>" + torchSecond + lever + "</items>" + printed(&inventory) + "</saveGame>"};
+    for (const std::string& journal : journals) {
+        TiXmlDocument document;
+        document.Parse(journal.c_str());
+        ASSERT_NE(document.RootElement(), nullptr);
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        ASSERT_TRUE(files->saveMediumData(profile, ""));
+    }
+    const std::string prefix = files->mediumFilePrefix(profile->getId(), "");
+    auto journalFiles = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+            count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(journalFiles(), 2);
+
+    run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+    manager->requestGameLoad(false);
+    EXPECT_TRUE(manager->loadGame());
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 4); // the second journal after the first
+    EXPECT_EQ(item("lever")->getState(), 1);
+    EXPECT_NE(manager->getInventory()->findEntry("lantern"), nullptr); // the newest journal's inventory
+    EXPECT_TRUE(manager->getHintManager()->isEnabled());              // not the older journal's hints
+    EXPECT_EQ(journalFiles(), 0);
+
+    // The new full save holds the replayed state: a load without journals
+    // gives it back.
+    run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+    manager->requestGameLoad(false);
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 4);
+    EXPECT_EQ(item("lever")->getState(), 1);
+}
+
+// A full save whose heavy file cannot be written keeps the journals and
+// reports the failure.
+TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
+{
+    startSample();
+    initProfiles();
+    PAProfile* profile = PAProfileManager::instance()->createProfile("Bo");
+    ASSERT_NE(profile, nullptr);
+    ProfileManager* files = ProfileManager::instance();
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+    TiXmlDocument document;
+    document.Parse("<saveGame><items /></saveGame>");
+    profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+    ASSERT_TRUE(files->saveMediumData(profile, ""));
+    const std::string journal = files->mediumFileName(profile->getId(), "", 0);
+    ASSERT_TRUE(std::filesystem::exists(saveFolder / journal));
+    // A folder where the heavy file would go: its rename fails.
+    std::filesystem::create_directory(saveFolder / files->heavyFileName(profile->getId(), ""));
+    std::filesystem::create_directory(saveFolder / files->heavyFileName(profile->getId(), "") / "x");
+
+    manager->requestGameSave(false, false);
+    EXPECT_FALSE(manager->saveGame());
+    frame();
+    EXPECT_TRUE(std::filesystem::exists(saveFolder / journal));
+}
+
 } // namespace
