@@ -583,7 +583,8 @@ TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
 
     const std::string journals[] = {
         "<saveGame><items>" + torchFirst + "</items><hintManager><enabled>0</enabled></hintManager>"
-        "<inventory><items /></inventory></saveGame>",
+        "<inventory><items /></inventory><gObjs><o><id>cellar_stairs</id><position>111 222</position></o></gObjs>"
+        "<gORemoved><o>crate SCN_adv_cellar</o><o>bottle</o></gORemoved></saveGame>",
         "<saveGame><items>" + torchSecond + lever + "</items>" + printed(&inventory) + "</saveGame>"};
     for (const std::string& journal : journals) {
         TiXmlDocument document;
@@ -609,6 +610,12 @@ TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
     EXPECT_EQ(item("lever")->getState(), 1);
     EXPECT_NE(manager->getInventory()->findEntry("lantern"), nullptr); // the newest journal's inventory
     EXPECT_TRUE(manager->getHintManager()->isEnabled());              // not the older journal's hints
+    SceneManager* engine = SceneManager::instance();
+    EXPECT_EQ(engine->findObjectRecursive("crate"), nullptr);    // removed
+    EXPECT_NE(engine->findObjectRecursive("bottle"), nullptr);   // one word only: not an entry
+    const Vector2 stairs = engine->findObject("cellar_stairs")->getPosition();
+    EXPECT_EQ(stairs.x, 111.0f);
+    EXPECT_EQ(stairs.y, 222.0f);
     EXPECT_EQ(journalFiles(), 0);
 
     // The new full save holds the replayed state: a load without journals
