@@ -670,10 +670,11 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
                 moved.insert(name);
         EXPECT_EQ(moved.size(), (c.damage != nullptr ? 1u : 0u) + (suffix != "_XQBackup" ? 1u : 0u));
         EXPECT_EQ(setAside(), moved);
-        if (c.damage != nullptr)
-            for (const std::string& name : files())
-                if (name.find("corrupt_") == 0 && name.find(broken) != std::string::npos)
-                    EXPECT_EQ(file(name), brokenBytes);
+        for (const std::string& name : files()) {
+            if (name.find("corrupt_") == 0 && name.find(broken) != std::string::npos) {
+                EXPECT_EQ(file(name), brokenBytes);
+            }
+        }
         // Everything else is where it was.
         std::set<std::string> expected = before;
         for (const std::string& name : moved)
@@ -684,9 +685,11 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
             if (name.find("corrupt_") != 0)
                 now.insert(name);
         EXPECT_EQ(now, expected);
-        for (const char* slot : slots)
-            if (slot != suffix)
+        for (const char* slot : slots) {
+            if (slot != suffix) {
                 EXPECT_STREQ(anna->getProperty((std::string("heavy") + slot).c_str()), "1") << slot;
+            }
+        }
         PAProfile* bert = profiles->getProfileByIndex(1);
         ASSERT_NE(bert, nullptr);
         for (const char* slot : slots)
@@ -840,6 +843,7 @@ TEST_F(PAProfileManagerTest, TheCurrentProfilesOptionsReachTheEngine)
     ASSERT_NE(profiles->createProfile("New"), nullptr);
     EXPECT_FLOAT_EQ(sound->getTypeVolume(SoundManager::VO), 0.6f);
     EXPECT_TRUE(cursors->spriteCursorsEnabled());
+    SoundManager::destroyInstance(); // closes the device
 }
 
 TEST_F(PAProfileManagerTest, WithoutInitTheProfileSystemIsOff)
