@@ -11,6 +11,7 @@
 #include "PAProfileManager.h"
 #include "ProfileManager.h"
 #include "RecordingPlatform.h"
+#include "ResourceManager.h"
 #include "SoundManager.h"
 #include "XmlReader.h"
 
@@ -406,6 +407,20 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     EXPECT_EQ(print(*journals[1]), "<profile><saveGame><n>1</n></saveGame></profile>");
     profile.clearJournalSaves();
     EXPECT_TRUE(profile.getJournalSaves().empty());
+}
+
+TEST_F(PAProfileTest, TheTemplateSaveWritesTheFullSavedGameCompactly)
+{
+    TempFolder folder;
+    const fs::path target = folder.path() / "heavy_profile_template.xml";
+    ResourceManager::instance()->addResource(ResourceManager::PROFILE_TEMPLATE_ID, target.c_str());
+    PAProfile profile;
+    EXPECT_FALSE(writeSaveTemplate(&profile));
+    EXPECT_FALSE(fs::exists(target));
+    const auto saveGame = parse("<saveGame><scenes><scene id=\"hall\" /></scenes></saveGame>");
+    profile.setHeavySaveGame(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(rootOf(saveGame)->Clone())));
+    EXPECT_TRUE(writeSaveTemplate(&profile));
+    EXPECT_EQ(readFile(target), "<saveGame><scenes><scene id=\"hall\" /></scenes></saveGame>");
 }
 
 // ---- the profile manager -------------------------------------------------------
