@@ -239,7 +239,8 @@ TEST_F(ProfileFilesTest, TheThreeKindsOfFileRoundTrip)
             profile->mMedium = journal;
             ASSERT_TRUE(manager->saveMediumData(profile, ""));
         }
-        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml", "heavy_profile_1_XQ.xml",
+        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml",
+                                                  "heavy_profile_1_XQ.xml",
                                                   "medium_profile__1_0000.xml", "medium_profile__1_0001.xml"}));
         // The exact bytes: header, checksum, then the compact document.
         EXPECT_EQ(readFile(folder / "light_profile_1.xml"),
@@ -630,8 +631,8 @@ TEST_F(ProfileFilesTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(manager->saveMediumData(profile, ""));
     FileManager::setSystemCalls(nullptr);
     EXPECT_EQ(writes, 4);
-    EXPECT_EQ(linesWith(takeLogLines(), "ERROR - QOR_Logger.ProfileManager - Error occurred while saving the file.").size(),
-              4u);
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger.ProfileManager - Error occurred while saving the file.").size(), 4u);
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(fresh->isHeavyDataSaved());
     EXPECT_FALSE(fresh->isLightDataSaved());

@@ -593,7 +593,7 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
     const TiXmlElement* root = handle->document->RootElement();
     if (root == nullptr || std::strcmp(root->Value(), kRootName) != 0) {
         QOR_LOG_WARN("Profile file unreadable. reason: the root element is not \"" << kRootName
-                                                                                  << "\", filename: " << printable(fileName));
+                     << "\", filename: " << printable(fileName));
         return false;
     }
     step(root);
