@@ -242,7 +242,7 @@ bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const
         mHeaderText = headerText;
         // The document starts at the first '<': a header holding one could
         // not be read back, and every profile would be set aside next time.
-        if (mHeaderText.find('<') != std::string::npos || mHeaderText.find('\0') != std::string::npos) {
+        if (mHeaderText.find('<') != std::string::npos) {
             QOR_LOG_ERROR("Profile header refused, written without one. header: " << printable(mHeaderText));
             mHeaderText.clear();
         }
