@@ -675,6 +675,9 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
         PAProfile* anna = profiles->getProfileByIndex(0);
         ASSERT_NE(anna, nullptr);
         EXPECT_STREQ(anna->getProperty(("heavy" + suffix).c_str()), "0");
+        if (suffix != "_XQBackup") {
+            EXPECT_STREQ(anna->getProperty(("medium" + suffix).c_str()), "0");
+        }
 
         // Set aside, never deleted: the damaged file and the slot's journals.
         std::set<std::string> moved;
