@@ -26,8 +26,11 @@ void CRCManager::sign(std::string& text, std::size_t headerLength) const
 {
     if (headerLength > text.size())
         headerLength = text.size();
-    const std::uint32_t value = checksum(text);
-    text.insert(headerLength, " " + std::to_string(value));
+    const std::string digits = std::to_string(checksum(text));
+    std::string signedText;
+    signedText.reserve(text.size() + 1 + digits.size());
+    signedText.append(text, 0, headerLength).append(1, ' ').append(digits).append(text, headerLength);
+    text.swap(signedText);
 }
 
 bool CRCManager::verify(std::string_view text, std::string_view digits, std::size_t headerLength) const
