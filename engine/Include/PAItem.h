@@ -16,6 +16,7 @@ class TiXmlElement;
 namespace qor {
 class GraphicObject;
 class ParticleEmitter;
+class Scene;
 class Sprite;
 class Text;
 }
@@ -53,10 +54,10 @@ public:
     void setScene(PAScene* scene) { mScene = scene; }
     PAScene* getScene() const { return mScene; }
 
-    // Finds the object of the item's id in the engine scenes and binds to
-    // it; with `activate` the item takes the object's rotation and its game
-    // events subscribe. Game events then receive while the item is enabled.
-    void bindToSceneObject(bool activate);
+    // Finds the object of the item's id (in `home`, else in every engine
+    // scene) and binds to it; with `activate` the item takes the object's
+    // rotation and its game events subscribe. Game events then receive while the item is enabled.
+    void bindToSceneObject(bool activate, const Scene* home = nullptr);
     void setGraphicObject(GraphicObject* object);
     // Drops the object (it is going away or the item is restored).
     void unbind();

@@ -11,5 +11,8 @@ const char* xmlChildText(const TiXmlElement* element, const char* name);
 // Appends a child element holding one text node (an empty text adds an empty
 // element).
 void xmlAddChildText(TiXmlElement* element, const char* name, const char* text);
+// Appends an empty child element and returns it (null without a parent):
+// a section is filled in place instead of being built apart and copied.
+TiXmlElement* xmlAddChild(TiXmlElement* element, const char* name);
 // Renames the element; the name given last stands.
 void xmlSetName(TiXmlElement* element, const char* name);

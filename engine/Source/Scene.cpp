@@ -805,22 +805,14 @@ void Scene::save(TiXmlElement* element)
         xmlAddChildText(element, "logic-layer", formatUInt(mLogicLayer));
 
     if (!mObjects.empty()) {
-        TiXmlElement objects("objects");
-        for (GraphicObject* object : mObjects) {
-            TiXmlElement child("object");
-            object->save(&child);
-            objects.InsertEndChild(child);
-        }
-        element->InsertEndChild(objects);
+        TiXmlElement* objects = xmlAddChild(element, "objects");
+        for (GraphicObject* object : mObjects)
+            object->save(xmlAddChild(objects, "object"));
     }
     if (!mCameras.empty()) {
-        TiXmlElement cameras("cameras");
-        for (Camera* camera : mCameras) {
-            TiXmlElement child("camera");
-            camera->save(&child);
-            cameras.InsertEndChild(child);
-        }
-        element->InsertEndChild(cameras);
+        TiXmlElement* cameras = xmlAddChild(element, "cameras");
+        for (Camera* camera : mCameras)
+            camera->save(xmlAddChild(cameras, "camera"));
     }
     if (!mViewports->getLayers().empty()) {
         TiXmlElement viewports("viewports");

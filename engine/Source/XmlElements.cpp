@@ -13,12 +13,16 @@ const char* xmlChildText(const TiXmlElement* element, const char* name)
 
 void xmlAddChildText(TiXmlElement* element, const char* name, const char* text)
 {
+    TiXmlElement* child = xmlAddChild(element, name);
+    if (child != nullptr && text != nullptr && *text != '\0')
+        child->LinkEndChild(new TiXmlText(text));
+}
+
+TiXmlElement* xmlAddChild(TiXmlElement* element, const char* name)
+{
     if (element == nullptr || name == nullptr)
-        return;
-    TiXmlElement child(name);
-    if (text != nullptr && *text != '\0')
-        child.InsertEndChild(TiXmlText(text));
-    element->InsertEndChild(child);
+        return nullptr;
+    return static_cast<TiXmlElement*>(element->LinkEndChild(new TiXmlElement(name)));
 }
 
 void xmlSetName(TiXmlElement* element, const char* name)

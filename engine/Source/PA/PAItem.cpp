@@ -347,10 +347,14 @@ PAItem* PAItem::fromObject(const GraphicObject* object)
     return found != itemsByObject().end() ? found->second : nullptr;
 }
 
-void PAItem::bindToSceneObject(bool activate)
+void PAItem::bindToSceneObject(bool activate, const Scene* home)
 {
-    SceneManager* scenes = SceneManager::instance();
-    GraphicObject* object = scenes != nullptr ? scenes->findObjectRecursive(mId.c_str()) : nullptr;
+    // The item's own engine scene first: a search of every scene per item
+    // made binding a large game grow with the square of its items.
+    GraphicObject* object = home != nullptr ? home->findObject(mId.c_str()) : nullptr;
+    if (object == nullptr)
+        if (SceneManager* scenes = SceneManager::instance())
+            object = scenes->findObjectRecursive(mId.c_str());
     if (object != nullptr) {
         const bool rotationPending = mPending.rotation;
         setGraphicObject(object);
@@ -854,19 +858,14 @@ void PAItem::saveState(TiXmlElement* element)
     xmlAddChildText(element, "tags", joined.c_str());
     // Saving runs on the writer thread and never makes a padlock: an item
     // without one writes what a new one would.
-    TiXmlElement padlock("itemPadLock");
+    TiXmlElement* padlock = xmlAddChild(element, "itemPadLock");
     if (const PAItemPadLock* existing = mPadlock.get())
-        existing->saveState(&padlock);
+        existing->saveState(padlock);
     else
-        PAItemPadLock::saveUnusedState(&padlock);
-    element->InsertEndChild(padlock);
-    TiXmlElement events("gameEvents");
-    for (GameEventReceiver* receiver : mGameEvents) {
-        TiXmlElement one("gEv");
-        receiver->saveState(&one);
-        events.InsertEndChild(one);
-    }
-    element->InsertEndChild(events);
+        PAItemPadLock::saveUnusedState(padlock);
+    TiXmlElement* events = xmlAddChild(element, "gameEvents");
+    for (GameEventReceiver* receiver : mGameEvents)
+        receiver->saveState(xmlAddChild(events, "gEv"));
 }
 
 void PAItem::restore(TiXmlElement* element)

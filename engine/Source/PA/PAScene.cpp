@@ -219,7 +219,7 @@ void PAScene::disableGroupItems(const char* groupItemId)
 void PAScene::bindItems(bool firstLoad)
 {
     for (const auto& entry : mItems)
-        entry.second->bindToSceneObject(firstLoad);
+        entry.second->bindToSceneObject(firstLoad, mEngineScene);
 }
 
 void PAScene::setShowDebugIds(bool shown)
@@ -346,19 +346,13 @@ void PAScene::saveState(TiXmlElement* element) const
         return;
     }
     xmlSetName(element, "scene");
-    TiXmlElement engine("scene");
-    mEngineScene->save(&engine);
-    element->InsertEndChild(engine);
+    mEngineScene->save(xmlAddChild(element, "scene"));
     xmlAddChildText(element, "id", mId.c_str());
     xmlAddChildText(element, "layer", formatInt(mLayer));
     writeSwitches(element, mEngineScene);
-    TiXmlElement items("items");
-    for (const auto& entry : mItems) {
-        TiXmlElement item("item");
-        entry.second->saveState(&item);
-        items.InsertEndChild(item);
-    }
-    element->InsertEndChild(items);
+    TiXmlElement* items = xmlAddChild(element, "items");
+    for (const auto& entry : mItems)
+        entry.second->saveState(xmlAddChild(items, "item"));
 }
 
 void PAScene::saveUnreachable(TiXmlElement* element) const

@@ -520,11 +520,9 @@ void PASceneManager::saveState(TiXmlElement* element) const
         printer.SetIndent("");
         printer.SetLineBreak("");
         saved.Accept(&printer);
-        TiXmlElement data("sceneData");
-        TiXmlText text(printer.CStr());
-        text.SetCDATA(true);
-        data.InsertEndChild(text);
-        element->InsertEndChild(data);
+        auto* text = new TiXmlText(printer.CStr());
+        text->SetCDATA(true);
+        xmlAddChild(element, "sceneData")->LinkEndChild(text);
     }
 }
 
