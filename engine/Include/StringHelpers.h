@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The number and boolean forms of every XML file the system reads and writes.
@@ -20,6 +21,10 @@ bool parseFloatPair(const char* text, float* x, float* y);
 // Splits at every delimiter, keeping empty pieces; an empty text gives none.
 std::vector<std::string> splitString(const char* text, char delimiter);
 void splitStringInto(std::vector<std::string>& out, const char* text, char delimiter);
+
+// The text with control characters shown as "\xNN": names that come from
+// files, data or players can never forge a log line.
+std::string printable(std::string_view text);
 
 // Drops blanks, tabs and carriage returns at both ends (not line feeds).
 void trimString(std::string& text);

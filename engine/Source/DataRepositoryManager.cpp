@@ -2,6 +2,7 @@
 
 #include "FileManager.h"
 #include "LogManager.h"
+#include "StringHelpers.h"
 
 #include <sys/stat.h>
 
@@ -21,23 +22,6 @@ namespace {
 ManagerInstance<DataRepositoryManager> gInstance;
 
 constexpr const char* kComponent = "DataRepositoryManager";
-
-// Names come from data, settings and the console: control characters are
-// shown escaped so that a name can never forge a log line.
-std::string printable(std::string_view text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string_view viewOf(const char* text)
 {

@@ -4,6 +4,7 @@
 #include "CRCManager.h"
 #include "DataRepositoryManager.h"
 #include "LogManager.h"
+#include "StringHelpers.h"
 #include "Profile.h"
 #include "SavingManager.h"
 #include "XmlReader.h"
@@ -35,23 +36,6 @@ ProfileManager* gInstance = nullptr; // guarded by gInstanceMutex
 const char* orEmpty(const char* text)
 {
     return text != nullptr ? text : "";
-}
-
-// Names and headers come from files and players: control characters are
-// shown escaped, so they can never forge a log line.
-std::string printable(std::string_view text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)
