@@ -1,5 +1,6 @@
 #include "CRCManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "GraphicObject.h"
 #include "InstallFixture.h"
 #include "Profile.h"
@@ -20,6 +21,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qor::CRCManager;
@@ -235,7 +239,8 @@ TEST_F(ProfileFilesTest, TheThreeKindsOfFileRoundTrip)
             profile->mMedium = journal;
             ASSERT_TRUE(manager->saveMediumData(profile, ""));
         }
-        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml", "heavy_profile_1_XQ.xml",
+        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml",
+                                                  "heavy_profile_1_XQ.xml",
                                                   "medium_profile__1_0000.xml", "medium_profile__1_0001.xml"}));
         // The exact bytes: header, checksum, then the compact document.
         EXPECT_EQ(readFile(folder / "light_profile_1.xml"),
@@ -593,6 +598,56 @@ TEST_F(ProfileFilesTest, AFullSaveIsSetAsideWithoutTouchingTheOtherSlot)
     EXPECT_TRUE(manager->setAsideHeavyData(profile, ""));
     EXPECT_EQ(ProfileManager::setAsideName("light_profile_3.xml", 1765000000),
               "corrupt_1765000000_light_profile_3.xml");
+}
+
+// A write that fails keeps the file it would have replaced, says so and
+// leaves the profile's flags as they were.
+TEST_F(ProfileFilesTest, AFailedWriteKeepsTheOldFile)
+{
+    ProfileManager* manager = start();
+    TestProfile* profile = asTest(manager->createProfile(nullptr));
+    profile->setName("Ann");
+    profile->mHeavy = "old";
+    ASSERT_TRUE(manager->saveLightData(profile));
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    const auto before = snapshot();
+
+    TestProfile* fresh = asTest(manager->createProfile(nullptr));
+    static int writes;
+    writes = 0;
+    const FileManager::SystemCalls failing{[](int, const void*, std::size_t) -> long {
+                                                    ++writes;
+                                                    errno = EIO;
+                                                    return -1;
+                                                },
+                                                nullptr};
+    FileManager::setSystemCalls(&failing);
+    profile->setName("Bob");
+    profile->mHeavy = "new";
+    takeLogLines();
+    EXPECT_FALSE(manager->saveLightData(profile));
+    EXPECT_FALSE(manager->saveHeavyData(profile, ""));
+    EXPECT_FALSE(manager->saveHeavyData(fresh, ""));
+    EXPECT_FALSE(manager->saveMediumData(profile, ""));
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_EQ(writes, 4);
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger.ProfileManager - Error occurred while saving the file.").size(), 4u);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(fresh->isHeavyDataSaved());
+    EXPECT_FALSE(fresh->isLightDataSaved());
+}
+
+// What a killed save left behind goes before the folder is first read.
+TEST_F(ProfileFilesTest, StrayTemporariesGoAtStart)
+{
+    writeFile(folder / "light_profile_1.xml", "<profile><name>Ann</name></profile>");
+    writeFile(folder / ".light_profile_1.xml.Ab3dEf9h.tmp", "<profile><na");
+    writeFile(folder / ".light_profile_22.xml.Zz9Yy8Xx.tmp", "<profile><na");
+    ProfileManager* manager = start("", false);
+    EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(manager->getNextId(), 2u);
+    EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml"}));
 }
 
 TEST_F(ProfileFilesTest, AProfileWithoutIdWritesNothing)
