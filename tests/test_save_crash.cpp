@@ -15,6 +15,7 @@
 #include "PAProfileManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "Profile.h"
 #include "ProfileManager.h"
 #include "Scene.h"
 #include "ScenePlatform.h"
@@ -383,6 +384,47 @@ TEST_F(SaveCrashTest, AFullSavesLeftoverJournalsAreDeletedAndTheirNamesNotReused
     GameRun run(files);
     ASSERT_TRUE(run.load());
     EXPECT_EQ(run.state(), c);
+}
+
+// The list of folded journals keeps any name the folder holds whole, and a
+// hand-edited list never deletes a file that is no journal of the slot.
+TEST_F(SaveCrashTest, AFullSaveDeletesOnlyTheJournalsOfItsSlotThatItNames)
+{
+    const fs::path folder = saveFolder();
+    fs::create_directories(folder);
+    auto touch = [&folder](const char* name) { std::ofstream(folder / name) << "<profile><saveGame/></profile>"; };
+    ProfileManager* manager = ProfileManager::instance();
+    // No header, no checksum: the full save can be edited by hand.
+    manager->init(kSaveFolder, "light_profile_", "medium_profile_", "heavy_profile_", nullptr, "", false);
+    Profile* profile = manager->createProfile(nullptr);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(manager->saveLightData(profile));
+    touch("medium_profile__1_0000 copy.xml");
+    touch("medium_profile__1_50%.xml");
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    const fs::path heavy = folder / "heavy_profile_1.xml";
+    std::string text;
+    {
+        std::ifstream in(heavy);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string listed = "journals=\"medium_profile__1_0000%20copy.xml medium_profile__1_50%25.xml\"";
+    ASSERT_NE(text.find(listed), std::string::npos) << text;
+    text.replace(text.find(listed), listed.size(),
+                 "journals=\"medium_profile__1_0000%20copy.xml medium_profile__1_50%25.xml light_profile_1.xml "
+                 "medium_profile__XQ_1_0000.xml heavy_profile_1.xml\"");
+    std::ofstream(heavy) << text;
+    touch("medium_profile__XQ_1_0000.xml");
+    ProfileManager::destroyInstance();
+
+    manager = ProfileManager::instance();
+    manager->init(kSaveFolder, "light_profile_", "medium_profile_", "heavy_profile_", nullptr, "", false);
+    profile = manager->getProfile(1);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(manager->loadHeavyData(profile, ""));
+    EXPECT_EQ(savedFiles(), (std::set<std::string>{"heavy_profile_1.xml", "light_profile_1.xml",
+                                                   "medium_profile__XQ_1_0000.xml"}));
+    ProfileManager::destroyInstance();
 }
 
 // ---- killed in the middle ---------------------------------------------------------------

@@ -58,9 +58,14 @@ public:
     bool saveDirtyProfiles();
     bool loadLightData(Profile* profile);
     bool saveLightData(Profile* profile);
+    // A full save names the slot's journals on disk as it is written (its
+    // state holds them); reading it deletes those still there, as the save
+    // would have, and they are never replayed over it.
     bool loadHeavyData(Profile* profile, const char* suffix);
     bool saveHeavyData(Profile* profile, const char* suffix);
     bool loadMediumData(Profile* profile, const char* suffix);
+    // Numbered after every journal of the slot on disk or named by its full
+    // save, so no name means two things.
     bool saveMediumData(Profile* profile, const char* suffix);
     bool deleteProfile(Profile* profile);
     bool deleteMediumData(Profile* profile, const char* suffix);

@@ -538,7 +538,13 @@ bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
     if (folded != mFoldedJournals.end())
         for (const std::string& journal : folded->second)
             largest = std::max(largest, journalNumber(journal, prefix));
-    if (largest >= profile->getSaveCounter() && largest < std::numeric_limits<std::int32_t>::max())
+    // The write adds one to the counter, which must stay a valid number.
+    if (largest >= std::numeric_limits<std::int32_t>::max() - 1 ||
+        profile->getSaveCounter() >= std::numeric_limits<std::int32_t>::max()) {
+        QOR_LOG_ERROR("No journal number left, filename prefix: " << printable(prefix));
+        return false;
+    }
+    if (largest >= profile->getSaveCounter())
         profile->setSaveCounter(static_cast<std::int32_t>(largest + 1));
     // Named before writeMediumData counts the write.
     const std::string name = mediumFileName(profile->getId(), suffix, profile->getSaveCounter());
@@ -818,9 +824,7 @@ void ProfileManager::deleteFoldedJournals(const std::string& heavyName, std::uin
     if (repository == nullptr)
         return;
     for (const std::string& name : folded) {
-        if (!repository->FileExists(mSaveFolder.c_str(), name.c_str()))
-            continue;
-        if (deleteIfExists(name))
+        if (repository->FileExists(mSaveFolder.c_str(), name.c_str()) && deleteIfExists(name))
             QOR_LOG_INFO("Journal of an interrupted full save deleted, filename: " << printable(name)
                                                                                    << ", full save: " << printable(heavyName));
     }
