@@ -245,7 +245,13 @@ protected:
         userData = std::make_unique<TempFolder>();
         xdg = std::make_unique<ScopedEnv>("XDG_DATA_HOME", userData->path().c_str());
     }
-    void TearDown() override { FileManager::setSystemCalls(nullptr); }
+    void TearDown() override
+    {
+        FileManager::setSystemCalls(nullptr);
+        // A case stopped halfway leaves no profiles to the next.
+        PAProfileManager::destroyInstance();
+        ProfileManager::destroyInstance();
+    }
 
     fs::path saveFolder() const { return userData->path() / kSaveFolder; }
 
@@ -424,7 +430,6 @@ TEST_F(SaveCrashTest, AFullSaveDeletesOnlyTheJournalsOfItsSlotThatItNames)
     ASSERT_TRUE(manager->loadHeavyData(profile, ""));
     EXPECT_EQ(savedFiles(), (std::set<std::string>{"heavy_profile_1.xml", "light_profile_1.xml",
                                                    "medium_profile__XQ_1_0000.xml"}));
-    ProfileManager::destroyInstance();
 }
 
 // ---- killed in the middle ---------------------------------------------------------------
