@@ -11,6 +11,7 @@
 #include "PAProfileManager.h"
 #include "ProfileManager.h"
 #include "RecordingPlatform.h"
+#include "ResourceManager.h"
 #include "SoundManager.h"
 #include "XmlReader.h"
 
@@ -408,6 +409,20 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     EXPECT_TRUE(profile.getJournalSaves().empty());
 }
 
+TEST_F(PAProfileTest, TheTemplateSaveWritesTheFullSavedGameCompactly)
+{
+    TempFolder folder;
+    const fs::path target = folder.path() / "heavy_profile_template.xml";
+    ResourceManager::instance()->addResource(ResourceManager::PROFILE_TEMPLATE_ID, target.c_str());
+    PAProfile profile;
+    EXPECT_FALSE(writeSaveTemplate(&profile));
+    EXPECT_FALSE(fs::exists(target));
+    const auto saveGame = parse("<saveGame><scenes><scene id=\"hall\" /></scenes></saveGame>");
+    profile.setHeavySaveGame(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(rootOf(saveGame)->Clone())));
+    EXPECT_TRUE(writeSaveTemplate(&profile));
+    EXPECT_EQ(readFile(target), "<saveGame><scenes><scene id=\"hall\" /></scenes></saveGame>");
+}
+
 // ---- the profile manager -------------------------------------------------------
 
 class PAProfileManagerTest : public ::testing::Test {
@@ -660,6 +675,9 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
         PAProfile* anna = profiles->getProfileByIndex(0);
         ASSERT_NE(anna, nullptr);
         EXPECT_STREQ(anna->getProperty(("heavy" + suffix).c_str()), "0");
+        if (suffix != "_XQBackup") {
+            EXPECT_STREQ(anna->getProperty(("medium" + suffix).c_str()), "0");
+        }
 
         // Set aside, never deleted: the damaged file and the slot's journals.
         std::set<std::string> moved;

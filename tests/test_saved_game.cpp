@@ -5,7 +5,11 @@
 // restore; the saveGame and loadGame game actions hold or drop their queues
 // around the save and the load.
 
+#include "ActionFactory.h"
+#include "ActionGraph.h"
 #include "ActionManager.h"
+#include "ActionScheduler.h"
+#include "ActionWait.h"
 #include "AdventureGame.h"
 #include "ConsoleManager.h"
 #include "DataRepositoryManager.h"
@@ -67,6 +71,8 @@ std::string printed(const TiXmlNode* node)
     node->Accept(&printer);
     return printer.Str();
 }
+
+int gGamesLoaded = 0;
 
 // Hears that a game was loaded.
 class LoadedListener : public GameEventReceiver {
@@ -290,6 +296,8 @@ TEST_F(SavedGameTest, TheSavedGameHoldsTwelveSectionsInOrder)
 TEST_F(SavedGameTest, AMemorySaveIsNotLoadedInTheOtherEdition)
 {
     startSample();
+    gGamesLoaded = 0;
+    manager->setGameLoadedHandler([] { ++gGamesLoaded; });
     saveToMemory();
     run("<setItemProperty><itemId>torch</itemId><state>3</state></setItemProperty>");
     manager->setExtendedEdition(true);
@@ -297,11 +305,13 @@ TEST_F(SavedGameTest, AMemorySaveIsNotLoadedInTheOtherEdition)
     EXPECT_FALSE(manager->loadGame());
     frame();
     EXPECT_EQ(item("torch")->getState(), 3);
+    EXPECT_EQ(gGamesLoaded, 0);
     manager->setExtendedEdition(false);
     manager->requestGameLoad(true);
     EXPECT_TRUE(manager->loadGame());
     frame();
     EXPECT_EQ(item("torch")->getState(), 0);
+    EXPECT_EQ(gGamesLoaded, 2); // the direct call and the update's
 }
 
 // Saving needs the switch or the memory slot; nothing is written otherwise.
@@ -393,6 +403,40 @@ TEST_F(SavedGameTest, BlockingSaveHoldsItsQueueAndALoadReplacesTheLayersQueue)
     EXPECT_EQ(manager->getMemorySave(), slot);
     EXPECT_EQ(item("torch")->getState(), 4);
     EXPECT_EQ(manager->getGameActionManager()->queuedCount(), 0u);
+
+    // On logic layer 1, whose queue a load keeps, a blocking loadGame holds
+    // its follower until the frame after the load.
+    queue("<loadGame><logicLayer>1</logicLayer><blockQueue>1</blockQueue><fromMemory>1</fromMemory></loadGame>");
+    queue("<setItemProperty><logicLayer>1</logicLayer><itemId>lever</itemId><state>7</state></setItemProperty>");
+    frame();
+    EXPECT_EQ(item("lever")->getState(), 0);
+    EXPECT_EQ(item("torch")->getState(), 0); // loaded
+    frame();
+    EXPECT_EQ(item("lever")->getState(), 7);
+}
+
+// The running effects are part of the saved game: the load brings back the
+// saved ones and drops those started since.
+TEST_F(SavedGameTest, RunningEffectsComeBackAndLaterOnesAreGoneAfterTheLoad)
+{
+    startSample();
+    auto play = [](const char* name) {
+        auto* graph = new ActionGraph();
+        auto* wait = ActionFactory::instance()->create<ActionWait>();
+        wait->setup(100.0f);
+        graph->connectToRoot(graph->addNextNode(wait));
+        ActionManager::instance()->schedule(graph, name)->setRunning(true);
+    };
+    play("long");
+    ActionManager::instance()->update(0.016f);
+    const std::string save = saveToMemory();
+    EXPECT_NE(save.find("<categoryData>"), std::string::npos);
+    play("later");
+    ActionManager::instance()->removeCategory("long");
+    loadFromMemory();
+    EXPECT_TRUE(ActionManager::instance()->hasCategory("long"));
+    EXPECT_FALSE(ActionManager::instance()->hasCategory("later"));
+    EXPECT_EQ(saveToMemory(), save);
 }
 
 // Every owner names its own section, whatever the element was called.
@@ -549,7 +593,8 @@ TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
 
     const std::string journals[] = {
         "<saveGame><items>" + torchFirst + "</items><hintManager><enabled>0</enabled></hintManager>"
-        "<inventory><items /></inventory></saveGame>",
+        "<inventory><items /></inventory><gObjs><o><id>cellar_stairs</id><position>111 222</position></o></gObjs>"
+        "<gORemoved><o>crate SCN_adv_cellar</o><o>bottle</o></gORemoved></saveGame>",
         "<saveGame><items>" + torchSecond + lever + "</items>" + printed(&inventory) + "</saveGame>"};
     for (const std::string& journal : journals) {
         TiXmlDocument document;
@@ -575,6 +620,12 @@ TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
     EXPECT_EQ(item("lever")->getState(), 1);
     EXPECT_NE(manager->getInventory()->findEntry("lantern"), nullptr); // the newest journal's inventory
     EXPECT_TRUE(manager->getHintManager()->isEnabled());              // not the older journal's hints
+    SceneManager* engine = SceneManager::instance();
+    EXPECT_EQ(engine->findObjectRecursive("crate"), nullptr);    // removed
+    EXPECT_NE(engine->findObjectRecursive("bottle"), nullptr);   // one word only: not an entry
+    const Vector2 stairs = engine->findObject("cellar_stairs")->getPosition();
+    EXPECT_EQ(stairs.x, 111.0f);
+    EXPECT_EQ(stairs.y, 222.0f);
     EXPECT_EQ(journalFiles(), 0);
 
     // The new full save holds the replayed state: a load without journals

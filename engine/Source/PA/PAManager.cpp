@@ -542,8 +542,9 @@ bool PAManager::loadGame()
                                           : root->FirstChildElement("saveGame"))
                 journals.push_back(saved);
         applySavedGame(source, journalProfile->getMediumSaveGame(), journals);
-    } else
+    } else {
         applySavedGame(source, nullptr, {});
+    }
     if (journalProfile != nullptr) {
         // The journals are folded into a new full save at once; the request
         // fields are those of a profile save whatever else is pending.
