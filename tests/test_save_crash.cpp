@@ -392,6 +392,27 @@ TEST_F(SaveCrashTest, AFullSavesLeftoverJournalsAreDeletedAndTheirNamesNotReused
     EXPECT_EQ(run.state(), c);
 }
 
+// Journal numbers carry on from run to run past four digits: they are
+// replayed in the order of their numbers, not of their names.
+TEST_F(SaveCrashTest, JournalsReplayInTheOrderOfTheirNumbersPastFourDigits)
+{
+    const GameState a{1, 0, true, false, false};
+    const GameState steps[] = {{2, 1, true, false, false}, {3, 1, false, false, true}, {4, 2, false, true, true}};
+    {
+        GameRun run(files);
+        ASSERT_NE(run.profiles->createProfile("Ann"), nullptr);
+        run.change(a);
+        ASSERT_TRUE(run.fullSave());
+        run.profiles->getCurrentProfile()->setSaveCounter(9998);
+        for (const GameState& step : steps)
+            ASSERT_TRUE(run.journal(step));
+    }
+    EXPECT_EQ(savedFiles().count("medium_profile__1_10000.xml"), 1u);
+    GameRun run(files);
+    ASSERT_TRUE(run.load());
+    EXPECT_EQ(run.state(), steps[2]);
+}
+
 // The list of folded journals keeps any name the folder holds whole, and a
 // hand-edited list never deletes a file that is no journal of the slot.
 TEST_F(SaveCrashTest, AFullSaveDeletesOnlyTheJournalsOfItsSlotThatItNames)

@@ -108,7 +108,7 @@ private:
     bool setAsideFilesStartingWith(const std::string& prefix);
     // Every file of a profile whose settings can't be read.
     void setAsideProfileFiles(std::uint32_t id);
-    // The slot's journal files on disk, in name order.
+    // The slot's journal files on disk, in the order of their numbers.
     std::vector<std::string> listJournals(std::uint32_t id, const char* suffix) const;
     // Deletes the journals a full save just read names as folded into it:
     // a full save that stopped before deleting them is finished.

@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -172,17 +173,26 @@ std::vector<std::string> splitNames(std::string_view text)
     return names;
 }
 
+// The number written at the start of `text`, and the run's length; -1 when
+// it starts with no digit. Runs too long for any counter read as the largest.
+std::int64_t leadingNumber(std::string_view text, std::size_t* length)
+{
+    std::int64_t number = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        number = std::min<std::int64_t>(number * 10 + (text[i] - '0'), std::numeric_limits<std::int32_t>::max());
+    *length = i;
+    return i > 0 ? number : -1;
+}
+
 // The number of a journal named prefix + digits + ".xml"; -1 for any other.
 std::int64_t journalNumber(std::string_view name, std::string_view prefix)
 {
     if (!startsWith(name, prefix))
         return -1;
-    const std::string_view rest = name.substr(prefix.size());
-    std::int64_t number = 0;
-    std::size_t i = 0;
-    for (; i < rest.size() && isDigit(rest[i]) && number < std::numeric_limits<std::int32_t>::max(); ++i)
-        number = number * 10 + (rest[i] - '0');
-    return i > 0 && rest.substr(i) == ".xml" ? number : -1;
+    std::size_t length = 0;
+    const std::int64_t number = leadingNumber(name.substr(prefix.size()), &length);
+    return name.substr(prefix.size() + length) == ".xml" ? number : -1;
 }
 
 void logProfile(const char* what, const Profile* profile)
@@ -498,7 +508,6 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
     const auto folded = mFoldedJournals.find(heavyFileName(profile->getId(), suffix));
-    // Name order is write order while the numbers have four digits.
     for (const std::string& name : listJournals(profile->getId(), suffix)) {
         // Its changes are in the full save already; replayed, they would
         // take newer state back.
@@ -802,7 +811,15 @@ std::vector<std::string> ProfileManager::listJournals(std::uint32_t id, const ch
     for (const std::string& name : names)
         if (startsWith(name, prefix))
             journals.push_back(name);
-    std::sort(journals.begin(), journals.end());
+    // Write order: by number, which byte order gives only while numbers
+    // have four digits, and journal numbers carry on from run to run.
+    auto key = [&prefix](const std::string& name) {
+        std::size_t length = 0;
+        return std::make_pair(leadingNumber(std::string_view(name).substr(prefix.size()), &length),
+                              std::string_view(name));
+    };
+    std::sort(journals.begin(), journals.end(),
+              [&key](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return journals;
 }
 
