@@ -26,14 +26,15 @@ public:
     // file system's 255-byte name limit.
     static constexpr std::size_t MAX_FILE_NAME_LENGTH = 241;
 
-    // The calls a save makes to the system, replaceable so that tests can
-    // inject faults (short writes, failing flushes) or act just before the
-    // rename. Null restores the real ones; a null member stands for the real
-    // call.
+    // The calls a save or a deletion makes to the system, replaceable so
+    // that tests can inject faults (short writes, failing flushes or
+    // deletions) or act just before the rename. Null restores the real ones;
+    // a null member stands for the real call.
     struct SystemCalls {
         long (*write)(int fd, const void* data, std::size_t size);
         int (*fsync)(int fd);
         int (*rename)(const char* from, const char* to) = nullptr;
+        int (*unlink)(const char* path) = nullptr;
     };
     static void setSystemCalls(const SystemCalls* calls);
 

@@ -25,8 +25,11 @@ public:
     virtual void setHeavyDataSaved(bool saved) { mHeavyDataSaved = saved; }
     virtual ~Profile();
     virtual std::uint32_t getId() const { return mId; }
-    // Journal files written for this profile in this run; never stored.
+    // The number of the next journal file; starts at 0 in every run and is
+    // never stored.
     virtual std::int32_t getSaveCounter() const { return mSaveCounter; }
+    // The profile manager moves it past journal names still in use.
+    void setSaveCounter(std::int32_t counter) { mSaveCounter = counter; }
     virtual bool isLightDataLoaded() const { return mLightDataLoaded; }
     virtual bool isLightDataSaved() const { return mLightDataSaved; }
     virtual bool isHeavyDataLoaded() const { return mHeavyDataLoaded; }

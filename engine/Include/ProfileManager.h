@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,14 @@ public:
     bool saveDirtyProfiles();
     bool loadLightData(Profile* profile);
     bool saveLightData(Profile* profile);
+    // A full save names the slot's journals on disk as it is written (its
+    // state holds them); reading it deletes those still there, as the save
+    // would have, and they are never replayed over it.
     bool loadHeavyData(Profile* profile, const char* suffix);
     bool saveHeavyData(Profile* profile, const char* suffix);
     bool loadMediumData(Profile* profile, const char* suffix);
+    // Numbered after every journal of the slot on disk or named by its full
+    // save, so no name means two things.
     bool saveMediumData(Profile* profile, const char* suffix);
     bool deleteProfile(Profile* profile);
     bool deleteMediumData(Profile* profile, const char* suffix);
@@ -102,6 +108,11 @@ private:
     bool setAsideFilesStartingWith(const std::string& prefix);
     // Every file of a profile whose settings can't be read.
     void setAsideProfileFiles(std::uint32_t id);
+    // The slot's journal files on disk, in the order of their numbers.
+    std::vector<std::string> listJournals(std::uint32_t id, const char* suffix) const;
+    // Deletes the journals a full save just read names as folded into it:
+    // a full save that stopped before deleting them is finished.
+    void deleteFoldedJournals(const std::string& heavyName, std::uint32_t id, const char* suffix);
     // The id a profile file of any kind is named after; 0 for other files.
     std::uint32_t idOfProfileFile(const std::string& name) const;
     std::uint32_t idOfSettingsFile(const std::string& name) const;
@@ -119,6 +130,10 @@ private:
     bool mUseChecksum = false;
     std::uint32_t mDroppedProfiles = 0;
     std::vector<std::string> mSetAsideFiles;
+    // Per full save file read or written in this run: the journals it names
+    // as folded into it. They are never replayed over it, and no new journal
+    // takes their names while it names them.
+    std::map<std::string, std::set<std::string>> mFoldedJournals;
 };
 
 } // namespace qor

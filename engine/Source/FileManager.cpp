@@ -88,7 +88,7 @@ long systemWrite(int fd, const void* data, std::size_t size)
     return static_cast<long>(::write(fd, data, size));
 }
 
-const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync, &::rename};
+const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync, &::rename, &::unlink};
 std::atomic<const FileManager::SystemCalls*> gCalls{&kRealCalls};
 
 // The reason of a failed step; errno unless the step set its own.
@@ -606,7 +606,8 @@ bool FileManager::deleteFile(const char* path, PathMatch match)
     QOR_LOG_INFO("Deleting file");
     QOR_LOG_DEBUG("filename: " << path);
     // unlink, not remove: a folder is never deleted here.
-    return ::unlink(pathFor(path, match).c_str()) == 0;
+    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    return (calls->unlink != nullptr ? calls->unlink : kRealCalls.unlink)(pathFor(path, match).c_str()) == 0;
 }
 
 bool FileManager::renameFile(const char* from, const char* to)

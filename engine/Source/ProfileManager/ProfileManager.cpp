@@ -18,6 +18,7 @@
 #include <limits>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -26,6 +27,8 @@ namespace {
 constexpr const char* kComponent = "ProfileManager";
 constexpr const char* kRootName = "profile";
 constexpr const char* kSetAsidePrefix = "corrupt_";
+// The full save root's attribute naming the journals folded into it.
+constexpr const char* kJournalsAttribute = "journals";
 constexpr const char* kSlots[] = {"", "_XQ", "_XQBackup"};
 // deleteProfile removes the journals of the two slots a game writes.
 constexpr const char* kJournalSlots[] = {"", "_XQ"};
@@ -110,6 +113,70 @@ Framing frameText(std::string_view text, bool withChecksum)
     if (framing.digits.empty() || !std::all_of(framing.digits.begin(), framing.digits.end(), isDigit))
         framing.fault = "no checksum digits after the header";
     return framing;
+}
+
+// Journal names joined by blanks; a blank or '%' inside a name is escaped,
+// so any name the folder holds comes back whole.
+std::string joinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty())
+            joined += ' ';
+        for (char c : name) {
+            if (c == ' ')
+                joined += "%20";
+            else if (c == '%')
+                joined += "%25";
+            else
+                joined += c;
+        }
+    }
+    return joined;
+}
+
+std::vector<std::string> splitNames(std::string_view text)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            if (!name.empty())
+                names.push_back(std::move(name));
+            name.clear();
+        } else if (text.substr(i, 3) == "%20") {
+            name += ' ';
+            i += 2;
+        } else if (text.substr(i, 3) == "%25") {
+            name += '%';
+            i += 2;
+        } else {
+            name += text[i];
+        }
+    }
+    return names;
+}
+
+// The number written at the start of `text`, and the run's length; -1 when
+// it starts with no digit. Runs too long for any counter read as the largest.
+std::int64_t leadingNumber(std::string_view text, std::size_t* length)
+{
+    std::int64_t number = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        number = std::min<std::int64_t>(number * 10 + (text[i] - '0'), std::numeric_limits<std::int32_t>::max());
+    *length = i;
+    return i > 0 ? number : -1;
+}
+
+// The number of a journal named prefix + digits + ".xml"; -1 for any other.
+std::int64_t journalNumber(std::string_view name, std::string_view prefix)
+{
+    if (!startsWith(name, prefix))
+        return -1;
+    std::size_t length = 0;
+    const std::int64_t number = leadingNumber(name.substr(prefix.size()), &length);
+    return name.substr(prefix.size() + length) == ".xml" ? number : -1;
 }
 
 void logProfile(const char* what, const Profile* profile)
@@ -378,10 +445,18 @@ bool ProfileManager::loadHeavyData(Profile* profile, const char* suffix)
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
-    if (!readProfileFile(heavyFileName(profile->getId(), suffix),
-                         [profile](const TiXmlElement* root) { profile->setHeavyData(root); }))
+    const std::string name = heavyFileName(profile->getId(), suffix);
+    std::string folded;
+    if (!readProfileFile(name, [profile, &folded](const TiXmlElement* root) {
+            if (const char* journals = root->Attribute(kJournalsAttribute))
+                folded = journals;
+            profile->setHeavyData(root);
+        }))
         return false;
     profile->setHeavyDataLoaded(true);
+    const std::vector<std::string> journals = splitNames(folded);
+    mFoldedJournals[name] = std::set<std::string>(journals.begin(), journals.end());
+    deleteFoldedJournals(name, profile->getId(), suffix);
     return true;
 }
 
@@ -394,9 +469,18 @@ bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
         QOR_LOG_WARN("ProfileId is NULL, returning.");
         return false;
     }
-    if (!writeProfileFile(heavyFileName(profile->getId(), suffix),
-                          [profile](TiXmlElement* root) { profile->writeHeavyData(root); }))
+    // Every journal on disk is folded into this full save, so it names them:
+    // should their deletion never happen, the next read of it deletes them
+    // instead of replaying older changes over newer state.
+    const std::string name = heavyFileName(profile->getId(), suffix);
+    const std::vector<std::string> journals = listJournals(profile->getId(), suffix);
+    if (!writeProfileFile(name, [profile, &journals](TiXmlElement* root) {
+            if (!journals.empty())
+                root->SetAttribute(kJournalsAttribute, joinNames(journals));
+            profile->writeHeavyData(root);
+        }))
         return false;
+    mFoldedJournals[name] = std::set<std::string>(journals.begin(), journals.end());
     profile->setHeavyDataLoaded(true);
     profile->setHeavyDataSaved(true);
     return true;
@@ -407,16 +491,14 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
-    const std::string prefix = mediumFilePrefix(profile->getId(), suffix);
-    std::list<std::string> names;
-    listFolder(names);
-    std::vector<std::string> journals;
-    for (const std::string& name : names)
-        if (startsWith(name, prefix))
-            journals.push_back(name);
-    // Name order is write order while the numbers have four digits.
-    std::sort(journals.begin(), journals.end());
-    for (const std::string& name : journals) {
+    const auto folded = mFoldedJournals.find(heavyFileName(profile->getId(), suffix));
+    for (const std::string& name : listJournals(profile->getId(), suffix)) {
+        // Its changes are in the full save already; replayed, they would
+        // take newer state back.
+        if (folded != mFoldedJournals.end() && folded->second.count(name) != 0) {
+            QOR_LOG_WARN("Journal folded into the full save, not replayed, filename: " << printable(name));
+            continue;
+        }
         const bool read = readProfileFile(name, [profile](const TiXmlElement* root) {
             profile->addJournalSave(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone())));
             profile->setMediumData(root);
@@ -437,6 +519,26 @@ bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
         QOR_LOG_WARN("ProfileId is NULL, returning.");
         return false;
     }
+    // A new journal never takes the name of one on disk (kept by a full save
+    // that failed in an earlier run) or of one the full save names as folded
+    // (it would be deleted as such): it comes after all of them, in name
+    // order too.
+    const std::string prefix = mediumFilePrefix(profile->getId(), suffix);
+    std::int64_t largest = -1;
+    for (const std::string& journal : listJournals(profile->getId(), suffix))
+        largest = std::max(largest, journalNumber(journal, prefix));
+    const auto folded = mFoldedJournals.find(heavyFileName(profile->getId(), suffix));
+    if (folded != mFoldedJournals.end())
+        for (const std::string& journal : folded->second)
+            largest = std::max(largest, journalNumber(journal, prefix));
+    // The write adds one to the counter, which must stay a valid number.
+    if (largest >= std::numeric_limits<std::int32_t>::max() - 1 ||
+        profile->getSaveCounter() >= std::numeric_limits<std::int32_t>::max()) {
+        QOR_LOG_ERROR("No journal number left, filename prefix: " << printable(prefix));
+        return false;
+    }
+    if (largest >= profile->getSaveCounter())
+        profile->setSaveCounter(static_cast<std::int32_t>(largest + 1));
     // Named before writeMediumData counts the write.
     const std::string name = mediumFileName(profile->getId(), suffix, profile->getSaveCounter());
     return writeProfileFile(name, [profile](TiXmlElement* root) { profile->writeMediumData(root); });
@@ -465,6 +567,8 @@ bool ProfileManager::deleteProfile(Profile* profile)
         QOR_LOG_WARN("There was more than one Profile with the same Id.");
         return false;
     }
+    for (const char* slot : kSlots)
+        mFoldedJournals.erase(heavyFileName(id, slot));
     mProfiles.erase(it);
     if (mCurrentProfile == profile)
         mCurrentProfile = nullptr;
@@ -501,8 +605,10 @@ bool ProfileManager::deleteHeavyData(Profile* profile, const char* suffix)
         QOR_LOG_WARN("ProfileId is NULL, returning.");
         return false;
     }
-    if (!deleteIfExists(heavyFileName(profile->getId(), suffix)))
+    const std::string name = heavyFileName(profile->getId(), suffix);
+    if (!deleteIfExists(name))
         return false;
+    mFoldedJournals.erase(name);
     profile->clearHeavyData();
     return true;
 }
@@ -516,7 +622,10 @@ bool ProfileManager::setAsideHeavyData(Profile* profile, const char* suffix)
         QOR_LOG_WARN("ProfileId is NULL, returning.");
         return false;
     }
-    const bool gone = setAsideFile(heavyFileName(profile->getId(), suffix));
+    const std::string name = heavyFileName(profile->getId(), suffix);
+    const bool gone = setAsideFile(name);
+    if (gone)
+        mFoldedJournals.erase(name);
     profile->clearHeavyData();
     return gone;
 }
@@ -675,6 +784,51 @@ bool ProfileManager::setAsideFilesStartingWith(const std::string& prefix)
         if (startsWith(name, prefix))
             gone = setAsideFile(name) && gone;
     return gone;
+}
+
+std::vector<std::string> ProfileManager::listJournals(std::uint32_t id, const char* suffix) const
+{
+    const std::string prefix = mediumFilePrefix(id, suffix);
+    std::list<std::string> names;
+    listFolder(names);
+    std::vector<std::string> journals;
+    for (const std::string& name : names)
+        if (startsWith(name, prefix))
+            journals.push_back(name);
+    // Write order: by number, which byte order gives only while numbers
+    // have four digits, and journal numbers carry on from run to run.
+    auto key = [&prefix](const std::string& name) {
+        std::size_t length = 0;
+        return std::make_pair(leadingNumber(std::string_view(name).substr(prefix.size()), &length),
+                              std::string_view(name));
+    };
+    std::sort(journals.begin(), journals.end(),
+              [&key](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    return journals;
+}
+
+void ProfileManager::deleteFoldedJournals(const std::string& heavyName, std::uint32_t id, const char* suffix)
+{
+    const std::string prefix = mediumFilePrefix(id, suffix);
+    std::set<std::string>& folded = mFoldedJournals[heavyName];
+    for (auto it = folded.begin(); it != folded.end();) {
+        // Only the slot's own journals: a hand-edited list names nothing else.
+        if (!startsWith(*it, prefix) || it->find('/') != std::string::npos) {
+            QOR_LOG_WARN("Full save names a file that is no journal of its slot, ignored, filename: "
+                         << printable(*it) << ", full save: " << printable(heavyName));
+            it = folded.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    if (repository == nullptr)
+        return;
+    for (const std::string& name : folded) {
+        if (repository->FileExists(mSaveFolder.c_str(), name.c_str()) && deleteIfExists(name))
+            QOR_LOG_INFO("Journal of an interrupted full save deleted, filename: " << printable(name)
+                                                                                   << ", full save: " << printable(heavyName));
+    }
 }
 
 void ProfileManager::setAsideProfileFiles(std::uint32_t id)
