@@ -661,6 +661,63 @@ TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
     EXPECT_FALSE(manager->saveGame());
     frame();
     EXPECT_TRUE(std::filesystem::exists(saveFolder / journal));
+    // No full save on disk, so none is marked: the next start must not
+    // report a broken one.
+    const char* marker = profile->getProperty("heavy");
+    EXPECT_TRUE(marker == nullptr || std::string(marker) == "0") << marker;
+}
+
+// A journal that fails its read ends the replay there: what was replayed is
+// folded into the full save, and the journals are set aside, not deleted.
+TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
+{
+    startSample();
+    initProfiles();
+    PAProfile* profile = PAProfileManager::instance()->createProfile("Cy");
+    ASSERT_NE(profile, nullptr);
+    ProfileManager* files = ProfileManager::instance();
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+    manager->requestGameSave(false, false);
+    ASSERT_TRUE(manager->saveGame());
+    frame();
+
+    std::vector<std::string> entries;
+    for (int state : {5, 6, 7}) {
+        run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
+        entries.push_back(itemState(item("torch")));
+    }
+    std::vector<std::string> names;
+    for (const std::string& entry : entries) {
+        TiXmlDocument document;
+        document.Parse(("<saveGame><items>" + entry + "</items></saveGame>").c_str());
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
+        ASSERT_TRUE(files->saveMediumData(profile, ""));
+    }
+    std::filesystem::resize_file(saveFolder / names[1], 10); // the middle one is cut
+
+    run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
+    manager->requestGameLoad(false);
+    EXPECT_TRUE(manager->loadGame());
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 5); // the first journal only
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string& journal : names) {
+            EXPECT_NE(name, journal) << "a journal is still in place";
+            if (name.rfind("corrupt_", 0) == 0 && name.size() > journal.size() &&
+                name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+                ++setAside;
+        }
+    }
+    EXPECT_EQ(setAside, 3);
+
+    // The fold holds the replayed state.
+    run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+    manager->requestGameLoad(false);
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 5);
 }
 
 } // namespace

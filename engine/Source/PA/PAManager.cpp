@@ -438,7 +438,13 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     buildSaveGame(root.get());
     profile->setHeavySaveGame(std::move(root));
     const char* suffix = profile->getEditionSuffix();
+    // Writing marks the slot as saved; a failed write must not leave that
+    // mark on a file that is not there.
+    const std::string marker = std::string("heavy") + suffix;
+    const char* marked = profile->getProperty(marker.c_str());
+    const std::string markedBefore = marked != nullptr ? marked : "0";
     if (!files->saveHeavyData(profile, suffix)) {
+        profile->setProperty(marker.c_str(), markedBefore.c_str());
         QOR_LOG_ERROR("Full save not written, its journals are kept, profile: " << profile->getName()
                                                                                   << ", slot: \"" << suffix << "\"");
         return false;
@@ -488,6 +494,7 @@ bool PAManager::loadGame()
     TiXmlElement* source = nullptr;
     std::unique_ptr<XmlDocumentHandle> file;
     PAProfile* journalProfile = nullptr;
+    PAProfile* unreadJournals = nullptr; // a journal of its slot failed its read
     auto memorySlot = [this] { return mExtendedEdition ? mMemorySaveExtended.get() : mMemorySave.get(); };
     if (mMemorySlot) {
         source = memorySlot();
@@ -502,9 +509,11 @@ bool PAManager::loadGame()
             // The journals on disk now, not those of an earlier read.
             profile->clearJournalSaves();
             profile->setMediumSaveGame(nullptr);
-            if (!files->loadMediumData(profile, suffix))
+            if (!files->loadMediumData(profile, suffix)) {
                 QOR_LOG_ERROR("Not every journal read, profile: " << profile->getName() << ", slot: \"" << suffix
                                                                    << "\"");
+                unreadJournals = profile;
+            }
             source = profile->getHeavySaveGame();
             if (source != nullptr && profile->getMediumSaveGame() != nullptr)
                 journalProfile = profile;
@@ -545,6 +554,11 @@ bool PAManager::loadGame()
     } else {
         applySavedGame(source, nullptr, {});
     }
+    // Journals that can't all be read are kept aside, not folded away: the
+    // fold below then saves what was replayed.
+    if (unreadJournals != nullptr)
+        if (ProfileManager* files = ProfileManager::instance())
+            files->setAsideMediumData(unreadJournals, unreadJournals->getEditionSuffix());
     if (journalProfile != nullptr) {
         // The journals are folded into a new full save at once; the request
         // fields are those of a profile save whatever else is pending.
