@@ -186,6 +186,17 @@ void logProfile(const char* what, const Profile* profile)
     QOR_LOG_DEBUG("Profile id: " << profile->getId());
 }
 
+// The start of every write and deletion: logged, and refused for a profile
+// without an id (whose files would be named after 0).
+bool startFileOperation(const char* what, const Profile* profile)
+{
+    logProfile(what, profile);
+    if (profile->getId() != 0)
+        return true;
+    QOR_LOG_WARN("ProfileId is NULL, returning.");
+    return false;
+}
+
 } // namespace
 
 ProfileManager* ProfileManager::instance()
@@ -428,11 +439,8 @@ bool ProfileManager::saveLightData(Profile* profile)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Saving profile's light data", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Saving profile's light data", profile))
         return false;
-    }
     if (!writeProfileFile(lightFileName(profile->getId()), [profile](TiXmlElement* root) { profile->save(root); }))
         return false;
     profile->setLightDataLoaded(true);
@@ -464,11 +472,8 @@ bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Saving profile's heavy data", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Saving profile's heavy data", profile))
         return false;
-    }
     // Every journal on disk is folded into this full save, so it names them:
     // should their deletion never happen, the next read of it deletes them
     // instead of replaying older changes over newer state.
@@ -514,11 +519,8 @@ bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Saving profile's heavy data", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Saving profile's heavy data", profile))
         return false;
-    }
     // A new journal never takes the name of one on disk (kept by a full save
     // that failed in an earlier run) or of one the full save names as folded
     // (it would be deleted as such): it comes after all of them, in name
@@ -548,12 +550,9 @@ bool ProfileManager::deleteProfile(Profile* profile)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Deleting profile", profile);
-    const std::uint32_t id = profile->getId();
-    if (id == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Deleting profile", profile))
         return false;
-    }
+    const std::uint32_t id = profile->getId();
     if (!deleteIfExists(lightFileName(id)))
         return false;
     for (const char* slot : kJournalSlots)
@@ -580,11 +579,8 @@ bool ProfileManager::deleteMediumData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Deleting heavy profile", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Deleting heavy profile", profile))
         return false;
-    }
     if (!deleteFilesStartingWith(mediumFilePrefix(profile->getId(), suffix)))
         return false;
     profile->clearMediumData();
@@ -600,11 +596,8 @@ bool ProfileManager::deleteHeavyData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Deleting heavy profile", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Deleting heavy profile", profile))
         return false;
-    }
     const std::string name = heavyFileName(profile->getId(), suffix);
     if (!deleteIfExists(name))
         return false;
@@ -617,11 +610,8 @@ bool ProfileManager::setAsideHeavyData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Setting profile's heavy data aside", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Setting profile's heavy data aside", profile))
         return false;
-    }
     const std::string name = heavyFileName(profile->getId(), suffix);
     const bool gone = setAsideFile(name);
     if (gone)
@@ -634,11 +624,8 @@ bool ProfileManager::setAsideMediumData(Profile* profile, const char* suffix)
 {
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
-    logProfile("Setting profile's journals aside", profile);
-    if (profile->getId() == 0) {
-        QOR_LOG_WARN("ProfileId is NULL, returning.");
+    if (!startFileOperation("Setting profile's journals aside", profile))
         return false;
-    }
     const bool gone = setAsideFilesStartingWith(mediumFilePrefix(profile->getId(), suffix));
     profile->clearMediumData();
     return gone;
