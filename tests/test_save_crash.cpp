@@ -8,6 +8,7 @@
 #include "AdventureGame.h"
 #include "FileManager.h"
 #include "InstallFixture.h"
+#include "KillSupport.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -478,25 +479,6 @@ bool send(int fd, const Report& report)
 {
     return ::write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
 }
-
-std::uint64_t nowMicroseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-// A killed process leaves its written pages to the system: flushing plays
-// no part in what a kill can tear and only slows the rounds down.
-long plainWrite(int fd, const void* data, std::size_t size)
-{
-    return static_cast<long>(::write(fd, data, size));
-}
-int noFlush(int)
-{
-    return 0;
-}
-const FileManager::SystemCalls kWithoutFlush{&plainWrite, &noFlush};
 
 // The child: one run of the game. It loads the profile's game (making the
 // profile and a full save of step 0 in the first round), reports what it

@@ -3,6 +3,7 @@
 // a medium and a large file.
 
 #include "FileManager.h"
+#include "KillSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -91,26 +92,6 @@ std::vector<std::string> folderNames(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-std::uint64_t nowMicroseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-long plainWrite(int fd, const void* data, std::size_t size)
-{
-    return static_cast<long>(::write(fd, data, size));
-}
-int noFlush(int)
-{
-    return 0;
-}
-// A killed process leaves its written pages to the system, so flushing plays
-// no part in what a kill can tear; leaving it out keeps the rounds quick on a
-// slow disk.
-const FileManager::SystemCalls kWithoutFlush{&plainWrite, &noFlush};
 
 // A memory file system when there is one with room, so that the disk's speed
 // does not set the test's length; the rename rules are the same.
