@@ -12,6 +12,7 @@ namespace qor::pa {
 class PACursorManager {
 public:
     void update();
+    // Names the element "cursorManager".
     void saveState(TiXmlElement* element) const;
     // Nothing changes without an element.
     void loadState(const TiXmlElement* element);

@@ -77,15 +77,23 @@ public:
     GameEventManager* getGameEventManager() const { return mGameEventManager.get(); }
     Scene* getGameScene() const { return mGameScene; }
 
-    // The save and load themselves join with saved games; requests are
-    // consumed (and the result ignored) in the update either way.
-    bool saveGame() { return false; }
-    bool loadGame() { return false; }
+    // The saved game: buildSaveGame appends its twelve sections to the
+    // root; saveGame and loadGame carry out the pending request (run by the
+    // update, which ignores their result). saveGame: true when something
+    // was saved (a save into the profile only when the full save, the
+    // removal of the journals it replaces and the settings all succeeded).
+    // loadGame: true when a saved game was found and applied.
+    void buildSaveGame(TiXmlElement* root);
+    bool saveGame();
+    bool loadGame();
 
-    // A save or load of the named file (empty: the default one), made in
-    // the next update.
+    // A save or load of the named file in the debug folder (empty: the
+    // current profile), made in the next update.
     void requestSave(const std::string& fileName);
     void requestLoad(const std::string& fileName);
+    // The game actions' requests: the profile or the memory slot.
+    void requestGameSave(bool saveTemplate, bool toMemory);
+    void requestGameLoad(bool fromMemory);
     bool isSaveRequested() const { return mSaveRequested; }
     bool isLoadRequested() const { return mLoadRequested; }
     const std::string& getSaveFileName() const { return mSaveFileName; }
@@ -97,6 +105,13 @@ public:
     void setSaveStateEnabled(bool enabled) { mSaveStateEnabled = enabled; }
     bool isSaveStateEnabled() const { return mSaveStateEnabled; }
     bool isExtendedEdition() const { return mExtendedEdition; }
+    // The running edition, passed on to the managers that filter by it.
+    void setExtendedEdition(bool extended);
+    // The in-memory saved game of the running edition, or null.
+    const TiXmlElement* getMemorySave() const;
+    // Told after a saved game was applied (the application's game-loaded).
+    using GameLoadedHandler = void (*)();
+    void setGameLoadedHandler(GameLoadedHandler handler) { mGameLoadedHandler = handler; }
 
     // Debug keys act only while the application allows debug commands.
     void setDebugCommandsEnabled(bool enabled) { mDebugCommandsEnabled = enabled; }
@@ -108,6 +123,11 @@ private:
     ~PAManager() override;
     PAManager(const PAManager&) = delete;
     PAManager& operator=(const PAManager&) = delete;
+
+    bool saveToProfile(std::unique_ptr<TiXmlElement> root);
+    bool saveToFile(std::unique_ptr<TiXmlElement> root);
+    void applySavedGame(TiXmlElement* source, TiXmlElement* journal, const std::vector<TiXmlElement*>& journals);
+    void clearChangeRecords();
 
     std::unique_ptr<StepManager> mStepManager;
     std::unique_ptr<RuleManager> mRuleManager;
@@ -126,6 +146,7 @@ private:
     std::unique_ptr<TiXmlElement> mMemorySave;
     std::unique_ptr<TiXmlElement> mMemorySaveExtended;
     Scene* mGameScene = nullptr; // owned by the engine scene manager
+    GameLoadedHandler mGameLoadedHandler = nullptr;
     bool mDebugCommandsEnabled = false;
     bool mSaveRequested = false;
     bool mLoadRequested = false;

@@ -93,6 +93,23 @@ public:
     void setSceneEnabled(const std::string& id, bool enabled);
     void setSceneModal(const std::string& id, bool modal);
 
+    // Whether the scene is of the running edition: its extended-edition flag
+    // is the manager's, or its type holds the word "SE_XQ".
+    bool belongsToEdition(const PAScene& scene) const;
+
+    // The saved game's "scenes" section: one "sceneData" per saved scene (in
+    // id order) whose CDATA text is the scene's saved element, compact.
+    void saveState(TiXmlElement* element) const;
+    void loadSceneData(TiXmlElement* element);
+    // Replays journal saves, oldest first: scene switches, engine objects,
+    // items and removed objects.
+    void loadScenesState(const std::vector<TiXmlElement*>& journals);
+    // Binds the items of the restored scenes to their objects again.
+    void rebindAfterLoad();
+    // Scenes read back in their unreachable form: saved so again, not rebound.
+    const std::vector<std::string>& getUnreachableScenes() const { return mUnreachableScenes; }
+    bool isUnreachable(const std::string& id) const;
+
     // Scenes in ascending layer order (equal layers in registration order).
     const std::multimap<int, PAScene*>& getScenesByLayer() const { return mScenesByLayer; }
 
@@ -145,6 +162,7 @@ private:
     std::atomic<bool> mAllLoaded{false};
     bool mExtendedEdition = false;
     std::vector<std::string> mPreInitScenes;
+    std::vector<std::string> mUnreachableScenes;
 
     // The loader's work list, fixed before it starts: scene id and resource.
     std::vector<std::pair<std::string, std::string>> mJobs;

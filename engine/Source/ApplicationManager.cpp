@@ -27,6 +27,7 @@
 #include "LogicLayerManager.h"
 #include "MouseButtonPressEvent.h"
 #include "OggVorbisLibrary.h"
+#include "PAManager.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "ParticleEmitter.h"
@@ -364,6 +365,13 @@ bool ApplicationManager::init()
         return failStartup("the game's start-up failed" +
                            (mLogFilePath.empty() ? std::string() : " (see " + mLogFilePath + ")"));
     }
+    // A restored saved game ends with the game's own game-loaded step.
+    if (pa::PAManager* adventure = pa::PAManager::peekInstance())
+        adventure->setGameLoadedHandler([] {
+            ApplicationManager* manager = instance();
+            if (manager != nullptr && manager->mApplication != nullptr)
+                manager->mApplication->onGameLoaded();
+        });
     if (mEnableConsole) {
         ConsoleManager* console = ConsoleManager::instance();
         if (console == nullptr ||

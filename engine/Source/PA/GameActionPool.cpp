@@ -10,9 +10,11 @@
 #include "GameActionIncItemProperty.h"
 #include "GameActionItemTag.h"
 #include "GameActionLinkScene.h"
+#include "GameActionLoadGame.h"
 #include "GameActionPlayEffect.h"
 #include "GameActionPlayItemAnimation.h"
 #include "GameActionRemoveInventoryItem.h"
+#include "GameActionSaveGame.h"
 #include "GameActionSetItemProperty.h"
 #include "GameActionSetRuleProperty.h"
 #include "GameActionShiftInventory.h"
@@ -68,8 +70,7 @@ struct ClassEntry {
     GameActionPool::Member* (*create)();
 };
 
-// Every action class by element name, in pool order; the classes without a
-// factory are not built yet and give null.
+// Every action class by element name, in pool order.
 constexpr ClassEntry kClasses[] = {
     {"msgBox", &memberOf<GameActionMsgBox>},
     {"setItemProperty", &memberOf<GameActionSetItemProperty>},
@@ -92,8 +93,8 @@ constexpr ClassEntry kClasses[] = {
     {"addHint", &memberOf<GameActionAddHint>},
     {"removeHint", &memberOf<GameActionRemoveHint>},
     {"showHint", &memberOf<GameActionShowHint>},
-    {"saveGame", nullptr},
-    {"loadGame", nullptr},
+    {"saveGame", &memberOf<GameActionSaveGame>},
+    {"loadGame", &memberOf<GameActionLoadGame>},
     {"soundPlay", &memberOf<GameActionSoundPlay>},
     {"soundSetGroupProperty", &memberOf<GameActionSoundSetGroupProperty>},
     {"hintManager", &memberOf<GameActionHintManager>},

@@ -43,6 +43,7 @@ void PACursorManager::saveState(TiXmlElement* element) const
 {
     if (element == nullptr)
         return;
+    xmlSetName(element, "cursorManager");
     xmlAddChildText(element, "defaultCursorId", mDefaultCursorId.c_str());
     xmlAddChildText(element, "allowCursorChange", formatInt(mAllowCursorChange ? 1 : 0));
     xmlAddChildText(element, "sceneId", mSceneId.c_str());

@@ -1,8 +1,11 @@
 #include "PAManager.h"
 
 #include "ActionItem.h"
+#include "ActionManager.h"
 #include "AdventureEvents.h"
 #include "Camera.h"
+#include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "GameActionManager.h"
 #include "GameActionPool.h"
 #include "GameEventFactory.h"
@@ -11,6 +14,7 @@
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "LogManager.h"
+#include "LogicLayerManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
 #include "ObjectiveListManager.h"
@@ -20,12 +24,17 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAObjectiveList.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
+#include "ProfileManager.h"
 #include "ResourceManager.h"
 #include "RuleManager.h"
+#include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "SoundManager.h"
 #include "StepManager.h"
 #include "TagRegistry.h"
 #include "TooltipManager.h"
@@ -256,6 +265,37 @@ void PAManager::requestLoad(const std::string& fileName)
     mLoadRequested = true;
 }
 
+void PAManager::requestGameSave(bool saveTemplate, bool toMemory)
+{
+    mSaveRequested = true;
+    mSaveFileName.clear();
+    mSaveTemplate = saveTemplate;
+    mMemorySlot = toMemory;
+}
+
+void PAManager::requestGameLoad(bool fromMemory)
+{
+    mLoadRequested = true;
+    mLoadFileName.clear();
+    mMemorySlot = fromMemory;
+}
+
+void PAManager::setExtendedEdition(bool extended)
+{
+    mExtendedEdition = extended;
+    if (mGameEventManager != nullptr)
+        mGameEventManager->setExtended(extended);
+    if (mSceneManager != nullptr)
+        mSceneManager->setExtendedEdition(extended);
+    if (mRuleManager != nullptr)
+        mRuleManager->setExtendedEdition(extended);
+}
+
+const TiXmlElement* PAManager::getMemorySave() const
+{
+    return mExtendedEdition ? mMemorySaveExtended.get() : mMemorySave.get();
+}
+
 bool PAManager::hasPendingRequests() const
 {
     return mSaveRequested || mLoadRequested || mMemorySlot || mSaveTemplate ||
@@ -268,6 +308,317 @@ std::vector<PAItem*>& PAManager::findItemsAt(float x, float y)
     if (mSceneManager != nullptr)
         mSceneManager->findItemsAt(x, y, mItemsAtPoint);
     return mItemsAtPoint;
+}
+
+// ---- saved games -----------------------------------------------------------------------
+
+namespace {
+
+// The owner names the element; it is made with that name so that a missing
+// owner still leaves its (empty) section in place.
+template <class Write>
+void appendSection(TiXmlElement* root, const char* name, Write write)
+{
+    TiXmlElement section(name);
+    write(&section);
+    root->InsertEndChild(section);
+}
+
+bool printCompact(const TiXmlNode& node, TiXmlPrinter* printer)
+{
+    printer->SetIndent("");
+    printer->SetLineBreak("");
+    return node.Accept(printer);
+}
+
+std::string debugFolder()
+{
+    PAProfileManager* profiles = PAProfileManager::instance();
+    return profiles != nullptr ? profiles->getDebugFolder() : std::string();
+}
+
+// The full save's text where the resource table puts the template, for
+// whoever builds the game's starting save from it.
+void writeSaveTemplate(const PAProfile* profile)
+{
+    const TiXmlElement* saved = profile->getHeavySaveGame();
+    ResourceManager* resources = ResourceManager::instance();
+    const ResourceEntry* entry = resources != nullptr ? resources->findEntry("heavy_profile_template") : nullptr;
+    FileManager* files = FileManager::instance();
+    TiXmlPrinter printer;
+    if (saved == nullptr || entry == nullptr || files == nullptr || !printCompact(*saved, &printer) ||
+        !files->save(printer.CStr(), entry->url.c_str(), static_cast<std::uint32_t>(printer.Size())))
+        QOR_LOG_ERROR("Saved game template not written" << (entry == nullptr ? " (no \"heavy_profile_template\")" : ""));
+}
+
+} // namespace
+
+void PAManager::buildSaveGame(TiXmlElement* root)
+{
+    if (root == nullptr)
+        return;
+    appendSection(root, "sound-manager", [](TiXmlElement* e) {
+        if (SoundManager* sounds = SoundManager::instance())
+            sounds->saveState(e);
+    });
+    // The ids are off in the saved objects; the flag keeps its value.
+    if (mSceneManager != nullptr)
+        mSceneManager->setShowDebugIds(false);
+    appendSection(root, "scenes", [this](TiXmlElement* e) {
+        if (mSceneManager != nullptr)
+            mSceneManager->saveState(e);
+    });
+    appendSection(root, "cursorManager", [this](TiXmlElement* e) {
+        if (mCursorManager != nullptr)
+            mCursorManager->saveState(e);
+    });
+    appendSection(root, "inventory", [this](TiXmlElement* e) {
+        if (mInventory != nullptr)
+            mInventory->saveState(e);
+    });
+    appendSection(root, "hintManager", [this](TiXmlElement* e) {
+        if (mHintManager != nullptr)
+            mHintManager->saveState(e);
+    });
+    appendSection(root, "objectiveListManager", [this](TiXmlElement* e) {
+        if (mObjectiveLists != nullptr)
+            mObjectiveLists->saveState(e);
+    });
+    appendSection(root, "gameEventManager", [this](TiXmlElement* e) {
+        if (mGameEventManager != nullptr)
+            mGameEventManager->save(e);
+    });
+    appendSection(root, "stepManager", [this](TiXmlElement* e) {
+        if (mStepManager != nullptr)
+            mStepManager->saveState(e);
+    });
+    appendSection(root, "ruleManager", [this](TiXmlElement* e) {
+        if (mRuleManager != nullptr)
+            mRuleManager->saveState(e);
+    });
+    appendSection(root, "gameActionManager", [this](TiXmlElement* e) {
+        if (mGameActionManager != nullptr)
+            mGameActionManager->save(e);
+    });
+    appendSection(root, "action-categories", [](TiXmlElement* e) {
+        if (ActionManager* actions = ActionManager::instance())
+            actions->saveState(e);
+    });
+    appendSection(root, "logic-layers", [](TiXmlElement* e) {
+        if (LogicLayerManager* layers = LogicLayerManager::instance())
+            layers->saveState(e);
+    });
+}
+
+bool PAManager::saveGame()
+{
+    if (!mSaveStateEnabled && !mMemorySlot)
+        return false;
+    auto root = std::make_unique<TiXmlElement>("saveGame");
+    if (mMemorySlot) {
+        buildSaveGame(root.get());
+        (mExtendedEdition ? mMemorySaveExtended : mMemorySave) = std::move(root);
+        return true;
+    }
+    if (mSaveFileName.empty())
+        return saveToProfile(std::move(root));
+    return saveToFile(std::move(root));
+}
+
+void PAManager::clearChangeRecords()
+{
+    if (PASavingManager* saving = PASavingManager::instance()) {
+        saving->clearChangedItems();
+        saving->clearChangedScenes();
+        saving->clearChangedRules();
+    }
+    if (SavingManager* engine = SavingManager::instance()) {
+        engine->clearChangedObjects(); // under lock 2024
+        engine->clearRemovedObjects(); // under lock 2025
+    }
+}
+
+// The full save: the heavy file first; the journals it replaces go only once
+// it is on disk, so a failed write never loses what the journals hold; then
+// the settings, which say there is a saved game.
+bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
+{
+    PAProfileManager* profiles = PAProfileManager::instance();
+    PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    ProfileManager* files = ProfileManager::instance();
+    if (profile == nullptr || files == nullptr) {
+        QOR_LOG_ERROR("No current profile, the game is not saved");
+        return false;
+    }
+    buildSaveGame(root.get());
+    profile->setHeavySaveGame(std::move(root));
+    const char* suffix = profile->getEditionSuffix();
+    if (!files->saveHeavyData(profile, suffix)) {
+        QOR_LOG_ERROR("Full save not written, its journals are kept, profile: " << profile->getName()
+                                                                                  << ", slot: \"" << suffix << "\"");
+        return false;
+    }
+    bool complete = true;
+    if (!files->deleteMediumData(profile, suffix)) {
+        QOR_LOG_ERROR("Journals of the full save not all deleted, profile: " << profile->getName() << ", slot: \""
+                                                                              << suffix << "\"");
+        complete = false;
+    }
+    if (!files->saveLightData(profile)) {
+        QOR_LOG_ERROR("Profile settings not written after the full save, profile: " << profile->getName());
+        complete = false;
+    }
+    profile->clearMediumData();
+    clearChangeRecords();
+    if (mSaveTemplate)
+        writeSaveTemplate(profile);
+    return complete;
+}
+
+bool PAManager::saveToFile(std::unique_ptr<TiXmlElement> root)
+{
+    buildSaveGame(root.get());
+    TiXmlDocument document;
+    document.LinkEndChild(root.release());
+    TiXmlPrinter printer;
+    const std::string folder = debugFolder();
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    bool saved = false;
+    if (folder.empty() || repository == nullptr)
+        QOR_LOG_ERROR("No debug folder, the game is not saved, file: " << mSaveFileName);
+    else if (!printCompact(document, &printer))
+        QOR_LOG_ERROR("Saved game does not print, file: " << mSaveFileName);
+    else
+        saved = repository->SaveFile(folder.c_str(), mSaveFileName.c_str(), printer.CStr(),
+                                     static_cast<std::uint32_t>(printer.Size()));
+    if (!saved)
+        QOR_LOG_ERROR("Saved game not written, file: " << mSaveFileName);
+    mSaveFileName.clear();
+    return saved;
+}
+
+bool PAManager::loadGame()
+{
+    TiXmlElement* source = nullptr;
+    std::unique_ptr<XmlDocumentHandle> file;
+    PAProfile* journalProfile = nullptr;
+    auto memorySlot = [this] { return mExtendedEdition ? mMemorySaveExtended.get() : mMemorySave.get(); };
+    if (mMemorySlot) {
+        source = memorySlot();
+    } else if (mLoadFileName.empty()) {
+        PAProfileManager* profiles = PAProfileManager::instance();
+        PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+        ProfileManager* files = ProfileManager::instance();
+        if (profile != nullptr && files != nullptr) {
+            const char* suffix = profile->getEditionSuffix();
+            if (!files->loadHeavyData(profile, suffix))
+                QOR_LOG_WARN("No full save read, profile: " << profile->getName() << ", slot: \"" << suffix << "\"");
+            files->loadMediumData(profile, suffix);
+            source = profile->getHeavySaveGame();
+            if (source != nullptr && profile->getMediumSaveGame() != nullptr)
+                journalProfile = profile;
+            clearChangeRecords();
+        } else {
+            QOR_LOG_WARN("No current profile to load the game from");
+        }
+    } else {
+        const std::string folder = debugFolder();
+        DataRepositoryManager* repository = DataRepositoryManager::instance();
+        std::uint32_t size = 0;
+        char* text = !folder.empty() && repository != nullptr
+                         ? repository->LoadFile(folder.c_str(), mLoadFileName.c_str(), &size)
+                         : nullptr;
+        if (text != nullptr) {
+            file = parseXmlText(text, mLoadFileName.c_str());
+            repository->FreeBuffer(text);
+        }
+        source = file != nullptr ? file->document->FirstChildElement("saveGame") : nullptr;
+        if (source == nullptr)
+            QOR_LOG_ERROR("Saved game file missing or unreadable, the memory slot is tried, file: " << mLoadFileName);
+    }
+    if (source == nullptr && !mMemorySlot)
+        source = memorySlot();
+    if (source == nullptr) {
+        QOR_LOG_WARN("No saved game to load");
+        return false;
+    }
+    if (journalProfile != nullptr)
+        applySavedGame(source, journalProfile->getMediumSaveGame(), journalProfile->getJournalSaves());
+    else
+        applySavedGame(source, nullptr, {});
+    if (journalProfile != nullptr) {
+        // The journals are folded into a new full save at once; the request
+        // fields are those of a profile save whatever else is pending.
+        const std::string pendingName = std::move(mSaveFileName);
+        const bool pendingTemplate = mSaveTemplate;
+        mSaveFileName.clear();
+        mSaveTemplate = false;
+        if (!saveGame())
+            QOR_LOG_WARN("Loaded journals not folded into a full save; they are kept");
+        mSaveFileName = pendingName;
+        mSaveTemplate = pendingTemplate;
+    }
+    return true;
+}
+
+// In this order; each reader is handed its section, or null when absent.
+// With a journal, the sections that a journal holds whole come from the
+// newest journal file instead of the full save.
+void PAManager::applySavedGame(TiXmlElement* source, TiXmlElement* journal, const std::vector<TiXmlElement*>& journals)
+{
+    auto full = [source](const char* name) { return source->FirstChildElement(name); };
+    auto newest = [source, journal](const char* name) {
+        return (journal != nullptr ? journal : source)->FirstChildElement(name);
+    };
+    // Receiver states are restored only into the numbering they were saved
+    // under: checked before any item or rule reads its events.
+    if (mGameEventManager != nullptr)
+        mGameEventManager->load(full("gameEventManager"));
+
+    ActionManager::destroyInstance(); // the next use makes an empty one
+    if (mSceneManager != nullptr) {
+        mSceneManager->loadSceneData(full("scenes"));
+        if (journal != nullptr)
+            mSceneManager->loadScenesState(journals);
+        mSceneManager->rebindAfterLoad();
+    }
+    if (mCursorManager != nullptr)
+        mCursorManager->loadState(full("cursorManager"));
+    if (mInventory != nullptr)
+        mInventory->loadState(newest("inventory"));
+    if (mHintManager != nullptr)
+        mHintManager->loadState(newest("hintManager"));
+    if (mObjectiveLists != nullptr)
+        mObjectiveLists->loadState(newest("objectiveListManager"));
+    if (mGameEventManager != nullptr && newest("gameEventManager") != nullptr)
+        mGameEventManager->notifyGameLoaded();
+    if (mStepManager != nullptr)
+        mStepManager->loadState(full("stepManager"));
+    if (mRuleManager != nullptr) {
+        mRuleManager->loadState(full("ruleManager"));
+        if (journal != nullptr)
+            mRuleManager->loadState(journal);
+    }
+    if (const TiXmlElement* sound = full("sound-manager"))
+        if (SoundManager* sounds = SoundManager::instance())
+            sounds->loadState(sound);
+    if (mGameActionManager != nullptr)
+        mGameActionManager->load(newest("gameActionManager"));
+    // The new action manager is empty already: an absent section leaves it so.
+    if (const TiXmlElement* categories = newest("action-categories"))
+        if (ActionManager* actions = ActionManager::instance())
+            actions->loadState(categories);
+    if (const TiXmlElement* layers = full("logic-layers"))
+        if (LogicLayerManager* logic = LogicLayerManager::instance())
+            logic->loadState(layers);
+    if (mTooltipManager != nullptr)
+        mTooltipManager->bindObjects();
+    if (mHintManager != nullptr)
+        mHintManager->loadOptions();
+    if (mInventory != nullptr)
+        mInventory->reinitAfterLoad();
+    if (mGameLoadedHandler != nullptr)
+        mGameLoadedHandler();
 }
 
 // ---- input -----------------------------------------------------------------------------

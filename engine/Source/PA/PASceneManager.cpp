@@ -1,19 +1,24 @@
 #include "PASceneManager.h"
 
+#include "ActionDeleteObject.h"
+#include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAScene.h"
 #include "ResourceManager.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "StringHelpers.h"
 #include "ThreadManager.h"
 #include "Viewport.h"
+#include "WordListReader.h"
 #include "XmlElements.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -484,6 +489,125 @@ void PASceneManager::forEachScene(const std::function<void(PAScene&)>& visit) co
 {
     for (const auto& [id, scene] : mScenesById)
         visit(*scene);
+}
+
+// ---- saved games -----------------------------------------------------------------------
+
+bool PASceneManager::belongsToEdition(const PAScene& scene) const
+{
+    return scene.isExtendedEdition() == mExtendedEdition || PAScene::findExtendedEditionWord(scene.getType());
+}
+
+bool PASceneManager::isUnreachable(const std::string& id) const
+{
+    return std::find(mUnreachableScenes.begin(), mUnreachableScenes.end(), id) != mUnreachableScenes.end();
+}
+
+void PASceneManager::saveState(TiXmlElement* element) const
+{
+    if (element == nullptr)
+        return;
+    xmlSetName(element, "scenes");
+    for (const auto& [id, scene] : mScenesById) {
+        if (!scene->getSaveState() || !belongsToEdition(*scene))
+            continue;
+        TiXmlElement saved("scene");
+        if (isUnreachable(id))
+            scene->saveUnreachable(&saved);
+        else
+            scene->saveState(&saved);
+        TiXmlPrinter printer;
+        printer.SetIndent("");
+        printer.SetLineBreak("");
+        saved.Accept(&printer);
+        TiXmlElement data("sceneData");
+        TiXmlText text(printer.CStr());
+        text.SetCDATA(true);
+        data.InsertEndChild(text);
+        element->InsertEndChild(data);
+    }
+}
+
+void PASceneManager::loadSceneData(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    for (TiXmlElement* data = element->FirstChildElement("sceneData"); data != nullptr;
+         data = data->NextSiblingElement()) {
+        const char* text = data->GetText();
+        std::unique_ptr<XmlDocumentHandle> document =
+            text != nullptr ? parseXmlText(text, "saved sceneData") : nullptr;
+        TiXmlElement* saved = document != nullptr ? document->document->FirstChildElement("scene") : nullptr;
+        if (saved == nullptr) {
+            QOR_LOG_ERROR("Saved sceneData without a readable \"scene\", skipped");
+            continue;
+        }
+        std::string id;
+        XmlFieldReader(saved).read("id", &id);
+        PAScene* scene = getScene(id);
+        if (scene == nullptr) {
+            QOR_LOG_WARN("Saved scene names no scene, skipped, id: " << id);
+            continue;
+        }
+        if (saved->FirstChildElement("reachable") != nullptr) {
+            if (!isUnreachable(id))
+                mUnreachableScenes.push_back(id);
+            continue;
+        }
+        scene->loadState(saved);
+    }
+}
+
+void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
+{
+    SceneManager* engine = SceneManager::instance();
+    for (TiXmlElement* journal : journals) {
+        if (journal == nullptr)
+            continue;
+        if (TiXmlElement* scenes = journal->FirstChildElement("scenes"))
+            for (TiXmlElement* e = scenes->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                std::string id;
+                XmlFieldReader(e).read("id", &id);
+                if (PAScene* scene = getScene(id))
+                    scene->applyState(e);
+            }
+        if (TiXmlElement* objects = journal->FirstChildElement("gObjs"); objects != nullptr && engine != nullptr)
+            for (TiXmlElement* e = objects->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                std::string id;
+                XmlFieldReader(e).read("id", &id);
+                if (id.empty())
+                    continue;
+                if (GraphicObject* object = engine->findObject(id.c_str()))
+                    object->load(e);
+            }
+        if (TiXmlElement* items = journal->FirstChildElement("items"))
+            for (TiXmlElement* e = items->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                std::string id;
+                XmlFieldReader(e).read("id", &id);
+                if (PAItem* item = findItem(id.c_str(), false))
+                    item->loadStateWithoutEvents(e);
+            }
+        if (TiXmlElement* removed = journal->FirstChildElement("gORemoved"); removed != nullptr && engine != nullptr)
+            for (TiXmlElement* e = removed->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                WordListReader words("gORemoved", e->GetText() != nullptr ? e->GetText() : "",
+                                     "an object id and its scene");
+                std::string id;
+                if (!words.atLeast(2) || !words.read(0, &id))
+                    continue;
+                // Only an object in a container can be taken out; the scenes
+                // themselves are not removed this way.
+                if (GraphicObject* object = engine->findObjectRecursive(id.c_str());
+                    object != nullptr && object->getParent() != nullptr)
+                    ActionDeleteObject::deleteObject(object);
+            }
+    }
+}
+
+void PASceneManager::rebindAfterLoad()
+{
+    for (const auto& [layer, scene] : mScenesByLayer)
+        if (!isUnreachable(scene->getId()) && belongsToEdition(*scene))
+            scene->bindItems(false);
 }
 
 } // namespace qor::pa
