@@ -181,6 +181,44 @@ TEST_F(RepositoryTest, NamesThatCouldLeaveTheFolderAreRefused)
     EXPECT_TRUE(DataRepositoryManager::isSafeSubFolder("Varnhold\\Fixture Quest\\save"));
 }
 
+// A file set aside is renamed in one step within its folder; a rename never
+// replaces a file nor leaves the folder.
+TEST_F(RepositoryTest, RenameKeepsBothFilesAndTheFolder)
+{
+    pointAtTemp();
+    const fs::path folder = dataHome / saveFolder;
+    EXPECT_FALSE(repository->RenameFile(saveFolder, "light_profile_1.xml", "aside.xml")); // no folder yet
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "light_profile_1.xml", "one", 3));
+    ASSERT_TRUE(repository->SaveFile(saveFolder, "light_profile_2.xml", "two", 3));
+    takeLogLines();
+    ASSERT_TRUE(repository->RenameFile(saveFolder, "light_profile_1.xml", "corrupt_5_light_profile_1.xml"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "INFO - QOR_Logger.DataRepositoryManager - Renaming file"));
+    EXPECT_EQ(tree(folder), (std::set<std::string>{"corrupt_5_light_profile_1.xml", "light_profile_2.xml"}));
+    EXPECT_EQ(readFile(folder / "corrupt_5_light_profile_1.xml"), "one");
+
+    // An existing target is never replaced.
+    EXPECT_FALSE(repository->RenameFile(saveFolder, "light_profile_2.xml", "corrupt_5_light_profile_1.xml"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Error renaming the file. reason: the rename failed, File exists"));
+    EXPECT_EQ(readFile(folder / "corrupt_5_light_profile_1.xml"), "one");
+    EXPECT_EQ(readFile(folder / "light_profile_2.xml"), "two");
+    // Nor is a missing file or a folder renamed.
+    EXPECT_FALSE(repository->RenameFile(saveFolder, "light_profile_3.xml", "x.xml"));
+    fs::create_directories(folder / "sub");
+    EXPECT_FALSE(repository->RenameFile(saveFolder, "sub", "x"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "reason: not a regular file"));
+
+    const std::set<std::string> before = tree(temp.path());
+    for (const char* bad : {"../escape.xml", "a/b.xml", "..", "", "line\nbreak.xml", ".light_profile_2.xml.Ab3dEf9h.tmp"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(repository->RenameFile(saveFolder, "light_profile_2.xml", bad));
+        EXPECT_FALSE(repository->RenameFile(saveFolder, bad, "y.xml"));
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "RenameFile: "));
+    }
+    EXPECT_FALSE(repository->RenameFile("../escape", "light_profile_2.xml", "y.xml"));
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "RenameFile: unsafe sub-folder refused"));
+    EXPECT_EQ(tree(temp.path()), before);
+}
+
 // Per-user names are exact: only reading the install folder's data falls
 // back to another case.
 TEST_F(RepositoryTest, PerUserNamesAreMatchedExactly)

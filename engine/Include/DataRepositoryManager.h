@@ -37,6 +37,9 @@ public:
     bool SaveFile(const char* subFolder, const char* fileName, const void* data, std::uint32_t size);
     bool DeleteFile(const char* subFolder, const char* fileName);
     bool FileExists(const char* subFolder, const char* fileName);
+    // Renames a file of the sub-folder to another name in the same folder in
+    // one step; never replaces a file (false when `to` exists).
+    bool RenameFile(const char* subFolder, const char* from, const char* to);
     // Clears the list and fills it with the bare names of the files (not the
     // folders, nor saves still being written) in the sub-folder, sorted. False, list unchanged, when
     // the sub-folder is missing or a name is refused.

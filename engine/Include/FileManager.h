@@ -80,6 +80,10 @@ public:
     SaveResult save(const void* buffer, const char* path, std::uint32_t size,
                     PathMatch match = PathMatch::Data);
     bool deleteFile(const char* path, PathMatch match = PathMatch::Data);
+    // Renames a regular file within its folder (absolute paths, exact names)
+    // and flushes the folder. Never replaces a file: false (logged) when `to`
+    // exists, `from` is missing or not a regular file, or the rename fails.
+    bool renameFile(const char* from, const char* to);
     // True when the file can be opened for reading.
     bool exists(const char* path, PathMatch match = PathMatch::Data);
     // The size load would report (one more for a text file); 0 when the file

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -29,6 +30,9 @@ public:
     // Bit of getDroppedProfiles(): a profile was set aside at start-up.
     static constexpr std::uint32_t kProfileDropped = 1u;
 
+    // Made on first use. Unlike the other managers, a call after
+    // destroyInstance makes a new, empty manager: tests start each case
+    // afresh. The application manager destroys it once, in its teardown.
     static ProfileManager* instance();
     static void destroyInstance();
     static Profile* createBaseProfile();
@@ -75,10 +79,29 @@ public:
     std::string mediumFileName(std::uint32_t id, const char* suffix, std::int32_t counter) const;
     // The prefix every journal of the profile and slot starts with.
     std::string mediumFilePrefix(std::uint32_t id, const char* suffix) const;
+    // The name a file is renamed to when set aside at `time`.
+    static std::string setAsideName(const std::string& fileName, std::int64_t time);
 
 private:
     ProfileManager() = default;
     friend class ProfileManagerAccess;
+
+    using ReadStep = std::function<void(const TiXmlElement*)>;
+    using WriteStep = std::function<void(TiXmlElement*)>;
+    bool readProfileFile(const std::string& fileName, const ReadStep& step);
+    bool writeProfileFile(const std::string& fileName, const WriteStep& step);
+    // The folder's files; none when it can't be listed (not made yet).
+    void listFolder(std::list<std::string>& names) const;
+    bool deleteIfExists(const std::string& fileName);
+    bool deleteFilesStartingWith(const std::string& prefix);
+    // True when no file of that name is left.
+    bool setAsideFile(const std::string& fileName);
+    bool setAsideFilesStartingWith(const std::string& prefix);
+    // Every file of a profile whose settings can't be read.
+    void setAsideProfileFiles(std::uint32_t id);
+    // The id a profile file of any kind is named after; 0 for other files.
+    std::uint32_t idOfProfileFile(const std::string& name) const;
+    std::uint32_t idOfSettingsFile(const std::string& name) const;
 
     ProfileFactory mFactory = &createBaseProfile;
     std::map<std::uint32_t, Profile*> mProfiles; // owned

@@ -281,6 +281,25 @@ bool DataRepositoryManager::DeleteFile(const char* subFolder, const char* fileNa
     return files != nullptr && files->deleteFile(fullPath.c_str(), FileManager::PathMatch::Exact);
 }
 
+bool DataRepositoryManager::RenameFile(const char* subFolder, const char* from, const char* to)
+{
+    std::string folder;
+    {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_INFO("Renaming file");
+        QOR_LOG_DEBUG("filename: " << printable(viewOf(from)) << ", to: " << printable(viewOf(to)));
+        QOR_LOG_DEBUG("path: " << printable(viewOf(subFolder)));
+        if (!checkNames("RenameFile", subFolder, from) || !checkNames("RenameFile", subFolder, to) ||
+            from == nullptr || to == nullptr)
+            return false;
+        if (!resolveFolder("RenameFile", subFolder, false, &folder))
+            return false;
+    }
+    // Popped first: the file manager's lines log under its own name.
+    FileManager* files = FileManager::instance();
+    return files != nullptr && files->renameFile((folder + "/" + from).c_str(), (folder + "/" + to).c_str());
+}
+
 bool DataRepositoryManager::FileExists(const char* subFolder, const char* fileName)
 {
     QOR_LOG_COMPONENT(kComponent);

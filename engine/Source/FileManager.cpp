@@ -128,7 +128,7 @@ bool flush(int fd)
     return result == 0;
 }
 
-int renameFile(const std::string& from, const std::string& to)
+int renameTemporary(const std::string& from, const std::string& to)
 {
     const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
     return (calls->rename != nullptr ? calls->rename : kRealCalls.rename)(from.c_str(), to.c_str());
@@ -570,7 +570,7 @@ FileManager::SaveResult FileManager::save(const void* buffer, const char* path, 
         // Renamed while still open and locked: closing first would drop the
         // lock, and a clean-up (a save of the same target, a folder's first
         // use, another process) could take the temporary for a stale one.
-        if (failure.message == nullptr && renameFile(temporary, target) != 0) {
+        if (failure.message == nullptr && renameTemporary(temporary, target) != 0) {
             failure.message = "Error replacing the file.";
             failure.reason = std::strerror(errno);
         }
@@ -607,6 +607,42 @@ bool FileManager::deleteFile(const char* path, PathMatch match)
     QOR_LOG_DEBUG("filename: " << path);
     // unlink, not remove: a folder is never deleted here.
     return ::unlink(pathFor(path, match).c_str()) == 0;
+}
+
+bool FileManager::renameFile(const char* from, const char* to)
+{
+    QOR_ASSERT_RETURN(from != nullptr && to != nullptr, false);
+    QOR_LOG_COMPONENT("FileManager");
+    const char* failure = nullptr;
+    int error = 0;
+    {
+        Lock hold(Files);
+        QOR_LOG_INFO("Renaming file");
+        QOR_LOG_DEBUG("filename: " << from << ", to: " << to);
+        struct stat st;
+        if (::lstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+            failure = "not a regular file";
+            error = errno;
+        } else if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // File systems without the no-replace flag: the test and the
+            // rename then run under this lock only.
+            if (error == EINVAL || error == ENOSYS) {
+                error = pathExists(to) ? EEXIST : (::rename(from, to) != 0 ? errno : 0);
+            }
+            if (error != 0)
+                failure = "the rename failed";
+        }
+    }
+    if (failure != nullptr) {
+        QOR_LOG_ERROR("Error renaming the file. reason: " << failure << ", " << std::strerror(error)
+                                                          << ", path: " << from << ", to: " << to);
+        return false;
+    }
+    std::string reason;
+    if (!flushFolder(parentFolder(to), &reason))
+        QOR_LOG_WARN("Renamed, not yet durable: Error flushing the folder. reason: " << reason << ", path: " << to);
+    return true;
 }
 
 bool FileManager::exists(const char* path, PathMatch match)
