@@ -337,20 +337,6 @@ std::string debugFolder()
     return profiles != nullptr ? profiles->getDebugFolder() : std::string();
 }
 
-// The full save's text where the resource table puts the template, for
-// whoever builds the game's starting save from it.
-void writeSaveTemplate(const PAProfile* profile)
-{
-    const TiXmlElement* saved = profile->getHeavySaveGame();
-    ResourceManager* resources = ResourceManager::instance();
-    const ResourceEntry* entry = resources != nullptr ? resources->findEntry("heavy_profile_template") : nullptr;
-    FileManager* files = FileManager::instance();
-    TiXmlPrinter printer;
-    if (saved == nullptr || entry == nullptr || files == nullptr || !printCompact(*saved, &printer) ||
-        !files->save(printer.CStr(), entry->url.c_str(), static_cast<std::uint32_t>(printer.Size())))
-        QOR_LOG_ERROR("Saved game template not written" << (entry == nullptr ? " (no \"heavy_profile_template\")" : ""));
-}
-
 } // namespace
 
 void PAManager::buildSaveGame(TiXmlElement* root)
@@ -470,8 +456,8 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     }
     profile->clearMediumData();
     clearChangeRecords();
-    if (mSaveTemplate)
-        writeSaveTemplate(profile);
+    if (mSaveTemplate && !writeSaveTemplate(profile))
+        QOR_LOG_ERROR("Saved game template not written");
     return complete;
 }
 
