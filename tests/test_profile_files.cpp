@@ -1,8 +1,12 @@
 #include "CRCManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
+#include "GraphicObject.h"
 #include "InstallFixture.h"
 #include "Profile.h"
 #include "ProfileManager.h"
+#include "SavingManager.h"
+#include "Scene.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -17,6 +21,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qor::CRCManager;
@@ -232,7 +239,8 @@ TEST_F(ProfileFilesTest, TheThreeKindsOfFileRoundTrip)
             profile->mMedium = journal;
             ASSERT_TRUE(manager->saveMediumData(profile, ""));
         }
-        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml", "heavy_profile_1_XQ.xml",
+        EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml", "heavy_profile_1.xml",
+                                                  "heavy_profile_1_XQ.xml",
                                                   "medium_profile__1_0000.xml", "medium_profile__1_0001.xml"}));
         // The exact bytes: header, checksum, then the compact document.
         EXPECT_EQ(readFile(folder / "light_profile_1.xml"),
@@ -290,6 +298,16 @@ TEST_F(ProfileFilesTest, AHeaderOfAnotherBuildIsReadNotDropped)
     manager = start("1023", true);
     EXPECT_TRUE(manager->headerMatches("light_profile_1.xml"));
     EXPECT_FALSE(manager->headerMatches("light_profile_2.xml"));
+
+    // The document starts at the first '<': a header holding one could never
+    // be read back, so files are written without it.
+    takeLogLines();
+    manager = start("10<24", true);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "ERROR - QOR_Logger.ProfileManager - Profile header refused"));
+    ASSERT_TRUE(manager->saveLightData(manager->getProfile(1)));
+    EXPECT_EQ(readFile(folder / "light_profile_1.xml"), "<profile><name>Old</name><level></level></profile>");
+    manager = start("10<24", true);
+    EXPECT_EQ(manager->loadAllProfiles(), 0u);
 }
 
 // A settings file that fails its read is renamed aside with the profile's
@@ -491,6 +509,37 @@ TEST_F(ProfileFilesTest, JournalNumberingAndDeletion)
     EXPECT_TRUE(manager->deleteMediumData(seven, ""));
 }
 
+// Once a full save replaced the journals, the engine's change records are
+// in it: the next journal starts from nothing.
+TEST_F(ProfileFilesTest, DeletingTheJournalsForgetsTheEngineChanges)
+{
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    saving->setSavingEnabled(true);
+    qor::Scene hall;
+    hall.setId("hall");
+    qor::GraphicObject lamp;
+    lamp.setId("lamp");
+    lamp.setScene(&hall);
+    qor::GraphicObject torch;
+    torch.setId("torch");
+    torch.setScene(&hall);
+    torch.setScene(nullptr);
+    ASSERT_EQ(saving->getChangedObjects().count("lamp"), 1u);
+    ASSERT_EQ(saving->getRemovedObjects().size(), 1u);
+
+    ProfileManager* manager = start();
+    std::unique_ptr<Profile> nobody(ProfileManager::createBaseProfile());
+    EXPECT_FALSE(manager->deleteMediumData(nobody.get(), ""));
+    EXPECT_EQ(saving->getChangedObjects().count("lamp"), 1u);
+    Profile* profile = manager->createProfile(nullptr);
+    ASSERT_TRUE(manager->saveMediumData(profile, ""));
+    ASSERT_TRUE(manager->deleteMediumData(profile, ""));
+    EXPECT_TRUE(saving->getChangedObjects().empty());
+    EXPECT_TRUE(saving->getRemovedObjects().empty());
+    EXPECT_TRUE(names().empty());
+    saving->setSavingEnabled(false);
+}
+
 // A damaged journal ends the load: the journals before it stay applied, and
 // it is left where it is for the caller, who may set the slot's journals
 // aside.
@@ -549,6 +598,56 @@ TEST_F(ProfileFilesTest, AFullSaveIsSetAsideWithoutTouchingTheOtherSlot)
     EXPECT_TRUE(manager->setAsideHeavyData(profile, ""));
     EXPECT_EQ(ProfileManager::setAsideName("light_profile_3.xml", 1765000000),
               "corrupt_1765000000_light_profile_3.xml");
+}
+
+// A write that fails keeps the file it would have replaced, says so and
+// leaves the profile's flags as they were.
+TEST_F(ProfileFilesTest, AFailedWriteKeepsTheOldFile)
+{
+    ProfileManager* manager = start();
+    TestProfile* profile = asTest(manager->createProfile(nullptr));
+    profile->setName("Ann");
+    profile->mHeavy = "old";
+    ASSERT_TRUE(manager->saveLightData(profile));
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    const auto before = snapshot();
+
+    TestProfile* fresh = asTest(manager->createProfile(nullptr));
+    static int writes;
+    writes = 0;
+    const FileManager::SystemCalls failing{[](int, const void*, std::size_t) -> long {
+                                                    ++writes;
+                                                    errno = EIO;
+                                                    return -1;
+                                                },
+                                                nullptr};
+    FileManager::setSystemCalls(&failing);
+    profile->setName("Bob");
+    profile->mHeavy = "new";
+    takeLogLines();
+    EXPECT_FALSE(manager->saveLightData(profile));
+    EXPECT_FALSE(manager->saveHeavyData(profile, ""));
+    EXPECT_FALSE(manager->saveHeavyData(fresh, ""));
+    EXPECT_FALSE(manager->saveMediumData(profile, ""));
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_EQ(writes, 4);
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger.ProfileManager - Error occurred while saving the file.").size(), 4u);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(fresh->isHeavyDataSaved());
+    EXPECT_FALSE(fresh->isLightDataSaved());
+}
+
+// What a killed save left behind goes before the folder is first read.
+TEST_F(ProfileFilesTest, StrayTemporariesGoAtStart)
+{
+    writeFile(folder / "light_profile_1.xml", "<profile><name>Ann</name></profile>");
+    writeFile(folder / ".light_profile_1.xml.Ab3dEf9h.tmp", "<profile><na");
+    writeFile(folder / ".light_profile_22.xml.Zz9Yy8Xx.tmp", "<profile><na");
+    ProfileManager* manager = start("", false);
+    EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(manager->getNextId(), 2u);
+    EXPECT_EQ(names(), (std::set<std::string>{"light_profile_1.xml"}));
 }
 
 TEST_F(ProfileFilesTest, AProfileWithoutIdWritesNothing)

@@ -208,7 +208,8 @@ TEST_F(RepositoryTest, RenameKeepsBothFilesAndTheFolder)
     EXPECT_TRUE(anyLineContains(takeLogLines(), "reason: not a regular file"));
 
     const std::set<std::string> before = tree(temp.path());
-    for (const char* bad : {"../escape.xml", "a/b.xml", "..", "", "line\nbreak.xml", ".light_profile_2.xml.Ab3dEf9h.tmp"}) {
+    for (const char* bad :
+         {"../escape.xml", "a/b.xml", "..", "", "line\nbreak.xml", ".light_profile_2.xml.Ab3dEf9h.tmp"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(repository->RenameFile(saveFolder, "light_profile_2.xml", bad));
         EXPECT_FALSE(repository->RenameFile(saveFolder, bad, "y.xml"));

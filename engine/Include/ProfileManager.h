@@ -43,6 +43,9 @@ public:
     virtual bool init(const char* saveFolder, const char* lightPrefix, const char* mediumPrefix,
                       const char* heavyPrefix, ProfileFactory factory, const char* headerText, bool useChecksum);
 
+    // The file of the save folder was written with this build's header (the
+    // text before its document, less the checksum when checksums are on).
+    // A header that differs is no reason to drop a file: reads take it.
     bool headerMatches(const char* fileName);
     Profile* createProfile(std::uint32_t* outId);
     // The profile with its settings read (a failed read leaves them unread).

@@ -242,7 +242,7 @@ bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const
         mHeaderText = headerText;
         // The document starts at the first '<': a header holding one could
         // not be read back, and every profile would be set aside next time.
-        if (mHeaderText.find('<') != std::string::npos || mHeaderText.find('\0') != std::string::npos) {
+        if (mHeaderText.find('<') != std::string::npos) {
             QOR_LOG_ERROR("Profile header refused, written without one. header: " << printable(mHeaderText));
             mHeaderText.clear();
         }
@@ -593,7 +593,7 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
     const TiXmlElement* root = handle->document->RootElement();
     if (root == nullptr || std::strcmp(root->Value(), kRootName) != 0) {
         QOR_LOG_WARN("Profile file unreadable. reason: the root element is not \"" << kRootName
-                                                                                  << "\", filename: " << printable(fileName));
+                     << "\", filename: " << printable(fileName));
         return false;
     }
     step(root);
