@@ -3010,6 +3010,38 @@ void probeBrokenPlayer(void* user)
     }
 }
 
+// ---- profiles at start-up -------------------------------------------------------
+
+// Looks at what the profile system chose before the first frame, then quits;
+// the run's end saves the profiles.
+class ProfileStartApp : public Application {
+public:
+    std::ostringstream report;
+    bool init() override
+    {
+        Platform* platform = ApplicationManager::instance()->getPlatformInterface();
+        const pa::PAProfile* profile = pa::PAProfileManager::instance()->getCurrentProfile();
+        report << "windowed=" << (platform != nullptr && platform->boolState(Platform::kWindowed)) << "\n";
+        report << "profile=" << (profile != nullptr ? profile->getName() : "(none)") << "\n";
+        report << "musicVolume=" << SoundManager::instance()->getTypeVolume(SoundManager::MUSIC) << "\n";
+        return true;
+    }
+    bool update(float) override { return true; }
+    void render() override {}
+    void onFocusLost() override {}
+    void onFocusGained() override {}
+    bool onCloseRequest() override { return true; }
+};
+
+std::string runProfileStart()
+{
+    ProfileStartApp app;
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->run(&app);
+    delete manager;
+    return app.report.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -3075,6 +3107,8 @@ int main(int argc, char** argv)
         report = runProbed<ContinueProbe>(&probeContinue);
     else if (scenario == "broken-player")
         report = runProbed<BrokenPlayerProbe>(&probeBrokenPlayer);
+    else if (scenario == "profile-start")
+        report = runProfileStart();
     else
         return 2;
     std::cout << report << std::flush;

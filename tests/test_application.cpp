@@ -1182,3 +1182,54 @@ TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
     // The new player has a file of its own, under a new id.
     EXPECT_TRUE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
 }
+
+// The window opens in the mode of the profile the last run left current, its
+// volumes are applied before the game starts, and the run's end writes the
+// profile list.
+TEST(ApplicationTest, TheWindowOpensInTheCurrentProfilesModeAndTheRunsEndSavesTheProfiles)
+{
+    const struct {
+        const char* fullscreen; // null: no profile at all
+        const char* windowed;
+        const char* profile;
+        const char* currentId;
+    } cases[] = {{"0", "1", "Wendy Windowed", "4"}, {"1", "0", "Wendy Windowed", "4"}, {nullptr, "0", "(none)", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullscreen != nullptr ? c.fullscreen : "none");
+        TempFolder userData;
+        const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+        fs::create_directories(save);
+        if (c.fullscreen != nullptr)
+            std::ofstream(save / "light_profile_4.xml")
+                << "<profile><name>Wendy Windowed</name><music-volume>0.250</music-volume><fullscreen>"
+                << c.fullscreen << "</fullscreen></profile>";
+        // No build number: the files carry no header to sign.
+        InstallCopy install({{"LogLevel", "Fatal"}, {"BuildNumber", ""}});
+        const std::string report =
+            runChild("profile-start", install.path(), "XDG_DATA_HOME='" + userData.path().string() + "'");
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_EQ(field(report, "windowed"), c.windowed);
+        EXPECT_EQ(field(report, "profile"), c.profile);
+        if (c.fullscreen != nullptr) {
+            EXPECT_EQ(field(report, "musicVolume"), "0.25");
+        }
+        std::ifstream info(save / "profilesInfo.xml");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(info), {}),
+                  std::string("<profilesInfo><currentProfileId>") + c.currentId + "</currentProfileId></profilesInfo>");
+    }
+}
+
+// A title that would lead the per-user folders elsewhere stops the start:
+// nothing is read or written outside the user's own folder.
+TEST(GameBinaryTest, ATitleThatCannotNameAFolderStopsStartUp)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"ApplicationTitle", "../Elsewhere"}});
+    const GameRun run =
+        runGame(install.path(), {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> seen = lines(run.err);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "varnhold: the application title \"../Elsewhere\" can't name the per-user folders");
+    EXPECT_TRUE(fs::is_empty(userData.path()));
+}

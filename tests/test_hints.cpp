@@ -160,8 +160,9 @@ protected:
     PAProfile* currentProfile()
     {
         PAProfileManager* profiles = PAProfileManager::instance();
-        if (!profiles->isInitialized())
+        if (!profiles->isInitialized()) {
             EXPECT_TRUE(profiles->init("Varnhold/Hints/save", "Varnhold/Hints/debug", "", false));
+        }
         return profiles->createProfile("hints");
     }
     TempFolder userData;

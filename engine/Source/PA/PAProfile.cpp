@@ -220,9 +220,8 @@ void PAProfile::setProperty(const char* key, const char* value)
 
 const char* PAProfile::getProperty(const char* key) const
 {
-    if (key == nullptr)
-        return nullptr;
-    return xmlElementText(mExtraFields->FirstChildElement(key));
+    const char* value = key != nullptr ? xmlElementText(mExtraFields->FirstChildElement(key)) : nullptr;
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
 std::vector<TiXmlElement*> PAProfile::getJournalSaves() const

@@ -10,8 +10,9 @@ Profile::~Profile() = default;
 
 void Profile::load(const TiXmlElement* element)
 {
-    // The text as written: a name may start or end with blanks.
-    if (const char* name = xmlElementText(element != nullptr ? element->FirstChildElement("name") : nullptr))
+    if (element == nullptr)
+        return;
+    if (const char* name = xmlElementText(element->FirstChildElement("name")))
         mName = name;
 }
 
@@ -20,39 +21,31 @@ void Profile::save(TiXmlElement* element) const
     if (element == nullptr)
         return;
     auto* name = new TiXmlElement("name");
-    name->LinkEndChild(new TiXmlText(mName));
+    name->LinkEndChild(new TiXmlText(mName.c_str()));
     element->LinkEndChild(name);
 }
 
-void Profile::setMediumData(const TiXmlElement*)
-{
-}
+void Profile::setMediumData(const TiXmlElement*) {}
 
 void Profile::writeMediumData(TiXmlElement*)
 {
     ++mSaveCounter;
 }
 
-void Profile::addJournalSave(std::unique_ptr<TiXmlElement>)
-{
-}
+void Profile::addJournalSave(std::unique_ptr<TiXmlElement>) {}
 
 void Profile::setHeavyData(const TiXmlElement*)
 {
     mHeavyDataLoaded = true;
 }
 
-void Profile::writeHeavyData(TiXmlElement*)
-{
-}
+void Profile::writeHeavyData(TiXmlElement*) {}
 
 void Profile::clearHeavyData()
 {
     mHeavyDataLoaded = false;
 }
 
-void Profile::clearMediumData()
-{
-}
+void Profile::clearMediumData() {}
 
 } // namespace qor
