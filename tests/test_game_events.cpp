@@ -222,7 +222,6 @@ TEST_F(GameEventTest, QueuesRunInLayerOrderAndRoundTripThroughTheirSavedForm)
     triggerAndRelease("<incItemProperty><logicLayer>3</logicLayer><itemId>door</itemId></incItemProperty>");
     triggerAndRelease("<incItemProperty><logicLayer>1</logicLayer><itemId>door</itemId></incItemProperty>");
     TiXmlElement* list = saved.FirstChildElement("gameActions");
-    list->InsertEndChild(TiXmlElement("saveGame"));
     list->InsertEndChild(TiXmlElement("bogus"));
     queues->load(&saved);
     EXPECT_EQ(queued(1), 2u);

@@ -262,6 +262,15 @@ TEST_F(SavedDefinitionTest, EveryGameActionSavesItsDefinitionUnchanged)
          "<hintId>HNT_key</hintId>",
          "<showHint><logicLayer>3</logicLayer><running>1</running><finished>1</finished>"
          "<inheritItemId>lamp</inheritItemId><hintId>HNT_key</hintId></showHint>"},
+        {"saveGame",
+         "<blockQueue>1</blockQueue><saveTemplate>1</saveTemplate><toMemory>1</toMemory>",
+         "<saveGame><logicLayer>3</logicLayer><running>1</running><finished>1</finished>"
+         "<inheritItemId>lamp</inheritItemId><blockQueue>1</blockQueue><saveTemplate>1</saveTemplate>"
+         "<toMemory>1</toMemory></saveGame>"},
+        {"loadGame",
+         "<fromMemory>1</fromMemory><blockQueue>1</blockQueue>",
+         "<loadGame><logicLayer>3</logicLayer><running>1</running><finished>1</finished>"
+         "<inheritItemId>lamp</inheritItemId><blockQueue>1</blockQueue><fromMemory>1</fromMemory></loadGame>"},
         {"soundPlay",
          "<groups>2</groups><soundId>SND_door</soundId><soundSetId>SET_steps</soundSetId>"
          "<soundSetIndex>2</soundSetIndex>",

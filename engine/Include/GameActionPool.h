@@ -9,8 +9,7 @@ namespace qor::pa {
 class GameAction;
 
 // The one pool of game actions: a member pool per class, in a fixed order,
-// found by element name. Classes that are not built yet have no member and
-// give null. Main thread.
+// found by element name; a name of no class gives null. Main thread.
 class GameActionPool {
 public:
     static constexpr std::size_t kClassCount = 26;

@@ -5,7 +5,6 @@
 #include "AdventureEvents.h"
 #include "Camera.h"
 #include "DataRepositoryManager.h"
-#include "FileManager.h"
 #include "GameActionManager.h"
 #include "GameActionPool.h"
 #include "GameEventFactory.h"
@@ -455,6 +454,7 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
         complete = false;
     }
     profile->clearMediumData();
+    profile->clearJournalSaves(); // their files are gone: a later load must not replay them
     clearChangeRecords();
     if (mSaveTemplate && !writeSaveTemplate(profile))
         QOR_LOG_ERROR("Saved game template not written");
@@ -499,7 +499,12 @@ bool PAManager::loadGame()
             const char* suffix = profile->getEditionSuffix();
             if (!files->loadHeavyData(profile, suffix))
                 QOR_LOG_WARN("No full save read, profile: " << profile->getName() << ", slot: \"" << suffix << "\"");
-            files->loadMediumData(profile, suffix);
+            // The journals on disk now, not those of an earlier read.
+            profile->clearJournalSaves();
+            profile->setMediumSaveGame(nullptr);
+            if (!files->loadMediumData(profile, suffix))
+                QOR_LOG_ERROR("Not every journal read, profile: " << profile->getName() << ", slot: \"" << suffix
+                                                                   << "\"");
             source = profile->getHeavySaveGame();
             if (source != nullptr && profile->getMediumSaveGame() != nullptr)
                 journalProfile = profile;
@@ -528,10 +533,18 @@ bool PAManager::loadGame()
         QOR_LOG_WARN("No saved game to load");
         return false;
     }
-    if (journalProfile != nullptr)
-        applySavedGame(source, journalProfile->getMediumSaveGame(), journalProfile->getJournalSaves());
-    else
+    if (journalProfile != nullptr) {
+        // The profile keeps each journal file's root; its "saveGame" is replayed.
+        std::vector<TiXmlElement*> journals;
+        for (TiXmlElement* root : journalProfile->getJournalSaves())
+            if (TiXmlElement* saved = root == nullptr || std::string(root->Value()) == "saveGame"
+                                          ? root
+                                          : root->FirstChildElement("saveGame"))
+                journals.push_back(saved);
+        applySavedGame(source, journalProfile->getMediumSaveGame(), journals);
+    } else {
         applySavedGame(source, nullptr, {});
+    }
     if (journalProfile != nullptr) {
         // The journals are folded into a new full save at once; the request
         // fields are those of a profile save whatever else is pending.
