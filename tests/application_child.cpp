@@ -2695,29 +2695,29 @@ bool typeInto(Platform_Impl* platform, pa::PASceneManager* scenes, const char* b
 }
 
 // What a saved game must bring back, one line each.
-void reportGame(std::ostringstream& report, pa::PAManager* adventure)
+void reportGame(std::ostringstream& report, pa::PAManager* adventure, const std::string& prefix = "game")
 {
     pa::PASceneManager* scenes = adventure->getSceneManager();
     std::string shown;
     for (const auto& [layer, scene] : scenes->getScenesByLayer())
         if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
             shown += scene->getId() + ",";
-    report << "gameScenes=" << shown << "\n";
+    report << prefix << "Scenes=" << shown << "\n";
     std::string entries;
     for (const auto& [id, entry] : adventure->getInventory()->getEntries())
         entries += id + ",";
-    report << "gameInventory=" << entries << "\n";
+    report << prefix << "Inventory=" << entries << "\n";
     std::string objectives;
     if (pa::PAObjectiveList* list = adventure->getObjectiveLists()->getList("OBJ_journal"))
         for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
             objectives += objective.mId + (objective.mComplete ? ":done," : ":open,");
-    report << "gameObjectives=" << objectives << "\n";
+    report << prefix << "Objectives=" << objectives << "\n";
     pa::PAItem* chest = scenes->findItem("chest", false);
     pa::PAItem* torch = scenes->findItem("torch", false);
-    report << "gameChestLocked=" << (chest != nullptr && chest->isLocked()) << "\n";
-    report << "gameChestFrame=" << (chest != nullptr && chest->getSprite() != nullptr ? chest->getSprite()->getFrame() : -1)
+    report << prefix << "ChestLocked=" << (chest != nullptr && chest->isLocked()) << "\n";
+    report << prefix << "ChestFrame=" << (chest != nullptr && chest->getSprite() != nullptr ? chest->getSprite()->getFrame() : -1)
            << "\n";
-    report << "gameTorch=" << (torch != nullptr ? torch->getState() : -1) << " frame="
+    report << prefix << "Torch=" << (torch != nullptr ? torch->getState() : -1) << " frame="
            << (torch != nullptr && torch->getSprite() != nullptr ? torch->getSprite()->getFrame() : -1) << "\n";
 }
 
@@ -2858,7 +2858,8 @@ void probeNewPlayer(void* user)
 
 // A second start: the player is the current one; the players' screen shows
 // them chosen, "Done" goes back to the menu, and "Play" continues their
-// game where they left it.
+// game where they left it. Then another player is made and plays a new
+// game, and choosing the first player again brings hers back.
 struct ContinueProbe {
     int renders = 0;
     int phase = 0;
@@ -2912,12 +2913,75 @@ void probeContinue(void* user)
             next("menuAgain");
         }
         break;
-    case 3: // the game as it was left
+    case 3: // the game as it was left; Escape
         if (Game::instance()->isAdventureShown() && !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
             writeScreenshot(platform, "-continued");
-            quit();
+            pressKey(platform, 27);
             next("continued");
+        }
+        break;
+    case 4: // another player
+        if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menuFromGame");
+        }
+        break;
+    case 5:
+        if (profileScreenReady(scenes) && typeInto(platform, scenes, "profile_name", "BEN")) {
+            clickProfileItem(platform, scenes, "profile_create");
+            next("typed");
+        }
+        break;
+    case 6:
+        if (itemText(scenes, "profile_2") == "BEN" && itemText(scenes, "profile_welcome") == "Welcome, BEN") {
+            clickProfileItem(platform, scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 7:
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuForBen");
+        }
+        break;
+    case 8: // a new game, not the other player's; Escape
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && objectiveCount() == 2 &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure, "ben");
+            pressKey(platform, 27);
+            next("bensGame");
+        }
+        break;
+    case 9: // back to the first player
+        if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menuFromBen");
+        }
+        break;
+    case 10:
+        if (profileScreenReady(scenes)) {
+            clickProfileItem(platform, scenes, "profile_1");
+            next("players");
+        }
+        break;
+    case 11:
+        if (itemText(scenes, "profile_welcome") == "Welcome, ANNA LEE") {
+            clickProfileItem(platform, scenes, "profile_done");
+            next("chosen");
+        }
+        break;
+    case 12:
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuForAnna");
+        }
+        break;
+    case 13: // her game again
+        if (Game::instance()->isAdventureShown() && !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure, "back");
+            quit();
+            next("back");
         }
         break;
     default:

@@ -1089,7 +1089,7 @@ std::vector<std::string> filesIn(const fs::path& folder)
 // plays (the coin, the key, the lever, the chest) and leaves with Escape and
 // "Quit"; the real game binary then starts and stops on the same per-user
 // folder; a third start finds the player chosen, and "Play" continues the
-// game where it was left.
+// game where it was left; a second player then gets a new game, not hers.
 TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
 {
     TempFolder userData;
@@ -1140,6 +1140,16 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
     EXPECT_EQ(field(second, "button1State"), "4") << second; // chosen
     EXPECT_EQ(field(second, "button2State"), "3") << second; // no second player
     EXPECT_EQ(gameFields(second), gameFields(first)) << second;
+    // Another player in the same run starts a new game, and the first one's
+    // comes back when she is chosen again.
+    EXPECT_EQ(field(second, "benScenes"), "hud,courtyard,") << second;
+    EXPECT_EQ(field(second, "benInventory"), "") << second;
+    EXPECT_EQ(field(second, "benChestLocked"), "1") << second;
+    EXPECT_EQ(field(second, "benTorch"), "0 frame=16") << second;
+    EXPECT_EQ(field(second, "backScenes"), field(first, "gameScenes")) << second;
+    EXPECT_EQ(field(second, "backInventory"), field(first, "gameInventory")) << second;
+    EXPECT_EQ(field(second, "backObjectives"), field(first, "gameObjectives")) << second;
+    EXPECT_EQ(field(second, "backChestLocked"), "0") << second;
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
 
