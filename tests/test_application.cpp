@@ -893,9 +893,9 @@ TEST(ApplicationTest, TheHudsTextsStandOutItsBoxesCoverAndTheBarShowsWholeSlots)
 
 // The menu's widgets as the player sees them: the name typed into the
 // players' screen's box and its caret stand out from the box over the
-// glyphs' whole height, the
-// disabled button's label from its button, and the nested frame's label
-// shows from its first letter once the frame is scrolled to it.
+// glyphs' whole height, the disabled button's label from its button, and
+// the nested frame's label shows from its first letter once the frame is
+// scrolled to it.
 TEST(ApplicationTest, MenuWidgetTextsContrastWithWhatIsBehindThemAndShowWhole)
 {
     const std::string report = runChild("menu-look", fs::absolute(".."));
