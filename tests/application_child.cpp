@@ -2992,7 +2992,8 @@ void probeContinue(void* user)
 // A start after the only player's settings file was damaged: the players'
 // screen shows at once with the message, which "Close" takes away; a new
 // player is made, "Done" and "Play" start a new game; back in the menu the
-// players' screen shows no message again.
+// players' screen shows no message again, and "Delete" asks before it
+// deletes the player ("No" keeps them, "Yes" deletes).
 struct BrokenPlayerProbe {
     int renders = 0;
     int phase = 0;
@@ -3009,6 +3010,8 @@ void probeBrokenPlayer(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     Scene* menu = SceneManager::instance()->findById("SCN_menu");
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* question = SceneManager::instance()->findObject("FRM_profile_msg");
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
@@ -3038,6 +3041,7 @@ void probeBrokenPlayer(void* user)
         break;
     case 2:
         if (profiles->getProfileCount() == 1 && itemText(scenes, "profile_1") == "BEN") {
+            probe->report << "newId=" << profiles->getCurrentProfile()->getId() << "\n";
             clickProfileItem(platform, scenes, "profile_done");
             next("created");
         }
@@ -3062,11 +3066,47 @@ void probeBrokenPlayer(void* user)
             next("menuAgain");
         }
         break;
-    case 6: // told once
+    case 6: // told once; "Delete" asks first
         if (profileScreenReady(scenes)) {
             probe->report << "messageAgain=" << profileItem(scenes, "profile_broken_ok")->isVisible() << "\n";
-            quit();
+            // Nothing of the game left shows over the menu, not even what its
+            // queue showed after Escape.
+            std::string shown;
+            for (const auto& [layer, scene] : scenes->getScenesByLayer())
+                if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+                    shown += scene->getId() + ",";
+            probe->report << "scenesOverMenu=" << shown << "\n";
+            clickProfileItem(platform, scenes, "profile_delete");
             next("playersAgain");
+        }
+        break;
+    case 7: // the question: "No"
+    case 9: // asked again: "Yes"
+        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            if (probe->phase == 7) {
+                auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
+                probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
+                              << "\n";
+                writeScreenshot(platform, "-delete");
+            }
+            clickButton(platform, "SCN_profiles", probe->phase == 7 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
+            next(probe->phase == 7 ? "question" : "questionAgain");
+        }
+        break;
+    case 8: // kept: "Delete" again
+        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxOut", "msgBoxEffect") &&
+            !scenes->getScene("profiles")->getEngineScene()->isModal()) {
+            probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
+            clickProfileItem(platform, scenes, "profile_delete");
+            next("kept");
+        }
+        break;
+    case 10: // gone, and the screen says so
+        if (profiles->getProfileCount() == 0 && itemText(scenes, "profile_1") == "(free)" &&
+            !profileItem(scenes, "profile_delete")->isVisible()) {
+            probe->report << "welcomeAfterDelete=" << itemText(scenes, "profile_welcome") << "\n";
+            quit();
+            next("deleted");
         }
         break;
     default:

@@ -1155,7 +1155,8 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
 
 // A settings file damaged by hand (one byte of its document flipped): the
 // players' screen tells it at the next start, once; the file is set aside,
-// not deleted; a new player is made and plays.
+// not deleted; a new player is made and plays, and is deleted after "Yes"
+// to the screen's question.
 TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
 {
     TempFolder userData;
@@ -1181,6 +1182,11 @@ TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
     EXPECT_EQ(field(report, "gameScenes"), "courtyard,") << report;                      // a new game
     EXPECT_EQ(field(report, "gameInventory"), "") << report;
     EXPECT_EQ(field(report, "messageAgain"), "0") << report;
+    EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
+    EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
+    EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
+    EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
 
     std::string setAside;
     for (const std::string& name : filesIn(save))
@@ -1189,8 +1195,9 @@ TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
             setAside = name;
     ASSERT_NE(setAside, "") << ::testing::PrintToString(filesIn(save));
     EXPECT_EQ(readFile(save / setAside), damaged);
-    // The new player has a file of its own, under a new id.
-    EXPECT_TRUE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
+    // The new player had a file of its own, under a new id, gone with them.
+    EXPECT_FALSE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
+    EXPECT_EQ(field(report, "newId"), "2") << report;
 }
 
 // The window opens in the mode of the profile the last run left current, its

@@ -80,6 +80,7 @@ private:
     void requestQuit();
     // The full save into the current profile, while the adventure shows.
     void saveAdventure();
+    void catchLateScenes();
     // The players' screen: shown over the menu, which takes no input
     // meanwhile; its data hides it again ("Done"), which the update notices.
     void showProfileScreen(bool playAfter);

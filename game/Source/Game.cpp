@@ -45,6 +45,7 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -349,6 +350,8 @@ bool Game::update(float dt)
                 adventure->requestGameSave(false, true);
             mInitialStateSaved = true;
         }
+        if (mGameInMemory && !mAdventureShown && !mContinueRequested && !mLoadPending)
+            catchLateScenes();
         if (mProfilesShown) {
             qor::pa::PAScene* scene = profileScene();
             if (scene == nullptr || !scene->getEngineScene()->isVisible())
@@ -413,6 +416,37 @@ void Game::saveAdventure()
     // With no request pending, the save goes into the current profile.
     if (!adventure->saveGame())
         QOR_LOG_ERROR("The game could not be saved, profile: " << profile->getName());
+}
+
+// The adventure's queues run on under the menu (the players' screen needs
+// them): a scene that an action queued before leaving shows now belongs to
+// the game left, so it is hidden to show again with the others, and the
+// player's save is made again with it shown.
+void Game::catchLateScenes()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return;
+    std::vector<qor::pa::PAScene*> late;
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
+            late.push_back(scene);
+    if (late.empty())
+        return;
+    const qor::pa::PAProfile* profile = currentProfile();
+    if (profile != nullptr && profile->getId() == mGameProfileId) {
+        adventure->setSaveStateEnabled(true);
+        saveAdventure();
+        adventure->setSaveStateEnabled(false);
+    }
+    for (qor::pa::PAScene* scene : late) {
+        scene->setVisible(false);
+        scene->setEnabled(false);
+        if (std::find(mLeftScenes.begin(), mLeftScenes.end(), scene->getId()) == mLeftScenes.end())
+            mLeftScenes.push_back(scene->getId());
+    }
 }
 
 bool Game::onPlayersClicked(qor::EventReceiver* receiver, const qor::Event*)
