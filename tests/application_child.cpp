@@ -2913,8 +2913,9 @@ void probeContinue(void* user)
             next("menuAgain");
         }
         break;
-    case 3: // the game as it was left; Escape
-        if (Game::instance()->isAdventureShown() && !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+    case 3: // the game as it was left (with the HUD, which comes as its scene is entered); Escape
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
             writeScreenshot(platform, "-continued");
             pressKey(platform, 27);
@@ -2978,7 +2979,8 @@ void probeContinue(void* user)
         }
         break;
     case 13: // her game again
-        if (Game::instance()->isAdventureShown() && !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure, "back");
             quit();
             next("back");

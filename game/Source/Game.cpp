@@ -61,6 +61,9 @@ constexpr std::uint32_t kLoadingSceneLayer = 100;
 // Until steps exist, the first adventure scene is shown by the game itself
 // when the player presses the menu's "play" button.
 constexpr const char* kFirstAdventureScene = "courtyard";
+// The HUD is not part of a saved game (its objectives are the objective
+// lists' own section): it shows with the scenes a loaded game left shown.
+constexpr const char* kHudScene = "hud";
 
 // The sample menu follows the loading scene once it has been shown this
 // long (game time) and the adventure scenes are loaded.
@@ -437,9 +440,20 @@ void Game::catchLateScenes()
         return;
     const qor::pa::PAProfile* profile = currentProfile();
     if (profile != nullptr && profile->getId() == mGameProfileId) {
+        // Saved as the player left it: the scenes left show in the save too
+        // (their engine scenes only, so nothing hears them enter).
+        std::vector<qor::Scene*> shownForSave;
+        for (const std::string& id : mLeftScenes)
+            if (qor::pa::PAScene* left = scenes->getScene(id))
+                if (qor::Scene* engine = left->peekEngineScene(); engine != nullptr && !engine->isVisible()) {
+                    engine->setVisible(true);
+                    shownForSave.push_back(engine);
+                }
         adventure->setSaveStateEnabled(true);
         saveAdventure();
         adventure->setSaveStateEnabled(false);
+        for (qor::Scene* engine : shownForSave)
+            engine->setVisible(false);
     }
     for (qor::pa::PAScene* scene : late) {
         scene->setVisible(false);
@@ -534,6 +548,9 @@ void Game::showFirstAdventureScene()
             if (const qor::Scene* engine = scene->peekEngineScene();
                 engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
                 shown.push_back(scene->getId());
+        if (!shown.empty() && std::find(shown.begin(), shown.end(), kHudScene) == shown.end() &&
+            scenes->getScene(kHudScene) != nullptr)
+            shown.insert(shown.begin(), kHudScene);
         showAdventureScenes(std::move(shown));
         return;
     }
@@ -590,10 +607,11 @@ void Game::showAdventureScenes(std::vector<std::string> shown)
     }
     // Saving (the journal and full saves) is on while the adventure shows.
     adventure->setSaveStateEnabled(profileSystem() != nullptr);
+    // Shown again even when a load left them shown: entering them is what
+    // their data hears.
     for (const std::string& id : shown) {
         qor::pa::PAScene* scene = scenes->getScene(id);
-        if (!scene->getEngineScene()->isVisible())
-            scene->setVisible(true);
+        scene->setVisible(true);
         scene->setEnabled(true);
     }
     InventoryEffects::showBar(true);
