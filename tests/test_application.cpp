@@ -181,6 +181,7 @@ std::uint32_t imagePixel(const char* file, int x, int y)
 
 TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
 {
+    // A player exists, so "Play" goes straight into the game.
     const std::string report = runChild("adventure", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
@@ -200,6 +201,7 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
 
 TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonPlays)
 {
+    // A player exists, so "Play" goes straight into the game.
     const std::string report = runChild("menu", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "menuShown"), "1") << report;
@@ -978,6 +980,7 @@ TEST(ApplicationTest, TheCellarsItemsShowTheirTooltip)
 // "Quit" ends the program normally.
 TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
 {
+    // A player exists, so "Play" goes straight into the game.
     const std::string report = runChild("walkthrough", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
