@@ -403,6 +403,16 @@ TEST_F(SavedGameTest, BlockingSaveHoldsItsQueueAndALoadReplacesTheLayersQueue)
     EXPECT_EQ(manager->getMemorySave(), slot);
     EXPECT_EQ(item("torch")->getState(), 4);
     EXPECT_EQ(manager->getGameActionManager()->queuedCount(), 0u);
+
+    // On logic layer 1, whose queue a load keeps, a blocking loadGame holds
+    // its follower until the frame after the load.
+    queue("<loadGame><logicLayer>1</logicLayer><blockQueue>1</blockQueue><fromMemory>1</fromMemory></loadGame>");
+    queue("<setItemProperty><logicLayer>1</logicLayer><itemId>lever</itemId><state>7</state></setItemProperty>");
+    frame();
+    EXPECT_EQ(item("lever")->getState(), 0);
+    EXPECT_EQ(item("torch")->getState(), 0); // loaded
+    frame();
+    EXPECT_EQ(item("lever")->getState(), 7);
 }
 
 // The running effects are part of the saved game: the load brings back the
