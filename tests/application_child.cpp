@@ -4,7 +4,8 @@
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
-//                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear>
+//                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
+//                        continue-player|broken-player>
 //                       <install folder>
 
 #include "ApplicationManager.h"
@@ -323,6 +324,25 @@ void probeMenuScene(void* user)
     }
 }
 
+// A scenario's given player: with QOR_PLAYER set, a player of that name is
+// made as soon as the profile system is up (before the menu shows), so that
+// "Play" goes straight into the game.
+void (*gScenarioObserver)(void*) = nullptr;
+
+void observeWithPlayer(void* user)
+{
+    static bool made = false;
+    if (!made) {
+        pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+        if (profiles != nullptr && profiles->isInitialized()) {
+            if (profiles->getProfileCount() == 0)
+                profiles->createProfile(std::getenv("QOR_PLAYER"));
+            made = true;
+        }
+    }
+    gScenarioObserver(user);
+}
+
 // Runs the game with the observer on the probe; once it has stopped, `after`
 // adds to the report (the game still exists), then the log follows unless
 // left out.
@@ -332,6 +352,10 @@ std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after
     Probe probe;
     Game* game = Game::instance();
     ApplicationManager* manager = ApplicationManager::instance();
+    if (std::getenv("QOR_PLAYER") != nullptr) {
+        gScenarioObserver = observer;
+        observer = &observeWithPlayer;
+    }
     manager->setRenderObserver(observer, &probe);
     manager->run(game);
     if (after != nullptr)
@@ -615,10 +639,13 @@ std::string runLever()
 // ---- the menu's options panel ----------------------------------------------------------------
 
 // Waits for the menu, drags the volume slider's knob from full volume to a
-// quarter through the platform, then types a name and Enter.
+// quarter through the platform, then opens the players' screen, types a
+// name into its box and creates the player.
 struct OptionsProbe {
     int renders = 0;
     int step = 0;
+    bool playersClicked = false;
+    bool created = false;
     std::ostringstream report;
 };
 
@@ -629,29 +656,37 @@ void quitChild()
     SDL_PushEvent(&quit);
 }
 
+bool profileScreenReady(pa::PASceneManager* scenes);
+std::string itemText(pa::PASceneManager* scenes, const char* id);
+bool typeInto(Platform_Impl* platform, pa::PASceneManager* scenes, const char* box, const std::string& keys);
+void clickProfileItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* id);
+void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
+
 void probeOptions(void* user)
 {
     auto* probe = static_cast<OptionsProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
     Scene* menu = SceneManager::instance()->findById("SCN_menu");
-    if (menu == nullptr) {
-        if (probe->renders > 20000) {
-            probe->report << "menuShown=0\n";
+    if (menu == nullptr || probe->renders > 40000) {
+        if (probe->renders > 40000) {
+            probe->report << "menuShown=" << (menu != nullptr) << "\nstuckAt=" << probe->step << "\n";
             quitChild();
+            probe->renders = -1000000;
         }
         return;
     }
     auto* slider = dynamic_cast<gui::SliderBar*>(menu->findObject("menu_volume"));
-    auto* box = dynamic_cast<gui::InputBox*>(menu->findObject("menu_name"));
     auto* bar = dynamic_cast<gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
     auto* dial = dynamic_cast<gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
-    if (slider == nullptr || box == nullptr || bar == nullptr || dial == nullptr) {
+    if (slider == nullptr || bar == nullptr || dial == nullptr) {
         probe->report << "widgets=0\n";
         quitChild();
         return;
     }
     SoundManager* sound = SoundManager::instance();
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     // The segment's ends, in the scene's space.
     const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
                                                            slider->getHeight() * slider->getHotspotY());
@@ -659,9 +694,7 @@ void probeOptions(void* user)
     const Vector2 second = corner + slider->getSecondPoint();
     const Vector2 knob = first + (second - first) * slider->getValue();
     const Vector2 quarter = first + (second - first) * 0.25f;
-    static constexpr int kName[] = {'A', 'N', 'N', 'A'};
-    const int step = probe->step++;
-    switch (step) {
+    switch (probe->step) {
     case 0:
         probe->report << "widgets=1\n";
         probe->report << "volumeBefore=" << sound->getTypeVolume(1) << "\n";
@@ -678,23 +711,27 @@ void probeOptions(void* user)
         probe->report << "barAfter=" << bar->getValue() << "\n";
         probe->report << "dialAfter=" << dial->getValue() << "\n";
         writeScreenshot(platform);
-        [[fallthrough]];
-    case 6:
-    case 7:
-    case 8:
-        platform->injectInputEvent(PlatformInputEvent::KeyDown, kName[step - 5], 0, PlatformInputEvent::Shift, 0, 0);
+        clickButton(platform, "SCN_menu", "menu_players");
         break;
-    case 9: platform->injectInputEvent(PlatformInputEvent::KeyDown, 13, 0, 0, 0, 0); break;
-    case 10: {
-        probe->report << "name=" << box->getText() << "\n";
-        probe->report << "inputOn=" << box->isInputEnabled() << "\n";
-        auto* echo = dynamic_cast<Text*>(menu->findObject("menu_name_echo"));
-        probe->report << "echo=" << (echo != nullptr ? echo->getText() : "") << "\n";
+    case 6: // the players' screen: the name, one key at a time
+        if (!profileScreenReady(scenes) || !typeInto(platform, scenes, "profile_name", "ANNA"))
+            return;
+        probe->report << "name=" << itemText(scenes, "profile_name") << "\n";
+        probe->report << "inputOn="
+                      << dynamic_cast<gui::InputBox*>(scenes->findItem("profile_name", false)->peekGraphicObject())
+                             ->isInputEnabled()
+                      << "\n";
+        clickProfileItem(platform, scenes, "profile_create");
+        break;
+    case 7: // made: the welcome line names the player
+        if (itemText(scenes, "profile_welcome") != "Welcome, ANNA")
+            return;
+        probe->report << "echo=" << itemText(scenes, "profile_welcome") << "\n";
         quitChild();
         break;
+    default: return;
     }
-    default: break;
-    }
+    ++probe->step;
 }
 
 std::string runOptions()
@@ -1651,14 +1688,13 @@ Rect worldBounds(const GraphicObject& object)
     return bounds;
 }
 
-// Types a name into the options panel's box and reads back what shows: the
-// typed text and the caret against the box, the disabled "Online" label
-// against its button; then scrolls the menu's frame to its end with the
+// Reads back what shows: the disabled "Online" label against its button,
+// then a name typed into the players' screen's box and its caret against the
+// box; then, back in the menu, scrolls the menu's frame to its end with the
 // Down key and reads the nested frame's label.
 struct MenuLookProbe {
     int renders = 0;
     int stage = 0;
-    int typed = 0;
     std::ostringstream report;
 };
 
@@ -1671,11 +1707,15 @@ void probeMenuLook(void* user)
     if (probe->renders > 40000) { // something never came: report what is there
         probe->report << "gaveUpAtStage=" << probe->stage << "\n";
         quitChild();
+        probe->renders = -1000000;
         return;
     }
     if (menu == nullptr)
         return;
-    auto* box = dynamic_cast<gui::InputBox*>(menu->findObject("menu_name"));
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAItem* nameItem = scenes != nullptr ? scenes->findItem("profile_name", false) : nullptr;
+    auto* box = nameItem != nullptr ? dynamic_cast<gui::InputBox*>(nameItem->peekGraphicObject()) : nullptr;
     auto* online = dynamic_cast<gui::Button*>(menu->findObject("menu_online"));
     auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
     auto* nested = dynamic_cast<gui::Frame*>(menu->findObject("menu_info"));
@@ -1686,23 +1726,29 @@ void probeMenuLook(void* user)
         quitChild();
         return;
     }
-    static constexpr int kName[] = {'A', 'N', 'N', 'A'};
     switch (probe->stage) {
-    case 0:
+    case 0: {
+        if (!scenes->isAllLoaded())
+            break;
         probe->report << "widgets=1\n";
-        // The pointer rests on the frame's bare panel, over no button.
-        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 380, 400);
+        // The disabled button's label, drawn in the button's rectangle,
+        // against the button's own colour near its left end.
+        const Rect button = worldBounds(*online);
+        Rect inside = button;
+        inside.left += 24.0f;
+        inside.right -= 24.0f;
+        inside.top += 4.0f;
+        inside.bottom -= 4.0f;
+        probe->report << "onlineState=" << online->getState() << "\n";
+        probe->report << "onlineInkPixels=" << inkIn(platform, inside, button.left + 12.0f).pixels << "\n";
+        // The players' screen holds the name box.
+        clickButton(platform, "SCN_menu", "menu_players");
         probe->stage = 1;
         break;
+    }
     case 1: // one key a frame, each once the one before it shows
-        if (Utf8Text::length(box->getText()) == static_cast<std::size_t>(probe->typed)) {
-            if (probe->typed == 4) {
-                probe->stage = 2;
-                break;
-            }
-            platform->injectInputEvent(PlatformInputEvent::KeyDown, kName[probe->typed++], 0, PlatformInputEvent::Shift,
-                                       0, 0);
-        }
+        if (profileScreenReady(scenes) && typeInto(platform, scenes, "profile_name", "ANNA"))
+            probe->stage = 2;
         break;
     case 2: {
         if (!box->isInputEnabled() || !box->getCursorObject().isVisible())
@@ -1724,28 +1770,25 @@ void probeMenuLook(void* user)
         caret.bottom += 2.0f;
         probe->report << "caretInkPixels=" << inkIn(platform, caret, reference).pixels << "\n";
         probe->report << "caretRightOfText=" << (caret.left + 2.0f >= line.right - 1.0f) << "\n";
-        // The disabled button's label, drawn in the button's rectangle,
-        // against the button's own colour near its left end.
-        const Rect button = worldBounds(*online);
-        Rect inside = button;
-        inside.left += 24.0f;
-        inside.right -= 24.0f;
-        inside.top += 4.0f;
-        inside.bottom -= 4.0f;
-        probe->report << "onlineState=" << online->getState() << "\n";
-        probe->report << "onlineInkPixels=" << inkIn(platform, inside, button.left + 12.0f).pixels << "\n";
+        clickProfileItem(platform, scenes, "profile_done");
         probe->stage = 3;
         break;
     }
-    case 3: // the Down key over the frame until its end shows
+    case 3: // back in the menu: the pointer rests on the frame's bare panel
+        if (Game::instance()->isProfileScreenShown())
+            break;
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 380, 400);
+        probe->stage = 4;
+        break;
+    case 4: // the Down key over the frame until its end shows
         if (frame->getVerticalBar()->getValue() >= 1.0f) {
-            probe->stage = 4;
+            probe->stage = 5;
             break;
         }
         platform->injectInputEvent(PlatformInputEvent::KeyDown, 40, 0, 0, 0, 0);
         platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
         break;
-    case 4: {
+    case 5: {
         writeScreenshot(platform, "-end");
         // The line starts with the first letter's left edge.
         const Rect line = lineOf(*label, *label);
@@ -1758,7 +1801,7 @@ void probeMenuLook(void* user)
         probe->report << "labelInkStartsAtFirstLetter=" << (ink.pixels > 0 && ink.left <= start + 1.0f) << "\n";
         probe->report << "labelInsideNestedFrame=" << (line.left >= panel.left && line.right <= panel.right) << "\n";
         quitChild();
-        probe->stage = 5;
+        probe->stage = 6;
         break;
     }
     default: break;
@@ -2596,6 +2639,483 @@ std::string runResave()
     return runProbed<ResaveProbe>(&probeResave, false);
 }
 
+// ---- players: a new player's game saved and continued --------------------------------------
+
+// The players' screen's items, by id, and what they show.
+pa::PAItem* profileItem(pa::PASceneManager* scenes, const char* id)
+{
+    return scenes != nullptr ? scenes->findItem(id, false) : nullptr;
+}
+
+bool profileScreenReady(pa::PASceneManager* scenes)
+{
+    pa::PAItem* welcome = profileItem(scenes, "profile_welcome");
+    auto* text = welcome != nullptr ? dynamic_cast<Text*>(welcome->peekGraphicObject()) : nullptr;
+    // Its data fills the welcome line as it shows.
+    return Game::instance()->isProfileScreenShown() && sceneShown(scenes, "profiles") && text != nullptr &&
+           *text->getText() != '\0' && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect");
+}
+
+std::string itemText(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = profileItem(scenes, id);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    if (const auto* text = dynamic_cast<const Text*>(object))
+        return text->getText();
+    if (const auto* button = dynamic_cast<const gui::Button*>(object))
+        return button->getTextObject() != nullptr ? button->getTextObject()->getText() : "";
+    if (const auto* box = dynamic_cast<const gui::InputBox*>(object))
+        return box->getText();
+    return "<none>";
+}
+
+void clickProfileItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = profileItem(scenes, id);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    if (object == nullptr)
+        return;
+    const Vector2 at = object->localToWorld(object->getX(), object->getY());
+    click(platform, at.x, at.y);
+}
+
+// Types the next key of `keys` (capitals and blanks) once the box shows all
+// typed before it; true once the box holds them all.
+bool typeInto(Platform_Impl* platform, pa::PASceneManager* scenes, const char* box, const std::string& keys)
+{
+    const std::string typed = itemText(scenes, box);
+    if (typed == keys)
+        return true;
+    if (typed.size() < keys.size() && keys.compare(0, typed.size(), typed) == 0) {
+        const char key = keys[typed.size()];
+        platform->injectInputEvent(PlatformInputEvent::KeyDown, key, 0, key == ' ' ? 0 : PlatformInputEvent::Shift, 0, 0);
+        platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
+    }
+    return false;
+}
+
+// What a saved game must bring back, one line each.
+void reportGame(std::ostringstream& report, pa::PAManager* adventure, const std::string& prefix = "game")
+{
+    pa::PASceneManager* scenes = adventure->getSceneManager();
+    std::string shown;
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+            shown += scene->getId() + ",";
+    report << prefix << "Scenes=" << shown << "\n";
+    std::string entries;
+    for (const auto& [id, entry] : adventure->getInventory()->getEntries())
+        entries += id + ",";
+    report << prefix << "Inventory=" << entries << "\n";
+    std::string objectives;
+    if (pa::PAObjectiveList* list = adventure->getObjectiveLists()->getList("OBJ_journal"))
+        for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
+            objectives += objective.mId + (objective.mComplete ? ":done," : ":open,");
+    report << prefix << "Objectives=" << objectives << "\n";
+    pa::PAItem* chest = scenes->findItem("chest", false);
+    pa::PAItem* torch = scenes->findItem("torch", false);
+    report << prefix << "ChestLocked=" << (chest != nullptr && chest->isLocked()) << "\n";
+    report << prefix << "ChestFrame=" << (chest != nullptr && chest->getSprite() != nullptr ? chest->getSprite()->getFrame() : -1)
+           << "\n";
+    report << prefix << "Torch=" << (torch != nullptr ? torch->getState() : -1) << " frame="
+           << (torch != nullptr && torch->getSprite() != nullptr ? torch->getSprite()->getFrame() : -1) << "\n";
+}
+
+// A first start: "Play" with no player shows the players' screen; a name is
+// typed and created, "Done" goes on into the game; the coin and the key are
+// picked, the lever leads to the cellar, the key opens the chest; Escape
+// saves and leaves for the menu, whose "Quit" quits.
+struct NewPlayerProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
+void probeNewPlayer(void* user)
+{
+    auto* probe = static_cast<NewPlayerProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    if (probe->renders > 40000 && !probe->probeQuit) { // stuck: report where and stop
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded: "Play"
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
+            probe->report << "menuPlayerBefore=" << (line != nullptr ? line->getText() : "<none>") << "\n";
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menu");
+        }
+        break;
+    case 1: // no player yet: the players' screen instead of the game
+        if (profileScreenReady(scenes)) {
+            probe->report << "adventureShownBeforePlayer=" << Game::instance()->isAdventureShown() << "\n";
+            probe->report << "welcomeBefore=" << itemText(scenes, "profile_welcome") << "\n";
+            probe->report << "button1Before=" << itemText(scenes, "profile_1") << "\n";
+            // "Create" with no name says so.
+            clickProfileItem(platform, scenes, "profile_create");
+            next("profiles");
+        }
+        break;
+    case 2:
+        if (profileItem(scenes, "profile_msg_1")->isVisible()) {
+            probe->report << "noNameMessage=" << itemText(scenes, "profile_msg_1") << "\n";
+            writeScreenshot(platform, "-noname");
+            next("noName");
+        }
+        break;
+    case 3:
+        if (typeInto(platform, scenes, "profile_name", "ANNA LEE")) {
+            clickProfileItem(platform, scenes, "profile_create");
+            next("typed");
+        }
+        break;
+    case 4: // made, current and listed
+        if (profiles->getProfileCount() == 1 && itemText(scenes, "profile_name").empty() &&
+            itemText(scenes, "profile_1") == "ANNA LEE") {
+            const pa::PAProfile* current = profiles->getCurrentProfile();
+            probe->report << "current=" << (current != nullptr ? current->getName() : "<none>") << "\n";
+            probe->report << "welcome=" << itemText(scenes, "profile_welcome") << "\n";
+            probe->report << "noNameMessageAfter=" << profileItem(scenes, "profile_msg_1")->isVisible() << "\n";
+            probe->report << "deleteShown=" << profileItem(scenes, "profile_delete")->isVisible() << "\n";
+            writeScreenshot(platform, "-profiles");
+            clickProfileItem(platform, scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 5: // "Done" goes on into the game: the coin
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled && objectiveCount() == 2) {
+            probe->report << "saving=" << adventure->isSaveStateEnabled() << "\n";
+            clickItem(platform, scenes, "coin");
+            next("courtyard");
+        }
+        break;
+    case 6: // the key
+        if (inventory->findEntry("coin") != nullptr && settled) {
+            clickItem(platform, scenes, "key");
+            next("coin");
+        }
+        break;
+    case 7: // the lever lights the torch and leads to the cellar
+        if (inventory->findEntry("key") != nullptr && settled) {
+            clickItem(platform, scenes, "lever");
+            next("key");
+        }
+        break;
+    case 8: // the cellar: lift the key from its slot
+        if (sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && settled && objectiveCount() == 3) {
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next("cellar");
+        }
+        break;
+    case 9: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            clickItem(platform, scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 10: // the chest is open: Escape saves and leaves for the menu
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
+            reportGame(probe->report, adventure);
+            pressKey(platform, 27);
+            next("chestOpen");
+        }
+        break;
+    case 11: // the menu names the player; "Quit"
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "cellar")) {
+            auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
+            probe->report << "menuPlayer=" << (line != nullptr ? line->getText() : "<none>") << "\n";
+            probe->report << "savingInMenu=" << adventure->isSaveStateEnabled() << "\n";
+            writeScreenshot(platform, "-menu");
+            clickButton(platform, "SCN_menu", "menu_quit");
+            next("menuAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A second start: the player is the current one; the players' screen shows
+// them chosen, "Done" goes back to the menu, and "Play" continues their
+// game where they left it. Then another player is made and plays a new
+// game, and choosing the first player again brings hers back.
+struct ContinueProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
+void probeContinue(void* user)
+{
+    auto* probe = static_cast<ContinueProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the menu: "Players"
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
+            probe->report << "menuPlayer=" << (line != nullptr ? line->getText() : "<none>") << "\n";
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menu");
+        }
+        break;
+    case 1: // the player is listed and chosen
+        if (profileScreenReady(scenes)) {
+            auto* first = dynamic_cast<gui::Button*>(profileItem(scenes, "profile_1")->peekGraphicObject());
+            probe->report << "button1=" << itemText(scenes, "profile_1") << "\n";
+            probe->report << "button1State=" << (first != nullptr ? first->getState() : -1) << "\n";
+            probe->report << "button2State="
+                          << dynamic_cast<gui::Button*>(profileItem(scenes, "profile_2")->peekGraphicObject())->getState()
+                          << "\n";
+            clickProfileItem(platform, scenes, "profile_done");
+            next("profiles");
+        }
+        break;
+    case 2: // back in the menu: "Play"
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible() && !sceneShown(scenes, "profiles")) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuAgain");
+        }
+        break;
+    case 3: // the game as it was left (with the HUD, which comes as its scene is entered); Escape
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure);
+            writeScreenshot(platform, "-continued");
+            pressKey(platform, 27);
+            next("continued");
+        }
+        break;
+    case 4: // another player
+        if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menuFromGame");
+        }
+        break;
+    case 5:
+        if (profileScreenReady(scenes) && typeInto(platform, scenes, "profile_name", "BEN")) {
+            clickProfileItem(platform, scenes, "profile_create");
+            next("typed");
+        }
+        break;
+    case 6:
+        if (itemText(scenes, "profile_2") == "BEN" && itemText(scenes, "profile_welcome") == "Welcome, BEN") {
+            clickProfileItem(platform, scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 7:
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuForBen");
+        }
+        break;
+    case 8: // a new game, not the other player's; Escape
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && objectiveCount() == 2 &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure, "ben");
+            pressKey(platform, 27);
+            next("bensGame");
+        }
+        break;
+    case 9: // back to the first player
+        if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menuFromBen");
+        }
+        break;
+    case 10:
+        if (profileScreenReady(scenes)) {
+            clickProfileItem(platform, scenes, "profile_1");
+            next("players");
+        }
+        break;
+    case 11:
+        if (itemText(scenes, "profile_welcome") == "Welcome, ANNA LEE") {
+            clickProfileItem(platform, scenes, "profile_done");
+            next("chosen");
+        }
+        break;
+    case 12:
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menuForAnna");
+        }
+        break;
+    case 13: // her game again
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure, "back");
+            quit();
+            next("back");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A start after the only player's settings file was damaged: the players'
+// screen shows at once with the message, which "Close" takes away; a new
+// player is made, "Done" and "Play" start a new game; back in the menu the
+// players' screen shows no message again, and "Delete" asks before it
+// deletes the player ("No" keeps them, "Yes" deletes).
+struct BrokenPlayerProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
+void probeBrokenPlayer(void* user)
+{
+    auto* probe = static_cast<BrokenPlayerProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* question = SceneManager::instance()->findObject("FRM_profile_msg");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the players' screen over the menu, with the message
+        if (profileScreenReady(scenes) && profileItem(scenes, "profile_broken_ok")->isVisible()) {
+            probe->report << "players=" << profiles->getProfileCount() << "\n";
+            probe->report << "message=" << itemText(scenes, "profile_broken_text") << "\n";
+            writeScreenshot(platform, "-broken");
+            clickProfileItem(platform, scenes, "profile_broken_ok");
+            next("message");
+        }
+        break;
+    case 1: // closed: a new player
+        if (!profileItem(scenes, "profile_broken")->isVisible() && !profileItem(scenes, "profile_broken_ok")->isVisible() &&
+            typeInto(platform, scenes, "profile_name", "BEN")) {
+            clickProfileItem(platform, scenes, "profile_create");
+            next("closed");
+        }
+        break;
+    case 2:
+        if (profiles->getProfileCount() == 1 && itemText(scenes, "profile_1") == "BEN") {
+            probe->report << "newId=" << profiles->getCurrentProfile()->getId() << "\n";
+            clickProfileItem(platform, scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 3:
+        if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menu");
+        }
+        break;
+    case 4: // a new game: Escape back to the menu, then the players' screen
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
+            reportGame(probe->report, adventure);
+            pressKey(platform, 27);
+            next("playing");
+        }
+        break;
+    case 5:
+        if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_players");
+            next("menuAgain");
+        }
+        break;
+    case 6: // told once; "Delete" asks first
+        if (profileScreenReady(scenes)) {
+            probe->report << "messageAgain=" << profileItem(scenes, "profile_broken_ok")->isVisible() << "\n";
+            // Nothing of the game left shows over the menu, not even what its
+            // queue showed after Escape.
+            std::string shown;
+            for (const auto& [layer, scene] : scenes->getScenesByLayer())
+                if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+                    shown += scene->getId() + ",";
+            probe->report << "scenesOverMenu=" << shown << "\n";
+            clickProfileItem(platform, scenes, "profile_delete");
+            next("playersAgain");
+        }
+        break;
+    case 7: // the question: "No"
+    case 9: // asked again: "Yes"
+        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            if (probe->phase == 7) {
+                auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
+                probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
+                              << "\n";
+                writeScreenshot(platform, "-delete");
+            }
+            clickButton(platform, "SCN_profiles", probe->phase == 7 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
+            next(probe->phase == 7 ? "question" : "questionAgain");
+        }
+        break;
+    case 8: // kept: "Delete" again
+        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxOut", "msgBoxEffect") &&
+            !scenes->getScene("profiles")->getEngineScene()->isModal()) {
+            probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
+            clickProfileItem(platform, scenes, "profile_delete");
+            next("kept");
+        }
+        break;
+    case 10: // gone, and the screen says so
+        if (profiles->getProfileCount() == 0 && itemText(scenes, "profile_1") == "(free)" &&
+            !profileItem(scenes, "profile_delete")->isVisible()) {
+            probe->report << "welcomeAfterDelete=" << itemText(scenes, "profile_welcome") << "\n";
+            quit();
+            next("deleted");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- profiles at start-up -------------------------------------------------------
 
 // Looks at what the profile system chose before the first frame, then quits;
@@ -2685,6 +3205,14 @@ int main(int argc, char** argv)
         report = runProbed<HudClearProbe>(&probeHudClear, false);
     else if (scenario == "resave")
         report = runResave();
+    else if (scenario == "new-player")
+        report = runProbed<NewPlayerProbe>(&probeNewPlayer, true, [](NewPlayerProbe& probe, Game* game) {
+            probe.report << "state=" << game->getGameState() << "\nprobeQuit=" << probe.probeQuit << "\n";
+        });
+    else if (scenario == "continue-player")
+        report = runProbed<ContinueProbe>(&probeContinue);
+    else if (scenario == "broken-player")
+        report = runProbed<BrokenPlayerProbe>(&probeBrokenPlayer);
     else if (scenario == "profile-start")
         report = runProfileStart();
     else

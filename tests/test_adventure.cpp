@@ -15,6 +15,8 @@
 #include "GameEventReceiver.h"
 #include "GameActionPool.h"
 #include "GameAction.h"
+#include "GUI/Button.h"
+#include "GUI/InputBox.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
@@ -821,6 +823,11 @@ TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
 TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
 {
     ScopedWorkingDirectory root("..");
+    // The widget types the program registers: the players' screen's items
+    // are buttons, a text box and texts.
+    gui::Button::registerSceneObjectType();
+    gui::InputBox::registerSceneObjectType();
+    SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
     ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
     loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();

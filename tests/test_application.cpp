@@ -36,11 +36,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The child's report with "exit=<status>" appended.
+// The child's report with "exit=<status>" appended. Unless the environment
+// names one, the run has a per-user folder of its own (profiles, saves, log).
 std::string runChild(const std::string& scenario, const fs::path& install, const std::string& environment = "")
 {
-    const std::string command =
-        environment + std::string(" '") + QOR_APPLICATION_CHILD + "' " + scenario + " '" + install.string() + "'";
+    TempFolder userData;
+    const std::string own = environment.find("XDG_DATA_HOME=") == std::string::npos
+                                ? "XDG_DATA_HOME='" + userData.path().string() + "' "
+                                : std::string();
+    const std::string command = own + environment + std::string(" '") + QOR_APPLICATION_CHILD + "' " + scenario +
+                                " '" + install.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return "popen failed";
@@ -176,7 +181,8 @@ std::uint32_t imagePixel(const char* file, int x, int y)
 
 TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
 {
-    const std::string report = runChild("adventure", fs::absolute(".."));
+    // A player exists, so "Play" goes straight into the game.
+    const std::string report = runChild("adventure", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
     EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
@@ -195,7 +201,8 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
 
 TEST(ApplicationTest, SampleMenuFollowsTheLoadingSceneAndItsFirstButtonPlays)
 {
-    const std::string report = runChild("menu", fs::absolute(".."));
+    // A player exists, so "Play" goes straight into the game.
+    const std::string report = runChild("menu", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "menuShown"), "1") << report;
     EXPECT_EQ(field(report, "loadingGone"), "1");
@@ -257,9 +264,10 @@ TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTake
     EXPECT_EQ(field(report, "sliderAfter"), "0.25") << report;
     EXPECT_EQ(field(report, "barAfter"), "0.25") << report;
     EXPECT_EQ(field(report, "dialAfter"), "0.25") << report;
+    // The players' screen's name box takes the keys; the player is made.
     EXPECT_EQ(field(report, "name"), "ANNA") << report;
     EXPECT_EQ(field(report, "inputOn"), "1") << report;
-    EXPECT_EQ(field(report, "echo"), "Hello, ANNA!") << report;
+    EXPECT_EQ(field(report, "echo"), "Welcome, ANNA") << report;
 }
 
 // The lever's click receiver lights the torch: the frame read back shows the
@@ -885,10 +893,11 @@ TEST(ApplicationTest, TheHudsTextsStandOutItsBoxesCoverAndTheBarShowsWholeSlots)
     EXPECT_EQ(field(report, "barOverTooltip"), "0") << report;
 }
 
-// The menu's widgets as the player sees them: the name typed into the box
-// and its caret stand out from the box over the glyphs' whole height, the
-// disabled button's label from its button, and the nested frame's label
-// shows from its first letter once the frame is scrolled to it.
+// The menu's widgets as the player sees them: the name typed into the
+// players' screen's box and its caret stand out from the box over the
+// glyphs' whole height, the disabled button's label from its button, and
+// the nested frame's label shows from its first letter once the frame is
+// scrolled to it.
 TEST(ApplicationTest, MenuWidgetTextsContrastWithWhatIsBehindThemAndShowWhole)
 {
     const std::string report = runChild("menu-look", fs::absolute(".."));
@@ -971,7 +980,8 @@ TEST(ApplicationTest, TheCellarsItemsShowTheirTooltip)
 // "Quit" ends the program normally.
 TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
 {
-    const std::string report = runChild("walkthrough", fs::absolute(".."));
+    // A player exists, so "Play" goes straight into the game.
+    const std::string report = runChild("walkthrough", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     EXPECT_EQ(field(report, "deadButtons"), "") << report;
@@ -1054,6 +1064,143 @@ TEST(ApplicationTest, EverySampleSceneSavesLoadsAndSavesAgainTheSame)
     EXPECT_EQ(report.find("changed="), std::string::npos) << report;
     EXPECT_GT(std::stoi(field(report, "objects")), 50) << report;
     EXPECT_EQ(field(report, "unreadable"), "0") << report;
+}
+
+// ---- players and their saved games -------------------------------------------------------
+
+// The fields a saved game brings back, as a scenario reports them.
+std::string gameFields(const std::string& report)
+{
+    std::string fields;
+    for (const char* name :
+         {"gameScenes", "gameInventory", "gameObjectives", "gameChestLocked", "gameChestFrame", "gameTorch"})
+        fields += std::string(name) + "=" + field(report, name) + "\n";
+    return fields;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A first start makes a player on the players' screen ("Play" asks for one),
+// plays (the coin, the key, the lever, the chest) and leaves with Escape and
+// "Quit"; the real game binary then starts and stops on the same per-user
+// folder; a third start finds the player chosen, and "Play" continues the
+// game where it was left; a second player then gets a new game, not hers.
+TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string xdg = "XDG_DATA_HOME='" + userData.path().string() + "'";
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+
+    const std::string first = runChild("new-player", install.path(), xdg);
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_NE(first.find("reached=menuAgain"), std::string::npos) << first; // the last step
+    ASSERT_EQ(field(first, "probeQuit"), "0") << first;
+    EXPECT_EQ(field(first, "menuPlayerBefore"), "No player chosen yet") << first;
+    EXPECT_EQ(field(first, "adventureShownBeforePlayer"), "0") << first;
+    EXPECT_EQ(field(first, "button1Before"), "(free)") << first;
+    EXPECT_EQ(field(first, "noNameMessage"), "Please type a name first.") << first;
+    EXPECT_EQ(field(first, "current"), "ANNA LEE") << first; // the blank is the name's
+    EXPECT_EQ(field(first, "welcome"), "Welcome, ANNA LEE") << first;
+    EXPECT_EQ(field(first, "noNameMessageAfter"), "0") << first;
+    EXPECT_EQ(field(first, "deleteShown"), "1") << first;
+    EXPECT_EQ(field(first, "saving"), "1") << first;
+    EXPECT_EQ(field(first, "menuPlayer"), "Welcome, ANNA LEE") << first;
+    EXPECT_EQ(field(first, "savingInMenu"), "0") << first;
+    EXPECT_EQ(field(first, "state"), "2") << first; // quit through the menu
+    EXPECT_EQ(gameFields(first),
+              "gameScenes=hud,cellar,\ngameInventory=coin,\n"
+              "gameObjectives=AUTO_ID_TXT_objective_cellar0:done,AUTO_ID_TXT_objective_amulet1:open,"
+              "AUTO_ID_TXT_objective_chest2:done,\n"
+              "gameChestLocked=0\ngameChestFrame=20\ngameTorch=1 frame=9\n");
+    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    const std::string heavy = readFile(save / "heavy_profile_1.xml");
+
+    // The real binary on the same folder keeps the player and the game.
+    const fs::path log = userData.path() / "Varnhold/Varnhold/debug/varnhold.log";
+    fs::remove(log); // the children's: the binary is closed once its own start-up has logged
+    const GameRun real = runGame(install.path(), {},
+                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                 closeOnceLogged(log, ".Game."));
+    EXPECT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(readFile(save / "heavy_profile_1.xml"), heavy);
+
+    const std::string second = runChild("continue-player", install.path(), xdg);
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "menuPlayer"), "Welcome, ANNA LEE") << second;
+    EXPECT_EQ(field(second, "button1"), "ANNA LEE") << second;
+    EXPECT_EQ(field(second, "button1State"), "4") << second; // chosen
+    EXPECT_EQ(field(second, "button2State"), "3") << second; // no second player
+    EXPECT_EQ(gameFields(second), gameFields(first)) << second;
+    // Another player in the same run starts a new game, and the first one's
+    // comes back when she is chosen again.
+    EXPECT_EQ(field(second, "benScenes"), "hud,courtyard,") << second;
+    EXPECT_EQ(field(second, "benInventory"), "") << second;
+    EXPECT_EQ(field(second, "benChestLocked"), "1") << second;
+    EXPECT_EQ(field(second, "benTorch"), "0 frame=16") << second;
+    EXPECT_EQ(field(second, "backScenes"), field(first, "gameScenes")) << second;
+    EXPECT_EQ(field(second, "backInventory"), field(first, "gameInventory")) << second;
+    EXPECT_EQ(field(second, "backObjectives"), field(first, "gameObjectives")) << second;
+    EXPECT_EQ(field(second, "backChestLocked"), "0") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}
+
+// A settings file damaged by hand (one byte of its document flipped): the
+// players' screen tells it at the next start, once; the file is set aside,
+// not deleted; a new player is made and plays, and is deleted after "Yes"
+// to the screen's question.
+TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string xdg = "XDG_DATA_HOME='" + userData.path().string() + "'";
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    const std::string first = runChild("new-player", install.path(), xdg);
+    ASSERT_EQ(field(first, "state"), "2") << first;
+
+    std::string damaged = readFile(save / "light_profile_1.xml");
+    const std::size_t document = damaged.find('<');
+    ASSERT_NE(document, std::string::npos) << damaged;
+    const std::size_t at = damaged.find("ANNA", document);
+    ASSERT_NE(at, std::string::npos) << damaged;
+    damaged[at] ^= 0x20; // "aNNA": still a document, no longer the one summed
+    std::ofstream(save / "light_profile_1.xml", std::ios::binary | std::ios::trunc) << damaged;
+
+    const std::string report = runChild("broken-player", install.path(), xdg);
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "players"), "0") << report;
+    EXPECT_EQ(field(report, "message"), "A player's file could not be read") << report; // its first line
+    EXPECT_EQ(field(report, "gameScenes"), "courtyard,") << report;                      // a new game
+    EXPECT_EQ(field(report, "gameInventory"), "") << report;
+    EXPECT_EQ(field(report, "messageAgain"), "0") << report;
+    EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
+    EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
+    EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
+    EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+
+    std::string setAside;
+    for (const std::string& name : filesIn(save))
+        if (name.rfind("corrupt_", 0) == 0 && name.size() > 20 &&
+            name.compare(name.size() - 20, 20, "_light_profile_1.xml") == 0)
+            setAside = name;
+    ASSERT_NE(setAside, "") << ::testing::PrintToString(filesIn(save));
+    EXPECT_EQ(readFile(save / setAside), damaged);
+    // The new player had a file of its own, under a new id, gone with them.
+    EXPECT_FALSE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
+    EXPECT_EQ(field(report, "newId"), "2") << report;
 }
 
 // The window opens in the mode of the profile the last run left current, its

@@ -980,6 +980,8 @@ int main(int argc, char** argv)
         {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
         {"IMG_hud_box", "data\\textures\\hud_box.png"},
         {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
+        {"PAS_profiles", "data\\adventure\\profiles.xml"},
+        {"SCN_profiles", "data\\scenes\\profiles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

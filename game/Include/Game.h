@@ -14,7 +14,6 @@ class Scene;
 namespace gui {
 class Button;
 class CircularProgressBar;
-class InputBox;
 class LinearProgressBar;
 class SliderBar;
 } // namespace gui
@@ -24,7 +23,9 @@ class SliderBar;
 // loading and registration, the per-frame update by game state, focus loss,
 // the close request and Escape. Exactly one exists, made by instance() and
 // deleted by the entry point. Parts that need the adventure layer (menus,
-// the pause effect, saving) join when it exists.
+// the pause effect, saving) join when it exists. With the profile system on,
+// the adventure is the current player's: "Play" continues it from the
+// player's saved game, leaving it or quitting from it makes a full save.
 class Game : public qor::EventReceiver, public qor::Application {
 public:
     enum State { STATE_NONE = 0, STATE_RUNNING = 1, STATE_QUITTING = 2 };
@@ -56,13 +57,15 @@ public:
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
     // The menu's "quit" button quits as the window's close button does.
     static bool onQuitClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    // The menu's "players" button shows the players' screen over the menu.
+    static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    bool isProfileScreenShown() const { return mProfilesShown; }
 
     // The sample menu scene, shown in place of the loading scene.
     void showMenuScene();
-    // The options panel's listeners: the volume slider sets the music's
-    // volume and the two bars follow it; Enter in the name box greets.
+    // The options panel's listener: the volume slider sets the music's
+    // volume and the two bars follow it.
     static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
-    static bool onNameEntered(qor::EventReceiver* receiver, const qor::Event* event);
 
 protected:
     Game() = default;
@@ -72,8 +75,26 @@ protected:
 
 private:
     void showFirstAdventureScene();
+    void showAdventureScenes(std::vector<std::string> shown);
     void leaveAdventure();
     void requestQuit();
+    // The full save into the current profile, while the adventure shows.
+    void saveAdventure();
+    void catchLateScenes();
+    // The players' screen: shown over the menu, which takes no input
+    // meanwhile; its data hides it again ("Done"), which the update notices.
+    void showProfileScreen(bool playAfter);
+    void hideProfileScreen();
+    void onProfileScreenClosed();
+    void refreshMenuPlayer();
+    bool mProfilesShown = false;
+    bool mPlayAfterProfiles = false;
+    // The game the adventure layer holds: whose it is, and whether one was
+    // played or loaded in this run at all (else it is the initial state).
+    bool mGameInMemory = false;
+    std::uint32_t mGameProfileId = 0;
+    bool mInitialStateSaved = false;
+    bool mLoadPending = false;
     std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
     // A scene the game cannot run without fails start-up when it can't load.
     bool checkRequiredScene(const char* resourceId);
@@ -90,7 +111,6 @@ private:
     void showVolume(float volume);
 
     qor::gui::SliderBar* mVolumeSlider = nullptr;
-    qor::gui::InputBox* mNameBox = nullptr;
     qor::gui::LinearProgressBar* mVolumeBar = nullptr;
     qor::gui::CircularProgressBar* mVolumeDial = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "PAInventory.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
@@ -17,11 +19,9 @@
 #include "DistortionObject.h"
 #include "FontManager.h"
 #include "GUI/CircularProgressBar.h"
-#include "GUI/InputBox.h"
 #include "GUI/LinearProgressBar.h"
 #include "GUI/SliderBar.h"
 #include "GUI/SliderEvent.h"
-#include "GUI/TextEnteredEvent.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -31,6 +31,7 @@
 #include "Random.h"
 #include "SampleEffects.h"
 #include "InventoryEffects.h"
+#include "ProfileCallbacks.h"
 #include "ResourceManager.h"
 #include "XmlReader.h"
 #include "Scene.h"
@@ -44,6 +45,7 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -59,6 +61,9 @@ constexpr std::uint32_t kLoadingSceneLayer = 100;
 // Until steps exist, the first adventure scene is shown by the game itself
 // when the player presses the menu's "play" button.
 constexpr const char* kFirstAdventureScene = "courtyard";
+// The HUD is not part of a saved game (its objectives are the objective
+// lists' own section): it shows with the scenes a loaded game left shown.
+constexpr const char* kHudScene = "hud";
 
 // The sample menu follows the loading scene once it has been shown this
 // long (game time) and the adventure scenes are loaded.
@@ -68,6 +73,10 @@ constexpr float kLoadingSeconds = 2.0f;
 constexpr const char* kPlayButton = "menu_play";
 constexpr const char* kEffectsButton = "menu_effects";
 constexpr const char* kQuitButton = "menu_quit";
+constexpr const char* kPlayersButton = "menu_players";
+constexpr const char* kMenuPlayerText = "menu_player";
+// The players' screen, an adventure scene shown over the menu.
+constexpr const char* kProfileScene = "profiles";
 // The effects scene waits hidden under the menu until its button shows it.
 constexpr std::uint32_t kEffectsSceneLayer = 40;
 constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
@@ -77,6 +86,27 @@ bool isAdventureLoaded()
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
     qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     return scenes == nullptr || scenes->isAllLoaded();
+}
+
+// The profile manager when the profile system is on (a setting), else null.
+qor::pa::PAProfileManager* profileSystem()
+{
+    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
+    return profiles != nullptr && profiles->isInitialized() ? profiles : nullptr;
+}
+
+qor::pa::PAProfile* currentProfile()
+{
+    qor::pa::PAProfileManager* profiles = profileSystem();
+    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+}
+
+qor::pa::PAScene* profileScene()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(kProfileScene) : nullptr;
+    return scene != nullptr && scene->getEngineScene() != nullptr ? scene : nullptr;
 }
 
 // The menu's music plays in its own sound group; the volume slider sets the
@@ -105,7 +135,7 @@ Game::~Game()
     // The menu's scene may outlive the game in teardown.
     if (qor::Scene* menu = qor::SceneManager::instance() != nullptr ? qor::SceneManager::instance()->findById(kMenuScene)
                                                                    : nullptr) {
-        for (const char* id : {kPlayButton, kEffectsButton, kQuitButton})
+        for (const char* id : {kPlayButton, kEffectsButton, kQuitButton, kPlayersButton})
             if (auto* button = dynamic_cast<qor::gui::Button*>(menu->findObject(id)))
                 button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     }
@@ -163,6 +193,7 @@ bool Game::init()
     InterfaceEffects::registerEffects();
     InventoryEffects::registerEffects();
     InventoryEffects::registerCallbacks();
+    ProfileCallbacks::registerCallbacks();
 
     setGameState(STATE_RUNNING);
 
@@ -234,7 +265,15 @@ void Game::showMenuScene()
             effects->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onEffectsClicked);
         if (auto* quit = dynamic_cast<qor::gui::Button*>(menu->findObject(kQuitButton)))
             quit->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onQuitClicked);
+        if (auto* players = dynamic_cast<qor::gui::Button*>(menu->findObject(kPlayersButton))) {
+            // Without the profile system there are no players to choose.
+            if (profileSystem() != nullptr)
+                players->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayersClicked);
+            else
+                players->setState(qor::gui::Button::STATE_DISABLED);
+        }
         attachMenuOptions(menu);
+        refreshMenuPlayer();
         if (qor::Scene* loading = scenes->findById(kLoadingScene))
             scenes->removeScene(loading);
     } else {
@@ -245,7 +284,6 @@ void Game::showMenuScene()
 void Game::attachMenuOptions(qor::Scene* menu)
 {
     mVolumeSlider = dynamic_cast<qor::gui::SliderBar*>(menu->findObject("menu_volume"));
-    mNameBox = dynamic_cast<qor::gui::InputBox*>(menu->findObject("menu_name"));
     mVolumeBar = dynamic_cast<qor::gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
     mVolumeDial = dynamic_cast<qor::gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
     qor::SoundManager* sound = qor::SoundManager::instance();
@@ -257,8 +295,6 @@ void Game::attachMenuOptions(qor::Scene* menu)
     } else {
         QOR_LOG_WARN("The menu has no volume slider \"menu_volume\"");
     }
-    if (mNameBox != nullptr)
-        mNameBox->addListener(qor::gui::TextEnteredEvent::sTypeId, this, &Game::onNameEntered);
     if (sound != nullptr)
         sound->playSoundByName(kMenuMusic, kMusicGroup);
 }
@@ -267,10 +303,7 @@ void Game::detachMenuOptions()
 {
     if (mVolumeSlider != nullptr)
         mVolumeSlider->removeListener(qor::gui::SliderEvent::sTypeId, this);
-    if (mNameBox != nullptr)
-        mNameBox->removeListener(qor::gui::TextEnteredEvent::sTypeId, this);
     mVolumeSlider = nullptr;
-    mNameBox = nullptr;
     mVolumeBar = nullptr;
     mVolumeDial = nullptr;
 }
@@ -293,23 +326,6 @@ bool Game::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event)
     return false;
 }
 
-bool Game::onNameEntered(qor::EventReceiver* receiver, const qor::Event*)
-{
-    auto* game = static_cast<Game*>(receiver);
-    qor::gui::InputBox* box = game->mNameBox;
-    if (box == nullptr)
-        return false;
-    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
-    if (auto* echo = menu != nullptr ? dynamic_cast<qor::Text*>(menu->findObject("menu_name_echo")) : nullptr) {
-        const std::string greeting = std::string("Hello, ") + box->getText() + "!";
-        echo->setTextSource(greeting.c_str(), true);
-    }
-    // The box switched itself off to send the event; the name can be typed
-    // again.
-    box->setInputEnabled(true);
-    return false;
-}
-
 bool Game::update(float dt)
 {
     switch (mGameState) {
@@ -321,8 +337,28 @@ bool Game::update(float dt)
         // scenes are in and the loading scene has been seen a moment.
         if (!mMenuShown) {
             mLoadingTime += dt;
-            if (mLoadingTime >= kLoadingSeconds && isAdventureLoaded())
+            if (mLoadingTime >= kLoadingSeconds && isAdventureLoaded()) {
                 showMenuScene();
+                // What the start-up check set aside is told on the players'
+                // screen at once.
+                if (qor::pa::PAProfileManager* profiles = profileSystem();
+                    profiles != nullptr && profiles->mCorruptionFlags != 0)
+                    showProfileScreen(false);
+            }
+        }
+        // The initial state, kept in memory before any play: a new game
+        // starts from it once another game was played in this run.
+        if (mMenuShown && !mInitialStateSaved && isAdventureLoaded()) {
+            if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+                adventure->requestGameSave(false, true);
+            mInitialStateSaved = true;
+        }
+        if (mGameInMemory && !mAdventureShown && !mContinueRequested && !mLoadPending)
+            catchLateScenes();
+        if (mProfilesShown) {
+            qor::pa::PAScene* scene = profileScene();
+            if (scene == nullptr || !scene->getEngineScene()->isVisible())
+                onProfileScreenClosed();
         }
         if (mContinueRequested && !mAdventureShown)
             showFirstAdventureScene();
@@ -364,9 +400,123 @@ bool Game::onCloseRequest()
 }
 
 // Without the exit message box items a request quits at the next update.
+// Quitting from the adventure saves it first; in the menu the save made on
+// leaving the adventure is the current one.
 void Game::requestQuit()
 {
+    if (mGameState == STATE_RUNNING && mAdventureShown)
+        saveAdventure();
     setGameState(STATE_QUITTING);
+}
+
+void Game::saveAdventure()
+{
+    QOR_LOG_COMPONENT("Game");
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    const qor::pa::PAProfile* profile = currentProfile();
+    if (adventure == nullptr || profile == nullptr)
+        return;
+    // With no request pending, the save goes into the current profile.
+    if (!adventure->saveGame())
+        QOR_LOG_ERROR("The game could not be saved, profile: " << profile->getName());
+}
+
+// The adventure's queues run on under the menu (the players' screen needs
+// them): a scene that an action queued before leaving shows now belongs to
+// the game left, so it is hidden to show again with the others, and the
+// player's save is made again with it shown.
+void Game::catchLateScenes()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return;
+    std::vector<qor::pa::PAScene*> late;
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
+            late.push_back(scene);
+    if (late.empty())
+        return;
+    const qor::pa::PAProfile* profile = currentProfile();
+    if (profile != nullptr && profile->getId() == mGameProfileId) {
+        // Saved as the player left it: the scenes left show in the save too
+        // (their engine scenes only, so nothing hears them enter).
+        std::vector<qor::Scene*> shownForSave;
+        for (const std::string& id : mLeftScenes)
+            if (qor::pa::PAScene* left = scenes->getScene(id))
+                if (qor::Scene* engine = left->peekEngineScene(); engine != nullptr && !engine->isVisible()) {
+                    engine->setVisible(true);
+                    shownForSave.push_back(engine);
+                }
+        adventure->setSaveStateEnabled(true);
+        saveAdventure();
+        adventure->setSaveStateEnabled(false);
+        for (qor::Scene* engine : shownForSave)
+            engine->setVisible(false);
+    }
+    for (qor::pa::PAScene* scene : late) {
+        scene->setVisible(false);
+        scene->setEnabled(false);
+        if (std::find(mLeftScenes.begin(), mLeftScenes.end(), scene->getId()) == mLeftScenes.end())
+            mLeftScenes.push_back(scene->getId());
+    }
+}
+
+bool Game::onPlayersClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* game = static_cast<Game*>(receiver);
+    if (!game->mAdventureShown && !game->mProfilesShown)
+        game->showProfileScreen(false);
+    return false;
+}
+
+void Game::showProfileScreen(bool playAfter)
+{
+    qor::pa::PAScene* scene = profileScene();
+    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
+    if (scene == nullptr || menu == nullptr) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The players' screen is missing, scene: " << kProfileScene);
+        return;
+    }
+    menu->setEnabled(false);
+    menu->setReceiving(false);
+    mProfilesShown = true;
+    mPlayAfterProfiles = playAfter;
+    // Its data rebuilds the list and the welcome line as it shows.
+    scene->setVisible(true);
+    scene->setEnabled(true);
+}
+
+void Game::hideProfileScreen()
+{
+    if (qor::pa::PAScene* scene = profileScene()) {
+        scene->setVisible(false);
+        scene->setEnabled(false);
+    }
+}
+
+void Game::onProfileScreenClosed()
+{
+    mProfilesShown = false;
+    if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene)) {
+        menu->setEnabled(true);
+        menu->setReceiving(true);
+    }
+    refreshMenuPlayer();
+    // Shown for "Play" without a player: with one chosen now, play on.
+    if (mPlayAfterProfiles && currentProfile() != nullptr)
+        mContinueRequested = true;
+    mPlayAfterProfiles = false;
+}
+
+void Game::refreshMenuPlayer()
+{
+    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
+    auto* line = menu != nullptr ? dynamic_cast<qor::Text*>(menu->findObject(kMenuPlayerText)) : nullptr;
+    if (line != nullptr)
+        line->setTextSource(profileSystem() != nullptr ? ProfileCallbacks::welcomeText() : std::string(), true);
 }
 
 bool Game::onQuitClicked(qor::EventReceiver* receiver, const qor::Event*)
@@ -379,16 +529,67 @@ void Game::onGraphicsRestored() {}
 
 void Game::onGameLoaded() {}
 
-// A press during loading is kept until everything is in.
+// A press during loading is kept until everything is in. With the profile
+// system, the game is the current player's: the one in memory when it is
+// theirs, else their saved game, else a new game from the initial state.
 void Game::showFirstAdventureScene()
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
     qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || !scenes->isAllLoaded())
+    if (scenes == nullptr || !scenes->isAllLoaded() || adventure->isSaveRequested())
         return;
-    // Back from the menu, the scenes that were left show again.
-    std::vector<std::string> shown = std::move(mLeftScenes);
+    if (mLoadPending) {
+        if (adventure->isLoadRequested())
+            return;
+        mLoadPending = false;
+        // The scenes the saved game left shown show again.
+        std::vector<std::string> shown;
+        for (const auto& [layer, scene] : scenes->getScenesByLayer())
+            if (const qor::Scene* engine = scene->peekEngineScene();
+                engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
+                shown.push_back(scene->getId());
+        if (!shown.empty() && std::find(shown.begin(), shown.end(), kHudScene) == shown.end() &&
+            scenes->getScene(kHudScene) != nullptr)
+            shown.insert(shown.begin(), kHudScene);
+        showAdventureScenes(std::move(shown));
+        return;
+    }
+    qor::pa::PAProfileManager* profiles = profileSystem();
+    const qor::pa::PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    if (profiles != nullptr && profile == nullptr) {
+        mContinueRequested = false;
+        showProfileScreen(true);
+        return;
+    }
+    const std::uint32_t id = profile != nullptr ? profile->getId() : 0;
+    if (mGameInMemory && id == mGameProfileId) {
+        // Back from the menu, the scenes that were left show again.
+        std::vector<std::string> shown = std::move(mLeftScenes);
+        mLeftScenes.clear();
+        showAdventureScenes(std::move(shown));
+        return;
+    }
     mLeftScenes.clear();
+    const bool saved = profile != nullptr && profile->hasSavedGame();
+    const bool played = mGameInMemory;
+    mGameInMemory = true;
+    mGameProfileId = id;
+    if (!saved && !played) {
+        showAdventureScenes({}); // nothing played yet: the state is the initial one
+        return;
+    }
+    // A new game after another player's comes from the initial state kept
+    // in memory; a saved one from the player's files.
+    adventure->requestGameLoad(!saved);
+    mLoadPending = true;
+}
+
+void Game::showAdventureScenes(std::vector<std::string> shown)
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return;
     if (shown.empty())
         shown.push_back(kFirstAdventureScene);
     for (const std::string& id : shown) {
@@ -404,6 +605,10 @@ void Game::showFirstAdventureScene()
         menu->setEnabled(false);
         menu->setReceiving(false);
     }
+    // Saving (the journal and full saves) is on while the adventure shows.
+    adventure->setSaveStateEnabled(profileSystem() != nullptr);
+    // Shown again even when a load left them shown: entering them is what
+    // their data hears.
     for (const std::string& id : shown) {
         qor::pa::PAScene* scene = scenes->getScene(id);
         scene->setVisible(true);
@@ -457,6 +662,9 @@ void Game::leaveAdventure()
         return;
     if (qor::pa::PAInventory* inventory = adventure->getInventory(); inventory != nullptr && inventory->hasHeldItem())
         inventory->releaseHeldItem(true);
+    // Saved while its scenes still show: they show again when it is loaded.
+    saveAdventure();
+    adventure->setSaveStateEnabled(false);
     mLeftScenes.clear();
     for (const auto& [layer, scene] : scenes->getScenesByLayer())
         if (const qor::Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
@@ -471,6 +679,7 @@ void Game::leaveAdventure()
     menu->setEnabled(true);
     menu->setReceiving(true);
     mAdventureShown = false;
+    refreshMenuPlayer();
 }
 
 bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
@@ -481,9 +690,15 @@ bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
     const auto* key = static_cast<const qor::KeyPressEvent*>(event);
     if (key->mKey != kEscapeKey)
         return false;
-    if (game->mEffectsShown)
+    if (game->mEffectsShown) {
         game->showEffectsScene(false);
-    else if (game->mAdventureShown)
+    } else if (game->mAdventureShown) {
         game->leaveAdventure();
+    } else if (game->mProfilesShown) {
+        // As "Done" does, unless its question is open.
+        qor::pa::PAScene* scene = profileScene();
+        if (scene != nullptr && !scene->getEngineScene()->isModal())
+            game->hideProfileScreen();
+    }
     return false;
 }
