@@ -1135,15 +1135,22 @@ void collectSpriteNames(const TiXmlElement* element, std::set<std::string>* name
     }
 }
 
+// The menu and the players' screen hold every widget kind between them.
 TEST_F(WidgetTest, TheSampleMenuWidgetsSaveLoadAndSaveTheSameBytes)
 {
-    TiXmlDocument menu("../data/scenes/menu.xml");
-    ASSERT_TRUE(menu.LoadFile());
-    const TiXmlElement* objects = menu.RootElement()->FirstChildElement("objects");
-    ASSERT_NE(objects, nullptr);
-    // The menu's sprites and fonts, made of the fixture's pictures.
+    std::vector<std::unique_ptr<TiXmlDocument>> scenes;
+    std::vector<const TiXmlElement*> lists;
+    for (const char* path : {"../data/scenes/menu.xml", "../data/scenes/profiles.xml"}) {
+        scenes.push_back(std::make_unique<TiXmlDocument>(path));
+        ASSERT_TRUE(scenes.back()->LoadFile()) << path;
+        const TiXmlElement* objects = scenes.back()->RootElement()->FirstChildElement("objects");
+        ASSERT_NE(objects, nullptr) << path;
+        lists.push_back(objects);
+    }
+    // The scenes' sprites and fonts, made of the fixture's pictures.
     std::set<std::string> sprites;
-    collectSpriteNames(objects, &sprites);
+    for (const TiXmlElement* objects : lists)
+        collectSpriteNames(objects, &sprites);
     std::string definitions = "<sprites>";
     for (const std::string& name : sprites)
         definitions += "<sprite><id>" + name + "</id><texture>Three</texture></sprite>";
@@ -1157,8 +1164,7 @@ TEST_F(WidgetTest, TheSampleMenuWidgetsSaveLoadAndSaveTheSameBytes)
     const std::set<std::string> widgets{"frame", "button", "slider-bar", "input-box", "linear-progress-bar",
                                         "circular-progress-bar"};
     std::set<std::string> seen;
-    // The frame's children on their own too: the buttons are only there.
-    std::vector<const TiXmlElement*> lists{objects};
+    // The frames' children on their own too: the buttons are only there.
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (const TiXmlElement* element = lists[i]->FirstChildElement(); element != nullptr;
              element = element->NextSiblingElement()) {
