@@ -1022,9 +1022,6 @@ TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
     InstallCopy install({});
     const fs::path menu = install.path() / "data/scenes/menu.xml";
     const std::string text = readFile(menu);
-    const std::string half = text.substr(0, text.size() / 2);
-    std::ofstream(menu, std::ios::binary | std::ios::trunc) << half;
-    const std::string line = std::to_string(std::count(half.begin(), half.end(), '\n') + 1);
     // A game that hangs on its loading scene instead is killed, so the test
     // fails rather than waits for ever; a start-up failure ends at once.
     const auto killIfHanging = [](pid_t child) {
@@ -1037,16 +1034,24 @@ TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
         }
         ::kill(child, SIGKILL);
     };
-    const GameRun run = runGame(install.path(), {},
-                                {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
-                                killIfHanging);
-    EXPECT_EQ(run.status, 1) << run.err;
-    const std::vector<std::string> seen = lines(run.err);
-    ASSERT_EQ(seen.size(), 1u) << run.err;
-    EXPECT_TRUE(std::regex_match(seen[0], std::regex("varnhold: required scene file data/scenes/menu\\.xml is not "
-                                                     "valid XML: .+ \\(line " + line + ", column [0-9]+\\)")))
-        << seen[0];
-    EXPECT_EQ(run.out, "");
+    // In the middle of anything, and right after a '<', where the parser
+    // itself names no place.
+    for (const std::size_t cut : {text.size() / 2, text.find('<', text.size() / 2) + 1}) {
+        SCOPED_TRACE(cut);
+        const std::string half = text.substr(0, cut);
+        std::ofstream(menu, std::ios::binary | std::ios::trunc) << half;
+        const std::string line = std::to_string(std::count(half.begin(), half.end(), '\n') + 1);
+        const GameRun run = runGame(install.path(), {},
+                                    {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                    killIfHanging);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> seen = lines(run.err);
+        ASSERT_EQ(seen.size(), 1u) << run.err;
+        EXPECT_TRUE(std::regex_match(seen[0], std::regex("varnhold: required scene file data/scenes/menu\\.xml is not "
+                                                         "valid XML: .+ \\(line " + line + ", column [0-9]+\\)")))
+            << seen[0];
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // Every scene of the sample saved, loaded back and saved again gives the same

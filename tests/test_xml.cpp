@@ -722,3 +722,25 @@ TEST(WordListReaderTest, ExactCountsAndMissingWordsAreShortLists)
 }
 
 } // namespace
+
+// A document cut short: where the parser can't say where it gave up, the
+// error names the end of the text, never line 0.
+TEST(XmlErrors, ACutDocumentIsReportedAtAPlaceInIt)
+{
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {{"<a>\n<b>\n<", 3}, {"<a>\n  <", 2}, {"<a><b></b>\n\n<", 3}, {"<a>\n<b>x</b>\n</", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_FALSE(parseXmlDocument(document, c.text, "cut.xml", &error));
+        takeLogLines();
+        EXPECT_GE(error.line, 1);
+        EXPECT_LE(error.line, c.line);
+        EXPECT_GE(error.column, 1);
+    }
+}

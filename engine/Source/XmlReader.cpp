@@ -530,6 +530,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         error->reason = document.ErrorDesc() != nullptr ? document.ErrorDesc() : "error";
         error->line = document.ErrorRow();
         error->column = document.ErrorCol();
+        // Some errors at the end of the input carry no place: name the end.
+        if (error->line < 1)
+            locate(padded.data(), padded.data() + length, error);
         document.Clear();
         if (logged)
             logRefusal("XML document does not parse: ", *error, source);
