@@ -6,10 +6,15 @@
 // recording platform.
 
 #include "GUI/Frame.h"
+#include "ParticleEmitter.h"
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "ScenePlatform.h"
+#include "Sprite.h"
+#include "Text.h"
+#include "VideoObject.h"
+#include "Viewport.h"
 #include "XmlElements.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
@@ -344,6 +349,61 @@ TEST_F(ChangeTrackingTest, AJournalNotWrittenGivesItsRecordsBack)
     EXPECT_EQ(saving->getRemovedObjects(), (std::vector<std::string>{"lamp cellar", "candle cellar"}));
     saving->restoreFromFailedJournal(nullptr, nullptr);
     EXPECT_EQ(saving->getChangedObjects().size(), 3u);
+}
+
+// Each setter of something the saved definition holds reports the change;
+// a language refresh does not (the saved form keeps the text's tag).
+TEST_F(ChangeTrackingTest, EverySavedPropertySetterRecordsItsObject)
+{
+    struct Case {
+        const char* name;
+        std::function<GraphicObject*()> make;
+        std::function<void(GraphicObject*)> change;
+        bool recorded;
+    };
+    auto sprite = [] { return new Sprite(16.0f, 16.0f); };
+    auto text = [] { return new Text(); };
+    auto emitter = [] { return new ParticleEmitter(nullptr, "sparks"); };
+    auto video = [] { return new VideoObject(); };
+    auto viewport = [] { return new Viewport(); };
+    auto asSprite = [](GraphicObject* o) { return static_cast<Sprite*>(o); };
+    auto asText = [](GraphicObject* o) { return static_cast<Text*>(o); };
+    auto asEmitter = [](GraphicObject* o) { return static_cast<ParticleEmitter*>(o); };
+    auto asVideo = [](GraphicObject* o) { return static_cast<VideoObject*>(o); };
+    const Case cases[] = {
+        {"sprite texture rectangle", sprite, [&](GraphicObject* o) { asSprite(o)->setTextureRect(1, 2, 3, 4); }, true},
+        {"sprite texture", sprite, [&](GraphicObject* o) { asSprite(o)->setTexture(nullptr, true); }, true},
+        {"sprite animation", sprite, [&](GraphicObject* o) { asSprite(o)->setAnimation(nullptr); }, true},
+        {"sprite stopped", sprite, [&](GraphicObject* o) { asSprite(o)->stop(); }, true},
+        {"text", text, [&](GraphicObject* o) { asText(o)->setText("Open"); }, true},
+        {"text source", text, [&](GraphicObject* o) { asText(o)->setTextSource("KEY_OPEN", false); }, true},
+        {"text font", text, [&](GraphicObject* o) { asText(o)->setFont(-1); }, true},
+        {"text wrap", text, [&](GraphicObject* o) { asText(o)->setWrap(false); }, true},
+        {"text alignment", text, [&](GraphicObject* o) { asText(o)->setVerticalAlignment(1); }, true},
+        {"text literal", text, [&](GraphicObject* o) { asText(o)->setLiteral(true); }, true},
+        {"text scale", text, [&](GraphicObject* o) { asText(o)->setTextScaleX(2.0f); }, true},
+        {"text tracking", text, [&](GraphicObject* o) { asText(o)->setTracking(1.0f); }, true},
+        {"text spacing", text, [&](GraphicObject* o) { asText(o)->setSpacing(1.0f); }, true},
+        {"text language refresh", text, [&](GraphicObject* o) { asText(o)->refreshText(); }, false},
+        {"emitter emitting", emitter, [&](GraphicObject* o) { asEmitter(o)->setEmitting(false); }, true},
+        {"emitter particles", emitter, [&](GraphicObject* o) { asEmitter(o)->setMaxParticles(10); }, true},
+        {"emitter particle scale", emitter, [&](GraphicObject* o) { asEmitter(o)->setParticleScale(2.0f); }, true},
+        {"emitter sprite", emitter, [&](GraphicObject* o) { asEmitter(o)->setSprite(nullptr); }, true},
+        {"emitter area", emitter, [&](GraphicObject* o) { asEmitter(o)->setPerimeterEmission(true); }, true},
+        {"video loop", video, [&](GraphicObject* o) { asVideo(o)->setLoop(true); }, true},
+        {"video muted", video, [&](GraphicObject* o) { asVideo(o)->setSoundMuted(true); }, true},
+        {"video clip", video, [&](GraphicObject* o) { asVideo(o)->setVideoResourceId("clip"); }, true},
+        {"viewport camera", viewport, [&](GraphicObject* o) { static_cast<Viewport*>(o)->setCamera(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<GraphicObject> object(c.make());
+        object->setId("subject");
+        saving->clearChangedObjects();
+        c.change(object.get());
+        EXPECT_EQ(saving->getChangedObjects().count("subject"), c.recorded ? 1u : 0u);
+        saving->clearChangedObjects();
+    }
 }
 
 TEST(SavingManagerFlags, EnablingSetsUpToDateAndTheManagerHasNoWorker)
