@@ -601,6 +601,7 @@ void Game::showFirstAdventureScene()
     const bool played = mGameInMemory;
     mGameInMemory = true;
     mGameProfileId = id;
+    mSaveWhenShown = !saved;
     if (!saved && !played) {
         showAdventureScenes({}); // nothing played yet: the state is the initial one
         return;
@@ -646,6 +647,10 @@ void Game::showAdventureScenes(std::vector<std::string> shown)
     InventoryEffects::showBar(true);
     mAdventureShown = true;
     mContinueRequested = false;
+    if (mSaveWhenShown) {
+        mSaveWhenShown = false;
+        saveAdventure();
+    }
 }
 
 bool Game::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)
