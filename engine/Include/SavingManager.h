@@ -42,6 +42,9 @@ public:
     // and clears.
     ChangedRecords getChangedObjects();
     std::vector<std::string> getRemovedObjects() const;
+    // Puts back the entries of a journal that failed to write (those not
+    // there already), whatever the enabled switch says.
+    void restoreRemovedEntries(const std::vector<std::string>& entries);
 
     // The top-most graphic ancestor: up the parent containers while they are
     // graphic objects themselves.

@@ -189,4 +189,13 @@ std::vector<std::string> SavingManager::getRemovedObjects() const
     return mRemoved;
 }
 
+void SavingManager::restoreRemovedEntries(const std::vector<std::string>& entries)
+{
+    ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+    for (const std::string& entry : entries)
+        if (std::find(mRemoved.begin(), mRemoved.end(), entry) == mRemoved.end())
+            mRemoved.push_back(entry);
+    mRemovedCount.store(mRemoved.size(), std::memory_order_release);
+}
+
 } // namespace qor
