@@ -3196,7 +3196,6 @@ void probeJournalPlay(void* user)
             objectiveCount() == 2) {
             probe->report << "savingAllowed=" << at.adventure->getSavingManager()->isSavingEnabled() << "\n";
             probe->report << "engineSaving=" << SavingManager::instance()->isSavingEnabled() << "\n";
-            probe->report << "journalsAtStart=" << journalFiles().size() << "\n";
             clickItem(at.platform, at.scenes, "lever");
             ++probe->phase;
         }

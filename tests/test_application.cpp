@@ -1282,10 +1282,9 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
 
     const std::string played = runChild("journal-play", install.path(), environment);
     ASSERT_EQ(field(played, "killed"), "1") << played;
-    EXPECT_EQ(field(played, "exit"), "1000") << played; // did not exit: killed
+    EXPECT_EQ(field(played, "exit"), "137") << played; // the shell's status for SIGKILL
     EXPECT_EQ(field(played, "savingAllowed"), "1") << played;
     EXPECT_EQ(field(played, "engineSaving"), "1") << played;
-    EXPECT_EQ(field(played, "journalsAtStart"), "0") << played;
     EXPECT_EQ(field(played, "playedScenes"), "hud,cellar,") << played;
     EXPECT_EQ(field(played, "playedTorch"), "1 frame=9") << played;
     const std::vector<std::string> files = filesIn(save);

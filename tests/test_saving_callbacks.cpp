@@ -414,4 +414,29 @@ TEST_F(SavingCallbackTest, TheExtendedGuideSetUpSkipsMissingItemsAndRepeatsTheSa
     EXPECT_EQ(look(), once);
 }
 
+// Allowing saving asks for no journal; a request without a word suspends;
+// "0" has the next turn write one into the profile's journal files.
+TEST_F(SavingCallbackTest, OnlyARequestMakesTheWriterWriteAJournal)
+{
+    makeProfile("Anna");
+    PASavingManager* saving = manager->getSavingManager();
+    manager->setSaveStateEnabled(true);
+    saving->setUpToDate(false); // a request made before saving is allowed is dropped by it
+    call("ActionSetSavingAllowed", "1");
+    find("lamp")->setState(2);
+    manager->update(0.016f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 0u);
+    call("ActionSuspendPASavingManagerThread", "");
+    manager->update(0.016f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 0u);
+
+    call("ActionSuspendPASavingManagerThread", "0");
+    manager->update(0.016f);
+    ASSERT_EQ(saving->getJournalsBuilt(), 1u);
+    saving->waitForJournals(1);
+    EXPECT_EQ(saving->getJournalsWritten(), 1u);
+    const std::string journal = readFile(saveFolder() / "medium_profile__1_0000.xml");
+    EXPECT_NE(journal.find("lamp"), std::string::npos) << journal;
+}
+
 } // namespace

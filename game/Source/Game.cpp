@@ -608,6 +608,9 @@ void Game::showFirstAdventureScene()
     }
     // A new game after another player's comes from the initial state kept
     // in memory; a saved one from the player's files.
+    // The load folds the journals it replays into a full save: the game's
+    // state is saved from here on, as the adventure is about to show.
+    adventure->setSaveStateEnabled(true);
     adventure->requestGameLoad(!saved);
     mLoadPending = true;
 }
