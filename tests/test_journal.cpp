@@ -190,6 +190,9 @@ protected:
     // waits until the writer has dealt with it.
     void pass()
     {
+        // The previous tree must have left the mailbox, or this request
+        // joins the next turn.
+        saving->waitForJournals(saving->getJournalsBuilt());
         saving->setUpToDate(false);
         now += PASavingManager::kTurn;
         const std::uint64_t built = saving->getJournalsBuilt();

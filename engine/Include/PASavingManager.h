@@ -116,8 +116,9 @@ public:
     };
     ScopedPassHold holdPasses() { return ScopedPassHold(this); }
 
-    // Journals written (or failed) by the writer since it was made; waits
-    // until at least `count` were, or the writer ended.
+    // Journals written (or failed) by the writer since it was made. Waits
+    // until at least `count` trees were written, failed or dropped by a
+    // hold, or the writer ended.
     // Trees built by update() (main thread).
     std::uint64_t getJournalsBuilt() const { return mBuilt; }
     std::uint64_t getJournalsWritten();
@@ -161,6 +162,7 @@ private:
     std::vector<Records> mFailed;
     std::uint64_t mWritten = 0;
     std::uint64_t mFailedCount = 0;
+    std::uint64_t mDropped = 0;
     bool mWriterEnded = true;
 
     // Main thread only.

@@ -295,7 +295,7 @@ std::uint64_t PASavingManager::getJournalsFailed()
 void PASavingManager::waitForJournals(std::uint64_t count)
 {
     std::unique_lock<std::mutex> mail(mMailMutex);
-    mMailReady.wait(mail, [&] { return mWritten + mFailedCount >= count || mWriterEnded; });
+    mMailReady.wait(mail, [&] { return mWritten + mFailedCount + mDropped >= count || mWriterEnded; });
 }
 
 void PASavingManager::setClock(std::function<Clock::time_point()> clock)
@@ -310,8 +310,14 @@ PASavingManager::ScopedPassHold::ScopedPassHold(PASavingManager* manager) : mMan
     if (ThreadManager* threads = ThreadManager::instance())
         threads->lock(kPassLock);
     // What the tree holds is in the state the holder saves or replaces.
-    std::lock_guard<std::mutex> mail(mManager->mMailMutex);
-    mManager->mMailbox.reset();
+    {
+        std::lock_guard<std::mutex> mail(mManager->mMailMutex);
+        if (mManager->mMailbox == nullptr)
+            return;
+        mManager->mMailbox.reset();
+        ++mManager->mDropped;
+    }
+    mManager->mMailReady.notify_all();
 }
 
 PASavingManager::ScopedPassHold::~ScopedPassHold()
