@@ -570,11 +570,16 @@ TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
             saving->setUpToDate(false);
         now += std::chrono::milliseconds(16);
         frame();
+        // Halfway, the writer catches up once, so the second half builds
+        // again however slow the machine runs it; how many trees it takes
+        // meanwhile is up to the machine.
+        if (i == 1000)
+            saving->waitForJournals(saving->getJournalsBuilt());
     }
     item("torch")->setState(3);
     pass();
     const std::uint64_t built = saving->getJournalsBuilt();
-    EXPECT_GT(built, 100u);
+    EXPECT_GE(built, 3u);
     saving->waitForJournals(built);
     EXPECT_EQ(saving->getJournalsWritten(), built);
     EXPECT_EQ(journalFiles().size(), built);

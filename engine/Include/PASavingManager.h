@@ -133,8 +133,11 @@ private:
     PASavingManager();
 
     // The ids a failed journal held, marked again by the next update.
+    // What a journal that failed to write held: ids, and its engine
+    // sections as written.
     struct Records {
-        std::vector<std::string> items, scenes, rules, objects, removed;
+        std::vector<std::string> items, scenes, rules;
+        std::shared_ptr<TiXmlElement> objects, removed;
     };
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);
