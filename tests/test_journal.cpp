@@ -460,6 +460,39 @@ TEST_F(JournalTest, AFullSaveDuringAPassLeavesNoStaleJournal)
     EXPECT_EQ(item("lever")->getState(), 1);
 }
 
+// A journal still waiting for the writer when a full save or a load runs
+// is dropped: its changes are in the full save, or replaced by the load.
+// The writer is kept from taking it by the pass lock held as a write would.
+TEST_F(JournalTest, AFullSaveOrALoadDropsAJournalWaitingForTheWriter)
+{
+    startSample();
+    for (bool fullSaving : {true, false}) {
+        SCOPED_TRACE(fullSaving ? "full save" : "load");
+        pass(); // the writer is idle, a journal on disk
+        {
+            PASavingManager::ScopedPassHold busy = saving->holdPasses();
+            item("torch")->setState(fullSaving ? 5 : 6);
+            saving->setUpToDate(false);
+            now += PASavingManager::kTurn;
+            const std::uint64_t built = saving->getJournalsBuilt();
+            frame();
+            ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+            if (fullSaving)
+                fullSave();
+            else
+                load();
+        }
+        pass(); // the writer has passed the point where it would write the dropped one
+        const std::vector<std::string> after = journalFiles();
+        ASSERT_FALSE(after.empty());
+        const auto newest = readJournal(after.back());
+        EXPECT_TRUE(childIds(saveGameOf(*newest), "items").empty()) << "the dropped journal was written";
+        // The full save (the load's too, which folds the journal it read)
+        // deleted the journals: only the last pass's is there.
+        EXPECT_EQ(after.size(), 1u);
+    }
+}
+
 // A journal that fails to write gives its records back: the next pass
 // writes them.
 TEST_F(JournalTest, AFailedJournalIsWrittenByTheNextPass)
@@ -570,16 +603,15 @@ TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
             saving->setUpToDate(false);
         now += std::chrono::milliseconds(16);
         frame();
-        // Halfway, the writer catches up once, so the second half builds
-        // again however slow the machine runs it; how many trees it takes
-        // meanwhile is up to the machine.
-        if (i == 1000)
+        // Now and then the writer catches up, so that every stretch of
+        // frames has a pass of its own however slow the writer runs.
+        if (i % 50 == 49)
             saving->waitForJournals(saving->getJournalsBuilt());
     }
     item("torch")->setState(3);
     pass();
     const std::uint64_t built = saving->getJournalsBuilt();
-    EXPECT_GE(built, 3u);
+    EXPECT_GE(built, 40u);
     saving->waitForJournals(built);
     EXPECT_EQ(saving->getJournalsWritten(), built);
     EXPECT_EQ(journalFiles().size(), built);
