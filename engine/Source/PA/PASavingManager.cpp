@@ -91,11 +91,10 @@ void PASavingManager::destroyInstance()
 
 PASavingManager::PASavingManager() : mClock([] { return Clock::now(); })
 {
-    if (ThreadManager* threads = ThreadManager::instance()) {
-        for (int id : kOwnLocks)
+    if (ThreadManager* threads = ThreadManager::instance())
+        for (int id : {kFlagLock, kPassLock, LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
+                       LockId::ActionCategories, LockId::GameActionQueues, LockId::ObjectiveLists})
             threads->createLock(id);
-        threads->createLock(LockId::ActionCategories);
-    }
     start();
 }
 
