@@ -141,7 +141,8 @@ private:
     std::unique_ptr<Journal> buildJournal();
     // The ids a failed journal held, marked again by the next update.
     struct Records {
-        std::vector<std::string> items, scenes, rules, objects, removed;
+        std::vector<std::string> items, scenes, rules;
+        std::shared_ptr<TiXmlElement> objects, removed; // its "gObjs" and "gORemoved"
     };
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);

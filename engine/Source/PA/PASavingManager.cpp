@@ -4,7 +4,6 @@
 #include "CallbackManager.h"
 #include "GameActionManager.h"
 #include "GameEventManager.h"
-#include "GraphicObject.h"
 #include "LogManager.h"
 #include "ObjectiveListManager.h"
 #include "PAHintManager.h"
@@ -19,7 +18,6 @@
 #include "ProfileManager.h"
 #include "RuleManager.h"
 #include "SavingManager.h"
-#include "SceneManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
 
@@ -414,23 +412,14 @@ std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
     });
     SavingManager* engine = SavingManager::instance();
     appendSection(root.get(), "gObjs", [&](TiXmlElement* section) {
-        ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
-        if (engine == nullptr)
-            return;
-        for (const auto& [id, object] : engine->getChangedObjects())
-            if (!id.empty() && object != nullptr)
-                object->save(xmlAddChild(section, "object"));
-        engine->clearChangedObjects();
+        if (engine != nullptr)
+            engine->writeChangedObjects(section);
     });
     // The effects of a removed object are stopped by what removed it (the
     // delete actions); the pass only records, so saving never changes play.
     appendSection(root.get(), "gORemoved", [&](TiXmlElement* section) {
-        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
-        if (engine == nullptr)
-            return;
-        for (const std::string& entry : engine->getRemovedObjects())
-            xmlAddChildText(section, "rGObj", entry.c_str());
-        engine->clearRemovedObjects();
+        if (engine != nullptr)
+            engine->writeRemovedObjects(section);
     });
     appendSection(root.get(), "inventory", [&](TiXmlElement* section) {
         if (manager != nullptr && manager->getInventory() != nullptr)
@@ -480,12 +469,12 @@ PASavingManager::Records PASavingManager::recordsOf(const TiXmlElement* journal)
     ids("items", &records.items);
     ids("scenes", &records.scenes);
     ids("rules", &records.rules);
-    ids("gObjs", &records.objects);
-    if (const TiXmlElement* removed = journal->FirstChildElement("gORemoved"))
-        for (const TiXmlElement* child = removed->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement())
-            if (const char* entry = child->GetText())
-                records.removed.emplace_back(entry);
+    auto copy = [journal](const char* section) -> std::shared_ptr<TiXmlElement> {
+        const TiXmlElement* e = journal->FirstChildElement(section);
+        return e != nullptr ? std::make_shared<TiXmlElement>(*e) : nullptr;
+    };
+    records.objects = copy("gObjs");
+    records.removed = copy("gORemoved");
     return records;
 }
 
@@ -505,13 +494,8 @@ void PASavingManager::remark(const Records& records)
         ThreadManager::ScopedLock lock(LockId::ChangedRules);
         mRules.insert(records.rules.begin(), records.rules.end());
     }
-    if (SavingManager* engine = SavingManager::instance()) {
-        if (SceneManager* sceneManager = SceneManager::instance())
-            for (const std::string& id : records.objects)
-                if (GraphicObject* object = sceneManager->findObject(id.c_str()))
-                    engine->markObjectChanged(object);
-        engine->restoreRemovedEntries(records.removed);
-    }
+    if (SavingManager* engine = SavingManager::instance())
+        engine->restoreFromFailedJournal(records.objects.get(), records.removed.get());
     setUpToDate(false);
 }
 
