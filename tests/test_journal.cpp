@@ -591,14 +591,19 @@ TEST_F(JournalTest, ADamagedJournalStopsTheReplayAndIsKeptAside)
 }
 
 // The main thread changes items and asks for passes frame after frame while
-// the writer writes: every tree built is written, and the newest journal
-// holds the last state (run under ThreadSanitizer too).
+// the writer writes, and the profile's settings change beside them: every
+// tree built is written, and the newest journal holds the last state (run
+// under ThreadSanitizer too).
 TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
 {
     startSample();
     const char* ids[] = {"torch", "lever"};
     for (int i = 0; i < 2000; ++i) {
         item(ids[i % 2])->setState(i % 7);
+        // The settings the main thread keeps in the profile while the writer
+        // marks its journals there.
+        profile->setProperty("frame", std::to_string(i % 5).c_str());
+        EXPECT_NE(profile->getProperty("frame"), nullptr);
         if (i % 3 == 0)
             saving->setUpToDate(false);
         now += std::chrono::milliseconds(16);

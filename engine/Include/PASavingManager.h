@@ -140,11 +140,9 @@ private:
     // Empties the item, scene and engine records, keeps the rules.
     std::unique_ptr<Journal> buildJournal();
     // The ids a failed journal held, marked again by the next update.
-    // What a journal that failed to write held: ids, and its engine
-    // sections as written.
     struct Records {
         std::vector<std::string> items, scenes, rules;
-        std::shared_ptr<TiXmlElement> objects, removed;
+        std::shared_ptr<TiXmlElement> objects, removed; // its "gObjs" and "gORemoved"
     };
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);

@@ -4,7 +4,6 @@
 #include "CallbackManager.h"
 #include "GameActionManager.h"
 #include "GameEventManager.h"
-#include "GraphicObject.h"
 #include "LogManager.h"
 #include "ObjectiveListManager.h"
 #include "PAHintManager.h"
@@ -19,7 +18,6 @@
 #include "ProfileManager.h"
 #include "RuleManager.h"
 #include "SavingManager.h"
-#include "SceneManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
 
@@ -91,11 +89,10 @@ void PASavingManager::destroyInstance()
 
 PASavingManager::PASavingManager() : mClock([] { return Clock::now(); })
 {
-    if (ThreadManager* threads = ThreadManager::instance()) {
-        for (int id : kOwnLocks)
+    if (ThreadManager* threads = ThreadManager::instance())
+        for (int id : {kFlagLock, kPassLock, LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
+                       LockId::ActionCategories, LockId::GameActionQueues, LockId::ObjectiveLists})
             threads->createLock(id);
-        threads->createLock(LockId::ActionCategories);
-    }
     start();
 }
 
@@ -472,9 +469,9 @@ PASavingManager::Records PASavingManager::recordsOf(const TiXmlElement* journal)
     ids("items", &records.items);
     ids("scenes", &records.scenes);
     ids("rules", &records.rules);
-    auto copy = [journal](const char* section) {
+    auto copy = [journal](const char* section) -> std::shared_ptr<TiXmlElement> {
         const TiXmlElement* e = journal->FirstChildElement(section);
-        return std::shared_ptr<TiXmlElement>(e != nullptr ? e->Clone()->ToElement() : nullptr);
+        return e != nullptr ? std::make_shared<TiXmlElement>(*e) : nullptr;
     };
     records.objects = copy("gObjs");
     records.removed = copy("gORemoved");
