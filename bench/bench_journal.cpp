@@ -6,21 +6,9 @@
 // element, and printing that tree and writing its bytes through the data
 // repository. Ends with one summary line.
 
-#include "DataRepositoryManager.h"
-#include "GeneratedAdventure.h"
-#include "GlobalOptions.h"
-#include "OffscreenPlatform.h"
+#include "ProfiledGame.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PAProfile.h"
-#include "PAProfileManager.h"
 #include "PASavingManager.h"
-#include "PASceneManager.h"
-#include "ProfileManager.h"
-#include "SceneManager.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
-#include "ThreadManager.h"
 
 #include <tinyxml.h>
 
@@ -60,25 +48,10 @@ double median(std::vector<double> times)
 Result run(const fs::path& folder, int changed)
 {
     Result result;
-    const int scenes = std::max(1, changed / 50);
-    bench::loadRegistries(bench::generate(folder, scenes, 50, true, true));
-    const std::string userData = (folder / "user").string();
-    ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
-    std::string saveFolder;
-    std::string debugFolder;
-    qor::DataRepositoryManager::formUserFolders("bench", &saveFolder, &debugFolder);
-    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
-    profiles->init(saveFolder.c_str(), debugFolder.c_str(), "bench", true);
-    profiles->createProfile("bench");
-
-    qor::pa::PAManager* manager = qor::pa::PAManager::instance();
-    manager->init();
-    manager->createGameScene();
-    qor::pa::PASceneManager* sceneManager = manager->getSceneManager();
-    sceneManager->setLoaderPaused(false);
-    while (!sceneManager->isAllLoaded())
-        manager->update(0.016f);
-    manager->setSaveStateEnabled(true);
+    bench::ProfiledGame game(folder, std::max(1, changed / 50));
+    qor::pa::PAManager* manager = game.manager;
+    const std::string& saveFolder = game.saveFolder;
+    qor::pa::PASceneManager* sceneManager = game.sceneManager();
     qor::pa::PASavingManager* saving = manager->getSavingManager();
     Clock::time_point now = Clock::now();
     saving->setClock([&now] { return now; });
@@ -132,12 +105,6 @@ Result run(const fs::path& folder, int changed)
     result.writerMs = median(writerTimes);
     result.buildFloorUs = median(buildFloor);
     result.writeFloorMs = median(writeFloor);
-
-    qor::pa::PAManager::destroyInstance();
-    qor::SceneManager::instance()->deleteAllScenes();
-    qor::ThreadManager::instance()->reapFinished();
-    qor::pa::PAProfileManager::destroyInstance();
-    qor::ProfileManager::destroyInstance();
     return result;
 }
 
@@ -145,26 +112,12 @@ Result run(const fs::path& folder, int changed)
 
 int main()
 {
-    PlatformHolder holder;
-    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
-    if (!platform->System_Initiate()) {
-        std::printf("journal: n/a (%s)\n", platform->lastErrorText());
-        platform->releaseReference();
+    bench::SavingBench bench("journal");
+    if (!bench.ok())
         return 0;
-    }
-    fs::current_path(QOR_SOURCE_ROOT);
-    char pattern[] = "/tmp/qor_bench_journal_XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    bench::loadRegistries({});
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
-    GlobalOptions::instance()->load();
-
     std::string summary = "journal:";
     for (int changed : {100, 1000, 10000}) {
-        const fs::path case_ = folder / std::to_string(changed);
-        fs::create_directories(case_);
-        const Result r = run(case_, changed);
+        const Result r = run(bench.caseFolder(std::to_string(changed)), changed);
         std::printf("changed=%-6zu main-thread-us=%.0f (items into a bare element %.0f) writer-ms=%.2f (print and "
                     "write floor %.2f)%s\n",
                     r.changed, r.mainUs, r.buildFloorUs, r.writerMs, r.writeFloorMs, r.ok ? "" : " FAILED");
@@ -172,9 +125,6 @@ int main()
         std::snprintf(part, sizeof part, " changed=%d main_us=%.0f writer_ms=%.2f", changed, r.mainUs, r.writerMs);
         summary += part;
     }
-    fs::remove_all(folder);
-    GlobalOptions::instance()->clear();
-    platform->releaseReference();
     std::printf("%s\n", summary.c_str());
     return 0;
 }

@@ -5,20 +5,8 @@
 // repository, and parsing them once. Ends with one summary line whose growth
 // is the 10,000-item time over the 1,000-item time.
 
-#include "DataRepositoryManager.h"
-#include "GeneratedAdventure.h"
-#include "GlobalOptions.h"
-#include "OffscreenPlatform.h"
+#include "ProfiledGame.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PAProfile.h"
-#include "PAProfileManager.h"
-#include "PASceneManager.h"
-#include "ProfileManager.h"
-#include "SceneManager.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
-#include "ThreadManager.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
@@ -67,24 +55,11 @@ double median(int rounds, Work work)
 Result run(const fs::path& folder, int scenes)
 {
     Result result;
-    bench::loadRegistries(bench::generate(folder, scenes, 50, true, true));
-    const std::string userData = (folder / "user").string();
-    ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
-    std::string saveFolder;
-    std::string debugFolder;
-    qor::DataRepositoryManager::formUserFolders("bench", &saveFolder, &debugFolder);
-    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
-    profiles->init(saveFolder.c_str(), debugFolder.c_str(), "bench", true);
-    qor::pa::PAProfile* profile = profiles->createProfile("bench");
-
-    qor::pa::PAManager* manager = qor::pa::PAManager::instance();
-    manager->init();
-    manager->createGameScene();
-    qor::pa::PASceneManager* sceneManager = manager->getSceneManager();
-    sceneManager->setLoaderPaused(false);
-    while (!sceneManager->isAllLoaded())
-        manager->update(0.016f);
-    manager->setSaveStateEnabled(true);
+    bench::ProfiledGame game(folder, scenes);
+    qor::pa::PAManager* manager = game.manager;
+    qor::pa::PAProfile* profile = game.profile;
+    const std::string& saveFolder = game.saveFolder;
+    qor::pa::PASceneManager* sceneManager = game.sceneManager();
     // A game under way: a third of the items changed.
     std::vector<qor::pa::PAItem*> items;
     sceneManager->collectAllItems(items);
@@ -115,12 +90,6 @@ Result run(const fs::path& folder, int scenes)
     } else {
         result.ok = false;
     }
-
-    qor::pa::PAManager::destroyInstance();
-    qor::SceneManager::instance()->deleteAllScenes();
-    qor::ThreadManager::instance()->reapFinished();
-    qor::pa::PAProfileManager::destroyInstance();
-    qor::ProfileManager::destroyInstance();
     return result;
 }
 
@@ -128,30 +97,16 @@ Result run(const fs::path& folder, int scenes)
 
 int main()
 {
-    PlatformHolder holder;
-    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
-    if (!platform->System_Initiate()) {
-        std::printf("save: n/a (%s)\n", platform->lastErrorText());
-        platform->releaseReference();
+    bench::SavingBench bench("save");
+    if (!bench.ok())
         return 0;
-    }
-    fs::current_path(QOR_SOURCE_ROOT);
-    char pattern[] = "/tmp/qor_bench_save_XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    bench::loadRegistries({});
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
-    GlobalOptions::instance()->load();
-
     std::string summary = "save:";
     double full1000 = 0;
     double load1000 = 0;
     double full10000 = 0;
     double load10000 = 0;
     for (int items : {100, 1000, 10000}) {
-        const fs::path case_ = folder / std::to_string(items);
-        fs::create_directories(case_);
-        const Result r = run(case_, items / 50);
+        const Result r = run(bench.caseFolder(std::to_string(items)), items / 50);
         std::printf("items=%-6zu heavy-bytes=%-9zu full-save-ms=%.2f (write floor %.2f) load-ms=%.2f (parse floor %.2f)%s\n",
                     r.items, r.bytes, r.saveMs, r.writeFloorMs, r.loadMs, r.parseFloorMs,
                     r.ok ? "" : " FAILED");
@@ -166,9 +121,6 @@ int main()
             load10000 = r.loadMs;
         }
     }
-    fs::remove_all(folder);
-    GlobalOptions::instance()->clear();
-    platform->releaseReference();
     std::printf("%s growth=%.1f/%.1f (full/load)\n", summary.c_str(), full1000 > 0 ? full10000 / full1000 : 0.0,
                 load1000 > 0 ? load10000 / load1000 : 0.0);
     return 0;
