@@ -24,6 +24,7 @@
 #include "ScenePlatform.h"
 #include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
+#include "XmlElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -45,13 +46,7 @@ namespace {
 
 std::string printed(const TiXmlNode* node)
 {
-    if (node == nullptr)
-        return "";
-    TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    node->Accept(&printer);
-    return printer.Str();
+    return xmlCompactText(node);
 }
 
 std::string itemState(PAItem* item)

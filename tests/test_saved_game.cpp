@@ -42,6 +42,7 @@
 #include "StepManager.h"
 #include "TextureRegistry.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -63,13 +64,7 @@ namespace {
 
 std::string printed(const TiXmlNode* node)
 {
-    if (node == nullptr)
-        return "";
-    TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    node->Accept(&printer);
-    return printer.Str();
+    return xmlCompactText(node);
 }
 
 int gGamesLoaded = 0;

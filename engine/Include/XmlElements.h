@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+
 class TiXmlElement;
+class TiXmlNode;
+class TiXmlPrinter;
 
 // Reading and writing the flat object definitions: values are the texts of
 // child elements, never attributes.
@@ -14,5 +18,10 @@ void xmlAddChildText(TiXmlElement* element, const char* name, const char* text);
 // Appends an empty child element and returns it (null without a parent):
 // a section is filled in place instead of being built apart and copied.
 TiXmlElement* xmlAddChild(TiXmlElement* element, const char* name);
+// Prints the node with no indentation and no line breaks, as saved games
+// and profile files hold XML; false when printing fails.
+bool xmlPrintCompact(const TiXmlNode& node, TiXmlPrinter* printer);
+// The compact text of the node; empty for null.
+std::string xmlCompactText(const TiXmlNode* node);
 // Renames the element; the name given last stands.
 void xmlSetName(TiXmlElement* element, const char* name);

@@ -30,3 +30,19 @@ void xmlSetName(TiXmlElement* element, const char* name)
     if (element != nullptr && name != nullptr)
         element->SetValue(name);
 }
+
+bool xmlPrintCompact(const TiXmlNode& node, TiXmlPrinter* printer)
+{
+    printer->SetIndent("");
+    printer->SetLineBreak("");
+    return node.Accept(printer);
+}
+
+std::string xmlCompactText(const TiXmlNode* node)
+{
+    if (node == nullptr)
+        return std::string();
+    TiXmlPrinter printer;
+    xmlPrintCompact(*node, &printer);
+    return printer.Str();
+}

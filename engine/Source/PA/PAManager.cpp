@@ -39,6 +39,7 @@
 #include "TooltipManager.h"
 #include "Viewport.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
 
 #include <tinyxml.h>
 
@@ -327,13 +328,6 @@ void appendSection(TiXmlElement* root, const char* name, Write write)
     root->InsertEndChild(section);
 }
 
-bool printCompact(const TiXmlNode& node, TiXmlPrinter* printer)
-{
-    printer->SetIndent("");
-    printer->SetLineBreak("");
-    return node.Accept(printer);
-}
-
 std::string debugFolder()
 {
     PAProfileManager* profiles = PAProfileManager::instance();
@@ -485,7 +479,7 @@ bool PAManager::saveToFile(std::unique_ptr<TiXmlElement> root)
     bool saved = false;
     if (folder.empty() || repository == nullptr)
         QOR_LOG_ERROR("No debug folder, the game is not saved, file: " << mSaveFileName);
-    else if (!printCompact(document, &printer))
+    else if (!xmlPrintCompact(document, &printer))
         QOR_LOG_ERROR("Saved game does not print, file: " << mSaveFileName);
     else
         saved = repository->SaveFile(folder.c_str(), mSaveFileName.c_str(), printer.CStr(),

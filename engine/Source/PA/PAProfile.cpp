@@ -10,6 +10,7 @@
 #include "StringHelpers.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
 
 #include <tinyxml.h>
 
@@ -261,9 +262,7 @@ bool writeSaveTemplate(const PAProfile* profile)
         return false;
     }
     TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    saveGame->Accept(&printer);
+    xmlPrintCompact(*saveGame, &printer);
     return static_cast<bool>(files->save(printer.CStr(), url, static_cast<std::uint32_t>(printer.Size())));
 }
 

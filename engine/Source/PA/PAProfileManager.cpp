@@ -14,6 +14,7 @@
 #include "Utf8Text.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
 
 #include <tinyxml.h>
 
@@ -174,9 +175,7 @@ bool PAProfileManager::saveProfilesInfo()
     id->LinkEndChild(new TiXmlText(formatUInt(current != nullptr ? current->getId() : 0u)));
     root.LinkEndChild(id);
     TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    root.Accept(&printer);
+    xmlPrintCompact(root, &printer);
     return repository->SaveFile(mSaveFolder.c_str(), kInfoFile, printer.CStr(),
                                 static_cast<std::uint32_t>(printer.Size()));
 }

@@ -516,11 +516,7 @@ void PASceneManager::saveState(TiXmlElement* element) const
             scene->saveUnreachable(&saved);
         else
             scene->saveState(&saved);
-        TiXmlPrinter printer;
-        printer.SetIndent("");
-        printer.SetLineBreak("");
-        saved.Accept(&printer);
-        auto* text = new TiXmlText(printer.CStr());
+        auto* text = new TiXmlText(xmlCompactText(&saved));
         text->SetCDATA(true);
         xmlAddChild(element, "sceneData")->LinkEndChild(text);
     }

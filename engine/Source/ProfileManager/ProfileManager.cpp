@@ -8,6 +8,7 @@
 #include "Profile.h"
 #include "SavingManager.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
 
 #include <tinyxml.h>
 
@@ -705,9 +706,7 @@ bool ProfileManager::writeProfileFile(const std::string& fileName, const WriteSt
     document.LinkEndChild(root);
     step(root);
     TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    if (!document.Accept(&printer) || printer.Size() == 0) {
+    if (!xmlPrintCompact(document, &printer) || printer.Size() == 0) {
         QOR_LOG_ERROR("Error occurred while creating the xml.");
         return false;
     }
