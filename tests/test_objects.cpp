@@ -642,7 +642,11 @@ TEST_F(ObjectsTest, ChangesAreRecordedUnderTheTopLevelObject)
     piece2.setX(1);
     EXPECT_EQ(saving->getChangedObjects().size(), 1u);
 
-    saving->forgetChangedObject(&piece2); // drops the whole top-level record
+    // A dying child leaves the record of its top-level object: piece1's
+    // change is still to be written.
+    saving->forgetChangedObject(&piece2);
+    EXPECT_EQ(saving->getChangedObjects().count("board"), 1u);
+    saving->forgetChangedObject(&board);
     EXPECT_TRUE(saving->getChangedObjects().empty());
     piece1.setY(1);
     EXPECT_EQ(saving->getChangedObjects().size(), 1u);
@@ -667,8 +671,10 @@ TEST_F(ObjectsTest, SceneChangesListAndUnlistRemovals)
 
     lamp.setScene(nullptr);
     GraphicObject other;
-    other.setId("lamp"); // no scene: takes back the first entry of that id
+    other.setId("lamp"); // a namesake that never left: the entry is not its own
     saving->unmarkObjectRemoved(&other);
+    EXPECT_EQ(saving->getRemovedObjects(), (std::vector<std::string>{"lamp hall"}));
+    saving->unmarkObjectRemoved(&lamp); // no scene: its own pending removal
     EXPECT_TRUE(saving->getRemovedObjects().empty());
 
     saving->setSavingEnabled(false);

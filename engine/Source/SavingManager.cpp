@@ -1,10 +1,18 @@
 #include "SavingManager.h"
 
 #include "GraphicObject.h"
+#include "LogManager.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "ThreadManager.h"
+#include "WordListReader.h"
+#include "XmlElements.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace qor {
 namespace {
@@ -38,13 +46,79 @@ SavingManager::SavingManager()
         threads->createLock(LockId::ChangedEngineObjects);
         threads->createLock(LockId::RemovedEngineObjects);
     }
+    start();
+}
+
+// ---- flags -------------------------------------------------------------------
+
+void SavingManager::start()
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    mStarted = true;
+    mUpToDate = true;
+    mStopRequested = false;
+    mThreadFinished = true;
+    mSavingEnabled.store(false, std::memory_order_release);
+}
+
+void SavingManager::stop()
+{
+    stopAndWait();
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    mStarted = false;
+}
+
+bool SavingManager::isStarted() const
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    return mStarted;
+}
+
+void SavingManager::setThreadFinished(bool finished)
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    mThreadFinished = finished;
+}
+
+bool SavingManager::isThreadFinished() const
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    return mThreadFinished;
+}
+
+void SavingManager::setUpToDate(bool upToDate)
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    mUpToDate = upToDate;
+}
+
+bool SavingManager::isUpToDate() const
+{
+    ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    return mUpToDate;
+}
+
+void SavingManager::stopAndWait()
+{
+    {
+        ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+        mUpToDate = false;
+        mStopRequested = true;
+    }
+    // No worker here: nothing ever clears the finished flag, so this returns
+    // at once unless a caller cleared it itself.
+    while (!isThreadFinished())
+        std::this_thread::yield();
 }
 
 void SavingManager::setSavingEnabled(bool enabled)
 {
     ThreadManager::ScopedLock lock(LockId::EngineSavingFlags);
+    setUpToDate(enabled); // 8888 again: the lock is recursive
     mSavingEnabled.store(enabled, std::memory_order_release);
 }
+
+// ---- records -----------------------------------------------------------------
 
 GraphicObject* SavingManager::topMostAncestor(GraphicObject* object)
 {
@@ -58,6 +132,12 @@ GraphicObject* SavingManager::topMostAncestor(GraphicObject* object)
         parent = owner->getParent();
     }
     return top;
+}
+
+void SavingManager::eraseRemovedAt(std::vector<RemovedEntry>::iterator it)
+{
+    mRemoved.erase(it);
+    mRemovedCount.store(mRemoved.size(), std::memory_order_release);
 }
 
 void SavingManager::markObjectChanged(GraphicObject* object)
@@ -79,11 +159,11 @@ void SavingManager::markObjectChanged(GraphicObject* object)
     if (scene == nullptr || *scene->getId() == '\0' || mRemovedCount.load(std::memory_order_acquire) == 0)
         return;
     ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
-    auto it = std::find(mRemoved.begin(), mRemoved.end(), removedEntry(object, scene));
-    if (it != mRemoved.end()) {
-        mRemoved.erase(it);
-        mRemovedCount.store(mRemoved.size(), std::memory_order_release);
-    }
+    const std::string entry = removedEntry(object, scene);
+    auto it = std::find_if(mRemoved.begin(), mRemoved.end(),
+                           [&entry](const RemovedEntry& removed) { return removed.text == entry; });
+    if (it != mRemoved.end())
+        eraseRemovedAt(it);
 }
 
 void SavingManager::markObjectRemoved(GraphicObject* object)
@@ -96,54 +176,71 @@ void SavingManager::markObjectRemoved(GraphicObject* object)
     {
         ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
         std::string entry = removedEntry(object, scene);
-        if (std::find(mRemoved.begin(), mRemoved.end(), entry) == mRemoved.end()) {
-            mRemoved.push_back(std::move(entry));
+        auto it = std::find_if(mRemoved.begin(), mRemoved.end(),
+                               [&entry](const RemovedEntry& removed) { return removed.text == entry; });
+        if (it == mRemoved.end()) {
+            mRemoved.push_back({std::move(entry), object});
             mRemovedCount.store(mRemoved.size(), std::memory_order_release);
+        } else if (it->object == nullptr) {
+            it->object = object;
         }
     }
-    forgetChangedObject(object);
+    forgetRecordsOf(object);
 }
 
 void SavingManager::unmarkObjectRemoved(GraphicObject* object)
 {
-    if (object == nullptr || !isSavingEnabled())
+    if (object == nullptr || !isSavingEnabled() || mRemovedCount.load(std::memory_order_acquire) == 0)
         return;
     ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
     const Scene* scene = object->getScene();
-    std::vector<std::string>::iterator it;
+    std::vector<RemovedEntry>::iterator it;
     if (scene == nullptr) {
-        const std::string& id = object->getIdString();
-        it = std::find_if(mRemoved.begin(), mRemoved.end(), [&id](const std::string& entry) {
-            return entry.compare(0, entry.find(' '), id) == 0;
-        });
+        // Joining a scene: its own pending removal, whichever scene it left.
+        // Ids repeat across scenes, so the first entry of its id may be a
+        // namesake's; an entry of the scene it joins goes with the change
+        // record setScene makes next.
+        it = std::find_if(mRemoved.begin(), mRemoved.end(),
+                          [object](const RemovedEntry& removed) { return removed.object == object; });
     } else {
-        it = std::find(mRemoved.begin(), mRemoved.end(), removedEntry(object, scene));
+        const std::string entry = removedEntry(object, scene);
+        it = std::find_if(mRemoved.begin(), mRemoved.end(),
+                          [&entry](const RemovedEntry& removed) { return removed.text == entry; });
     }
-    if (it != mRemoved.end()) {
-        mRemoved.erase(it);
-        mRemovedCount.store(mRemoved.size(), std::memory_order_release);
-    }
-}
-
-void SavingManager::forgetLocked(GraphicObject* object)
-{
-    GraphicObject* top = topMostAncestor(object);
-    mChanged.erase(top->getIdString());
-    for (auto it = mChanged.begin(); it != mChanged.end();) {
-        if (it->second == object)
-            it = mChanged.erase(it);
-        else
-            ++it;
-    }
-    newGeneration();
+    if (it != mRemoved.end())
+        eraseRemovedAt(it);
 }
 
 void SavingManager::forgetChangedObject(GraphicObject* object)
 {
     if (object == nullptr)
         return;
+    // Its removal stays listed (a load must still take it out), but a later
+    // object at the same address is not the one that left. 2025 is let go
+    // before 2024 is taken: only forgetting by name nests them.
+    if (mRemovedCount.load(std::memory_order_acquire) != 0) {
+        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+        for (RemovedEntry& removed : mRemoved)
+            if (removed.object == object)
+                removed.object = nullptr;
+    }
+    forgetRecordsOf(object);
+}
+
+void SavingManager::forgetRecordsOf(const GraphicObject* object)
+{
     ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
-    forgetLocked(object);
+    bool erased = false;
+    for (auto it = mChanged.begin(); it != mChanged.end();) {
+        if (it->second == object) {
+            it = mChanged.erase(it);
+            erased = true;
+        } else {
+            ++it;
+        }
+    }
+    if (erased)
+        newGeneration();
 }
 
 void SavingManager::forgetSceneObjects(const char* id)
@@ -159,7 +256,7 @@ void SavingManager::forgetSceneObjects(const char* id)
     }
     ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
     for (GraphicObject* object : found)
-        forgetChangedObject(object);
+        forgetRecordsOf(object);
 }
 
 void SavingManager::clearChangedObjects()
@@ -186,7 +283,95 @@ SavingManager::ChangedRecords SavingManager::getChangedObjects()
 
 std::vector<std::string> SavingManager::getRemovedObjects() const
 {
-    return mRemoved;
+    std::vector<std::string> texts;
+    texts.reserve(mRemoved.size());
+    for (const RemovedEntry& removed : mRemoved)
+        texts.push_back(removed.text);
+    return texts;
+}
+
+// ---- journal sections --------------------------------------------------------
+
+void SavingManager::writeChangedObjects(TiXmlElement* section)
+{
+    if (section == nullptr)
+        return;
+    xmlSetName(section, "gObjs");
+    ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
+    const ChangedRecords records = getChangedObjects();
+    for (const auto& [id, object] : records) {
+        if (id.empty() || object == nullptr)
+            continue;
+        // Each class names the element itself ("graphic-object", "frame"...).
+        auto* element = new TiXmlElement("");
+        object->save(element);
+        section->LinkEndChild(element);
+    }
+    clearChangedObjects();
+}
+
+void SavingManager::writeRemovedObjects(TiXmlElement* section)
+{
+    if (section == nullptr)
+        return;
+    xmlSetName(section, "gORemoved");
+    ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+    for (const std::string& entry : getRemovedObjects())
+        xmlAddChildText(section, "rGObj", entry.c_str());
+    clearRemovedObjects();
+}
+
+void SavingManager::restoreFromFailedJournal(const TiXmlElement* gObjs, const TiXmlElement* gORemoved)
+{
+    SceneManager* scenes = SceneManager::instance();
+    std::size_t changed = 0;
+    if (gObjs != nullptr && scenes != nullptr) {
+        ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
+        for (const TiXmlElement* e = gObjs->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            std::string id;
+            XmlFieldReader(e).read("id", &id);
+            // Found as the journal's reader would find it; an object gone
+            // since has nothing left to write.
+            GraphicObject* object = id.empty() ? nullptr : scenes->findObject(id.c_str());
+            if (object == nullptr)
+                continue;
+            GraphicObject* top = topMostAncestor(object);
+            changed += mChanged.emplace(top->getIdString(), top).second ? 1 : 0;
+        }
+    }
+    std::size_t removedCount = 0;
+    if (gORemoved != nullptr) {
+        std::vector<RemovedEntry> restored;
+        for (const TiXmlElement* e = gORemoved->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            const char* text = e->GetText();
+            WordListReader words("gORemoved", text != nullptr ? text : "", "an object id and its scene");
+            std::string objectId, sceneId;
+            if (!words.atLeast(2) || !words.read(0, &objectId) || !words.read(1, &sceneId))
+                continue;
+            // Back in that scene since the journal was built: the removal no
+            // longer holds (joining made a change record instead).
+            const Scene* scene = scenes != nullptr ? scenes->findById(sceneId.c_str()) : nullptr;
+            if (scene != nullptr && scene->findObject(objectId.c_str()) != nullptr)
+                continue;
+            restored.push_back({text, nullptr});
+        }
+        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+        // Older than anything listed since; an entry listed again meanwhile
+        // keeps its place (and its object).
+        std::vector<RemovedEntry> merged;
+        for (RemovedEntry& entry : restored) {
+            auto same = [&entry](const RemovedEntry& other) { return other.text == entry.text; };
+            if (std::none_of(mRemoved.begin(), mRemoved.end(), same) && std::none_of(merged.begin(), merged.end(), same)) {
+                merged.push_back(std::move(entry));
+                ++removedCount;
+            }
+        }
+        merged.insert(merged.end(), mRemoved.begin(), mRemoved.end());
+        mRemoved = std::move(merged);
+        mRemovedCount.store(mRemoved.size(), std::memory_order_release);
+    }
+    QOR_LOG_INFO("Change records of an unwritten journal kept: " << changed << " objects, " << removedCount
+                                                                 << " removals");
 }
 
 } // namespace qor
