@@ -35,6 +35,9 @@ public:
 
     virtual void setGameState(std::int32_t state) { mGameState = state; }
     virtual std::int32_t getGameState() const { return mGameState; }
+    // Whether quitting makes a full save first (the data's switch).
+    void setSaveBeforeQuitting(bool save) { mSaveBeforeQuitting = save; }
+    bool isSaveBeforeQuitting() const { return mSaveBeforeQuitting; }
 
     bool init() override;
     bool update(float dt) override;
@@ -88,6 +91,11 @@ private:
     void onProfileScreenClosed();
     void refreshMenuPlayer();
     bool mProfilesShown = false;
+    bool mSaveBeforeQuitting = true;
+    // Focus loss with the in-game menu armed switched the engine's change
+    // records off; focus gain or the menu's closing switches them on again.
+    bool mSavingOffForFocus = false;
+    void restoreSavingAfterFocus();
     bool mPlayAfterProfiles = false;
     // The game the adventure layer holds: whose it is, and whether one was
     // played or loaded in this run at all (else it is the initial state).

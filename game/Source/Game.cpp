@@ -8,6 +8,7 @@
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "PAInventory.h"
+#include "PAItem.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "PAManager.h"
@@ -32,6 +33,9 @@
 #include "SampleEffects.h"
 #include "InventoryEffects.h"
 #include "ProfileCallbacks.h"
+#include "SavingCallbacks.h"
+#include "EditionCallbacks.h"
+#include "SavingManager.h"
 #include "ResourceManager.h"
 #include "XmlReader.h"
 #include "Scene.h"
@@ -194,6 +198,8 @@ bool Game::init()
     InventoryEffects::registerEffects();
     InventoryEffects::registerCallbacks();
     ProfileCallbacks::registerCallbacks();
+    SavingCallbacks::registerCallbacks([](bool save) { Game::instance()->setSaveBeforeQuitting(save); });
+    EditionCallbacks::registerCallbacks();
 
     setGameState(STATE_RUNNING);
 
@@ -383,11 +389,32 @@ void Game::onFocusLost()
 {
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->setPaused(true);
-    // The menus and the pause effect join with the adventure layer.
+    // With the in-game menu's escape check armed, the menu opens over the
+    // game: what changes under it is no progress to record. The menus and
+    // the pause effect join with the adventure layer.
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    const qor::pa::PAItem* escapeCheck = scenes != nullptr ? scenes->findItem("menu_ingame_escape_check", false) : nullptr;
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    if (mAdventureShown && escapeCheck != nullptr && escapeCheck->isEnabled() && escapeCheck->getState() == 1 &&
+        saving != nullptr && saving->isSavingEnabled()) {
+        saving->setSavingEnabled(false);
+        mSavingOffForFocus = true;
+    }
+}
+
+void Game::restoreSavingAfterFocus()
+{
+    if (!mSavingOffForFocus)
+        return;
+    mSavingOffForFocus = false;
+    if (qor::SavingManager* saving = qor::SavingManager::instance())
+        saving->setSavingEnabled(true);
 }
 
 void Game::onFocusGained()
 {
+    restoreSavingAfterFocus();
     // Stopping the pause effect: the platform runs again.
     if (mPlatform.platform != nullptr)
         mPlatform.platform->setBoolState(Platform::kPaused, false);
@@ -404,7 +431,7 @@ bool Game::onCloseRequest()
 // leaving the adventure is the current one.
 void Game::requestQuit()
 {
-    if (mGameState == STATE_RUNNING && mAdventureShown)
+    if (mGameState == STATE_RUNNING && mAdventureShown && mSaveBeforeQuitting)
         saveAdventure();
     setGameState(STATE_QUITTING);
 }
@@ -605,8 +632,10 @@ void Game::showAdventureScenes(std::vector<std::string> shown)
         menu->setEnabled(false);
         menu->setReceiving(false);
     }
-    // Saving (the journal and full saves) is on while the adventure shows.
+    // Saving (the journal and full saves) is on while the adventure shows:
+    // the game owns this switch, the data only allows or forbids saving.
     adventure->setSaveStateEnabled(profileSystem() != nullptr);
+    restoreSavingAfterFocus(); // the menu closes
     // Shown again even when a load left them shown: entering them is what
     // their data hears.
     for (const std::string& id : shown) {

@@ -1,0 +1,20 @@
+#pragma once
+
+// The game data's hold on saving: allowing it, asking the journal writer for
+// a pass or suspending passes, settling the item flights before a pass,
+// whether quitting saves, hard mode, free values in the player's profile and
+// wiping the current saved game. Main thread.
+class SavingCallbacks {
+public:
+    // The switch of the application that decides whether quitting saves;
+    // the game hands its own, tests one of theirs.
+    using SaveBeforeQuittingSetter = void (*)(bool);
+
+    static void registerCallbacks(SaveBeforeQuittingSetter quitSwitch);
+
+    // The run names of the flights into the inventory, finished in this
+    // order before a journal pass stores the running effects.
+    static constexpr const char* kPickEffectRuns[] = {
+        "EffectReleaseItemToInventory", "EffectPickItemPickItem", "EffectRewardToInventory",
+        "EffectItemFromPositionToInventory", "EffectBringTaggedRewardToInventory"};
+};

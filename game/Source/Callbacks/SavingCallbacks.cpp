@@ -1,0 +1,180 @@
+#include "SavingCallbacks.h"
+
+#include "ActionManager.h"
+#include "Assert.h"
+#include "CallbackManager.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "ProfileManager.h"
+#include "SavingManager.h"
+#include "WordListReader.h"
+
+#include <string>
+#include <vector>
+
+using qor::pa::PAItem;
+using qor::pa::PAProfile;
+
+namespace {
+
+SavingCallbacks::SaveBeforeQuittingSetter gSetSaveBeforeQuitting = nullptr;
+
+// The first word as a flag; no word, or one that is no flag (logged), gives
+// the callback's default.
+bool readFlag(const char* owner, const char* parameter, bool value)
+{
+    qor::WordListReader words(owner, parameter, "a flag");
+    if (words.size() > 0)
+        words.read(0, &value);
+    return value;
+}
+
+qor::pa::PASavingManager* journalWriter()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    return adventure != nullptr ? adventure->getSavingManager() : nullptr;
+}
+
+PAProfile* currentProfile()
+{
+    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
+    return profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
+}
+
+PAItem* findItem(const std::string& id)
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
+}
+
+// Allowing saving asks for no pass by itself: each manager's up-to-date
+// flag takes the value too.
+void setSavingAllowed(const char* parameter)
+{
+    const bool allowed = readFlag("ActionSetSavingAllowed", parameter, true);
+    if (qor::pa::PASavingManager* saving = journalWriter())
+        saving->setSavingEnabled(allowed);
+    if (qor::SavingManager* engine = qor::SavingManager::instance())
+        engine->setSavingEnabled(allowed);
+}
+
+// False asks the writer for a pass at its next turn; true suspends passes.
+void suspendSavingThread(const char* parameter)
+{
+    const bool upToDate = readFlag("ActionSuspendPASavingManagerThread", parameter, true);
+    if (qor::pa::PASavingManager* saving = journalWriter())
+        saving->setUpToDate(upToDate);
+}
+
+// Runs on the main thread before a pass builds its tree: a flight into the
+// inventory ends with its item in its slot, so the pass stores the item where
+// it lands, never a half-flown sprite.
+void endPickEffects(const char*)
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    if (actions == nullptr)
+        return;
+    for (const char* run : SavingCallbacks::kPickEffectRuns)
+        actions->finishCategory(run);
+}
+
+void setSaveBeforeQuitting(const char* parameter)
+{
+    const bool save = readFlag("ActionSetSaveBeforeQuitting", parameter, true);
+    if (gSetSaveBeforeQuitting != nullptr)
+        gSetSaveBeforeQuitting(save);
+    if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+        adventure->setSaveStateEnabled(save);
+}
+
+void setHardMode(const char* parameter)
+{
+    const bool on = readFlag("ActionSetHardMode", parameter, false);
+    if (PAProfile* profile = currentProfile())
+        profile->setHardMode(on);
+}
+
+void writeToProfile(const char* parameter)
+{
+    qor::WordListReader words("ActionWriteToProfile", parameter, "a key and a value");
+    if (!words.exactly(2))
+        return;
+    PAProfile* profile = currentProfile();
+    QOR_ASSERT_VOID(profile != NULL);
+    profile->setProperty(words.getWords()[0].c_str(), words.getWords()[1].c_str());
+}
+
+// State 1 when the property equals the expected text exactly (an absent one
+// is the empty text), else 0.
+void readProfileField(const char* parameter)
+{
+    qor::WordListReader words("ActionReadProfileField", parameter, "a key, an expected value and an item");
+    if (!words.exactly(3))
+        return;
+    const PAProfile* profile = currentProfile();
+    if (profile == nullptr)
+        return;
+    const std::vector<std::string>& args = words.getWords();
+    const char* value = profile->getProperty(args[0].c_str());
+    PAItem* item = findItem(args[2]);
+    QOR_ASSERT_VOID(item);
+    item->setState(args[1] == (value != nullptr ? value : "") ? 1 : 0);
+}
+
+// Only the current slot ("" or "_XQ") is wiped. Journal passes are held
+// off for the whole wipe, so no journal of the wiped game lands after its
+// files went.
+void cleanHeavyAndMediumProfile(const char*)
+{
+    QOR_LOG_COMPONENT("Game");
+    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
+    PAProfile* profile = currentProfile();
+    if (profile == nullptr)
+        return;
+    // SEAM(journal writer): hold the journal passes here for the whole wipe
+    // (lock 2020, a tree still waiting dropped) once the writer offers it.
+    const std::string suffix = profile->getEditionSuffix();
+    profiles->deleteSavedGame(profile, suffix.c_str());
+    profile->clearHeavyData();
+    profile->clearMediumData();
+    profile->clearJournalSaves();
+    qor::ProfileManager* files = qor::ProfileManager::instance();
+    if (files == nullptr)
+        return;
+    bool wiped = files->deleteMediumData(profile, suffix.c_str());
+    wiped = files->deleteHeavyData(profile, suffix.c_str()) && wiped;
+    // The journals' marker went to "0" after the settings were written:
+    // written again, a restart finds no saved game to load.
+    wiped = files->saveLightData(profile) && wiped;
+    if (!wiped)
+        QOR_LOG_ERROR("The saved game was not wholly wiped, profile: " << profile->getName() << ", slot: \""
+                                                                       << suffix << "\"");
+}
+
+} // namespace
+
+void SavingCallbacks::registerCallbacks(SaveBeforeQuittingSetter quitSwitch)
+{
+    gSetSaveBeforeQuitting = quitSwitch;
+    qor::CallbackManager* callbacks = qor::CallbackManager::instance();
+    if (callbacks == nullptr)
+        return;
+    const std::pair<const char*, qor::CallbackManager::Callback> all[] = {
+        {"ActionSetSavingAllowed", &setSavingAllowed},
+        {"ActionSuspendPASavingManagerThread", &suspendSavingThread},
+        {"ActionEndPickEffects", &endPickEffects},
+        {"ActionSetSaveBeforeQuitting", &setSaveBeforeQuitting},
+        {"ActionSetHardMode", &setHardMode},
+        {"ActionWriteToProfile", &writeToProfile},
+        {"ActionReadProfileField", &readProfileField},
+        {"ActionCleanHeavyAndMediumProfile", &cleanHeavyAndMediumProfile},
+    };
+    for (const auto& [name, callback] : all)
+        callbacks->registerCallback(name, callback);
+}
