@@ -58,6 +58,7 @@
 #include "CursorManager.h"
 #include "Curve.h"
 #include "Mask.h"
+#include "SavingManager.h"
 #include "Text.h"
 #include "ThreadManager.h"
 
@@ -1239,6 +1240,24 @@ TEST_F(FaultTest, AnUnknownCallbackIsLoggedOnceByTheManager)
     qor::ActionManager::instance()->update(0.1f);
     EXPECT_EQ(countLogged("noSuchCallback"), 1);
     EXPECT_EQ(countLogged("Callback not registered, skipped: noSuchCallback"), 1);
+}
+
+// The mask is saved with its object: moving it is a change the next journal
+// writes.
+TEST_F(TraceTest, AMaskMovedByAnActionRecordsItsObjectForTheJournal)
+{
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    saving->clearChangedObjects();
+    saving->setSavingEnabled(true);
+    auto* a = make<ActionMoveMask>();
+    a->setup(hero(), 100, 0, 1.0f, LINEAR, nullptr, 0);
+    play(a);
+    saving->clearChangedObjects(); // only what the walk does
+    qor::ActionManager::instance()->update(0.5f);
+    const qor::SavingManager::ChangedRecords records = saving->getChangedObjects();
+    saving->setSavingEnabled(false);
+    saving->clearChangedObjects();
+    EXPECT_EQ(records.count(qor::SavingManager::topMostAncestor(hero())->getIdString()), 1u);
 }
 
 } // namespace

@@ -21,6 +21,9 @@ public:
     // no mask is found.
     bool load(const TiXmlElement* element);
     bool refersTo(const void* target) const;
+    // An object's mask is part of its saved definition: a move of it is a
+    // change of the object. A scene's mask is not saved with objects.
+    void markOwnerChanged() const;
     const char* targetId() const;
 
     Mask* getMask() const { return mMask; }

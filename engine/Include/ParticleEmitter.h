@@ -54,23 +54,51 @@ public:
     virtual void setSprite(const char* spriteId);
     virtual void setParticleScale(float scale);
     virtual float getParticleScale() const;
-    virtual void setIgnoreSizeArea(bool ignore) { mIgnoreSizeArea = ignore; }
+    virtual void setIgnoreSizeArea(bool ignore)
+    {
+        mIgnoreSizeArea = ignore;
+        markChanged();
+    }
     virtual bool getIgnoreSizeArea() const { return mIgnoreSizeArea; }
-    virtual void setPerimeterEmission(bool perimeter) { mPerimeterEmission = perimeter; }
+    virtual void setPerimeterEmission(bool perimeter)
+    {
+        mPerimeterEmission = perimeter;
+        markChanged();
+    }
     virtual bool getPerimeterEmission() const { return mPerimeterEmission; }
-    virtual void setEllipticalEmission(bool elliptical) { mEllipticalEmission = elliptical; }
+    virtual void setEllipticalEmission(bool elliptical)
+    {
+        mEllipticalEmission = elliptical;
+        markChanged();
+    }
     virtual bool getEllipticalEmission() const { return mEllipticalEmission; }
-    virtual void setEmitting(bool emitting) { mEmitting = emitting; }
+    virtual void setEmitting(bool emitting)
+    {
+        mEmitting = emitting;
+        markChanged();
+    }
     virtual bool isEmitting() const { return mEmitting; }
-    virtual void setSystemAllowEmission(bool allow) { mSystemAllowEmission = allow; }
+    virtual void setSystemAllowEmission(bool allow)
+    {
+        mSystemAllowEmission = allow;
+        markChanged();
+    }
     virtual bool getSystemAllowEmission() const { return mSystemAllowEmission; }
     // The kit emitter restarts; time and step remainder back to 0.
     virtual void reset();
     // 0 or less draws every particle; a positive limit about that many.
-    virtual void setMaxParticles(std::int32_t count) { mMaxParticles = count; }
+    virtual void setMaxParticles(std::int32_t count)
+    {
+        mMaxParticles = count;
+        markChanged();
+    }
     virtual std::int32_t getMaxParticles() const { return mMaxParticles; }
     virtual int getParticleCount() const;
-    virtual void setUniformDistribution(bool uniform) { mUniformDistribution = uniform; }
+    virtual void setUniformDistribution(bool uniform)
+    {
+        mUniformDistribution = uniform;
+        markChanged();
+    }
     virtual bool getUniformDistribution() const { return mUniformDistribution; }
     virtual const char* getEmitterName() const { return mEmitterName.c_str(); }
 

@@ -74,7 +74,11 @@ public:
     void setAnimation(const char* name);
     void play();
     bool isPlaying() const { return mPlaying; }
-    void stop() { mPlaying = false; }
+    void stop()
+    {
+        mPlaying = false;
+        markChanged();
+    }
     // Clamped into the grid; ignored without texture or while playing.
     void setFrame(std::int32_t frame);
     // Shows a cell whatever the play state; ignored without texture.

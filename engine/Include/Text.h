@@ -53,23 +53,63 @@ public:
     void refreshText() override;
     virtual const char* getText() const { return mText.c_str(); }
     virtual bool hasFont() const { return mFont != nullptr; }
-    virtual void setWrap(bool wrap) { mWrap = wrap; }
-    virtual void setHorizontalAlignment(std::int32_t alignment) { mHorizontalAlignment = alignment; }
-    virtual void setVerticalAlignment(std::int32_t alignment) { mVerticalAlignment = alignment; }
+    virtual void setWrap(bool wrap)
+    {
+        mWrap = wrap;
+        markChanged();
+    }
+    virtual void setHorizontalAlignment(std::int32_t alignment)
+    {
+        mHorizontalAlignment = alignment;
+        markChanged();
+    }
+    virtual void setVerticalAlignment(std::int32_t alignment)
+    {
+        mVerticalAlignment = alignment;
+        markChanged();
+    }
     virtual bool getWrap() const { return mWrap; }
-    virtual void setLiteral(bool literal) { mLiteral = literal; }
+    virtual void setLiteral(bool literal)
+    {
+        mLiteral = literal;
+        markChanged();
+    }
     virtual bool isLiteral() const { return mLiteral; }
     virtual std::int32_t getHorizontalAlignment() const { return mHorizontalAlignment; }
     virtual std::int32_t getVerticalAlignment() const { return mVerticalAlignment; }
-    virtual void setTextScale(const Vector2& scale) { mTextScale = scale; }
-    virtual void setTextScale(float x, float y) { mTextScale = Vector2(x, y); }
-    virtual void setTextScaleX(float x) { mTextScale.x = x; }
-    virtual void setTextScaleY(float y) { mTextScale.y = y; }
+    virtual void setTextScale(const Vector2& scale)
+    {
+        mTextScale = scale;
+        markChanged();
+    }
+    virtual void setTextScale(float x, float y)
+    {
+        mTextScale = Vector2(x, y);
+        markChanged();
+    }
+    virtual void setTextScaleX(float x)
+    {
+        mTextScale.x = x;
+        markChanged();
+    }
+    virtual void setTextScaleY(float y)
+    {
+        mTextScale.y = y;
+        markChanged();
+    }
     virtual Vector2 getTextScale() const { return mTextScale; }
     virtual float getTextScaleX() const { return mTextScale.x; }
     virtual float getTextScaleY() const { return mTextScale.y; }
-    virtual void setTracking(float tracking) { mTracking = tracking; }
-    virtual void setSpacing(float spacing) { mSpacing = spacing; }
+    virtual void setTracking(float tracking)
+    {
+        mTracking = tracking;
+        markChanged();
+    }
+    virtual void setSpacing(float spacing)
+    {
+        mSpacing = spacing;
+        markChanged();
+    }
     virtual float getTracking() const { return mTracking; }
     virtual float getSpacing() const { return mSpacing; }
     virtual void resetToFontSettings();
@@ -96,6 +136,9 @@ public:
     static const char* verticalAlignmentName(std::int32_t value);
 
 protected:
+    // setText without the change report (language refreshes).
+    void assignText(const char* text);
+
     void lendToFont() const;
     void restoreFont() const;
     void applyState(const FontState& state);

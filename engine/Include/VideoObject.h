@@ -71,14 +71,30 @@ public:
 
     std::int32_t getState() const;
 
-    void setVideoResourceId(const char* id) { mVideoResourceId = id != nullptr ? id : ""; }
+    void setVideoResourceId(const char* id)
+    {
+        mVideoResourceId = id != nullptr ? id : "";
+        markChanged();
+    }
     const char* getVideoResourceId() const { return mVideoResourceId.c_str(); }
-    void setLoop(bool loop) { mLoop = loop; }
+    void setLoop(bool loop)
+    {
+        mLoop = loop;
+        markChanged();
+    }
     bool isLooping() const { return mLoop; }
-    void setAutoPlay(bool autoPlay) { mAutoPlay = autoPlay; }
+    void setAutoPlay(bool autoPlay)
+    {
+        mAutoPlay = autoPlay;
+        markChanged();
+    }
     bool isAutoPlay() const { return mAutoPlay; }
     bool getPlaySound() const { return mPlaySound; }
-    void setSoundMuted(bool muted) { mSoundMuted = muted; }
+    void setSoundMuted(bool muted)
+    {
+        mSoundMuted = muted;
+        markChanged();
+    }
     bool isSoundFading() const { return mSoundFading; }
     bool isInitialized() const { return mInitialized; }
     float getFrameInterval() const { return mFrameInterval; }

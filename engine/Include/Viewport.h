@@ -28,7 +28,11 @@ public:
     void render(float, float) override { apply(); }
 
     // Not owned; null for none.
-    virtual void setCamera(Camera* camera) { mCamera = camera; }
+    virtual void setCamera(Camera* camera)
+    {
+        mCamera = camera;
+        markChanged();
+    }
     virtual Camera* getCamera() const { return mCamera; }
     // Clips to the viewport (truncated to integers) and, when the camera is
     // enabled and visible, applies its view; otherwise the global transform

@@ -48,6 +48,12 @@ bool ActionMaskTarget::refersTo(const void* target) const
     return target != nullptr && (target == mObject || target == mScene);
 }
 
+void ActionMaskTarget::markOwnerChanged() const
+{
+    if (!mSceneMode && mObject != nullptr)
+        mObject->markChanged();
+}
+
 const char* ActionMaskTarget::targetId() const { return mObject != nullptr ? mObject->getId() : ""; }
 
 } // namespace qor

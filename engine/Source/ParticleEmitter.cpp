@@ -123,18 +123,22 @@ void ParticleEmitter::setSprite(const char* spriteId)
     delete mSprite;
     mSprite = nullptr;
     mSpriteId = spriteId != nullptr ? spriteId : "";
-    if (mSpriteId.empty())
+    if (mSpriteId.empty()) {
+        markChanged();
         return;
+    }
     if (SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance())
         mSprite = definitions->createSprite(mSpriteId.c_str());
     if (mSprite == nullptr)
         QOR_LOG_ERROR("Particle emitter sprite not created, emitter: " << mId << ", sprite: " << mSpriteId);
+    markChanged();
 }
 
 void ParticleEmitter::setParticleScale(float scale)
 {
     if (mEmitter != nullptr)
         mEmitter->SetScale(scale);
+    markChanged();
 }
 
 float ParticleEmitter::getParticleScale() const

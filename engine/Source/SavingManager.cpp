@@ -300,7 +300,10 @@ void SavingManager::writeChangedObjects(TiXmlElement* section)
     ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
     const ChangedRecords records = getChangedObjects();
     for (const auto& [id, object] : records) {
-        if (id.empty() || object == nullptr)
+        // A load finds the object by its id among the scenes' objects: one
+        // in no scene (taken out since, or never placed) would hand its
+        // definition to a namesake. It is recorded again when it joins one.
+        if (id.empty() || object == nullptr || object->getScene() == nullptr)
             continue;
         // Each class names the element itself ("graphic-object", "frame"...).
         auto* element = new TiXmlElement("");

@@ -150,6 +150,7 @@ void Sprite::setTextureRect(float x, float y, float width, float height)
     mTexRectOffset = Vector2(x, y);
     mTexRectSize = Vector2(width, height);
     mQuad->setTextureRect(x, y, width, height);
+    markChanged();
 }
 
 void Sprite::getTextureRect(float* x, float* y, float* width, float* height) const
@@ -183,6 +184,7 @@ void Sprite::setTexture(const char* textureId, bool resetRect)
     updateQuadScale();
     if (resetRect)
         setTextureRect(0.0f, 0.0f, mCellSize.x, mCellSize.y);
+    markChanged();
 }
 
 void Sprite::setCornerOffsets(float f0, float f1, float f2, float f3, float f4, float f5, float f6, float f7)
@@ -261,6 +263,7 @@ void Sprite::setAnimation(const char* name)
     if (name == nullptr) {
         mCurrentAnimationId.clear();
         mCurrentAnimation = nullptr;
+        markChanged();
         return;
     }
     auto it = mAnimations.find(name);
@@ -268,11 +271,13 @@ void Sprite::setAnimation(const char* name)
         QOR_LOG_ERROR("Unknown animation, none selected, sprite: " << mId << ", animation: " << name);
         mCurrentAnimationId.clear();
         mCurrentAnimation = nullptr;
+        markChanged();
         return;
     }
     mCurrentAnimationId = it->first;
     mCurrentAnimation = &it->second;
     mFrameTime = frameTimeFor(it->second.fps);
+    markChanged();
 }
 
 void Sprite::play()
@@ -283,6 +288,7 @@ void Sprite::play()
     showCell(mCurrentAnimation->cells[0]);
     mNextFrameTime = mFrameTime;
     mPlaying = true;
+    markChanged();
 }
 
 void Sprite::startBehaviors()

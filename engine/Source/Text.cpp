@@ -40,12 +40,21 @@ Text::Text()
 
 Text::~Text()
 {
-    setFont(-1);
+    // setFont(-1) without the change report of a live text.
+    if (mFontNumber >= 0)
+        if (FontManager* fonts = FontManager::instance())
+            fonts->releaseFont(mFontNumber);
 }
 
 // ---- text ------------------------------------------------------------------------
 
 void Text::setText(const char* text)
+{
+    assignText(text);
+    markChanged();
+}
+
+void Text::assignText(const char* text)
 {
     if (text == nullptr || *text == '\0') {
         mText.clear();
@@ -62,17 +71,20 @@ void Text::setTextSource(const char* text, bool literal)
     mLiteral = literal;
     if (literal) {
         mTextTag.clear();
-        setText(text);
+        assignText(text);
     } else {
         mTextTag = text != nullptr ? text : "";
-        setText(translate(mTextTag.c_str()));
+        assignText(translate(mTextTag.c_str()));
     }
+    markChanged();
 }
 
 void Text::refreshText()
 {
+    // The saved form keeps the tag, and loading translates it again: a new
+    // language is no change to save.
     if (!mLiteral)
-        setText(translate(mTextTag.c_str()));
+        assignText(translate(mTextTag.c_str()));
 }
 
 // ---- font ------------------------------------------------------------------------
@@ -103,6 +115,7 @@ void Text::setFont(std::int32_t number)
             QOR_LOG_ERROR("No font with that number, text without font, id: " << mId << ", font: " << number);
         mFontNumber = -1;
         mFont = nullptr;
+        markChanged();
         return;
     }
     mFontNumber = number;
@@ -115,6 +128,7 @@ void Text::setFont(std::int32_t number)
     state.properties = font->getRenderProperties();
     applyState(state);
     mFontDefaults = state;
+    markChanged();
 }
 
 void Text::setFontByName(const char* id)

@@ -153,6 +153,7 @@ std::int32_t VideoObject::stateToInt(std::int32_t state) const
 void VideoObject::setState(std::int32_t state)
 {
     mState = state;
+    markChanged();
     EventFactory* factory = EventFactory::instance();
     VideoStateEvent* event = factory != nullptr ? factory->create<VideoStateEvent>() : nullptr;
     if (event == nullptr)
@@ -240,6 +241,7 @@ void VideoObject::setSoundVolume(float target, float seconds)
     mSoundFading = true;
     mSoundFadeTime = seconds;
     mSoundFadeTarget = target;
+    markChanged();
 }
 
 // ---- running ---------------------------------------------------------------------

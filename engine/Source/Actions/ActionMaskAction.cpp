@@ -42,6 +42,7 @@ float ActionMaskAction::update(float dt, bool force)
     }
     const float used = InterpolatableAction::update(dt, force);
     apply(*mask);
+    mTarget.markOwnerChanged();
     return used;
 }
 
