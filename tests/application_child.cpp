@@ -56,6 +56,9 @@
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SceneObjectFactory.h"
+#include "SavingManager.h"
+#include "PASavingManager.h"
+#include "CallbackManager.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "Mask.h"
@@ -67,6 +70,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -3357,6 +3361,139 @@ std::string runKillPlay()
     if (home == nullptr)
         return "killPlay=no XDG_DATA_HOME\n";
     return runProbed<KillPlayProbe>(&probeKillPlay, false, [](KillPlayProbe&, Game*) {});
+// ---- continuous saving ----------------------------------------------------------------
+
+// The per-user save folder's journal files, by name.
+std::vector<std::string> journalFiles()
+{
+    std::vector<std::string> names;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::filesystem::path folder = std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (const std::string name = entry.path().filename().string(); name.rfind("medium_profile_", 0) == 0)
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A given player plays a new game: the lever lights the torch and leads to
+// the cellar. Once the game has settled there and a journal written after
+// that is on disk (the folder polled between frames), the game kills
+// itself with SIGKILL: no full save, no teardown.
+struct JournalProbe {
+    int renders = 0;
+    int phase = 0;
+    bool continued = false;
+    std::vector<std::string> journalsBefore;
+    std::ostringstream report;
+};
+
+void probeJournalPlay(void* user)
+{
+    auto* probe = static_cast<JournalProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !at.adventure->getGameActionManager()->isLayerBusy(0);
+    switch (probe->phase) {
+    case 0: // a new game in the courtyard: the lever
+        if (Game::instance()->isAdventureShown() && sceneShown(at.scenes, "courtyard") && settled &&
+            objectiveCount() == 2) {
+            probe->report << "savingAllowed=" << at.adventure->getSavingManager()->isSavingEnabled() << "\n";
+            probe->report << "engineSaving=" << SavingManager::instance()->isSavingEnabled() << "\n";
+            clickItem(at.platform, at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // settled in the cellar: the journals on disk now
+        if (sceneShown(at.scenes, "cellar") && !sceneShown(at.scenes, "courtyard") && settled &&
+            objectiveCount() == 3) {
+            reportGame(probe->report, at.adventure, "played");
+            probe->journalsBefore = journalFiles();
+            // As the data asks where the game settles.
+            CallbackManager::instance()->callCallback("0", "ActionSuspendPASavingManagerThread");
+            ++probe->phase;
+        }
+        break;
+    case 2: // a journal written since has appeared: killed
+        if (const std::vector<std::string> now = journalFiles(); now.size() > probe->journalsBefore.size()) {
+            probe->report << "journals=" << now.size() << "\nkilled=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The restart after the kill: the given player's "Play" continues the game
+// as it was journaled.
+void probeJournalContinue(void* user)
+{
+    auto* probe = static_cast<JournalProbe*>(user);
+    Played at;
+    if (probe->phase == 0 && probe->renders == 0)
+        probe->report << "journalsAtRestart=" << journalFiles().size() << "\n";
+    if (!playing(probe, &at))
+        return;
+    if (probe->phase == 0 && Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") &&
+        !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
+        reportGame(probe->report, at.adventure, "continued");
+        probe->report << "journalsAfterLoad=" << journalFiles().size() << "\n";
+        ++probe->phase;
+        quit();
+    }
+}
+
+// Focus loss while the in-game menu's escape check is armed switches the
+// engine's change records off; focus gain switches them on again, and so
+// does the menu closing (Escape to the menu, "Play" back) after a loss
+// without a gain.
+void probeFocusSaving(void* user)
+{
+    auto* probe = static_cast<JournalProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    Game* game = Game::instance();
+    auto saving = [] { return SavingManager::instance()->isSavingEnabled() ? "1" : "0"; };
+    switch (probe->phase) {
+    case 0:
+        if (game->isAdventureShown() && sceneShown(at.scenes, "courtyard") &&
+            at.adventure->getSavingManager()->isSavingEnabled()) {
+            probe->report << "focusBefore=" << saving() << "\n";
+            game->onFocusLost();
+            probe->report << "focusLost=" << saving() << "\n";
+            game->onFocusGained();
+            probe->report << "focusGained=" << saving() << "\n";
+            game->onFocusLost();
+            probe->report << "focusLostAgain=" << saving() << "\n";
+            pressKey(at.platform, 27);
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (!game->isAdventureShown()) {
+            probe->report << "inMenu=" << saving() << "\n";
+            clickButton(at.platform, "SCN_menu", "menu_play");
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (game->isAdventureShown()) {
+            probe->report << "menuClosed=" << saving() << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -3428,6 +3565,12 @@ int main(int argc, char** argv)
         report = runProfileStart();
     else if (scenario == "kill-play")
         report = runKillPlay();
+    else if (scenario == "journal-play")
+        report = runProbed<JournalProbe>(&probeJournalPlay);
+    else if (scenario == "focus-saving")
+        report = runProbed<JournalProbe>(&probeFocusSaving);
+    else if (scenario == "journal-continue")
+        report = runProbed<JournalProbe>(&probeJournalContinue);
     else
         return 2;
     std::cout << report << std::flush;

@@ -1551,4 +1551,74 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
     EXPECT_GT(inPlay, kKillRounds / 4);
+namespace {
+
+// The report's "<prefix>Name" fields of reportGame, under one prefix.
+std::string playedFields(const std::string& report, const std::string& prefix)
+{
+    std::string fields;
+    for (const char* name : {"Scenes", "Inventory", "Objectives", "ChestLocked", "ChestFrame", "Torch"})
+        fields += std::string(name) + "=" + field(report, prefix + name) + "\n";
+    return fields;
+}
+
+} // namespace
+
+// The sample's first step allows saving and its rules ask for journal
+// passes where the game settles: a new game's lever lights the torch and
+// leads to the cellar, a journal written after that reaches the save
+// folder, and the game is killed (SIGKILL, no full save). The restart
+// continues the game as it was played, and the load folds the journals into
+// a full save.
+TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWithThem)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+
+    const std::string played = runChild("journal-play", install.path(), environment);
+    ASSERT_EQ(field(played, "killed"), "1") << played;
+    EXPECT_EQ(field(played, "exit"), "137") << played; // the shell's status for SIGKILL
+    EXPECT_EQ(field(played, "savingAllowed"), "1") << played;
+    EXPECT_EQ(field(played, "engineSaving"), "1") << played;
+    EXPECT_EQ(field(played, "playedScenes"), "hud,cellar,") << played;
+    EXPECT_EQ(field(played, "playedTorch"), "1 frame=9") << played;
+    const std::vector<std::string> files = filesIn(save);
+    EXPECT_NE(std::find(files.begin(), files.end(), "heavy_profile_1.xml"), files.end())
+        << ::testing::PrintToString(files); // the new game's full save
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& name) { return name.rfind("medium_profile__1_", 0) == 0; }),
+              std::stol(field(played, "journals")))
+        << ::testing::PrintToString(files);
+
+    const std::string continued = runChild("journal-continue", install.path(), environment);
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "journalsAtRestart"), field(played, "journals")) << continued;
+    EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
+    EXPECT_EQ(field(continued, "journalsAfterLoad"), "0") << continued; // folded into the full save
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
+// Focus loss over an armed in-game menu stops the engine's change records
+// while the game is away; they come back with the focus, or with the menu's
+// closing when the focus never came back, so progress is never left
+// unrecorded for the rest of the game.
+TEST(ApplicationTest, FocusLossGivesBackEngineSavingOnFocusGainAndWhenTheMenuCloses)
+{
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{});
+    const fs::path courtyard = install.path() / "data/adventure/courtyard.xml";
+    std::string text = readFile(courtyard);
+    const std::size_t end = text.rfind("</items>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<item><id>menu_ingame_escape_check</id><enabled>1</enabled><state>1</state></item>");
+    std::ofstream(courtyard, std::ios::trunc) << text;
+
+    const std::string report = runChild("focus-saving", install.path(), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "focusBefore"), "1") << report;
+    EXPECT_EQ(field(report, "focusLost"), "0") << report;
+    EXPECT_EQ(field(report, "focusGained"), "1") << report;
+    EXPECT_EQ(field(report, "focusLostAgain"), "0") << report;
+    EXPECT_EQ(field(report, "menuClosed"), "1") << report;
 }

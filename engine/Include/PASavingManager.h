@@ -1,26 +1,87 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
+
+class TiXmlElement;
 
 namespace qor::pa {
 
 class PAItem;
 class PAScene;
 
-// The adventure saving manager: records, by id, the items, scenes and rules
-// changed since the last journal pass. The journal writer itself joins with
-// saved games; until then the records only grow and are cleared on request.
-// Marks may come from any thread; each record has its own numbered lock.
+// The adventure saving manager and its journal writer. It records, by id,
+// the items (lock 2021), scenes (2022) and rules (2023) changed since the
+// last journal; its flags live under lock 8787.
+//
+// A journal pass is split in two. The main thread builds the "saveGame"
+// tree in update(), at the end of the adventure manager's frame, when a
+// pass is due: that is the only moment nothing else changes the objects the
+// tree is made of. The writer thread then prints, checksums and writes it
+// as the current profile's next journal, holding lock 2020 and the profile
+// lock; it never reads a live object. The tree goes from one to the other
+// through a one-slot mailbox, so the main thread never waits for a write.
 class PASavingManager {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static PASavingManager* instance();
-    // Deletes the single instance; the next instance() makes a new one.
+    // Stops the writer after a write under way, then deletes the instance;
+    // the next instance() makes a new one.
     static void destroyInstance();
+    // The instance when one exists; never creates it.
+    static PASavingManager* peekInstance();
 
     PASavingManager(const PASavingManager&) = delete;
     PASavingManager& operator=(const PASavingManager&) = delete;
+
+    // Starts the writer with a pass asked for (dropped unless saving is
+    // enabled before it is due).
+    virtual void start();
+    // stopAndWait, then not started.
+    virtual void stop();
+    // One turn of the writer: writes the tree in the mailbox, if any.
+    // True when the writer must end.
+    virtual bool savePass();
+    virtual bool isStarted();
+    virtual bool isSavingEnabled();
+    virtual void setThreadFinished(bool finished);
+    virtual bool isThreadFinished();
+    // False asks for a journal pass; true suspends passes until the next
+    // request. A request while a pass is pending is absorbed by it.
+    virtual void setUpToDate(bool upToDate);
+    virtual bool isUpToDate();
+    // Lets a write under way (and a tree already handed over) end, then
+    // ends the writer; nothing is written after it returns.
+    virtual void stopAndWait();
+
+    virtual ~PASavingManager();
+
+    // Main thread, once per frame after the adventure layer's own work:
+    // takes back the records of a journal that failed, then builds and hands
+    // over a journal when one is due (asked for, saving enabled, the
+    // adventure manager's save state on, no animation in progress, the
+    // previous tree taken by the writer and a turn of 200 ms passed since
+    // the previous pass).
+    void update();
+    // The journal tree of what changed, its eleven sections in order; the
+    // item, scene and engine records are emptied, the rules kept. Main
+    // thread. Public for the benchmark.
+    std::unique_ptr<TiXmlElement> buildJournal();
+
+    // Same value for up to date: disabling drops nothing recorded, enabling
+    // drops a request made while disabled.
+    void setSavingEnabled(bool enabled);
+    // Passes wait while an animation that is not to be saved half-way runs.
+    void setAnimationInProgress(bool inProgress);
+    bool isAnimationInProgress();
 
     // Each records only while the adventure manager allows saving.
     void markItemChanged(const PAItem* item);
@@ -31,36 +92,85 @@ public:
     void clearChangedRules();
     // Drops the records of the items of that scene.
     void forgetSceneItems(const char* sceneId);
-    void setSavingEnabled(bool enabled);
-    bool isSavingEnabled();
-    // The suspend flag: while set the journal writer takes a pause.
-    void setUpToDate(bool upToDate)
-    {
-        std::lock_guard<std::mutex> guard(mFlagMutex);
-        mUpToDate = upToDate;
-    }
-    bool isUpToDate()
-    {
-        std::lock_guard<std::mutex> guard(mFlagMutex);
-        return mUpToDate;
-    }
 
     std::set<std::string> changedItems();
+    std::set<std::string> changedScenes();
     std::set<std::string> changedRules();
+
+    // Holds lock 2020 for its life and drops a tree still waiting for the
+    // writer: no journal is written while it lives, and none built before it
+    // is written after it (a full save, a load or a wipe holds one; their
+    // state replaces what the tree held). Main thread, outside any 2026 or
+    // 2027 section. Waits for a write under way.
+    class ScopedPassHold {
+    public:
+        explicit ScopedPassHold(PASavingManager* manager);
+        ~ScopedPassHold();
+        ScopedPassHold(ScopedPassHold&& other) noexcept : mManager(other.mManager) { other.mManager = nullptr; }
+        ScopedPassHold(const ScopedPassHold&) = delete;
+        ScopedPassHold& operator=(const ScopedPassHold&) = delete;
+        ScopedPassHold& operator=(ScopedPassHold&&) = delete;
+
+    private:
+        PASavingManager* mManager;
+    };
+    ScopedPassHold holdPasses() { return ScopedPassHold(this); }
+
+    // Journals written (or failed) by the writer since it was made. Waits
+    // until at least `count` trees were written, failed or dropped by a
+    // hold, or the writer ended.
+    // Trees built by update() (main thread).
+    std::uint64_t getJournalsBuilt() const { return mBuilt; }
+    std::uint64_t getJournalsWritten();
+    std::uint64_t getJournalsFailed();
+    void waitForJournals(std::uint64_t count);
+    // Tests drive the turn's clock.
+    void setClock(std::function<Clock::time_point()> clock);
+
+    static constexpr std::chrono::milliseconds kTurn{200};
 
 private:
     PASavingManager();
-    ~PASavingManager();
-    // The adventure manager's switch, or this manager's own (set around a
-    // restore that must be recorded).
+
+    // The ids a failed journal held, marked again by the next update.
+    struct Records {
+        std::vector<std::string> items, scenes, rules, objects, removed;
+    };
+    static Records recordsOf(const TiXmlElement* journal);
+    void remark(const Records& records);
+    bool passDue();
+    bool writeJournal(std::unique_ptr<TiXmlElement> journal);
+    static bool threadMain(void* argument);
     bool journaling();
 
     std::set<std::string> mItems;  // lock 2021
     std::set<std::string> mScenes; // lock 2022
     std::set<std::string> mRules;  // lock 2023
-    std::mutex mFlagMutex;
+
+    // Flags, lock 8787.
+    bool mStarted = false;
+    bool mUpToDate = true;
+    bool mStopRequested = true;
+    bool mThreadFinished = false;
     bool mSavingEnabled = false;
-    bool mUpToDate = false;
+    bool mAnimationInProgress = false;
+
+    // The mailbox and the writer's counters; the writer waits on mMailReady.
+    std::mutex mMailMutex;
+    std::condition_variable mMailReady;
+    std::unique_ptr<TiXmlElement> mMailbox;
+    std::vector<Records> mFailed;
+    std::uint64_t mWritten = 0;
+    std::uint64_t mFailedCount = 0;
+    std::uint64_t mDropped = 0;
+    bool mWriterEnded = true;
+
+    // Main thread only.
+    std::function<Clock::time_point()> mClock;
+    Clock::time_point mLastPass{};
+    bool mPassedOnce = false;
+    std::uint64_t mBuilt = 0;
+    int mThreadId = -1;
 };
 
 } // namespace qor::pa

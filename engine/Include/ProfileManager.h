@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ class Profile;
 // A file that fails its read is never deleted: it is renamed aside under a
 // name no reader matches ("corrupt_<time>_<name>") and reported. Only the
 // player's own deletions remove files. Main thread, except saveMediumData
-// from the save writer; the caller keeps the two apart.
+// from the save writer: every public operation takes the profile lock, and
+// lockProfiles() holds it across several (the writer reads the current
+// profile's settings and saved games only under it).
 class ProfileManager {
 public:
     using ProfileFactory = Profile* (*)();
@@ -52,7 +55,14 @@ public:
     // The profile with its settings read (a failed read leaves them unread).
     Profile* getProfile(std::uint32_t id);
     Profile* getCurrentProfile() const;
-    void setCurrentProfile(Profile* profile) { mCurrentProfile = profile; }
+    void setCurrentProfile(Profile* profile)
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMutex);
+        mCurrentProfile = profile;
+    }
+    // Held, the profile files and the profiles' in-memory saved games and
+    // settings are this thread's alone. Recursive.
+    std::unique_lock<std::recursive_mutex> lockProfiles() const { return std::unique_lock<std::recursive_mutex>(mMutex); }
     // Reads every profile's settings; unreadable ones are set aside.
     std::uint32_t loadAllProfiles();
     bool saveDirtyProfiles();
@@ -93,6 +103,8 @@ public:
 
 private:
     ProfileManager() = default;
+
+    mutable std::recursive_mutex mMutex;
     friend class ProfileManagerAccess;
 
     using ReadStep = std::function<void(const TiXmlElement*)>;

@@ -377,4 +377,13 @@ void SavingManager::restoreFromFailedJournal(const TiXmlElement* gObjs, const Ti
                                                                  << " removals");
 }
 
+void SavingManager::restoreRemovedEntries(const std::vector<std::string>& entries)
+{
+    ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+    for (const std::string& entry : entries)
+        if (std::find(mRemoved.begin(), mRemoved.end(), entry) == mRemoved.end())
+            mRemoved.push_back(entry);
+    mRemovedCount.store(mRemoved.size(), std::memory_order_release);
+}
+
 } // namespace qor

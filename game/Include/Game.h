@@ -103,6 +103,9 @@ private:
     std::uint32_t mGameProfileId = 0;
     bool mInitialStateSaved = false;
     bool mLoadPending = false;
+    // A new game is saved in full as it shows: the journals written while
+    // it is played replay over that save after a crash.
+    bool mSaveWhenShown = false;
     std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
     // A scene the game cannot run without fails start-up when it can't load.
     bool checkRequiredScene(const char* resourceId);

@@ -601,12 +601,16 @@ void Game::showFirstAdventureScene()
     const bool played = mGameInMemory;
     mGameInMemory = true;
     mGameProfileId = id;
+    mSaveWhenShown = !saved;
     if (!saved && !played) {
         showAdventureScenes({}); // nothing played yet: the state is the initial one
         return;
     }
     // A new game after another player's comes from the initial state kept
     // in memory; a saved one from the player's files.
+    // The load folds the journals it replays into a full save: the game's
+    // state is saved from here on, as the adventure is about to show.
+    adventure->setSaveStateEnabled(true);
     adventure->requestGameLoad(!saved);
     mLoadPending = true;
 }
@@ -646,6 +650,10 @@ void Game::showAdventureScenes(std::vector<std::string> shown)
     InventoryEffects::showBar(true);
     mAdventureShown = true;
     mContinueRequested = false;
+    if (mSaveWhenShown) {
+        mSaveWhenShown = false;
+        saveAdventure();
+    }
 }
 
 bool Game::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)

@@ -109,9 +109,13 @@ PAManager::~PAManager()
             for (TypeId type : {MouseButtonPressEvent::sTypeId, MouseMoveEvent::sTypeId, KeyPressEvent::sTypeId})
                 mGameScene->removeListener(type, this);
     }
-    // The loader stops before anything it could reach is deleted.
+    // The loader stops before anything it could reach is deleted; so does
+    // the journal writer (after a write under way).
     if (mSceneManager != nullptr)
         mSceneManager->stopLoading();
+    if (mSavingManager != nullptr)
+        PASavingManager::destroyInstance();
+    mSavingManager = nullptr;
     mStepManager.reset();
     mRuleManager.reset();
     if (mObjectiveLists != nullptr)
@@ -127,9 +131,6 @@ PAManager::~PAManager()
     mTagRegistry.reset();
     mTooltipManager.reset();
     mCursorManager.reset();
-    if (mSavingManager != nullptr)
-        PASavingManager::destroyInstance();
-    mSavingManager = nullptr;
     GameActionPool::destroyInstance();
     mMemorySave.reset();
     mMemorySaveExtended.reset();
@@ -250,6 +251,9 @@ void PAManager::update(float dt)
         loadGame();
         mLoadRequested = mMemorySlot = false;
     }
+    // Last: the journal is built from this frame's settled state.
+    if (mSavingManager != nullptr)
+        mSavingManager->update();
 }
 
 void PAManager::requestSave(const std::string& fileName)
@@ -399,6 +403,9 @@ bool PAManager::saveGame()
 {
     if (!mSaveStateEnabled && !mMemorySlot)
         return false;
+    // No journal is written while the full save deletes the journals, and a
+    // tree built before it (its changes are in this save) is dropped.
+    PASavingManager::ScopedPassHold hold(mSavingManager);
     auto root = std::make_unique<TiXmlElement>("saveGame");
     if (mMemorySlot) {
         buildSaveGame(root.get());
@@ -491,6 +498,8 @@ bool PAManager::saveToFile(std::unique_ptr<TiXmlElement> root)
 
 bool PAManager::loadGame()
 {
+    // A journal of the state the load replaces must not follow it.
+    PASavingManager::ScopedPassHold hold(mSavingManager);
     TiXmlElement* source = nullptr;
     std::unique_ptr<XmlDocumentHandle> file;
     PAProfile* journalProfile = nullptr;

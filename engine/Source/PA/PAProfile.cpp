@@ -1,4 +1,5 @@
 #include "PAProfile.h"
+#include "ProfileManager.h"
 
 #include "Assert.h"
 #include "FileManager.h"
@@ -213,13 +214,20 @@ void PAProfile::setProperty(const char* key, const char* value)
         QOR_LOG_ERROR("Profile property refused: the key is no XML name, key: \"" << key << "\"");
         return;
     }
-    if (TiXmlElement* old = mExtraFields->FirstChildElement(key))
+    // The journal writer sets its marker from its own thread.
+    auto profiles = ProfileManager::instance()->lockProfiles();
+    if (TiXmlElement* old = mExtraFields->FirstChildElement(key)) {
+        // Unchanged: the text a caller holds stays valid.
+        if (const char* text = xmlElementText(old); text != nullptr && std::string(text) == value)
+            return;
         mExtraFields->RemoveChild(old);
+    }
     appendText(mExtraFields.get(), key, value);
 }
 
 const char* PAProfile::getProperty(const char* key) const
 {
+    auto profiles = ProfileManager::instance()->lockProfiles();
     const char* value = key != nullptr ? xmlElementText(mExtraFields->FirstChildElement(key)) : nullptr;
     return value != nullptr && *value != '\0' ? value : nullptr;
 }

@@ -1,12 +1,32 @@
 #include "PASavingManager.h"
 
+#include "ActionManager.h"
+#include "CallbackManager.h"
+#include "GameActionManager.h"
+#include "GameEventManager.h"
+#include "GraphicObject.h"
+#include "LogManager.h"
+#include "ObjectiveListManager.h"
+#include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
+#include "PARule.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "ProfileManager.h"
+#include "RuleManager.h"
+#include "SavingManager.h"
+#include "SceneManager.h"
 #include "ThreadManager.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
 
 #include <atomic>
+#include <thread>
 
 namespace qor::pa {
 namespace {
@@ -14,20 +34,39 @@ namespace {
 std::atomic<PASavingManager*> gInstance{nullptr};
 std::mutex gInstanceMutex;
 
-// Marks come from whichever thread changes an item; the manager's switch is
-// written on the main thread only.
+// The journal pass's own locks, in the order they are made; 2026 belongs to
+// the action manager, which makes and deletes it itself (deleting it here
+// would leave its own sections unguarded).
+constexpr int kPassLock = 2020;
+constexpr int kFlagLock = 8787;
+constexpr int kOwnLocks[] = {kFlagLock, kPassLock, LockId::ChangedItems, LockId::ChangedScenes,
+                             LockId::ChangedRules, LockId::GameActionQueues, LockId::ObjectiveLists};
+
 bool journalingAllowed()
 {
     const PAManager* manager = PAManager::peekInstance();
     return manager != nullptr && manager->isSaveStateEnabled();
 }
 
+// The owner names its element when it renames it; the section keeps its
+// name when the owner is missing.
+template <class Write>
+void appendSection(TiXmlElement* root, const char* name, Write write)
+{
+    auto* section = new TiXmlElement(name);
+    root->LinkEndChild(section);
+    write(section);
+}
+
+const char* childText(const TiXmlElement* element, const char* name)
+{
+    const TiXmlElement* child = element->FirstChildElement(name);
+    return child != nullptr ? child->GetText() : nullptr;
+}
+
 } // namespace
 
-bool PASavingManager::journaling()
-{
-    return journalingAllowed() || isSavingEnabled();
-}
+// ---- the single instance --------------------------------------------------------------
 
 PASavingManager* PASavingManager::instance()
 {
@@ -39,26 +78,436 @@ PASavingManager* PASavingManager::instance()
     return gInstance.load();
 }
 
+PASavingManager* PASavingManager::peekInstance()
+{
+    return gInstance.load();
+}
+
 void PASavingManager::destroyInstance()
 {
     std::lock_guard<std::mutex> guard(gInstanceMutex);
     delete gInstance.exchange(nullptr);
 }
 
-PASavingManager::PASavingManager()
+PASavingManager::PASavingManager() : mClock([] { return Clock::now(); })
 {
-    if (ThreadManager* threads = ThreadManager::instance())
-        for (int id : {LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
-                       LockId::GameActionQueues, LockId::ObjectiveLists})
+    if (ThreadManager* threads = ThreadManager::instance()) {
+        for (int id : kOwnLocks)
             threads->createLock(id);
+        threads->createLock(LockId::ActionCategories);
+    }
+    start();
 }
 
 PASavingManager::~PASavingManager()
 {
+    clearChangedItems();
+    clearChangedScenes();
+    clearChangedRules();
+    stop();
     if (ThreadManager* threads = ThreadManager::instance())
-        for (int id : {LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
-                       LockId::GameActionQueues, LockId::ObjectiveLists})
+        for (int id : kOwnLocks)
             threads->deleteLock(id);
+}
+
+// ---- the writer -------------------------------------------------------------------------
+
+void PASavingManager::start()
+{
+    {
+        ThreadManager::ScopedLock flags(kFlagLock);
+        if (mStarted && !mStopRequested)
+            return;
+        mStarted = true;
+        mUpToDate = false;
+        mStopRequested = false;
+        mThreadFinished = false;
+    }
+    {
+        std::lock_guard<std::mutex> mail(mMailMutex);
+        mWriterEnded = false;
+    }
+    ThreadManager* threads = ThreadManager::instance();
+    mThreadId = threads != nullptr ? threads->startThread(&PASavingManager::threadMain, this) : -1;
+    if (threads == nullptr || !threads->isRunning(mThreadId)) {
+        // No writer: journals are not written, and stopping must not wait.
+        QOR_LOG_ERROR("The journal writer did not start; progress is saved by full saves only");
+        std::lock_guard<std::mutex> mail(mMailMutex);
+        mWriterEnded = true;
+        setThreadFinished(true);
+    }
+}
+
+void PASavingManager::stop()
+{
+    stopAndWait();
+    ThreadManager::ScopedLock flags(kFlagLock);
+    mStarted = false;
+}
+
+bool PASavingManager::threadMain(void* argument)
+{
+    auto* self = static_cast<PASavingManager*>(argument);
+    while (!self->savePass()) {
+    }
+    {
+        std::lock_guard<std::mutex> mail(self->mMailMutex);
+        self->mWriterEnded = true;
+    }
+    self->setThreadFinished(true);
+    self->mMailReady.notify_all();
+    return true;
+}
+
+bool PASavingManager::savePass()
+{
+    std::unique_lock<std::mutex> mail(mMailMutex);
+    mMailReady.wait(mail, [this] {
+        ThreadManager::ScopedLock flags(kFlagLock);
+        return mMailbox != nullptr || mStopRequested;
+    });
+    mail.unlock();
+    // A full save or a load holds 2020 and empties the mailbox meanwhile:
+    // the tree is taken only once the pass lock is ours.
+    ThreadManager::ScopedLock pass(kPassLock);
+    mail.lock();
+    std::unique_ptr<TiXmlElement> journal = std::move(mMailbox);
+    mail.unlock();
+    if (journal == nullptr) {
+        ThreadManager::ScopedLock flags(kFlagLock);
+        return mStopRequested;
+    }
+    const bool written = writeJournal(std::move(journal));
+    mail.lock();
+    ++(written ? mWritten : mFailedCount);
+    mail.unlock();
+    mMailReady.notify_all();
+    return false;
+}
+
+// The writer's half of a pass, under 2020: the profile keeps the tree as its
+// newest journal and its manager prints, checksums and writes it.
+bool PASavingManager::writeJournal(std::unique_ptr<TiXmlElement> journal)
+{
+    ProfileManager* files = ProfileManager::instance();
+    auto profileLock = files->lockProfiles();
+    PAProfileManager* profiles = PAProfileManager::instance();
+    PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    if (profile == nullptr) {
+        QOR_LOG_WARN("No current profile, the journal is not written");
+        return true;
+    }
+    profile->setMediumSaveGame(std::move(journal));
+    if (files->saveMediumData(profile, profile->getEditionSuffix()))
+        return true;
+    QOR_LOG_ERROR("Journal not written, its changes go into the next one, profile: " << profile->getName());
+    Records records = recordsOf(profile->getMediumSaveGame());
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    mFailed.push_back(std::move(records));
+    return false;
+}
+
+void PASavingManager::stopAndWait()
+{
+    {
+        // Waits for a write under way: it ends and its journal is on disk.
+        ThreadManager::ScopedLock pass(kPassLock);
+        ThreadManager::ScopedLock flags(kFlagLock);
+        mUpToDate = false;
+        mStopRequested = true;
+    }
+    std::unique_lock<std::mutex> mail(mMailMutex);
+    mMailReady.notify_all();
+    mMailReady.wait(mail, [this] { return mWriterEnded; });
+    mail.unlock();
+    if (ThreadManager* threads = ThreadManager::instance())
+        while (mThreadId >= 0 && threads->isRunning(mThreadId))
+            std::this_thread::yield(); // only the thread's last return is left
+}
+
+bool PASavingManager::isStarted()
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    return mStarted;
+}
+
+bool PASavingManager::isSavingEnabled()
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    return mSavingEnabled;
+}
+
+void PASavingManager::setThreadFinished(bool finished)
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    mThreadFinished = finished;
+}
+
+bool PASavingManager::isThreadFinished()
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    return mThreadFinished;
+}
+
+void PASavingManager::setUpToDate(bool upToDate)
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    mUpToDate = upToDate;
+}
+
+bool PASavingManager::isUpToDate()
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    return mUpToDate;
+}
+
+void PASavingManager::setSavingEnabled(bool enabled)
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    setUpToDate(enabled);
+    mSavingEnabled = enabled;
+}
+
+void PASavingManager::setAnimationInProgress(bool inProgress)
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    mAnimationInProgress = inProgress;
+}
+
+bool PASavingManager::isAnimationInProgress()
+{
+    ThreadManager::ScopedLock flags(kFlagLock);
+    return mAnimationInProgress;
+}
+
+std::uint64_t PASavingManager::getJournalsWritten()
+{
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    return mWritten;
+}
+
+std::uint64_t PASavingManager::getJournalsFailed()
+{
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    return mFailedCount;
+}
+
+void PASavingManager::waitForJournals(std::uint64_t count)
+{
+    std::unique_lock<std::mutex> mail(mMailMutex);
+    mMailReady.wait(mail, [&] { return mWritten + mFailedCount + mDropped >= count || mWriterEnded; });
+}
+
+void PASavingManager::setClock(std::function<Clock::time_point()> clock)
+{
+    mClock = clock ? std::move(clock) : [] { return Clock::now(); };
+}
+
+PASavingManager::ScopedPassHold::ScopedPassHold(PASavingManager* manager) : mManager(manager)
+{
+    if (mManager == nullptr)
+        return;
+    if (ThreadManager* threads = ThreadManager::instance())
+        threads->lock(kPassLock);
+    // What the tree holds is in the state the holder saves or replaces.
+    {
+        std::lock_guard<std::mutex> mail(mManager->mMailMutex);
+        if (mManager->mMailbox == nullptr)
+            return;
+        mManager->mMailbox.reset();
+        ++mManager->mDropped;
+    }
+    mManager->mMailReady.notify_all();
+}
+
+PASavingManager::ScopedPassHold::~ScopedPassHold()
+{
+    if (mManager != nullptr)
+        if (ThreadManager* threads = ThreadManager::instance())
+            threads->unlock(kPassLock);
+}
+
+// ---- the main thread's half of a pass ---------------------------------------------------
+
+bool PASavingManager::passDue()
+{
+    {
+        ThreadManager::ScopedLock flags(kFlagLock);
+        if (mUpToDate || !mSavingEnabled || mAnimationInProgress || mStopRequested)
+            return false;
+    }
+    if (!journalingAllowed())
+        return false;
+    if (mPassedOnce && mClock() - mLastPass < kTurn)
+        return false;
+    // The writer has not taken the previous tree yet: this request joins the
+    // next one.
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    return mMailbox == nullptr && !mWriterEnded;
+}
+
+void PASavingManager::update()
+{
+    std::vector<Records> failed;
+    {
+        std::lock_guard<std::mutex> mail(mMailMutex);
+        failed.swap(mFailed);
+    }
+    for (const Records& records : failed)
+        remark(records);
+    if (!passDue())
+        return;
+    // Finishing a pick ends its flight where the pass would save it half-way;
+    // on this thread, before the sections that it changes are written.
+    if (CallbackManager* callbacks = CallbackManager::instance())
+        callbacks->callCallback("", "ActionEndPickEffects");
+    std::unique_ptr<TiXmlElement> journal = buildJournal();
+    setUpToDate(true);
+    mLastPass = mClock();
+    mPassedOnce = true;
+    ++mBuilt;
+    {
+        std::lock_guard<std::mutex> mail(mMailMutex);
+        mMailbox = std::move(journal);
+    }
+    mMailReady.notify_all();
+}
+
+std::unique_ptr<TiXmlElement> PASavingManager::buildJournal()
+{
+    PAManager* manager = PAManager::peekInstance();
+    PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
+    RuleManager* rules = manager != nullptr ? manager->getRuleManager() : nullptr;
+    auto root = std::make_unique<TiXmlElement>("saveGame");
+
+    appendSection(root.get(), "items", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ChangedItems);
+        for (const std::string& id : mItems)
+            if (PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr)
+                item->saveState(xmlAddChild(section, "item"));
+        mItems.clear();
+    });
+    appendSection(root.get(), "scenes", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ChangedScenes);
+        for (const std::string& id : mScenes)
+            if (const PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr)
+                scene->saveStateWithoutItems(xmlAddChild(section, "scene"));
+        mScenes.clear();
+    });
+    // Kept until the next full save: a load reads the rules of the newest
+    // journal only.
+    appendSection(root.get(), "rules", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ChangedRules);
+        for (const std::string& id : mRules)
+            if (const PARule* rule = rules != nullptr ? rules->findRule(id) : nullptr)
+                rule->saveState(xmlAddChild(section, "rule"));
+    });
+    SavingManager* engine = SavingManager::instance();
+    appendSection(root.get(), "gObjs", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
+        if (engine == nullptr)
+            return;
+        for (const auto& [id, object] : engine->getChangedObjects())
+            if (!id.empty() && object != nullptr)
+                object->save(xmlAddChild(section, "object"));
+        engine->clearChangedObjects();
+    });
+    // The effects of a removed object are stopped by what removed it (the
+    // delete actions); the pass only records, so saving never changes play.
+    appendSection(root.get(), "gORemoved", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+        if (engine == nullptr)
+            return;
+        for (const std::string& entry : engine->getRemovedObjects())
+            xmlAddChildText(section, "rGObj", entry.c_str());
+        engine->clearRemovedObjects();
+    });
+    appendSection(root.get(), "inventory", [&](TiXmlElement* section) {
+        if (manager != nullptr && manager->getInventory() != nullptr)
+            manager->getInventory()->saveState(section);
+    });
+    appendSection(root.get(), "gameEventManager", [&](TiXmlElement* section) {
+        if (manager != nullptr && manager->getGameEventManager() != nullptr)
+            manager->getGameEventManager()->save(section);
+    });
+    appendSection(root.get(), "hintManager", [&](TiXmlElement* section) {
+        if (manager != nullptr && manager->getHintManager() != nullptr)
+            manager->getHintManager()->saveState(section);
+    });
+    appendSection(root.get(), "gameActionManager", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::GameActionQueues);
+        if (manager != nullptr && manager->getGameActionManager() != nullptr)
+            manager->getGameActionManager()->save(section);
+    });
+    appendSection(root.get(), "objectiveListManager", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        if (manager != nullptr && manager->getObjectiveLists() != nullptr)
+            manager->getObjectiveLists()->saveState(section);
+    });
+    appendSection(root.get(), "action-categories", [&](TiXmlElement* section) {
+        ThreadManager::ScopedLock lock(LockId::ActionCategories);
+        if (ActionManager* actions = ActionManager::instance())
+            actions->saveState(section);
+    });
+    return root;
+}
+
+// ---- a journal that failed --------------------------------------------------------------
+
+PASavingManager::Records PASavingManager::recordsOf(const TiXmlElement* journal)
+{
+    Records records;
+    if (journal == nullptr)
+        return records;
+    auto ids = [journal](const char* section, std::vector<std::string>* out) {
+        if (const TiXmlElement* e = journal->FirstChildElement(section))
+            for (const TiXmlElement* child = e->FirstChildElement(); child != nullptr;
+                 child = child->NextSiblingElement())
+                if (const char* id = childText(child, "id"))
+                    out->emplace_back(id);
+    };
+    ids("items", &records.items);
+    ids("scenes", &records.scenes);
+    ids("rules", &records.rules);
+    ids("gObjs", &records.objects);
+    if (const TiXmlElement* removed = journal->FirstChildElement("gORemoved"))
+        for (const TiXmlElement* child = removed->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+            if (const char* entry = child->GetText())
+                records.removed.emplace_back(entry);
+    return records;
+}
+
+// By id: what the failed tree held may have changed or gone since.
+void PASavingManager::remark(const Records& records)
+{
+    {
+        ThreadManager::ScopedLock lock(LockId::ChangedItems);
+        mItems.insert(records.items.begin(), records.items.end());
+    }
+    {
+        ThreadManager::ScopedLock lock(LockId::ChangedScenes);
+        mScenes.insert(records.scenes.begin(), records.scenes.end());
+    }
+    {
+        ThreadManager::ScopedLock lock(LockId::ChangedRules);
+        mRules.insert(records.rules.begin(), records.rules.end());
+    }
+    if (SavingManager* engine = SavingManager::instance()) {
+        if (SceneManager* sceneManager = SceneManager::instance())
+            for (const std::string& id : records.objects)
+                if (GraphicObject* object = sceneManager->findObject(id.c_str()))
+                    engine->markObjectChanged(object);
+        engine->restoreRemovedEntries(records.removed);
+    }
+    setUpToDate(false);
+}
+
+// ---- the records ------------------------------------------------------------------------
+
+bool PASavingManager::journaling()
+{
+    return journalingAllowed() || isSavingEnabled();
 }
 
 void PASavingManager::markItemChanged(const PAItem* item)
@@ -116,22 +565,16 @@ void PASavingManager::forgetSceneItems(const char* sceneId)
         mItems.erase(entry.first);
 }
 
-void PASavingManager::setSavingEnabled(bool enabled)
-{
-    std::lock_guard<std::mutex> guard(mFlagMutex);
-    mSavingEnabled = enabled;
-}
-
-bool PASavingManager::isSavingEnabled()
-{
-    std::lock_guard<std::mutex> guard(mFlagMutex);
-    return mSavingEnabled;
-}
-
 std::set<std::string> PASavingManager::changedItems()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedItems);
     return mItems;
+}
+
+std::set<std::string> PASavingManager::changedScenes()
+{
+    ThreadManager::ScopedLock lock(LockId::ChangedScenes);
+    return mScenes;
 }
 
 std::set<std::string> PASavingManager::changedRules()

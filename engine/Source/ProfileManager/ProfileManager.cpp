@@ -292,6 +292,7 @@ std::uint32_t ProfileManager::idOfProfileFile(const std::string& name) const
 bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const char* mediumPrefix,
                           const char* heavyPrefix, ProfileFactory factory, const char* headerText, bool useChecksum)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_LOG_COMPONENT(kComponent);
     // Names and saved texts keep their blanks (the XML reader switches the
     // same process-wide setting; a tool may run without one).
@@ -340,6 +341,7 @@ bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const
 
 bool ProfileManager::headerMatches(const char* fileName)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     DataRepositoryManager* repository = DataRepositoryManager::instance();
     if (repository == nullptr || fileName == nullptr || !repository->FileExists(mSaveFolder.c_str(), fileName))
         return false;
@@ -355,6 +357,7 @@ bool ProfileManager::headerMatches(const char* fileName)
 
 Profile* ProfileManager::createProfile(std::uint32_t* outId)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_LOG_COMPONENT(kComponent);
     QOR_LOG_INFO("Creating new profile");
     if (mNextId == 0 || mProfiles.count(mNextId) != 0) {
@@ -380,6 +383,7 @@ Profile* ProfileManager::createProfile(std::uint32_t* outId)
 
 Profile* ProfileManager::getProfile(std::uint32_t id)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     const auto it = mProfiles.find(id);
     if (it == mProfiles.end())
         return nullptr;
@@ -390,12 +394,14 @@ Profile* ProfileManager::getProfile(std::uint32_t id)
 
 Profile* ProfileManager::getCurrentProfile() const
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(mInitialized, nullptr);
     return mCurrentProfile;
 }
 
 std::uint32_t ProfileManager::loadAllProfiles()
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     std::vector<std::uint32_t> failed;
     for (auto& [id, profile] : mProfiles)
         if (!loadLightData(profile))
@@ -418,6 +424,7 @@ std::uint32_t ProfileManager::loadAllProfiles()
 
 bool ProfileManager::saveDirtyProfiles()
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     for (auto& [id, profile] : mProfiles)
         if (profile->isLightDataLoaded() && !saveLightData(profile))
             return false;
@@ -426,6 +433,7 @@ bool ProfileManager::saveDirtyProfiles()
 
 bool ProfileManager::loadLightData(Profile* profile)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's light data", profile);
@@ -437,6 +445,7 @@ bool ProfileManager::loadLightData(Profile* profile)
 
 bool ProfileManager::saveLightData(Profile* profile)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Saving profile's light data", profile))
@@ -450,6 +459,7 @@ bool ProfileManager::saveLightData(Profile* profile)
 
 bool ProfileManager::loadHeavyData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
@@ -470,6 +480,7 @@ bool ProfileManager::loadHeavyData(Profile* profile, const char* suffix)
 
 bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Saving profile's heavy data", profile))
@@ -493,6 +504,7 @@ bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
 
 bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
@@ -517,6 +529,7 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
 
 bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Saving profile's heavy data", profile))
@@ -548,6 +561,7 @@ bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
 
 bool ProfileManager::deleteProfile(Profile* profile)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Deleting profile", profile))
@@ -577,6 +591,7 @@ bool ProfileManager::deleteProfile(Profile* profile)
 
 bool ProfileManager::deleteMediumData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Deleting heavy profile", profile))
@@ -594,6 +609,7 @@ bool ProfileManager::deleteMediumData(Profile* profile, const char* suffix)
 
 bool ProfileManager::deleteHeavyData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Deleting heavy profile", profile))
@@ -608,6 +624,7 @@ bool ProfileManager::deleteHeavyData(Profile* profile, const char* suffix)
 
 bool ProfileManager::setAsideHeavyData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Setting profile's heavy data aside", profile))
@@ -622,6 +639,7 @@ bool ProfileManager::setAsideHeavyData(Profile* profile, const char* suffix)
 
 bool ProfileManager::setAsideMediumData(Profile* profile, const char* suffix)
 {
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Setting profile's journals aside", profile))

@@ -14,6 +14,7 @@
 #include "SavingManager.h"
 #include "WordListReader.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,9 @@ void cleanHeavyAndMediumProfile(const char*)
     PAProfile* profile = currentProfile();
     if (profile == nullptr)
         return;
-    // SEAM(journal writer): hold the journal passes here for the whole wipe
-    // (lock 2020, a tree still waiting dropped) once the writer offers it.
+    std::optional<qor::pa::PASavingManager::ScopedPassHold> hold;
+    if (qor::pa::PASavingManager* saving = journalWriter())
+        hold.emplace(saving);
     const std::string suffix = profile->getEditionSuffix();
     profiles->deleteSavedGame(profile, suffix.c_str());
     profile->clearHeavyData();

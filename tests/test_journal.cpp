@@ -1,0 +1,586 @@
+// The journal writer on the bundled sample: when a pass runs, what a journal
+// holds and in which order, that a write under way ends before a stop or a
+// full save, that a journal that fails to write loses nothing, and that a
+// load replays the journals the writer wrote. The turn's clock is the test's
+// own; the writer is waited for through its counters, never by time.
+
+#include "ActionManager.h"
+#include "AdventureGame.h"
+#include "FileManager.h"
+#include "GlobalOptions.h"
+#include "GraphicObject.h"
+#include "InstallFixture.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
+#include "PASavingManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "ProfileManager.h"
+#include "ResourceManager.h"
+#include "SavingManager.h"
+#include "SceneManager.h"
+#include "ScenePlatform.h"
+#include "SpriteDefinitionManager.h"
+#include "TextureRegistry.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+std::string printed(const TiXmlNode* node)
+{
+    if (node == nullptr)
+        return "";
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    node->Accept(&printer);
+    return printer.Str();
+}
+
+std::string itemState(PAItem* item)
+{
+    TiXmlElement saved("item");
+    item->saveState(&saved);
+    return printed(&saved);
+}
+
+// The writer's file calls, for the cases that stop it in a write or make
+// one fail. Plain functions: the hooks are function pointers.
+struct WriteGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool blocking = false;
+    bool entered = false;
+    bool released = false;
+    int failures = 0; // writes still to fail
+} gGate;
+
+long gatedWrite(int fd, const void* data, std::size_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        if (gGate.failures > 0) {
+            --gGate.failures;
+            errno = EIO;
+            return -1;
+        }
+    }
+    return ::write(fd, data, size);
+}
+
+int gatedRename(const char* from, const char* to)
+{
+    std::unique_lock<std::mutex> lock(gGate.mutex);
+    if (gGate.blocking) {
+        gGate.entered = true;
+        gGate.changed.notify_all();
+        gGate.changed.wait(lock, [] { return gGate.released; });
+        gGate.blocking = false;
+    }
+    return ::rename(from, to);
+}
+
+const FileManager::SystemCalls kGatedCalls{&gatedWrite, &::fsync, &gatedRename, nullptr};
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        userData = std::make_unique<TempFolder>();
+        xdg = std::make_unique<ScopedEnv>("XDG_DATA_HOME", userData->path().c_str());
+        {
+            std::lock_guard<std::mutex> lock(gGate.mutex);
+            gGate.blocking = gGate.entered = gGate.released = false;
+            gGate.failures = 0;
+        }
+        FileManager::setSystemCalls(&kGatedCalls);
+    }
+
+    // The bundled sample, every scene loaded, a current profile with a full
+    // save, saving on and the turn's clock in the test's hand.
+    void startSample()
+    {
+        root = std::make_unique<ScopedWorkingDirectory>("..");
+        ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
+        loadTextureDefinitions();
+        SpriteDefinitionManager::instance()->load();
+        GlobalOptions::instance()->load();
+        PAProfileManager::instance()->init(kSaveFolder, kDebugFolder, "", false);
+        profile = PAProfileManager::instance()->createProfile("Jo");
+        ASSERT_NE(profile, nullptr);
+        manager = PAManager::instance();
+        manager->init();
+        manager->createGameScene();
+        PASceneManager* scenes = manager->getSceneManager();
+        ASSERT_NE(scenes, nullptr);
+        scenes->setLoaderPaused(false);
+        scenes->waitForLoaderThread();
+        while (!scenes->isAllLoaded())
+            frame();
+        for (const char* id : {"courtyard", "hud"}) {
+            scenes->getScene(id)->setVisible(true);
+            scenes->getScene(id)->setEnabled(true);
+        }
+        manager->setSaveStateEnabled(true);
+        saving = manager->getSavingManager();
+        ASSERT_NE(saving, nullptr);
+        saving->setClock([this] { return now; });
+        fullSave();
+        saving->setSavingEnabled(true);
+        frame();
+    }
+
+    void TearDown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(gGate.mutex);
+            gGate.blocking = false;
+            gGate.released = true;
+        }
+        gGate.changed.notify_all();
+        if (manager != nullptr) {
+            stopAdventure();
+            ActionManager::destroyInstance();
+            GlobalOptions::instance()->clear();
+        }
+        FileManager::setSystemCalls(nullptr);
+        root.reset();
+        if (PAProfileManager::instance() != nullptr)
+            PAProfileManager::destroyInstance();
+        if (ProfileManager::instance() != nullptr)
+            ProfileManager::destroyInstance();
+    }
+
+    void frame()
+    {
+        manager->update(0.016f);
+        SceneManager::instance()->update(0.016f);
+    }
+
+    void fullSave()
+    {
+        manager->requestGameSave(false, false);
+        frame();
+    }
+
+    void load()
+    {
+        manager->requestGameLoad(false);
+        frame();
+    }
+
+    // Asks for a pass, lets a turn go by and runs the frame that builds it;
+    // waits until the writer has dealt with it.
+    void pass()
+    {
+        // The previous tree must have left the mailbox, or this request
+        // joins the next turn.
+        saving->waitForJournals(saving->getJournalsBuilt());
+        saving->setUpToDate(false);
+        now += PASavingManager::kTurn;
+        const std::uint64_t built = saving->getJournalsBuilt();
+        frame();
+        ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+        saving->waitForJournals(built + 1);
+    }
+
+    // The slot's journal files, in name order.
+    std::vector<std::string> journalFiles() const
+    {
+        const std::string prefix = ProfileManager::instance()->mediumFilePrefix(profile->getId(), "");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(userData->path() / kSaveFolder))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The journal's "saveGame" as written in the file.
+    std::unique_ptr<TiXmlDocument> readJournal(const std::string& name) const
+    {
+        std::ifstream in(userData->path() / kSaveFolder / name);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto document = std::make_unique<TiXmlDocument>();
+        const std::size_t start = text.find('<');
+        if (start != std::string::npos)
+            document->Parse(text.c_str() + start);
+        return document;
+    }
+
+    static const TiXmlElement* saveGameOf(const TiXmlDocument& document)
+    {
+        const TiXmlElement* root = document.RootElement();
+        if (root == nullptr || std::string(root->Value()) == "saveGame")
+            return root;
+        return root->FirstChildElement("saveGame");
+    }
+
+    static std::vector<std::string> childIds(const TiXmlElement* saveGame, const char* section)
+    {
+        std::vector<std::string> ids;
+        const TiXmlElement* element = saveGame != nullptr ? saveGame->FirstChildElement(section) : nullptr;
+        for (const TiXmlElement* child = element != nullptr ? element->FirstChildElement() : nullptr;
+             child != nullptr; child = child->NextSiblingElement()) {
+            const TiXmlElement* id = child->FirstChildElement("id");
+            ids.push_back(id != nullptr && id->GetText() != nullptr ? id->GetText() : "");
+        }
+        return ids;
+    }
+
+    PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+
+    static constexpr const char* kSaveFolder = "Varnhold/JournalTest/save";
+    static constexpr const char* kDebugFolder = "Varnhold/JournalTest/debug";
+
+    std::unique_ptr<TempFolder> userData;
+    std::unique_ptr<ScopedEnv> xdg;
+    std::unique_ptr<ScopedWorkingDirectory> root;
+    ScenePlatform platform;
+    PAManager* manager = nullptr;
+    PASavingManager* saving = nullptr;
+    PAProfile* profile = nullptr;
+    PASavingManager::Clock::time_point now{};
+};
+
+// A pass is built only when it was asked for, saving is enabled, the
+// adventure manager's save state is on and no animation holds it back.
+TEST_F(JournalTest, APassRunsOnlyWhenAskedForAndAllowed)
+{
+    startSample();
+    struct Case {
+        bool requested, enabled, saveState, animation, written;
+    };
+    const Case cases[] = {
+        {true, true, true, false, true},    {false, true, true, false, false}, {true, false, true, false, false},
+        {true, true, false, false, false},  {true, true, true, true, false},   {false, false, false, false, false},
+        {true, false, false, false, false}, {false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "requested " << c.requested << " enabled " << c.enabled << " saveState "
+                                          << c.saveState << " animation " << c.animation);
+        saving->setSavingEnabled(c.enabled);
+        saving->setUpToDate(!c.requested);
+        manager->setSaveStateEnabled(c.saveState);
+        saving->setAnimationInProgress(c.animation);
+        const std::uint64_t built = saving->getJournalsBuilt();
+        const std::size_t files = journalFiles().size();
+        now += PASavingManager::kTurn;
+        frame();
+        EXPECT_EQ(saving->getJournalsBuilt(), built + (c.written ? 1 : 0));
+        saving->waitForJournals(saving->getJournalsBuilt());
+        EXPECT_EQ(journalFiles().size(), files + (c.written ? 1 : 0));
+        EXPECT_EQ(saving->isUpToDate(), c.written || !c.requested);
+        saving->setAnimationInProgress(false);
+    }
+    // A request made while saving was off is dropped when it is switched on.
+    manager->setSaveStateEnabled(true);
+    saving->setSavingEnabled(false);
+    saving->setUpToDate(false);
+    saving->setSavingEnabled(true);
+    const std::uint64_t built = saving->getJournalsBuilt();
+    now += PASavingManager::kTurn;
+    frame();
+    EXPECT_EQ(saving->getJournalsBuilt(), built);
+}
+
+// Requests within one turn are one journal, written when the turn is over.
+TEST_F(JournalTest, RequestsWithinOneTurnGiveOneJournal)
+{
+    startSample();
+    pass();
+    ASSERT_EQ(journalFiles().size(), 1u);
+    item("torch")->setState(3);
+    saving->setUpToDate(false);
+    frame();
+    saving->setUpToDate(true);
+    saving->setUpToDate(false);
+    item("torch")->setState(4);
+    frame();
+    EXPECT_EQ(saving->getJournalsBuilt(), 1u);
+    now += PASavingManager::kTurn;
+    frame();
+    ASSERT_EQ(saving->getJournalsBuilt(), 2u);
+    saving->waitForJournals(2);
+    const std::vector<std::string> files = journalFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(childIds(saveGameOf(*readJournal(files[1])), "items"), std::vector<std::string>{"torch"});
+    now += PASavingManager::kTurn;
+    frame(); // up to date again: nothing more
+    EXPECT_EQ(saving->getJournalsBuilt(), 2u);
+}
+
+// Every journal holds the eleven sections in their order, the empty ones too.
+TEST_F(JournalTest, AJournalHoldsElevenSectionsInOrderEmptyOnesToo)
+{
+    startSample();
+    pass(); // what the start-up changed
+    pass();
+    const std::vector<std::string> files = journalFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const auto document = readJournal(files[1]);
+    const TiXmlElement* saveGame = saveGameOf(*document);
+    ASSERT_NE(saveGame, nullptr);
+    std::vector<std::string> names;
+    for (const TiXmlElement* e = saveGame->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
+        names.push_back(e->Value());
+    const std::vector<std::string> expected = {"items",     "scenes",           "rules",
+                                               "gObjs",     "gORemoved",        "inventory",
+                                               "gameEventManager", "hintManager", "gameActionManager",
+                                               "objectiveListManager", "action-categories"};
+    EXPECT_EQ(names, expected);
+    for (const char* empty : {"items", "scenes", "gObjs", "gORemoved"})
+        EXPECT_EQ(saveGame->FirstChildElement(empty)->FirstChildElement(), nullptr) << empty;
+}
+
+// An item changed twice between two journals is written once, as it is at
+// the pass; a rule is repeated in every journal until the next full save.
+TEST_F(JournalTest, AnItemIsWrittenOnceAndARuleUntilTheFullSave)
+{
+    startSample();
+    item("torch")->setState(3);
+    item("torch")->setState(4);
+    saving->markRuleChanged("r_first");
+    pass();
+    pass();
+    std::vector<std::string> files = journalFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const auto first = readJournal(files[0]);
+    const TiXmlElement* items = saveGameOf(*first)->FirstChildElement("items");
+    ASSERT_NE(items->FirstChildElement(), nullptr);
+    EXPECT_EQ(items->FirstChildElement()->NextSiblingElement(), nullptr);
+    EXPECT_EQ(printed(items->FirstChildElement()), itemState(item("torch")));
+    EXPECT_EQ(childIds(saveGameOf(*first), "rules"), std::vector<std::string>{"r_first"});
+    const auto second = readJournal(files[1]);
+    EXPECT_TRUE(childIds(saveGameOf(*second), "items").empty());
+    EXPECT_EQ(childIds(saveGameOf(*second), "rules"), std::vector<std::string>{"r_first"});
+
+    fullSave();
+    EXPECT_TRUE(journalFiles().empty());
+    pass();
+    files = journalFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(childIds(saveGameOf(*readJournal(files[0])), "rules").empty());
+}
+
+// A stop while a journal is being written lets that write end; nothing is
+// written after it.
+TEST_F(JournalTest, AStopDuringAWriteLetsItEndAndNothingFollows)
+{
+    startSample();
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.blocking = true;
+    }
+    item("torch")->setState(5);
+    saving->setUpToDate(false);
+    now += PASavingManager::kTurn;
+    frame();
+    {
+        std::unique_lock<std::mutex> lock(gGate.mutex);
+        gGate.changed.wait(lock, [] { return gGate.entered; });
+    }
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        saving->stopAndWait();
+        stopped = true;
+    });
+    EXPECT_FALSE(stopped.load()); // the write still holds the pass
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.released = true;
+    }
+    gGate.changed.notify_all();
+    stopper.join();
+    EXPECT_TRUE(saving->isThreadFinished());
+    EXPECT_EQ(saving->getJournalsWritten(), 1u);
+    ASSERT_EQ(journalFiles().size(), 1u);
+
+    item("torch")->setState(6);
+    saving->setUpToDate(false);
+    now += PASavingManager::kTurn;
+    frame();
+    EXPECT_EQ(saving->getJournalsBuilt(), 1u);
+    EXPECT_EQ(journalFiles().size(), 1u);
+}
+
+// A full save while one journal is being written and the next waits for the
+// writer: afterwards no journal is left, and a load gives the full save.
+TEST_F(JournalTest, AFullSaveDuringAPassLeavesNoStaleJournal)
+{
+    startSample();
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.blocking = true;
+    }
+    item("torch")->setState(5);
+    saving->setUpToDate(false);
+    now += PASavingManager::kTurn;
+    frame();
+    {
+        std::unique_lock<std::mutex> lock(gGate.mutex);
+        gGate.changed.wait(lock, [] { return gGate.entered; });
+    }
+    item("torch")->setState(6);
+    saving->setUpToDate(false);
+    now += PASavingManager::kTurn;
+    frame(); // the second tree waits in the mailbox
+    ASSERT_EQ(saving->getJournalsBuilt(), 2u);
+    item("lever")->setState(1);
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.released = true;
+    }
+    gGate.changed.notify_all();
+    fullSave(); // waits for the write under way
+    saving->stopAndWait(); // anything the writer still had would be written now
+    EXPECT_TRUE(journalFiles().empty());
+
+    item("torch")->setState(0);
+    item("lever")->setState(0);
+    load();
+    EXPECT_EQ(item("torch")->getState(), 6);
+    EXPECT_EQ(item("lever")->getState(), 1);
+}
+
+// A journal that fails to write gives its records back: the next pass
+// writes them.
+TEST_F(JournalTest, AFailedJournalIsWrittenByTheNextPass)
+{
+    startSample();
+    SavingManager::instance()->setSavingEnabled(true);
+    GraphicObject* stairs = SceneManager::instance()->findObject("cellar_stairs");
+    ASSERT_NE(stairs, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 1000; // every write of this pass
+    }
+    item("torch")->setState(7);
+    saving->markRuleChanged("r_first");
+    stairs->setPosition(Vector2(12.0f, 34.0f));
+    pass();
+    EXPECT_EQ(saving->getJournalsFailed(), 1u);
+    EXPECT_TRUE(journalFiles().empty());
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 0;
+    }
+    frame(); // takes the records back and asks for a pass
+    EXPECT_FALSE(saving->isUpToDate());
+    EXPECT_EQ(saving->changedItems(), std::set<std::string>{"torch"});
+    now += PASavingManager::kTurn;
+    const std::uint64_t built = saving->getJournalsBuilt();
+    frame();
+    ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+    saving->waitForJournals(built + 1);
+    const std::vector<std::string> files = journalFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const auto document = readJournal(files[0]);
+    EXPECT_EQ(childIds(saveGameOf(*document), "items"), std::vector<std::string>{"torch"});
+    EXPECT_EQ(childIds(saveGameOf(*document), "rules"), std::vector<std::string>{"r_first"});
+    EXPECT_EQ(childIds(saveGameOf(*document), "gObjs"), std::vector<std::string>{"cellar_stairs"});
+    SavingManager::instance()->setSavingEnabled(false);
+}
+
+// The writer's journals, loaded: the full save, then 0000 to 0002 in order;
+// a second load in the same run reads each journal once.
+TEST_F(JournalTest, ALoadReplaysTheWrittenJournalsInOrderOnce)
+{
+    startSample();
+    item("torch")->setState(5);
+    pass();
+    item("torch")->setState(6);
+    item("lever")->setState(1);
+    pass();
+    item("torch")->setState(7);
+    pass();
+    ASSERT_EQ(journalFiles().size(), 3u);
+
+    // Saving state off: the load keeps its journals instead of folding them.
+    manager->setSaveStateEnabled(false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        item("torch")->setState(0);
+        item("lever")->setState(0);
+        ASSERT_TRUE(manager->loadGame());
+        EXPECT_EQ(item("torch")->getState(), 7);
+        EXPECT_EQ(item("lever")->getState(), 1);
+        EXPECT_EQ(profile->getJournalSaves().size(), 3u);
+    }
+    manager->setSaveStateEnabled(true);
+    load(); // folds them into a full save
+    EXPECT_TRUE(journalFiles().empty());
+    EXPECT_EQ(item("torch")->getState(), 7);
+}
+
+// A damaged journal ends the replay: the ones before it are applied and the
+// journals are kept aside, not deleted.
+TEST_F(JournalTest, ADamagedJournalStopsTheReplayAndIsKeptAside)
+{
+    startSample();
+    for (int state : {5, 6, 7}) {
+        item("torch")->setState(state);
+        pass();
+    }
+    const std::vector<std::string> files = journalFiles();
+    ASSERT_EQ(files.size(), 3u);
+    std::filesystem::resize_file(userData->path() / kSaveFolder / files[1], 10);
+    item("torch")->setState(0);
+    load();
+    EXPECT_EQ(item("torch")->getState(), 5);
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(userData->path() / kSaveFolder)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string& journal : files)
+            if (name.rfind("corrupt_", 0) == 0 && name.size() > journal.size() &&
+                name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+                ++setAside;
+    }
+    EXPECT_EQ(setAside, 3);
+    EXPECT_TRUE(journalFiles().empty());
+}
+
+// The main thread changes items and asks for passes frame after frame while
+// the writer writes: every tree built is written, and the newest journal
+// holds the last state (run under ThreadSanitizer too).
+TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
+{
+    startSample();
+    const char* ids[] = {"torch", "lever"};
+    for (int i = 0; i < 2000; ++i) {
+        item(ids[i % 2])->setState(i % 7);
+        if (i % 3 == 0)
+            saving->setUpToDate(false);
+        now += std::chrono::milliseconds(16);
+        frame();
+    }
+    item("torch")->setState(3);
+    pass();
+    const std::uint64_t built = saving->getJournalsBuilt();
+    EXPECT_GT(built, 100u);
+    saving->waitForJournals(built);
+    EXPECT_EQ(saving->getJournalsWritten(), built);
+    EXPECT_EQ(journalFiles().size(), built);
+    item("torch")->setState(0);
+    load();
+    EXPECT_EQ(item("torch")->getState(), 3);
+}
+
+} // namespace
