@@ -8,6 +8,7 @@
 //                        continue-player|broken-player|kill-play>
 //                       <install folder>
 
+#include "ActionManager.h"
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
 #include "EffectRegistry.h"
@@ -61,6 +62,7 @@
 #include "CallbackManager.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
+#include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
 
@@ -3162,13 +3164,15 @@ std::string runProfileStart()
 // there is none and presses "Play" (their saved game loads, or a new one
 // starts), then plays on from wherever that game stands: the coin, the key,
 // the lever down to the cellar, the key from its slot onto the chest; after
-// each step Escape saves the game and leaves for the menu and "Play" comes
-// back. It never quits by itself. As it goes it writes to stdout, one line
+// the coin and in the cellar Escape saves the game and leaves for the menu,
+// and "Play" comes back. It never quits by itself. As it goes it writes to stdout, one line
 // at a time and unbuffered, so that the test reads them while it runs:
 //   "players <n>"      the players the run found, before making one
 //   "loaded <state>"   the game "Play" brought, as it shows
 //   "frame <n>"        each frame
 //   "state <n> <state>" the game's state changed in frame n
+//   "pass <n> <state>" a journal is built in frame n from this state
+//   "built <count>"    the journals built so far, when it grew
 //   "file <n> <name>"  a full save or journal appeared or was replaced by frame n
 //   "done <n>"         nothing is left to play
 // The state is what a saved game must bring back: the scenes shown, the
@@ -3237,6 +3241,8 @@ struct KillPlayProbe {
     bool done = false;
     std::string waitingFor; // the step whose click was made
     std::string lastState;
+    std::uint64_t built = 0;
+    bool filesSeen = false;
     std::map<std::string, ino_t> files;
     std::string saveFolder;
     SkippingClock clock;
@@ -3255,12 +3261,28 @@ void reportSaveFiles(KillPlayProbe* probe)
         if ((name.rfind("heavy_", 0) == 0 || name.rfind("medium_", 0) == 0) && ::stat(entry.path().c_str(), &info) == 0)
             now[name] = info.st_ino;
     }
+    // What the load left is the loaded state's.
     for (const auto& [name, inode] : now) {
         const auto before = probe->files.find(name);
-        if (before == probe->files.end() || before->second != inode)
+        if (probe->filesSeen && (before == probe->files.end() || before->second != inode))
             writeLine("file " + std::to_string(probe->renders) + " " + name);
     }
     probe->files = std::move(now);
+    probe->filesSeen = true;
+}
+
+KillPlayProbe* gKillPlay = nullptr;
+
+// The journal writer calls this callback on the main thread right before it
+// builds a journal's tree: the state then is the journal's. It does what the
+// game's own does (ends the flights into the inventory), then says so.
+void endPickEffectsAndReport(const char*)
+{
+    if (ActionManager* actions = ActionManager::instance())
+        for (const char* run : SavingCallbacks::kPickEffectRuns)
+            actions->finishCategory(run);
+    if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr)
+        writeLine("pass " + std::to_string(gKillPlay->renders + 1) + " " + gameState(adventure));
 }
 
 void probeKillPlay(void* user)
@@ -3270,6 +3292,8 @@ void probeKillPlay(void* user)
     if (probe->renders++ == 0) {
         platform->setClock(&probe->clock);
         probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
+        gKillPlay = probe;
+        CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
     }
     writeLine("frame " + std::to_string(probe->renders));
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
@@ -3304,6 +3328,10 @@ void probeKillPlay(void* user)
         writeLine("state " + std::to_string(probe->renders) + " " + state);
     }
     probe->lastState = state;
+    if (pa::PASavingManager* saving = adventure->getSavingManager(); saving != nullptr && saving->getJournalsBuilt() != probe->built) {
+        probe->built = saving->getJournalsBuilt();
+        writeLine("built " + std::to_string(probe->built));
+    }
     reportSaveFiles(probe);
 
     EffectRegistry* effects = EffectRegistry::instance();
@@ -3323,7 +3351,9 @@ void probeKillPlay(void* user)
          (step == "key" && inventory->findEntry("key") != nullptr) ||
          (step == "lever" && inCellar && objectiveCount() == 3) || (step == "lift" && inventory->getHeldItem() == key) ||
          (step == "chest" && !chest->isLocked()))) {
-        probe->escapeDue = step != "lift"; // a held item is put back by leaving
+        // A full save where nothing is being journaled, and one right after
+        // the cellar's journal was asked for.
+        probe->escapeDue = step == "coin" || step == "lever";
         probe->waitingFor.clear();
     }
     if (!probe->waitingFor.empty() || !settled)
@@ -3361,6 +3391,8 @@ std::string runKillPlay()
     if (home == nullptr)
         return "killPlay=no XDG_DATA_HOME\n";
     return runProbed<KillPlayProbe>(&probeKillPlay, false, [](KillPlayProbe&, Game*) {});
+}
+
 // ---- continuous saving ----------------------------------------------------------------
 
 // The per-user save folder's journal files, by name.

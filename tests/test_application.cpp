@@ -1380,6 +1380,7 @@ public:
     int killsInPlay = 0;
     int killsAtEnd = 0;
     int loadsChecked = 0;
+    int loadsFromJournals = 0; // a journal's state, not the last full save's
 
 private:
     void fail(int round, const std::string& what)
@@ -1429,14 +1430,24 @@ private:
                 statesAtLoad = mStates.size();
                 loadedAt = frame;
                 mStartFrames = frame;
-            } else if (kind == "state") {
+            } else if (kind == "state" || kind == "pass") {
+                if (kind == "pass")
+                    mPasses.push_back(mStates.size());
                 mStates.push_back(rest.substr(rest.find(' ') + 1));
                 mProgress.push_back(mProgress.front() + std::stoi(rest) - loadedAt);
-            } else if (kind == "file") {
-                // A full save or journal on disk holds the newest state or one
-                // after it: nothing older may come back.
-                if (!mStates.empty())
+            } else if (kind == "built") {
+                mBuilt = std::stoul(rest);
+            } else if (kind == "file" && !mStates.empty()) {
+                // Nothing older than what is on disk may come back: a full save
+                // holds the state it was made in (the newest: the game saves it
+                // only where it has settled); the n-th journal of the run the
+                // n-th journal built or a later one (a full save drops a
+                // journal it makes needless).
+                const std::string name = rest.substr(rest.find(' ') + 1);
+                if (name.rfind("heavy_", 0) == 0)
                     mDurable = mStates.size() - 1;
+                else if (++mJournals <= mPasses.size())
+                    mDurable = std::max(mDurable, mPasses[mJournals - 1]);
             } else if (kind == "done") {
                 done = true;
                 if (fresh)
@@ -1463,6 +1474,9 @@ private:
         if (done && loaded && mStates.size() == statesAtLoad) {
             fs::remove_all(mUserData.path() / "Varnhold");
             mStates.clear();
+            mPasses.clear();
+            mJournals = 0;
+            mBuilt = 0;
             mProgress = {0};
             mDurable = 0;
             mPlayerMade = false;
@@ -1479,22 +1493,36 @@ private:
                 fail(round, "a file was set aside: " + name);
                 return false;
             }
+        // The writer takes a journal while the next waits in its one slot, and
+        // a journal is built only once the slot is free: of the journals built
+        // before the kill, all but the last two are on disk, whatever the
+        // timing.
+        const std::size_t oldest =
+            std::max(mDurable, mBuilt >= 3 && mBuilt <= mPasses.size() ? mPasses[mBuilt - 3] : 0);
         if (!mStates.empty()) {
-            bool found = false;
-            for (std::size_t i = mDurable; i < mStates.size() && !found; ++i)
+            bool found = false, journaled = false;
+            for (std::size_t i = oldest; i < mStates.size() && !found; ++i) {
                 found = mStates[i] == state;
+                journaled = std::find(mPasses.begin(), mPasses.end(), i) != mPasses.end();
+            }
+            loadsFromJournals += found && journaled;
             if (!found) {
                 std::string history;
                 for (std::size_t i = 0; i < mStates.size(); ++i)
-                    history += (i == mDurable ? "  * " : "    ") + mStates[i] + "\n";
-                fail(round, "loaded a state not in the states since the last one on disk (*):\n    " + state +
-                                "\nstates:\n" + history);
+                    history += std::string(i == oldest ? "  * " : "    ") +
+                               (std::find(mPasses.begin(), mPasses.end(), i) != mPasses.end() ? "(journal) " : "") +
+                               mStates[i] + "\n";
+                fail(round, "loaded a state not in the states since the oldest one that may come back (*):\n    " +
+                                state + "\nstates:\n" + history);
                 return false;
             }
             ++loadsChecked;
         }
+        mPasses.clear();
+        mJournals = 0;
+        mBuilt = 0;
         int progress = 0;
-        for (std::size_t i = mDurable; i < mStates.size(); ++i)
+        for (std::size_t i = oldest; i < mStates.size(); ++i)
             if (mStates[i] == state)
                 progress = mProgress[i];
         mStates = {state};
@@ -1510,6 +1538,9 @@ private:
     std::vector<std::string> mStates; // since the last load, in order
     std::vector<int> mProgress{0};    // for each, the frames played since the game was new
     std::size_t mDurable = 0;         // the newest of them known on disk
+    std::vector<std::size_t> mPasses; // the states journals were built from, in this game's last run
+    std::size_t mJournals = 0;        // the journals that reached the disk in that run
+    std::size_t mBuilt = 0;           // the journals built in that run, as far as it said
     bool mPlayerMade = false;
     int mStartFrames = 30;  // from start-up to the game shown, as the last run took
     int mPlayFrames = 200;  // from a new game to its end, as the last one took
@@ -1538,19 +1569,24 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     for (std::thread& thread : threads)
         thread.join();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0;
+    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0;
     for (int c = 0; c < kKillChains; ++c) {
         EXPECT_EQ(faults[c], "") << "chain " << c;
         beforeLoad += chains[c]->killsBeforeLoad;
         inPlay += chains[c]->killsInPlay;
         atEnd += chains[c]->killsAtEnd;
         checked += chains[c]->loadsChecked;
+        fromJournals += chains[c]->loadsFromJournals;
     }
-    std::printf("kills: %d before the load, %d in play, %d at the end; %d loads checked; %.1f s, %.2f s a round\n",
-                beforeLoad, inPlay, atEnd, checked, seconds, seconds / kKillRounds);
+    std::printf("kills: %d before the load, %d in play, %d at the end; %d loads checked, %d of a journal's state; "
+                "%.1f s, %.2f s a round\n",
+                beforeLoad, inPlay, atEnd, checked, fromJournals, seconds, seconds / kKillRounds);
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
     EXPECT_GT(inPlay, kKillRounds / 4);
+    EXPECT_GT(fromJournals, 0);
+}
+
 namespace {
 
 // The report's "<prefix>Name" fields of reportGame, under one prefix.

@@ -381,8 +381,8 @@ void SavingManager::restoreRemovedEntries(const std::vector<std::string>& entrie
 {
     ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
     for (const std::string& entry : entries)
-        if (std::find(mRemoved.begin(), mRemoved.end(), entry) == mRemoved.end())
-            mRemoved.push_back(entry);
+        if (std::none_of(mRemoved.begin(), mRemoved.end(), [&entry](const RemovedEntry& other) { return other.text == entry; }))
+            mRemoved.push_back(RemovedEntry{entry, nullptr});
     mRemovedCount.store(mRemoved.size(), std::memory_order_release);
 }
 
