@@ -1561,8 +1561,9 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     std::vector<std::string> faults(kKillChains);
     std::vector<std::thread> threads;
     const auto started = std::chrono::steady_clock::now();
-    for (int c = 0; c < kKillChains; ++c) {
+    for (int c = 0; c < kKillChains; ++c)
         chains.push_back(std::make_unique<KillChain>(install.path(), seed + static_cast<unsigned>(c)));
+    for (int c = 0; c < kKillChains; ++c) {
         const int rounds = kKillRounds / kKillChains + (c < kKillRounds % kKillChains ? 1 : 0);
         threads.emplace_back([&, c, rounds] { faults[c] = chains[c]->play(rounds); });
     }
