@@ -3174,7 +3174,7 @@ std::string runProfileStart()
 //   "pass <n> <state>" a journal is built in frame n from this state
 //   "built <count>"    the journals built so far, when it grew
 //   "file <n> <name>"  a full save or journal appeared or was replaced by frame n
-//   "done <n>"         nothing is left to play
+//   "done <n>"         nothing is left to play, and every journal built is written
 // The state is what a saved game must bring back: the scenes shown, the
 // inventory and the held item, each item's state, visibility and lock, and
 // the chest padlock's used keys.
@@ -3364,10 +3364,15 @@ void probeKillPlay(void* user)
         return;
     }
     const char* next = nullptr;
+    pa::PASavingManager* saving = adventure->getSavingManager();
     if (!chest->isLocked()) {
-        if (!probe->done)
+        // Once the journal the chest asked for is built, the writer is given
+        // the time to write everything built: the end of the game is on disk.
+        if (!probe->done && saving != nullptr && saving->isUpToDate()) {
+            saving->waitForJournals(saving->getJournalsBuilt());
             writeLine("done " + std::to_string(probe->renders));
-        probe->done = true;
+            probe->done = true;
+        }
     } else if (inCourtyard && inventory->findEntry("coin") == nullptr) {
         clickItem(platform, scenes, next = "coin");
     } else if (inCourtyard && inventory->findEntry("key") == nullptr) {

@@ -1449,7 +1449,10 @@ private:
                 else if (++mJournals <= mPasses.size())
                     mDurable = std::max(mDurable, mPasses[mJournals - 1]);
             } else if (kind == "done") {
+                // The run waited for the writer: its last journal is on disk.
                 done = true;
+                if (!mPasses.empty())
+                    mDurable = std::max(mDurable, mPasses.back());
                 if (fresh)
                     mPlayFrames = std::stoi(rest) - loadedAt;
                 if (!ended)
