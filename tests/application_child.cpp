@@ -79,10 +79,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -3164,10 +3167,12 @@ std::string runProfileStart()
 // there is none and presses "Play" (their saved game loads, or a new one
 // starts), then plays on from wherever that game stands: the coin, the key,
 // the lever down to the cellar, the key from its slot onto the chest; after
-// the coin and in the cellar Escape saves the game and leaves for the menu,
-// and "Play" comes back. It never quits by itself. As it goes it writes to stdout, one line
+// the coin and as the cellar shows Escape saves the game and leaves for the
+// menu, and "Play" comes back. The journal writer's disk is slow. It never
+// quits by itself. As it goes it writes to stdout, one line
 // at a time and unbuffered, so that the test reads them while it runs:
 //   "players <n>"      the players the run found, before making one
+//   "made"             the player is made
 //   "loaded <state>"   the game "Play" brought, as it shows
 //   "frame <n>"        each frame
 //   "state <n> <state>" the game's state changed in frame n
@@ -3232,7 +3237,7 @@ std::string gameState(pa::PAManager* adventure)
     return state.str();
 }
 
-struct KillPlayProbe {
+struct KillPlayProbe : public EventReceiver {
     int renders = 0;
     bool playersReported = false;
     bool playPressed = false;
@@ -3247,6 +3252,10 @@ struct KillPlayProbe {
     std::string saveFolder;
     SkippingClock clock;
     std::ostringstream report; // unused: the run never ends by itself
+
+    // Made before the game, so it hears a key before the game does: the
+    // state Escape saves is said before it is saved.
+    static bool keyPressed(EventReceiver* receiver, const Event* event);
 };
 
 // The full saves and journals in the save folder whose file is new since the
@@ -3273,6 +3282,40 @@ void reportSaveFiles(KillPlayProbe* probe)
 
 KillPlayProbe* gKillPlay = nullptr;
 
+bool KillPlayProbe::keyPressed(EventReceiver* receiver, const Event* event)
+{
+    auto* probe = static_cast<KillPlayProbe*>(receiver);
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    if (static_cast<const KeyEvent*>(event)->mKey != 27 || adventure == nullptr || !Game::instance()->isAdventureShown())
+        return false;
+    if (const std::string state = gameState(adventure); state != probe->lastState) {
+        writeLine("state " + std::to_string(probe->renders + 1) + " " + state);
+        probe->lastState = state;
+    }
+    return false;
+}
+
+// A slow disk for the journal writer (any thread but the main one): a write
+// takes up to a tenth of a second, so the game's full saves often meet a
+// journal under way.
+std::thread::id gMainThread;
+
+long slowJournalWrite(int fd, const void* data, std::size_t size)
+{
+    if (std::this_thread::get_id() != gMainThread) {
+        thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()));
+        ::usleep(static_cast<useconds_t>(random() % 100000));
+    }
+    return static_cast<long>(::write(fd, data, size));
+}
+
+int flushFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+const FileManager::SystemCalls kSlowJournalDisk{&slowJournalWrite, &flushFile};
+
 // The journal writer calls this callback on the main thread right before it
 // builds a journal's tree: the state then is the journal's. It does what the
 // game's own does (ends the flights into the inventory), then says so.
@@ -3294,13 +3337,16 @@ void probeKillPlay(void* user)
         probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
         gKillPlay = probe;
         CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
+        InputManager::instance()->addListener(KeyPressEvent::sTypeId, probe, &KillPlayProbe::keyPressed);
+        gMainThread = std::this_thread::get_id();
+        FileManager::setSystemCalls(&kSlowJournalDisk);
     }
     writeLine("frame " + std::to_string(probe->renders));
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     if (!probe->playersReported && profiles != nullptr && profiles->isInitialized()) {
         writeLine("players " + std::to_string(profiles->getProfileCount()));
-        if (profiles->getProfileCount() == 0)
-            profiles->createProfile("KILLED");
+        if (profiles->getProfileCount() == 0 && profiles->createProfile("KILLED"))
+            writeLine("made");
         probe->playersReported = true;
     }
     pa::PAManager* adventure = pa::PAManager::peekInstance();
@@ -3346,14 +3392,21 @@ void probeKillPlay(void* user)
     const bool inCellar = sceneShown(scenes, "cellar") && !inCourtyard;
     // The step clicked last has had its effect.
     const std::string& step = probe->waitingFor;
+    // The cellar's first frame: Escape at once, while the journals the lever
+    // asked for may still be on their way.
+    if (step == "lever" && inCellar) {
+        pressKey(platform, 27);
+        probe->waitingFor.clear();
+        return;
+    }
     if (!step.empty() && settled &&
         ((step == "coin" && inventory->findEntry("coin") != nullptr) ||
          (step == "key" && inventory->findEntry("key") != nullptr) ||
-         (step == "lever" && inCellar && objectiveCount() == 3) || (step == "lift" && inventory->getHeldItem() == key) ||
+         (step == "lift" && inventory->getHeldItem() == key) ||
          (step == "chest" && !chest->isLocked()))) {
         // A full save where nothing is being journaled, and one right after
         // the cellar's journal was asked for.
-        probe->escapeDue = step == "coin" || step == "lever";
+        probe->escapeDue = step == "coin";
         probe->waitingFor.clear();
     }
     if (!probe->waitingFor.empty() || !settled)

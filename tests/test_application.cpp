@@ -1421,8 +1421,10 @@ private:
             if (kind == "players") {
                 if (mPlayerMade && rest != "1")
                     return fail(round, "the player is lost: " + rest + " players");
-                mPlayerMade = true; // made in the frame that said so
+                mPlayerMade = rest == "1";
                 fresh = rest == "0";
+            } else if (kind == "made") {
+                mPlayerMade = true;
             } else if (kind == "loaded") {
                 if (!checkLoaded(round, rest))
                     return;
