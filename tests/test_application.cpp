@@ -1404,6 +1404,10 @@ private:
         bool loaded = false, done = false, killed = false, fresh = false;
         std::size_t statesAtLoad = 0;
         int frame = 0, loadedAt = 0;
+        // A journal may be built as the game shows, before the run says what
+        // it loaded: those come after the loaded state.
+        std::vector<std::string> passesBeforeLoad;
+        std::size_t builtBeforeLoad = 0;
         auto spinAndKill = [&](std::chrono::microseconds upTo) {
             const auto spin = std::chrono::microseconds(
                 std::uniform_int_distribution<std::int64_t>(0, std::max<std::int64_t>(upTo.count(), 1))(mRandom));
@@ -1428,10 +1432,20 @@ private:
             } else if (kind == "loaded") {
                 if (!checkLoaded(round, rest))
                     return;
+                for (const std::string& state : passesBeforeLoad) {
+                    mPasses.push_back(mStates.size());
+                    mStates.push_back(state);
+                    mProgress.push_back(mProgress.front());
+                }
+                mBuilt = builtBeforeLoad;
                 loaded = true;
                 statesAtLoad = mStates.size();
                 loadedAt = frame;
                 mStartFrames = frame;
+            } else if (kind == "pass" && !loaded) {
+                passesBeforeLoad.push_back(rest.substr(rest.find(' ') + 1));
+            } else if (kind == "built" && !loaded) {
+                builtBeforeLoad = std::stoul(rest);
             } else if (kind == "state" || kind == "pass") {
                 if (kind == "pass")
                     mPasses.push_back(mStates.size());
@@ -1474,6 +1488,12 @@ private:
         }
         if (!run.kill() || !killed)
             return fail(round, "the run ended before it was killed");
+        // Killed before it said what it loaded: what it built may come back.
+        if (!loaded && !mStates.empty())
+            for (const std::string& state : passesBeforeLoad) {
+                mStates.push_back(state);
+                mProgress.push_back(mProgress.back());
+            }
         (loaded ? (done ? killsAtEnd : killsInPlay) : killsBeforeLoad) += 1;
         // Nothing left to play: a new game in a wiped folder.
         if (done && loaded && mStates.size() == statesAtLoad) {
