@@ -3169,8 +3169,8 @@ std::string runProfileStart()
 // the lever down to the cellar, the key from its slot onto the chest; after
 // the coin and as the cellar shows Escape saves the game and leaves for the
 // menu, and "Play" comes back. The journal writer's disk is slow. It never
-// quits by itself. As it goes it writes to stdout, one line
-// at a time and unbuffered, so that the test reads them while it runs:
+// quits by itself. As it goes it writes to stdout, one line at a time and
+// unbuffered, so that the test reads them while it runs:
 //   "players <n>"      the players the run found, before making one
 //   "made"             the player is made
 //   "loaded <state>"   the game "Play" brought, as it shows
@@ -3390,7 +3390,6 @@ void probeKillPlay(void* user)
     pa::PAItem* key = scenes->findItem("key", false);
     const bool inCourtyard = sceneShown(scenes, "courtyard");
     const bool inCellar = sceneShown(scenes, "cellar") && !inCourtyard;
-    // The step clicked last has had its effect.
     const std::string& step = probe->waitingFor;
     // The cellar's first frame: Escape at once, while the journals the lever
     // asked for may still be on their way.
@@ -3399,13 +3398,13 @@ void probeKillPlay(void* user)
         probe->waitingFor.clear();
         return;
     }
+    // The step clicked last has had its effect.
     if (!step.empty() && settled &&
         ((step == "coin" && inventory->findEntry("coin") != nullptr) ||
          (step == "key" && inventory->findEntry("key") != nullptr) ||
          (step == "lift" && inventory->getHeldItem() == key) ||
          (step == "chest" && !chest->isLocked()))) {
-        // A full save where nothing is being journaled, and one right after
-        // the cellar's journal was asked for.
+        // After the coin, a full save while no journal is on its way.
         probe->escapeDue = step == "coin";
         probe->waitingFor.clear();
     }
