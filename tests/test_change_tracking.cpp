@@ -5,7 +5,11 @@
 // a namesake lamp and a candle in the cellar, an empty attic) against the
 // recording platform.
 
+#include "GUI/Button.h"
 #include "GUI/Frame.h"
+#include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
+#include "GUI/SliderBar.h"
 #include "ParticleEmitter.h"
 #include "SavingManager.h"
 #include "Scene.h"
@@ -351,7 +355,8 @@ TEST_F(ChangeTrackingTest, AJournalNotWrittenGivesItsRecordsBack)
     EXPECT_EQ(saving->getChangedObjects().size(), 3u);
 }
 
-// Each setter of something the saved definition holds reports the change;
+// Each setter of something the saved definition holds (objects and
+// widgets) reports the change;
 // a language refresh does not (the saved form keeps the text's tag).
 TEST_F(ChangeTrackingTest, EverySavedPropertySetterRecordsItsObject)
 {
@@ -394,6 +399,22 @@ TEST_F(ChangeTrackingTest, EverySavedPropertySetterRecordsItsObject)
         {"video muted", video, [&](GraphicObject* o) { asVideo(o)->setSoundMuted(true); }, true},
         {"video clip", video, [&](GraphicObject* o) { asVideo(o)->setVideoResourceId("clip"); }, true},
         {"viewport camera", viewport, [&](GraphicObject* o) { static_cast<Viewport*>(o)->setCamera(nullptr); }, true},
+        {"button caption", [] { return new Button(nullptr, nullptr); },
+         [](GraphicObject* o) { static_cast<Button*>(o)->setStateText(Button::STATE_NORMAL, "Go", true); }, true},
+        {"button togglable", [] { return new Button(nullptr, nullptr); },
+         [](GraphicObject* o) { static_cast<Button*>(o)->setTogglable(true); }, true},
+        {"input box text", [] { return new InputBox(); },
+         [](GraphicObject* o) { static_cast<InputBox*>(o)->setText("Ada"); }, true},
+        {"input box limit", [] { return new InputBox(); },
+         [](GraphicObject* o) { static_cast<InputBox*>(o)->setCharLimit(8); }, true},
+        {"slider value", [] { return new SliderBar(); },
+         [](GraphicObject* o) { static_cast<SliderBar*>(o)->setValue(0.5f); }, true},
+        {"slider points", [] { return new SliderBar(); },
+         [](GraphicObject* o) { static_cast<SliderBar*>(o)->setPoints(0, 0, 10, 0); }, true},
+        {"progress value", [] { return new LinearProgressBar(); },
+         [](GraphicObject* o) { static_cast<LinearProgressBar*>(o)->setValue(0.5f); }, true},
+        {"progress flip", [] { return new LinearProgressBar(); },
+         [](GraphicObject* o) { static_cast<LinearProgressBar*>(o)->setFlipProgress(true); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,8 +57,16 @@ public:
     virtual bool isInvertProgress() const { return mInvert; }
     virtual void setFlipProgress(bool flip);
     virtual bool isFlipProgress() const { return mFlip; }
-    virtual void setBackgroundVisible(bool visible) { mBackgroundVisible = visible; }
-    virtual void setForegroundVisible(bool visible) { mForegroundVisible = visible; }
+    virtual void setBackgroundVisible(bool visible)
+    {
+        mBackgroundVisible = visible;
+        markChanged();
+    }
+    virtual void setForegroundVisible(bool visible)
+    {
+        mForegroundVisible = visible;
+        markChanged();
+    }
     virtual bool isBackgroundVisible() const { return mBackgroundVisible; }
     virtual bool isForegroundVisible() const { return mForegroundVisible; }
     virtual void resetProgressRect();

@@ -116,7 +116,11 @@ public:
     void setState(std::int32_t state, bool force = false);
     std::int32_t getState() const { return mCurrentState; }
     bool isTogglable() const { return mTogglable; }
-    void setTogglable(bool togglable) { mTogglable = togglable; }
+    void setTogglable(bool togglable)
+    {
+        mTogglable = togglable;
+        markChanged();
+    }
     // Only for togglable buttons (asserted).
     void setToggled(bool on);
     const ButtonState* getStateRecord(std::int32_t state) const;

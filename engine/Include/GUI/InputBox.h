@@ -83,8 +83,16 @@ public:
     void setInputEnabled(bool enabled);
     void setEnterEnabled(bool enabled);
 
-    void setEscapeEnabled(bool enabled) { mEscapeEnabled = enabled; }
-    void setInsertMode(bool insert) { mInsertMode = insert; }
+    void setEscapeEnabled(bool enabled)
+    {
+        mEscapeEnabled = enabled;
+        markChanged();
+    }
+    void setInsertMode(bool insert)
+    {
+        mInsertMode = insert;
+        markChanged();
+    }
     void setCursorIndex(std::int32_t index);
     void addIgnoreCharacters(const char* text) { addUniqueCharacters(text, mIgnoreCharacters); }
     void addAcceptCharacters(const char* text) { addUniqueCharacters(text, mAcceptCharacters); }

@@ -57,6 +57,7 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
     for (Sprite* sprite : {mBackground, mForeground})
         sharePlacement(sprite);
     share({Shared::Hotspot, Shared::Size}, mBackground);
+    markChanged();
 }
 
 void BaseProgressBar::setSprites(const char* backgroundName, const char* foregroundName, const char* progressName)
@@ -68,6 +69,7 @@ void BaseProgressBar::setSprites(const char* backgroundName, const char* foregro
     setStepCount(texture != nullptr ? static_cast<std::uint32_t>(texture->getColumns() * texture->getRows()) : 0u);
     placeForeground();
     updateProgress();
+    markChanged();
 }
 
 bool BaseProgressBar::hasProgressSprites(TiXmlElement* element, const char* widgetName)
@@ -104,18 +106,21 @@ void BaseProgressBar::setValue(float value)
 {
     mValue = std::isnan(value) ? 0.0f : value;
     updateProgress();
+    markChanged();
 }
 
 void BaseProgressBar::setInvertProgress(bool invert)
 {
     mInvert = invert;
     updateProgress();
+    markChanged();
 }
 
 void BaseProgressBar::setFlipProgress(bool flip)
 {
     mFlip = flip;
     updateProgress();
+    markChanged();
 }
 
 // ---- rectangles ------------------------------------------------------------------
@@ -129,6 +134,7 @@ void BaseProgressBar::setProgressRect(float x, float y, float w, float h)
 {
     mProgressRect = Rectangle{x, y, w, h};
     updateProgress();
+    markChanged();
 }
 
 void BaseProgressBar::getProgressRect(Rectangle* rect) const
@@ -159,6 +165,7 @@ void BaseProgressBar::setForegroundRect(float x, float y, float w, float h)
 {
     mForegroundRect = Rectangle{x, y, w, h};
     placeForeground();
+    markChanged();
 }
 
 void BaseProgressBar::getForegroundRect(Rectangle* rect) const

@@ -285,60 +285,70 @@ void Button::setFontByName(const char* name)
 {
     FontManager* fonts = FontManager::instance();
     setFont(fonts != nullptr && name != nullptr ? fonts->findFontNumber(name) : -1);
+    markChanged();
 }
 
 void Button::setFont(std::int32_t font)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateFont(i, font);
+    markChanged();
 }
 
 void Button::setText(const char* text, bool literal)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateText(i, text, literal);
+    markChanged();
 }
 
 void Button::setAnimation(const char* name)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateAnimation(i, name);
+    markChanged();
 }
 
 void Button::setFrame(std::int32_t frame)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateFrame(i, frame);
+    markChanged();
 }
 
 void Button::setTextScale(float x, float y)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateTextScale(i, x, y);
+    markChanged();
 }
 
 void Button::setTextColor(std::uint32_t argb)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateTextColor(i, argb);
+    markChanged();
 }
 
 void Button::setTextAlignment(std::int32_t horizontal, std::int32_t vertical)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateTextAlignment(i, horizontal, vertical);
+    markChanged();
 }
 
 void Button::setTextTranslation(float x, float y)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateTextTranslation(i, x, y);
+    markChanged();
 }
 
 void Button::setTextSpacing(float spacing)
 {
     for (std::int32_t i = 0; i < STATE_COUNT; ++i)
         setStateTextSpacing(i, spacing);
+    markChanged();
 }
 
 const char* Button::getText() const
@@ -350,6 +360,7 @@ void Button::setStateFontByName(std::int32_t state, const char* name)
 {
     FontManager* fonts = FontManager::instance();
     setStateFont(state, fonts != nullptr && name != nullptr ? fonts->findFontNumber(name) : -1);
+    markChanged();
 }
 
 void Button::setStateFont(std::int32_t state, std::int32_t font)
@@ -360,6 +371,7 @@ void Button::setStateFont(std::int32_t state, std::int32_t font)
     s->font = font;
     if (state == mCurrentState)
         mTextObject->setFont(font);
+    markChanged();
 }
 
 void Button::setStateText(std::int32_t state, const char* text, bool literal)
@@ -371,6 +383,7 @@ void Button::setStateText(std::int32_t state, const char* text, bool literal)
     s->literal = literal;
     if (state == mCurrentState)
         mTextObject->setTextSource(s->text.c_str(), literal);
+    markChanged();
 }
 
 void Button::setStateAnimation(std::int32_t state, const char* name)
@@ -381,6 +394,7 @@ void Button::setStateAnimation(std::int32_t state, const char* name)
     s->animation = name != nullptr ? name : "";
     if (state == mCurrentState)
         applyStateVisual();
+    markChanged();
 }
 
 void Button::setStateFrame(std::int32_t state, std::int32_t frame)
@@ -391,6 +405,7 @@ void Button::setStateFrame(std::int32_t state, std::int32_t frame)
     s->frame = frame;
     if (state == mCurrentState)
         applyStateVisual();
+    markChanged();
 }
 
 void Button::setStateTextScale(std::int32_t state, float x, float y)
@@ -401,6 +416,7 @@ void Button::setStateTextScale(std::int32_t state, float x, float y)
     s->scale = Vector2(x, y);
     if (state == mCurrentState)
         mTextObject->setTextScale(x, y);
+    markChanged();
 }
 
 void Button::setStateTextColor(std::int32_t state, std::uint32_t argb)
@@ -411,6 +427,7 @@ void Button::setStateTextColor(std::int32_t state, std::uint32_t argb)
     s->color = argb;
     if (state == mCurrentState)
         mTextObject->setColor(multiplyArgb(argb, mColor));
+    markChanged();
 }
 
 void Button::setStateTextAlignment(std::int32_t state, std::int32_t horizontal, std::int32_t vertical)
@@ -424,12 +441,14 @@ void Button::setStateTextAlignment(std::int32_t state, std::int32_t horizontal, 
         mTextObject->setHorizontalAlignment(horizontal);
         mTextObject->setVerticalAlignment(vertical);
     }
+    markChanged();
 }
 
 void Button::setStateTextTranslation(std::int32_t state, float x, float y)
 {
     if (ButtonState* s = record(state))
         s->translation = Vector2(x, y);
+    markChanged();
 }
 
 void Button::setStateTextSpacing(std::int32_t state, float spacing)
@@ -440,6 +459,7 @@ void Button::setStateTextSpacing(std::int32_t state, float spacing)
     s->spacing = spacing;
     if (state == mCurrentState)
         mTextObject->setSpacing(spacing);
+    markChanged();
 }
 
 std::int32_t Button::getStateFrame(std::int32_t state) const
@@ -459,6 +479,7 @@ void Button::setSprite(const char* spriteName)
     delete mSprite;
     mSprite = spriteFromDefinition(spriteName);
     applyStateVisual();
+    markChanged();
 }
 
 // ---- input -----------------------------------------------------------------------

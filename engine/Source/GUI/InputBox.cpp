@@ -215,6 +215,7 @@ void InputBox::setText(const char* text)
     mCursorIndex = static_cast<std::int32_t>(Utf8Text::length(mText.c_str()));
     updateCursorPosition();
     showText();
+    markChanged();
 }
 
 const char* InputBox::getText() const
@@ -227,12 +228,14 @@ void InputBox::setInputEnabled(bool enabled)
 {
     QOR_ASSERT_VOID(mInitialized);
     mInputEnabled = enabled;
+    markChanged();
 }
 
 void InputBox::setEnterEnabled(bool enabled)
 {
     QOR_ASSERT_VOID(mInitialized);
     mEnterEnabled = enabled;
+    markChanged();
 }
 
 void InputBox::setFont(const char* fontName)
@@ -242,11 +245,13 @@ void InputBox::setFont(const char* fontName)
     mMeasureObject.setFont(mTextObject.getFontNumber());
     mCursorSize = Vector2(mCursorObject.getTextWidth(false), 0.0f);
     updateCursorPosition();
+    markChanged();
 }
 
 void InputBox::setCharLimit(std::uint32_t limit)
 {
     mCharLimit = limit;
+    markChanged();
     const std::size_t length = Utf8Text::length(mText.c_str());
     if (length <= limit)
         return;
@@ -255,6 +260,7 @@ void InputBox::setCharLimit(std::uint32_t limit)
         mCursorIndex = static_cast<std::int32_t>(limit);
     updateCursorPosition();
     showText();
+    markChanged();
 }
 
 void InputBox::addUniqueCharacters(const char* text, std::string& set)
@@ -334,6 +340,7 @@ void InputBox::typeCharacter(unsigned char c)
 void InputBox::setCursorIndex(std::int32_t index)
 {
     moveCursor(index);
+    markChanged();
 }
 
 void InputBox::moveCursor(std::int32_t index)
@@ -439,6 +446,7 @@ void InputBox::setTextOffset(float x, float y)
     mTextOffset = Vector2(x, y);
     positionText();
     updateCursorPosition();
+    markChanged();
 }
 
 void InputBox::setHorizontalAlignment(std::int32_t alignment)
@@ -446,6 +454,7 @@ void InputBox::setHorizontalAlignment(std::int32_t alignment)
     mTextObject.setHorizontalAlignment(alignment);
     mCursorObject.setHorizontalAlignment(alignment);
     updateCursorPosition();
+    markChanged();
 }
 
 void InputBox::setVerticalAlignment(std::int32_t alignment)
@@ -453,6 +462,7 @@ void InputBox::setVerticalAlignment(std::int32_t alignment)
     mTextObject.setVerticalAlignment(alignment);
     mCursorObject.setVerticalAlignment(alignment);
     updateCursorPosition();
+    markChanged();
 }
 
 void InputBox::positionText()

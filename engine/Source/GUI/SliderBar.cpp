@@ -111,6 +111,7 @@ void SliderBar::setSprites(const char* trackName, const char* knobName)
     showKnobFrame(KNOB_NORMAL);
     updateSegment();
     updateKnob();
+    markChanged();
 }
 
 // ---- geometry --------------------------------------------------------------------
@@ -120,6 +121,7 @@ void SliderBar::setKnobSize(float width, float height)
     if (mKnob != nullptr)
         mKnob->setSize(width, height);
     updateKnob();
+    markChanged();
 }
 
 Vector2 SliderBar::getKnobSize() const
@@ -138,6 +140,7 @@ void SliderBar::setPoints(float x1, float y1, float x2, float y2)
     mSecondPoint = Vector2(x2, y2);
     updateSegment();
     updateKnob();
+    markChanged();
 }
 
 void SliderBar::setFirstPoint(float x, float y)
@@ -145,6 +148,7 @@ void SliderBar::setFirstPoint(float x, float y)
     mFirstPoint = Vector2(x, y);
     updateSegment();
     updateKnob();
+    markChanged();
 }
 
 void SliderBar::setSecondPoint(float x, float y)
@@ -152,6 +156,7 @@ void SliderBar::setSecondPoint(float x, float y)
     mSecondPoint = Vector2(x, y);
     updateSegment();
     updateKnob();
+    markChanged();
 }
 
 void SliderBar::getPoints(Vector2* first, Vector2* second) const
@@ -166,6 +171,7 @@ void SliderBar::setValue(float value)
 {
     mValue = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; // NaN gives 0
     updateKnob();
+    markChanged();
 }
 
 void SliderBar::updateSegment()
