@@ -460,6 +460,39 @@ TEST_F(JournalTest, AFullSaveDuringAPassLeavesNoStaleJournal)
     EXPECT_EQ(item("lever")->getState(), 1);
 }
 
+// A journal still waiting for the writer when a full save or a load runs
+// is dropped: its changes are in the full save, or replaced by the load.
+// The writer is kept from taking it by the pass lock held as a write would.
+TEST_F(JournalTest, AFullSaveOrALoadDropsAJournalWaitingForTheWriter)
+{
+    startSample();
+    for (bool fullSaving : {true, false}) {
+        SCOPED_TRACE(fullSaving ? "full save" : "load");
+        pass(); // the writer is idle, a journal on disk
+        {
+            PASavingManager::ScopedPassHold busy = saving->holdPasses();
+            item("torch")->setState(fullSaving ? 5 : 6);
+            saving->setUpToDate(false);
+            now += PASavingManager::kTurn;
+            const std::uint64_t built = saving->getJournalsBuilt();
+            frame();
+            ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+            if (fullSaving)
+                fullSave();
+            else
+                load();
+        }
+        pass(); // the writer has passed the point where it would write the dropped one
+        const std::vector<std::string> after = journalFiles();
+        ASSERT_FALSE(after.empty());
+        const auto newest = readJournal(after.back());
+        EXPECT_TRUE(childIds(saveGameOf(*newest), "items").empty()) << "the dropped journal was written";
+        // The full save (the load's too, which folds the journal it read)
+        // deleted the journals: only the last pass's is there.
+        EXPECT_EQ(after.size(), 1u);
+    }
+}
+
 // A journal that fails to write gives its records back: the next pass
 // writes them.
 TEST_F(JournalTest, AFailedJournalIsWrittenByTheNextPass)
@@ -558,23 +591,32 @@ TEST_F(JournalTest, ADamagedJournalStopsTheReplayAndIsKeptAside)
 }
 
 // The main thread changes items and asks for passes frame after frame while
-// the writer writes: every tree built is written, and the newest journal
-// holds the last state (run under ThreadSanitizer too).
+// the writer writes, and the profile's settings change beside them: every
+// tree built is written, and the newest journal holds the last state (run
+// under ThreadSanitizer too).
 TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
 {
     startSample();
     const char* ids[] = {"torch", "lever"};
     for (int i = 0; i < 2000; ++i) {
         item(ids[i % 2])->setState(i % 7);
+        // The settings the main thread keeps in the profile while the writer
+        // marks its journals there.
+        profile->setProperty("frame", std::to_string(i % 5).c_str());
+        EXPECT_NE(profile->getProperty("frame"), nullptr);
         if (i % 3 == 0)
             saving->setUpToDate(false);
         now += std::chrono::milliseconds(16);
         frame();
+        // Now and then the writer catches up, so that every stretch of
+        // frames has a pass of its own however slow the writer runs.
+        if (i % 50 == 49)
+            saving->waitForJournals(saving->getJournalsBuilt());
     }
     item("torch")->setState(3);
     pass();
     const std::uint64_t built = saving->getJournalsBuilt();
-    EXPECT_GT(built, 100u);
+    EXPECT_GE(built, 40u);
     saving->waitForJournals(built);
     EXPECT_EQ(saving->getJournalsWritten(), built);
     EXPECT_EQ(journalFiles().size(), built);

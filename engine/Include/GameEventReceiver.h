@@ -2,6 +2,7 @@
 
 #include "EventReceiver.h"
 #include "ExpressionEvaluator.h"
+#include "GameEventReceiverState.h"
 #include "PoolableObject.h"
 #include "TypeId.h"
 
@@ -41,6 +42,9 @@ public:
     virtual void load(TiXmlElement* element);
     virtual void loadState(TiXmlElement* element);
     virtual void saveState(TiXmlElement* element);
+    using SavedState = GameEventReceiverState;
+    SavedState captureState() const;
+    static void writeState(const SavedState& state, TiXmlElement* element);
     // Subscribes to its source (the owner item when there is one) and
     // leaves the receiver not receiving.
     virtual void activate(PAItem*) { setReceiving(false); }

@@ -3,6 +3,7 @@
 #include "ActionItem.h"
 #include "EventReceiver.h"
 #include "EventRouter.h"
+#include "GameEventReceiverState.h"
 #include "ItemCollaborators.h"
 
 #include <cstdint>
@@ -168,9 +169,25 @@ public:
     void fireCursorMoveEvent();
     void updateDebugText();
 
-    // Reads only (the save writer calls it): an item without a padlock
-    // writes a new padlock's state.
+    // Reads only: an item without a padlock writes a new padlock's state.
     void saveState(TiXmlElement* element);
+    // What saveState writes, copied on the main thread so that the journal
+    // writer makes the elements (most of a journal's cost) on its own.
+    struct SavedState {
+        std::string id;
+        bool visible = false, enabled = false, locked = false, pickable = false, blockPick = false;
+        std::int32_t groupNr = 0;
+        float rotation = 0.0f;
+        std::int32_t locationId = 0;
+        std::int32_t state = 0;
+        std::string cursorId, sceneTooltipTextId;
+        std::uint32_t priority = 0;
+        std::string userData, tags;
+        std::shared_ptr<TiXmlElement> padlock; // null: a new padlock's state
+        std::vector<GameEventReceiverState> events;
+    };
+    SavedState captureState() const;
+    static void writeState(const SavedState& state, TiXmlElement* element);
     void loadState(TiXmlElement* element);
     void loadStateWithoutEvents(TiXmlElement* element);
     // Values the scene manager settles once every scene is loaded: part of

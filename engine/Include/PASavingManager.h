@@ -4,17 +4,19 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "PAItem.h"
+
 class TiXmlElement;
 
 namespace qor::pa {
 
-class PAItem;
 class PAScene;
 
 // The adventure saving manager and its journal writer. It records, by id,
@@ -71,10 +73,6 @@ public:
     // previous tree taken by the writer and a turn of 200 ms passed since
     // the previous pass).
     void update();
-    // The journal tree of what changed, its eleven sections in order; the
-    // item, scene and engine records are emptied, the rules kept. Main
-    // thread. Public for the benchmark.
-    std::unique_ptr<TiXmlElement> buildJournal();
 
     // Same value for up to date: disabling drops nothing recorded, enabling
     // drops a request made while disabled.
@@ -132,18 +130,28 @@ public:
 private:
     PASavingManager();
 
+    // A journal as the main thread hands it over: the tree with its eleven
+    // sections, the items' section still empty, and the items' saved states
+    // (copied values) that the writer makes its elements from.
+    struct Journal {
+        std::unique_ptr<TiXmlElement> tree;
+        std::vector<PAItem::SavedState> items;
+    };
+    // Empties the item, scene and engine records, keeps the rules.
+    std::unique_ptr<Journal> buildJournal();
     // The ids a failed journal held, marked again by the next update.
     struct Records {
-        std::vector<std::string> items, scenes, rules, objects, removed;
+        std::vector<std::string> items, scenes, rules;
+        std::shared_ptr<TiXmlElement> objects, removed; // its "gObjs" and "gORemoved"
     };
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);
     bool passDue();
-    bool writeJournal(std::unique_ptr<TiXmlElement> journal);
+    bool writeJournal(std::unique_ptr<Journal> journal);
     static bool threadMain(void* argument);
     bool journaling();
 
-    std::set<std::string> mItems;  // lock 2021
+    std::map<std::string, std::string> mItems; // id -> its scene's id; lock 2021
     std::set<std::string> mScenes; // lock 2022
     std::set<std::string> mRules;  // lock 2023
 
@@ -158,7 +166,7 @@ private:
     // The mailbox and the writer's counters; the writer waits on mMailReady.
     std::mutex mMailMutex;
     std::condition_variable mMailReady;
-    std::unique_ptr<TiXmlElement> mMailbox;
+    std::unique_ptr<Journal> mMailbox;
     std::vector<Records> mFailed;
     std::uint64_t mWritten = 0;
     std::uint64_t mFailedCount = 0;

@@ -66,9 +66,6 @@ public:
     // and clears.
     ChangedRecords getChangedObjects();
     std::vector<std::string> getRemovedObjects() const;
-    // Puts back the entries of a journal that failed to write (those not
-    // there already), whatever the enabled switch says.
-    void restoreRemovedEntries(const std::vector<std::string>& entries);
 
     // The journal sections, each under its lock: names the element ("gObjs",
     // "gORemoved"), fills it from the records and empties them. gObjs holds

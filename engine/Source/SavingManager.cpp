@@ -377,13 +377,4 @@ void SavingManager::restoreFromFailedJournal(const TiXmlElement* gObjs, const Ti
                                                                  << " removals");
 }
 
-void SavingManager::restoreRemovedEntries(const std::vector<std::string>& entries)
-{
-    ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
-    for (const std::string& entry : entries)
-        if (std::none_of(mRemoved.begin(), mRemoved.end(), [&entry](const RemovedEntry& other) { return other.text == entry; }))
-            mRemoved.push_back(RemovedEntry{entry, nullptr});
-    mRemovedCount.store(mRemoved.size(), std::memory_order_release);
-}
-
 } // namespace qor

@@ -67,14 +67,22 @@ void GameEventReceiver::load(TiXmlElement* element)
 
 void GameEventReceiver::saveState(TiXmlElement* element)
 {
-    if (element == nullptr)
-        return;
+    if (element != nullptr)
+        writeState(captureState(), element);
+}
+
+GameEventReceiver::SavedState GameEventReceiver::captureState() const
+{
     PAManager* manager = PAManager::peekInstance();
     const GameEventManager* events = manager != nullptr ? manager->getGameEventManager() : nullptr;
-    const std::int32_t id = events != nullptr ? events->savedIdOf(this) : mId;
-    xmlAddChildText(element, "evId", formatUInt(static_cast<std::uint32_t>(id)));
-    xmlAddChildText(element, "eS", formatInt(mTriggered ? 1 : 0));
-    xmlAddChildText(element, "en", formatInt(isReceiving() ? 1 : 0));
+    return {events != nullptr ? events->savedIdOf(this) : mId, mTriggered, isReceiving()};
+}
+
+void GameEventReceiver::writeState(const SavedState& state, TiXmlElement* element)
+{
+    xmlAddChildText(element, "evId", formatUInt(static_cast<std::uint32_t>(state.id)));
+    xmlAddChildText(element, "eS", formatInt(state.triggered ? 1 : 0));
+    xmlAddChildText(element, "en", formatInt(state.receiving ? 1 : 0));
 }
 
 void GameEventReceiver::loadState(TiXmlElement* element)

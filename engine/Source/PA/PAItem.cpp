@@ -831,41 +831,71 @@ void PAItem::updateDebugText()
 
 void PAItem::saveState(TiXmlElement* element)
 {
-    if (element == nullptr)
-        return;
-    xmlSetName(element, "item");
-    xmlAddChildText(element, "id", mId.c_str());
-    xmlAddChildText(element, "visible", formatInt(mGraphicObject != nullptr && mGraphicObject->isVisible() ? 1 : 0));
-    xmlAddChildText(element, "enabled", formatInt(mEnabled ? 1 : 0));
-    xmlAddChildText(element, "locked", formatInt(mLocked ? 1 : 0));
-    xmlAddChildText(element, "pickable", formatInt(mPickable ? 1 : 0));
-    xmlAddChildText(element, "blockPick", formatInt(mBlockPick ? 1 : 0));
-    xmlAddChildText(element, "groupNr", formatInt(mGroupNr));
-    xmlAddChildText(element, "rotation", formatFloat(mRotation));
-    xmlAddChildText(element, "locationId", formatInt(mLocationId));
-    xmlAddChildText(element, "state", formatInt(mState));
-    xmlAddChildText(element, "cursorId", mCursorId.c_str());
-    xmlAddChildText(element, "sceneTooltipTextId", mSceneTooltipTextId.c_str());
-    xmlAddChildText(element, "priority", formatUInt(mPriority));
-    xmlAddChildText(element, "userData", mUserData.c_str());
-    std::string joined;
+    if (element != nullptr)
+        writeState(captureState(), element);
+}
+
+PAItem::SavedState PAItem::captureState() const
+{
+    SavedState saved;
+    saved.id = mId;
+    saved.visible = mGraphicObject != nullptr && mGraphicObject->isVisible();
+    saved.enabled = mEnabled;
+    saved.locked = mLocked;
+    saved.pickable = mPickable;
+    saved.blockPick = mBlockPick;
+    saved.groupNr = mGroupNr;
+    saved.rotation = mRotation;
+    saved.locationId = mLocationId;
+    saved.state = mState;
+    saved.cursorId = mCursorId;
+    saved.sceneTooltipTextId = mSceneTooltipTextId;
+    saved.priority = mPriority;
+    saved.userData = mUserData;
     if (TagRegistry* tags = tagRegistry()) {
         std::vector<std::string> names;
         tags->getTagsOfItem(this, names);
         for (const std::string& name : names)
-            joined += (joined.empty() ? "" : " ") + name;
+            saved.tags += (saved.tags.empty() ? "" : " ") + name;
     }
-    xmlAddChildText(element, "tags", joined.c_str());
-    // Saving runs on the writer thread and never makes a padlock: an item
-    // without one writes what a new one would.
-    TiXmlElement* padlock = xmlAddChild(element, "itemPadLock");
-    if (const PAItemPadLock* existing = mPadlock.get())
-        existing->saveState(padlock);
-    else
-        PAItemPadLock::saveUnusedState(padlock);
+    // Saving never makes a padlock: an item without one writes what a new
+    // one would.
+    if (const PAItemPadLock* existing = mPadlock.get()) {
+        saved.padlock = std::make_shared<TiXmlElement>("itemPadLock");
+        existing->saveState(saved.padlock.get());
+    }
+    saved.events.reserve(mGameEvents.size());
+    for (const GameEventReceiver* receiver : mGameEvents)
+        saved.events.push_back(receiver->captureState());
+    return saved;
+}
+
+void PAItem::writeState(const SavedState& saved, TiXmlElement* element)
+{
+    xmlSetName(element, "item");
+    xmlAddChildText(element, "id", saved.id.c_str());
+    xmlAddChildText(element, "visible", formatInt(saved.visible ? 1 : 0));
+    xmlAddChildText(element, "enabled", formatInt(saved.enabled ? 1 : 0));
+    xmlAddChildText(element, "locked", formatInt(saved.locked ? 1 : 0));
+    xmlAddChildText(element, "pickable", formatInt(saved.pickable ? 1 : 0));
+    xmlAddChildText(element, "blockPick", formatInt(saved.blockPick ? 1 : 0));
+    xmlAddChildText(element, "groupNr", formatInt(saved.groupNr));
+    xmlAddChildText(element, "rotation", formatFloat(saved.rotation));
+    xmlAddChildText(element, "locationId", formatInt(saved.locationId));
+    xmlAddChildText(element, "state", formatInt(saved.state));
+    xmlAddChildText(element, "cursorId", saved.cursorId.c_str());
+    xmlAddChildText(element, "sceneTooltipTextId", saved.sceneTooltipTextId.c_str());
+    xmlAddChildText(element, "priority", formatUInt(saved.priority));
+    xmlAddChildText(element, "userData", saved.userData.c_str());
+    xmlAddChildText(element, "tags", saved.tags.c_str());
+    if (saved.padlock != nullptr) {
+        element->InsertEndChild(*saved.padlock);
+    } else {
+        PAItemPadLock::saveUnusedState(xmlAddChild(element, "itemPadLock"));
+    }
     TiXmlElement* events = xmlAddChild(element, "gameEvents");
-    for (GameEventReceiver* receiver : mGameEvents)
-        receiver->saveState(xmlAddChild(events, "gEv"));
+    for (const GameEventReceiver::SavedState& event : saved.events)
+        GameEventReceiver::writeState(event, xmlAddChild(events, "gEv"));
 }
 
 void PAItem::restore(TiXmlElement* element)

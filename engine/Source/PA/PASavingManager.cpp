@@ -4,7 +4,6 @@
 #include "CallbackManager.h"
 #include "GameActionManager.h"
 #include "GameEventManager.h"
-#include "GraphicObject.h"
 #include "LogManager.h"
 #include "ObjectiveListManager.h"
 #include "PAHintManager.h"
@@ -19,7 +18,6 @@
 #include "ProfileManager.h"
 #include "RuleManager.h"
 #include "SavingManager.h"
-#include "SceneManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
 
@@ -91,11 +89,10 @@ void PASavingManager::destroyInstance()
 
 PASavingManager::PASavingManager() : mClock([] { return Clock::now(); })
 {
-    if (ThreadManager* threads = ThreadManager::instance()) {
-        for (int id : kOwnLocks)
+    if (ThreadManager* threads = ThreadManager::instance())
+        for (int id : {kFlagLock, kPassLock, LockId::ChangedItems, LockId::ChangedScenes, LockId::ChangedRules,
+                       LockId::ActionCategories, LockId::GameActionQueues, LockId::ObjectiveLists})
             threads->createLock(id);
-        threads->createLock(LockId::ActionCategories);
-    }
     start();
 }
 
@@ -171,7 +168,7 @@ bool PASavingManager::savePass()
     // the tree is taken only once the pass lock is ours.
     ThreadManager::ScopedLock pass(kPassLock);
     mail.lock();
-    std::unique_ptr<TiXmlElement> journal = std::move(mMailbox);
+    std::unique_ptr<Journal> journal = std::move(mMailbox);
     mail.unlock();
     if (journal == nullptr) {
         ThreadManager::ScopedLock flags(kFlagLock);
@@ -187,8 +184,11 @@ bool PASavingManager::savePass()
 
 // The writer's half of a pass, under 2020: the profile keeps the tree as its
 // newest journal and its manager prints, checksums and writes it.
-bool PASavingManager::writeJournal(std::unique_ptr<TiXmlElement> journal)
+bool PASavingManager::writeJournal(std::unique_ptr<Journal> journal)
 {
+    if (TiXmlElement* section = journal->tree->FirstChildElement("items"))
+        for (const PAItem::SavedState& item : journal->items)
+            PAItem::writeState(item, xmlAddChild(section, "item"));
     ProfileManager* files = ProfileManager::instance();
     auto profileLock = files->lockProfiles();
     PAProfileManager* profiles = PAProfileManager::instance();
@@ -197,7 +197,7 @@ bool PASavingManager::writeJournal(std::unique_ptr<TiXmlElement> journal)
         QOR_LOG_WARN("No current profile, the journal is not written");
         return true;
     }
-    profile->setMediumSaveGame(std::move(journal));
+    profile->setMediumSaveGame(std::move(journal->tree));
     if (files->saveMediumData(profile, profile->getEditionSuffix()))
         return true;
     QOR_LOG_ERROR("Journal not written, its changes go into the next one, profile: " << profile->getName());
@@ -361,7 +361,7 @@ void PASavingManager::update()
     // on this thread, before the sections that it changes are written.
     if (CallbackManager* callbacks = CallbackManager::instance())
         callbacks->callCallback("", "ActionEndPickEffects");
-    std::unique_ptr<TiXmlElement> journal = buildJournal();
+    std::unique_ptr<Journal> journal = buildJournal();
     setUpToDate(true);
     mLastPass = mClock();
     mPassedOnce = true;
@@ -373,18 +373,26 @@ void PASavingManager::update()
     mMailReady.notify_all();
 }
 
-std::unique_ptr<TiXmlElement> PASavingManager::buildJournal()
+std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
 {
+    auto journal = std::make_unique<Journal>();
     PAManager* manager = PAManager::peekInstance();
     PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
     RuleManager* rules = manager != nullptr ? manager->getRuleManager() : nullptr;
     auto root = std::make_unique<TiXmlElement>("saveGame");
 
-    appendSection(root.get(), "items", [&](TiXmlElement* section) {
+    // Values only: the writer makes the elements.
+    appendSection(root.get(), "items", [&](TiXmlElement*) {
         ThreadManager::ScopedLock lock(LockId::ChangedItems);
-        for (const std::string& id : mItems)
-            if (PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr)
-                item->saveState(xmlAddChild(section, "item"));
+        journal->items.reserve(mItems.size());
+        for (const auto& [id, sceneId] : mItems) {
+            const PAScene* scene = scenes != nullptr && !sceneId.empty() ? scenes->getScene(sceneId) : nullptr;
+            PAItem* item = scene != nullptr ? scene->findItem(id.c_str(), false) : nullptr;
+            if (item == nullptr && scenes != nullptr)
+                item = scenes->findItem(id.c_str(), false);
+            if (item != nullptr)
+                journal->items.push_back(item->captureState());
+        }
         mItems.clear();
     });
     appendSection(root.get(), "scenes", [&](TiXmlElement* section) {
@@ -404,23 +412,14 @@ std::unique_ptr<TiXmlElement> PASavingManager::buildJournal()
     });
     SavingManager* engine = SavingManager::instance();
     appendSection(root.get(), "gObjs", [&](TiXmlElement* section) {
-        ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
-        if (engine == nullptr)
-            return;
-        for (const auto& [id, object] : engine->getChangedObjects())
-            if (!id.empty() && object != nullptr)
-                object->save(xmlAddChild(section, "object"));
-        engine->clearChangedObjects();
+        if (engine != nullptr)
+            engine->writeChangedObjects(section);
     });
     // The effects of a removed object are stopped by what removed it (the
     // delete actions); the pass only records, so saving never changes play.
     appendSection(root.get(), "gORemoved", [&](TiXmlElement* section) {
-        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
-        if (engine == nullptr)
-            return;
-        for (const std::string& entry : engine->getRemovedObjects())
-            xmlAddChildText(section, "rGObj", entry.c_str());
-        engine->clearRemovedObjects();
+        if (engine != nullptr)
+            engine->writeRemovedObjects(section);
     });
     appendSection(root.get(), "inventory", [&](TiXmlElement* section) {
         if (manager != nullptr && manager->getInventory() != nullptr)
@@ -449,7 +448,8 @@ std::unique_ptr<TiXmlElement> PASavingManager::buildJournal()
         if (ActionManager* actions = ActionManager::instance())
             actions->saveState(section);
     });
-    return root;
+    journal->tree = std::move(root);
+    return journal;
 }
 
 // ---- a journal that failed --------------------------------------------------------------
@@ -469,12 +469,12 @@ PASavingManager::Records PASavingManager::recordsOf(const TiXmlElement* journal)
     ids("items", &records.items);
     ids("scenes", &records.scenes);
     ids("rules", &records.rules);
-    ids("gObjs", &records.objects);
-    if (const TiXmlElement* removed = journal->FirstChildElement("gORemoved"))
-        for (const TiXmlElement* child = removed->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement())
-            if (const char* entry = child->GetText())
-                records.removed.emplace_back(entry);
+    auto copy = [journal](const char* section) -> std::shared_ptr<TiXmlElement> {
+        const TiXmlElement* e = journal->FirstChildElement(section);
+        return e != nullptr ? std::make_shared<TiXmlElement>(*e) : nullptr;
+    };
+    records.objects = copy("gObjs");
+    records.removed = copy("gORemoved");
     return records;
 }
 
@@ -483,7 +483,8 @@ void PASavingManager::remark(const Records& records)
 {
     {
         ThreadManager::ScopedLock lock(LockId::ChangedItems);
-        mItems.insert(records.items.begin(), records.items.end());
+        for (const std::string& id : records.items)
+            mItems.emplace(id, std::string());
     }
     {
         ThreadManager::ScopedLock lock(LockId::ChangedScenes);
@@ -493,13 +494,8 @@ void PASavingManager::remark(const Records& records)
         ThreadManager::ScopedLock lock(LockId::ChangedRules);
         mRules.insert(records.rules.begin(), records.rules.end());
     }
-    if (SavingManager* engine = SavingManager::instance()) {
-        if (SceneManager* sceneManager = SceneManager::instance())
-            for (const std::string& id : records.objects)
-                if (GraphicObject* object = sceneManager->findObject(id.c_str()))
-                    engine->markObjectChanged(object);
-        engine->restoreRemovedEntries(records.removed);
-    }
+    if (SavingManager* engine = SavingManager::instance())
+        engine->restoreFromFailedJournal(records.objects.get(), records.removed.get());
     setUpToDate(false);
 }
 
@@ -515,7 +511,8 @@ void PASavingManager::markItemChanged(const PAItem* item)
     if (item == nullptr || !journaling())
         return;
     ThreadManager::ScopedLock lock(LockId::ChangedItems);
-    mItems.insert(item->getIdString());
+    if (mItems.count(item->getIdString()) == 0)
+        mItems.emplace(item->getIdString(), item->getScene() != nullptr ? item->getScene()->getId() : std::string());
 }
 
 void PASavingManager::markSceneChanged(const PAScene* scene)
@@ -568,7 +565,10 @@ void PASavingManager::forgetSceneItems(const char* sceneId)
 std::set<std::string> PASavingManager::changedItems()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedItems);
-    return mItems;
+    std::set<std::string> ids;
+    for (const auto& entry : mItems)
+        ids.insert(entry.first);
+    return ids;
 }
 
 std::set<std::string> PASavingManager::changedScenes()
