@@ -5,9 +5,10 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player>
+//                        continue-player|broken-player|kill-play>
 //                       <install folder>
 
+#include "ActionManager.h"
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
 #include "EffectRegistry.h"
@@ -61,6 +62,7 @@
 #include "CallbackManager.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
+#include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
 
@@ -77,10 +79,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qor;
 
@@ -3152,6 +3160,296 @@ std::string runProfileStart()
     return app.report.str();
 }
 
+
+// ---- killed while playing -----------------------------------------------------------------
+
+// The run the kill test kills at a random moment: it makes the player when
+// there is none and presses "Play" (their saved game loads, or a new one
+// starts), then plays on from wherever that game stands: the coin, the key,
+// the lever down to the cellar, the key from its slot onto the chest; after
+// the coin and as the cellar shows Escape saves the game and leaves for the
+// menu, and "Play" comes back. The journal writer's disk is slow. It never
+// quits by itself. As it goes it writes to stdout, one line at a time and
+// unbuffered, so that the test reads them while it runs:
+//   "players <n>"      the players the run found, before making one
+//   "made"             the player is made
+//   "loaded <state>"   the game "Play" brought, as it shows
+//   "frame <n>"        each frame
+//   "state <n> <state>" the game's state changed in frame n
+//   "pass <n> <state>" a journal is built in frame n from this state
+//   "built <count>"    the journals built so far, when it grew
+//   "file <n> <name>"  a full save or journal appeared or was replaced by frame n
+//   "done <n>"         nothing is left to play, and every journal built is written
+// The state is what a saved game must bring back: the scenes shown, the
+// inventory and the held item, each item's state, visibility and lock, and
+// the chest padlock's used keys.
+
+// Skips the frame loop's waits: a frame follows the last one at once, on the
+// game's clock, and the loading scene's minimum time passes in a few frames.
+class SkippingClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return SDL_GetTicks64() + mSkipped; }
+    void sleep(std::uint32_t ms) override { mSkipped += mLoading ? 200 : ms; }
+    bool mLoading = true;
+
+private:
+    std::uint64_t mSkipped = 0;
+};
+
+void writeLine(const std::string& line)
+{
+    const std::string text = line + "\n";
+    // One write per line: the reader never sees half of one, even when the
+    // run is killed.
+    if (::write(1, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        std::_Exit(3);
+}
+
+std::string gameState(pa::PAManager* adventure)
+{
+    pa::PASceneManager* scenes = adventure->getSceneManager();
+    pa::PAInventory* inventory = adventure->getInventory();
+    std::ostringstream state;
+    state << "scenes=";
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles")
+            state << scene->getId() << ",";
+    state << " inventory=";
+    for (const auto& [id, entry] : inventory->getEntries())
+        state << id << ":" << entry->nr << ",";
+    state << " held=" << (inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : "");
+    state << " items=";
+    for (const char* sceneId : {"courtyard", "cellar", "tower"}) {
+        const pa::PAScene* scene = scenes->getScene(sceneId);
+        if (scene == nullptr)
+            continue;
+        for (const auto& [id, item] : scene->getItems()) {
+            state << id << ":" << item->getState() << (item->isVisible() ? "" : "h") << (item->isLocked() ? "L" : "");
+            // A padlock is made when first shown: only its used keys are state.
+            if (const pa::PAItemPadLock* padlock = item->getPadlock())
+                for (const auto& [key, slot] : padlock->getKeys())
+                    if (slot.mUsed)
+                        state << "+" << key;
+            state << ",";
+        }
+    }
+    return state.str();
+}
+
+struct KillPlayProbe : public EventReceiver {
+    int renders = 0;
+    bool playersReported = false;
+    bool playPressed = false;
+    bool loadedReported = false;
+    bool escapeDue = false;
+    bool done = false;
+    std::string waitingFor; // the step whose click was made
+    std::string lastState;
+    std::uint64_t built = 0;
+    bool filesSeen = false;
+    std::map<std::string, ino_t> files;
+    std::string saveFolder;
+    SkippingClock clock;
+    std::ostringstream report; // unused: the run never ends by itself
+
+    // Made before the game, so it hears a key before the game does: the
+    // state Escape saves is said before it is saved.
+    static bool keyPressed(EventReceiver* receiver, const Event* event);
+};
+
+// The full saves and journals in the save folder whose file is new since the
+// last look (a save replaces its file).
+void reportSaveFiles(KillPlayProbe* probe)
+{
+    std::map<std::string, ino_t> now;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(probe->saveFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat info {};
+        if ((name.rfind("heavy_", 0) == 0 || name.rfind("medium_", 0) == 0) && ::stat(entry.path().c_str(), &info) == 0)
+            now[name] = info.st_ino;
+    }
+    // What the load left is the loaded state's.
+    for (const auto& [name, inode] : now) {
+        const auto before = probe->files.find(name);
+        if (probe->filesSeen && (before == probe->files.end() || before->second != inode))
+            writeLine("file " + std::to_string(probe->renders) + " " + name);
+    }
+    probe->files = std::move(now);
+    probe->filesSeen = true;
+}
+
+KillPlayProbe* gKillPlay = nullptr;
+
+bool KillPlayProbe::keyPressed(EventReceiver* receiver, const Event* event)
+{
+    auto* probe = static_cast<KillPlayProbe*>(receiver);
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    if (static_cast<const KeyEvent*>(event)->mKey != 27 || adventure == nullptr || !Game::instance()->isAdventureShown())
+        return false;
+    if (const std::string state = gameState(adventure); state != probe->lastState) {
+        writeLine("state " + std::to_string(probe->renders + 1) + " " + state);
+        probe->lastState = state;
+    }
+    return false;
+}
+
+// A slow disk for the journal writer (any thread but the main one): a write
+// takes up to a tenth of a second, so the game's full saves often meet a
+// journal under way.
+std::thread::id gMainThread;
+
+long slowJournalWrite(int fd, const void* data, std::size_t size)
+{
+    if (std::this_thread::get_id() != gMainThread) {
+        thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()));
+        ::usleep(static_cast<useconds_t>(random() % 100000));
+    }
+    return static_cast<long>(::write(fd, data, size));
+}
+
+int flushFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+const FileManager::SystemCalls kSlowJournalDisk{&slowJournalWrite, &flushFile};
+
+// The journal writer calls this callback on the main thread right before it
+// builds a journal's tree: the state then is the journal's. It does what the
+// game's own does (ends the flights into the inventory), then says so.
+void endPickEffectsAndReport(const char*)
+{
+    if (ActionManager* actions = ActionManager::instance())
+        for (const char* run : SavingCallbacks::kPickEffectRuns)
+            actions->finishCategory(run);
+    if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr)
+        writeLine("pass " + std::to_string(gKillPlay->renders + 1) + " " + gameState(adventure));
+}
+
+void probeKillPlay(void* user)
+{
+    auto* probe = static_cast<KillPlayProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders++ == 0) {
+        platform->setClock(&probe->clock);
+        probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
+        gKillPlay = probe;
+        CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
+        InputManager::instance()->addListener(KeyPressEvent::sTypeId, probe, &KillPlayProbe::keyPressed);
+        gMainThread = std::this_thread::get_id();
+        FileManager::setSystemCalls(&kSlowJournalDisk);
+    }
+    writeLine("frame " + std::to_string(probe->renders));
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    if (!probe->playersReported && profiles != nullptr && profiles->isInitialized()) {
+        writeLine("players " + std::to_string(profiles->getProfileCount()));
+        if (profiles->getProfileCount() == 0 && profiles->createProfile("KILLED"))
+            writeLine("made");
+        probe->playersReported = true;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (menu != nullptr)
+        probe->clock.mLoading = false;
+    if (scenes == nullptr || inventory == nullptr || menu == nullptr)
+        return;
+    Game* game = Game::instance();
+    if (!game->isAdventureShown()) {
+        if (!probe->playPressed && menu->isVisible() && scenes->isAllLoaded() && !game->isProfileScreenShown()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            probe->playPressed = true;
+        }
+        return;
+    }
+    probe->playPressed = false;
+    const std::string state = gameState(adventure);
+    if (!probe->loadedReported) {
+        writeLine("loaded " + state);
+        probe->loadedReported = true;
+    } else if (state != probe->lastState) {
+        writeLine("state " + std::to_string(probe->renders) + " " + state);
+    }
+    probe->lastState = state;
+    if (pa::PASavingManager* saving = adventure->getSavingManager(); saving != nullptr && saving->getJournalsBuilt() != probe->built) {
+        probe->built = saving->getJournalsBuilt();
+        writeLine("built " + std::to_string(probe->built));
+    }
+    reportSaveFiles(probe);
+
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+                         !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+                         !adventure->getGameActionManager()->isLayerBusy(0);
+    pa::PAItem* chest = scenes->findItem("chest", false);
+    pa::PAItem* key = scenes->findItem("key", false);
+    const bool inCourtyard = sceneShown(scenes, "courtyard");
+    const bool inCellar = sceneShown(scenes, "cellar") && !inCourtyard;
+    const std::string& step = probe->waitingFor;
+    // The cellar's first frame: Escape at once, while the journals the lever
+    // asked for may still be on their way.
+    if (step == "lever" && inCellar) {
+        pressKey(platform, 27);
+        probe->waitingFor.clear();
+        return;
+    }
+    // The step clicked last has had its effect.
+    if (!step.empty() && settled &&
+        ((step == "coin" && inventory->findEntry("coin") != nullptr) ||
+         (step == "key" && inventory->findEntry("key") != nullptr) ||
+         (step == "lift" && inventory->getHeldItem() == key) ||
+         (step == "chest" && !chest->isLocked()))) {
+        // After the coin, a full save while no journal is on its way.
+        probe->escapeDue = step == "coin";
+        probe->waitingFor.clear();
+    }
+    if (!probe->waitingFor.empty() || !settled)
+        return;
+    if (probe->escapeDue) {
+        pressKey(platform, 27);
+        probe->escapeDue = false;
+        return;
+    }
+    const char* next = nullptr;
+    pa::PASavingManager* saving = adventure->getSavingManager();
+    if (!chest->isLocked()) {
+        // Once the journal the chest asked for is built, the writer is given
+        // the time to write everything built: the end of the game is on disk.
+        if (!probe->done && saving != nullptr && saving->isUpToDate()) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            writeLine("done " + std::to_string(probe->renders));
+            probe->done = true;
+        }
+    } else if (inCourtyard && inventory->findEntry("coin") == nullptr) {
+        clickItem(platform, scenes, next = "coin");
+    } else if (inCourtyard && inventory->findEntry("key") == nullptr) {
+        clickItem(platform, scenes, next = "key");
+    } else if (inCourtyard) {
+        clickItem(platform, scenes, next = "lever");
+    } else if (inCellar && objectiveCount() == 3 && inventory->getHeldItem() != key) {
+        const Vector2 slot = inventory->getItemSlotPosition("key");
+        click(platform, slot.x, slot.y);
+        next = "lift";
+    } else if (inCellar && inventory->getHeldItem() == key) {
+        clickItem(platform, scenes, next = "chest");
+    }
+    if (next != nullptr)
+        probe->waitingFor = next;
+}
+
+std::string runKillPlay()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home == nullptr)
+        return "killPlay=no XDG_DATA_HOME\n";
+    return runProbed<KillPlayProbe>(&probeKillPlay, false, [](KillPlayProbe&, Game*) {});
+}
+
 // ---- continuous saving ----------------------------------------------------------------
 
 // The per-user save folder's journal files, by name.
@@ -3354,6 +3652,8 @@ int main(int argc, char** argv)
         report = runProbed<BrokenPlayerProbe>(&probeBrokenPlayer);
     else if (scenario == "profile-start")
         report = runProfileStart();
+    else if (scenario == "kill-play")
+        report = runKillPlay();
     else if (scenario == "journal-play")
         report = runProbed<JournalProbe>(&probeJournalPlay);
     else if (scenario == "focus-saving")

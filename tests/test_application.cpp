@@ -15,22 +15,29 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -1257,6 +1264,353 @@ TEST(GameBinaryTest, ATitleThatCannotNameAFolderStopsStartUp)
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "varnhold: the application title \"../Elsewhere\" can't name the per-user folders");
     EXPECT_TRUE(fs::is_empty(userData.path()));
+}
+
+// ---- killed at any moment ----------------------------------------------------------------
+
+// The kill test's rounds, shared out among chains that run side by side, each
+// in a per-user folder of its own.
+constexpr int kKillRounds = 200;
+constexpr int kKillChains = 3;
+
+// One run of the "kill-play" scenario: its lines come through a pipe while it
+// plays; stderr goes to a file. The run dies with the test.
+class KillPlayRun {
+public:
+    KillPlayRun(const fs::path& install, const fs::path& userData, const fs::path& errors)
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
+                environment.push_back(*e);
+        environment.push_back("XDG_DATA_HOME=" + userData.string());
+        std::vector<std::string> args = {QOR_APPLICATION_CHILD, "kill-play", install.string()};
+        std::vector<char*> argv, envp;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& v : environment)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        int lines[2];
+        // Close-on-exec: the runs of the other chains must not hold this pipe open.
+        if (::pipe2(lines, O_CLOEXEC) != 0)
+            return;
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        mPid = ::fork();
+        if (mPid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (err < 0 || ::dup2(lines[1], 1) < 0 || ::dup2(err, 2) < 0)
+                ::_exit(127);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(lines[1]);
+        if (err >= 0)
+            ::close(err);
+        mLines = lines[0];
+    }
+    ~KillPlayRun()
+    {
+        kill();
+        if (mLines >= 0)
+            ::close(mLines);
+    }
+
+    // The next line, or nothing at the run's end. A run that says nothing for
+    // a minute is hung: it ends the same way, and the test fails.
+    std::optional<std::string> next()
+    {
+        for (;;) {
+            const std::size_t end = mBuffer.find('\n');
+            if (end != std::string::npos) {
+                std::string line = mBuffer.substr(0, end);
+                mBuffer.erase(0, end + 1);
+                return line;
+            }
+            pollfd ready{mLines, POLLIN, 0};
+            if (mLines < 0 || ::poll(&ready, 1, 60000) <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t got = ::read(mLines, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            mBuffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Kills the run and waits for it; true when the kill ended it, false when
+    // it had ended by itself (a crash or an exit).
+    bool kill()
+    {
+        if (mPid <= 0)
+            return mKilled;
+        ::kill(mPid, SIGKILL);
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+        mPid = -1;
+        mKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return mKilled;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mLines = -1;
+    bool mKilled = false;
+    std::string mBuffer;
+};
+
+// A chain of rounds on one per-user folder: each run verifies the state the
+// run before it left (its start is that run's restart), then plays on until
+// the test kills it at a random moment. A game played to its end is wiped
+// and the next run starts a new one.
+class KillChain {
+public:
+    KillChain(const fs::path& install, unsigned seed) : mInstall(install), mRandom(seed) {}
+
+    // The rounds' faults, one line each; empty when every round held.
+    std::string play(int rounds)
+    {
+        for (int round = 0; round < rounds && mFaults.empty(); ++round)
+            playRound(round);
+        return mFaults;
+    }
+
+    int killsBeforeLoad = 0;
+    int killsInPlay = 0;
+    int killsAtEnd = 0;
+    int loadsChecked = 0;
+    int loadsFromJournals = 0; // a journal's state, not the last full save's
+
+private:
+    void fail(int round, const std::string& what)
+    {
+        mFaults += "round " + std::to_string(round) + ": " + what + "\n" + "stderr: " + readFile(mErrors.path() / "err") +
+                   "\n";
+    }
+
+    fs::path saveFolder() const { return mUserData.path() / "Varnhold/Varnhold/save"; }
+
+    void playRound(int round)
+    {
+        KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err");
+        // Somewhere in the frames this run has ahead: its start-up and load,
+        // then what is left of the game from the state it loads.
+        const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), 1);
+        const int killAt = std::uniform_int_distribution<int>(0, ahead)(mRandom);
+        const auto started = std::chrono::steady_clock::now();
+        auto lastFrame = started;
+        std::chrono::microseconds frameTime{0};
+        bool loaded = false, done = false, killed = false, fresh = false;
+        std::size_t statesAtLoad = 0;
+        int frame = 0, loadedAt = 0;
+        // A journal may be built as the game shows, before the run says what
+        // it loaded: those come after the loaded state.
+        std::vector<std::string> passesBeforeLoad;
+        std::size_t builtBeforeLoad = 0;
+        auto spinAndKill = [&](std::chrono::microseconds upTo) {
+            const auto spin = std::chrono::microseconds(
+                std::uniform_int_distribution<std::int64_t>(0, std::max<std::int64_t>(upTo.count(), 1))(mRandom));
+            for (const auto until = std::chrono::steady_clock::now() + spin; std::chrono::steady_clock::now() < until;)
+                ;
+            killed = run.kill();
+        };
+        if (killAt == 0) // during start-up, before the first frame
+            spinAndKill(mStartUp);
+        bool ended = killed;
+        // Lines read after the kill are what the run did before it: they count.
+        while (std::optional<std::string> line = run.next()) {
+            const std::string kind = line->substr(0, line->find(' '));
+            const std::string rest = line->size() > kind.size() ? line->substr(kind.size() + 1) : "";
+            if (kind == "players") {
+                if (mPlayerMade && rest != "1")
+                    return fail(round, "the player is lost: " + rest + " players");
+                mPlayerMade = rest == "1";
+                fresh = rest == "0";
+            } else if (kind == "made") {
+                mPlayerMade = true;
+            } else if (kind == "loaded") {
+                if (!checkLoaded(round, rest))
+                    return;
+                for (const std::string& state : passesBeforeLoad) {
+                    mPasses.push_back(mStates.size());
+                    mStates.push_back(state);
+                    mProgress.push_back(mProgress.front());
+                }
+                mBuilt = builtBeforeLoad;
+                loaded = true;
+                statesAtLoad = mStates.size();
+                loadedAt = frame;
+                mStartFrames = frame;
+            } else if (kind == "pass" && !loaded) {
+                passesBeforeLoad.push_back(rest.substr(rest.find(' ') + 1));
+            } else if (kind == "built" && !loaded) {
+                builtBeforeLoad = std::stoul(rest);
+            } else if (kind == "state" || kind == "pass") {
+                if (kind == "pass")
+                    mPasses.push_back(mStates.size());
+                mStates.push_back(rest.substr(rest.find(' ') + 1));
+                mProgress.push_back(mProgress.front() + std::stoi(rest) - loadedAt);
+            } else if (kind == "built") {
+                mBuilt = std::stoul(rest);
+            } else if (kind == "file" && !mStates.empty()) {
+                // Nothing older than what is on disk may come back: a full save
+                // holds the state it was made in (the newest: the game saves it
+                // only where it has settled); the n-th journal of the run the
+                // n-th journal built or a later one (a full save drops a
+                // journal it makes needless).
+                const std::string name = rest.substr(rest.find(' ') + 1);
+                if (name.rfind("heavy_", 0) == 0)
+                    mDurable = mStates.size() - 1;
+                else if (++mJournals <= mPasses.size())
+                    mDurable = std::max(mDurable, mPasses[mJournals - 1]);
+            } else if (kind == "done") {
+                // The run waited for the writer: its last journal is on disk.
+                done = true;
+                if (!mPasses.empty())
+                    mDurable = std::max(mDurable, mPasses.back());
+                if (fresh)
+                    mPlayFrames = std::stoi(rest) - loadedAt;
+                if (!ended)
+                    spinAndKill(frameTime * 2);
+            } else if (kind == "frame") {
+                const auto now = std::chrono::steady_clock::now();
+                if (rest == "1")
+                    mStartUp = std::chrono::duration_cast<std::chrono::microseconds>(now - started);
+                else
+                    frameTime = std::chrono::duration_cast<std::chrono::microseconds>(now - lastFrame);
+                lastFrame = now;
+                frame = std::stoi(rest);
+                if (!ended && frame >= killAt)
+                    spinAndKill(frameTime * 2);
+            }
+            ended = ended || killed;
+        }
+        if (!run.kill() || !killed)
+            return fail(round, "the run ended before it was killed");
+        // Killed before it said what it loaded: what it built may come back.
+        if (!loaded && !mStates.empty())
+            for (const std::string& state : passesBeforeLoad) {
+                mStates.push_back(state);
+                mProgress.push_back(mProgress.back());
+            }
+        (loaded ? (done ? killsAtEnd : killsInPlay) : killsBeforeLoad) += 1;
+        // Nothing left to play: a new game in a wiped folder.
+        if (done && loaded && mStates.size() == statesAtLoad) {
+            fs::remove_all(mUserData.path() / "Varnhold");
+            mStates.clear();
+            mPasses.clear();
+            mJournals = 0;
+            mBuilt = 0;
+            mProgress = {0};
+            mDurable = 0;
+            mPlayerMade = false;
+        }
+    }
+
+    // The state a restart brought back: one the game passed through, not
+    // older than the newest one known on disk before the kill. A new game
+    // (nothing saved yet) starts from the first state of all.
+    bool checkLoaded(int round, const std::string& state)
+    {
+        for (const std::string& name : filesIn(saveFolder()))
+            if (name.rfind("corrupt_", 0) == 0) {
+                fail(round, "a file was set aside: " + name);
+                return false;
+            }
+        // The writer takes a journal while the next waits in its one slot, and
+        // a journal is built only once the slot is free: of the journals built
+        // before the kill, all but the last two are on disk, whatever the
+        // timing.
+        const std::size_t oldest =
+            std::max(mDurable, mBuilt >= 3 && mBuilt <= mPasses.size() ? mPasses[mBuilt - 3] : 0);
+        if (!mStates.empty()) {
+            bool found = false, journaled = false;
+            for (std::size_t i = oldest; i < mStates.size() && !found; ++i) {
+                found = mStates[i] == state;
+                journaled = std::find(mPasses.begin(), mPasses.end(), i) != mPasses.end();
+            }
+            loadsFromJournals += found && journaled;
+            if (!found) {
+                std::string history;
+                for (std::size_t i = 0; i < mStates.size(); ++i)
+                    history += std::string(i == oldest ? "  * " : "    ") +
+                               (std::find(mPasses.begin(), mPasses.end(), i) != mPasses.end() ? "(journal) " : "") +
+                               mStates[i] + "\n";
+                fail(round, "loaded a state not in the states since the oldest one that may come back (*):\n    " +
+                                state + "\nstates:\n" + history);
+                return false;
+            }
+            ++loadsChecked;
+        }
+        mPasses.clear();
+        mJournals = 0;
+        mBuilt = 0;
+        int progress = 0;
+        for (std::size_t i = oldest; i < mStates.size(); ++i)
+            if (mStates[i] == state)
+                progress = mProgress[i];
+        mStates = {state};
+        mProgress = {progress};
+        mDurable = 0;
+        return true;
+    }
+
+    fs::path mInstall;
+    TempFolder mUserData;
+    TempFolder mErrors;
+    std::mt19937 mRandom;
+    std::vector<std::string> mStates; // since the last load, in order
+    std::vector<int> mProgress{0};    // for each, the frames played since the game was new
+    std::size_t mDurable = 0;         // the newest of them known on disk
+    std::vector<std::size_t> mPasses; // the states journals were built from, in this game's last run
+    std::size_t mJournals = 0;        // the journals that reached the disk in that run
+    std::size_t mBuilt = 0;           // the journals built in that run, as far as it said
+    bool mPlayerMade = false;
+    int mStartFrames = 30;  // from start-up to the game shown, as the last run took
+    int mPlayFrames = 200;  // from a new game to its end, as the last one took
+    std::chrono::microseconds mStartUp{500000};
+    std::string mFaults;
+};
+
+// The game is killed at random moments while it plays (SIGKILL: no handler,
+// no save at the end); each restart must bring back a state the game passed
+// through, no older than what was on disk before the kill, keep the player
+// and set nothing aside.
+TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
+{
+    InstallCopy install({});
+    const std::random_device::result_type seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<std::unique_ptr<KillChain>> chains;
+    std::vector<std::string> faults(kKillChains);
+    std::vector<std::thread> threads;
+    const auto started = std::chrono::steady_clock::now();
+    for (int c = 0; c < kKillChains; ++c)
+        chains.push_back(std::make_unique<KillChain>(install.path(), seed + static_cast<unsigned>(c)));
+    for (int c = 0; c < kKillChains; ++c) {
+        const int rounds = kKillRounds / kKillChains + (c < kKillRounds % kKillChains ? 1 : 0);
+        threads.emplace_back([&, c, rounds] { faults[c] = chains[c]->play(rounds); });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0;
+    for (int c = 0; c < kKillChains; ++c) {
+        EXPECT_EQ(faults[c], "") << "chain " << c;
+        beforeLoad += chains[c]->killsBeforeLoad;
+        inPlay += chains[c]->killsInPlay;
+        atEnd += chains[c]->killsAtEnd;
+        checked += chains[c]->loadsChecked;
+        fromJournals += chains[c]->loadsFromJournals;
+    }
+    std::printf("kills: %d before the load, %d in play, %d at the end; %d loads checked, %d of a journal's state; "
+                "%.1f s, %.2f s a round\n",
+                beforeLoad, inPlay, atEnd, checked, fromJournals, seconds, seconds / kKillRounds);
+    // The kills fell all over the run.
+    EXPECT_GT(beforeLoad, 0);
+    EXPECT_GT(inPlay, kKillRounds / 4);
+    EXPECT_GT(fromJournals, 0);
 }
 
 namespace {
