@@ -5,12 +5,17 @@
 
 #include "AdventureFixture.h"
 #include "ExpressionEvaluator.h"
+#include "GlobalOptions.h"
 #include "GraphicObject.h"
 #include "LogicLayerManager.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
+#include "ResourceManager.h"
 #include "SceneManager.h"
 #include "SceneObjectFactory.h"
+#include "SpriteDefinitionManager.h"
+#include "TextureRegistry.h"
 #include "ThreadManager.h"
 
 #include <functional>
@@ -34,6 +39,33 @@ inline qor::pa::PAManager* startAdventure(AdventureFiles& files, const std::func
     for (int i = 0; i < 100 && !scenes->isAllLoaded(); ++i)
         manager->update(0.016f);
     return manager;
+}
+
+// The bundled sample from the working folder's data/, every scene loaded by
+// `frame` (the test's own frame, which may use *manager: it is set first),
+// the courtyard and the HUD shown and the save state on; false when its
+// resource list can't be read.
+inline bool startBundledSample(qor::pa::PAManager** out, const std::function<void()>& frame)
+{
+    if (!ResourceManager::instance()->loadResourceList())
+        return false;
+    qor::loadTextureDefinitions();
+    SpriteDefinitionManager::instance()->load();
+    GlobalOptions::instance()->load();
+    qor::pa::PAManager* manager = *out = qor::pa::PAManager::instance();
+    manager->init();
+    manager->createGameScene();
+    qor::pa::PASceneManager* scenes = manager->getSceneManager();
+    scenes->setLoaderPaused(false);
+    scenes->waitForLoaderThread();
+    while (!scenes->isAllLoaded())
+        frame();
+    for (const char* id : {"courtyard", "hud"}) {
+        scenes->getScene(id)->setVisible(true);
+        scenes->getScene(id)->setEnabled(true);
+    }
+    manager->setSaveStateEnabled(true);
+    return true;
 }
 
 inline void stopAdventure()

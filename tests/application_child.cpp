@@ -2366,18 +2366,21 @@ void probeCellarTooltip(void* user)
     }
 }
 
+// A scenario that walks through numbered phases, one render at a time.
+struct PhasedProbe {
+    int renders = 0;
+    int phase = 0;
+    bool probeQuit = false;
+    std::ostringstream report;
+};
+
 // ---- the whole sample, as a player walks it ----------------------------------------------
 
 // Menu, courtyard, the tower and back down its stairs, the key, the lever to
 // the cellar, the pear, the key on the chest, Escape to the menu and "Play"
 // back to the cellar, its stairs back up, Escape and the menu's "Quit". Every click is at the real position of what it
 // aims at; each phase waits for the state its click leads to.
-struct WalkthroughProbe {
-    int renders = 0;
-    int phase = 0;
-    bool probeQuit = false;
-    std::ostringstream report;
-};
+using WalkthroughProbe = PhasedProbe;
 
 bool sceneShown(pa::PASceneManager* scenes, const char* id)
 {
@@ -2737,12 +2740,7 @@ void reportGame(std::ostringstream& report, pa::PAManager* adventure, const std:
 // typed and created, "Done" goes on into the game; the coin and the key are
 // picked, the lever leads to the cellar, the key opens the chest; Escape
 // saves and leaves for the menu, whose "Quit" quits.
-struct NewPlayerProbe {
-    int renders = 0;
-    int phase = 0;
-    bool probeQuit = false;
-    std::ostringstream report;
-};
+using NewPlayerProbe = PhasedProbe;
 
 void probeNewPlayer(void* user)
 {
@@ -2872,12 +2870,7 @@ void probeNewPlayer(void* user)
 // them chosen, "Done" goes back to the menu, and "Play" continues their
 // game where they left it. Then another player is made and plays a new
 // game, and choosing the first player again brings hers back.
-struct ContinueProbe {
-    int renders = 0;
-    int phase = 0;
-    bool probeQuit = false;
-    std::ostringstream report;
-};
+using ContinueProbe = PhasedProbe;
 
 void probeContinue(void* user)
 {
@@ -3008,12 +3001,7 @@ void probeContinue(void* user)
 // player is made, "Done" and "Play" start a new game; back in the menu the
 // players' screen shows no message again, and "Delete" asks before it
 // deletes the player ("No" keeps them, "Yes" deletes).
-struct BrokenPlayerProbe {
-    int renders = 0;
-    int phase = 0;
-    bool probeQuit = false;
-    std::ostringstream report;
-};
+using BrokenPlayerProbe = PhasedProbe;
 
 void probeBrokenPlayer(void* user)
 {

@@ -113,27 +113,10 @@ protected:
     void startSample()
     {
         root = std::make_unique<ScopedWorkingDirectory>("..");
-        ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
-        loadTextureDefinitions();
-        SpriteDefinitionManager::instance()->load();
-        GlobalOptions::instance()->load();
         PAProfileManager::instance()->init(kSaveFolder, kDebugFolder, "", false);
         profile = PAProfileManager::instance()->createProfile("Jo");
         ASSERT_NE(profile, nullptr);
-        manager = PAManager::instance();
-        manager->init();
-        manager->createGameScene();
-        PASceneManager* scenes = manager->getSceneManager();
-        ASSERT_NE(scenes, nullptr);
-        scenes->setLoaderPaused(false);
-        scenes->waitForLoaderThread();
-        while (!scenes->isAllLoaded())
-            frame();
-        for (const char* id : {"courtyard", "hud"}) {
-            scenes->getScene(id)->setVisible(true);
-            scenes->getScene(id)->setEnabled(true);
-        }
-        manager->setSaveStateEnabled(true);
+        ASSERT_TRUE(startBundledSample(&manager, [this] { frame(); }));
         saving = manager->getSavingManager();
         ASSERT_NE(saving, nullptr);
         saving->setClock([this] { return now; });

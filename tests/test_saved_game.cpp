@@ -88,24 +88,7 @@ protected:
     void startSample()
     {
         root = std::make_unique<ScopedWorkingDirectory>("..");
-        ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
-        loadTextureDefinitions();
-        SpriteDefinitionManager::instance()->load();
-        GlobalOptions::instance()->load();
-        manager = PAManager::instance();
-        manager->init();
-        manager->createGameScene();
-        PASceneManager* scenes = manager->getSceneManager();
-        ASSERT_NE(scenes, nullptr);
-        scenes->setLoaderPaused(false);
-        scenes->waitForLoaderThread();
-        while (!scenes->isAllLoaded())
-            frame();
-        for (const char* id : {"courtyard", "hud"}) {
-            scenes->getScene(id)->setVisible(true);
-            scenes->getScene(id)->setEnabled(true);
-        }
-        manager->setSaveStateEnabled(true);
+        ASSERT_TRUE(startBundledSample(&manager, [this] { frame(); }));
         frame();
     }
 
