@@ -118,7 +118,7 @@ TEST_F(ObjectiveTest, ObjectivesFillTheColumnsAndTheRestGoOffScreen)
         EXPECT_EQ(goals->getObjectives()[i].mText->getPosition(), expected[i]) << i;
     const auto& first = goals->getObjectives()[0];
     ASSERT_NE(first.mPicture, nullptr);
-    EXPECT_EQ(first.mPicture->getIdString(), "SPR_grid_sprite");
+    EXPECT_EQ(first.mPicture->getIdString(), first.mId + "_sprite"); // one id per objective
     EXPECT_EQ(first.mPicture->getPosition(), expected[0]);
     EXPECT_EQ(first.mText->getLayer(), PAObjectiveList::kTextLayer);
     EXPECT_EQ(first.mPicture->getLayer(), PAObjectiveList::kPictureLayer);
@@ -145,6 +145,44 @@ TEST_F(ObjectiveTest, CompletingStrikesThroughOrRemovesWhenForced)
     EXPECT_EQ(goals->findObjective(first.c_str()), nullptr);
     EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(text));
     EXPECT_EQ(goals->getObjectives()[0].mText->getPosition(), Vector2(100, 50)) << "laid out again";
+}
+
+// A list loaded where its objects are gone (their scene is not saved, or
+// the game starts anew) makes them again from what each record shows; the
+// objects of earlier objectives the save doesn't hold go.
+TEST_F(ObjectiveTest, ALoadMakesAgainTheObjectsItsRecordsShowAndDropsTheRest)
+{
+    const std::string goal = goals->addObjective("TXT_goal", "SPR_grid", 0, false);
+    const std::string done = goals->addObjective("TXT_done", "", 0, false);
+    goals->completeObjective(done.c_str(), false, false);
+    TiXmlElement saved("objectiveList");
+    goals->saveObjectives(&saved);
+    for (TiXmlElement* record = saved.FirstChildElement("objectives")->FirstChildElement("objective");
+         record != nullptr; record = record->NextSiblingElement("objective"))
+        for (const char* field : {"textObjId", "objectiveSpriteObjId", "strikeObjId"})
+            if (TiXmlElement* id = record->FirstChildElement(field))
+                id->Clear(); // as if their scene had not come back
+    const std::string extra = goals->addObjective("TXT_extra", "", 0, false);
+    Text* extraText = goals->findObjective(extra.c_str())->mText;
+    Text* oldGoalText = goals->findObjective(goal.c_str())->mText;
+
+    goals->loadObjectives(&saved);
+    ASSERT_EQ(goals->getObjectives().size(), 2u);
+    const PAObjectiveList::Objective* first = goals->findObjective(goal.c_str());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->mText, nullptr);
+    EXPECT_EQ(first->mText->getText(), std::string("<TXT_goal>"));
+    EXPECT_EQ(first->mText->getPosition(), Vector2(100, 50));
+    ASSERT_NE(first->mPicture, nullptr);
+    EXPECT_EQ(first->mPicture->getIdString(), goal + "_sprite");
+    const PAObjectiveList::Objective* second = goals->findObjective(done.c_str());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->mText, nullptr);
+    EXPECT_NEAR(second->mText->getAlpha(), 0.15f, 1.0f / 255.0f);
+    EXPECT_NE(second->mStrike, nullptr);
+    EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(extraText));
+    EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(oldGoalText));
+    EXPECT_TRUE(hall()->LayeredContainer<GraphicObject>::contains(first->mText));
 }
 
 TEST_F(ObjectiveTest, RandomCompletionRemovesThatManyOrAll)

@@ -25,6 +25,8 @@ class PAObjectiveList : public GraphicObject {
 public:
     struct Objective {
         std::string mId;
+        std::string mTextKey;    // what its text shows
+        std::string mSpriteName; // its picture's sprite definition
         Text* mText = nullptr;
         Sprite* mPicture = nullptr;
         Sprite* mStrike = nullptr;
@@ -76,6 +78,11 @@ private:
     std::vector<Objective>::iterator find(const char* id);
     void applyVisible();
     void removeObjects(Objective& objective);
+    // The objective's text and picture, made as a new objective's are.
+    Text* makeText(const std::string& id, const char* textKey) const;
+    Sprite* makePicture(const std::string& id, const char* spriteName) const;
+    // The strike-through of a completed objective, over its text.
+    void addStrike(Objective& objective);
 
     bool mListVisible = false;
     std::vector<Objective> mObjectives;

@@ -259,29 +259,8 @@ void PAObjectiveList::insertObjective(const std::string& id, const char* textKey
         LayeredContainer<GraphicObject>* parent = getParent();
         if (parent == nullptr)
             QOR_LOG_ERROR("Objective list in no container, its objectives show nothing, list: " << mId);
-        if (textKey != nullptr && *textKey != '\0' && parent != nullptr) {
-            text = new Text();
-            text->setId(id.c_str());
-            if (!mFont.empty())
-                text->setFontByName(mFont.c_str());
-            text->setHorizontalAlignment(mHorizontalAlignment);
-            text->setVerticalAlignment(mVerticalAlignment);
-            text->setTextSource(textKey, false);
-            text->setTextScale(mFontScale);
-            text->setColor(mFontColor);
-            text->setVisible(mListVisible);
-        }
-        Sprite* picture = nullptr;
-        if (spriteName != nullptr && *spriteName != '\0' && parent != nullptr) {
-            SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
-            picture = definitions != nullptr ? definitions->createSprite(spriteName) : nullptr;
-            if (picture == nullptr) {
-                QOR_LOG_WARN("Objective picture's sprite definition unknown, list: " << mId << ", sprite: " << spriteName);
-            } else {
-                picture->setId((std::string(spriteName) + "_sprite").c_str());
-                picture->setVisible(mListVisible);
-            }
-        }
+        text = parent != nullptr ? makeText(id, textKey) : nullptr;
+        Sprite* picture = parent != nullptr ? makePicture(id, spriteName) : nullptr;
         // Descending order groups; a new objective goes after its own group.
         std::size_t at = 0;
         std::size_t run = 0;
@@ -291,6 +270,8 @@ void PAObjectiveList::insertObjective(const std::string& id, const char* textKey
             at -= static_cast<std::size_t>(Random::instance()->rangeInt(0, static_cast<std::int32_t>(run)));
         Objective objective;
         objective.mId = id;
+        objective.mTextKey = textKey != nullptr ? textKey : "";
+        objective.mSpriteName = spriteName != nullptr ? spriteName : "";
         objective.mText = text;
         objective.mPicture = picture;
         objective.mOrderGroup = orderGroup;
@@ -303,6 +284,54 @@ void PAObjectiveList::insertObjective(const std::string& id, const char* textKey
     }
     if (!mAppearEffect.empty())
         EffectRegistry::instance()->playEffect2(mAppearEffect.c_str(), "", this, text, kEffectLayer);
+}
+
+Text* PAObjectiveList::makeText(const std::string& id, const char* textKey) const
+{
+    if (textKey == nullptr || *textKey == '\0')
+        return nullptr;
+    auto* text = new Text();
+    text->setId(id.c_str());
+    if (!mFont.empty())
+        text->setFontByName(mFont.c_str());
+    text->setHorizontalAlignment(mHorizontalAlignment);
+    text->setVerticalAlignment(mVerticalAlignment);
+    text->setTextSource(textKey, false);
+    text->setTextScale(mFontScale);
+    text->setColor(mFontColor);
+    text->setVisible(mListVisible);
+    return text;
+}
+
+Sprite* PAObjectiveList::makePicture(const std::string& id, const char* spriteName) const
+{
+    if (spriteName == nullptr || *spriteName == '\0')
+        return nullptr;
+    SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+    Sprite* picture = definitions != nullptr ? definitions->createSprite(spriteName) : nullptr;
+    if (picture == nullptr) {
+        QOR_LOG_WARN("Objective picture's sprite definition unknown, list: " << mId << ", sprite: " << spriteName);
+        return nullptr;
+    }
+    // One id per objective, so that a load finds each picture again.
+    picture->setId((id + "_sprite").c_str());
+    picture->setVisible(mListVisible);
+    return picture;
+}
+
+void PAObjectiveList::addStrike(Objective& objective)
+{
+    LayeredContainer<GraphicObject>* parent = objective.mText != nullptr ? objective.mText->getParent() : nullptr;
+    if (mStrikeSpriteId.empty() || objective.mStrike != nullptr || parent == nullptr)
+        return;
+    SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+    Sprite* strike = definitions != nullptr ? definitions->createSprite(mStrikeSpriteId.c_str()) : nullptr;
+    if (strike == nullptr)
+        return;
+    strike->setPosition(objective.mText->getPosition());
+    strike->setId((objective.mId + "_strike").c_str());
+    parent->add(strike, kStrikeLayer);
+    objective.mStrike = strike;
 }
 
 void PAObjectiveList::removeObjects(Objective& objective)
@@ -350,17 +379,9 @@ void PAObjectiveList::completeObjective(const char* id, bool notifyInventory, bo
         }
         if (objective.mText != nullptr) {
             objective.mText->setAlpha(kCompleteAlpha);
-            LayeredContainer<GraphicObject>* parent = objective.mText->getParent();
-            if (!mStrikeSpriteId.empty() && objective.mStrike == nullptr && parent != nullptr) {
-                SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
-                Sprite* strike = definitions != nullptr ? definitions->createSprite(mStrikeSpriteId.c_str()) : nullptr;
-                if (strike != nullptr) {
-                    strike->setPosition(objective.mText->getPosition());
-                    strike->setId((objectiveId + "_strike").c_str());
-                    ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
-                    parent->add(strike, kStrikeLayer);
-                    objective.mStrike = strike;
-                }
+            {
+                ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+                addStrike(objective);
             }
             if (objective.mText->isVisible()) {
                 if (!mDisappearEffect.empty())
@@ -419,6 +440,8 @@ void PAObjectiveList::saveObjectives(TiXmlElement* element) const
         xmlAddChildText(&one, "objectiveSpriteObjId", idOf(objective.mPicture));
         xmlAddChildText(&one, "strikeObjId", idOf(objective.mStrike));
         xmlAddChildText(&one, "complete", formatInt(objective.mComplete ? 1 : 0));
+        xmlAddChildText(&one, "textId", objective.mTextKey.c_str());
+        xmlAddChildText(&one, "spriteId", objective.mSpriteName.c_str());
         objectives.InsertEndChild(one);
     }
     element->InsertEndChild(objectives);
@@ -428,8 +451,25 @@ void PAObjectiveList::loadObjectives(TiXmlElement* element)
 {
     ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
     mListVisible = false;
-    mObjectives.clear(); // the saved records replace those held
+    // The saved records replace those held; objects of the old ones that
+    // the new ones don't take over go at the end.
+    std::vector<Objective> old = std::move(mObjectives);
+    mObjectives.clear();
+    const auto dropUnused = [this, &old] {
+        for (Objective& gone : old) {
+            for (const Objective& kept : mObjectives) {
+                if (gone.mText == kept.mText)
+                    gone.mText = nullptr;
+                if (gone.mPicture == kept.mPicture)
+                    gone.mPicture = nullptr;
+                if (gone.mStrike == kept.mStrike)
+                    gone.mStrike = nullptr;
+            }
+            removeObjects(gone);
+        }
+    };
     if (element == nullptr) {
+        dropUnused();
         applyVisible();
         return;
     }
@@ -450,11 +490,26 @@ void PAObjectiveList::loadObjectives(TiXmlElement* element)
             objective.mPicture = findSaved<Sprite>(picture.c_str());
             objective.mStrike = findSaved<Sprite>(strike.c_str());
             fields.read("complete", &objective.mComplete);
-            if (objective.mComplete && objective.mText != nullptr)
+            fields.read("textId", &objective.mTextKey);
+            fields.read("spriteId", &objective.mSpriteName);
+            // A scene that is not saved lost its objects with the game left:
+            // they are made again from what the record says they show.
+            LayeredContainer<GraphicObject>* parent = getParent();
+            if (objective.mText == nullptr && parent != nullptr)
+                if ((objective.mText = makeText(objective.mId, objective.mTextKey.c_str())) != nullptr)
+                    parent->add(objective.mText, kTextLayer);
+            if (objective.mPicture == nullptr && parent != nullptr)
+                if ((objective.mPicture = makePicture(objective.mId, objective.mSpriteName.c_str())) != nullptr)
+                    parent->add(objective.mPicture, kPictureLayer);
+            if (objective.mComplete && objective.mText != nullptr) {
                 objective.mText->setAlpha(kCompleteAlpha);
+                addStrike(objective);
+            }
             mObjectives.push_back(objective);
         }
     }
+    dropUnused();
+    layout();
     applyVisible();
 }
 
