@@ -9,8 +9,10 @@
 #include "GraphicObject.h"
 #include "LogicLayerManager.h"
 #include "PAManager.h"
+#include "PAProfileManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "ProfileManager.h"
 #include "ResourceManager.h"
 #include "SceneManager.h"
 #include "SceneObjectFactory.h"
@@ -66,6 +68,15 @@ inline bool startBundledSample(qor::pa::PAManager** out, const std::function<voi
     }
     manager->setSaveStateEnabled(true);
     return true;
+}
+
+// The profile managers gone, so the next test starts from its own folder.
+inline void stopProfiles()
+{
+    if (qor::pa::PAProfileManager::instance() != nullptr)
+        qor::pa::PAProfileManager::destroyInstance();
+    if (qor::ProfileManager::instance() != nullptr)
+        qor::ProfileManager::destroyInstance();
 }
 
 inline void stopAdventure()

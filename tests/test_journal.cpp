@@ -140,10 +140,7 @@ protected:
         }
         FileManager::setSystemCalls(nullptr);
         root.reset();
-        if (PAProfileManager::instance() != nullptr)
-            PAProfileManager::destroyInstance();
-        if (ProfileManager::instance() != nullptr)
-            ProfileManager::destroyInstance();
+        stopProfiles();
     }
 
     void frame()

@@ -100,10 +100,7 @@ protected:
             GlobalOptions::instance()->clear();
         }
         root.reset();
-        if (PAProfileManager::instance() != nullptr)
-            PAProfileManager::destroyInstance();
-        if (ProfileManager::instance() != nullptr)
-            ProfileManager::destroyInstance();
+        stopProfiles();
     }
 
     void frame()

@@ -155,32 +155,36 @@ void createNewProfile(const char* parameter)
     errorItem->setFrame(code);
 }
 
-void deleteProfile(const char* parameter)
+// The item P + "selected" (required) and the position its frame names
+// (-1: none); null without it or without the profile manager.
+PAItem* selectedPosition(const char* parameter, std::int32_t* position)
 {
     const std::string prefix = parameter != nullptr ? parameter : "";
     PAItem* selectedItem = findItem(prefix + "selected");
-    QOR_ASSERT_VOID(selectedItem != NULL);
-    PAProfileManager* manager = profiles();
-    if (manager == nullptr)
-        return;
-    const std::int32_t selected = frameOf(selectedItem);
-    if (selected < 1)
+    QOR_ASSERT_RETURN(selectedItem != NULL, nullptr);
+    if (profiles() == nullptr)
+        return nullptr;
+    *position = frameOf(selectedItem) - 1;
+    return selectedItem;
+}
+
+void deleteProfile(const char* parameter)
+{
+    std::int32_t position = -1;
+    PAItem* selectedItem = selectedPosition(parameter, &position);
+    if (selectedItem == nullptr || position < 0)
         return; // nothing selected
-    manager->deleteProfile(selected - 1);
+    profiles()->deleteProfile(position);
     selectedItem->setFrame(0);
 }
 
 void selectProfile(const char* parameter)
 {
-    const std::string prefix = parameter != nullptr ? parameter : "";
-    PAItem* selectedItem = findItem(prefix + "selected");
-    QOR_ASSERT_VOID(selectedItem != NULL);
-    PAProfileManager* manager = profiles();
-    if (manager == nullptr)
+    std::int32_t position = -1;
+    if (selectedPosition(parameter, &position) == nullptr)
         return;
-    const std::int32_t selected = frameOf(selectedItem);
-    if (manager->getProfileByIndex(selected - 1) != nullptr)
-        manager->selectProfileByIndex(selected - 1);
+    if (profiles()->getProfileByIndex(position) != nullptr)
+        profiles()->selectProfileByIndex(position);
 }
 
 void untoggleAndEnable(const char* parameter)
