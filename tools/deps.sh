@@ -11,6 +11,7 @@ packages=(
     libtheora-dev libpng-dev zlib1g-dev
     libsdl2-dev libx11-dev libstb-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     fonts-dejavu-core librsvg2-bin
+    locales
 )
 
 missing=()
