@@ -83,7 +83,8 @@ protected:
             "<entry><id>menu_no_player</id><text>Nobody</text></entry>"
             "<entry><id>TXT_profile_lost</id><text>A player was set aside.</text></entry>"
             "<entry><id>TXT_games_lost</id><text>Lost: &lt;profile_name&gt;.</text></entry></language>");
-        ProfileCallbacks::registerCallbacks();
+        for (const GameCallbackEntry& entry : ProfileCallbacks::callbacks())
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
         ASSERT_TRUE(profiles()->init(kSaveFolder, "Varnhold/Callbacks/debug", "", false));
     }
     void TearDown() override

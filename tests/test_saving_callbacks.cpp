@@ -87,8 +87,10 @@ protected:
                                  boxObject("_8_lamp", 700, 100) + "</objects></scene>";
         manager = startAdventure(files);
         gQuitSaves = true;
-        SavingCallbacks::registerCallbacks([](bool save) { gQuitSaves = save; });
-        EditionCallbacks::registerCallbacks();
+        SavingCallbacks::setQuitSwitch([](bool save) { gQuitSaves = save; });
+        for (auto module : {&SavingCallbacks::callbacks, &EditionCallbacks::callbacks})
+            for (const GameCallbackEntry& entry : module())
+                CallbackManager::instance()->registerCallback(entry.name, entry.callback);
         CallbackManager::instance()->registerCallback("trace", &actiontest::traceCallback);
         actiontest::gTrace.clear();
         ASSERT_TRUE(profiles()->init(kSaveFolder, "Varnhold/Saving/debug", "", false));

@@ -42,8 +42,10 @@ public:
     bool RenameFile(const char* subFolder, const char* from, const char* to);
     // Clears the list and fills it with the bare names of the files (not the
     // folders, nor saves still being written) in the sub-folder, sorted. False, list unchanged, when
-    // the sub-folder is missing or a name is refused.
-    bool ListFiles(const char* subFolder, std::list<std::string>& files);
+    // the sub-folder is missing or a name is refused. With `unreadable`,
+    // a sub-folder that exists but can't be listed also says why there
+    // (its path and the system's reason); it stays empty otherwise.
+    bool ListFiles(const char* subFolder, std::list<std::string>& files, std::string* unreadable = nullptr);
 
     // A single path component: not empty, not "." or "..", no '/' or '\',
     // no NUL or other control character.

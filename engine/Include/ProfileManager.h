@@ -44,6 +44,9 @@ public:
     virtual ~ProfileManager();
     // Stores the settings and builds the table from the folder's settings
     // files; ids of new profiles come after every id any profile file uses.
+    // A folder not made yet holds no profile; one that exists but can't be
+    // listed fails (initFailure() says why), since saving there would
+    // overwrite profiles it could not see.
     virtual bool init(const char* saveFolder, const char* lightPrefix, const char* mediumPrefix,
                       const char* heavyPrefix, ProfileFactory factory, const char* headerText, bool useChecksum);
 
@@ -90,6 +93,7 @@ public:
     std::uint32_t getNextId() const { return mNextId; }
     const std::string& getSaveFolder() const { return mSaveFolder; }
     bool isInitialized() const { return mInitialized; }
+    const std::string& initFailure() const { return mInitFailure; }
     // The names files were given when set aside, in this run.
     const std::vector<std::string>& getSetAsideFiles() const { return mSetAsideFiles; }
 
@@ -112,7 +116,8 @@ private:
     bool readProfileFile(const std::string& fileName, const ReadStep& step);
     bool writeProfileFile(const std::string& fileName, const WriteStep& step);
     // The folder's files; none when it can't be listed (not made yet).
-    void listFolder(std::list<std::string>& names) const;
+    // With `unreadable`, a folder that exists but can't be listed says why.
+    void listFolder(std::list<std::string>& names, std::string* unreadable = nullptr) const;
     bool deleteIfExists(const std::string& fileName);
     bool deleteFilesStartingWith(const std::string& prefix);
     // True when no file of that name is left.
@@ -138,6 +143,7 @@ private:
     std::string mMediumPrefix;
     std::string mHeavyPrefix;
     std::string mSaveFolder;
+    std::string mInitFailure;
     std::string mHeaderText;
     bool mUseChecksum = false;
     std::uint32_t mDroppedProfiles = 0;

@@ -348,8 +348,11 @@ bool ApplicationManager::init()
             return failStartup("the application title \"" + mSettings.applicationTitle +
                                "\" can't name the per-user folders");
         pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
-        if (!profiles->init(save.c_str(), debug.c_str(), mSettings.buildNumber.c_str(), mSettings.crc))
-            return failStartup("the player profiles could not be read");
+        if (!profiles->init(save.c_str(), debug.c_str(), mSettings.buildNumber.c_str(), mSettings.crc)) {
+            const ProfileManager* files = ProfileManager::instance();
+            return failStartup(files != nullptr && !files->initFailure().empty() ? files->initFailure()
+                                                                                   : "the player profiles could not be read");
+        }
         // The window opens in the current profile's mode; without a profile
         // it opens full screen.
         const pa::PAProfile* profile = profiles->getCurrentProfile();

@@ -296,8 +296,10 @@ bool DataRepositoryManager::FileExists(const char* subFolder, const char* fileNa
     return files != nullptr && files->exists((folder + "/" + fileName).c_str(), FileManager::PathMatch::Exact);
 }
 
-bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::string>& files)
+bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::string>& files, std::string* unreadable)
 {
+    if (unreadable != nullptr)
+        unreadable->clear();
     if (!isSafeSubFolder(viewOf(subFolder))) {
         QOR_LOG_COMPONENT(kComponent);
         checkNames("ListFiles", subFolder, nullptr);
@@ -307,13 +309,19 @@ bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::stri
     if (!resolveFolder(nullptr, subFolder, false, &folder))
         return false;
     std::error_code error;
+    const auto refuse = [&] {
+        // Gone since it was found: as missing as before.
+        if (unreadable != nullptr && error != std::errc::no_such_file_or_directory)
+            *unreadable = folder + ": " + error.message();
+        return false;
+    };
     std::filesystem::directory_iterator it(folder, error);
     if (error)
-        return false;
+        return refuse();
     std::vector<std::string> names;
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (error)
-            return false;
+            return refuse();
         std::error_code kindError;
         if (it->is_directory(kindError))
             continue;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
+
 // Stand-ins for the adventure layer's named effects, built from the action
 // library: the padlock's show, hide and key use, and the objective list's
 // appear, disappear and hint effects the sample data names.
@@ -19,5 +23,5 @@ public:
     // An objective's text pulses.
     static constexpr const char* kObjectiveHint = "EffectObjectiveHint";
 
-    static void registerEffects();
+    static std::span<const GameEffectEntry> effects();
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
+
 // Stand-ins for the adventure layer's named effects, built from the action
 // library: tooltips fade in and out, the hint button follows its recharge
 // and availability, a hint pulses the item it points at (or shows its
@@ -14,5 +18,5 @@ public:
     static constexpr const char* kMsgBoxIn = "EffectMsgBoxIn";
     static constexpr const char* kMsgBoxOut = "EffectMsgBoxOut";
 
-    static void registerEffects();
+    static std::span<const GameEffectEntry> effects();
 };

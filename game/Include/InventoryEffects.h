@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
+
 // The inventory's effects, callbacks and scenes in the sample game: the
 // pick flight ("EffectPickItem", which ends with "ActionFinishPickEffect"),
 // the board's shift ("EffectInventoryShift"), the slot highlight
@@ -10,8 +14,7 @@ public:
     static constexpr const char* kInventoryScene = "SCN_inventory";
     static constexpr const char* kHoldItemScene = "SCN_hold_item";
 
-    static void registerEffects();
-    static void registerCallbacks();
+    static std::span<const GameEffectEntry> effects();
     // Loads both scenes before the adventure layer looks for them; the bar
     // stays hidden until `showBar`, and hides again with the adventure.
     static void loadScenes();

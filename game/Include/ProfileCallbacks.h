@@ -1,5 +1,8 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,7 @@
 // sprite frames carry small numbers.
 class ProfileCallbacks {
 public:
-    static void registerCallbacks();
+    static std::span<const GameCallbackEntry> callbacks();
 
     // The welcome line for the current profile ("menu_welcome" with its
     // name), or "menu_no_player" without one.

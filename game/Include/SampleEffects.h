@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
+
 #include <cstdint>
 
 namespace qor {
@@ -29,7 +33,7 @@ public:
     static constexpr const char* kShowScene = "EffectShowScene";
 
     // Registers the effects above with the effect registry.
-    static void registerEffects();
+    static std::span<const GameEffectEntry> effects();
     // Loads the effects scene, hidden, into the scene layer and binds its
     // orbs' clicks to their effects; null (logged) when it cannot be loaded.
     static qor::Scene* loadEffectsScene(std::uint32_t layer);

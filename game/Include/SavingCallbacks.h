@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GameRegistration.h"
+
+#include <span>
+
 // The game data's hold on saving: allowing it, asking the journal writer for
 // a pass or suspending passes, settling the item flights before a pass,
 // whether quitting saves, hard mode, free values in the player's profile and
@@ -10,7 +14,8 @@ public:
     // the game hands its own, tests one of theirs.
     using SaveBeforeQuittingSetter = void (*)(bool);
 
-    static void registerCallbacks(SaveBeforeQuittingSetter quitSwitch);
+    static std::span<const GameCallbackEntry> callbacks();
+    static void setQuitSwitch(SaveBeforeQuittingSetter quitSwitch);
 
     // The run names of the flights into the inventory, finished in this
     // order before a journal pass stores the running effects.

@@ -1,7 +1,7 @@
 #include "Game.h"
 
-#include "AdventureEffects.h"
-#include "InterfaceEffects.h"
+#include "GameRegistration.h"
+#include "StartupFiles.h"
 
 #include "ApplicationManager.h"
 #include "ExpressionEvaluator.h"
@@ -16,8 +16,6 @@
 #include "PASceneManager.h"
 #include "ActionLibrary.h"
 #include "CursorManager.h"
-#include "DisplaceObject.h"
-#include "DistortionObject.h"
 #include "FontManager.h"
 #include "GUI/CircularProgressBar.h"
 #include "GUI/LinearProgressBar.h"
@@ -33,8 +31,6 @@
 #include "SampleEffects.h"
 #include "InventoryEffects.h"
 #include "ProfileCallbacks.h"
-#include "SavingCallbacks.h"
-#include "EditionCallbacks.h"
 #include "SavingManager.h"
 #include "ResourceManager.h"
 #include "XmlReader.h"
@@ -155,7 +151,12 @@ bool Game::init()
     acquirePlatform(&mPlatform);
     const std::time_t now = std::time(nullptr);
     Random::instance()->seed(now > 0 ? static_cast<std::uint32_t>(now) : 0u);
-    ResourceManager::instance()->loadResourceList();
+    // Without these nothing could start; everything else is tolerated.
+    mStartupFailure = StartupFiles::loadResourceList();
+    if (mStartupFailure.empty())
+        mStartupFailure = StartupFiles::checkGameDefinition();
+    if (!mStartupFailure.empty())
+        return false;
     if (!checkRequiredScene(kMenuScene))
         return false;
     qor::loadTextureDefinitions();
@@ -174,9 +175,7 @@ bool Game::init()
     qor::CursorManager::instance()->setCursor("CUR_normal");
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
 
-    // The game's scene-object types whose classes exist so far.
-    qor::DisplaceObject::registerSceneObjectType();
-    qor::DistortionObject::registerSceneObjectType();
+    GameRegistration::registerSceneObjectTypes();
 
     // The inventory bar and the held item's scene, which the adventure
     // layer looks up as it starts.
@@ -192,14 +191,8 @@ bool Game::init()
 
     // The action library and the game's effects.
     qor::registerActionLibrary();
-    SampleEffects::registerEffects();
-    AdventureEffects::registerEffects();
-    InterfaceEffects::registerEffects();
-    InventoryEffects::registerEffects();
-    InventoryEffects::registerCallbacks();
-    ProfileCallbacks::registerCallbacks();
-    SavingCallbacks::registerCallbacks([](bool save) { Game::instance()->setSaveBeforeQuitting(save); });
-    EditionCallbacks::registerCallbacks();
+    GameRegistration::registerEffects();
+    GameRegistration::registerCallbacks();
 
     setGameState(STATE_RUNNING);
 

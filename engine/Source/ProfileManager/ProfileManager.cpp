@@ -316,7 +316,14 @@ bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const
         mFactory = factory;
 
     std::list<std::string> names;
-    listFolder(names);
+    std::string unreadable;
+    listFolder(names, &unreadable);
+    if (!unreadable.empty()) {
+        mInitFailure = "the save folder cannot be listed: " + unreadable;
+        QOR_LOG_ERROR("The save folder cannot be listed, profiles not read. reason: " << printable(unreadable));
+        return false;
+    }
+    mInitFailure.clear();
     std::uint32_t largest = 0;
     for (const std::string& name : names) {
         // Every profile file holds its id: a new profile must never meet a
@@ -723,11 +730,11 @@ bool ProfileManager::writeProfileFile(const std::string& fileName, const WriteSt
     return true;
 }
 
-void ProfileManager::listFolder(std::list<std::string>& names) const
+void ProfileManager::listFolder(std::list<std::string>& names, std::string* unreadable) const
 {
     names.clear();
     if (DataRepositoryManager* repository = DataRepositoryManager::instance())
-        if (!repository->ListFiles(mSaveFolder.c_str(), names))
+        if (!repository->ListFiles(mSaveFolder.c_str(), names, unreadable))
             names.clear();
 }
 

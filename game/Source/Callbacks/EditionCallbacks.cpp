@@ -1,6 +1,5 @@
 #include "EditionCallbacks.h"
 
-#include "CallbackManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfile.h"
@@ -81,10 +80,11 @@ void configureExtendedGuide(const char*)
 
 } // namespace
 
-void EditionCallbacks::registerCallbacks()
+std::span<const GameCallbackEntry> EditionCallbacks::callbacks()
 {
-    if (qor::CallbackManager* callbacks = qor::CallbackManager::instance()) {
-        callbacks->registerCallback("ActionSetXQ", &setExtendedEdition);
-        callbacks->registerCallback("ActionSEXQConfiguration", &configureExtendedGuide);
-    }
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionSetXQ", &setExtendedEdition},
+        {"ActionSEXQConfiguration", &configureExtendedGuide},
+    };
+    return kAll;
 }

@@ -1,6 +1,5 @@
-#include "InventoryEffects.h"
+#include "InventoryCallbacks.h"
 
-#include "CallbackManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 
@@ -18,8 +17,10 @@ void finishPickEffect(const char* itemId)
 
 } // namespace
 
-void InventoryEffects::registerCallbacks()
+std::span<const GameCallbackEntry> InventoryCallbacks::callbacks()
 {
-    if (qor::CallbackManager* callbacks = qor::CallbackManager::instance())
-        callbacks->registerCallback("ActionFinishPickEffect", &finishPickEffect);
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionFinishPickEffect", &finishPickEffect},
+    };
+    return kAll;
 }

@@ -1,7 +1,6 @@
 #include "ProfileCallbacks.h"
 
 #include "Assert.h"
-#include "CallbackManager.h"
 #include "GUI/Button.h"
 #include "GUI/InputBox.h"
 #include "GraphicObject.h"
@@ -374,12 +373,9 @@ std::string ProfileCallbacks::brokenNamesText(const std::vector<std::string>& en
     return names;
 }
 
-void ProfileCallbacks::registerCallbacks()
+std::span<const GameCallbackEntry> ProfileCallbacks::callbacks()
 {
-    qor::CallbackManager* callbacks = qor::CallbackManager::instance();
-    if (callbacks == nullptr)
-        return;
-    const std::pair<const char*, qor::CallbackManager::Callback> all[] = {
+    static constexpr GameCallbackEntry kAll[] = {
         {"ActionRefreshProfileButtons", &refreshProfileButtons},
         {"ActionCreateNewProfile", &createNewProfile},
         {"ActionDeleteProfile", &deleteProfile},
@@ -393,6 +389,5 @@ void ProfileCallbacks::registerCallbacks()
         {"ActionConfigGame", &configGame},
         {"ActionShowCorruptedProfileMessage", &showCorruptedProfileMessage},
     };
-    for (const auto& [name, callback] : all)
-        callbacks->registerCallback(name, callback);
+    return kAll;
 }

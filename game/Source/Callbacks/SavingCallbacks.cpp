@@ -2,7 +2,6 @@
 
 #include "ActionManager.h"
 #include "Assert.h"
-#include "CallbackManager.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -161,13 +160,9 @@ void cleanHeavyAndMediumProfile(const char*)
 
 } // namespace
 
-void SavingCallbacks::registerCallbacks(SaveBeforeQuittingSetter quitSwitch)
+std::span<const GameCallbackEntry> SavingCallbacks::callbacks()
 {
-    gSetSaveBeforeQuitting = quitSwitch;
-    qor::CallbackManager* callbacks = qor::CallbackManager::instance();
-    if (callbacks == nullptr)
-        return;
-    const std::pair<const char*, qor::CallbackManager::Callback> all[] = {
+    static constexpr GameCallbackEntry kAll[] = {
         {"ActionSetSavingAllowed", &setSavingAllowed},
         {"ActionSuspendPASavingManagerThread", &suspendSavingThread},
         {"ActionEndPickEffects", &endPickEffects},
@@ -177,6 +172,10 @@ void SavingCallbacks::registerCallbacks(SaveBeforeQuittingSetter quitSwitch)
         {"ActionReadProfileField", &readProfileField},
         {"ActionCleanHeavyAndMediumProfile", &cleanHeavyAndMediumProfile},
     };
-    for (const auto& [name, callback] : all)
-        callbacks->registerCallback(name, callback);
+    return kAll;
+}
+
+void SavingCallbacks::setQuitSwitch(SaveBeforeQuittingSetter quitSwitch)
+{
+    gSetSaveBeforeQuitting = quitSwitch;
 }

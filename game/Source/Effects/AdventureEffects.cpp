@@ -156,13 +156,15 @@ qor::ActionGraph* buildObjectiveHint(const char* runName, EffectRegistry::Argume
 
 } // namespace
 
-void AdventureEffects::registerEffects()
+std::span<const GameEffectEntry> AdventureEffects::effects()
 {
-    EffectRegistry* effects = EffectRegistry::instance();
-    effects->registerEffect(kPadlockShow, &buildPadlockShow);
-    effects->registerEffect(kPadlockHide, &buildPadlockHide);
-    effects->registerEffect(kPadlockUseItem, &buildPadlockUseItem);
-    effects->registerEffect(kObjectiveAppear, &buildObjectiveAppear);
-    effects->registerEffect(kObjectiveDisappear, &buildObjectiveDisappear);
-    effects->registerEffect(kObjectiveHint, &buildObjectiveHint);
+    static constexpr GameEffectEntry kAll[] = {
+        {kPadlockShow, &buildPadlockShow},
+        {kPadlockHide, &buildPadlockHide},
+        {kPadlockUseItem, &buildPadlockUseItem},
+        {kObjectiveAppear, &buildObjectiveAppear},
+        {kObjectiveDisappear, &buildObjectiveDisappear},
+        {kObjectiveHint, &buildObjectiveHint},
+    };
+    return kAll;
 }

@@ -183,18 +183,20 @@ ActionGraph* buildMsgBoxOut(const char* runName, Arguments* arguments)
 
 } // namespace
 
-void InterfaceEffects::registerEffects()
+std::span<const GameEffectEntry> InterfaceEffects::effects()
 {
-    EffectRegistry* effects = EffectRegistry::instance();
-    effects->registerEffect("EffectTooltipShow", &buildTooltipShow);
-    effects->registerEffect("EffectTooltipHide", &buildTooltipHide);
-    effects->registerEffect("EffectHintUpdate", &buildHintUpdate);
-    effects->registerEffect("EffectHintReady", &buildHintOn);
-    effects->registerEffect("EffectHintEnabled", &buildHintOn);
-    effects->registerEffect("EffectHintDisabled", &buildHintOff);
-    effects->registerEffect("EffectHintShow", &buildHintShow);
-    effects->registerEffect("EffectHintShowText", &buildHintShowText);
-    effects->registerEffect("EffectHintShowClue", &buildHintShowClue);
-    effects->registerEffect(kMsgBoxIn, &buildMsgBoxIn);
-    effects->registerEffect(kMsgBoxOut, &buildMsgBoxOut);
+    static constexpr GameEffectEntry kAll[] = {
+        {"EffectTooltipShow", &buildTooltipShow},
+        {"EffectTooltipHide", &buildTooltipHide},
+        {"EffectHintUpdate", &buildHintUpdate},
+        {"EffectHintReady", &buildHintOn},
+        {"EffectHintEnabled", &buildHintOn},
+        {"EffectHintDisabled", &buildHintOff},
+        {"EffectHintShow", &buildHintShow},
+        {"EffectHintShowText", &buildHintShowText},
+        {"EffectHintShowClue", &buildHintShowClue},
+        {kMsgBoxIn, &buildMsgBoxIn},
+        {kMsgBoxOut, &buildMsgBoxOut},
+    };
+    return kAll;
 }

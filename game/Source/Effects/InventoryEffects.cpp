@@ -118,12 +118,14 @@ qor::Scene* loadScene(const char* id, std::uint32_t layer)
 
 } // namespace
 
-void InventoryEffects::registerEffects()
+std::span<const GameEffectEntry> InventoryEffects::effects()
 {
-    EffectRegistry* effects = EffectRegistry::instance();
-    effects->registerEffect("EffectPickItem", &buildPickItem);
-    effects->registerEffect("EffectInventoryShift", &buildInventoryShift);
-    effects->registerEffect("EffectInventoryItemHighlighted", &buildItemHighlighted);
+    static constexpr GameEffectEntry kAll[] = {
+        {"EffectPickItem", &buildPickItem},
+        {"EffectInventoryShift", &buildInventoryShift},
+        {"EffectInventoryItemHighlighted", &buildItemHighlighted},
+    };
+    return kAll;
 }
 
 void InventoryEffects::loadScenes()

@@ -176,15 +176,13 @@ std::vector<std::unique_ptr<OrbButton>>& buttons()
 
 } // namespace
 
-void SampleEffects::registerEffects()
+std::span<const GameEffectEntry> SampleEffects::effects()
 {
-    EffectRegistry* effects = EffectRegistry::instance();
-    effects->registerEffect(kMovePath, &buildMovePath);
-    effects->registerEffect(kFade, &buildFade);
-    effects->registerEffect(kScalePulse, &buildScalePulse);
-    effects->registerEffect(kMaskSweep, &buildMaskSweep);
-    effects->registerEffect(kSoundFade, &buildSoundFade);
-    effects->registerEffect(kShowScene, &buildShowScene);
+    static constexpr GameEffectEntry kAll[] = {
+        {kMovePath, &buildMovePath}, {kFade, &buildFade},           {kScalePulse, &buildScalePulse},
+        {kMaskSweep, &buildMaskSweep}, {kSoundFade, &buildSoundFade}, {kShowScene, &buildShowScene},
+    };
+    return kAll;
 }
 
 qor::Scene* SampleEffects::loadEffectsScene(std::uint32_t layer)

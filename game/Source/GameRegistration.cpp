@@ -1,0 +1,330 @@
+#include "GameRegistration.h"
+
+#include "ActionGraph.h"
+#include "AdventureEffects.h"
+#include "DisplaceObject.h"
+#include "DistortionObject.h"
+#include "EditionCallbacks.h"
+#include "Game.h"
+#include "InterfaceEffects.h"
+#include "InventoryCallbacks.h"
+#include "InventoryEffects.h"
+#include "LogManager.h"
+#include "ProfileCallbacks.h"
+#include "SampleEffects.h"
+#include "SavingCallbacks.h"
+
+#include <map>
+#include <new>
+#include <set>
+#include <span>
+#include <string_view>
+
+namespace GameRegistration {
+namespace {
+
+template <class T>
+qor::BasicObject* create()
+{
+    return new (std::nothrow) T();
+}
+
+// The element names in registration order. A null creator waits for its
+// class (named beside it); the four joints share one creator, since the
+// object reads its joint kind from its own definition.
+constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJointObject
+const SceneObjectType kSceneObjectTypes[] = {
+    {"magnet-game-object", nullptr},        // qor::gui::MagnetGameObject
+    {"gear-pattern-object", nullptr},       // qor::gui::GearPatternObject
+    {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
+    {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
+    {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
+    {"rotating-rings-object", nullptr},     // qor::gui::RotatingRingsObject
+    {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
+    {"bridges-game-object", nullptr},       // qor::gui::BridgesGameObject
+    {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
+    {"physic-object", nullptr},             // qor::PhysicObject
+    {"joint-distance", kJointCreator},
+    {"joint-revolute", kJointCreator},
+    {"joint-prismatic", kJointCreator},
+    {"joint-pulley", kJointCreator},
+    {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
+    {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
+    {"displace-object", &create<qor::DisplaceObject>},
+    {"distortion-object", &create<qor::DistortionObject>},
+    {"lights-out-game-object", nullptr},    // qor::gui::LightsOutObject
+    {"kan-board", nullptr},                 // qor::KanBoard
+    {"kan-piece", nullptr},                 // qor::KanPiece
+    {"pipes-game-object", nullptr},         // qor::gui::PipesObject
+};
+
+// The effect names in registration order.
+constexpr const char* kEffectNames[] = {
+    "EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow", "EffectTooltipHide",
+    "EffectHintShow", "EffectHintShowText", "EffectHintInit", "EffectHintEnabled", "EffectHintDisabled",
+    "EffectHintReady", "EffectHintUpdate", "EffectHintShowClue", "EffectPickItem", "EffectWaitObjectiveHighlighted",
+    "EffectInventoryHide", "EffectInventoryShow", "EffectInventoryShift", "EffectLightsOutSet",
+    "EffectLightsOutSwitch", "EffectLightsOutHighlight", "EffectMsgBoxShow", "EffectMsgBoxHide",
+    "EffectMsgBoxShowReward", "EffectMsgBoxHideReward", "EffectMsgBoxShowOnly", "EffectMsgBoxHideOnly",
+    "EffectMsgBoxHint", "EffectMsgBoxShowBlackBoxes", "EffectWait2Seconds", "EffectMoveBy", "EffectLinearMoveBy",
+    "EffectLinearMoveReturnBy", "EffectMoveFromCursorTo", "EffectMoveTo", "EffectLetterMoveToNode", "EffectFadeTo",
+    "EffectMoveInventory", "EffectMoveItem", "EffectExitGame", "EffectResetGame", "EffectButtonEnable",
+    "EffectSpotPickItem", "EffectSpotMoveItem", "EffectFollowPath", "EffectParticleEmitting",
+    "EffectWaitAndSetFrame", "EffectMiniGameWrongClick", "EffectTurnComputerOn", "EffectLogMove",
+    "EffectLowerHalfPipe", "EffectWait", "EffectBalance", "EffectFadeObjectTo", "EffectCloudsMove",
+    "EffectWaitAndSetEnabled", "EffectHideMainMenu", "EffectCutsceneFadeTagTo", "EffectCutsceneMoveTo",
+    "EffectCutsceneMoveBy", "EffectCutsceneWaitAndSetEnabled", "EffectHudSlide", "EffectToggleButton",
+    "EffectPanTexture", "EffectPlayCutsceneIntro", "EffectRotateHandle", "EffectAnimationWithDelay",
+    "EffectSceneChange", "EffectSceneChangeVideo", "EffectFollowPathInTime", "EffectFollowPathInTimeForNodes",
+    "EffectCheckHeldItem", "EffectMoveBall", "EffectMoveBallInHole", "EffectRotateInOutItem", "EffectRotateItem",
+    "EffectScrollSky", "EffectFlowerParticles", "EffectRotateRose", "EffectFinishPatternGame", "EffectBaloonPath",
+    "EffectSpotWriggle", "EffectWaitAndSpotWriggle", "EffectMsgBoxBlockHintShow", "EffectMsgBoxBlockHintHide",
+    "EffectCutsceneFadeTagToOneByOne", "EffectCrossFadeTo", "EffectPriorityCrossFadeTo",
+    "EffectSoundVolumeToAndStop", "EffectSetInputEnable", "EffectGlassFill", "EffectSkipLiquid",
+    "EffectMoveItemToWithSpeed", "EffectWaitAndSetState", "EffectMoveItemToWithTime", "EffectMsgBoxHintUntimed",
+    "EffectMsgBoxHintHide", "EffectReleaseItemToInventory", "EffectMasterSoundVolumeTo",
+    "EffectPlayCutsceneIntroProlog", "EffectHintClueCycle", "EffectQuickHideMainMenu", "EffectQuickShowMainMenu",
+    "EffectMoveRandomlyInArea", "EffectProgressBarFill", "EffectPauseGame", "EffectBlink",
+    "EffectBringTaggedItemsToFrame", "EffectCombineTaggedItems", "EffectBringTaggedRewardToInventory",
+    "EffectInventoryItemToPosition", "EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame",
+    "EffectTileSwapSwitch", "EffectTileSwapSelect", "EffectTileSwapUnselect", "EffectCreateMouseJointOnObject",
+    "EffectUpdateMouseJointOnObject", "EffectDeleteMouseJointOnObject", "EffectMoveMaskBy", "EffectRotateBy",
+    "EffectWaitAndSetVisible", "EffectShakeCamera", "EffectSceneFadeBlack", "EffectSceneCrossFade",
+    "EffectScrollTransition", "EffectZoomTransition", "EffectShowCloseUp", "EffectHideCloseUp",
+    "EffectHideCloseUpForMagnet", "EffectFireflySlipAway", "EffectSpotWriggleInArea", "EffectPlayMixGroup",
+    "EffectScaleTo", "EffectScaleBetween", "EffectSpotWriggleInWholeArea", "EffectPlayAnimationRandomly",
+    "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam", "EffectAntiSpamRefreshBlock",
+    "EffectZoomCamera", "EffectMsgBoxTutorialShow", "EffectMsgBoxTutorialHide", "EffectRotateMaskBy",
+    "EffectMsgBoxTutorialHideByClick", "EffectSplashScreen", "EffectItemFromPositionToInventory",
+    "EffectSimonSaysShowRightOrder", "EffectSimonSaysCheckOrder", "EffectRewardToInventory", "EffectCheckMatch2",
+    "EffectPlayGrabbingAnimation", "EffectInitializeWhackAMoleObject", "EffectFullLoadSceneManager",
+    "EffectWhackAMoleOnMouse", "EffectWhackAMoleResume", "EffectWhackAMolePause", "EffectWaitAndIncState",
+    "EffectResetWhackAMoleObject", "EffectFlipFrameContent", "EffectMGSkipProgressBarFill", "EffectDisplaceTexture",
+    "EffectLettersMGCheck", "EffectItemRotationToIconRotation", "EffectPARotateTo", "EffectPipesObjectNotify",
+    "EffectPipesObjectHighlight", "EffectPipesObjectSwitch", "EffectPipesObjectSwitchWithoutHighlight",
+    "EffectPipesObjectSelect", "EffectPipesObjectUnselect", "EffectCollapseEvents", "EffectCollapse",
+    "EffectLogMoveXQ", "EffectShowMeWhereToUse", "EffectExtrasSetDescription", "EffectExtrasScroll",
+    "EffectSetAsDesktop", "EffectMsgBoxHideKeepSceneModal",
+};
+
+// The callback names in registration order. Three come twice
+// (ActionSetItemState, ActionOptionsCanceled, ActionSetItemEnabled): both
+// entries get the same function, so the second changes nothing.
+constexpr const char* kCallbackNames[] = {
+    "ActionGoToVarnhold", "ActionRefreshStrategyGuidePage", "ActionChangeStrategyGuidePage",
+    "ActionXQChangeHintAfterBlkBox", "ActionCheckLogArrowsXQ", "ActionChangesOnPageXQ", "ActionClearHints",
+    "ActionPaintingMoveBrush", "ActionPaintingSetTextureBrush", "ActionTangramPutPiece",
+    "ActionTangramCheckFinished", "ActionTangramSkip", "ActionFlowerPickSetTextures", "ActionFlowerPickSetNotified",
+    "ActionLightsOutReset", "ActionLightsOutSkip", "ActionPhysicsRemoveObjectForces", "ActionPhysicsSetActiveObject",
+    "ActionSetHintsTextures", "ActionRefreshProfileButtons", "ActionCreateNewProfile", "ActionDeleteProfile",
+    "ActionSelectProfile", "ActionUntoggleAndEnable", "ActionClearText", "ActionCheckEmptyProfile",
+    "ActionSetTransparentPickTag", "ActionToggleButton", "ActionRefreshWelcomeText", "ActionConfigGame",
+    "ActionAddToTextCounter", "ActionSetItemState", "ActionSetPosition", "ActionFinishPickEffect", "ActionLinkScene",
+    "ActionMagnetMaze", "ActionMagnetClick", "ActionMagnetReset", "ActionLoadMagnetGame",
+    "ActionLoadGearPatternGame", "ActionReloadPatternGame", "ActionSkipGearPatternGame",
+    "ActionFollowCursorRotation", "ActionLoadSteamPipeGame", "ActionMailSlideGameLostFocus",
+    "ActionSkipRotatingRingsGame", "ActionSkipUntangleGame", "ActionSetUntangleNr", "ActionReloadUntangleGame",
+    "ActionResetUntangleGame", "ActionResetLettersGame", "ActionSkipLettersGame", "ActionResetRotatingRingsGame",
+    "ActionStartMailSlideGame", "ActionResetMailSlideGame", "ActionSkipMailSlideGame", "ActionResetOrbitsGame",
+    "ActionResetBridgesGame", "ActionSkipBridgesGame", "ActionReloadBridgesGame", "ActionOrbitsGameLostFocus",
+    "ActionSkipOrbitsGame", "ActionSkipSteamPipeGame", "ActionAddItemToInventory", "ActionHideScene",
+    "ActionMirrorCursor", "ActionOffsetCursor", "ActionMirrorClick", "ActionOffsetClick", "ActionCursorBlockSet",
+    "ActionCheckLogArrows", "ActionChangesOnPage", "ActionCheckGlassContent", "ActionAddItemToObjectiveList",
+    "ActionFollowCursor", "ActionRefreshExtrasStars", "ActionOptionsCanceled", "ActionRefreshSoundSettings",
+    "ActionSetTextItemText", "ActionStopItemAnimation", "ActionSetItemVisible", "ActionSetItemEnabled",
+    "ActionSetItemState", "ActionIncrementState", "ActionSetItemLayer", "ActionSetMsgBoxButtons",
+    "ActionUserApplySettings", "ActionCheckCursor", "ActionCheckFullscreen", "ActionFullscreenRefresh",
+    "ActionCheckMusic", "ActionCheckSound", "ActionCheckVO", "ActionSliderVO", "ActionSliderSound",
+    "ActionSliderMusic", "ActionOptionsRefreshGUI", "ActionOptionsSet", "ActionOptionsCanceled", "ActionPlayVideo",
+    "ActionStopVideo", "ActionCheckVideo", "ActionReleaseItemToInventory", "ActionHintManagerShowClue",
+    "ActionScrollInventoryToItem", "ActionInventoryItemToPosition", "ActionSetTextTag", "ActionSetPlatformPaused",
+    "ActionNodeRotationRotate", "ActionNodeRotationMoveBy", "ActionNodeRotationShow", "ActionNodeRotationReset",
+    "ActionNodeRotationSkip", "ActionTileSwapReset", "ActionTileSwapShowMissing", "ActionTileSwapSkip",
+    "ActionTileSlideAll", "ActionSetMaskPosition", "ActionStopAnimation", "ActionSetIgnoreEscapeRequest",
+    "ActionSetIgnoreEscape", "ActionSetCanLoseFocusRequest", "ActionSetCameraPos", "ActionSetCameraHotspot",
+    "ActionSetCameraPosition", "ActionSetCameraSc", "ActionSetMousePos", "ActionSurveyFinish", "ActionDummyCall",
+    "ActionSetItemEnabled", "ActionResetGearPatternGame", "ActionSetCursorPosition",
+    "ActionQuickReleaseItemToInventory", "ActionResetSteamPipeGame", "ActionSetLevelSelect",
+    "ActionSetItemRandomState", "ActionFullLoadSceneManager", "ActionUpdateLoadingBar", "ActionFlipObject",
+    "ActionSetHardMode", "ActionInitSkipButton", "ActionStopSkipButton", "ActionSetForceClue",
+    "ActionResetSkipButton", "ActionMatch2CorrectEffect", "ActionVideoSoundTo", "ActionResetCamera", "ActionSetXQ",
+    "ActionBindScene", "ActionCheckParticles", "ActionSwapButtonTexture", "ActionRemoveSceneTooltip",
+    "ActionKanBoardInit", "ActionKanBoardSkip", "ActionKanBoardReset", "ActionSetSceneReachable",
+    "ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish",
+    "ActionToggleForceClue", "ActionCollapseFindScene", "ActionSetCameraPosViaSceneID", "ActionSetSavingAllowed",
+    "ActionEndPickEffects", "ActionSuspendPASavingManagerThread", "ActionWriteToProfile",
+    "ActionClearSpriteAnimation", "ActionPlaySpriteAnimation", "ActionReadProfileField",
+    "ActionSetSaveBeforeQuitting", "ActionShowMeWhereToUse", "ActionRemoveObjectFromScene",
+    "ActionSEXQConfiguration", "ActionCleanHeavyAndMediumProfile", "ActionShowCorruptedProfileMessage",
+    "ActionSetSceneEnabled", "ActionCheckSoundDeviceCreated", "ActionSetSceneLayer", "ActionResetSceneMask",
+};
+
+// Names the data may play freely that schedule nothing: no graph, so no
+// category is left behind.
+qor::ActionGraph* buildNothing(const char*, EffectRegistry::Arguments*)
+{
+    return nullptr;
+}
+
+// Names kept so the data may play them; the graph has its root only and
+// ends in its first update.
+qor::ActionGraph* buildEmptyGraph(const char*, EffectRegistry::Arguments*)
+{
+    return new qor::ActionGraph();
+}
+
+std::span<const GameEffectEntry> sharedEffects()
+{
+    static constexpr GameEffectEntry kAll[] = {
+        {"EffectHintInit", &buildNothing},
+        {"EffectInventoryHide", &buildNothing},
+        {"EffectInventoryShow", &buildNothing},
+        {"EffectQuickHideMainMenu", &buildNothing},
+        {"EffectQuickShowMainMenu", &buildNothing},
+        {"EffectAntiSpamRefreshBlock", &buildNothing},
+        {"EffectMsgBoxShowBlackBoxes", &buildEmptyGraph},
+        {"EffectMoveItem", &buildEmptyGraph},
+        {"EffectResetGame", &buildEmptyGraph},
+        {"EffectRotateInOutItem", &buildEmptyGraph},
+        {"EffectScrollSky", &buildEmptyGraph},
+    };
+    return kAll;
+}
+
+// The providers: each module that offers effects or callbacks adds its
+// line here.
+using EffectProvider = std::span<const GameEffectEntry> (*)();
+using CallbackProvider = std::span<const GameCallbackEntry> (*)();
+constexpr EffectProvider kEffectProviders[] = {
+    &sharedEffects,
+    &AdventureEffects::effects,
+    &InterfaceEffects::effects,
+    &InventoryEffects::effects,
+    &SampleEffects::effects,
+};
+constexpr CallbackProvider kCallbackProviders[] = {
+    &InventoryCallbacks::callbacks,
+    &ProfileCallbacks::callbacks,
+    &SavingCallbacks::callbacks,
+    &EditionCallbacks::callbacks,
+};
+
+template <class Entry, class Provider, std::size_t N>
+std::vector<Entry> offered(const Provider (&providers)[N])
+{
+    std::vector<Entry> all;
+    for (Provider provider : providers)
+        for (const Entry& entry : provider())
+            all.push_back(entry);
+    return all;
+}
+
+// Binds each listed name to the first offer of it; the offers of names not
+// listed follow, each once. A name offered twice keeps its first function
+// (logged: two modules claim it).
+template <class Entry, class Function, std::size_t N>
+Table<Entry> bind(const char* const (&names)[N], const std::vector<Entry>& offers, Function Entry::*function)
+{
+    QOR_LOG_COMPONENT("Game");
+    std::map<std::string_view, const Entry*> first;
+    for (const Entry& entry : offers) {
+        if (!first.emplace(entry.name, &entry).second && first[entry.name]->*function != entry.*function)
+            QOR_LOG_WARN("A name is offered twice, the first stays: " << entry.name);
+    }
+    Table<Entry> table;
+    std::set<std::string_view> listed;
+    for (const char* name : names) {
+        const auto it = first.find(name);
+        Entry entry{};
+        entry.name = name;
+        if (it != first.end())
+            entry.*function = it->second->*function;
+        else
+            ++table.pending;
+        table.listed.push_back(entry);
+        listed.insert(name);
+    }
+    for (const Entry& entry : offers)
+        if (listed.insert(entry.name).second)
+            table.extras.push_back(*first[entry.name]);
+    return table;
+}
+
+} // namespace
+
+Table<SceneObjectType> sceneObjectTable()
+{
+    Table<SceneObjectType> table;
+    for (const SceneObjectType& type : kSceneObjectTypes) {
+        table.listed.push_back(type);
+        if (type.creator == nullptr)
+            ++table.pending;
+    }
+    return table;
+}
+
+std::vector<GameEffectEntry> offeredEffects()
+{
+    return offered<GameEffectEntry>(kEffectProviders);
+}
+
+std::vector<GameCallbackEntry> offeredCallbacks()
+{
+    return offered<GameCallbackEntry>(kCallbackProviders);
+}
+
+Table<GameEffectEntry> effectTable()
+{
+    return bind(kEffectNames, offeredEffects(), &GameEffectEntry::builder);
+}
+
+Table<GameCallbackEntry> callbackTable()
+{
+    return bind(kCallbackNames, offeredCallbacks(), &GameCallbackEntry::callback);
+}
+
+void registerSceneObjectTypes()
+{
+    QOR_LOG_COMPONENT("Game");
+    SceneObjectFactory* factory = SceneObjectFactory::instance();
+    if (factory == nullptr)
+        return;
+    const Table<SceneObjectType> table = sceneObjectTable();
+    for (const SceneObjectType& type : table.listed)
+        if (type.creator != nullptr)
+            factory->registerCreator(type.name, type.creator);
+    QOR_LOG_DEBUG("Scene-object types: bound " << table.bound() << ", pending " << table.pending);
+}
+
+void registerEffects()
+{
+    QOR_LOG_COMPONENT("Game");
+    EffectRegistry* effects = EffectRegistry::instance();
+    if (effects == nullptr)
+        return;
+    const Table<GameEffectEntry> table = effectTable();
+    for (const std::vector<GameEffectEntry>* part : {&table.listed, &table.extras})
+        for (const GameEffectEntry& entry : *part)
+            if (entry.builder != nullptr)
+                effects->registerEffect(entry.name, entry.builder);
+    QOR_LOG_DEBUG("Effects: bound " << table.bound() << ", pending " << table.pending << ", the sample's own "
+                                    << table.extras.size());
+}
+
+void registerCallbacks()
+{
+    QOR_LOG_COMPONENT("Game");
+    SavingCallbacks::setQuitSwitch([](bool save) { Game::instance()->setSaveBeforeQuitting(save); });
+    qor::CallbackManager* callbacks = qor::CallbackManager::instance();
+    if (callbacks == nullptr)
+        return;
+    const Table<GameCallbackEntry> table = callbackTable();
+    for (const std::vector<GameCallbackEntry>* part : {&table.listed, &table.extras})
+        for (const GameCallbackEntry& entry : *part)
+            if (entry.callback != nullptr)
+                callbacks->registerCallback(entry.name, entry.callback);
+    QOR_LOG_DEBUG("Callbacks: bound " << table.bound() << ", pending " << table.pending << ", the sample's own "
+                                      << table.extras.size());
+}
+
+} // namespace GameRegistration

@@ -1,0 +1,228 @@
+// The game's vocabulary at start-up: the three ordered name lists (scene
+// objects, effects, callbacks), what each name is bound to, the pending
+// names that no registry holds, the modules' own names after the lists, and
+// what playing the shared do-nothing and empty effects leaves behind.
+
+#include "ActionManager.h"
+#include "ActionTestSupport.h"
+#include "DisplaceObject.h"
+#include "DistortionObject.h"
+#include "GameRegistration.h"
+#include "SceneObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using GameRegistration::Table;
+
+namespace {
+
+template <class Entry>
+std::vector<std::string> namesOf(const std::vector<Entry>& entries)
+{
+    std::vector<std::string> names;
+    for (const Entry& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+std::size_t distinct(const std::vector<std::string>& names)
+{
+    return std::set<std::string>(names.begin(), names.end()).size();
+}
+
+// The scene-object factory is once per process (gone for good once
+// destroyed): its names stay from one test to the next.
+class GameRegistrationTest : public actiontest::ActionFixture {
+protected:
+    static void play(const char* name, const char* tag)
+    {
+        EffectRegistry::Arguments arguments{nullptr, const_cast<char*>("")};
+        EffectRegistry::instance()->playEffect(name, tag, true, &arguments);
+    }
+};
+
+TEST_F(GameRegistrationTest, TheListsHoldEachNameOnceInTheirOrder)
+{
+    const Table<GameRegistration::SceneObjectType> objects = GameRegistration::sceneObjectTable();
+    const Table<GameEffectEntry> effects = GameRegistration::effectTable();
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    const std::vector<std::string> objectNames = namesOf(objects.listed);
+    const std::vector<std::string> effectNames = namesOf(effects.listed);
+    const std::vector<std::string> callbackNames = namesOf(callbacks.listed);
+    ASSERT_EQ(objectNames.size(), 22u);
+    ASSERT_EQ(effectNames.size(), 180u);
+    ASSERT_EQ(callbackNames.size(), 179u);
+    EXPECT_EQ(distinct(objectNames), 22u);
+    EXPECT_EQ(distinct(effectNames), 180u);
+    EXPECT_EQ(distinct(callbackNames), 176u);
+    EXPECT_TRUE(objects.extras.empty());
+
+    // Places along each list: a name dropped, added or moved shifts them.
+    struct Place {
+        const std::vector<std::string>* list;
+        std::size_t index;
+        const char* name;
+    };
+    const Place places[] = {
+        {&objectNames, 0, "magnet-game-object"},     {&objectNames, 9, "physic-object"},
+        {&objectNames, 10, "joint-distance"},        {&objectNames, 13, "joint-pulley"},
+        {&objectNames, 16, "displace-object"},       {&objectNames, 17, "distortion-object"},
+        {&objectNames, 21, "pipes-game-object"},     {&effectNames, 0, "EffectPadlockShow"},
+        {&effectNames, 3, "EffectTooltipShow"},      {&effectNames, 7, "EffectHintInit"},
+        {&effectNames, 16, "EffectInventoryShow"},   {&effectNames, 29, "EffectWait2Seconds"},
+        {&effectNames, 39, "EffectExitGame"},        {&effectNames, 76, "EffectScrollSky"},
+        {&effectNames, 105, "EffectPauseGame"},      {&effectNames, 123, "EffectSceneFadeBlack"},
+        {&effectNames, 154, "EffectFullLoadSceneManager"},
+        {&effectNames, 179, "EffectMsgBoxHideKeepSceneModal"},
+        {&callbackNames, 0, "ActionGoToVarnhold"},   {&callbackNames, 19, "ActionRefreshProfileButtons"},
+        {&callbackNames, 33, "ActionFinishPickEffect"},
+        {&callbackNames, 107, "ActionSetPlatformPaused"},
+        {&callbackNames, 147, "ActionSetXQ"},        {&callbackNames, 176, "ActionCheckSoundDeviceCreated"},
+        {&callbackNames, 178, "ActionResetSceneMask"},
+    };
+    for (const Place& place : places)
+        EXPECT_EQ((*place.list)[place.index], place.name) << place.index;
+
+    // The three names listed twice, and only they, get one function both
+    // times.
+    const std::map<std::string, std::vector<std::size_t>> repeats = {
+        {"ActionSetItemState", {31, 82}}, {"ActionOptionsCanceled", {76, 98}}, {"ActionSetItemEnabled", {81, 129}}};
+    std::map<std::string, std::vector<std::size_t>> seen;
+    for (std::size_t i = 0; i < callbackNames.size(); ++i)
+        seen[callbackNames[i]].push_back(i);
+    std::erase_if(seen, [](const auto& entry) { return entry.second.size() == 1; });
+    EXPECT_EQ(seen, repeats);
+    for (const auto& [name, at] : repeats)
+        EXPECT_EQ(callbacks.listed[at[0]].callback, callbacks.listed[at[1]].callback) << name;
+}
+
+// Every name the modules offer lands once: a listed name takes the first
+// offer, any other follows the lists as the sample's own; a listed name
+// nobody offers is in no registry.
+TEST_F(GameRegistrationTest, OfferedNamesAreBoundOncePendingOnesAreRegisteredNowhere)
+{
+    GameRegistration::registerEffects();
+    GameRegistration::registerCallbacks();
+    const Table<GameEffectEntry> effects = GameRegistration::effectTable();
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+
+    std::map<std::string, EffectRegistry::Builder> firstEffect;
+    for (const GameEffectEntry& offer : GameRegistration::offeredEffects())
+        firstEffect.emplace(offer.name, offer.builder);
+    std::map<std::string, qor::CallbackManager::Callback> firstCallback;
+    for (const GameCallbackEntry& offer : GameRegistration::offeredCallbacks())
+        firstCallback.emplace(offer.name, offer.callback);
+
+    EffectRegistry* registry = EffectRegistry::instance();
+    for (const GameEffectEntry& entry : effects.listed) {
+        const auto offer = firstEffect.find(entry.name);
+        EXPECT_EQ(entry.builder, offer != firstEffect.end() ? offer->second : nullptr) << entry.name;
+        EXPECT_EQ(registry->hasEffect(entry.name), entry.builder != nullptr) << entry.name;
+    }
+    qor::CallbackManager* names = qor::CallbackManager::instance();
+    for (const GameCallbackEntry& entry : callbacks.listed) {
+        const auto offer = firstCallback.find(entry.name);
+        EXPECT_EQ(entry.callback, offer != firstCallback.end() ? offer->second : nullptr) << entry.name;
+        EXPECT_EQ(names->hasCallback(entry.name), entry.callback != nullptr) << entry.name;
+    }
+
+    // The offers beyond the lists: each once, registered with its first
+    // function, none of them a listed name.
+    const std::vector<std::string> effectNames = namesOf(effects.listed);
+    const std::vector<std::string> callbackNames = namesOf(callbacks.listed);
+    const std::set<std::string> listedEffects(effectNames.begin(), effectNames.end());
+    const std::set<std::string> listedCallbacks(callbackNames.begin(), callbackNames.end());
+    EXPECT_EQ(distinct(namesOf(effects.extras)), effects.extras.size());
+    EXPECT_EQ(distinct(namesOf(callbacks.extras)), callbacks.extras.size());
+    EXPECT_EQ(effects.extras.size() + listedEffects.size() - effects.pending, firstEffect.size());
+    for (const GameEffectEntry& extra : effects.extras) {
+        EXPECT_EQ(listedEffects.count(extra.name), 0u) << extra.name;
+        EXPECT_EQ(extra.builder, firstEffect[extra.name]) << extra.name;
+        EXPECT_TRUE(registry->hasEffect(extra.name)) << extra.name;
+    }
+    for (const GameCallbackEntry& extra : callbacks.extras) {
+        EXPECT_EQ(listedCallbacks.count(extra.name), 0u) << extra.name;
+        EXPECT_TRUE(names->hasCallback(extra.name)) << extra.name;
+    }
+    // The sample's own names its data plays stay.
+    for (const char* name : {"EffectMsgBoxIn", "EffectMsgBoxOut", "EffectObjectiveAppear",
+                             "EffectInventoryItemHighlighted", "EffectMovePath", "EffectShowScene"})
+        EXPECT_TRUE(registry->hasEffect(name)) << name;
+
+    // One debug line per registry counts them.
+    const std::string effectCounts = "Effects: bound " + std::to_string(effects.bound()) + ", pending " +
+                                     std::to_string(effects.pending);
+    const std::string callbackCounts = "Callbacks: bound " + std::to_string(callbacks.bound()) + ", pending " +
+                                       std::to_string(callbacks.pending);
+    EXPECT_TRUE(logged(effectCounts.c_str())) << effectCounts;
+    EXPECT_TRUE(logged(callbackCounts.c_str())) << callbackCounts;
+    EXPECT_EQ(effects.bound() + effects.pending, 180u);
+    EXPECT_EQ(callbacks.bound() + callbacks.pending, 179u);
+}
+
+TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneCreator)
+{
+    GameRegistration::registerSceneObjectTypes();
+    const Table<GameRegistration::SceneObjectType> objects = GameRegistration::sceneObjectTable();
+    SceneObjectFactory* factory = SceneObjectFactory::instance();
+    std::map<std::string, SceneObjectFactory::Creator> creators;
+    for (const GameRegistration::SceneObjectType& type : objects.listed) {
+        creators[type.name] = type.creator;
+        EXPECT_EQ(factory->isRegistered(type.name), type.creator != nullptr) << type.name;
+        if (type.creator == nullptr) {
+            EXPECT_EQ(factory->create(type.name), nullptr) << type.name;
+        }
+    }
+    // A joint's kind comes from its definition: either all four are bound
+    // to one creator or all wait for their class together.
+    for (const char* joint : {"joint-revolute", "joint-prismatic", "joint-pulley"})
+        EXPECT_EQ(creators[joint], creators["joint-distance"]) << joint;
+
+    const std::unique_ptr<qor::BasicObject> displace(factory->create("displace-object"));
+    const std::unique_ptr<qor::BasicObject> distortion(factory->create("distortion-object"));
+    EXPECT_NE(dynamic_cast<qor::DisplaceObject*>(displace.get()), nullptr);
+    EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
+    EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
+                        std::to_string(objects.pending))
+                           .c_str()));
+}
+
+// The shared do-nothing builder schedules nothing: no category is left to
+// ask about, at once. The shared empty builder's graph ends in its first
+// update. An unknown name plays nothing.
+TEST_F(GameRegistrationTest, SharedBuildersAndUnknownNamesLeaveNoCategoryBehind)
+{
+    GameRegistration::registerEffects();
+    EffectRegistry* registry = EffectRegistry::instance();
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    for (const char* name : {"EffectHintInit", "EffectInventoryHide", "EffectInventoryShow", "EffectQuickHideMainMenu",
+                             "EffectQuickShowMainMenu", "EffectAntiSpamRefreshBlock"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(registry->hasEffect(name));
+        play(name, "Tag");
+        EXPECT_FALSE(registry->isEffectPlaying(name, "Tag"));
+        EXPECT_EQ(actions->getCategoryCount(), 0u);
+    }
+    for (const char* name :
+         {"EffectMsgBoxShowBlackBoxes", "EffectMoveItem", "EffectResetGame", "EffectRotateInOutItem", "EffectScrollSky"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(registry->hasEffect(name));
+        play(name, "Tag");
+        EXPECT_TRUE(registry->isEffectPlaying(name, "Tag"));
+        actiontest::step(1, 1.0f / 60.0f);
+        EXPECT_FALSE(registry->isEffectPlaying(name, "Tag"));
+        EXPECT_EQ(actions->getCategoryCount(), 0u);
+    }
+    EXPECT_FALSE(registry->hasEffect("EffectNobodyOffers"));
+    play("EffectNobodyOffers", "Tag");
+    EXPECT_FALSE(registry->isEffectPlaying("EffectNobodyOffers", "Tag"));
+    EXPECT_EQ(actions->getCategoryCount(), 0u);
+}
+
+} // namespace
