@@ -1684,3 +1684,84 @@ TEST(ApplicationTest, FocusLossGivesBackEngineSavingOnFocusGainAndWhenTheMenuClo
     EXPECT_EQ(field(report, "focusLostAgain"), "0") << report;
     EXPECT_EQ(field(report, "menuClosed"), "1") << report;
 }
+
+// The files nothing can start without, and a save folder that exists but
+// can't be listed (saving there would write over players it could not
+// see), stop start-up with one line and a failure status; a save folder
+// not made yet is a first start.
+TEST(GameBinaryTest, MissingStartUpFilesAndAnUnlistableSaveFolderStopStartUp)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& install, const fs::path& saveFolder)> breakIt;
+        std::string line; // "<save>" stands for the save folder's path
+    };
+    const auto removeFile = [](const char* file) {
+        return [file](const fs::path& install, const fs::path&) { fs::remove(install / file); };
+    };
+    const auto unlist = [](const char* id) {
+        return [id](const fs::path& install, const fs::path&) {
+            const fs::path list = install / "data/autogen/resources.xml";
+            const std::string text = readFile(list);
+            std::ofstream(list, std::ios::trunc)
+                << std::regex_replace(text, std::regex("<id>" + std::string(id) + "</id>"), "<id>unused</id>");
+        };
+    };
+    const Case cases[] = {
+        {"no resource list", removeFile("data/autogen/resources.xml"),
+         "varnhold: resource list data/autogen/resources.xml is missing or can't be read"},
+        {"no game scenes file", removeFile("data/adventure/game_scenes.xml"),
+         "varnhold: game definition file data/adventure/game_scenes.xml is missing or can't be read"},
+        {"no game steps file", removeFile("data/adventure/game_steps.xml"),
+         "varnhold: game definition file data/adventure/game_steps.xml is missing or can't be read"},
+        {"the game rules not listed", unlist("CFG_game_rules"),
+         "varnhold: game definition CFG_game_rules is not in the resource list"},
+        {"a save folder that can't be read",
+         [](const fs::path&, const fs::path& save) {
+             fs::create_directories(save);
+             fs::permissions(save, fs::perms::owner_write | fs::perms::owner_exec);
+         },
+         "varnhold: the save folder cannot be listed: <save>: Permission denied"},
+        {"a file where the save folder should be",
+         [](const fs::path&, const fs::path& save) {
+             fs::create_directories(save.parent_path());
+             std::ofstream(save) << "not a folder";
+         },
+         "varnhold: the save folder cannot be listed: <save>: Not a directory"},
+    };
+    // A game that starts anyway is killed, so the test fails rather than
+    // waits for ever; a start-up failure ends at once.
+    const auto killIfRunning = [](pid_t child) {
+        siginfo_t info{};
+        for (int i = 0; i < 12000; ++i) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+                return;
+            ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool unreadableFolder = c.line.find("Permission denied") != std::string::npos;
+        if (unreadableFolder && ::geteuid() == 0) {
+            // Root lists a folder whatever its permissions: there is no
+            // unreadable folder to meet (the file case still runs).
+            std::printf("skipped \"%s\": running as root, which reads any folder\n", c.name);
+            continue;
+        }
+        TempFolder userData;
+        InstallCopy install({});
+        const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+        c.breakIt(install.path(), save);
+        const GameRun run = runGame(install.path(), {},
+                                    {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                    killIfRunning);
+        if (unreadableFolder)
+            fs::permissions(save, fs::perms::owner_all); // so the folder can be cleaned up
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(lines(run.err), std::vector<std::string>{std::regex_replace(c.line, std::regex("<save>"),
+                                                                              save.string())});
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -62,22 +62,29 @@ std::vector<std::string_view> splitComponents(std::string_view path)
     return parts;
 }
 
+// Root + "/" + sub-folder with '/' separators; false without a root.
+bool joinFolder(const char* subFolder, std::string* path)
+{
+    if (!DataRepositoryManager::userDataRoot(path))
+        return false;
+    for (std::string_view part : splitComponents(viewOf(subFolder))) {
+        *path += '/';
+        path->append(part);
+    }
+    return true;
+}
+
 // The folder of one call: root + "/" + sub-folder with '/' separators.
 // Failures are logged once, with the reason and the path (a missing folder
 // only when `operation` names the caller).
 bool resolveFolder(const char* operation, const char* subFolder, bool create, std::string* folder)
 {
     folder->clear();
-    std::string root;
-    if (!DataRepositoryManager::userDataRoot(&root)) {
+    std::string path;
+    if (!joinFolder(subFolder, &path)) {
         QOR_LOG_ERROR((operation ? operation : "ListFiles")
                       << ": no per-user folder. reason: neither XDG_DATA_HOME nor HOME is an absolute path");
         return false;
-    }
-    std::string path = root;
-    for (std::string_view part : splitComponents(viewOf(subFolder))) {
-        path += '/';
-        path.append(part);
     }
     if (create) {
         if (!FileManager::createFolders(path))
@@ -306,9 +313,15 @@ bool DataRepositoryManager::ListFiles(const char* subFolder, std::list<std::stri
         return false;
     }
     std::string folder;
-    if (!resolveFolder(nullptr, subFolder, false, &folder))
-        return false;
     std::error_code error;
+    if (!resolveFolder(nullptr, subFolder, false, &folder)) {
+        // Something other than a folder in its place can't be listed either.
+        std::string path;
+        if (unreadable != nullptr && joinFolder(subFolder, &path) &&
+            std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+            *unreadable = path + ": " + std::make_error_code(std::errc::not_a_directory).message();
+        return false;
+    }
     const auto refuse = [&] {
         // Gone since it was found: as missing as before.
         if (unreadable != nullptr && error != std::errc::no_such_file_or_directory)

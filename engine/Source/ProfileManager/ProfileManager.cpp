@@ -319,8 +319,8 @@ bool ProfileManager::init(const char* saveFolder, const char* lightPrefix, const
     std::string unreadable;
     listFolder(names, &unreadable);
     if (!unreadable.empty()) {
+        // Not logged here: the caller stops start-up with this line.
         mInitFailure = "the save folder cannot be listed: " + unreadable;
-        QOR_LOG_ERROR("The save folder cannot be listed, profiles not read. reason: " << printable(unreadable));
         return false;
     }
     mInitFailure.clear();
