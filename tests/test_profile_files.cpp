@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -736,6 +738,54 @@ TEST_F(ProfileFilesTest, DirtyProfilesAreWrittenAndUnreadOnesLeftAlone)
     ASSERT_NE(unread, nullptr);
     EXPECT_FALSE(unread->isLightDataLoaded());
     EXPECT_EQ(manager->getProfile(40), nullptr);
+}
+
+// A save folder not made yet is a first start with no profile; one that
+// is there but can't be listed refuses to start, since saving into it
+// would write over players it could not see.
+TEST_F(ProfileFilesTest, AFolderThatCannotBeListedFailsInitAndAMissingOneIsAFirstStart)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string failure; // empty: init succeeds
+    };
+    const std::string listed = "the save folder cannot be listed: " + folder.string() + ": ";
+    const Case cases[] = {
+        {"missing", [] {}, ""},
+        {"a file in its place",
+         [this] {
+             fs::create_directories(folder.parent_path());
+             std::ofstream(folder) << "x";
+         },
+         listed + "Not a directory"},
+        {"unreadable",
+         [this] {
+             fs::create_directories(folder);
+             fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+         },
+         listed + "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failure.find("Permission denied") != std::string::npos && ::geteuid() == 0) {
+            // Root lists a folder whatever its permissions.
+            std::printf("skipped \"%s\": running as root, which reads any folder\n", c.name);
+            continue;
+        }
+        fs::remove_all(dataHome);
+        fs::create_directories(dataHome);
+        c.prepare();
+        ProfileManager::destroyInstance();
+        ProfileManager* manager = ProfileManager::instance();
+        EXPECT_EQ(manager->init(saveFolder, "light_profile_", "medium_profile_", "heavy_profile_", &createTestProfile,
+                                "1024", true),
+                  c.failure.empty());
+        EXPECT_EQ(manager->initFailure(), c.failure);
+        EXPECT_TRUE(manager->getProfiles().empty());
+        if (fs::is_directory(folder))
+            fs::permissions(folder, fs::perms::owner_all); // so the folder can be cleaned up
+    }
 }
 
 } // namespace
