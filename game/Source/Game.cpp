@@ -189,7 +189,7 @@ bool Game::init()
     adventure->init();
     adventure->createGameScene();
 
-    // The action library and the game's effects.
+    // The action library, the game's effects and its callbacks.
     qor::registerActionLibrary();
     GameRegistration::registerEffects();
     GameRegistration::registerCallbacks();
