@@ -3713,13 +3713,24 @@ void probeOptionsScreen(void* user)
             next("effects");
         }
         break;
-    case 7: // "Apply"
+    case 7: // the window mode changed elsewhere: the switch, made stale here, follows the platform
         if (optionsButton(scenes, "options_particles")->getState() != gParticlesState) {
-            clickProfileItem(platform, scenes, "options_apply");
+            optionsButton(scenes, "options_fullscreen")->setToggled(platform->boolState(Platform::kWindowed));
+            scenes->findItem("menu_settings_fullscreen_refresh", false)->setState(1);
             next("particles");
         }
         break;
-    case 8: // stored and hidden; the menu is there again
+    case 8: // "Apply"
+        if (scenes->findItem("menu_settings_fullscreen_refresh", false)->getState() == 0) {
+            const int state = optionsButton(scenes, "options_fullscreen")->getState();
+            probe->report << "refreshedOn=" << (state == gui::Button::STATE_TOGGLED) << "\nrefreshedWindowed="
+                          << platform->boolState(Platform::kWindowed) << "\nrefreshedProfile="
+                          << profile->isFullscreen() << "\n";
+            clickProfileItem(platform, scenes, "options_apply");
+            next("refreshed");
+        }
+        break;
+    case 9: // stored and hidden; the menu is there again
         if (!sceneShown(scenes, "scene_menu_options")) {
             probe->report << "profile.sfx=" << fixed2(profile->getSfxVolume()) << "\nprofile.music="
                           << fixed2(profile->getMusicVolume()) << "\nprofile.musicMuted=" << profile->isMusicMuted()

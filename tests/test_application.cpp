@@ -1686,7 +1686,8 @@ TEST(ApplicationTest, FocusLossGivesBackEngineSavingOnFocusGainAndWhenTheMenuClo
 }
 
 // The options screen over the menu, with a player: it shows the player's
-// settings, previews the music's mute and the sliders, and "Apply" writes
+// settings, previews the music's mute and the sliders, follows a window
+// mode changed elsewhere, and "Apply" writes
 // the player's settings file; a second start brings the volumes back into
 // effect at once and the screen shows what was applied.
 TEST(ApplicationTest, TheOptionsScreenPreviewsMutesAndSlidersAndWhatItAppliesSurvivesARestart)
@@ -1721,6 +1722,9 @@ TEST(ApplicationTest, TheOptionsScreenPreviewsMutesAndSlidersAndWhatItAppliesSur
     EXPECT_EQ(field(first, "particlesBefore"), "1") << first;
     EXPECT_EQ(field(first, "profile.particles"), "0") << first;
     EXPECT_EQ(field(first, "menuVisible"), "1") << first;
+    // The full-screen switch and the setting follow the platform when the game asks.
+    EXPECT_NE(field(first, "refreshedOn"), field(first, "refreshedWindowed")) << first;
+    EXPECT_EQ(field(first, "refreshedProfile"), field(first, "refreshedOn")) << first;
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
     const std::string written = readFile(settings);
     for (const char* value : {"<music-volume>0.25", "<sfx-volume>0.5", "<music-muted>0</music-muted>",
