@@ -93,6 +93,15 @@ const SoundRow kSoundRows[] = {
     {SoundManager::VO, "s_vo", "b_vo", "ActionCheckVO", "ActionSliderVO"},
 };
 
+// The sound manager stays for every test (once destroyed it stays gone) and
+// closes its device after the last.
+class SoundDeviceEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { SoundManager::destroyInstance(); }
+};
+[[maybe_unused]] ::testing::Environment* const gSoundDevice =
+    ::testing::AddGlobalTestEnvironment(new SoundDeviceEnvironment);
+
 class OptionsCallbackTest : public ::testing::Test {
 protected:
     void SetUp() override
