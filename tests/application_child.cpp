@@ -60,6 +60,7 @@
 #include "SavingManager.h"
 #include "PASavingManager.h"
 #include "CallbackManager.h"
+#include "OptionsCallbacks.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
@@ -3573,6 +3574,177 @@ void probeFocusSaving(void* user)
     }
 }
 
+
+// ---- the options screen ------------------------------------------------------------------
+
+// Over the menu, with a player: the options screen shows (modal, as the
+// menus' "Options" shows it) with its controls read from the player's
+// settings; the music's switch mutes it at once, its slider moves nothing
+// while muted and unmuting takes the slider; the effects' slider is heard;
+// particles are switched; "Apply" stores and hides. Run twice on one
+// folder, the second run shows what the first applied.
+using OptionsScreenProbe = PhasedProbe;
+int gParticlesState = -1; // the particles switch before its click
+
+gui::Button* optionsButton(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes != nullptr ? scenes->findItem(id, false) : nullptr;
+    return item != nullptr ? dynamic_cast<gui::Button*>(item->peekGraphicObject()) : nullptr;
+}
+
+gui::SliderBar* optionsSlider(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes != nullptr ? scenes->findItem(id, false) : nullptr;
+    return item != nullptr ? dynamic_cast<gui::SliderBar*>(item->peekGraphicObject()) : nullptr;
+}
+
+// Clicks the slider's track at the fraction of its segment.
+void clickSliderAt(Platform_Impl* platform, gui::SliderBar* slider, float fraction)
+{
+    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
+                                                           slider->getHeight() * slider->getHotspotY());
+    const Vector2 first = corner + slider->getFirstPoint();
+    const Vector2 second = corner + slider->getSecondPoint();
+    const Vector2 local = first + (second - first) * fraction;
+    const Vector2 at = slider->getParent() != nullptr ? slider->localToWorld(local.x, local.y) : local;
+    click(platform, at.x, at.y);
+}
+
+void reportOptionsScreen(std::ostringstream& report, pa::PASceneManager* scenes)
+{
+    for (const char* id : {"options_sfx_slider", "options_music_slider", "options_vo_slider"})
+        report << "shown." << id << "=" << fixed2(optionsSlider(scenes, id)->getValue()) << "\n";
+    for (const char* id : {"options_sfx_button", "options_music_button", "options_vo_button", "options_fullscreen",
+                           "options_cursor", "options_particles"})
+        report << "shown." << id << "=" << optionsButton(scenes, id)->getState() << "\n";
+    for (const char* id : {"options_fullscreen_forced", "options_fullscreen_label"})
+        report << "shown." << id << "=" << scenes->findItem(id, false)->isVisible() << "\n";
+}
+
+void probeOptionsScreen(void* user)
+{
+    auto* probe = static_cast<OptionsScreenProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    SoundManager* sound = SoundManager::instance();
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    pa::PAProfile* profile = profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    gui::SliderBar* music = optionsSlider(scenes, "options_music_slider");
+    gui::SliderBar* effects = optionsSlider(scenes, "options_sfx_slider");
+    gui::Button* musicOn = optionsButton(scenes, "options_music_button");
+    switch (probe->phase) {
+    case 0: // the menu, everything loaded, the player current: the screen shows
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded() && profile != nullptr &&
+            music != nullptr && effects != nullptr && musicOn != nullptr) {
+            // Registered here until start-up registers the options callbacks.
+            for (const GameCallbackEntry& entry : OptionsCallbacks::callbacks())
+                if (!CallbackManager::instance()->hasCallback(entry.name))
+                    CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+            for (std::int32_t type : {0, 1, 2})
+                probe->report << "startVolume" << type << "=" << fixed2(sound->getTypeVolume(type)) << "\n";
+            // As the menus' "linkScene" with "showModal" shows it.
+            pa::PAScene* options = scenes->getScene("scene_menu_options");
+            options->setVisible(true);
+            options->setEnabled(true);
+            options->getEngineScene()->setModal(true);
+            next("menu");
+        }
+        break;
+    case 1: // read from the player's settings as it shows: the voices' switch is on unless muted
+        if (sceneShown(scenes, "scene_menu_options") &&
+            optionsButton(scenes, "options_vo_button")->getState() == gui::Button::STATE_TOGGLED) {
+            reportOptionsScreen(probe->report, scenes);
+            writeScreenshot(platform, "-options");
+            if (musicOn->getState() == gui::Button::STATE_NORMAL) // muted by an earlier run: heard again first
+                clickProfileItem(platform, scenes, "options_music_button");
+            next("shown");
+        }
+        break;
+    case 2: // the music's switch off
+        if (musicOn->getState() == gui::Button::STATE_TOGGLED || musicOn->getState() == gui::Button::STATE_TOGGLED_HOVER) {
+            probe->report << "musicBeforeMute=" << fixed2(sound->getTypeVolume(1)) << "\n";
+            clickProfileItem(platform, scenes, "options_music_button");
+            next("musicOn");
+        }
+        break;
+    case 3: // muted at once; its slider moves, the music stays silent
+        if (sound->getTypeVolume(1) == 0.0f) {
+            probe->report << "musicMutedButton=" << musicOn->getState() << "\n";
+            clickSliderAt(platform, music, 0.25f);
+            next("muted");
+        }
+        break;
+    case 4:
+        if (music->getValue() < 0.5f) {
+            probe->report << "musicSliderWhileMuted=" << fixed2(music->getValue()) << "\n";
+            probe->report << "musicWhileMuted=" << fixed2(sound->getTypeVolume(1)) << "\n";
+            clickProfileItem(platform, scenes, "options_music_button");
+            next("slid");
+        }
+        break;
+    case 5: // heard again at the slider's value; the effects' slider is heard as it moves
+        if (sound->getTypeVolume(1) > 0.0f) {
+            probe->report << "musicUnmuted=" << fixed2(sound->getTypeVolume(1)) << "\n";
+            probe->report << "musicSlider=" << fixed2(music->getValue()) << "\n";
+            clickSliderAt(platform, effects, 0.5f);
+            next("unmuted");
+        }
+        break;
+    case 6:
+        if (std::fabs(sound->getTypeVolume(0) - 0.5f) < 0.05f) {
+            probe->report << "effectsSlider=" << fixed2(effects->getValue()) << "\n";
+            probe->report << "effectsVolume=" << fixed2(sound->getTypeVolume(0)) << "\n";
+            probe->report << "particlesBefore=" << profile->isParticlesEnabled() << "\n";
+            gParticlesState = optionsButton(scenes, "options_particles")->getState();
+            clickProfileItem(platform, scenes, "options_particles");
+            next("effects");
+        }
+        break;
+    case 7: // the window mode changed elsewhere: the switch, made stale here, follows the platform
+        if (optionsButton(scenes, "options_particles")->getState() != gParticlesState) {
+            optionsButton(scenes, "options_fullscreen")->setToggled(platform->boolState(Platform::kWindowed));
+            scenes->findItem("menu_settings_fullscreen_refresh", false)->setState(1);
+            next("particles");
+        }
+        break;
+    case 8: // "Apply"
+        if (scenes->findItem("menu_settings_fullscreen_refresh", false)->getState() == 0) {
+            const int state = optionsButton(scenes, "options_fullscreen")->getState();
+            probe->report << "refreshedOn=" << (state == gui::Button::STATE_TOGGLED) << "\nrefreshedWindowed="
+                          << platform->boolState(Platform::kWindowed) << "\nrefreshedProfile="
+                          << profile->isFullscreen() << "\n";
+            clickProfileItem(platform, scenes, "options_apply");
+            next("refreshed");
+        }
+        break;
+    case 9: // stored and hidden; the menu is there again
+        if (!sceneShown(scenes, "scene_menu_options")) {
+            probe->report << "profile.sfx=" << fixed2(profile->getSfxVolume()) << "\nprofile.music="
+                          << fixed2(profile->getMusicVolume()) << "\nprofile.musicMuted=" << profile->isMusicMuted()
+                          << "\nprofile.particles=" << profile->isParticlesEnabled() << "\nmenuVisible="
+                          << menu->isVisible() << "\n";
+            quit();
+            next("applied");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -3648,6 +3820,8 @@ int main(int argc, char** argv)
         report = runProbed<JournalProbe>(&probeFocusSaving);
     else if (scenario == "journal-continue")
         report = runProbed<JournalProbe>(&probeJournalContinue);
+    else if (scenario == "options-screen")
+        report = runProbed<OptionsScreenProbe>(&probeOptionsScreen);
     else
         return 2;
     std::cout << report << std::flush;

@@ -17,6 +17,7 @@
 #include "GameAction.h"
 #include "GUI/Button.h"
 #include "GUI/InputBox.h"
+#include "GUI/SliderBar.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
@@ -824,9 +825,10 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
 {
     ScopedWorkingDirectory root("..");
     // The widget types the program registers: the players' screen's items
-    // are buttons, a text box and texts.
+    // are buttons, a text box and texts, the options screen's also sliders.
     gui::Button::registerSceneObjectType();
     gui::InputBox::registerSceneObjectType();
+    gui::SliderBar::registerSceneObjectType();
     SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
     ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
     loadTextureDefinitions();

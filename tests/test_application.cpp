@@ -1765,3 +1765,60 @@ TEST(GameBinaryTest, MissingStartUpFilesAndAnUnlistableSaveFolderStopStartUp)
         EXPECT_EQ(run.out, "");
     }
 }
+
+// The options screen over the menu, with a player: it shows the player's
+// settings, previews the music's mute and the sliders, follows a window
+// mode changed elsewhere, and "Apply" writes
+// the player's settings file; a second start brings the volumes back into
+// effect at once and the screen shows what was applied.
+TEST(ApplicationTest, TheOptionsScreenPreviewsMutesAndSlidersAndWhatItAppliesSurvivesARestart)
+{
+    TempFolder userData;
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const fs::path settings = userData.path() / "Varnhold/Varnhold/save/light_profile_1.xml";
+
+    const std::string first = runChild("options-screen", fs::absolute(".."), environment);
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_NE(first.find("reached=applied"), std::string::npos) << first;
+    // The screen shows the player's settings as they are in effect.
+    EXPECT_EQ(field(first, "shown.options_sfx_slider"), field(first, "startVolume0")) << first;
+    EXPECT_EQ(field(first, "shown.options_music_slider"), field(first, "startVolume1")) << first;
+    EXPECT_EQ(field(first, "shown.options_vo_slider"), field(first, "startVolume2")) << first;
+    for (const char* button : {"options_sfx_button", "options_music_button", "options_vo_button", "options_cursor",
+                               "options_particles"})
+        EXPECT_EQ(field(first, std::string("shown.") + button), "4") << button << "\n" << first;
+    EXPECT_EQ(field(first, "shown.options_fullscreen_forced"), "0") << first;
+    EXPECT_EQ(field(first, "shown.options_fullscreen_label"), "1") << first;
+    // Muted at once, silent while its slider moves, back at the slider's value.
+    EXPECT_NE(field(first, "musicBeforeMute"), "0.00") << first;
+    EXPECT_EQ(field(first, "musicMutedButton"), "0") << first;
+    EXPECT_EQ(field(first, "musicSliderWhileMuted"), "0.25") << first;
+    EXPECT_EQ(field(first, "musicWhileMuted"), "0.00") << first;
+    EXPECT_EQ(field(first, "musicUnmuted"), "0.25") << first;
+    EXPECT_EQ(field(first, "effectsVolume"), field(first, "effectsSlider")) << first;
+    // "Apply" stored the controls, wrote them and hid the screen.
+    EXPECT_EQ(field(first, "profile.sfx"), "0.50") << first;
+    EXPECT_EQ(field(first, "profile.music"), "0.25") << first;
+    EXPECT_EQ(field(first, "profile.musicMuted"), "0") << first;
+    EXPECT_EQ(field(first, "particlesBefore"), "1") << first;
+    EXPECT_EQ(field(first, "profile.particles"), "0") << first;
+    EXPECT_EQ(field(first, "menuVisible"), "1") << first;
+    // The full-screen switch and the setting follow the platform when the game asks.
+    EXPECT_NE(field(first, "refreshedOn"), field(first, "refreshedWindowed")) << first;
+    EXPECT_EQ(field(first, "refreshedProfile"), field(first, "refreshedOn")) << first;
+    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+    const std::string written = readFile(settings);
+    for (const char* value : {"<music-volume>0.25", "<sfx-volume>0.5", "<music-muted>0</music-muted>",
+                              "<particles>0</particles>"})
+        EXPECT_NE(written.find(value), std::string::npos) << value << " in " << written;
+
+    const std::string second = runChild("options-screen", fs::absolute(".."), environment);
+    ASSERT_NE(second.find("reached=applied"), std::string::npos) << second;
+    EXPECT_EQ(field(second, "startVolume0"), "0.50") << second;
+    EXPECT_EQ(field(second, "startVolume1"), "0.25") << second;
+    EXPECT_EQ(field(second, "shown.options_sfx_slider"), "0.50") << second;
+    EXPECT_EQ(field(second, "shown.options_music_slider"), "0.25") << second;
+    EXPECT_EQ(field(second, "shown.options_particles"), "0") << second;
+    EXPECT_EQ(field(second, "shown.options_music_button"), "4") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}

@@ -473,4 +473,37 @@ TEST_F(PlatformStates, OnlyWebAddressesOpen)
     EXPECT_FALSE(mPlatform->openInShell(nullptr));
 }
 
+// What the options' cursor switch asks before it moves the pointer: the
+// window has the focus and is not minimised. Read only.
+std::vector<bool> gActiveInFrame;
+
+bool activeFrame()
+{
+    gActiveInFrame.push_back(gLog.platform->boolState(Platform::kWindowActive));
+    gLog.platform->setBoolState(Platform::kWindowActive, false); // ignored
+    gActiveInFrame.push_back(gLog.platform->boolState(Platform::kWindowActive));
+    return true;
+}
+
+TEST_F(PlatformLoop, TheWindowActiveStateFollowsFocusAndMinimising)
+{
+    mPlatform->setIntState(Platform::kFrameRate, 60);
+    mPlatform->setCallbackState(Platform::kFrameFunc, activeFrame);
+    gActiveInFrame.clear();
+    std::vector<bool> asleep;
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    mClock.onSleep = [this, &asleep] {
+        asleep.push_back(mPlatform->boolState(Platform::kWindowActive));
+        if (mClock.sleeps == 2)
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        if (mClock.sleeps == 3)
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); // still minimised
+        if (mClock.sleeps == 4)
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    };
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(asleep, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(gActiveInFrame, (std::vector<bool>{true, true}));
+}
+
 } // namespace

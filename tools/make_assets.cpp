@@ -982,6 +982,8 @@ int main(int argc, char** argv)
         {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
         {"PAS_profiles", "data\\adventure\\profiles.xml"},
         {"SCN_profiles", "data\\scenes\\profiles.xml"},
+        {"PAS_menu_options", "data\\adventure\\menu_options.xml"},
+        {"SCN_menu_options", "data\\scenes\\menu_options.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

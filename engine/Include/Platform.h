@@ -29,6 +29,8 @@ public:
     static constexpr int kAllowWindowedOnSmallDesktop = 11;
     static constexpr int kFullScreenForced = 12;
     static constexpr int kWindowedDirect = 13;
+    // Read only: the window has the input focus and is not minimised.
+    static constexpr int kWindowActive = 14;
     static constexpr int kDepthBuffer = 20;
     static constexpr int kKeepRunningInactive = 50;
     static constexpr int kHideSystemCursor = 60;

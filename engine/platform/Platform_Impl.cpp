@@ -351,6 +351,8 @@ bool Platform_Impl::boolState(int state)
         return mAllowWindowedSmallDesktop;
     case kFullScreenForced:
         return mFullScreenForced;
+    case kWindowActive:
+        return mActive;
     case kDepthBuffer:
         return mDepthBuffer;
     case kKeepRunningInactive:

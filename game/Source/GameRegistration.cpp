@@ -10,6 +10,7 @@
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "LogManager.h"
+#include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
@@ -207,6 +208,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &ProfileCallbacks::callbacks,
     &SavingCallbacks::callbacks,
     &EditionCallbacks::callbacks,
+    &OptionsCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
