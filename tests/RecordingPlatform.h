@@ -46,6 +46,11 @@ public:
     void writeLogLine(const char*, ...) override {}
     bool openInShell(const char*) override { return false; }
     void saveScreenshot(const char*, int, int) override {}
+    std::vector<std::uint32_t> readFramePixels(int* width, int* height) override
+    {
+        *width = *height = 0;
+        return {};
+    }
     bool queryFlag() override { return false; }
     void setBoolState(int, bool) override {}
     void setCallbackState(int, PlatformCallback) override {}
