@@ -39,17 +39,20 @@ std::string readFile(const fs::path& file)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs a program in `folder` with the environment changed as given and its
-// output in files; the exit status (1000 + signal when killed) and stdout.
+// Runs a program in `folder` with the environment changed as given; the
+// exit status (1000 + signal when killed), stdout and stderr.
 struct ProgramRun {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env)
 {
     TempFolder outputs;
     const fs::path out = outputs.path() / "out";
+    const fs::path err = outputs.path() / "err";
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -61,7 +64,8 @@ ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv, c
     const pid_t child = ::fork();
     if (child == 0) {
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || ::dup2(o, 1) < 0 || ::chdir(folder.c_str()) != 0)
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(127);
         std::vector<std::string> args = argv;
         std::vector<char*> cargs, cenv;
@@ -80,6 +84,7 @@ ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv, c
         return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     run.out = readFile(out);
+    run.err = readFile(err);
     return run;
 }
 
@@ -95,6 +100,44 @@ std::string framesOf(const std::string& checksums)
     return frames;
 }
 
+// A copy of the bundled install that replays the record, checking the
+// frames named, in a per-user folder of its own.
+class Replay {
+public:
+    explicit Replay(const std::string& frames)
+    {
+        fs::copy(fs::absolute("../data"), mInstall.path() / "data", fs::copy_options::recursive);
+        fs::copy_file(kFixtures / "playthrough.rec", mInstall.path() / "playthrough.rec");
+        const fs::path config = mInstall.path() / "data/config/applicationConfig.xml";
+        std::string text = readFile(config);
+        text = std::regex_replace(text, std::regex("<PlaybackGame>[^<]*</PlaybackGame>"),
+                                  "<PlaybackGame>true</PlaybackGame>");
+        text = std::regex_replace(text, std::regex("<PlaybackFilename>[^<]*</PlaybackFilename>"),
+                                  "<PlaybackFilename>playthrough.rec</PlaybackFilename>");
+        text = std::regex_replace(text, std::regex("</ApplicationConfig>"),
+                                  "<PlaybackChecksumFrames>" + frames +
+                                      "</PlaybackChecksumFrames>\n<PlaybackChecksumFilename>frames.txt"
+                                      "</PlaybackChecksumFilename>\n</ApplicationConfig>");
+        std::ofstream(config) << text;
+    }
+    ProgramRun game() const { return runIn(mInstall.path(), {QOR_GAME_BINARY}, environment()); }
+    ProgramRun savedGame() const
+    {
+        return runIn(mInstall.path(), {QOR_APPLICATION_CHILD, "saved-game", mInstall.path().string()}, environment());
+    }
+    std::string checksums() const { return readFile(mInstall.path() / "frames.txt"); }
+
+private:
+    std::map<std::string, std::string> environment() const
+    {
+        return {{"SDL_VIDEODRIVER", "offscreen"},
+                {"ALSOFT_DRIVERS", "null"},
+                {"XDG_DATA_HOME", mUserData.path().string()}};
+    }
+    TempFolder mInstall;
+    TempFolder mUserData;
+};
+
 TEST(PlaythroughTest, TheRecordedPlaythroughReplaysToTheSameSavedGameAndFrames)
 {
     const std::string expectedFrames = readFile(kFixtures / "frames.txt");
@@ -103,34 +146,29 @@ TEST(PlaythroughTest, TheRecordedPlaythroughReplaysToTheSameSavedGameAndFrames)
     ASSERT_FALSE(expectedGame.empty());
     ASSERT_TRUE(fs::exists(kFixtures / "playthrough.rec"));
 
-    // A copy of the bundled install that replays the record and checks its frames.
-    TempFolder install;
-    TempFolder userData;
-    fs::copy(fs::absolute("../data"), install.path() / "data", fs::copy_options::recursive);
-    fs::copy_file(kFixtures / "playthrough.rec", install.path() / "playthrough.rec");
-    const fs::path config = install.path() / "data/config/applicationConfig.xml";
-    std::string text = readFile(config);
-    text = std::regex_replace(text, std::regex("<PlaybackGame>[^<]*</PlaybackGame>"), "<PlaybackGame>true</PlaybackGame>");
-    text = std::regex_replace(text, std::regex("<PlaybackFilename>[^<]*</PlaybackFilename>"),
-                              "<PlaybackFilename>playthrough.rec</PlaybackFilename>");
-    text = std::regex_replace(text, std::regex("</ApplicationConfig>"),
-                              "<PlaybackChecksumFrames>" + framesOf(expectedFrames) +
-                                  "</PlaybackChecksumFrames>\n<PlaybackChecksumFilename>frames.txt"
-                                  "</PlaybackChecksumFilename>\n</ApplicationConfig>");
-    std::ofstream(config) << text;
-
-    const std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                    {"ALSOFT_DRIVERS", "null"},
-                                                    {"XDG_DATA_HOME", userData.path().string()}};
+    const Replay replay(framesOf(expectedFrames));
     // The record ends with the menus' "Quit": the game ends by itself.
-    const ProgramRun game = runIn(install.path(), {QOR_GAME_BINARY}, env);
-    ASSERT_EQ(game.status, 0);
-
-    // The player's name was typed: it came back with the keys.
-    const ProgramRun saved = runIn(install.path(), {QOR_APPLICATION_CHILD, "saved-game", install.path().string()}, env);
+    const ProgramRun game = replay.game();
+    ASSERT_EQ(game.status, 0) << game.err;
+    // The player's name was typed: it comes back with the keys.
+    const ProgramRun saved = replay.savedGame();
     ASSERT_EQ(saved.status, 0);
     EXPECT_EQ(saved.out, expectedGame);
-    EXPECT_EQ(readFile(install.path() / "frames.txt"), expectedFrames);
+    EXPECT_EQ(replay.checksums(), expectedFrames);
+}
+
+// A word that is no frame number is logged and left out; a frame the replay
+// never draws (past its end) is listed as such.
+TEST(PlaythroughTest, ABadFrameNumberIsLoggedAndAFrameNeverDrawnIsListedAsNone)
+{
+    const std::string expectedFrames = readFile(kFixtures / "frames.txt");
+    const std::string first = expectedFrames.substr(0, expectedFrames.find('\n') + 1);
+    ASSERT_FALSE(first.empty());
+    const Replay replay(first.substr(0, first.find(' ')) + " seven 99999999");
+    const ProgramRun game = replay.game();
+    ASSERT_EQ(game.status, 0) << game.err;
+    EXPECT_NE(game.err.find("PlaybackChecksumFrames needs frame numbers"), std::string::npos) << game.err;
+    EXPECT_EQ(replay.checksums(), first + "99999999 none\n");
 }
 
 } // namespace
