@@ -8,8 +8,9 @@
 // When the sample changes on purpose (its data, its menus, what a click
 // does), run tools/record_playthrough.sh and commit what it writes to
 // tests/fixtures/playthrough/. The frame checksums are exact: they hold for
-// the Mesa (llvmpipe) they were recorded with; on another Mesa the record's
-// frames must be checked by eye and recorded again there.
+// the Mesa (llvmpipe) they were recorded with (Debian 12's 22.3.6, as CI
+// has it); on another Mesa the frames must be looked at and recorded again
+// there.
 
 #include "InstallFixture.h"
 
