@@ -35,6 +35,8 @@ public:
     int references = 0;
     // Refuses every texture when set (as the device would on failure).
     bool failTextures = false;
+    // The game's time the loop has run, as tests set it.
+    float elapsed = 0.0f;
 
     static int nextPowerOfTwo(int value);
 
@@ -46,6 +48,11 @@ public:
     void writeLogLine(const char*, ...) override {}
     bool openInShell(const char*) override { return false; }
     void saveScreenshot(const char*, int, int) override {}
+    std::vector<std::uint32_t> readFramePixels(int* width, int* height) override
+    {
+        *width = *height = 0;
+        return {};
+    }
     bool queryFlag() override { return false; }
     void setBoolState(int, bool) override {}
     void setCallbackState(int, PlatformCallback) override {}
@@ -65,7 +72,7 @@ public:
     bool takePendingFlag() override { return false; }
     int quadCount() override { return static_cast<int>(drawn.size()); }
     int culledQuadCount() override { return 0; }
-    float elapsedSeconds() override { return 0.0f; }
+    float elapsedSeconds() override { return elapsed; }
     float stepSeconds() override { return 0.016f; }
     int framesPerSecond() override { return 60; }
     void mousePosition(float* x, float* y) override { *x = *y = 0.0f; }

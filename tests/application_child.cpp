@@ -5,7 +5,7 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play>
+//                        continue-player|broken-player|kill-play|playthrough-record|saved-game>
 //                       <install folder>
 
 #include "ActionManager.h"
@@ -38,6 +38,7 @@
 #include "PAObjectiveList.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
+#include "ProfileManager.h"
 #include "ObjectiveListManager.h"
 #include "PAManager.h"
 #include "PAScene.h"
@@ -66,6 +67,8 @@
 #include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
+#include "XmlElements.h"
+#include "ApplicationSettings.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -3745,6 +3748,208 @@ void probeOptionsScreen(void* user)
     }
 }
 
+// ---- the playthrough CI replays --------------------------------------------------------------
+
+// The way out of the adventure as the menus have it: Escape leaves it for
+// the main menu, whose "Quit" quits (a full save was made on leaving).
+// Everything the menus ask of the playthrough is here and in pressPlay, so
+// that a change of the menus changes these alone. True once the last click
+// is made.
+struct MenuWalk {
+    int step = 0;
+};
+
+void pressPlay(Platform_Impl* platform)
+{
+    clickButton(platform, "SCN_menu", "menu_play");
+}
+
+bool quitThroughTheMenus(MenuWalk& walk, Platform_Impl* platform, pa::PASceneManager* scenes)
+{
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    switch (walk.step) {
+    case 0: // in the adventure
+        pressKey(platform, 27);
+        ++walk.step;
+        return false;
+    case 1: // the main menu over no adventure scene
+        if (menu != nullptr && menu->isVisible() && !Game::instance()->isAdventureShown() &&
+            !sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard")) {
+            clickButton(platform, "SCN_menu", "menu_quit");
+            ++walk.step;
+            return true;
+        }
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Plays the sample as a new player would while the engine records the
+// input (the install's settings switch recording on): "Play" with nobody
+// chosen shows the players' screen, a name is typed and made, "Done" goes on
+// into the courtyard; the door to the tower and its stairs back, the key,
+// the lever down to the cellar, the pear, the key from its slot onto the
+// chest; then out through the menus. Each click is at the real position of
+// what it aims at, made once the state it needs shows. Reports the frames
+// worth a look in the replay ("checkpoints=", counted as the application
+// manager counts them) and the game as it was left.
+struct PlaythroughProbe : PhasedProbe {
+    std::vector<std::uint64_t> checkpoints;
+    MenuWalk menus;
+};
+
+constexpr const char* kPlaythroughPlayer = "MIRA VOSS";
+
+void probePlaythroughRecord(void* user)
+{
+    auto* probe = static_cast<PlaythroughProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto next = [probe](const char* reached, bool look = false) {
+        probe->report << "reached=" << reached << "\n";
+        if (look)
+            probe->checkpoints.push_back(ApplicationManager::instance()->getFrameCount());
+        ++probe->phase;
+    };
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    if (probe->renders > 40000 && !probe->probeQuit) { // stuck: report where and stop
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            pressPlay(platform);
+            next("menu", true);
+        }
+        break;
+    case 1: // nobody chosen: the players' screen; the name, a key at a time
+        if (profileScreenReady(scenes) && typeInto(platform, scenes, "profile_name", kPlaythroughPlayer)) {
+            clickProfileItem(platform, scenes, "profile_create");
+            next("typed", true);
+        }
+        break;
+    case 2: // made and chosen: "Done" plays
+        if (pa::PAProfileManager::instance()->getProfileCount() == 1 && itemText(scenes, "profile_name").empty() &&
+            itemText(scenes, "profile_1") == kPlaythroughPlayer) {
+            clickProfileItem(platform, scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 3: // the courtyard: its door to the tower
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled &&
+            objectiveCount() == 2) {
+            clickItem(platform, scenes, "tower_door");
+            next("courtyard", true);
+        }
+        break;
+    case 4: // the tower: its stairs lead back down
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "tower_stairs");
+            next("tower", true);
+        }
+        break;
+    case 5: // back in the courtyard: the key
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "tower") && settled) {
+            clickItem(platform, scenes, "key");
+            next("courtyardAgain");
+        }
+        break;
+    case 6: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            clickItem(platform, scenes, "lever");
+            next("key");
+        }
+        break;
+    case 7: // the cellar: the pear
+        if (sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && settled && objectiveCount() == 3) {
+            clickItem(platform, scenes, "pear");
+            next("cellar", true);
+        }
+        break;
+    case 8: // the pear is in the basket's slot: lift the key
+        if (inventory->findEntry("fruit_basket") != nullptr && settled) {
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next("pear");
+        }
+        break;
+    case 9: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            clickItem(platform, scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 10: // the chest is open
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
+            reportGame(probe->report, adventure);
+            next("chestOpen", true);
+        }
+        break;
+    case 11: // out through the menus
+        if (quitThroughTheMenus(probe->menus, platform, scenes))
+            next("quit");
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runPlaythroughRecord()
+{
+    return runProbed<PlaythroughProbe>(&probePlaythroughRecord, false, [](PlaythroughProbe& probe, Game* game) {
+        probe.report << "checkpoints=";
+        for (std::size_t i = 0; i < probe.checkpoints.size(); ++i)
+            probe.report << (i > 0 ? " " : "") << probe.checkpoints[i];
+        probe.report << "\nstate=" << game->getGameState() << "\nprobeQuit=" << probe.probeQuit << "\n";
+    });
+}
+
+// The player's saved game as a run left it in the per-user folder, read
+// back through the profile files alone (nothing runs): each player's name,
+// then the inventory, the objectives, the current step and the rules of the
+// full save, each one line of compact XML. Nothing in them is a time.
+std::string runSavedGame()
+{
+    std::ostringstream report;
+    ApplicationSettings settings;
+    std::string save;
+    if (!settings.load() || !settings.formUserFolders(&save, nullptr))
+        return "error=no settings\n";
+    ProfileManager* files = ProfileManager::instance();
+    const std::string header = settings.buildNumber;
+    if (!files->init(save.c_str(), "light_profile_", "medium_profile_", "heavy_profile_", &pa::createPAProfile,
+                     header.c_str(), settings.crc))
+        return "error=no save folder\n";
+    files->loadAllProfiles();
+    for (const auto& [id, base] : files->getProfiles()) {
+        auto* profile = dynamic_cast<pa::PAProfile*>(files->getProfile(id));
+        if (profile == nullptr)
+            continue;
+        report << "player=" << profile->getName() << "\n";
+        const TiXmlElement* game =
+            files->loadHeavyData(profile, "") ? profile->getHeavySaveGame() : nullptr;
+        if (game == nullptr) {
+            report << "fullSave=none\n";
+            continue;
+        }
+        for (const char* section : {"inventory", "objectiveListManager", "stepManager", "ruleManager"})
+            report << section << "=" << xmlCompactText(game->FirstChildElement(section)) << "\n";
+    }
+    return report.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -3822,6 +4027,10 @@ int main(int argc, char** argv)
         report = runProbed<JournalProbe>(&probeJournalContinue);
     else if (scenario == "options-screen")
         report = runProbed<OptionsScreenProbe>(&probeOptionsScreen);
+    else if (scenario == "playthrough-record")
+        report = runPlaythroughRecord();
+    else if (scenario == "saved-game")
+        report = runSavedGame();
     else
         return 2;
     std::cout << report << std::flush;

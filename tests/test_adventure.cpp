@@ -30,6 +30,7 @@
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "PlaybackRecordManager.h"
 #include "PositionChangedEvent.h"
 #include "RotationChangedEvent.h"
 #include "RuleManager.h"
@@ -869,6 +870,30 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     for (PAItem* item : items)
         EXPECT_NE(item->peekGraphicObject(), nullptr) << item->getIdString();
     GlobalOptions::instance()->clear();
+}
+
+// While input is recorded (or replayed) loading takes the same frames in
+// every run, however fast the loader: each update takes its next scene,
+// waiting for it, and once all exist binds one scene's items.
+TEST_F(AdventureTest, WhileInputIsRecordedEachUpdateTakesTheLoadersNextScene)
+{
+    PAManager* manager = start();
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    const int jobs = static_cast<int>(scenes->getSceneCount() - scenes->getPreInitScenes().size());
+    ASSERT_GE(jobs, 2);
+    PlaybackRecordManager* recorder = PlaybackRecordManager::instance();
+    recorder->startRecording(0.0f, "unused.rec");
+    scenes->setLoaderPaused(false);
+    int updates = 0;
+    while (!scenes->isAllLoaded() && updates < 100) {
+        manager->update(0.016f);
+        ++updates;
+    }
+    recorder->reset();
+    // The last scene is built and the first bound in one update.
+    EXPECT_EQ(updates, 2 * jobs - 1);
+    EXPECT_EQ(scenes->getLoadedCount(), jobs);
 }
 
 } // namespace

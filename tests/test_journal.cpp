@@ -17,6 +17,7 @@
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "PlaybackRecordManager.h"
 #include "ProfileManager.h"
 #include "ResourceManager.h"
 #include "SavingManager.h"
@@ -300,6 +301,33 @@ TEST_F(JournalTest, RequestsWithinOneTurnGiveOneJournal)
     now += PASavingManager::kTurn;
     frame(); // up to date again: nothing more
     EXPECT_EQ(saving->getJournalsBuilt(), 2u);
+}
+
+// While input is recorded (or replayed) the turn counts the game's time,
+// not the clock's: passes, which end the flights into the inventory, fall
+// on the same frames however long the frames take.
+TEST_F(JournalTest, WhileInputIsRecordedTheTurnCountsTheGamesTime)
+{
+    startSample();
+    pass();
+    struct Recording {
+        Recording() { PlaybackRecordManager::instance()->startRecording(0.0f, "unused.rec"); }
+        ~Recording() { PlaybackRecordManager::instance()->reset(); }
+    } recording;
+    platform.elapsed = 10.0f;
+    saving->setUpToDate(false);
+    frame();
+    ASSERT_EQ(saving->getJournalsBuilt(), 2u);
+    saving->waitForJournals(2);
+
+    saving->setUpToDate(false);
+    now += 10 * PASavingManager::kTurn;
+    frame(); // the clock's turns went by, not the game's
+    EXPECT_EQ(saving->getJournalsBuilt(), 2u);
+    platform.elapsed += 0.25f;
+    frame();
+    EXPECT_EQ(saving->getJournalsBuilt(), 3u);
+    saving->waitForJournals(3);
 }
 
 // Every journal holds the eleven sections in their order, the empty ones too.

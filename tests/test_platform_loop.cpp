@@ -166,6 +166,30 @@ TEST_F(PlatformLoop, StepRules)
     }
 }
 
+// A replay's loop: however late the clock, one fixed step and one render a
+// turn, at once; back on the clock, the next step waits a step from now
+// instead of catching up what the replay ran ahead of or behind it.
+TEST_F(PlatformLoop, UnthrottledRunsOneStepAndOneRenderATurnWithoutWaiting)
+{
+    mPlatform->setIntState(Platform::kFrameRate, 60);
+    mPlatform->setBoolState(Platform::kUnthrottled, true);
+    EXPECT_TRUE(mPlatform->boolState(Platform::kUnthrottled));
+    mClock.now += 500;
+    gLog.stopAfter = 5;
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(gLog.callTimes, std::vector<std::uint64_t>(5, 1500));
+    EXPECT_EQ(gLog.stepLengths, std::vector<float>(5, 0.016f));
+    EXPECT_EQ(gLog.renders, 4); // the fifth call ends the loop before its render
+    EXPECT_EQ(mClock.sleeps, 0);
+
+    mPlatform->setBoolState(Platform::kUnthrottled, false);
+    gLog.callTimes.clear();
+    gLog.stopAfter = 1;
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(gLog.callTimes, std::vector<std::uint64_t>{1516});
+    EXPECT_EQ(mClock.sleeps, 1);
+}
+
 TEST_F(PlatformLoop, PausedRunsNoStepsAndResumesWithACappedDelta)
 {
     mPlatform->setIntState(Platform::kFrameRate, 60);

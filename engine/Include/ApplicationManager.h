@@ -4,6 +4,8 @@
 #include "EventReceiver.h"
 #include "Platform.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ public:
     static bool pasteClipboardText(EventReceiver* receiver, const Event* event);
 
     bool areDebugCommandsEnabled() const { return mEnableDebugCommands; }
+    // Frame-function calls since the frame loop began (the first is 1).
+    std::uint64_t getFrameCount() const { return mFrameCount; }
     bool isLoading() const { return mLoading; }
     void setLoading(bool loading) { mLoading = loading; }
     bool getShowFPS() const { return mShowFPS; }
@@ -80,6 +84,13 @@ private:
     bool failStartup(const std::string& reason);
     void openLogSinks();
     Scene* findLoadingScene() const;
+    // While replaying, the frames the settings name are checked: a checksum
+    // of each one's picture, read back as it is drawn, goes to the file the
+    // settings name at the end of the run, one line per frame ("<frame>
+    // <width>x<height> <checksum>", "<frame> none" for one never drawn).
+    void startFrameChecks();
+    void checkFrame();
+    void writeFrameChecks();
 
     PlatformHolder mPlatform;
     Application* mApplication = nullptr;
@@ -94,6 +105,9 @@ private:
     bool mShowDebugInfo = false;
     std::string mBuildNumber;
     bool mLoading = false;
+    std::uint64_t mFrameCount = 0;
+    std::map<std::uint64_t, std::string> mFrameChecks; // frame -> its line's rest, empty until drawn
+    std::string mFrameChecksFile;
     bool mCaughtException = false;
     std::string mFailure;
     std::string mLogFilePath;

@@ -29,6 +29,10 @@ struct ApplicationSettings {
     float recordLogInterval = 0.0f;
     bool playbackGame = false;
     std::string playbackFilename;
+    // While replaying: the frames (counted from the first, blank-separated)
+    // whose picture is checked, and the file the checksums go to.
+    std::string playbackChecksumFrames;
+    std::string playbackChecksumFilename;
     // "Trace" ... "Off", compared exactly; anything else is off.
     int logLevel = 60000;
     bool usePAProfileManager = false;

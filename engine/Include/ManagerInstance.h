@@ -25,6 +25,9 @@ public:
         return existing;
     }
 
+    // The instance when one exists; never creates it.
+    T* peek() const { return mInstance.load(std::memory_order_acquire); }
+
     void destroy()
     {
         std::lock_guard<std::mutex> guard(mMutex);

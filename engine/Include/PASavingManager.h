@@ -29,7 +29,10 @@ class PAScene;
 // tree is made of. The writer thread then prints, checksums and writes it
 // as the current profile's next journal, holding lock 2020 and the profile
 // lock; it never reads a live object. The tree goes from one to the other
-// through a one-slot mailbox, so the main thread never waits for a write.
+// through a one-slot mailbox, so the main thread never waits for a write,
+// except while input is recorded or replayed: passes then fall on fixed
+// frames (the turn counts the game's time, and a pass waits for the writer
+// to take the previous tree).
 class PASavingManager {
 public:
     using Clock = std::chrono::steady_clock;
@@ -147,6 +150,7 @@ private:
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);
     bool passDue();
+    Clock::time_point turnClock();
     bool writeJournal(std::unique_ptr<Journal> journal);
     static bool threadMain(void* argument);
     bool journaling();

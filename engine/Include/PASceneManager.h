@@ -33,7 +33,9 @@ class PAScene;
 // thread (`update`, once per frame) inserts the parsed engine scenes, at most
 // a few per frame, starts their texture prefetch, then binds the items, so
 // no container the frame walks changes under it and every GL call stays on
-// the thread that owns the context.
+// the thread that owns the context. While input is recorded or replayed a
+// frame waits for the loader's next scene, so loading takes the same frames
+// in every run.
 class PASceneManager {
 public:
     explicit PASceneManager(const ItemCollaborators& itemCollaborators = {});
@@ -144,6 +146,7 @@ private:
 
     static bool loaderThread(void* argument);
     void runLoader();
+    bool loaderGivesNoMore() const;
     bool isPreInit(const std::string& id) const;
 
     std::map<std::string, std::unique_ptr<PAScene>> mScenesById;

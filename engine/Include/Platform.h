@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A texture that can be drawn into (opaque; see createRenderTarget).
 struct PlatformRenderTarget;
@@ -38,6 +39,9 @@ public:
     static constexpr int kConfineCursor = 66;
     static constexpr int kAltEnterToggles = 80;
     static constexpr int kPaused = 90;
+    // Steps follow one another at once, one fixed step and one render per
+    // loop turn, never waiting for the clock (a replay runs so).
+    static constexpr int kUnthrottled = 92;
     // Callback states.
     static constexpr int kFrameFunc = 80;
     static constexpr int kRenderFunc = 90;
@@ -76,6 +80,9 @@ public:
     // Only http and https addresses are opened.
     virtual bool openInShell(const char* address) = 0;
     virtual void saveScreenshot(const char* path, int width, int height) = 0; // does nothing
+    // The frame drawn so far on the screen: ARGB pixels of the whole
+    // drawable, top row first, and its size; empty without graphics.
+    virtual std::vector<std::uint32_t> readFramePixels(int* width, int* height) = 0;
     virtual bool queryFlag() = 0; // always false
 
     virtual void setBoolState(int state, bool value) = 0;

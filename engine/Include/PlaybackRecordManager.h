@@ -53,6 +53,11 @@ public:
     // Created on first use; null once destroyInstance ran.
     static PlaybackRecordManager* instance();
     static void destroyInstance();
+    // Whether a recording or a replay runs (never creates the recorder).
+    // Work that other threads hand to the frames is then taken at fixed
+    // frames, so that a replay meets each recorded input in the state the
+    // recording met it in, however fast those threads run.
+    static bool isRecordingOrReplaying();
     // Installs (or with null removes) the input side; an existing recorder
     // attaches at once.
     static void setInputHooks(const InputHooks* hooks);

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BehaviorFactory.h"
 #include "CallbackManager.h"
+#include "CRCManager.h"
 #include "ConsoleManager.h"
 #include "CursorManager.h"
 #include "EngineCallbacks.h"
@@ -46,6 +47,7 @@
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
 #include "VideoObject.h"
+#include "WordListReader.h"
 #include "XmlReader.h"
 
 #include <cstdio>
@@ -243,6 +245,7 @@ void ApplicationManager::run(Application* application)
             profiles->save();
     if (PlaybackRecordManager* recorder = PlaybackRecordManager::instance(); recorder != nullptr && recorder->isRecording())
         recorder->saveRecord();
+    writeFrameChecks();
 }
 
 void ApplicationManager::initAndStart()
@@ -338,8 +341,8 @@ bool ApplicationManager::init()
     if (mSettings.recordGame)
         PlaybackRecordManager::instance()->startRecording(mSettings.recordLogInterval,
                                                           mSettings.recordFilename.c_str());
-    if (mSettings.playbackGame)
-        PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str());
+    if (mSettings.playbackGame && PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str()))
+        startFrameChecks();
 
     if (mUsePAProfileManager) {
         std::string save;
@@ -429,6 +432,7 @@ bool ApplicationManager::onFrame()
     if (self == nullptr || self->mPlatform.platform == nullptr)
         return true;
     const float dt = self->mPlatform.platform->stepSeconds();
+    ++self->mFrameCount;
     if (ActionManager* actions = ActionManager::instance())
         actions->update(dt);
     if (self->mLoading) {
@@ -456,6 +460,10 @@ bool ApplicationManager::onFrame()
             console->update(dt);
     if (ThreadManager* threads = ThreadManager::instance())
         threads->reapFinished();
+    // A replay runs as fast as its frames go (each one drawn); live input,
+    // also once the replay's input ran out, runs on the clock.
+    InputManager* input = InputManager::instance();
+    self->mPlatform.platform->setBoolState(Platform::kUnthrottled, input != nullptr && input->isReplaying());
     return quit;
 }
 
@@ -469,6 +477,8 @@ bool ApplicationManager::onRender()
     platform->clearTarget(0);
     platform->setGlobalTransform(0, 0, 0, 0, 0, 0, 0);
     self->renderFrame();
+    if (!self->mFrameChecks.empty())
+        self->checkFrame();
     if (self->mRenderObserver != nullptr)
         self->mRenderObserver(self->mRenderObserverUser);
     platform->finishScene();
@@ -527,6 +537,57 @@ void ApplicationManager::renderFrame()
             console->render();
     if (CursorManager* cursors = CursorManager::instance())
         cursors->render();
+}
+
+void ApplicationManager::startFrameChecks()
+{
+    QOR_LOG_COMPONENT("ApplicationManager");
+    mFrameChecks.clear();
+    mFrameChecksFile = mSettings.playbackChecksumFilename;
+    if (mSettings.playbackChecksumFrames.empty())
+        return;
+    if (mFrameChecksFile.empty()) {
+        QOR_LOG_ERROR("Frames to check are set but no \"PlaybackChecksumFilename\": no frame is checked");
+        return;
+    }
+    WordListReader frames("PlaybackChecksumFrames", mSettings.playbackChecksumFrames.c_str(), "frame numbers");
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (std::uint32_t frame = 0; frames.read(i, &frame))
+            mFrameChecks.emplace(frame, std::string());
+}
+
+// Red, green and blue of every pixel, rows from the top: the alpha of the
+// screen's buffer is never seen.
+void ApplicationManager::checkFrame()
+{
+    const auto found = mFrameChecks.find(mFrameCount);
+    if (found == mFrameChecks.end() || !found->second.empty())
+        return;
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> pixels = mPlatform.platform->readFramePixels(&width, &height);
+    std::string bytes;
+    bytes.reserve(pixels.size() * 3);
+    for (std::uint32_t argb : pixels)
+        for (int shift : {16, 8, 0})
+            bytes.push_back(static_cast<char>((argb >> shift) & 0xFFu));
+    char line[64];
+    std::snprintf(line, sizeof(line), "%dx%d %08x", width, height, CRCManager::checksum(bytes));
+    found->second = line;
+}
+
+void ApplicationManager::writeFrameChecks()
+{
+    if (mFrameChecks.empty())
+        return;
+    QOR_LOG_COMPONENT("ApplicationManager");
+    std::string text;
+    for (const auto& [frame, check] : mFrameChecks)
+        text += std::to_string(frame) + " " + (check.empty() ? std::string("none") : check) + "\n";
+    FileManager* files = FileManager::instance();
+    if (files == nullptr ||
+        !files->save(text.data(), mFrameChecksFile.c_str(), static_cast<std::uint32_t>(text.size())))
+        QOR_LOG_ERROR("Frame checksums not written, file: " << mFrameChecksFile);
 }
 
 bool ApplicationManager::onFocusLost()

@@ -71,6 +71,8 @@ bool ApplicationSettings::loadFromText(const char* text, const char* source)
     keys.read("RecordLogInterval", &recordLogInterval);
     keys.read("PlaybackGame", &playbackGame);
     keys.read("PlaybackFilename", &playbackFilename);
+    keys.read("PlaybackChecksumFrames", &playbackChecksumFrames);
+    keys.read("PlaybackChecksumFilename", &playbackChecksumFilename);
     std::string level;
     keys.read("LogLevel", &level);
     logLevel = LogManager::parseLogLevel(level.empty() ? nullptr : level.c_str());

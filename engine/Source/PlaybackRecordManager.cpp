@@ -37,6 +37,12 @@ void PlaybackRecordManager::destroyInstance()
     gInstance.destroy();
 }
 
+bool PlaybackRecordManager::isRecordingOrReplaying()
+{
+    const PlaybackRecordManager* recorder = gInstance.peek();
+    return recorder != nullptr && (recorder->mRecording || recorder->mReplaying);
+}
+
 void PlaybackRecordManager::setInputHooks(const InputHooks* hooks)
 {
     PlaybackRecordManager* recorder = gInstance.get();

@@ -337,6 +337,12 @@ void Platform_Impl::setBoolState(int state, bool value)
     case kPaused:
         mPaused = value;
         return;
+    case kUnthrottled:
+        // Back on the clock, the next step waits a whole step from now.
+        if (mUnthrottled && !value)
+            mLastFrameTime = mClock->milliseconds();
+        mUnthrottled = value;
+        return;
     default:
         return;
     }
@@ -367,6 +373,8 @@ bool Platform_Impl::boolState(int state)
         return mAltEnterToggles;
     case kPaused:
         return mPaused;
+    case kUnthrottled:
+        return mUnthrottled;
     default:
         return false;
     }
@@ -711,7 +719,10 @@ bool Platform_Impl::System_Start()
             // steps come out the same and the game leaves the core alone.
             std::uint64_t now = mClock->milliseconds();
             const std::uint64_t wanted = static_cast<std::uint64_t>(std::max(1, mFixedStepMs));
-            if (now < mLastFrameTime + wanted) {
+            if (mUnthrottled) {
+                // The loop's own time: exactly one step is due.
+                now = mLastFrameTime + wanted;
+            } else if (now < mLastFrameTime + wanted) {
                 mClock->sleep(static_cast<std::uint32_t>(mLastFrameTime + wanted - now));
                 now = mClock->milliseconds();
                 if (now < mLastFrameTime + 1)

@@ -37,6 +37,7 @@ public:
     void writeLogLine(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     bool openInShell(const char* address) override;
     void saveScreenshot(const char*, int, int) override {}
+    std::vector<std::uint32_t> readFramePixels(int* width, int* height) override;
     bool queryFlag() override { return false; }
 
     void setBoolState(int state, bool value) override;
@@ -289,6 +290,7 @@ private:
     float mElapsedSeconds = 0.0f;
     float mStepSeconds = 0.0f;
     int mFixedStepMs = 0;
+    bool mUnthrottled = false;
     float mFixedStepSeconds = 0.0f;
     int mFramesPerSecond = 0;
     std::uint64_t mLastFrameTime = 0;

@@ -674,6 +674,19 @@ std::vector<std::uint32_t> Platform_Impl::readTargetPixels(int x, int y, int wid
     return pixels;
 }
 
+std::vector<std::uint32_t> Platform_Impl::readFramePixels(int* width, int* height)
+{
+    // The screen's frame only: while a render target is bound it is drawn to.
+    const bool screen = mRenderer && !mCurrentTarget;
+    if (width != nullptr)
+        *width = screen ? mDrawableWidth : 0;
+    if (height != nullptr)
+        *height = screen ? mDrawableHeight : 0;
+    if (!screen)
+        return {};
+    return readTargetPixels(0, 0, mDrawableWidth, mDrawableHeight);
+}
+
 // The mode switch: GL keeps its context and resources, so only the window
 // and the device state change; the restored callback still runs so the
 // engine re-creates what it keeps per mode.

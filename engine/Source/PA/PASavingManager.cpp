@@ -15,11 +15,13 @@
 #include "PARule.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "PlaybackRecordManager.h"
 #include "ProfileManager.h"
 #include "RuleManager.h"
 #include "SavingManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
+#include "../ScopedPlatform.h"
 
 #include <tinyxml.h>
 
@@ -338,12 +340,30 @@ bool PASavingManager::passDue()
     }
     if (!journalingAllowed())
         return false;
-    if (mPassedOnce && mClock() - mLastPass < kTurn)
+    if (mPassedOnce && turnClock() - mLastPass < kTurn)
         return false;
+    std::unique_lock<std::mutex> mail(mMailMutex);
+    // Recording or replaying, the frame waits for the writer to take the
+    // previous tree: a pass ends the flights into the inventory, so it must
+    // fall on the same frame in every run, however slow the disk.
+    if (PlaybackRecordManager::isRecordingOrReplaying())
+        mMailReady.wait(mail, [this] { return mMailbox == nullptr || mWriterEnded; });
     // The writer has not taken the previous tree yet: this request joins the
     // next one.
-    std::lock_guard<std::mutex> mail(mMailMutex);
     return mMailbox == nullptr && !mWriterEnded;
+}
+
+// The game's time while input is recorded or replayed (passes then fall on
+// the same frames in every run), else the clock.
+PASavingManager::Clock::time_point PASavingManager::turnClock()
+{
+    if (PlaybackRecordManager::isRecordingOrReplaying()) {
+        ScopedPlatform platform;
+        if (platform.get() != nullptr)
+            return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(platform->elapsedSeconds())));
+    }
+    return mClock();
 }
 
 void PASavingManager::update()
@@ -363,7 +383,7 @@ void PASavingManager::update()
         callbacks->callCallback("", "ActionEndPickEffects");
     std::unique_ptr<Journal> journal = buildJournal();
     setUpToDate(true);
-    mLastPass = mClock();
+    mLastPass = turnClock();
     mPassedOnce = true;
     ++mBuilt;
     {

@@ -5,6 +5,7 @@
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAScene.h"
+#include "PlaybackRecordManager.h"
 #include "ResourceManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -117,6 +118,13 @@ bool PASceneManager::isLoaderPaused()
 {
     std::lock_guard<FlagsLock> guard(mFlagsLock);
     return mPaused;
+}
+
+// Under 9999. The loader pauses only before its first scene: paused, it has
+// nothing under way to wait for.
+bool PASceneManager::loaderGivesNoMore() const
+{
+    return mLoaderFinished || mCancelRequested || mPaused || !mLoaderStarted;
 }
 
 bool PASceneManager::isLoadCancelled()
@@ -254,6 +262,7 @@ void PASceneManager::runLoader()
         parsed.document = readXmlResource(resourceId.c_str());
         std::lock_guard<FlagsLock> guard(mFlagsLock);
         mReady.push_back(std::move(parsed));
+        mFlagsChanged.notify_all();
     }
     setLoaderFinished(true);
 }
@@ -262,13 +271,18 @@ void PASceneManager::update()
 {
     if (mAllLoaded || isLoadCancelled() || (mLoaderFailed && isLoaderPaused()))
         return;
+    // Recording or replaying, the frame waits for what the loader has yet to
+    // give, so loading takes the same frames however fast the thread runs.
+    const bool inStep = !mLoaderFailed && PlaybackRecordManager::isRecordingOrReplaying();
     for (int n = 0; n < kScenesPerUpdate && mCreated < mJobs.size(); ++n) {
         Parsed parsed;
         if (mLoaderFailed) {
             parsed.sceneId = mJobs[mCreated].first;
             parsed.document = readXmlResource(mJobs[mCreated].second.c_str());
         } else {
-            std::lock_guard<FlagsLock> guard(mFlagsLock);
+            std::unique_lock<FlagsLock> lock(mFlagsLock);
+            if (inStep)
+                mFlagsChanged.wait(lock, [this] { return !mReady.empty() || loaderGivesNoMore(); });
             if (mReady.empty())
                 break;
             parsed = std::move(mReady.front());
@@ -285,8 +299,15 @@ void PASceneManager::update()
     }
     // Items bind once every scene exists: an item may bind to an object of
     // another scene.
-    if (mCreated < mJobs.size() || (!mLoaderFailed && !isLoaderFinished()))
+    if (mCreated < mJobs.size())
         return;
+    if (!mLoaderFailed) {
+        std::unique_lock<FlagsLock> lock(mFlagsLock);
+        if (inStep)
+            mFlagsChanged.wait(lock, [this] { return loaderGivesNoMore(); });
+        if (!mLoaderFinished)
+            return;
+    }
     if (!mGroupsComputed) {
         computeGroupSizes();
         refuseItemsWithoutIcon();
