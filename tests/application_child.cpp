@@ -993,7 +993,9 @@ public:
 
 // A scripted session: input injected at fixed renders (while recording),
 // every engine input event traced with the update it arrived in, and random
-// draws; quits after a fixed number of updates.
+// draws; quits after a fixed number of updates. Updates and renders count
+// from the end of the loading screen: input is not read while it loads, and
+// how many frames the background loader takes is its own business.
 class ScriptedGame : public Game {
 public:
     explicit ScriptedGame(bool inject, std::uint32_t seedOffset) : mInject(inject), mSeedOffset(seedOffset) {}
@@ -1013,6 +1015,9 @@ public:
     }
     bool update(float dt) override
     {
+        mLoadingOver = mLoadingOver || loadingOver();
+        if (!mLoadingOver)
+            return Game::update(dt);
         ++updates;
         if (updates == 20) {
             // The game seeds again from its own clock; the record decides.
@@ -1024,6 +1029,8 @@ public:
     }
     void render() override
     {
+        if (!mLoadingOver)
+            return;
         ++renders;
         if (!mInject)
             return;
@@ -1052,6 +1059,7 @@ public:
 private:
     bool mInject;
     std::uint32_t mSeedOffset;
+    bool mLoadingOver = false;
 };
 
 

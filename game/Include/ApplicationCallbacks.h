@@ -2,6 +2,7 @@
 
 #include "CallbackManager.h"
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -25,11 +26,13 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
     // The application's switches the callbacks set; the game hands its own
-    // (the Game's setters), tests theirs. Unset ones are skipped.
+    // (the Game's setters and the application manager's loading mode),
+    // tests theirs. Unset ones are skipped.
     struct Switches {
         void (*setCanLoseFocus)(bool) = nullptr;
         void (*setIgnoreEscapeRequest)(bool) = nullptr;
         void (*setIgnoreEscape)(bool) = nullptr;
+        void (*setLoadingMode)(bool) = nullptr;
     };
     static void setSwitches(const Switches& switches);
 
@@ -43,6 +46,10 @@ public:
     // "https://" (any case), a host, and nothing but printable ASCII without
     // blanks or the characters that never stand bare in an address.
     static bool isWebAddressAccepted(std::string_view address);
+
+    // What the loading bar shows for `loaded` of `scenes` scenes: their
+    // share, at most 1; `shown` stays while there are no scenes.
+    static float loadingBarValue(float shown, int loaded, std::size_t scenes);
 
     // The setting that holds the maker's page of further games.
     static constexpr const char* kMakersPageGroup = "Game";

@@ -205,7 +205,11 @@ bool Game::init()
         qor::CallbackManager::instance()->registerCallback(entry.name, entry.callback);
     ApplicationCallbacks::setSwitches({[](bool on) { Game::instance()->setCanLoseFocus(on); },
                                        [](bool on) { Game::instance()->setIgnoreEscapeRequest(on); },
-                                       [](bool on) { Game::instance()->setIgnoreEscape(on); }});
+                                       [](bool on) { Game::instance()->setIgnoreEscape(on); },
+                                       [](bool on) {
+                                           if (qor::ApplicationManager* manager = qor::ApplicationManager::instance())
+                                               manager->setLoading(on);
+                                       }});
 
     setGameState(STATE_RUNNING);
 

@@ -1,6 +1,5 @@
 #include "ApplicationCallbacks.h"
 
-#include "ApplicationManager.h"
 #include "GUI/BaseProgressBar.h"
 #include "GlobalOptions.h"
 #include "GraphicObject.h"
@@ -211,19 +210,19 @@ void updateLoadingBar(const char*)
     }
     const std::size_t scenesCount = scenes->getSceneCount();
     const int loaded = scenes->getLoadedCount();
-    if (bar != nullptr && scenesCount > 0)
-        bar->setValue(std::min(1.0f, static_cast<float>(loaded) / static_cast<float>(scenesCount)));
-    qor::ApplicationManager* application = qor::ApplicationManager::instance();
-    if (scenes->isAllLoaded()) {
+    if (bar != nullptr)
+        bar->setValue(ApplicationCallbacks::loadingBarValue(bar->getValue(), loaded, scenesCount));
+    const bool done = scenes->isAllLoaded();
+    if (done) {
         if (bar != nullptr)
             bar->setValue(1.0f);
         if (PAItem* finish = findItem("splash_finish"))
             finish->setState(4);
-        if (application != nullptr)
-            application->setLoading(false);
-    } else if (application != nullptr) {
-        application->setLoading(true);
     }
+    // Off again, the whole scene manager updates and draws from the next
+    // frame on.
+    if (gSwitches.setLoadingMode != nullptr)
+        gSwitches.setLoadingMode(!done);
 }
 
 void bindScene(const char* parameter)
@@ -309,6 +308,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
 std::span<const GameCallbackEntry> ApplicationCallbacks::callbacks()
 {
     return kCallbacks;
+}
+
+float ApplicationCallbacks::loadingBarValue(float shown, int loaded, std::size_t scenes)
+{
+    if (scenes == 0)
+        return shown;
+    return std::min(1.0f, static_cast<float>(std::max(loaded, 0)) / static_cast<float>(scenes));
 }
 
 void ApplicationCallbacks::setSwitches(const Switches& switches)
