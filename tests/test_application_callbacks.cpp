@@ -9,6 +9,7 @@
 #include "AdventureGame.h"
 #include "ApplicationCallbacks.h"
 #include "CallbackManager.h"
+#include "EngineCallbacks.h"
 #include "GUI/LinearProgressBar.h"
 #include "GlobalOptions.h"
 #include "LogManager.h"
@@ -342,6 +343,12 @@ TEST_F(ApplicationCallbackTest, ScenesThatAreNotThereAreLoggedAndShortListsDoNot
     EXPECT_TRUE(logged("ActionBindScene names no adventure scene"));
     call("ActionSetSceneReachable", "hall");
     EXPECT_TRUE(logged("ActionSetSceneReachable needs"));
+    // The engine's own scene callback checks its scene too.
+    registerEngineCallbacks();
+    call("ActionSetPASceneProperties", "nowhere 1 1");
+    EXPECT_TRUE(logged("ActionSetPASceneProperties names no adventure scene"));
+    call("ActionSetPASceneProperties", "hall 1 1");
+    EXPECT_TRUE(hall->isEnabled());
 
     // Bound again, the scene's items reach their objects.
     call("ActionBindScene", "hall");
