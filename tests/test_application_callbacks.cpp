@@ -351,7 +351,10 @@ TEST_F(ApplicationCallbackTest, ScenesThatAreNotThereAreLoggedAndShortListsDoNot
     EXPECT_TRUE(hall->isEnabled());
 
     // Bound again, the scene's items reach their objects.
+    find("more_games")->setGraphicObject(nullptr);
+    ASSERT_EQ(find("more_games")->peekGraphicObject(), nullptr);
     call("ActionBindScene", "hall");
+    EXPECT_EQ(find("more_games")->peekGraphicObject(), hall->findObject("more_games"));
     EXPECT_NE(find("more_games")->peekGraphicObject(), nullptr);
     call("ActionSetLevelSelect", "");
     EXPECT_FALSE(find("menu_main_levelselect")->isEnabled());
