@@ -288,6 +288,14 @@ TEST_F(ApplicationCallbackTest, LoadingBarOnceAllIsLoadedFinishesOnEveryCall)
         EXPECT_FLOAT_EQ(bar()->getValue(), 1.0f);
         EXPECT_FALSE(gSwitches.loading);
     }
+    // A bar that could not be built does not hold the game on the loading
+    // screen.
+    find("loading_progress_bar")->setGraphicObject(nullptr);
+    find("splash_finish")->setState(0);
+    gSwitches.loading = true;
+    call("ActionUpdateLoadingBar", "");
+    EXPECT_EQ(find("splash_finish")->getState(), 4);
+    EXPECT_FALSE(gSwitches.loading);
 }
 
 TEST_F(ApplicationCallbackTest, LoadingBarWithoutItsItemsStillSwitchesTheLoadingMode)

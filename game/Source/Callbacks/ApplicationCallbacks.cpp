@@ -199,13 +199,13 @@ void updateLoadingBar(const char*)
         QOR_LOG_ERROR("ActionUpdateLoadingBar ran without the adventure layer");
         return;
     }
+    // A bar that is missing or could not be built is skipped: a loading
+    // screen that can't be drawn must not keep the game from starting.
     qor::gui::BaseProgressBar* bar = nullptr;
     if (PAItem* item = findItem("loading_progress_bar")) {
         qor::GraphicObject* object = item->getGraphicObject(); // queues the item for saving
-        if (object == nullptr)
-            return;
         bar = dynamic_cast<qor::gui::BaseProgressBar*>(object);
-        if (bar == nullptr)
+        if (object != nullptr && bar == nullptr)
             QOR_LOG_ERROR("ActionUpdateLoadingBar: \"loading_progress_bar\" is bound to no progress bar");
     }
     const std::size_t scenesCount = scenes->getSceneCount();
