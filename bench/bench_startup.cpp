@@ -1,15 +1,20 @@
-// Start-up and the loading scene on the bundled sample data, offscreen: the
-// time from process start to the first presented frame, and the CPU time per
-// frame (update and render, the process's threads together) over the
-// following frames. Run from anywhere; it works in the repository root.
+// Start-up on the bundled sample data, offscreen, the real game: the time
+// from process start to the first presented frame, to the first frame that
+// shows the main menu, and the longest time between two presented frames
+// that both show the loading screen.
+// Players and the log go to a scratch per-user folder. Run from anywhere;
+// it works in the repository root.
 //
-//     startup: first-frame-ms=N loading-scene cpu-us-per-frame=N
+//     startup: first_frame_ms=N menu_ms=N loading_longest_frame_ms=N
 
 #include "ApplicationManager.h"
 #include "Game.h"
+#include "Scene.h"
+#include "SceneManager.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,7 +25,8 @@
 
 namespace {
 
-constexpr int kMeasuredFrames = 120;
+// Frames to wait for the menu before giving up.
+constexpr int kMaxFrames = 20000;
 
 double seconds(clockid_t clock)
 {
@@ -48,19 +54,28 @@ double processStart()
 struct Probe {
     int renders = 0;
     double firstFrame = 0.0;
-    double cpuStart = 0.0;
-    double cpuEnd = 0.0;
+    double lastFrame = 0.0;
+    double menuFrame = 0.0;
+    double longestLoadingFrame = 0.0;
 };
 
 void onRendered(void* user)
 {
     auto* probe = static_cast<Probe*>(user);
+    const double now = seconds(CLOCK_BOOTTIME);
     ++probe->renders;
-    if (probe->renders == 1) {
-        probe->firstFrame = seconds(CLOCK_BOOTTIME);
-        probe->cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    } else if (probe->renders == 1 + kMeasuredFrames) {
-        probe->cpuEnd = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    const qor::Scene* loading = scenes->findById("SCN_loading");
+    if (probe->renders == 1)
+        probe->firstFrame = now;
+    else if (loading != nullptr && loading->isVisible())
+        probe->longestLoadingFrame = std::max(probe->longestLoadingFrame, now - probe->lastFrame);
+    probe->lastFrame = now;
+    const qor::Scene* menu = scenes->findById("SCN_menu");
+    if ((menu != nullptr && menu->isVisible()) || probe->renders >= kMaxFrames) {
+        if (menu != nullptr && menu->isVisible())
+            probe->menuFrame = now;
+        qor::ApplicationManager::instance()->setRenderObserver(nullptr, nullptr);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -77,6 +92,12 @@ int main()
     // the repository this was built from.
     if (!std::filesystem::exists("data/config/applicationConfig.xml"))
         std::filesystem::current_path(QOR_SOURCE_ROOT);
+    char folder[] = "/tmp/qor_bench_startup_XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::printf("startup: n/a (no scratch folder)\n");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", folder, 1);
     Probe probe;
     Game* game = Game::instance();
     qor::ApplicationManager* manager = qor::ApplicationManager::instance();
@@ -84,12 +105,14 @@ int main()
     manager->run(game);
     delete game;
     delete manager;
-    if (probe.renders <= kMeasuredFrames) {
-        std::printf("startup: failed, frames=%d\n", probe.renders);
+    std::filesystem::remove_all(folder);
+    if (probe.menuFrame == 0.0) {
+        std::printf("startup: failed, the menu never showed, frames=%d\n", probe.renders);
         return 1;
     }
-    const double firstFrameMs = (probe.firstFrame - processStart()) * 1000.0;
-    const double cpuUs = (probe.cpuEnd - probe.cpuStart) * 1e6 / kMeasuredFrames;
-    std::printf("startup: first-frame-ms=%.0f loading-scene cpu-us-per-frame=%.0f\n", firstFrameMs, cpuUs);
+    const double start = processStart();
+    std::printf("startup: first_frame_ms=%.0f menu_ms=%.0f loading_longest_frame_ms=%.1f\n",
+                (probe.firstFrame - start) * 1000.0, (probe.menuFrame - start) * 1000.0,
+                probe.longestLoadingFrame * 1000.0);
     return 0;
 }

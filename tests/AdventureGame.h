@@ -8,6 +8,7 @@
 #include "GlobalOptions.h"
 #include "GraphicObject.h"
 #include "LogicLayerManager.h"
+#include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfileManager.h"
 #include "PAScene.h"
@@ -58,10 +59,17 @@ inline bool startBundledSample(qor::pa::PAManager** out, const std::function<voi
     manager->init();
     manager->createGameScene();
     qor::pa::PASceneManager* scenes = manager->getSceneManager();
+    // The loading screen's bar belongs to the game's callbacks: the sample
+    // starts as the screen leaves it once everything is in, so its data
+    // neither lets the loader go nor updates the bar.
+    if (qor::pa::PAItem* finish = scenes->findItem("splash_finish", false))
+        finish->setState(4);
     scenes->setLoaderPaused(false);
     scenes->waitForLoaderThread();
     while (!scenes->isAllLoaded())
         frame();
+    scenes->setSceneVisible("scene_loading", false);
+    scenes->setSceneEnabled("scene_loading", false);
     for (const char* id : {"courtyard", "hud"}) {
         scenes->getScene(id)->setVisible(true);
         scenes->getScene(id)->setEnabled(true);

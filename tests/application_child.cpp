@@ -5,7 +5,7 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play|playthrough-record|saved-game>
+//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar>
 //                       <install folder>
 
 #include "ActionManager.h"
@@ -14,6 +14,7 @@
 #include "EffectRegistry.h"
 #include "FileManager.h"
 #include "Font.h"
+#include "GUI/BaseProgressBar.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/CircularProgressBar.h"
@@ -151,6 +152,7 @@ struct FrameProbe {
     int renders = 0;
     std::ostringstream report;
     std::uint32_t backgroundAt100 = 0;
+    int movedAt = -1; // the render after which the pointer moved
 };
 
 std::string printed(const TiXmlElement* element)
@@ -196,29 +198,24 @@ void reportSceneObjects(std::ostringstream& report)
            << "\n";
 }
 
+// Whether the loading screen has handed over: every scene loaded, its item
+// "splash_finish" at 4 and the frames reading input again.
+bool loadingOver()
+{
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    const pa::PAItem* finish = scenes != nullptr ? scenes->findItem("splash_finish", false) : nullptr;
+    return finish != nullptr && finish->getState() == 4 && !ApplicationManager::instance()->isLoading();
+}
+
+// The loading scene's look a few frames in; the pointer once the loading
+// mode is over (input made while loading is lost), and the cursor after it.
 void probeLoadingScene(void* user)
 {
     auto* probe = static_cast<FrameProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
-    if (probe->renders == 2) {
-        // Move the pointer to logical (300, 600); the cursor follows in the
-        // next frame.
-        if (probe->sdlPointer) {
-            int ax = 0, ay = 0, aw = 0, ah = 0;
-            platform->gameArea(&ax, &ay, &aw, &ah);
-            probe->report << "area=" << ax << "," << ay << "," << aw << "," << ah << "\n";
-            SDL_Event motion{};
-            motion.type = SDL_MOUSEMOTION;
-            motion.motion.windowID =
-                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
-            motion.motion.x = ax + 300 * aw / 1024;
-            motion.motion.y = ay + 600 * ah / 768;
-            SDL_PushEvent(&motion);
-        } else {
-            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
-        }
-    } else if (probe->renders == 6) {
+    if (probe->renders == 6) {
         probe->report << "quads=" << platform->quadCount() << "\n";
         writeScreenshot(platform);
         probe->report << "background=" << hex(readLogicalPixel(platform, 100, 100)) << "\n";
@@ -236,10 +233,29 @@ void probeLoadingScene(void* user)
                 if (const std::uint32_t p = readLogicalPixel(platform, x, y); channel(p, 16) > 200)
                     ++outside;
         probe->report << "whiteOutsideText=" << outside << "\n";
+        reportSceneObjects(probe->report);
+    } else if (probe->renders > 6 && probe->movedAt < 0 && loadingOver()) {
+        // Move the pointer to logical (300, 600); the cursor follows in the
+        // next frame.
+        probe->movedAt = probe->renders;
+        if (probe->sdlPointer) {
+            int ax = 0, ay = 0, aw = 0, ah = 0;
+            platform->gameArea(&ax, &ay, &aw, &ah);
+            probe->report << "area=" << ax << "," << ay << "," << aw << "," << ah << "\n";
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID =
+                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+            motion.motion.x = ax + 300 * aw / 1024;
+            motion.motion.y = ay + 600 * ah / 768;
+            SDL_PushEvent(&motion);
+        } else {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 300, 600);
+        }
+    } else if (probe->movedAt > 0 && probe->renders == probe->movedAt + 2) {
         probe->report << "cursorFill=" << hex(readLogicalPixel(platform, 302, 610)) << "\n";
         probe->report << "cursorOutline=" << hex(readLogicalPixel(platform, 300, 605)) << "\n";
         probe->report << "oldCursorPlace=" << hex(readLogicalPixel(platform, 2, 10)) << "\n";
-        reportSceneObjects(probe->report);
         SDL_Event quit;
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit); // the close button: the game quits at its next update
@@ -283,7 +299,9 @@ void probeMenuScene(void* user)
     Vector2 at;
     if (probe->step == 0) {
         probe->report << "menuShown=1\n";
-        probe->report << "loadingGone=" << (scenes->findById("SCN_loading") == nullptr) << "\n";
+        // The loading screen is an adventure scene: hidden, not removed.
+        const Scene* loading = scenes->findById("SCN_loading");
+        probe->report << "loadingGone=" << (loading == nullptr || !loading->isVisible()) << "\n";
         probe->button = dynamic_cast<gui::Button*>(menu->findObject("menu_play"));
         probe->report << "firstButton=" << (probe->button != nullptr) << "\n";
         if (probe->button == nullptr) {
@@ -979,7 +997,9 @@ public:
 
 // A scripted session: input injected at fixed renders (while recording),
 // every engine input event traced with the update it arrived in, and random
-// draws; quits after a fixed number of updates.
+// draws; quits after a fixed number of updates. Updates and renders count
+// from the end of the loading screen: input is not read while it loads, and
+// how many frames the background loader takes is its own business.
 class ScriptedGame : public Game {
 public:
     explicit ScriptedGame(bool inject, std::uint32_t seedOffset) : mInject(inject), mSeedOffset(seedOffset) {}
@@ -999,6 +1019,9 @@ public:
     }
     bool update(float dt) override
     {
+        mLoadingOver = mLoadingOver || loadingOver();
+        if (!mLoadingOver)
+            return Game::update(dt);
         ++updates;
         if (updates == 20) {
             // The game seeds again from its own clock; the record decides.
@@ -1010,6 +1033,8 @@ public:
     }
     void render() override
     {
+        if (!mLoadingOver)
+            return;
         ++renders;
         if (!mInject)
             return;
@@ -1038,6 +1063,7 @@ public:
 private:
     bool mInject;
     std::uint32_t mSeedOffset;
+    bool mLoadingOver = false;
 };
 
 
@@ -3952,6 +3978,105 @@ std::string runSavedGame()
 
 } // namespace
 
+// ---- the loading bar ---------------------------------------------------------------------
+
+// Follows the loading screen every frame: while the loading mode is on, the
+// bar shows the loader's counters (loaded / scenes, at most 1) and is drawn
+// filled that far; "splash_finish" reaches 4 with the bar full and the mode
+// off; the menu shows after it, never before.
+struct LoadingBarProbe {
+    int renders = 0;
+    int loadingRenders = 0;
+    int valueMismatches = 0;
+    int pixelMismatches = 0;
+    bool fell = false;
+    bool menuEarly = false;
+    bool shot = false;
+    float last = 0.0f;
+    int splashAt = -1;
+    bool done = false;
+    std::ostringstream report;
+};
+
+bool greenish(std::uint32_t argb)
+{
+    return channel(argb, 8) > 120 && channel(argb, 8) > channel(argb, 16) + 40;
+}
+
+void probeLoadingBar(void* user)
+{
+    auto* probe = static_cast<LoadingBarProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (probe->done)
+        return;
+    if (probe->renders > 20000) { // never handed over: report and stop
+        probe->report << "menuShown=0\n";
+        probe->done = true;
+        quit();
+        return;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAItem* barItem = scenes != nullptr ? scenes->findItem("loading_progress_bar", false) : nullptr;
+    const pa::PAItem* finish = scenes != nullptr ? scenes->findItem("splash_finish", false) : nullptr;
+    auto* bar = barItem != nullptr ? dynamic_cast<gui::BaseProgressBar*>(barItem->peekGraphicObject()) : nullptr;
+    if (bar == nullptr || finish == nullptr) {
+        probe->report << "loadingScreen=missing\n";
+        probe->done = true;
+        quit();
+        return;
+    }
+    if (probe->renders == 1) // the data let the loader go in the first frame
+        probe->report << "loaderRunning=" << !scenes->isLoaderPaused() << "\n";
+    const Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    const bool menuShown = menu != nullptr && menu->isVisible();
+    if (bar->getValue() < probe->last)
+        probe->fell = true;
+    probe->last = bar->getValue();
+    if (ApplicationManager::instance()->isLoading()) {
+        ++probe->loadingRenders;
+        const float expected = std::min(1.0f, static_cast<float>(scenes->getLoadedCount()) /
+                                                  static_cast<float>(scenes->getSceneCount()));
+        if (std::fabs(bar->getValue() - expected) > 1e-6f)
+            ++probe->valueMismatches;
+        // The bar spans x 272..752 at y 590: filled from the left as far as
+        // its value, its background right of it (never full while loading).
+        const bool leftFilled = greenish(readLogicalPixel(platform, 296, 590));
+        const bool rightFilled = greenish(readLogicalPixel(platform, 728, 590));
+        if (leftFilled != (expected >= 0.1f) || rightFilled)
+            ++probe->pixelMismatches;
+        if (!probe->shot && expected > 0.0f) {
+            writeScreenshot(platform, "_bar");
+            probe->shot = true;
+        }
+    }
+    if (probe->splashAt < 0) {
+        if (menuShown)
+            probe->menuEarly = true;
+        if (finish->getState() != 4)
+            return;
+        probe->splashAt = probe->renders;
+        probe->report << "barAtSplash=" << bar->getValue() << "\n";
+        probe->report << "loadingAtSplash=" << ApplicationManager::instance()->isLoading() << "\n";
+        probe->report << "allLoadedAtSplash=" << scenes->isAllLoaded() << "\n";
+    }
+    if (!menuShown)
+        return;
+    writeScreenshot(platform, "_menu");
+    probe->report << "menuShown=1\n";
+    probe->report << "splashStill4=" << (finish->getState() == 4) << "\n";
+    probe->report << "loadingAtMenu=" << ApplicationManager::instance()->isLoading() << "\n";
+    probe->report << "loadingRenders=" << probe->loadingRenders << "\n";
+    probe->report << "valueMismatches=" << probe->valueMismatches << "\n";
+    probe->report << "pixelMismatches=" << probe->pixelMismatches << "\n";
+    probe->report << "fell=" << probe->fell << "\n";
+    probe->report << "menuEarly=" << probe->menuEarly << "\n";
+    probe->done = true;
+    quit();
+}
+
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -4031,6 +4156,8 @@ int main(int argc, char** argv)
         report = runPlaythroughRecord();
     else if (scenario == "saved-game")
         report = runSavedGame();
+    else if (scenario == "loading-bar")
+        report = runProbed<LoadingBarProbe>(&probeLoadingBar);
     else
         return 2;
     std::cout << report << std::flush;

@@ -1822,3 +1822,27 @@ TEST(ApplicationTest, TheOptionsScreenPreviewsMutesAndSlidersAndWhatItAppliesSur
     EXPECT_EQ(field(second, "shown.options_music_button"), "4") << second;
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
+
+// The loading screen fills its bar from the loader's counters while only it
+// is updated and drawn, hands over with "splash_finish" at 4, the bar full
+// and the loading mode off, and the menu follows. One update per render
+// (FPS 0: no catching up), so every frame of the loading screen is seen.
+TEST(ApplicationTest, LoadingBarFillsFromTheLoaderAndTheMenuFollows)
+{
+    const InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"FPS", "0"}});
+    const std::string report = runChild("loading-bar", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "loaderRunning"), "1") << report; // the data let the loader go
+    ASSERT_EQ(field(report, "menuShown"), "1") << report;
+    EXPECT_GT(std::stoi(field(report, "loadingRenders")), 0) << report;
+    EXPECT_EQ(field(report, "valueMismatches"), "0") << report;
+    EXPECT_EQ(field(report, "pixelMismatches"), "0") << report;
+    EXPECT_EQ(field(report, "fell"), "0") << report;
+    EXPECT_EQ(field(report, "barAtSplash"), "1") << report;
+    EXPECT_EQ(field(report, "loadingAtSplash"), "0") << report;
+    EXPECT_EQ(field(report, "allLoadedAtSplash"), "1") << report;
+    EXPECT_EQ(field(report, "menuEarly"), "0") << report;
+    EXPECT_EQ(field(report, "splashStill4"), "1") << report;
+    EXPECT_EQ(field(report, "loadingAtMenu"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

@@ -920,6 +920,7 @@ int main(int argc, char** argv)
         {"STR_english", "data\\strings\\english.xml"},
         {"CFG_cursor", "data\\config\\cursors.xml"},
         {"SCN_loading", "data\\scenes\\loading.xml"},
+        {"PAS_loading", "data\\adventure\\loading.xml"},
         {"FNT_main_descriptor", "data\\fonts\\font_main.fnt"},
         {"FNT_info_descriptor", "data\\fonts\\font_info.fnt"},
         {"IMG_font_main", "data\\textures\\font_main.png"},

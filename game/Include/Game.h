@@ -38,6 +38,12 @@ public:
     // Whether quitting makes a full save first (the data's switch).
     void setSaveBeforeQuitting(bool save) { mSaveBeforeQuitting = save; }
     bool isSaveBeforeQuitting() const { return mSaveBeforeQuitting; }
+    void setCanLoseFocus(bool canLose) { mCanLoseFocus = canLose; }
+    bool canLoseFocus() const { return mCanLoseFocus; }
+    void setIgnoreEscapeRequest(bool ignore) { mIgnoreEscapeRequest = ignore; }
+    bool isIgnoreEscapeRequest() const { return mIgnoreEscapeRequest; }
+    void setIgnoreEscape(bool ignore) { mIgnoreEscape = ignore; }
+    bool isIgnoreEscape() const { return mIgnoreEscape; }
 
     bool init() override;
     bool update(float dt) override;
@@ -92,6 +98,9 @@ private:
     void refreshMenuPlayer();
     bool mProfilesShown = false;
     bool mSaveBeforeQuitting = true;
+    bool mCanLoseFocus = true;
+    bool mIgnoreEscapeRequest = false;
+    bool mIgnoreEscape = true;
     // Focus loss with the in-game menu armed switched the engine's change
     // records off; focus gain or the menu's closing switches them on again.
     bool mSavingOffForFocus = false;

@@ -1,9 +1,11 @@
 #include "Game.h"
 
+#include "ApplicationCallbacks.h"
 #include "GameRegistration.h"
 #include "StartupFiles.h"
 
 #include "ApplicationManager.h"
+#include "CallbackManager.h"
 #include "ExpressionEvaluator.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
@@ -54,10 +56,9 @@ namespace {
 
 Game* gGame = nullptr;
 
-// The scene the loader of the adventure layer will show while it works;
-// until that layer exists the game shows it itself.
-constexpr const char* kLoadingScene = "SCN_loading";
-constexpr std::uint32_t kLoadingSceneLayer = 100;
+// The loading screen's adventure scene; its data shows it and drives the
+// loader.
+constexpr const char* kLoadingScene = "scene_loading";
 // Until steps exist, the first adventure scene is shown by the game itself
 // when the player presses the menu's "play" button.
 constexpr const char* kFirstAdventureScene = "courtyard";
@@ -193,19 +194,16 @@ bool Game::init()
     qor::registerActionLibrary();
     GameRegistration::registerEffects();
     GameRegistration::registerCallbacks();
+    ApplicationCallbacks::setSwitches({[](bool on) { Game::instance()->setCanLoseFocus(on); },
+                                       [](bool on) { Game::instance()->setIgnoreEscapeRequest(on); },
+                                       [](bool on) { Game::instance()->setIgnoreEscape(on); },
+                                       [](bool on) {
+                                           if (qor::ApplicationManager* manager = qor::ApplicationManager::instance())
+                                               manager->setLoading(on);
+                                       }});
 
     setGameState(STATE_RUNNING);
 
-    // The loading scene shows while the loader works; it lets the loader go
-    // at once (the loading screen's callback will).
-    if (qor::pa::PASceneManager* scenes = adventure->getSceneManager())
-        scenes->setLoaderPaused(false);
-    if (qor::Scene* loading = qor::SceneManager::instance()->loadScene(kLoadingScene, kLoadingSceneLayer)) {
-        loading->setId(kLoadingScene);
-        loading->start();
-    } else {
-        QOR_LOG_ERROR("The loading scene could not be loaded, scene: " << kLoadingScene);
-    }
     // The effects scene waits hidden until the menu shows it.
     SampleEffects::loadEffectsScene(kEffectsSceneLayer);
 
@@ -273,8 +271,12 @@ void Game::showMenuScene()
         }
         attachMenuOptions(menu);
         refreshMenuPlayer();
-        if (qor::Scene* loading = scenes->findById(kLoadingScene))
-            scenes->removeScene(loading);
+        // The loading screen is an adventure scene: hidden, never removed.
+        if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+            if (qor::pa::PASceneManager* adventureScenes = adventure->getSceneManager()) {
+                adventureScenes->setSceneVisible(kLoadingScene, false);
+                adventureScenes->setSceneEnabled(kLoadingScene, false);
+            }
     } else {
         QOR_LOG_ERROR("The menu scene could not be loaded, scene: " << kMenuScene);
     }

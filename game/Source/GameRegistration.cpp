@@ -2,6 +2,7 @@
 
 #include "ActionGraph.h"
 #include "AdventureEffects.h"
+#include "ApplicationCallbacks.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
@@ -209,6 +210,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SavingCallbacks::callbacks,
     &EditionCallbacks::callbacks,
     &OptionsCallbacks::callbacks,
+    &ApplicationCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -66,6 +66,10 @@ void setPASceneProperties(const char* parameter)
         });
         return;
     }
+    if (!scenes->hasScene(id)) {
+        QOR_LOG_ERROR("ActionSetPASceneProperties names no adventure scene, scene: \"" << id << "\"");
+        return;
+    }
     apply(visible, [&](bool on) { scenes->setSceneVisible(id, on); });
     apply(enabled, [&](bool on) { scenes->setSceneEnabled(id, on); });
     apply(modal, [&](bool on) { scenes->setSceneModal(id, on); });
