@@ -17,6 +17,7 @@
 #include "GameAction.h"
 #include "GUI/Button.h"
 #include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
 #include "GUI/SliderBar.h"
 #include "GraphicObject.h"
 #include "InputManager.h"
@@ -830,6 +831,7 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     gui::Button::registerSceneObjectType();
     gui::InputBox::registerSceneObjectType();
     gui::SliderBar::registerSceneObjectType();
+    gui::LinearProgressBar::registerSceneObjectType();
     SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
     ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
     loadTextureDefinitions();
