@@ -192,6 +192,17 @@ void reportSceneObjects(std::ostringstream& report)
            << "\n";
 }
 
+// The main menu's scene once it has shown: it exists, hidden, from the
+// start (the adventure layer builds it), and shows as loading ends.
+Scene* shownMenu()
+{
+    static bool seen = false;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (menu != nullptr && menu->isVisible())
+        seen = true;
+    return seen ? menu : nullptr;
+}
+
 void probeLoadingScene(void* user)
 {
     auto* probe = static_cast<FrameProbe*>(user);
@@ -266,13 +277,11 @@ void probeMenuScene(void* user)
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
     SceneManager* scenes = SceneManager::instance();
-    Scene* menu = scenes->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu == nullptr) {
         if (probe->renders > 20000) { // never came: report and quit
             probe->report << "menuShown=0\n";
-            SDL_Event quit;
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            Game::instance()->setGameState(Game::STATE_QUITTING);
         }
         return;
     }
@@ -283,9 +292,7 @@ void probeMenuScene(void* user)
         probe->button = dynamic_cast<gui::Button*>(menu->findObject("menu_play"));
         probe->report << "firstButton=" << (probe->button != nullptr) << "\n";
         if (probe->button == nullptr) {
-            SDL_Event quit;
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            Game::instance()->setGameState(Game::STATE_QUITTING);
             return;
         }
         probe->button->addListener(gui::ButtonClickEvent::sTypeId, probe, &MenuProbe::clicked);
@@ -327,9 +334,7 @@ void probeMenuScene(void* user)
         probe->report << "releaseState=" << probe->button->getState() << "\n";
         probe->report << "adventureShown=" << Game::instance()->isAdventureShown() << "\n";
         probe->button->removeListener(gui::ButtonClickEvent::sTypeId, probe);
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Game::instance()->setGameState(Game::STATE_QUITTING);
         break;
     }
     default: break;
@@ -355,6 +360,42 @@ void observeWithPlayer(void* user)
     gScenarioObserver(user);
 }
 
+// Leaving the adventure for the main menu as a player does: Escape opens the
+// in-game menu (leaveForMenu presses it), and its "Main menu" is clicked
+// once it shows (every scenario's observer looks, before the probe's own).
+bool gLeavingForMenu = false;
+bool gConfirmingQuit = false;
+void (*gProbeObserver)(void*) = nullptr;
+void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
+
+void observeLeaving(void* user)
+{
+    if (gLeavingForMenu) {
+        pa::PAManager* adventure = pa::PAManager::peekInstance();
+        pa::PAScene* menu = adventure != nullptr ? adventure->getSceneManager()->getScene("scene_menu_ingame") : nullptr;
+        if (menu != nullptr && menu->peekEngineScene() != nullptr && menu->peekEngineScene()->isVisible() &&
+            !adventure->getGameActionManager()->isLayerBusy(1)) {
+            clickButton(Platform_Impl::instance(), "SCN_menu_ingame", "menu_ingame_main");
+            gLeavingForMenu = false;
+        }
+    }
+    if (gConfirmingQuit) {
+        GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            clickButton(Platform_Impl::instance(), "SCN_menu_exit", "FRM_exit_BUTTON_1");
+            gConfirmingQuit = false;
+        }
+    }
+    gProbeObserver(user);
+}
+
+// The menu's "Quit", and "Yes" in the exit box it asks with.
+void quitFromMenu(Platform_Impl* platform)
+{
+    gConfirmingQuit = true;
+    clickButton(platform, "SCN_menu", "menu_quit");
+}
+
 // Runs the game with the observer on the probe; once it has stopped, `after`
 // adds to the report (the game still exists), then the log follows unless
 // left out.
@@ -368,7 +409,8 @@ std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after
         gScenarioObserver = observer;
         observer = &observeWithPlayer;
     }
-    manager->setRenderObserver(observer, &probe);
+    gProbeObserver = observer;
+    manager->setRenderObserver(&observeLeaving, &probe);
     manager->run(game);
     if (after != nullptr)
         after(probe, game);
@@ -406,7 +448,7 @@ void probeAdventure(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     // The menu follows the loading scene once everything is loaded; its
     // "play" button leaves it for the first adventure scene.
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (!probe->clicked && menu != nullptr && scenes != nullptr) {
         probe->report << "loadedCount=" << scenes->getLoadedCount() << "\n";
         probe->report << "allLoaded=" << scenes->isAllLoaded() << "\n";
@@ -430,15 +472,10 @@ void probeAdventure(void* user)
         probe->report << "itemAtLantern=" << (hit.empty() ? "" : hit.front()->getIdString()) << "\n";
         pa::PAItem* lantern = scenes->findItem("lantern", false);
         probe->report << "debugLabel=" << (lantern != nullptr && lantern->getDebugText() != nullptr) << "\n";
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Game::instance()->setGameState(Game::STATE_QUITTING);
     }
-    if (probe->renders > 20000) { // never reached the scene: report and stop
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    }
+    if (probe->renders > 20000) // never reached the scene: report and stop
+        Game::instance()->setGameState(Game::STATE_QUITTING);
 }
 
 std::string runAdventure()
@@ -479,11 +516,12 @@ void clickItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* 
         click(platform, object->getX(), object->getY());
 }
 
+// Ends the run as the exit box's "Yes" does: the game saves when its state
+// is being saved, and stops at its next update. (The window's close request
+// asks the exit box once the menus exist.)
 void quit()
 {
-    SDL_Event event;
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    Game::instance()->setGameState(Game::STATE_QUITTING);
 }
 
 void probeEffectsScene(void* user)
@@ -496,7 +534,7 @@ void probeEffectsScene(void* user)
     if (probe->done)
         return;
     if (!probe->menuClicked) {
-        Scene* menu = scenes->findById("SCN_menu");
+        Scene* menu = shownMenu();
         auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
         if (button != nullptr) {
             const Vector2 at = button->localToWorld(button->getX(), button->getY());
@@ -514,7 +552,7 @@ void probeEffectsScene(void* user)
         if (!effects->isVisible())
             return;
         probe->shownAt = probe->renders;
-        Scene* menu = scenes->findById("SCN_menu");
+        Scene* menu = shownMenu();
         probe->report << "effectsShown=1\nmenuHidden=" << (menu != nullptr && !menu->isVisible()) << "\n";
         probe->pathStart = effects->findObject("fx_path")->getPosition();
         probe->maskStart = effects->findObject("fx_mask")->getMask()->getPosition();
@@ -551,7 +589,7 @@ std::string runEffects()
 // Clicks the menu's "Play" once it is there; true once clicked.
 void playFromMenu(Platform_Impl* platform, bool* continued)
 {
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
     if (*continued || play == nullptr)
         return;
@@ -663,9 +701,7 @@ struct OptionsProbe {
 
 void quitChild()
 {
-    SDL_Event quit;
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    quit();
 }
 
 bool profileScreenReady(pa::PASceneManager* scenes);
@@ -679,7 +715,7 @@ void probeOptions(void* user)
     auto* probe = static_cast<OptionsProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu == nullptr || probe->renders > 40000) {
         if (probe->renders > 40000) {
             probe->report << "menuShown=" << (menu != nullptr) << "\nstuckAt=" << probe->step << "\n";
@@ -771,6 +807,12 @@ void pressKey(Platform_Impl* platform, int key)
     platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
 }
 
+void leaveForMenu(Platform_Impl* platform)
+{
+    gLeavingForMenu = true;
+    pressKey(platform, 27);
+}
+
 void typeKeys(Platform_Impl* platform, const char* keys)
 {
     for (const char* c = keys; *c != '\0'; ++c)
@@ -824,7 +866,7 @@ void probeConsole(void* user)
     }
     switch (probe->step) {
     case 0: { // the menu is up: the scene's pixel under the panel, then the key
-        Scene* menu = SceneManager::instance()->findById("SCN_menu");
+        Scene* menu = shownMenu();
         if (menu == nullptr || !menu->isVisible())
             return;
         probe->report << "consoleCreated=" << (console != nullptr) << "\n";
@@ -1715,7 +1757,7 @@ void probeMenuLook(void* user)
     auto* probe = static_cast<MenuLookProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (probe->renders > 40000) { // something never came: report what is there
         probe->report << "gaveUpAtStage=" << probe->stage << "\n";
         quitChild();
@@ -2407,7 +2449,7 @@ void probeWalkthrough(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
@@ -2425,7 +2467,7 @@ void probeWalkthrough(void* user)
     case 0: // the menu, once everything is loaded
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
             std::string shown; // the buttons a player sees besides the known ones
-            for (const char* id : {"menu_options", "menu_credits", "menu_info_ok"})
+            for (const char* id : {"menu_credits", "menu_info_ok"})
                 if (GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
                     button != nullptr && button->isVisible())
                     shown += std::string(id) + ",";
@@ -2485,7 +2527,7 @@ void probeWalkthrough(void* user)
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled) {
             writeScreenshot(platform);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("chestOpen");
         }
         break;
@@ -2506,13 +2548,13 @@ void probeWalkthrough(void* user)
         break;
     case 11: // the courtyard again: Escape leaves for the menu
         if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar")) {
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("outOfCellar");
         }
         break;
     case 12: // the menu: "Quit"
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "courtyard")) {
-            clickButton(platform, "SCN_menu", "menu_quit");
+            quitFromMenu(platform);
             next("menuAgain");
         }
         break;
@@ -2558,7 +2600,7 @@ void probeHudClear(void* user)
         return;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     Scene* bar = SceneManager::instance()->findById("SCN_inventory");
     GraphicObject* frame = bar != nullptr ? bar->findObject("FRM_inventory") : nullptr;
     if (probe->renders > 20000 || (menu != nullptr && frame == nullptr)) {
@@ -2602,7 +2644,7 @@ struct ResaveProbe {
 void probeResave(void* user)
 {
     auto* probe = static_cast<ResaveProbe*>(user);
-    if (probe->done || SceneManager::instance()->findById("SCN_menu") == nullptr)
+    if (probe->done || shownMenu() == nullptr)
         return;
     probe->done = true;
     std::vector<std::filesystem::path> files;
@@ -2751,7 +2793,7 @@ void probeNewPlayer(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
@@ -2847,7 +2889,7 @@ void probeNewPlayer(void* user)
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
             reportGame(probe->report, adventure);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("chestOpen");
         }
         break;
@@ -2857,7 +2899,7 @@ void probeNewPlayer(void* user)
             probe->report << "menuPlayer=" << (line != nullptr ? line->getText() : "<none>") << "\n";
             probe->report << "savingInMenu=" << adventure->isSaveStateEnabled() << "\n";
             writeScreenshot(platform, "-menu");
-            clickButton(platform, "SCN_menu", "menu_quit");
+            quitFromMenu(platform);
             next("menuAgain");
         }
         break;
@@ -2880,7 +2922,7 @@ void probeContinue(void* user)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
@@ -2923,7 +2965,7 @@ void probeContinue(void* user)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
             writeScreenshot(platform, "-continued");
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("continued");
         }
         break;
@@ -2955,7 +2997,7 @@ void probeContinue(void* user)
         if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && objectiveCount() == 2 &&
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure, "ben");
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("bensGame");
         }
         break;
@@ -3010,7 +3052,7 @@ void probeBrokenPlayer(void* user)
     ++probe->renders;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     EffectRegistry* effects = EffectRegistry::instance();
     GraphicObject* question = SceneManager::instance()->findObject("FRM_profile_msg");
@@ -3058,7 +3100,7 @@ void probeBrokenPlayer(void* user)
         if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") &&
             !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("playing");
         }
         break;
@@ -3241,9 +3283,10 @@ struct KillPlayProbe : public EventReceiver {
     SkippingClock clock;
     std::ostringstream report; // unused: the run never ends by itself
 
-    // Made before the game, so it hears a key before the game does: the
-    // state Escape saves is said before it is saved.
-    static bool keyPressed(EventReceiver* receiver, const Event* event);
+    // Made before the game, so it hears the in-game menu's "Main menu"
+    // before the game does: the state leaving saves is said before it is
+    // saved.
+    static bool mainMenuClicked(EventReceiver* receiver, const Event* event);
 };
 
 // The full saves and journals in the save folder whose file is new since the
@@ -3270,11 +3313,11 @@ void reportSaveFiles(KillPlayProbe* probe)
 
 KillPlayProbe* gKillPlay = nullptr;
 
-bool KillPlayProbe::keyPressed(EventReceiver* receiver, const Event* event)
+bool KillPlayProbe::mainMenuClicked(EventReceiver* receiver, const Event*)
 {
     auto* probe = static_cast<KillPlayProbe*>(receiver);
     pa::PAManager* adventure = pa::PAManager::peekInstance();
-    if (static_cast<const KeyEvent*>(event)->mKey != 27 || adventure == nullptr || !Game::instance()->isAdventureShown())
+    if (adventure == nullptr || !Game::instance()->isAdventureShown())
         return false;
     if (const std::string state = gameState(adventure); state != probe->lastState) {
         writeLine("state " + std::to_string(probe->renders + 1) + " " + state);
@@ -3325,7 +3368,9 @@ void probeKillPlay(void* user)
         probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
         gKillPlay = probe;
         CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
-        InputManager::instance()->addListener(KeyPressEvent::sTypeId, probe, &KillPlayProbe::keyPressed);
+        if (Scene* inGameMenu = SceneManager::instance()->findById("SCN_menu_ingame"))
+            if (auto* button = dynamic_cast<gui::Button*>(inGameMenu->findObject("menu_ingame_main")))
+                button->addListener(gui::ButtonClickEvent::sTypeId, probe, &KillPlayProbe::mainMenuClicked);
         gMainThread = std::this_thread::get_id();
         FileManager::setSystemCalls(&kSlowJournalDisk);
     }
@@ -3340,7 +3385,7 @@ void probeKillPlay(void* user)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu != nullptr)
         probe->clock.mLoading = false;
     if (scenes == nullptr || inventory == nullptr || menu == nullptr)
@@ -3382,7 +3427,7 @@ void probeKillPlay(void* user)
     // The cellar's first frame: Escape at once, while the journals the lever
     // asked for may still be on their way.
     if (step == "lever" && inCellar) {
-        pressKey(platform, 27);
+        leaveForMenu(platform);
         probe->waitingFor.clear();
         return;
     }
@@ -3399,7 +3444,7 @@ void probeKillPlay(void* user)
     if (!probe->waitingFor.empty() || !settled)
         return;
     if (probe->escapeDue) {
-        pressKey(platform, 27);
+        leaveForMenu(platform);
         probe->escapeDue = false;
         return;
     }
@@ -3550,7 +3595,7 @@ void probeFocusSaving(void* user)
             probe->report << "focusGained=" << saving() << "\n";
             game->onFocusLost();
             probe->report << "focusLostAgain=" << saving() << "\n";
-            pressKey(at.platform, 27);
+            leaveForMenu(at.platform);
             ++probe->phase;
         }
         break;

@@ -982,6 +982,13 @@ int main(int argc, char** argv)
         {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
         {"PAS_profiles", "data\\adventure\\profiles.xml"},
         {"SCN_profiles", "data\\scenes\\profiles.xml"},
+        {"PAS_menu_main", "data\\adventure\\menu_main.xml"},
+        {"PAS_menu_ingame", "data\\adventure\\menu_ingame.xml"},
+        {"SCN_menu_ingame", "data\\scenes\\menu_ingame.xml"},
+        {"PAS_menu_exit", "data\\adventure\\menu_exit.xml"},
+        {"SCN_menu_exit", "data\\scenes\\menu_exit.xml"},
+        {"PAS_cursor_while_paused", "data\\adventure\\cursor_paused.xml"},
+        {"SCN_cursor_while_paused", "data\\scenes\\cursor_paused.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
