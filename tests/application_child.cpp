@@ -365,6 +365,8 @@ void observeWithPlayer(void* user)
 // once it shows (every scenario's observer looks, before the probe's own).
 bool gLeavingForMenu = false;
 bool gConfirmingQuit = false;
+bool gEscapePressed = false;
+void pressKey(Platform_Impl* platform, int key);
 void (*gProbeObserver)(void*) = nullptr;
 void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
 
@@ -373,10 +375,14 @@ void observeLeaving(void* user)
     if (gLeavingForMenu) {
         pa::PAManager* adventure = pa::PAManager::peekInstance();
         pa::PAScene* menu = adventure != nullptr ? adventure->getSceneManager()->getScene("scene_menu_ingame") : nullptr;
-        if (menu != nullptr && menu->peekEngineScene() != nullptr && menu->peekEngineScene()->isVisible() &&
-            !adventure->getGameActionManager()->isLayerBusy(1)) {
+        const bool shown = menu != nullptr && menu->peekEngineScene() != nullptr && menu->peekEngineScene()->isVisible();
+        if (shown && !adventure->getGameActionManager()->isLayerBusy(1)) {
             clickButton(Platform_Impl::instance(), "SCN_menu_ingame", "menu_ingame_main");
             gLeavingForMenu = false;
+        } else if (!shown && !gEscapePressed && !Game::instance()->isIgnoreEscape()) {
+            // As soon as the adventure's data gave Escape to the game.
+            pressKey(Platform_Impl::instance(), 27);
+            gEscapePressed = true;
         }
     }
     if (gConfirmingQuit) {
@@ -807,10 +813,10 @@ void pressKey(Platform_Impl* platform, int key)
     platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
 }
 
-void leaveForMenu(Platform_Impl* platform)
+void leaveForMenu(Platform_Impl*)
 {
     gLeavingForMenu = true;
-    pressKey(platform, 27);
+    gEscapePressed = false;
 }
 
 void typeKeys(Platform_Impl* platform, const char* keys)
@@ -3574,8 +3580,8 @@ void probeJournalContinue(void* user)
 
 // Focus loss while the in-game menu's escape check is armed switches the
 // engine's change records off; focus gain switches them on again, and so
-// does the menu closing (Escape to the menu, "Play" back) after a loss
-// without a gain.
+// does the menu closing (the in-game menu's "Main menu", "Play" back) after
+// a loss without a gain.
 void probeFocusSaving(void* user)
 {
     auto* probe = static_cast<JournalProbe*>(user);
@@ -3588,13 +3594,19 @@ void probeFocusSaving(void* user)
     case 0:
         if (game->isAdventureShown() && sceneShown(at.scenes, "courtyard") &&
             at.adventure->getSavingManager()->isSavingEnabled()) {
+            // Armed as the data leaves it; its own answer to the 1 comes later.
+            pa::PAItem* check = at.scenes->findItem("menu_ingame_escape_check", false);
             probe->report << "focusBefore=" << saving() << "\n";
+            check->setState(1);
             game->onFocusLost();
             probe->report << "focusLost=" << saving() << "\n";
             game->onFocusGained();
             probe->report << "focusGained=" << saving() << "\n";
+            check->setState(1);
             game->onFocusLost();
             probe->report << "focusLostAgain=" << saving() << "\n";
+            // The loop must not pause: the focus never comes back here.
+            game->stopPauseEffect();
             leaveForMenu(at.platform);
             ++probe->phase;
         }
@@ -3618,6 +3630,339 @@ void probeFocusSaving(void* user)
     }
 }
 
+
+// ---- the application's switches: focus loss, Escape and the close request ----------------
+
+// The frame loop's clock for the switches scenario: waits are skipped, and
+// while the loop is paused the pause is recorded with the game time it came
+// at, and the focus comes back as the player's return would.
+class PauseClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return SDL_GetTicks64() + mSkipped; }
+    void sleep(std::uint32_t ms) override
+    {
+        Platform_Impl* platform = Platform_Impl::instance();
+        if (platform != nullptr && platform->boolState(Platform::kPaused)) {
+            mPausedAt = platform->elapsedSeconds();
+            ++mPauses;
+            Game::instance()->onFocusGained();
+            return;
+        }
+        mSkipped += mLoading ? 200 : ms;
+    }
+    bool mLoading = true;
+    int mPauses = 0;
+    float mPausedAt = -1.0f;
+
+private:
+    std::uint64_t mSkipped = 0;
+};
+
+struct SwitchesProbe : PhasedProbe {
+    PauseClock clock;
+    std::size_t row = 0;
+    int pausesBefore = 0;
+    float lostAt = 0.0f;
+    bool continued = true; // "Play" waits for the main menu's row
+};
+
+bool sceneModal(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAScene* scene = scenes->getScene(id);
+    return scene != nullptr && scene->peekEngineScene() != nullptr && scene->peekEngineScene()->isModal();
+}
+
+// The focus-loss table: the first row in the main menu, the others over the
+// courtyard.
+struct FocusRow {
+    const char* name;
+    bool armed;      // the escape check is enabled and at 1
+    bool inGameMenu; // the in-game menu shows already
+    bool canLoseFocus;
+};
+
+constexpr FocusRow kFocusRows[] = {
+    {"mainMenu", false, false, true},      {"cannotLoseFocus", true, false, false}, {"armed", true, false, true},
+    {"plain", false, false, true},         {"inGameMenuOpen", false, true, true},
+};
+
+void reportFocus(SwitchesProbe* probe, pa::PASceneManager* scenes, const char* when)
+{
+    const std::string row = std::string(kFocusRows[probe->row].name) + "." + when + ".";
+    pa::PAItem* button = scenes->findItem("hud_button_menu", false);
+    probe->report << row << "cursorScene=" << sceneShown(scenes, "scene_cursor_while_paused")
+                  << sceneModal(scenes, "scene_cursor_while_paused") << "\n"
+                  << row << "inGameMenu=" << sceneShown(scenes, "scene_menu_ingame")
+                  << sceneModal(scenes, "scene_menu_ingame") << "\n"
+                  << row << "menuButton=" << (button != nullptr && button->isEnabled()) << "\n"
+                  << row << "saving=" << SavingManager::instance()->isSavingEnabled() << "\n"
+                  << row << "soundPaused=" << SoundManager::instance()->isPaused() << "\n"
+                  << row << "pauseEffect=" << ActionManager::instance()->hasCategory("EffectPauseGame") << "\n"
+                  << row << "pauseItem=" << scenes->findItem("hud_pause_game", false)->getState() << "\n"
+                  << row << "paused=" << Platform_Impl::instance()->boolState(Platform::kPaused) << "\n";
+}
+
+// Sets the row up and loses the focus; true when the pause effect runs.
+bool loseFocus(SwitchesProbe* probe, pa::PASceneManager* scenes)
+{
+    const FocusRow& row = kFocusRows[probe->row];
+    Game* game = Game::instance();
+    scenes->findItem("hud_pause_game", false)->setState(0);
+    if (row.inGameMenu) {
+        pa::PAScene* menu = scenes->getScene("scene_menu_ingame");
+        menu->setVisible(true);
+        menu->setEnabled(true);
+    }
+    // Armed at once before the loss: the data's own answer to the 1 comes
+    // in a later frame, so what shows now is the game's.
+    pa::PAItem* check = scenes->findItem("menu_ingame_escape_check", false);
+    check->setEnabled(true);
+    if (row.armed)
+        check->setState(1);
+    game->setCanLoseFocus(row.canLoseFocus);
+    SoundManager::instance()->setPaused(false);
+    probe->lostAt = Platform_Impl::instance()->elapsedSeconds();
+    probe->pausesBefore = probe->clock.mPauses;
+    game->onFocusLost();
+    reportFocus(probe, scenes, "lost");
+    return ActionManager::instance()->hasCategory("EffectPauseGame");
+}
+
+// Back to the plain courtyard for the next row.
+void clearFocusRow(pa::PASceneManager* scenes)
+{
+    pa::PAScene* menu = scenes->getScene("scene_menu_ingame");
+    menu->setVisible(false);
+    menu->setEnabled(false);
+    menu->getEngineScene()->setModal(false);
+    scenes->findItem("hud_button_menu", false)->setEnabled(true);
+    scenes->findItem("menu_ingame_escape_check", false)->setState(0);
+    Game::instance()->setCanLoseFocus(true);
+}
+
+// Escape by the switches, and a key that is not Escape.
+struct EscapeRow {
+    const char* name;
+    bool ignoreRequest;
+    bool ignoreEscape;
+    int key;
+};
+
+constexpr EscapeRow kEscapeRows[] = {
+    {"ignoreEscape", false, true, 27}, {"ignoreRequest", true, false, 27}, {"ignoreBoth", true, true, 27},
+    {"otherKey", false, false, 13},    {"escape", false, false, 27},
+};
+
+void probeSwitches(void* user)
+{
+    auto* probe = static_cast<SwitchesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders == 0)
+        platform->setClock(&probe->clock);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    Scene* menu = shownMenu();
+    if (menu != nullptr)
+        probe->clock.mLoading = false;
+    Game* game = Game::instance();
+    pa::PASceneManager* scenes = at.scenes;
+    pa::GameActionManager* actions = at.adventure->getGameActionManager();
+    const bool quiet = !actions->isLayerBusy(0) && !actions->isLayerBusy(1) && !actions->isLayerBusy(2) &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    switch (probe->phase) {
+    case 0: // the main menu, before "Play": its row, then the game
+        if (menu != nullptr && menu->isVisible() && scenes->isAllLoaded() && quiet) {
+            probe->report << "ignoreEscapeInMenu=" << game->isIgnoreEscape() << "\n";
+            loseFocus(probe, scenes);
+            game->onFocusGained();
+            reportFocus(probe, scenes, "gained");
+            ++probe->row;
+            probe->continued = false; // "Play" now
+            next("menu");
+        }
+        break;
+    case 1: // the courtyard, Escape given to the game by its data
+        if (game->isAdventureShown() && sceneShown(scenes, "hud") && !game->isIgnoreEscape() && quiet) {
+            probe->report << "saveBeforeQuitting=" << game->isSaveBeforeQuitting() << "\n";
+            next("courtyard");
+        }
+        break;
+    case 2: // a row of the focus table
+        if (!quiet)
+            break;
+        if (probe->row == std::size(kFocusRows)) {
+            probe->report << "reached=focusTable\n";
+            probe->phase = 4;
+            break;
+        }
+        if (!loseFocus(probe, scenes)) {
+            game->onFocusGained();
+            reportFocus(probe, scenes, "gained");
+            clearFocusRow(scenes);
+            ++probe->row;
+        } else {
+            probe->phase = 3;
+        }
+        break;
+    case 3: // the pause came and the clock gave the focus back
+        if (probe->clock.mPauses > probe->pausesBefore) {
+            probe->report << kFocusRows[probe->row].name << ".pausedAfter="
+                          << std::lround((probe->clock.mPausedAt - probe->lostAt) * 1000.0f) << "\n";
+            reportFocus(probe, scenes, "gained");
+            clearFocusRow(scenes);
+            ++probe->row;
+            probe->phase = 2;
+        }
+        break;
+    case 4: { // the Escape table, then Escape opens the in-game menu through the data
+        pa::PAItem* check = scenes->findItem("menu_ingame_escape_check", false);
+        for (const EscapeRow& row : kEscapeRows) {
+            check->setState(0);
+            check->setFrame(0);
+            game->setIgnoreEscapeRequest(row.ignoreRequest);
+            game->setIgnoreEscape(row.ignoreEscape);
+            KeyPressEvent key;
+            key.mKey = row.key;
+            Game::onKeyPress(game, &key);
+            const auto* sprite = dynamic_cast<const Sprite*>(check->peekGraphicObject());
+            probe->report << "escape." << row.name << "=" << check->getState() << ","
+                          << (sprite != nullptr ? sprite->getFrame() : -1) << "\n";
+        }
+        game->setIgnoreEscapeRequest(false);
+        game->setIgnoreEscape(false);
+        next("escapeTable");
+        break;
+    }
+    case 5: // the data opened the in-game menu: "Resume"
+        if (sceneShown(scenes, "scene_menu_ingame") && !actions->isLayerBusy(1)) {
+            probe->report << "menuByEscape=" << sceneModal(scenes, "scene_menu_ingame")
+                          << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
+            clickButton(at.platform, "SCN_menu_ingame", "menu_ingame_resume");
+            next("inGameMenu");
+        }
+        break;
+    case 6: // resumed: the key into the inventory
+        if (!sceneShown(scenes, "scene_menu_ingame") && quiet) {
+            probe->report << "resumedButton=" << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
+            clickItem(at.platform, scenes, "key");
+            next("resumed");
+        }
+        break;
+    case 7: // lifted onto the cursor
+        if (at.inventory->findEntry("key") != nullptr && quiet) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("key");
+            click(at.platform, slot.x, slot.y);
+            next("keyPicked");
+        }
+        break;
+    case 8: // the close request, first ignored, then asking through the exit box
+        if (at.inventory->getHeldItem() != nullptr) {
+            pa::PAItem* exitBox = scenes->findItem("mbb_immediate_exit", false);
+            game->setIgnoreEscapeRequest(true);
+            game->onCloseRequest();
+            probe->report << "closeIgnored=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
+                          << game->getGameState() << "\n";
+            game->setIgnoreEscapeRequest(false);
+            // The close button comes as the window's and the program's request.
+            game->onCloseRequest();
+            game->onCloseRequest();
+            probe->report << "closeAsks=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
+                          << game->getGameState() << (at.inventory->findEntry("key") != nullptr) << "\n";
+            next("keyHeld");
+        }
+        break;
+    case 9: { // the box asks; "No"
+        GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            probe->report << "exitBoxOver=" << sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
+                          << "\n";
+            clickButton(at.platform, "SCN_menu_exit", "FRM_exit_BUTTON_2");
+            next("exitBox");
+        }
+        break;
+    }
+    case 10: // gone again, asked once; the close request once more, and "Yes"
+        if (!sceneShown(scenes, "scene_menu_exit") && !actions->isLayerBusy(1)) {
+            probe->report << "afterNo=" << scenes->findItem("mbb_immediate_exit", false)->getState()
+                          << game->getGameState() << "\n";
+            game->onCloseRequest();
+            gConfirmingQuit = true;
+            next("no");
+        }
+        break;
+    default:
+        break;
+    }
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+    }
+}
+
+// ---- quitting with and without the save before it ------------------------------------------
+
+// A given player's new game: the coin picked, then (with QOR_NO_SAVE set, as
+// the data can ask) saving before quitting switched off, and the window's
+// close request (the test's data has no exit box: it quits at once). The
+// full save on disk just before the close is said first, by its hash.
+struct QuitSaveProbe : PhasedProbe {
+    bool continued = false;
+};
+
+std::string heavyHash()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::ifstream in(std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save/heavy_profile_1.xml",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string>{}(text));
+}
+
+void probeQuitSave(void* user)
+{
+    auto* probe = static_cast<QuitSaveProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    pa::GameActionManager* actions = at.adventure->getGameActionManager();
+    const bool quiet = !actions->isLayerBusy(0) && !actions->isLayerBusy(2) &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") && quiet) {
+            clickItem(at.platform, at.scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("coin") != nullptr && quiet) {
+            if (std::getenv("QOR_NO_SAVE") != nullptr)
+                CallbackManager::instance()->callCallback("0", "ActionSetSaveBeforeQuitting");
+            probe->report << "saveBeforeQuitting=" << Game::instance()->isSaveBeforeQuitting() << "\n";
+            probe->report << "heavyBefore=" << heavyHash() << "\n";
+            SDL_Event close{};
+            close.type = SDL_QUIT;
+            SDL_PushEvent(&close);
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -3691,6 +4036,14 @@ int main(int argc, char** argv)
         report = runProbed<JournalProbe>(&probeJournalPlay);
     else if (scenario == "focus-saving")
         report = runProbed<JournalProbe>(&probeFocusSaving);
+    else if (scenario == "quit-save")
+        report = runProbed<QuitSaveProbe>(&probeQuitSave, false, [](QuitSaveProbe& probe, Game* game) {
+            probe.report << "state=" << game->getGameState() << "\nheavyAfter=" << heavyHash() << "\n";
+        });
+    else if (scenario == "switches")
+        report = runProbed<SwitchesProbe>(&probeSwitches, true, [](SwitchesProbe& probe, Game* game) {
+            probe.report << "state=" << game->getGameState() << "\n";
+        });
     else if (scenario == "journal-continue")
         report = runProbed<JournalProbe>(&probeJournalContinue);
     else
