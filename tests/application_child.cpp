@@ -23,6 +23,7 @@
 #include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "Game.h"
+#include "MenuFlow.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "KeyReleaseEvent.h"
@@ -3123,7 +3124,8 @@ void probeBrokenPlayer(void* user)
             // queue showed after Escape.
             std::string shown;
             for (const auto& [layer, scene] : scenes->getScenesByLayer())
-                if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+                if (const Scene* engine = scene->peekEngineScene();
+                    engine != nullptr && engine->isVisible() && scene->getId() != "scene_menu_main")
                     shown += scene->getId() + ",";
             probe->report << "scenesOverMenu=" << shown << "\n";
             clickProfileItem(platform, scenes, "profile_delete");
@@ -3249,7 +3251,8 @@ std::string gameState(pa::PAManager* adventure)
     state << "scenes=";
     for (const auto& [layer, scene] : scenes->getScenesByLayer())
         if (const Scene* engine = scene->peekEngineScene();
-            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles")
+            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles" &&
+            !MenuFlow::isMenuScene(scene->getId()))
             state << scene->getId() << ",";
     state << " inventory=";
     for (const auto& [id, entry] : inventory->getEntries())
@@ -3405,6 +3408,9 @@ void probeKillPlay(void* user)
         return;
     }
     probe->playPressed = false;
+    // Leaving for the menu: nothing more is played until it has left.
+    if (gLeavingForMenu)
+        return;
     const std::string state = gameState(adventure);
     if (!probe->loadedReported) {
         writeLine("loaded " + state);
@@ -3779,6 +3785,7 @@ void probeSwitches(void* user)
     case 0: // the main menu, before "Play": its row, then the game
         if (menu != nullptr && menu->isVisible() && scenes->isAllLoaded() && quiet) {
             probe->report << "ignoreEscapeInMenu=" << game->isIgnoreEscape() << "\n";
+            writeScreenshot(at.platform, "-menu");
             loseFocus(probe, scenes);
             game->onFocusGained();
             reportFocus(probe, scenes, "gained");
@@ -3811,6 +3818,8 @@ void probeSwitches(void* user)
         }
         break;
     case 3: // the pause came and the clock gave the focus back
+        if (sceneShown(scenes, "scene_cursor_while_paused"))
+            writeScreenshot(at.platform, "-paused");
         if (probe->clock.mPauses > probe->pausesBefore) {
             probe->report << kFocusRows[probe->row].name << ".pausedAfter="
                           << std::lround((probe->clock.mPausedAt - probe->lostAt) * 1000.0f) << "\n";
@@ -3841,6 +3850,7 @@ void probeSwitches(void* user)
     }
     case 5: // the data opened the in-game menu: "Resume"
         if (sceneShown(scenes, "scene_menu_ingame") && !actions->isLayerBusy(1)) {
+            writeScreenshot(at.platform, "-ingame");
             probe->report << "menuByEscape=" << sceneModal(scenes, "scene_menu_ingame")
                           << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
             clickButton(at.platform, "SCN_menu_ingame", "menu_ingame_resume");
@@ -3880,6 +3890,7 @@ void probeSwitches(void* user)
     case 9: { // the box asks; "No"
         GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
         if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            writeScreenshot(at.platform, "-exit");
             probe->report << "exitBoxOver=" << sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
                           << "\n";
             clickButton(at.platform, "SCN_menu_exit", "FRM_exit_BUTTON_2");
