@@ -5,7 +5,7 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play>
+//                        continue-player|broken-player|kill-play|switches|quit-save>
 //                       <install folder>
 
 #include "ActionManager.h"

@@ -263,7 +263,11 @@ void MenuFlow::onMainMenuShown()
         qor::SceneManager* scenes = qor::SceneManager::instance();
         if (qor::Scene* menu = scenes->findById(kMenuScene))
             attachMenuOptions(menu);
-        if (qor::Scene* loading = scenes->findById(kLoadingScene))
+        // The engine's own loading scene goes; an adventure scene of that
+        // name is the data's to hide.
+        qor::pa::PASceneManager* adventure = adventureScenes();
+        if (qor::Scene* loading = scenes->findById(kLoadingScene);
+            loading != nullptr && (adventure == nullptr || adventure->getScene("scene_loading") == nullptr))
             scenes->removeScene(loading);
         // What the start-up check set aside is told on the players' screen
         // at once.
@@ -309,9 +313,9 @@ bool MenuFlow::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* ev
 
 void MenuFlow::update(float dt)
 {
-    // Until the loading scene's data shows the main menu itself, the flow
-    // does once the adventure scenes are in and the loading scene has been
-    // seen a moment.
+    // Until the loading scene's data shows the main menu itself (as
+    // "splash_finish" reaches 4), the flow does once the adventure scenes
+    // are in and the loading scene has been seen a moment.
     if (!mMainMenuSeen) {
         mLoadingTime += dt;
         if (mLoadingTime >= kLoadingSeconds && isAdventureLoaded() && !isShown(mainMenu()))
