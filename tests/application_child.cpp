@@ -3670,6 +3670,8 @@ struct SwitchesProbe : PhasedProbe {
     int pausesBefore = 0;
     float lostAt = 0.0f;
     bool continued = true; // "Play" waits for the main menu's row
+    bool hudButtonClicked = false;
+    bool hudMenuShown = false;
 };
 
 bool sceneModal(pa::PASceneManager* scenes, const char* id)
@@ -3857,11 +3859,21 @@ void probeSwitches(void* user)
             next("inGameMenu");
         }
         break;
-    case 6: // resumed: the key into the inventory
-        if (!sceneShown(scenes, "scene_menu_ingame") && quiet) {
-            probe->report << "resumedButton=" << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
-            clickItem(at.platform, scenes, "key");
-            next("resumed");
+    case 6: // resumed: the HUD's menu button opens the menu too, then the key into the inventory
+        if (sceneShown(scenes, "scene_menu_ingame") && probe->hudButtonClicked && !probe->hudMenuShown &&
+            !actions->isLayerBusy(1)) {
+            probe->hudMenuShown = true;
+            probe->report << "menuByButton=" << sceneModal(scenes, "scene_menu_ingame") << "\n";
+            clickButton(at.platform, "SCN_menu_ingame", "menu_ingame_resume");
+        } else if (!sceneShown(scenes, "scene_menu_ingame") && quiet) {
+            if (!probe->hudButtonClicked) {
+                probe->report << "resumedButton=" << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
+                clickButton(at.platform, "SCN_adv_hud", "hud_button_menu");
+                probe->hudButtonClicked = true;
+            } else if (probe->hudMenuShown) {
+                clickItem(at.platform, scenes, "key");
+                next("resumed");
+            }
         }
         break;
     case 7: // lifted onto the cursor

@@ -1737,6 +1737,7 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(field(report, "escape.escape"), "1,1");
     EXPECT_EQ(field(report, "menuByEscape"), "10"); // modal, the HUD's button off
     EXPECT_EQ(field(report, "resumedButton"), "1");
+    EXPECT_EQ(field(report, "menuByButton"), "1"); // the HUD's button opens it too
 
     // Held item, exit request, game state.
     EXPECT_EQ(field(report, "closeIgnored"), "101");
