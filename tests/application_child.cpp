@@ -5,7 +5,7 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar>
+//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save>
 //                       <install folder>
 
 #include "ActionManager.h"
@@ -24,6 +24,7 @@
 #include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "Game.h"
+#include "MenuFlow.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "KeyReleaseEvent.h"
@@ -198,6 +199,17 @@ void reportSceneObjects(std::ostringstream& report)
            << "\n";
 }
 
+// The main menu's scene once it has shown: it exists, hidden, from the
+// start (the adventure layer builds it), and shows as loading ends.
+Scene* shownMenu()
+{
+    static bool seen = false;
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    if (menu != nullptr && menu->isVisible())
+        seen = true;
+    return seen ? menu : nullptr;
+}
+
 // Whether the loading screen has handed over: every scene loaded, its item
 // "splash_finish" at 4 and the frames reading input again.
 bool loadingOver()
@@ -256,9 +268,7 @@ void probeLoadingScene(void* user)
         probe->report << "cursorFill=" << hex(readLogicalPixel(platform, 302, 610)) << "\n";
         probe->report << "cursorOutline=" << hex(readLogicalPixel(platform, 300, 605)) << "\n";
         probe->report << "oldCursorPlace=" << hex(readLogicalPixel(platform, 2, 10)) << "\n";
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit); // the close button: the game quits at its next update
+        Game::instance()->setGameState(Game::STATE_QUITTING); // the game quits at its next update
     }
 }
 
@@ -286,13 +296,11 @@ void probeMenuScene(void* user)
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
     SceneManager* scenes = SceneManager::instance();
-    Scene* menu = scenes->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu == nullptr) {
         if (probe->renders > 20000) { // never came: report and quit
             probe->report << "menuShown=0\n";
-            SDL_Event quit;
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            Game::instance()->setGameState(Game::STATE_QUITTING);
         }
         return;
     }
@@ -305,9 +313,7 @@ void probeMenuScene(void* user)
         probe->button = dynamic_cast<gui::Button*>(menu->findObject("menu_play"));
         probe->report << "firstButton=" << (probe->button != nullptr) << "\n";
         if (probe->button == nullptr) {
-            SDL_Event quit;
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            Game::instance()->setGameState(Game::STATE_QUITTING);
             return;
         }
         probe->button->addListener(gui::ButtonClickEvent::sTypeId, probe, &MenuProbe::clicked);
@@ -349,9 +355,7 @@ void probeMenuScene(void* user)
         probe->report << "releaseState=" << probe->button->getState() << "\n";
         probe->report << "adventureShown=" << Game::instance()->isAdventureShown() << "\n";
         probe->button->removeListener(gui::ButtonClickEvent::sTypeId, probe);
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Game::instance()->setGameState(Game::STATE_QUITTING);
         break;
     }
     default: break;
@@ -377,6 +381,48 @@ void observeWithPlayer(void* user)
     gScenarioObserver(user);
 }
 
+// Leaving the adventure for the main menu as a player does: Escape opens the
+// in-game menu (leaveForMenu presses it), and its "Main menu" is clicked
+// once it shows (every scenario's observer looks, before the probe's own).
+bool gLeavingForMenu = false;
+bool gConfirmingQuit = false;
+bool gEscapePressed = false;
+void pressKey(Platform_Impl* platform, int key);
+void (*gProbeObserver)(void*) = nullptr;
+void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
+
+void observeLeaving(void* user)
+{
+    if (gLeavingForMenu) {
+        pa::PAManager* adventure = pa::PAManager::peekInstance();
+        pa::PAScene* menu = adventure != nullptr ? adventure->getSceneManager()->getScene("scene_menu_ingame") : nullptr;
+        const bool shown = menu != nullptr && menu->peekEngineScene() != nullptr && menu->peekEngineScene()->isVisible();
+        if (shown && !adventure->getGameActionManager()->isLayerBusy(1)) {
+            clickButton(Platform_Impl::instance(), "SCN_menu_ingame", "menu_ingame_main");
+            gLeavingForMenu = false;
+        } else if (!shown && !gEscapePressed && !Game::instance()->isIgnoreEscape()) {
+            // As soon as the adventure's data gave Escape to the game.
+            pressKey(Platform_Impl::instance(), 27);
+            gEscapePressed = true;
+        }
+    }
+    if (gConfirmingQuit) {
+        GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            clickButton(Platform_Impl::instance(), "SCN_menu_exit", "FRM_exit_BUTTON_1");
+            gConfirmingQuit = false;
+        }
+    }
+    gProbeObserver(user);
+}
+
+// The menu's "Quit", and "Yes" in the exit box it asks with.
+void quitFromMenu(Platform_Impl* platform)
+{
+    gConfirmingQuit = true;
+    clickButton(platform, "SCN_menu", "menu_quit");
+}
+
 // Runs the game with the observer on the probe; once it has stopped, `after`
 // adds to the report (the game still exists), then the log follows unless
 // left out.
@@ -390,7 +436,8 @@ std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after
         gScenarioObserver = observer;
         observer = &observeWithPlayer;
     }
-    manager->setRenderObserver(observer, &probe);
+    gProbeObserver = observer;
+    manager->setRenderObserver(&observeLeaving, &probe);
     manager->run(game);
     if (after != nullptr)
         after(probe, game);
@@ -428,7 +475,7 @@ void probeAdventure(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     // The menu follows the loading scene once everything is loaded; its
     // "play" button leaves it for the first adventure scene.
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (!probe->clicked && menu != nullptr && scenes != nullptr) {
         probe->report << "loadedCount=" << scenes->getLoadedCount() << "\n";
         probe->report << "allLoaded=" << scenes->isAllLoaded() << "\n";
@@ -452,15 +499,10 @@ void probeAdventure(void* user)
         probe->report << "itemAtLantern=" << (hit.empty() ? "" : hit.front()->getIdString()) << "\n";
         pa::PAItem* lantern = scenes->findItem("lantern", false);
         probe->report << "debugLabel=" << (lantern != nullptr && lantern->getDebugText() != nullptr) << "\n";
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Game::instance()->setGameState(Game::STATE_QUITTING);
     }
-    if (probe->renders > 20000) { // never reached the scene: report and stop
-        SDL_Event quit;
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    }
+    if (probe->renders > 20000) // never reached the scene: report and stop
+        Game::instance()->setGameState(Game::STATE_QUITTING);
 }
 
 std::string runAdventure()
@@ -501,11 +543,12 @@ void clickItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* 
         click(platform, object->getX(), object->getY());
 }
 
+// Ends the run as the exit box's "Yes" does: the game saves when its state
+// is being saved, and stops at its next update. (The window's close request
+// asks the exit box once the menus exist.)
 void quit()
 {
-    SDL_Event event;
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    Game::instance()->setGameState(Game::STATE_QUITTING);
 }
 
 void probeEffectsScene(void* user)
@@ -518,7 +561,7 @@ void probeEffectsScene(void* user)
     if (probe->done)
         return;
     if (!probe->menuClicked) {
-        Scene* menu = scenes->findById("SCN_menu");
+        Scene* menu = shownMenu();
         auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
         if (button != nullptr) {
             const Vector2 at = button->localToWorld(button->getX(), button->getY());
@@ -536,7 +579,7 @@ void probeEffectsScene(void* user)
         if (!effects->isVisible())
             return;
         probe->shownAt = probe->renders;
-        Scene* menu = scenes->findById("SCN_menu");
+        Scene* menu = shownMenu();
         probe->report << "effectsShown=1\nmenuHidden=" << (menu != nullptr && !menu->isVisible()) << "\n";
         probe->pathStart = effects->findObject("fx_path")->getPosition();
         probe->maskStart = effects->findObject("fx_mask")->getMask()->getPosition();
@@ -573,7 +616,7 @@ std::string runEffects()
 // Clicks the menu's "Play" once it is there; true once clicked.
 void playFromMenu(Platform_Impl* platform, bool* continued)
 {
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto* play = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_play")) : nullptr;
     if (*continued || play == nullptr)
         return;
@@ -685,9 +728,7 @@ struct OptionsProbe {
 
 void quitChild()
 {
-    SDL_Event quit;
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    quit();
 }
 
 bool profileScreenReady(pa::PASceneManager* scenes);
@@ -701,7 +742,7 @@ void probeOptions(void* user)
     auto* probe = static_cast<OptionsProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu == nullptr || probe->renders > 40000) {
         if (probe->renders > 40000) {
             probe->report << "menuShown=" << (menu != nullptr) << "\nstuckAt=" << probe->step << "\n";
@@ -793,6 +834,12 @@ void pressKey(Platform_Impl* platform, int key)
     platform->injectInputEvent(PlatformInputEvent::KeyUp, key, 0, 0, 0, 0);
 }
 
+void leaveForMenu(Platform_Impl*)
+{
+    gLeavingForMenu = true;
+    gEscapePressed = false;
+}
+
 void typeKeys(Platform_Impl* platform, const char* keys)
 {
     for (const char* c = keys; *c != '\0'; ++c)
@@ -846,7 +893,7 @@ void probeConsole(void* user)
     }
     switch (probe->step) {
     case 0: { // the menu is up: the scene's pixel under the panel, then the key
-        Scene* menu = SceneManager::instance()->findById("SCN_menu");
+        Scene* menu = shownMenu();
         if (menu == nullptr || !menu->isVisible())
             return;
         probe->report << "consoleCreated=" << (console != nullptr) << "\n";
@@ -1745,7 +1792,7 @@ void probeMenuLook(void* user)
     auto* probe = static_cast<MenuLookProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
     ++probe->renders;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (probe->renders > 40000) { // something never came: report what is there
         probe->report << "gaveUpAtStage=" << probe->stage << "\n";
         quitChild();
@@ -2437,7 +2484,7 @@ void probeWalkthrough(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
@@ -2455,7 +2502,7 @@ void probeWalkthrough(void* user)
     case 0: // the menu, once everything is loaded
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
             std::string shown; // the buttons a player sees besides the known ones
-            for (const char* id : {"menu_options", "menu_credits", "menu_info_ok"})
+            for (const char* id : {"menu_credits", "menu_info_ok"})
                 if (GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
                     button != nullptr && button->isVisible())
                     shown += std::string(id) + ",";
@@ -2515,7 +2562,7 @@ void probeWalkthrough(void* user)
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled) {
             writeScreenshot(platform);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("chestOpen");
         }
         break;
@@ -2536,13 +2583,13 @@ void probeWalkthrough(void* user)
         break;
     case 11: // the courtyard again: Escape leaves for the menu
         if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar")) {
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("outOfCellar");
         }
         break;
     case 12: // the menu: "Quit"
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "courtyard")) {
-            clickButton(platform, "SCN_menu", "menu_quit");
+            quitFromMenu(platform);
             next("menuAgain");
         }
         break;
@@ -2588,7 +2635,7 @@ void probeHudClear(void* user)
         return;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     Scene* bar = SceneManager::instance()->findById("SCN_inventory");
     GraphicObject* frame = bar != nullptr ? bar->findObject("FRM_inventory") : nullptr;
     if (probe->renders > 20000 || (menu != nullptr && frame == nullptr)) {
@@ -2632,7 +2679,7 @@ struct ResaveProbe {
 void probeResave(void* user)
 {
     auto* probe = static_cast<ResaveProbe*>(user);
-    if (probe->done || SceneManager::instance()->findById("SCN_menu") == nullptr)
+    if (probe->done || shownMenu() == nullptr)
         return;
     probe->done = true;
     std::vector<std::filesystem::path> files;
@@ -2781,7 +2828,7 @@ void probeNewPlayer(void* user)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
@@ -2877,7 +2924,7 @@ void probeNewPlayer(void* user)
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
             reportGame(probe->report, adventure);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("chestOpen");
         }
         break;
@@ -2887,7 +2934,7 @@ void probeNewPlayer(void* user)
             probe->report << "menuPlayer=" << (line != nullptr ? line->getText() : "<none>") << "\n";
             probe->report << "savingInMenu=" << adventure->isSaveStateEnabled() << "\n";
             writeScreenshot(platform, "-menu");
-            clickButton(platform, "SCN_menu", "menu_quit");
+            quitFromMenu(platform);
             next("menuAgain");
         }
         break;
@@ -2910,7 +2957,7 @@ void probeContinue(void* user)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     auto next = [probe](const char* reached) {
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
@@ -2953,7 +3000,7 @@ void probeContinue(void* user)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
             writeScreenshot(platform, "-continued");
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("continued");
         }
         break;
@@ -2985,7 +3032,7 @@ void probeContinue(void* user)
         if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && objectiveCount() == 2 &&
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure, "ben");
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("bensGame");
         }
         break;
@@ -3040,7 +3087,7 @@ void probeBrokenPlayer(void* user)
     ++probe->renders;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     EffectRegistry* effects = EffectRegistry::instance();
     GraphicObject* question = SceneManager::instance()->findObject("FRM_profile_msg");
@@ -3088,7 +3135,7 @@ void probeBrokenPlayer(void* user)
         if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") &&
             !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
-            pressKey(platform, 27);
+            leaveForMenu(platform);
             next("playing");
         }
         break;
@@ -3105,7 +3152,8 @@ void probeBrokenPlayer(void* user)
             // queue showed after Escape.
             std::string shown;
             for (const auto& [layer, scene] : scenes->getScenesByLayer())
-                if (const Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
+                if (const Scene* engine = scene->peekEngineScene();
+                    engine != nullptr && engine->isVisible() && scene->getId() != "scene_menu_main")
                     shown += scene->getId() + ",";
             probe->report << "scenesOverMenu=" << shown << "\n";
             clickProfileItem(platform, scenes, "profile_delete");
@@ -3231,7 +3279,8 @@ std::string gameState(pa::PAManager* adventure)
     state << "scenes=";
     for (const auto& [layer, scene] : scenes->getScenesByLayer())
         if (const Scene* engine = scene->peekEngineScene();
-            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles")
+            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles" &&
+            !MenuFlow::isMenuScene(scene->getId()))
             state << scene->getId() << ",";
     state << " inventory=";
     for (const auto& [id, entry] : inventory->getEntries())
@@ -3271,9 +3320,10 @@ struct KillPlayProbe : public EventReceiver {
     SkippingClock clock;
     std::ostringstream report; // unused: the run never ends by itself
 
-    // Made before the game, so it hears a key before the game does: the
-    // state Escape saves is said before it is saved.
-    static bool keyPressed(EventReceiver* receiver, const Event* event);
+    // Made before the game, so it hears the in-game menu's "Main menu"
+    // before the game does: the state leaving saves is said before it is
+    // saved.
+    static bool mainMenuClicked(EventReceiver* receiver, const Event* event);
 };
 
 // The full saves and journals in the save folder whose file is new since the
@@ -3300,11 +3350,11 @@ void reportSaveFiles(KillPlayProbe* probe)
 
 KillPlayProbe* gKillPlay = nullptr;
 
-bool KillPlayProbe::keyPressed(EventReceiver* receiver, const Event* event)
+bool KillPlayProbe::mainMenuClicked(EventReceiver* receiver, const Event*)
 {
     auto* probe = static_cast<KillPlayProbe*>(receiver);
     pa::PAManager* adventure = pa::PAManager::peekInstance();
-    if (static_cast<const KeyEvent*>(event)->mKey != 27 || adventure == nullptr || !Game::instance()->isAdventureShown())
+    if (adventure == nullptr || !Game::instance()->isAdventureShown())
         return false;
     if (const std::string state = gameState(adventure); state != probe->lastState) {
         writeLine("state " + std::to_string(probe->renders + 1) + " " + state);
@@ -3355,7 +3405,9 @@ void probeKillPlay(void* user)
         probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
         gKillPlay = probe;
         CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
-        InputManager::instance()->addListener(KeyPressEvent::sTypeId, probe, &KillPlayProbe::keyPressed);
+        if (Scene* inGameMenu = SceneManager::instance()->findById("SCN_menu_ingame"))
+            if (auto* button = dynamic_cast<gui::Button*>(inGameMenu->findObject("menu_ingame_main")))
+                button->addListener(gui::ButtonClickEvent::sTypeId, probe, &KillPlayProbe::mainMenuClicked);
         gMainThread = std::this_thread::get_id();
         FileManager::setSystemCalls(&kSlowJournalDisk);
     }
@@ -3370,7 +3422,7 @@ void probeKillPlay(void* user)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
-    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    Scene* menu = shownMenu();
     if (menu != nullptr)
         probe->clock.mLoading = false;
     if (scenes == nullptr || inventory == nullptr || menu == nullptr)
@@ -3384,6 +3436,9 @@ void probeKillPlay(void* user)
         return;
     }
     probe->playPressed = false;
+    // Leaving for the menu: nothing more is played until it has left.
+    if (gLeavingForMenu)
+        return;
     const std::string state = gameState(adventure);
     if (!probe->loadedReported) {
         writeLine("loaded " + state);
@@ -3412,7 +3467,7 @@ void probeKillPlay(void* user)
     // The cellar's first frame: Escape at once, while the journals the lever
     // asked for may still be on their way.
     if (step == "lever" && inCellar) {
-        pressKey(platform, 27);
+        leaveForMenu(platform);
         probe->waitingFor.clear();
         return;
     }
@@ -3429,7 +3484,7 @@ void probeKillPlay(void* user)
     if (!probe->waitingFor.empty() || !settled)
         return;
     if (probe->escapeDue) {
-        pressKey(platform, 27);
+        leaveForMenu(platform);
         probe->escapeDue = false;
         return;
     }
@@ -3559,8 +3614,8 @@ void probeJournalContinue(void* user)
 
 // Focus loss while the in-game menu's escape check is armed switches the
 // engine's change records off; focus gain switches them on again, and so
-// does the menu closing (Escape to the menu, "Play" back) after a loss
-// without a gain.
+// does the menu closing (the in-game menu's "Main menu", "Play" back) after
+// a loss without a gain.
 void probeFocusSaving(void* user)
 {
     auto* probe = static_cast<JournalProbe*>(user);
@@ -3573,14 +3628,20 @@ void probeFocusSaving(void* user)
     case 0:
         if (game->isAdventureShown() && sceneShown(at.scenes, "courtyard") &&
             at.adventure->getSavingManager()->isSavingEnabled()) {
+            // Armed as the data leaves it; its own answer to the 1 comes later.
+            pa::PAItem* check = at.scenes->findItem("menu_ingame_escape_check", false);
             probe->report << "focusBefore=" << saving() << "\n";
+            check->setState(1);
             game->onFocusLost();
             probe->report << "focusLost=" << saving() << "\n";
             game->onFocusGained();
             probe->report << "focusGained=" << saving() << "\n";
+            check->setState(1);
             game->onFocusLost();
             probe->report << "focusLostAgain=" << saving() << "\n";
-            pressKey(at.platform, 27);
+            // The loop must not pause: the focus never comes back here.
+            game->stopPauseEffect();
+            leaveForMenu(at.platform);
             ++probe->phase;
         }
         break;
@@ -3776,8 +3837,9 @@ void probeOptionsScreen(void* user)
 
 // ---- the playthrough CI replays --------------------------------------------------------------
 
-// The way out of the adventure as the menus have it: Escape leaves it for
-// the main menu, whose "Quit" quits (a full save was made on leaving).
+// The way out of the adventure as the menus have it: Escape opens the
+// in-game menu, its "Main menu" leaves for the main menu (with a full save),
+// whose "Quit" asks, and "Yes" quits.
 // Everything the menus ask of the playthrough is here and in pressPlay, so
 // that a change of the menus changes these alone. True once the last click
 // is made.
@@ -3793,19 +3855,37 @@ void pressPlay(Platform_Impl* platform)
 bool quitThroughTheMenus(MenuWalk& walk, Platform_Impl* platform, pa::PASceneManager* scenes)
 {
     Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    const bool menusIdle = adventure != nullptr && !adventure->getGameActionManager()->isLayerBusy(1);
     switch (walk.step) {
-    case 0: // in the adventure
-        pressKey(platform, 27);
-        ++walk.step;
+    case 0: // in the adventure, once its data gave Escape to the game
+        if (!Game::instance()->isIgnoreEscape()) {
+            pressKey(platform, 27);
+            ++walk.step;
+        }
         return false;
-    case 1: // the main menu over no adventure scene
+    case 1: // the in-game menu: back to the main menu
+        if (sceneShown(scenes, "scene_menu_ingame") && menusIdle) {
+            clickButton(platform, "SCN_menu_ingame", "menu_ingame_main");
+            ++walk.step;
+        }
+        return false;
+    case 2: // the main menu over no adventure scene: "Quit"
         if (menu != nullptr && menu->isVisible() && !Game::instance()->isAdventureShown() &&
-            !sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard")) {
+            !sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && menusIdle) {
             clickButton(platform, "SCN_menu", "menu_quit");
+            ++walk.step;
+        }
+        return false;
+    case 3: { // the exit box, once it has faded in: "Yes"
+        GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            clickButton(platform, "SCN_menu_exit", "FRM_exit_BUTTON_1");
             ++walk.step;
             return true;
         }
         return false;
+    }
     default:
         return true;
     }
@@ -3976,6 +4056,360 @@ std::string runSavedGame()
     return report.str();
 }
 
+
+// ---- the application's switches: focus loss, Escape and the close request ----------------
+
+// The frame loop's clock for the switches scenario: waits are skipped, and
+// while the loop is paused the pause is recorded with the game time it came
+// at, and the focus comes back as the player's return would.
+class PauseClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return SDL_GetTicks64() + mSkipped; }
+    void sleep(std::uint32_t ms) override
+    {
+        Platform_Impl* platform = Platform_Impl::instance();
+        if (platform != nullptr && platform->boolState(Platform::kPaused)) {
+            mPausedAt = platform->elapsedSeconds();
+            ++mPauses;
+            Game::instance()->onFocusGained();
+            return;
+        }
+        mSkipped += mLoading ? 200 : ms;
+    }
+    bool mLoading = true;
+    int mPauses = 0;
+    float mPausedAt = -1.0f;
+
+private:
+    std::uint64_t mSkipped = 0;
+};
+
+struct SwitchesProbe : PhasedProbe {
+    PauseClock clock;
+    std::size_t row = 0;
+    int pausesBefore = 0;
+    float lostAt = 0.0f;
+    bool continued = true; // "Play" waits for the main menu's row
+    bool hudButtonClicked = false;
+    bool hudMenuShown = false;
+};
+
+bool sceneModal(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAScene* scene = scenes->getScene(id);
+    return scene != nullptr && scene->peekEngineScene() != nullptr && scene->peekEngineScene()->isModal();
+}
+
+// The focus-loss table: the first row in the main menu, the others over the
+// courtyard.
+struct FocusRow {
+    const char* name;
+    bool armed;      // the escape check is enabled and at 1
+    bool inGameMenu; // the in-game menu shows already
+    bool canLoseFocus;
+};
+
+constexpr FocusRow kFocusRows[] = {
+    {"mainMenu", false, false, true},      {"cannotLoseFocus", true, false, false}, {"armed", true, false, true},
+    {"plain", false, false, true},         {"inGameMenuOpen", false, true, true},
+};
+
+void reportFocus(SwitchesProbe* probe, pa::PASceneManager* scenes, const char* when)
+{
+    const std::string row = std::string(kFocusRows[probe->row].name) + "." + when + ".";
+    pa::PAItem* button = scenes->findItem("hud_button_menu", false);
+    probe->report << row << "cursorScene=" << sceneShown(scenes, "scene_cursor_while_paused")
+                  << sceneModal(scenes, "scene_cursor_while_paused") << "\n"
+                  << row << "inGameMenu=" << sceneShown(scenes, "scene_menu_ingame")
+                  << sceneModal(scenes, "scene_menu_ingame") << "\n"
+                  << row << "menuButton=" << (button != nullptr && button->isEnabled()) << "\n"
+                  << row << "saving=" << SavingManager::instance()->isSavingEnabled() << "\n"
+                  << row << "soundPaused=" << SoundManager::instance()->isPaused() << "\n"
+                  << row << "pauseEffect=" << ActionManager::instance()->hasCategory("EffectPauseGame") << "\n"
+                  << row << "pauseItem=" << scenes->findItem("hud_pause_game", false)->getState() << "\n"
+                  << row << "paused=" << Platform_Impl::instance()->boolState(Platform::kPaused) << "\n";
+}
+
+// Sets the row up and loses the focus; true when the pause effect runs.
+bool loseFocus(SwitchesProbe* probe, pa::PASceneManager* scenes)
+{
+    const FocusRow& row = kFocusRows[probe->row];
+    Game* game = Game::instance();
+    scenes->findItem("hud_pause_game", false)->setState(0);
+    if (row.inGameMenu) {
+        pa::PAScene* menu = scenes->getScene("scene_menu_ingame");
+        menu->setVisible(true);
+        menu->setEnabled(true);
+    }
+    // Armed at once before the loss: the data's own answer to the 1 comes
+    // in a later frame, so what shows now is the game's.
+    pa::PAItem* check = scenes->findItem("menu_ingame_escape_check", false);
+    check->setEnabled(true);
+    if (row.armed)
+        check->setState(1);
+    game->setCanLoseFocus(row.canLoseFocus);
+    SoundManager::instance()->setPaused(false);
+    probe->lostAt = Platform_Impl::instance()->elapsedSeconds();
+    probe->pausesBefore = probe->clock.mPauses;
+    game->onFocusLost();
+    reportFocus(probe, scenes, "lost");
+    return ActionManager::instance()->hasCategory("EffectPauseGame");
+}
+
+// Back to the plain courtyard for the next row.
+void clearFocusRow(pa::PASceneManager* scenes)
+{
+    pa::PAScene* menu = scenes->getScene("scene_menu_ingame");
+    menu->setVisible(false);
+    menu->setEnabled(false);
+    menu->getEngineScene()->setModal(false);
+    scenes->findItem("hud_button_menu", false)->setEnabled(true);
+    scenes->findItem("menu_ingame_escape_check", false)->setState(0);
+    Game::instance()->setCanLoseFocus(true);
+}
+
+// Escape by the switches, and a key that is not Escape.
+struct EscapeRow {
+    const char* name;
+    bool ignoreRequest;
+    bool ignoreEscape;
+    int key;
+};
+
+constexpr EscapeRow kEscapeRows[] = {
+    {"ignoreEscape", false, true, 27}, {"ignoreRequest", true, false, 27}, {"ignoreBoth", true, true, 27},
+    {"otherKey", false, false, 13},    {"escape", false, false, 27},
+};
+
+void probeSwitches(void* user)
+{
+    auto* probe = static_cast<SwitchesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders == 0)
+        platform->setClock(&probe->clock);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    Scene* menu = shownMenu();
+    if (menu != nullptr)
+        probe->clock.mLoading = false;
+    Game* game = Game::instance();
+    pa::PASceneManager* scenes = at.scenes;
+    pa::GameActionManager* actions = at.adventure->getGameActionManager();
+    const bool quiet = !actions->isLayerBusy(0) && !actions->isLayerBusy(1) && !actions->isLayerBusy(2) &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    switch (probe->phase) {
+    case 0: // the main menu, before "Play": its row, then the game
+        if (menu != nullptr && menu->isVisible() && scenes->isAllLoaded() && quiet) {
+            probe->report << "ignoreEscapeInMenu=" << game->isIgnoreEscape() << "\n";
+            writeScreenshot(at.platform, "-menu");
+            loseFocus(probe, scenes);
+            game->onFocusGained();
+            reportFocus(probe, scenes, "gained");
+            ++probe->row;
+            probe->continued = false; // "Play" now
+            next("menu");
+        }
+        break;
+    case 1: // the courtyard, Escape given to the game by its data
+        if (game->isAdventureShown() && sceneShown(scenes, "hud") && !game->isIgnoreEscape() && quiet) {
+            probe->report << "saveBeforeQuitting=" << game->isSaveBeforeQuitting() << "\n";
+            next("courtyard");
+        }
+        break;
+    case 2: // a row of the focus table
+        if (!quiet)
+            break;
+        if (probe->row == std::size(kFocusRows)) {
+            probe->report << "reached=focusTable\n";
+            probe->phase = 4;
+            break;
+        }
+        if (!loseFocus(probe, scenes)) {
+            game->onFocusGained();
+            reportFocus(probe, scenes, "gained");
+            clearFocusRow(scenes);
+            ++probe->row;
+        } else {
+            probe->phase = 3;
+        }
+        break;
+    case 3: // the pause came and the clock gave the focus back
+        if (sceneShown(scenes, "scene_cursor_while_paused"))
+            writeScreenshot(at.platform, "-paused");
+        if (probe->clock.mPauses > probe->pausesBefore) {
+            probe->report << kFocusRows[probe->row].name << ".pausedAfter="
+                          << std::lround((probe->clock.mPausedAt - probe->lostAt) * 1000.0f) << "\n";
+            reportFocus(probe, scenes, "gained");
+            clearFocusRow(scenes);
+            ++probe->row;
+            probe->phase = 2;
+        }
+        break;
+    case 4: { // the Escape table, then Escape opens the in-game menu through the data
+        pa::PAItem* check = scenes->findItem("menu_ingame_escape_check", false);
+        for (const EscapeRow& row : kEscapeRows) {
+            check->setState(0);
+            check->setFrame(0);
+            game->setIgnoreEscapeRequest(row.ignoreRequest);
+            game->setIgnoreEscape(row.ignoreEscape);
+            KeyPressEvent key;
+            key.mKey = row.key;
+            Game::onKeyPress(game, &key);
+            const auto* sprite = dynamic_cast<const Sprite*>(check->peekGraphicObject());
+            probe->report << "escape." << row.name << "=" << check->getState() << ","
+                          << (sprite != nullptr ? sprite->getFrame() : -1) << "\n";
+        }
+        game->setIgnoreEscapeRequest(false);
+        game->setIgnoreEscape(false);
+        next("escapeTable");
+        break;
+    }
+    case 5: // the data opened the in-game menu: "Resume"
+        if (sceneShown(scenes, "scene_menu_ingame") && !actions->isLayerBusy(1)) {
+            writeScreenshot(at.platform, "-ingame");
+            probe->report << "menuByEscape=" << sceneModal(scenes, "scene_menu_ingame")
+                          << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
+            clickButton(at.platform, "SCN_menu_ingame", "menu_ingame_resume");
+            next("inGameMenu");
+        }
+        break;
+    case 6: // resumed: the HUD's menu button opens the menu too, then the key into the inventory
+        if (sceneShown(scenes, "scene_menu_ingame") && probe->hudButtonClicked && !probe->hudMenuShown &&
+            !actions->isLayerBusy(1)) {
+            probe->hudMenuShown = true;
+            probe->report << "menuByButton=" << sceneModal(scenes, "scene_menu_ingame") << "\n";
+            clickButton(at.platform, "SCN_menu_ingame", "menu_ingame_resume");
+        } else if (!sceneShown(scenes, "scene_menu_ingame") && quiet) {
+            if (!probe->hudButtonClicked) {
+                probe->report << "resumedButton=" << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
+                clickButton(at.platform, "SCN_adv_hud", "hud_button_menu");
+                probe->hudButtonClicked = true;
+            } else if (probe->hudMenuShown) {
+                clickItem(at.platform, scenes, "key");
+                next("resumed");
+            }
+        }
+        break;
+    case 7: // lifted onto the cursor
+        if (at.inventory->findEntry("key") != nullptr && quiet) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("key");
+            click(at.platform, slot.x, slot.y);
+            next("keyPicked");
+        }
+        break;
+    case 8: // the close request, first ignored, then asking through the exit box
+        if (at.inventory->getHeldItem() != nullptr) {
+            pa::PAItem* exitBox = scenes->findItem("mbb_immediate_exit", false);
+            game->setIgnoreEscapeRequest(true);
+            game->onCloseRequest();
+            probe->report << "closeIgnored=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
+                          << game->getGameState() << "\n";
+            game->setIgnoreEscapeRequest(false);
+            // The close button comes as the window's and the program's request.
+            game->onCloseRequest();
+            game->onCloseRequest();
+            probe->report << "closeAsks=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
+                          << game->getGameState() << (at.inventory->findEntry("key") != nullptr) << "\n";
+            next("keyHeld");
+        }
+        break;
+    case 9: { // the box asks; "No"
+        GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+            writeScreenshot(at.platform, "-exit");
+            probe->report << "exitBoxOver=" << sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
+                          << "\n";
+            clickButton(at.platform, "SCN_menu_exit", "FRM_exit_BUTTON_2");
+            next("exitBox");
+        }
+        break;
+    }
+    case 10: // gone again, asked once; the close request once more, and "Yes"
+        if (!sceneShown(scenes, "scene_menu_exit") && !actions->isLayerBusy(1)) {
+            probe->report << "afterNo=" << scenes->findItem("mbb_immediate_exit", false)->getState()
+                          << game->getGameState() << "\n";
+            game->onCloseRequest();
+            gConfirmingQuit = true;
+            next("no");
+        }
+        break;
+    default:
+        break;
+    }
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+    }
+}
+
+// ---- quitting with and without the save before it ------------------------------------------
+
+// A given player's new game: the coin picked, then (with QOR_NO_SAVE set, as
+// the data can ask) saving before quitting switched off, and the window's
+// close request (the test's data has no exit box: it quits at once). The
+// full save on disk just before the close is said first, by its hash.
+struct QuitSaveProbe : PhasedProbe {
+    bool continued = false;
+};
+
+std::string heavyHash()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::ifstream in(std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save/heavy_profile_1.xml",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string>{}(text));
+}
+
+void probeQuitSave(void* user)
+{
+    auto* probe = static_cast<QuitSaveProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    pa::GameActionManager* actions = at.adventure->getGameActionManager();
+    const bool quiet = !actions->isLayerBusy(0) && !actions->isLayerBusy(2) &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
+                       !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") && quiet) {
+            clickItem(at.platform, at.scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("coin") != nullptr && quiet) {
+            if (std::getenv("QOR_NO_SAVE") != nullptr)
+                CallbackManager::instance()->callCallback("0", "ActionSetSaveBeforeQuitting");
+            probe->report << "saveBeforeQuitting=" << Game::instance()->isSaveBeforeQuitting() << "\n";
+            probe->report << "heavyBefore=" << heavyHash() << "\n";
+            // The window's close button, as SDL sends it.
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID =
+                SDL_GetWindowID(static_cast<SDL_Window*>(at.platform->windowHandleState(Platform::kWindowHandle)));
+            SDL_PushEvent(&close);
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+    if (probe->renders > 40000 && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+    }
+}
 } // namespace
 
 // ---- the loading bar ---------------------------------------------------------------------
@@ -4148,6 +4582,14 @@ int main(int argc, char** argv)
         report = runProbed<JournalProbe>(&probeJournalPlay);
     else if (scenario == "focus-saving")
         report = runProbed<JournalProbe>(&probeFocusSaving);
+    else if (scenario == "quit-save")
+        report = runProbed<QuitSaveProbe>(&probeQuitSave, false, [](QuitSaveProbe& probe, Game* game) {
+            probe.report << "state=" << game->getGameState() << "\nheavyAfter=" << heavyHash() << "\n";
+        });
+    else if (scenario == "switches")
+        report = runProbed<SwitchesProbe>(&probeSwitches, true, [](SwitchesProbe& probe, Game* game) {
+            probe.report << "state=" << game->getGameState() << "\n";
+        });
     else if (scenario == "journal-continue")
         report = runProbed<JournalProbe>(&probeJournalContinue);
     else if (scenario == "options-screen")

@@ -16,6 +16,7 @@
 #include "GameActionPool.h"
 #include "GameAction.h"
 #include "GUI/Button.h"
+#include "GUI/Frame.h"
 #include "GUI/InputBox.h"
 #include "GUI/LinearProgressBar.h"
 #include "GUI/SliderBar.h"
@@ -832,6 +833,7 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     gui::InputBox::registerSceneObjectType();
     gui::SliderBar::registerSceneObjectType();
     gui::LinearProgressBar::registerSceneObjectType();
+    gui::Frame::registerSceneObjectType();
     SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
     ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
     loadTextureDefinitions();

@@ -134,7 +134,7 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
 {
     const std::string report = runChild("sample", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(field(report, "state"), "2"); // the close request quit the game
+    EXPECT_EQ(field(report, "state"), "2"); // the run quit the game
 
     // The background as the generator drew it.
     int w = 0, h = 0, n = 0;
@@ -1668,15 +1668,7 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
 // unrecorded for the rest of the game.
 TEST(ApplicationTest, FocusLossGivesBackEngineSavingOnFocusGainAndWhenTheMenuCloses)
 {
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{});
-    const fs::path courtyard = install.path() / "data/adventure/courtyard.xml";
-    std::string text = readFile(courtyard);
-    const std::size_t end = text.rfind("</items>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end, "<item><id>menu_ingame_escape_check</id><enabled>1</enabled><state>1</state></item>");
-    std::ofstream(courtyard, std::ios::trunc) << text;
-
-    const std::string report = runChild("focus-saving", install.path(), "QOR_PLAYER=Tester");
+    const std::string report = runChild("focus-saving", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "focusBefore"), "1") << report;
     EXPECT_EQ(field(report, "focusLost"), "0") << report;
@@ -1845,4 +1837,104 @@ TEST(ApplicationTest, LoadingBarFillsFromTheLoaderAndTheMenuFollows)
     EXPECT_EQ(field(report, "splashStill4"), "1") << report;
     EXPECT_EQ(field(report, "loadingAtMenu"), "0") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// Focus loss by the switches and what shows (the main menu changes nothing
+// but the sound; an armed escape check opens the in-game menu and stops the
+// engine's change records; otherwise the paused scene, unless the in-game
+// menu is open), and the loop paused a quarter of a second of game time
+// later; Escape by the switches; the close request ignored, or releasing
+// the held item and asking once through the exit box, whose "Yes" quits.
+TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
+{
+    const std::string report = runChild("switches", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "ignoreEscapeInMenu"), "1") << report;
+    const struct {
+        const char* row;
+        const char* cursorScene; // shown, modal
+        const char* inGameMenu;  // shown, modal
+        const char* menuButton;
+        const char* saving;
+        const char* soundPaused;
+        const char* pause; // the effect runs, and the pause item's state
+    } rows[] = {
+        {"mainMenu", "0", "0", "1", "1", "1", "00"},       {"cannotLoseFocus", "0", "0", "1", "1", "0", "00"},
+        {"armed", "0", "11", "0", "0", "1", "11"},         {"plain", "11", "0", "1", "1", "1", "11"},
+        {"inGameMenuOpen", "0", "1", "1", "1", "1", "11"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const std::string lost = std::string(r.row) + ".lost.";
+        EXPECT_EQ(field(report, lost + "cursorScene").substr(0, std::strlen(r.cursorScene)), r.cursorScene);
+        EXPECT_EQ(field(report, lost + "inGameMenu").substr(0, std::strlen(r.inGameMenu)), r.inGameMenu);
+        EXPECT_EQ(field(report, lost + "menuButton"), r.menuButton);
+        EXPECT_EQ(field(report, lost + "saving"), r.saving);
+        EXPECT_EQ(field(report, lost + "soundPaused"), r.soundPaused);
+        EXPECT_EQ(field(report, lost + "pauseEffect") + field(report, lost + "pauseItem"), r.pause);
+        EXPECT_EQ(field(report, lost + "paused"), "0"); // not yet
+        const std::string gained = std::string(r.row) + ".gained.";
+        EXPECT_EQ(field(report, gained + "pauseEffect"), "0");
+        EXPECT_EQ(field(report, gained + "paused"), "0");
+        EXPECT_EQ(field(report, gained + "saving"), "1"); // the records come back with the focus
+        EXPECT_EQ(field(report, gained + "cursorScene").substr(0, 1), "0");
+        if (r.pause[0] == '1') {
+            // The fixed step's game time: the quarter second, within one step.
+            const int after = std::atoi(field(report, std::string(r.row) + ".pausedAfter").c_str());
+            EXPECT_GE(after, 250) << report;
+            EXPECT_LE(after, 300) << report;
+        } else {
+            EXPECT_EQ(field(report, std::string(r.row) + ".pausedAfter"), "<missing " + std::string(r.row) + ".pausedAfter>");
+        }
+    }
+    // The in-game menu stays open for the data to close.
+    EXPECT_EQ(field(report, "armed.gained.inGameMenu"), "11");
+
+    // State and frame of the escape check.
+    EXPECT_EQ(field(report, "escape.ignoreEscape"), "0,0");
+    EXPECT_EQ(field(report, "escape.ignoreRequest"), "0,0");
+    EXPECT_EQ(field(report, "escape.ignoreBoth"), "0,0");
+    EXPECT_EQ(field(report, "escape.otherKey"), "0,0");
+    EXPECT_EQ(field(report, "escape.escape"), "1,1");
+    EXPECT_EQ(field(report, "menuByEscape"), "10"); // modal, the HUD's button off
+    EXPECT_EQ(field(report, "resumedButton"), "1");
+    EXPECT_EQ(field(report, "menuByButton"), "1"); // the HUD's button opens it too
+
+    // Held item, exit request, game state.
+    EXPECT_EQ(field(report, "closeIgnored"), "101");
+    EXPECT_EQ(field(report, "closeAsks"), "0111"); // put back into the inventory
+    EXPECT_EQ(field(report, "exitBoxOver"), "11");
+    EXPECT_EQ(field(report, "afterNo"), "01");
+    EXPECT_EQ(field(report, "state"), "2"); // "Yes"
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// Quitting makes a full save while the game's state is saved (a player's
+// adventure shows), unless the data switched saving before quitting off;
+// either way the run ends with status 0. Without the exit box's items the
+// window's close request quits at once.
+TEST(ApplicationTest, QuittingSavesTheGameUnlessTheDataSaidNot)
+{
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{});
+    const fs::path menu = install.path() / "data/adventure/menu_main.xml";
+    const std::string text = readFile(menu);
+    ASSERT_NE(text.find("<id>mbb_immediate_exit</id>"), std::string::npos);
+    std::ofstream(menu, std::ios::trunc) << std::regex_replace(text, std::regex("<id>mbb_immediate_exit</id>"),
+                                                               "<id>mbb_elsewhere</id>");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saving" : "not saving");
+        const std::string report =
+            runChild("quit-save", install.path(), save ? "QOR_PLAYER=Tester" : "QOR_PLAYER=Tester QOR_NO_SAVE=1");
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "state"), "2") << report;
+        EXPECT_EQ(field(report, "saveBeforeQuitting"), save ? "1" : "0") << report;
+        // The new game's own save was on disk before the close.
+        ASSERT_NE(field(report, "heavyBefore"), "0:" + std::to_string(std::hash<std::string>{}(""))) << report;
+        if (save)
+            EXPECT_NE(field(report, "heavyAfter"), field(report, "heavyBefore")) << report;
+        else
+            EXPECT_EQ(field(report, "heavyAfter"), field(report, "heavyBefore")) << report;
+    }
 }

@@ -354,6 +354,8 @@ TEST_F(PlatformLoop, InputQueueIsBoundedWhileNoStepRuns)
 
 TEST_F(PlatformLoop, CloseRequestIsAskedAndCanBeRefused)
 {
+    // The close button: SDL sends the window's close, then a quit.
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -531,3 +533,17 @@ TEST_F(PlatformLoop, TheWindowActiveStateFollowsFocusAndMinimising)
 }
 
 } // namespace
+
+// A quit with no window close before it is a terminate signal: the loop
+// ends at once, nobody is asked (the game's own question would keep it
+// running for ever).
+TEST_F(PlatformLoop, ATerminateSignalEndsTheLoopWithoutAsking)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    gLog.stopAfter = 100;
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(gLog.exitQueries, 0);
+    EXPECT_TRUE(gLog.callTimes.empty());
+}

@@ -985,6 +985,13 @@ int main(int argc, char** argv)
         {"SCN_profiles", "data\\scenes\\profiles.xml"},
         {"PAS_menu_options", "data\\adventure\\menu_options.xml"},
         {"SCN_menu_options", "data\\scenes\\menu_options.xml"},
+        {"PAS_menu_main", "data\\adventure\\menu_main.xml"},
+        {"PAS_menu_ingame", "data\\adventure\\menu_ingame.xml"},
+        {"SCN_menu_ingame", "data\\scenes\\menu_ingame.xml"},
+        {"PAS_menu_exit", "data\\adventure\\menu_exit.xml"},
+        {"SCN_menu_exit", "data\\scenes\\menu_exit.xml"},
+        {"PAS_cursor_while_paused", "data\\adventure\\cursor_paused.xml"},
+        {"SCN_cursor_while_paused", "data\\scenes\\cursor_paused.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

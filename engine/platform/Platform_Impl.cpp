@@ -818,6 +818,7 @@ bool Platform_Impl::pumpEvents()
     SDL_Event event;
     while (!mWindowClosed && SDL_PollEvent(&event))
         handleEvent(event);
+    mCloseEchoPending = false;
     if (!mWindowClosed)
         checkFullScreenTook();
     return !mWindowClosed;
@@ -828,7 +829,12 @@ void Platform_Impl::handleEvent(const SDL_Event& event)
     const Uint32 ourId = mWindow ? SDL_GetWindowID(mWindow) : 0;
     switch (event.type) {
     case SDL_QUIT:
-        if (askExitQuery())
+        // SDL follows the last window's close with a quit of its own: that
+        // close was asked already. A quit on its own is a terminate signal
+        // or the session ending, which nobody can be asked about.
+        if (mCloseEchoPending)
+            mCloseEchoPending = false;
+        else
             closeWindow();
         return;
     case SDL_WINDOWEVENT:
@@ -836,6 +842,7 @@ void Platform_Impl::handleEvent(const SDL_Event& event)
             return;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+            mCloseEchoPending = true;
             if (askExitQuery())
                 closeWindow();
             return;

@@ -225,6 +225,7 @@ private:
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;
     bool mWindowClosed = false;
+    bool mCloseEchoPending = false; // a window close was asked in this pump
     PlatformWindowHandle mParentWindow = nullptr;
     bool mActive = false;
     bool mGraphicsInitialised = false;

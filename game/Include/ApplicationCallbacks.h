@@ -6,14 +6,7 @@
 #include <span>
 #include <string_view>
 
-#ifndef QOR_GAME_CALLBACK_ENTRY
-#define QOR_GAME_CALLBACK_ENTRY
-// One named callback a module offers to the game's registration.
-struct GameCallbackEntry {
-    const char* name;
-    qor::CallbackManager::Callback callback;
-};
-#endif
+#include "GameCallbackEntry.h"
 
 // The game data's hold on the application itself: the platform's paused
 // state, how Escape, the close request and focus loss are treated, the

@@ -5,27 +5,23 @@
 #include "Platform.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace qor {
 class Event;
-class Scene;
-namespace gui {
-class Button;
-class CircularProgressBar;
-class LinearProgressBar;
-class SliderBar;
-} // namespace gui
+namespace pa {
+class PAScene;
+}
 } // namespace qor
 
 // The game application the engine's application manager drives: start-up
 // loading and registration, the per-frame update by game state, focus loss,
 // the close request and Escape. Exactly one exists, made by instance() and
-// deleted by the entry point. Parts that need the adventure layer (menus,
-// the pause effect, saving) join when it exists. With the profile system on,
-// the adventure is the current player's: "Play" continues it from the
-// player's saved game, leaving it or quitting from it makes a full save.
+// deleted by the entry point. The game's data flips its four switches
+// through named callbacks and answers the items it sets (the in-game menu,
+// the exit box). The sample's own menu flow is MenuFlow's, advanced by the
+// update while the game runs.
 class Game : public qor::EventReceiver, public qor::Application {
 public:
     enum State { STATE_NONE = 0, STATE_RUNNING = 1, STATE_QUITTING = 2 };
@@ -35,15 +31,20 @@ public:
 
     virtual void setGameState(std::int32_t state) { mGameState = state; }
     virtual std::int32_t getGameState() const { return mGameState; }
-    // Whether quitting makes a full save first (the data's switch).
-    void setSaveBeforeQuitting(bool save) { mSaveBeforeQuitting = save; }
-    bool isSaveBeforeQuitting() const { return mSaveBeforeQuitting; }
-    void setCanLoseFocus(bool canLose) { mCanLoseFocus = canLose; }
+
+    // Losing the window focus pauses the game.
+    void setCanLoseFocus(bool canLoseFocus) { mCanLoseFocus = canLoseFocus; }
     bool canLoseFocus() const { return mCanLoseFocus; }
+    // Escape and the window's close request are both ignored.
     void setIgnoreEscapeRequest(bool ignore) { mIgnoreEscapeRequest = ignore; }
     bool isIgnoreEscapeRequest() const { return mIgnoreEscapeRequest; }
+    // Escape alone is ignored (the data clears it once Escape may open the
+    // in-game menu).
     void setIgnoreEscape(bool ignore) { mIgnoreEscape = ignore; }
     bool isIgnoreEscape() const { return mIgnoreEscape; }
+    // Quitting makes a full save first.
+    void setSaveBeforeQuitting(bool save) { mSaveBeforeQuitting = save; }
+    bool isSaveBeforeQuitting() const { return mSaveBeforeQuitting; }
 
     bool init() override;
     bool update(float dt) override;
@@ -55,26 +56,23 @@ public:
     void onGameLoaded() override;
     std::string startupFailure() const override { return mStartupFailure; }
 
-    // The listener for key presses on the input manager; never handled.
+    // Escape arms the in-game menu's escape check; never handled.
     static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
-    // The menu's "play" button leaves the menu for the first adventure
-    // scene once everything is loaded; never handled.
-    static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    bool isAdventureShown() const { return mAdventureShown; }
-    // The menu's "effects" button shows the effects scene; Escape there goes
-    // back to the menu. Never handled.
-    static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    // The menu's "quit" button quits as the window's close button does.
-    static bool onQuitClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    // The menu's "players" button shows the players' screen over the menu.
-    static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    bool isProfileScreenShown() const { return mProfilesShown; }
+    // Enter in the new profile's name box acts as its OK button; never handled.
+    static bool onProfileNameEntered(qor::EventReceiver* receiver, const qor::Event* event);
 
-    // The sample menu scene, shown in place of the loading scene.
-    void showMenuScene();
-    // The options panel's listener: the volume slider sets the music's
-    // volume and the two bars follow it.
-    static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
+    // The pause effect: a quarter of a second, then the platform's loop
+    // pauses. Stopping it also lets the loop run again.
+    void playPauseEffect();
+    void stopPauseEffect();
+
+    // Gives the engine's change records back after a focus loss switched
+    // them off: on focus gain, and when the in-game menu closes.
+    void restoreSavingAfterFocus();
+
+    // The sample's flow (MenuFlow) as the scenario tests see it.
+    bool isAdventureShown() const;
+    bool isProfileScreenShown() const;
 
 protected:
     Game() = default;
@@ -83,54 +81,18 @@ protected:
     std::int32_t mGameState = STATE_NONE;
 
 private:
-    void showFirstAdventureScene();
-    void showAdventureScenes(std::vector<std::string> shown);
-    void leaveAdventure();
-    void requestQuit();
-    // The full save into the current profile, while the adventure shows.
-    void saveAdventure();
-    void catchLateScenes();
-    // The players' screen: shown over the menu, which takes no input
-    // meanwhile; its data hides it again ("Done"), which the update notices.
-    void showProfileScreen(bool playAfter);
-    void hideProfileScreen();
-    void onProfileScreenClosed();
-    void refreshMenuPlayer();
-    bool mProfilesShown = false;
-    bool mSaveBeforeQuitting = true;
+    // A scene the focus handling needs; a missing one is logged once.
+    qor::pa::PAScene* requiredScene(const char* id);
+    // A scene the game cannot run without fails start-up when it can't load.
+    bool checkRequiredScene(const char* resourceId);
+
     bool mCanLoseFocus = true;
     bool mIgnoreEscapeRequest = false;
     bool mIgnoreEscape = true;
+    bool mSaveBeforeQuitting = true;
     // Focus loss with the in-game menu armed switched the engine's change
     // records off; focus gain or the menu's closing switches them on again.
     bool mSavingOffForFocus = false;
-    void restoreSavingAfterFocus();
-    bool mPlayAfterProfiles = false;
-    // The game the adventure layer holds: whose it is, and whether one was
-    // played or loaded in this run at all (else it is the initial state).
-    bool mGameInMemory = false;
-    std::uint32_t mGameProfileId = 0;
-    bool mInitialStateSaved = false;
-    bool mLoadPending = false;
-    // A new game is saved in full as it shows: the journals written while
-    // it is played replay over that save after a crash.
-    bool mSaveWhenShown = false;
-    std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
-    // A scene the game cannot run without fails start-up when it can't load.
-    bool checkRequiredScene(const char* resourceId);
+    std::set<std::string> mMissingLogged; // what was missing, said once each
     std::string mStartupFailure;
-    bool mContinueRequested = false;
-    bool mAdventureShown = false;
-    void showEffectsScene(bool shown);
-    bool mEffectsRequested = false;
-    bool mEffectsShown = false;
-    float mLoadingTime = 0.0f;
-    bool mMenuShown = false;
-    void attachMenuOptions(qor::Scene* menu);
-    void detachMenuOptions();
-    void showVolume(float volume);
-
-    qor::gui::SliderBar* mVolumeSlider = nullptr;
-    qor::gui::LinearProgressBar* mVolumeBar = nullptr;
-    qor::gui::CircularProgressBar* mVolumeDial = nullptr;
 };

@@ -1,27 +1,11 @@
 #pragma once
 
-#include "CallbackManager.h"
-#include "EffectRegistry.h"
+#include "GameCallbackEntry.h"
+#include "GameEffectEntry.h"
 #include "SceneObjectFactory.h"
 
 #include <cstddef>
 #include <vector>
-
-// What an effect or callback module offers: names with their functions.
-#ifndef QOR_GAME_CALLBACK_ENTRY
-#define QOR_GAME_CALLBACK_ENTRY
-struct GameCallbackEntry {
-    const char* name;
-    qor::CallbackManager::Callback callback;
-};
-#endif
-#ifndef QOR_GAME_EFFECT_ENTRY
-#define QOR_GAME_EFFECT_ENTRY
-struct GameEffectEntry {
-    const char* name;
-    EffectRegistry::Builder builder;
-};
-#endif
 
 // The game's vocabulary: the scene-object element names, effect names and
 // callback names the game data may use, three fixed ordered lists. At

@@ -1,17 +1,8 @@
 #pragma once
 
-#include "CallbackManager.h"
+#include "GameCallbackEntry.h"
 
 #include <span>
-
-#ifndef QOR_GAME_CALLBACK_ENTRY
-#define QOR_GAME_CALLBACK_ENTRY
-// One named callback of a game module, as start-up registers it.
-struct GameCallbackEntry {
-    const char* name;
-    qor::CallbackManager::Callback callback;
-};
-#endif
 
 // The options screen's named callbacks: they tie its sliders and toggle
 // buttons to the current player's settings and to the running system (the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameRegistration.h"
+#include "GameEffectEntry.h"
 
 #include <span>
 

@@ -2,119 +2,94 @@
 
 #include "ApplicationCallbacks.h"
 #include "GameRegistration.h"
+#include "InventoryEffects.h"
+#include "MenuFlow.h"
 #include "StartupFiles.h"
+#include "StateEffects.h"
 
-#include "ApplicationManager.h"
-#include "CallbackManager.h"
-#include "ExpressionEvaluator.h"
-#include "GUI/Button.h"
-#include "GUI/ButtonClickEvent.h"
-#include "PAInventory.h"
-#include "PAItem.h"
-#include "PAProfile.h"
-#include "PAProfileManager.h"
-#include "PAManager.h"
-#include "PAScene.h"
-#include "PASceneManager.h"
 #include "ActionLibrary.h"
+#include "ActionManager.h"
+#include "ApplicationManager.h"
 #include "CursorManager.h"
+#include "EffectRegistry.h"
+#include "ExpressionEvaluator.h"
 #include "FontManager.h"
-#include "GUI/CircularProgressBar.h"
-#include "GUI/LinearProgressBar.h"
-#include "GUI/SliderBar.h"
-#include "GUI/SliderEvent.h"
+#include "GUI/InputBox.h"
+#include "GUI/TextEnteredEvent.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "LanguageManager.h"
 #include "LogManager.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
-#include "SampleEffects.h"
-#include "InventoryEffects.h"
-#include "ProfileCallbacks.h"
-#include "SavingManager.h"
 #include "ResourceManager.h"
-#include "XmlReader.h"
+#include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
-#include "Text.h"
 #include "TextureRegistry.h"
+#include "XmlReader.h"
 
 #include <SDL.h>
 #include <strings.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <ctime>
 #include <string>
-#include <vector>
 
 namespace {
 
 Game* gGame = nullptr;
 
-// The loading screen's adventure scene; its data shows it and drives the
-// loader.
-constexpr const char* kLoadingScene = "scene_loading";
-// Until steps exist, the first adventure scene is shown by the game itself
-// when the player presses the menu's "play" button.
-constexpr const char* kFirstAdventureScene = "courtyard";
-// The HUD is not part of a saved game (its objectives are the objective
-// lists' own section): it shows with the scenes a loaded game left shown.
-constexpr const char* kHudScene = "hud";
-
-// The sample menu follows the loading scene once it has been shown this
-// long (game time) and the adventure scenes are loaded.
-constexpr const char* kMenuScene = "SCN_menu";
-constexpr std::uint32_t kMenuSceneLayer = 50;
-constexpr float kLoadingSeconds = 2.0f;
-constexpr const char* kPlayButton = "menu_play";
-constexpr const char* kEffectsButton = "menu_effects";
-constexpr const char* kQuitButton = "menu_quit";
-constexpr const char* kPlayersButton = "menu_players";
-constexpr const char* kMenuPlayerText = "menu_player";
-// The players' screen, an adventure scene shown over the menu.
-constexpr const char* kProfileScene = "profiles";
-// The effects scene waits hidden under the menu until its button shows it.
-constexpr std::uint32_t kEffectsSceneLayer = 40;
 constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
+constexpr std::uint32_t kPauseLogicLayer = 2;
 
-bool isAdventureLoaded()
+// What the game addresses by id; the data defines them.
+constexpr const char* kEscapeCheck = "menu_ingame_escape_check";
+constexpr const char* kMainMenuScene = "scene_menu_main";
+constexpr const char* kInGameMenuScene = "scene_menu_ingame";
+constexpr const char* kPausedScene = "scene_cursor_while_paused";
+constexpr const char* kMenuButton = "hud_button_menu";
+constexpr const char* kPauseItem = "hud_pause_game";
+constexpr const char* kExitBoxItem = "mbb_immediate_exit";
+constexpr const char* kExitCheckItem = "menu_main_exit_check";
+constexpr const char* kFullscreenRefreshItem = "menu_settings_fullscreen_refresh";
+constexpr const char* kProfileNameBox = "menu_profile_new_text_input";
+constexpr const char* kProfileOkItem = "menu_profile_new_ok";
+
+qor::pa::PASceneManager* adventureScenes()
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    return scenes == nullptr || scenes->isAllLoaded();
+    return adventure != nullptr ? adventure->getSceneManager() : nullptr;
 }
 
-// The profile manager when the profile system is on (a setting), else null.
-qor::pa::PAProfileManager* profileSystem()
+qor::pa::PAItem* findItem(const char* id)
 {
-    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
-    return profiles != nullptr && profiles->isInitialized() ? profiles : nullptr;
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    return scenes != nullptr ? scenes->findItem(id, false) : nullptr;
 }
 
-qor::pa::PAProfile* currentProfile()
+bool isShown(qor::pa::PAScene* scene)
 {
-    qor::pa::PAProfileManager* profiles = profileSystem();
-    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    const qor::Scene* engine = scene != nullptr ? scene->peekEngineScene() : nullptr;
+    return engine != nullptr && engine->isVisible();
 }
 
-qor::pa::PAScene* profileScene()
+// Shown over everything under it: nothing below takes input meanwhile.
+void showModal(qor::pa::PAScene* scene)
 {
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(kProfileScene) : nullptr;
-    return scene != nullptr && scene->getEngineScene() != nullptr ? scene : nullptr;
+    scene->setVisible(true);
+    scene->setEnabled(true);
+    if (qor::Scene* engine = scene->getEngineScene())
+        engine->setModal(true);
 }
-
-// The menu's music plays in its own sound group; the volume slider sets the
-// MUSIC type's volume.
-constexpr const char* kMenuMusic = "SND_menu_music";
-constexpr std::uint32_t kMusicGroup = 1;
-constexpr std::int32_t kMusicType = 1;
 
 } // namespace
 
@@ -127,19 +102,16 @@ Game* Game::instance()
 
 Game::~Game()
 {
+    MenuFlow::destroyInstance();
+    // The adventure layer's deletion stops the journal writer, which reads
+    // the profile and saving managers the application manager deletes next.
     qor::pa::PAManager::destroyInstance();
-    detachMenuOptions();
     ExpressionEvaluator::destroy();
-    if (qor::InputManager* input = qor::InputManager::instance()) {
+    if (qor::InputManager* input = qor::InputManager::instance())
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
-    }
-    // The menu's scene may outlive the game in teardown.
-    if (qor::Scene* menu = qor::SceneManager::instance() != nullptr ? qor::SceneManager::instance()->findById(kMenuScene)
-                                                                   : nullptr) {
-        for (const char* id : {kPlayButton, kEffectsButton, kQuitButton, kPlayersButton})
-            if (auto* button = dynamic_cast<qor::gui::Button*>(menu->findObject(id)))
-                button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
-    }
+    if (qor::SceneManager* scenes = qor::SceneManager::instance())
+        if (auto* box = dynamic_cast<qor::gui::InputBox*>(scenes->findObjectRecursive(kProfileNameBox)))
+            box->removeListener(qor::gui::TextEnteredEvent::sTypeId, this);
     if (mPlatform.platform != nullptr)
         mPlatform.platform->releaseReference();
     if (gGame == this)
@@ -158,7 +130,7 @@ bool Game::init()
         mStartupFailure = StartupFiles::checkGameDefinition();
     if (!mStartupFailure.empty())
         return false;
-    if (!checkRequiredScene(kMenuScene))
+    if (!checkRequiredScene(MenuFlow::kMenuScene))
         return false;
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
@@ -182,6 +154,8 @@ bool Game::init()
     // layer looks up as it starts.
     InventoryEffects::loadScenes();
 
+    setGameState(STATE_RUNNING);
+
     // The adventure layer: its definition, the scenes built at once, the
     // loader for the rest, and the scene that catches stray input.
     qor::pa::PAManager* adventure = qor::pa::PAManager::instance();
@@ -202,10 +176,8 @@ bool Game::init()
                                                manager->setLoading(on);
                                        }});
 
-    setGameState(STATE_RUNNING);
-
-    // The effects scene waits hidden until the menu shows it.
-    SampleEffects::loadEffectsScene(kEffectsSceneLayer);
+    // The sample's menus: the loading scene until everything is in.
+    MenuFlow::instance()->init();
 
     onGameLoaded();
     if (mPlatform.platform != nullptr)
@@ -249,84 +221,6 @@ bool Game::checkRequiredScene(const char* resourceId)
     return true;
 }
 
-void Game::showMenuScene()
-{
-    mMenuShown = true;
-    qor::SceneManager* scenes = qor::SceneManager::instance();
-    if (qor::Scene* menu = scenes->loadScene(kMenuScene, kMenuSceneLayer)) {
-        menu->setId(kMenuScene);
-        menu->start();
-        if (auto* play = dynamic_cast<qor::gui::Button*>(menu->findObject(kPlayButton)))
-            play->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayClicked);
-        if (auto* effects = dynamic_cast<qor::gui::Button*>(menu->findObject(kEffectsButton)))
-            effects->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onEffectsClicked);
-        if (auto* quit = dynamic_cast<qor::gui::Button*>(menu->findObject(kQuitButton)))
-            quit->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onQuitClicked);
-        if (auto* players = dynamic_cast<qor::gui::Button*>(menu->findObject(kPlayersButton))) {
-            // Without the profile system there are no players to choose.
-            if (profileSystem() != nullptr)
-                players->addListener(qor::gui::ButtonClickEvent::sTypeId, this, &Game::onPlayersClicked);
-            else
-                players->setState(qor::gui::Button::STATE_DISABLED);
-        }
-        attachMenuOptions(menu);
-        refreshMenuPlayer();
-        // The loading screen is an adventure scene: hidden, never removed.
-        if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
-            if (qor::pa::PASceneManager* adventureScenes = adventure->getSceneManager()) {
-                adventureScenes->setSceneVisible(kLoadingScene, false);
-                adventureScenes->setSceneEnabled(kLoadingScene, false);
-            }
-    } else {
-        QOR_LOG_ERROR("The menu scene could not be loaded, scene: " << kMenuScene);
-    }
-}
-
-void Game::attachMenuOptions(qor::Scene* menu)
-{
-    mVolumeSlider = dynamic_cast<qor::gui::SliderBar*>(menu->findObject("menu_volume"));
-    mVolumeBar = dynamic_cast<qor::gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
-    mVolumeDial = dynamic_cast<qor::gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
-    qor::SoundManager* sound = qor::SoundManager::instance();
-    if (mVolumeSlider != nullptr) {
-        mVolumeSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &Game::onVolumeSlider);
-        if (sound != nullptr)
-            mVolumeSlider->setValue(sound->getTypeVolume(kMusicType));
-        showVolume(mVolumeSlider->getValue());
-    } else {
-        QOR_LOG_WARN("The menu has no volume slider \"menu_volume\"");
-    }
-    if (sound != nullptr)
-        sound->playSoundByName(kMenuMusic, kMusicGroup);
-}
-
-void Game::detachMenuOptions()
-{
-    if (mVolumeSlider != nullptr)
-        mVolumeSlider->removeListener(qor::gui::SliderEvent::sTypeId, this);
-    mVolumeSlider = nullptr;
-    mVolumeBar = nullptr;
-    mVolumeDial = nullptr;
-}
-
-void Game::showVolume(float volume)
-{
-    if (mVolumeBar != nullptr)
-        mVolumeBar->setValue(volume);
-    if (mVolumeDial != nullptr)
-        mVolumeDial->setValue(volume);
-}
-
-bool Game::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event)
-{
-    auto* game = static_cast<Game*>(receiver);
-    const float volume = static_cast<const qor::gui::SliderEvent*>(event)->mValue;
-    if (qor::SoundManager* sound = qor::SoundManager::instance())
-        sound->setTypeVolume(kMusicType, volume);
-    game->showVolume(volume);
-    return false;
-}
-
 bool Game::update(float dt)
 {
     switch (mGameState) {
@@ -334,67 +228,73 @@ bool Game::update(float dt)
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
         InventoryEffects::update();
-        // The sample menu follows the loading scene once the adventure
-        // scenes are in and the loading scene has been seen a moment.
-        if (!mMenuShown) {
-            mLoadingTime += dt;
-            if (mLoadingTime >= kLoadingSeconds && isAdventureLoaded()) {
-                showMenuScene();
-                // What the start-up check set aside is told on the players'
-                // screen at once.
-                if (qor::pa::PAProfileManager* profiles = profileSystem();
-                    profiles != nullptr && profiles->mCorruptionFlags != 0)
-                    showProfileScreen(false);
-            }
-        }
-        // The initial state, kept in memory before any play: a new game
-        // starts from it once another game was played in this run.
-        if (mMenuShown && !mInitialStateSaved && isAdventureLoaded()) {
-            if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
-                adventure->requestGameSave(false, true);
-            mInitialStateSaved = true;
-        }
-        if (mGameInMemory && !mAdventureShown && !mContinueRequested && !mLoadPending)
-            catchLateScenes();
-        if (mProfilesShown) {
-            qor::pa::PAScene* scene = profileScene();
-            if (scene == nullptr || !scene->getEngineScene()->isVisible())
-                onProfileScreenClosed();
-        }
-        if (mContinueRequested && !mAdventureShown)
-            showFirstAdventureScene();
-        if (mEffectsRequested)
-            showEffectsScene(true);
+        if (MenuFlow* flow = MenuFlow::peekInstance())
+            flow->update();
         return false;
     case STATE_QUITTING:
-        qor::pa::PAManager::destroyInstance();
-        ExpressionEvaluator::destroy();
-        // Saving before quitting joins with the adventure layer.
-        if (mPlatform.platform != nullptr) {
+        // Only a game whose state is being saved (the adventure shows) is
+        // written; in the menus the save made on leaving is the current one.
+        if (mSaveBeforeQuitting)
+            if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+                adventure != nullptr && adventure->isSaveStateEnabled() && !adventure->saveGame()) {
+                QOR_LOG_COMPONENT("Game");
+                QOR_LOG_ERROR("The game could not be saved before quitting");
+            }
+        if (mPlatform.platform != nullptr)
             if (auto* window = static_cast<SDL_Window*>(mPlatform.platform->windowHandleState(Platform::kWindowHandle)))
                 SDL_MinimizeWindow(window);
-        }
         return true;
     default:
         return false;
     }
 }
 
+qor::pa::PAScene* Game::requiredScene(const char* id)
+{
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
+    if (scene == nullptr && mMissingLogged.insert(id).second) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("A scene the focus handling needs is missing, scene: " << id);
+    }
+    return scene;
+}
+
 void Game::onFocusLost()
 {
+    if (!mCanLoseFocus)
+        return;
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->setPaused(true);
-    // With the in-game menu's escape check armed, the menu opens over the
-    // game: what changes under it is no progress to record. The menus and
-    // the pause effect join with the adventure layer.
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    const qor::pa::PAItem* escapeCheck = scenes != nullptr ? scenes->findItem("menu_ingame_escape_check", false) : nullptr;
-    qor::SavingManager* saving = qor::SavingManager::instance();
-    if (mAdventureShown && escapeCheck != nullptr && escapeCheck->isEnabled() && escapeCheck->getState() == 1 &&
-        saving != nullptr && saving->isSavingEnabled()) {
-        saving->setSavingEnabled(false);
-        mSavingOffForFocus = true;
+    // On the main menu nothing else changes.
+    if (isShown(requiredScene(kMainMenuScene)))
+        return;
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    if (scenes == nullptr)
+        return;
+    const qor::pa::PAItem* escapeCheck = scenes->findItem(kEscapeCheck, false);
+    if (escapeCheck != nullptr && escapeCheck->isEnabled() && escapeCheck->getState() == 1) {
+        // The in-game menu opens over the game: what changes under it is no
+        // progress to record.
+        if (qor::SavingManager* saving = qor::SavingManager::instance(); saving != nullptr && saving->isSavingEnabled()) {
+            saving->setSavingEnabled(false);
+            mSavingOffForFocus = true;
+        }
+        if (qor::pa::PAScene* menu = requiredScene(kInGameMenuScene))
+            showModal(menu);
+        if (qor::pa::PAItem* button = scenes->findItem(kMenuButton, false)) {
+            button->setEnabled(false);
+        } else if (mMissingLogged.insert(kMenuButton).second) {
+            QOR_LOG_COMPONENT("Game");
+            QOR_LOG_ERROR("The in-game menu's HUD button is missing, item: " << kMenuButton);
+        }
+    } else if (!isShown(scenes->getScene(kInGameMenuScene))) {
+        if (qor::pa::PAScene* paused = requiredScene(kPausedScene))
+            showModal(paused);
+    }
+    if (qor::pa::PAItem* pause = scenes->findItem(kPauseItem, false)) {
+        playPauseEffect();
+        pause->setState(1);
     }
 }
 
@@ -409,328 +309,99 @@ void Game::restoreSavingAfterFocus()
 
 void Game::onFocusGained()
 {
+    // The records switched off for the focus loss come back with the focus;
+    // the in-game menu, when it was opened, stays open for the data to close.
     restoreSavingAfterFocus();
-    // Stopping the pause effect: the platform runs again.
+    if (qor::pa::PAScene* paused = requiredScene(kPausedScene); isShown(paused)) {
+        paused->setVisible(false);
+        paused->setEnabled(false);
+    }
+    stopPauseEffect();
+}
+
+void Game::playPauseEffect()
+{
+    if (qor::ActionManager* actions = qor::ActionManager::instance())
+        actions->removeCategory(StateEffects::kPauseGame);
+    EffectRegistry::instance()->playEffect(StateEffects::kPauseGame, "", true, nullptr, kPauseLogicLayer);
+}
+
+void Game::stopPauseEffect()
+{
+    if (qor::ActionManager* actions = qor::ActionManager::instance())
+        actions->removeCategory(StateEffects::kPauseGame);
     if (mPlatform.platform != nullptr)
         mPlatform.platform->setBoolState(Platform::kPaused, false);
 }
 
 bool Game::onCloseRequest()
 {
-    requestQuit();
-    return false;
-}
-
-// Without the exit message box items a request quits at the next update.
-// Quitting from the adventure saves it first; in the menu the save made on
-// leaving the adventure is the current one.
-void Game::requestQuit()
-{
-    if (mGameState == STATE_RUNNING && mAdventureShown && mSaveBeforeQuitting)
-        saveAdventure();
-    setGameState(STATE_QUITTING);
-}
-
-void Game::saveAdventure()
-{
-    QOR_LOG_COMPONENT("Game");
+    if (mIgnoreEscapeRequest)
+        return false;
+    qor::pa::PAItem* exitBox = findItem(kExitBoxItem);
+    const qor::pa::PAItem* exitCheck = findItem(kExitCheckItem);
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    const qor::pa::PAProfile* profile = currentProfile();
-    if (adventure == nullptr || profile == nullptr)
-        return;
-    // With no request pending, the save goes into the current profile.
-    if (!adventure->saveGame())
-        QOR_LOG_ERROR("The game could not be saved, profile: " << profile->getName());
-}
-
-// The adventure's queues run on under the menu (the players' screen needs
-// them): a scene that an action queued before leaving shows now belongs to
-// the game left, so it is hidden to show again with the others, and the
-// player's save is made again with it shown.
-void Game::catchLateScenes()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr)
-        return;
-    std::vector<qor::pa::PAScene*> late;
-    for (const auto& [layer, scene] : scenes->getScenesByLayer())
-        if (const qor::Scene* engine = scene->peekEngineScene();
-            engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
-            late.push_back(scene);
-    if (late.empty())
-        return;
-    const qor::pa::PAProfile* profile = currentProfile();
-    if (profile != nullptr && profile->getId() == mGameProfileId) {
-        // Saved as the player left it: the scenes left show in the save too
-        // (their engine scenes only, so nothing hears them enter).
-        std::vector<qor::Scene*> shownForSave;
-        for (const std::string& id : mLeftScenes)
-            if (qor::pa::PAScene* left = scenes->getScene(id))
-                if (qor::Scene* engine = left->peekEngineScene(); engine != nullptr && !engine->isVisible()) {
-                    engine->setVisible(true);
-                    shownForSave.push_back(engine);
-                }
-        adventure->setSaveStateEnabled(true);
-        saveAdventure();
-        adventure->setSaveStateEnabled(false);
-        for (qor::Scene* engine : shownForSave)
-            engine->setVisible(false);
-    }
-    for (qor::pa::PAScene* scene : late) {
-        scene->setVisible(false);
-        scene->setEnabled(false);
-        if (std::find(mLeftScenes.begin(), mLeftScenes.end(), scene->getId()) == mLeftScenes.end())
-            mLeftScenes.push_back(scene->getId());
-    }
-}
-
-bool Game::onPlayersClicked(qor::EventReceiver* receiver, const qor::Event*)
-{
-    auto* game = static_cast<Game*>(receiver);
-    if (!game->mAdventureShown && !game->mProfilesShown)
-        game->showProfileScreen(false);
-    return false;
-}
-
-void Game::showProfileScreen(bool playAfter)
-{
-    qor::pa::PAScene* scene = profileScene();
-    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
-    if (scene == nullptr || menu == nullptr) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR("The players' screen is missing, scene: " << kProfileScene);
-        return;
-    }
-    menu->setEnabled(false);
-    menu->setReceiving(false);
-    mProfilesShown = true;
-    mPlayAfterProfiles = playAfter;
-    // Its data rebuilds the list and the welcome line as it shows.
-    scene->setVisible(true);
-    scene->setEnabled(true);
-}
-
-void Game::hideProfileScreen()
-{
-    if (qor::pa::PAScene* scene = profileScene()) {
-        scene->setVisible(false);
-        scene->setEnabled(false);
-    }
-}
-
-void Game::onProfileScreenClosed()
-{
-    mProfilesShown = false;
-    if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene)) {
-        menu->setEnabled(true);
-        menu->setReceiving(true);
-    }
-    refreshMenuPlayer();
-    // Shown for "Play" without a player: with one chosen now, play on.
-    if (mPlayAfterProfiles && currentProfile() != nullptr)
-        mContinueRequested = true;
-    mPlayAfterProfiles = false;
-}
-
-void Game::refreshMenuPlayer()
-{
-    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
-    auto* line = menu != nullptr ? dynamic_cast<qor::Text*>(menu->findObject(kMenuPlayerText)) : nullptr;
-    if (line != nullptr)
-        line->setTextSource(profileSystem() != nullptr ? ProfileCallbacks::welcomeText() : std::string(), true);
-}
-
-bool Game::onQuitClicked(qor::EventReceiver* receiver, const qor::Event*)
-{
-    static_cast<Game*>(receiver)->requestQuit();
-    return false;
-}
-
-void Game::onGraphicsRestored() {}
-
-void Game::onGameLoaded() {}
-
-// A press during loading is kept until everything is in. With the profile
-// system, the game is the current player's: the one in memory when it is
-// theirs, else their saved game, else a new game from the initial state.
-void Game::showFirstAdventureScene()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || !scenes->isAllLoaded() || adventure->isSaveRequested())
-        return;
-    if (mLoadPending) {
-        if (adventure->isLoadRequested())
-            return;
-        mLoadPending = false;
-        // The scenes the saved game left shown show again.
-        std::vector<std::string> shown;
-        for (const auto& [layer, scene] : scenes->getScenesByLayer())
-            if (const qor::Scene* engine = scene->peekEngineScene();
-                engine != nullptr && engine->isVisible() && scene->getId() != kProfileScene)
-                shown.push_back(scene->getId());
-        if (!shown.empty() && std::find(shown.begin(), shown.end(), kHudScene) == shown.end() &&
-            scenes->getScene(kHudScene) != nullptr)
-            shown.insert(shown.begin(), kHudScene);
-        showAdventureScenes(std::move(shown));
-        return;
-    }
-    qor::pa::PAProfileManager* profiles = profileSystem();
-    const qor::pa::PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
-    if (profiles != nullptr && profile == nullptr) {
-        mContinueRequested = false;
-        showProfileScreen(true);
-        return;
-    }
-    const std::uint32_t id = profile != nullptr ? profile->getId() : 0;
-    if (mGameInMemory && id == mGameProfileId) {
-        // Back from the menu, the scenes that were left show again.
-        std::vector<std::string> shown = std::move(mLeftScenes);
-        mLeftScenes.clear();
-        showAdventureScenes(std::move(shown));
-        return;
-    }
-    mLeftScenes.clear();
-    const bool saved = profile != nullptr && profile->hasSavedGame();
-    const bool played = mGameInMemory;
-    mGameInMemory = true;
-    mGameProfileId = id;
-    mSaveWhenShown = !saved;
-    if (!saved && !played) {
-        showAdventureScenes({}); // nothing played yet: the state is the initial one
-        return;
-    }
-    // A new game after another player's comes from the initial state kept
-    // in memory; a saved one from the player's files.
-    // The load folds the journals it replays into a full save: the game's
-    // state is saved from here on, as the adventure is about to show.
-    adventure->setSaveStateEnabled(true);
-    adventure->requestGameLoad(!saved);
-    mLoadPending = true;
-}
-
-void Game::showAdventureScenes(std::vector<std::string> shown)
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr)
-        return;
-    if (shown.empty())
-        shown.push_back(kFirstAdventureScene);
-    for (const std::string& id : shown) {
-        qor::pa::PAScene* scene = scenes->getScene(id);
-        if (scene == nullptr || scene->getEngineScene() == nullptr) {
-            QOR_LOG_ERROR("An adventure scene to show is missing, scene: " << id);
-            mContinueRequested = false;
-            return;
-        }
-    }
-    if (qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene)) {
-        menu->setVisible(false);
-        menu->setEnabled(false);
-        menu->setReceiving(false);
-    }
-    // Saving (the journal and full saves) is on while the adventure shows:
-    // the game owns this switch, the data only allows or forbids saving.
-    adventure->setSaveStateEnabled(profileSystem() != nullptr);
-    restoreSavingAfterFocus(); // the menu closes
-    // Shown again even when a load left them shown: entering them is what
-    // their data hears.
-    for (const std::string& id : shown) {
-        qor::pa::PAScene* scene = scenes->getScene(id);
-        scene->setVisible(true);
-        scene->setEnabled(true);
-    }
-    InventoryEffects::showBar(true);
-    mAdventureShown = true;
-    mContinueRequested = false;
-    if (mSaveWhenShown) {
-        mSaveWhenShown = false;
-        saveAdventure();
-    }
-}
-
-bool Game::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)
-{
-    auto* game = static_cast<Game*>(receiver);
-    if (!game->mAdventureShown)
-        game->mContinueRequested = true;
-    return false;
-}
-
-bool Game::onEffectsClicked(qor::EventReceiver* receiver, const qor::Event*)
-{
-    static_cast<Game*>(receiver)->mEffectsRequested = true;
-    return false;
-}
-
-// Between the menu and the effects scene: each hides the other.
-void Game::showEffectsScene(bool shown)
-{
-    mEffectsRequested = false;
-    qor::SceneManager* scenes = qor::SceneManager::instance();
-    qor::Scene* menu = scenes->findById(kMenuScene);
-    qor::Scene* effects = scenes->findById(SampleEffects::kScene);
-    if (menu == nullptr || effects == nullptr)
-        return;
-    for (auto [scene, on] : {std::pair{menu, !shown}, std::pair{effects, shown}}) {
-        scene->setVisible(on);
-        scene->setEnabled(on);
-        scene->setReceiving(on);
-    }
-    mEffectsShown = shown;
-}
-
-// Leaves the adventure for the menu; "Play" brings back the scenes shown
-// now. A held item goes back to the inventory first, so nothing rides the
-// cursor over the menu.
-void Game::leaveAdventure()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
-    if (scenes == nullptr || menu == nullptr)
-        return;
-    if (qor::pa::PAInventory* inventory = adventure->getInventory(); inventory != nullptr && inventory->hasHeldItem())
+    if (qor::pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+        inventory != nullptr && inventory->hasHeldItem())
         inventory->releaseHeldItem(true);
-    // Saved while its scenes still show: they show again when it is loaded.
-    saveAdventure();
-    adventure->setSaveStateEnabled(false);
-    mLeftScenes.clear();
-    for (const auto& [layer, scene] : scenes->getScenesByLayer())
-        if (const qor::Scene* engine = scene->peekEngineScene(); engine != nullptr && engine->isVisible())
-            mLeftScenes.push_back(scene->getId());
-    for (const std::string& id : mLeftScenes) {
-        qor::pa::PAScene* scene = scenes->getScene(id);
-        scene->setVisible(false);
-        scene->setEnabled(false);
+    if (exitBox != nullptr && exitCheck != nullptr) {
+        // The window's close button comes as two requests (the window's and
+        // the program's): one box is asked for, until the data resets it.
+        if (exitBox->getState() != 1)
+            exitBox->setState(1);
+    } else {
+        setGameState(STATE_QUITTING);
     }
-    InventoryEffects::showBar(false);
-    menu->setVisible(true);
-    menu->setEnabled(true);
-    menu->setReceiving(true);
-    mAdventureShown = false;
-    refreshMenuPlayer();
+    return false;
 }
 
 bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
 {
-    // Escape leaves the effects scene or the adventure for the menu. It
-    // never quits.
     auto* game = static_cast<Game*>(receiver);
-    const auto* key = static_cast<const qor::KeyPressEvent*>(event);
-    if (key->mKey != kEscapeKey)
+    if (static_cast<const qor::KeyPressEvent*>(event)->mKey != kEscapeKey || game->mIgnoreEscapeRequest ||
+        game->mIgnoreEscape)
         return false;
-    if (game->mEffectsShown) {
-        game->showEffectsScene(false);
-    } else if (game->mAdventureShown) {
-        game->leaveAdventure();
-    } else if (game->mProfilesShown) {
-        // As "Done" does, unless its question is open.
-        qor::pa::PAScene* scene = profileScene();
-        if (scene != nullptr && !scene->getEngineScene()->isModal())
-            game->hideProfileScreen();
+    // The data's reaction opens the in-game menu. Escape never quits.
+    if (qor::pa::PAItem* check = findItem(kEscapeCheck)) {
+        check->setState(1);
+        check->setFrame(1);
     }
     return false;
+}
+
+void Game::onGraphicsRestored()
+{
+    if (qor::pa::PAItem* refresh = findItem(kFullscreenRefreshItem))
+        refresh->setState(1);
+}
+
+void Game::onGameLoaded()
+{
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    auto* box = scenes != nullptr ? dynamic_cast<qor::gui::InputBox*>(scenes->findObjectRecursive(kProfileNameBox))
+                                  : nullptr;
+    if (box == nullptr)
+        return;
+    box->setEnterEnabled(true);
+    // A second add of the same receiver is ignored: one call per Enter.
+    box->addListener(qor::gui::TextEnteredEvent::sTypeId, this, &Game::onProfileNameEntered);
+}
+
+bool Game::onProfileNameEntered(qor::EventReceiver*, const qor::Event*)
+{
+    if (qor::pa::PAItem* ok = findItem(kProfileOkItem))
+        ok->setState(1);
+    return false;
+}
+
+bool Game::isAdventureShown() const
+{
+    const MenuFlow* flow = MenuFlow::peekInstance();
+    return flow != nullptr && flow->isAdventureShown();
+}
+
+bool Game::isProfileScreenShown() const
+{
+    const MenuFlow* flow = MenuFlow::peekInstance();
+    return flow != nullptr && flow->isProfileScreenShown();
 }

@@ -15,6 +15,7 @@
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "StateEffects.h"
 
 #include <map>
 #include <new>
@@ -203,6 +204,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &InterfaceEffects::effects,
     &InventoryEffects::effects,
     &SampleEffects::effects,
+    &StateEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,

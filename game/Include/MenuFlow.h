@@ -1,0 +1,119 @@
+#pragma once
+
+#include "EventReceiver.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qor {
+class Event;
+class Scene;
+namespace gui {
+class CircularProgressBar;
+class LinearProgressBar;
+class SliderBar;
+} // namespace gui
+namespace pa {
+class PAScene;
+}
+} // namespace qor
+
+// The sample's own flow around the game application: the main menu after
+// the loading scene, "Play" (or "Continue") with the current player's game,
+// the players' screen, the effects scene, and the in-game menu's "Main
+// menu", which leaves the adventure with a full save. Game::update advances
+// it while the game runs. The menus' other buttons are the data's.
+class MenuFlow : public qor::EventReceiver {
+public:
+    // Adventure scenes of the menus: never part of a saved game's scenes.
+    static constexpr const char* kMainMenu = "scene_menu_main";
+    static constexpr const char* kInGameMenu = "scene_menu_ingame";
+    static constexpr const char* kProfileScene = "profiles";
+    // The main menu's engine scene and its buttons.
+    static constexpr const char* kMenuScene = "SCN_menu";
+    static constexpr const char* kPlayButton = "menu_play";
+    static constexpr const char* kPlayersButton = "menu_players";
+    static constexpr const char* kEffectsButton = "menu_effects";
+    static constexpr const char* kQuitButton = "menu_quit";
+    static constexpr const char* kOptionsButton = "menu_options";
+    // The in-game menu's way back to the main menu.
+    static constexpr const char* kInGameMenuScene = "SCN_menu_ingame";
+    static constexpr const char* kMainMenuButton = "menu_ingame_main";
+
+    static MenuFlow* instance();
+    static MenuFlow* peekInstance();
+    static void destroyInstance();
+
+    // After the adventure layer started: the loading scene, the effects
+    // scene and the listeners on the menus' buttons.
+    void init();
+    void update();
+
+    bool isMainMenuShown() const { return mMainMenuShown; }
+    bool isAdventureShown() const { return mAdventureShown; }
+    bool isProfileScreenShown() const { return mProfilesShown; }
+    // Whether the scene of that id is one of the menus, not the game's.
+    static bool isMenuScene(const std::string& id);
+
+    static bool onKeyPress(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    // The old options panel's volume slider sets the music's volume and the
+    // two bars follow it.
+    static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
+
+    MenuFlow(const MenuFlow&) = delete;
+    MenuFlow& operator=(const MenuFlow&) = delete;
+
+private:
+    MenuFlow() = default;
+    ~MenuFlow() override;
+
+    qor::pa::PAScene* mainMenu() const;
+    void onMainMenuShown();
+    void setMainMenuShown(bool shown);
+    void showFirstAdventureScene();
+    void showAdventureScenes(std::vector<std::string> shown);
+    void leaveAdventure();
+    // The full save into the current profile, while the adventure shows.
+    void saveAdventure();
+    void catchLateScenes();
+    // The players' screen: shown over the menu, which takes no input
+    // meanwhile; its data hides it again ("Done"), which the update notices.
+    void showProfileScreen(bool playAfter);
+    void hideProfileScreen();
+    void onProfileScreenClosed();
+    void refreshMenuPlayer();
+    void showEffectsScene(bool shown);
+    void attachListeners();
+    void detachListeners();
+    void attachMenuOptions(qor::Scene* menu);
+    void showVolume(float volume);
+
+    bool mMainMenuShown = false;
+    bool mMainMenuSeen = false;
+    bool mInGameMenuShown = false;
+    bool mProfilesShown = false;
+    bool mPlayAfterProfiles = false;
+    // The game the adventure layer holds: whose it is, and whether one was
+    // played or loaded in this run at all (else it is the initial state).
+    bool mGameInMemory = false;
+    std::uint32_t mGameProfileId = 0;
+    bool mInitialStateSaved = false;
+    bool mLoadPending = false;
+    // A new game is saved in full as it shows: the journals written while
+    // it is played replay over that save after a crash.
+    bool mSaveWhenShown = false;
+    std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
+    bool mContinueRequested = false;
+    bool mAdventureShown = false;
+    bool mEffectsRequested = false;
+    bool mEffectsShown = false;
+
+    qor::gui::SliderBar* mVolumeSlider = nullptr;
+    qor::gui::LinearProgressBar* mVolumeBar = nullptr;
+    qor::gui::CircularProgressBar* mVolumeDial = nullptr;
+};

@@ -1,0 +1,585 @@
+#include "MenuFlow.h"
+
+#include "Game.h"
+#include "InventoryEffects.h"
+#include "ProfileCallbacks.h"
+#include "SampleEffects.h"
+
+#include "CallbackManager.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GUI/CircularProgressBar.h"
+#include "GUI/LinearProgressBar.h"
+#include "GUI/SliderBar.h"
+#include "GUI/SliderEvent.h"
+#include "InputManager.h"
+#include "KeyPressEvent.h"
+#include "LogManager.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "Platform.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SoundManager.h"
+#include "StringHelpers.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+MenuFlow* gFlow = nullptr;
+
+// The first adventure scene of a new game.
+constexpr const char* kFirstAdventureScene = "courtyard";
+// The HUD is not part of a saved game (its objectives are the objective
+// lists' own section): it shows with the scenes a loaded game left shown.
+constexpr const char* kHudScene = "hud";
+constexpr const char* kHudMenuButton = "hud_button_menu";
+constexpr const char* kMenuPlayerText = "menu_player";
+constexpr const char* kPlayText = "TXT_menu_play";
+constexpr const char* kContinueText = "TXT_menu_continue";
+// The effects scene waits hidden under the menu until its button shows it.
+constexpr std::uint32_t kEffectsSceneLayer = 40;
+constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
+
+// The menu's music plays in its own sound group; the volume slider sets the
+// MUSIC type's volume.
+constexpr const char* kMenuMusic = "SND_menu_music";
+constexpr std::uint32_t kMusicGroup = 1;
+constexpr std::int32_t kMusicType = 1;
+
+qor::pa::PASceneManager* adventureScenes()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    return adventure != nullptr ? adventure->getSceneManager() : nullptr;
+}
+
+bool isAdventureLoaded()
+{
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    return scenes == nullptr || scenes->isAllLoaded();
+}
+
+// The profile manager when the profile system is on (a setting), else null.
+qor::pa::PAProfileManager* profileSystem()
+{
+    qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
+    return profiles != nullptr && profiles->isInitialized() ? profiles : nullptr;
+}
+
+qor::pa::PAProfile* currentProfile()
+{
+    qor::pa::PAProfileManager* profiles = profileSystem();
+    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+}
+
+// An adventure scene whose engine scene exists, else null.
+qor::pa::PAScene* builtScene(const char* id)
+{
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
+    return scene != nullptr && scene->getEngineScene() != nullptr ? scene : nullptr;
+}
+
+bool isShown(qor::pa::PAScene* scene)
+{
+    const qor::Scene* engine = scene != nullptr ? scene->peekEngineScene() : nullptr;
+    return engine != nullptr && engine->isVisible();
+}
+
+void showScene(qor::pa::PAScene* scene, bool shown)
+{
+    scene->setVisible(shown);
+    scene->setEnabled(shown);
+}
+
+qor::gui::Button* findButton(const char* sceneId, const char* buttonId)
+{
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    qor::Scene* scene = scenes != nullptr ? scenes->findById(sceneId) : nullptr;
+    return scene != nullptr ? dynamic_cast<qor::gui::Button*>(scene->findObject(buttonId)) : nullptr;
+}
+
+} // namespace
+
+MenuFlow* MenuFlow::instance()
+{
+    if (gFlow == nullptr)
+        gFlow = new MenuFlow();
+    return gFlow;
+}
+
+MenuFlow* MenuFlow::peekInstance()
+{
+    return gFlow;
+}
+
+void MenuFlow::destroyInstance()
+{
+    delete gFlow;
+    gFlow = nullptr;
+}
+
+MenuFlow::~MenuFlow()
+{
+    detachListeners();
+}
+
+bool MenuFlow::isMenuScene(const std::string& id)
+{
+    for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
+                             "scene_cursor_while_paused", "scene_loading"})
+        if (id == menu)
+            return true;
+    return false;
+}
+
+qor::pa::PAScene* MenuFlow::mainMenu() const
+{
+    return builtScene(kMainMenu);
+}
+
+void MenuFlow::init()
+{
+    QOR_LOG_COMPONENT("Game");
+    if (qor::InputManager* input = qor::InputManager::instance())
+        input->addListener(qor::KeyPressEvent::sTypeId, this, &MenuFlow::onKeyPress);
+    attachListeners();
+    // The effects scene waits hidden until the menu shows it.
+    SampleEffects::loadEffectsScene(kEffectsSceneLayer);
+}
+
+void MenuFlow::attachListeners()
+{
+    const struct {
+        const char* scene;
+        const char* button;
+        qor::EventCallback callback;
+    } buttons[] = {{kMenuScene, kPlayButton, &MenuFlow::onPlayClicked},
+                   {kMenuScene, kEffectsButton, &MenuFlow::onEffectsClicked},
+                   {kMenuScene, kPlayersButton, &MenuFlow::onPlayersClicked},
+                   {kInGameMenuScene, kMainMenuButton, &MenuFlow::onMainMenuClicked}};
+    for (const auto& b : buttons) {
+        qor::gui::Button* button = findButton(b.scene, b.button);
+        if (button == nullptr) {
+            QOR_LOG_COMPONENT("Game");
+            QOR_LOG_ERROR("A menu button is missing, scene: " << b.scene << ", button: " << b.button);
+            continue;
+        }
+        // Without the profile system there are no players to choose.
+        if (b.callback == &MenuFlow::onPlayersClicked && profileSystem() == nullptr)
+            button->setState(qor::gui::Button::STATE_DISABLED);
+        else
+            button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, b.callback);
+    }
+}
+
+void MenuFlow::detachListeners()
+{
+    if (mVolumeSlider != nullptr)
+        mVolumeSlider->removeListener(qor::gui::SliderEvent::sTypeId, this);
+    mVolumeSlider = nullptr;
+    mVolumeBar = nullptr;
+    mVolumeDial = nullptr;
+    if (qor::InputManager* input = qor::InputManager::instance())
+        input->removeListener(qor::KeyPressEvent::sTypeId, this);
+    // The menus' scenes may outlive the flow in teardown.
+    if (qor::SceneManager::instance() == nullptr)
+        return;
+    for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
+                             std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton}})
+        if (qor::gui::Button* button = findButton(scene, id))
+            button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
+}
+
+// Whoever showed the main menu (the flow, or the loading scene's data), its
+// first showing replaces the loading scene.
+void MenuFlow::onMainMenuShown()
+{
+    if (!mMainMenuSeen) {
+        mMainMenuSeen = true;
+        qor::SceneManager* scenes = qor::SceneManager::instance();
+        if (qor::Scene* menu = scenes->findById(kMenuScene))
+            attachMenuOptions(menu);
+        // What the start-up check set aside is told on the players' screen
+        // at once.
+        if (qor::pa::PAProfileManager* profiles = profileSystem(); profiles != nullptr && profiles->mCorruptionFlags != 0)
+            showProfileScreen(false);
+    }
+    refreshMenuPlayer();
+}
+
+void MenuFlow::attachMenuOptions(qor::Scene* menu)
+{
+    mVolumeSlider = dynamic_cast<qor::gui::SliderBar*>(menu->findObject("menu_volume"));
+    mVolumeBar = dynamic_cast<qor::gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
+    mVolumeDial = dynamic_cast<qor::gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
+    qor::SoundManager* sound = qor::SoundManager::instance();
+    if (mVolumeSlider != nullptr) {
+        mVolumeSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &MenuFlow::onVolumeSlider);
+        if (sound != nullptr)
+            mVolumeSlider->setValue(sound->getTypeVolume(kMusicType));
+        showVolume(mVolumeSlider->getValue());
+    }
+    if (sound != nullptr)
+        sound->playSoundByName(kMenuMusic, kMusicGroup);
+}
+
+void MenuFlow::showVolume(float volume)
+{
+    if (mVolumeBar != nullptr)
+        mVolumeBar->setValue(volume);
+    if (mVolumeDial != nullptr)
+        mVolumeDial->setValue(volume);
+}
+
+bool MenuFlow::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    const float volume = static_cast<const qor::gui::SliderEvent*>(event)->mValue;
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->setTypeVolume(kMusicType, volume);
+    flow->showVolume(volume);
+    return false;
+}
+
+void MenuFlow::update()
+{
+    // The loading screen's data shows the main menu once everything is in.
+    const bool menuShown = isShown(mainMenu());
+    if (menuShown && !mMainMenuShown)
+        onMainMenuShown();
+    mMainMenuShown = menuShown;
+    // The in-game menu closed: the engine's change records come back if a
+    // focus loss had switched them off.
+    const bool inGameMenuShown = isShown(builtScene(kInGameMenu));
+    if (mInGameMenuShown && !inGameMenuShown)
+        Game::instance()->restoreSavingAfterFocus();
+    mInGameMenuShown = inGameMenuShown;
+
+    // The initial state, kept in memory before any play: a new game starts
+    // from it once another game was played in this run.
+    if (mMainMenuSeen && !mInitialStateSaved && isAdventureLoaded()) {
+        if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+            adventure->requestGameSave(false, true);
+        mInitialStateSaved = true;
+    }
+    if (mGameInMemory && !mAdventureShown && !mContinueRequested && !mLoadPending)
+        catchLateScenes();
+    if (mProfilesShown) {
+        qor::pa::PAScene* scene = builtScene(kProfileScene);
+        if (scene == nullptr || !scene->getEngineScene()->isVisible())
+            onProfileScreenClosed();
+    }
+    if (mContinueRequested && !mAdventureShown)
+        showFirstAdventureScene();
+    if (mEffectsRequested)
+        showEffectsScene(true);
+}
+
+void MenuFlow::saveAdventure()
+{
+    QOR_LOG_COMPONENT("Game");
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    const qor::pa::PAProfile* profile = currentProfile();
+    if (adventure == nullptr || profile == nullptr)
+        return;
+    // With no request pending, the save goes into the current profile.
+    if (!adventure->saveGame())
+        QOR_LOG_ERROR("The game could not be saved, profile: " << profile->getName());
+}
+
+// The adventure's queues run on under the menu (the players' screen needs
+// them): a scene that an action queued before leaving shows now belongs to
+// the game left, so it is hidden to show again with the others, and the
+// player's save is made again with it shown.
+void MenuFlow::catchLateScenes()
+{
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    if (scenes == nullptr)
+        return;
+    std::vector<qor::pa::PAScene*> late;
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && !isMenuScene(scene->getId()))
+            late.push_back(scene);
+    if (late.empty())
+        return;
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    const qor::pa::PAProfile* profile = currentProfile();
+    if (profile != nullptr && profile->getId() == mGameProfileId) {
+        // Saved as the player left it: the scenes left show in the save too
+        // (their engine scenes only, so nothing hears them enter).
+        std::vector<qor::Scene*> shownForSave;
+        for (const std::string& id : mLeftScenes)
+            if (qor::pa::PAScene* left = scenes->getScene(id))
+                if (qor::Scene* engine = left->peekEngineScene(); engine != nullptr && !engine->isVisible()) {
+                    engine->setVisible(true);
+                    shownForSave.push_back(engine);
+                }
+        adventure->setSaveStateEnabled(true);
+        saveAdventure();
+        adventure->setSaveStateEnabled(false);
+        for (qor::Scene* engine : shownForSave)
+            engine->setVisible(false);
+    }
+    for (qor::pa::PAScene* scene : late) {
+        showScene(scene, false);
+        if (std::find(mLeftScenes.begin(), mLeftScenes.end(), scene->getId()) == mLeftScenes.end())
+            mLeftScenes.push_back(scene->getId());
+    }
+}
+
+bool MenuFlow::onPlayersClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (!flow->mAdventureShown && !flow->mProfilesShown)
+        flow->showProfileScreen(false);
+    return false;
+}
+
+void MenuFlow::showProfileScreen(bool playAfter)
+{
+    qor::pa::PAScene* scene = builtScene(kProfileScene);
+    qor::pa::PAScene* menu = mainMenu();
+    if (scene == nullptr || menu == nullptr) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The players' screen is missing, scene: " << kProfileScene);
+        return;
+    }
+    // The menu stays in sight under it but takes no input.
+    menu->getEngineScene()->setEnabled(false);
+    menu->getEngineScene()->setReceiving(false);
+    mProfilesShown = true;
+    mPlayAfterProfiles = playAfter;
+    // Its data rebuilds the list and the welcome line as it shows.
+    showScene(scene, true);
+}
+
+void MenuFlow::hideProfileScreen()
+{
+    if (qor::pa::PAScene* scene = builtScene(kProfileScene))
+        showScene(scene, false);
+}
+
+void MenuFlow::onProfileScreenClosed()
+{
+    mProfilesShown = false;
+    if (qor::pa::PAScene* menu = mainMenu()) {
+        menu->getEngineScene()->setEnabled(true);
+        menu->getEngineScene()->setReceiving(true);
+    }
+    refreshMenuPlayer();
+    // Shown for "Play" without a player: with one chosen now, play on.
+    if (mPlayAfterProfiles && currentProfile() != nullptr)
+        mContinueRequested = true;
+    mPlayAfterProfiles = false;
+}
+
+// The player's name, and "Continue" where "Play" goes on with a game.
+void MenuFlow::refreshMenuPlayer()
+{
+    qor::Scene* menu = qor::SceneManager::instance()->findById(kMenuScene);
+    if (menu == nullptr)
+        return;
+    if (auto* line = dynamic_cast<qor::Text*>(menu->findObject(kMenuPlayerText)))
+        line->setTextSource(profileSystem() != nullptr ? ProfileCallbacks::welcomeText() : std::string(), true);
+    const qor::pa::PAProfile* profile = currentProfile();
+    const bool goesOn = profileSystem() != nullptr
+                            ? profile != nullptr && (profile->hasSavedGame() || (mGameInMemory && profile->getId() == mGameProfileId))
+                            : mGameInMemory;
+    if (auto* play = dynamic_cast<qor::gui::Button*>(menu->findObject(kPlayButton)))
+        play->setText(goesOn ? kContinueText : kPlayText, false);
+}
+
+// A press during loading is kept until everything is in. With the profile
+// system, the game is the current player's: the one in memory when it is
+// theirs, else their saved game, else a new game from the initial state.
+void MenuFlow::showFirstAdventureScene()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    if (scenes == nullptr || !scenes->isAllLoaded() || adventure->isSaveRequested())
+        return;
+    if (mLoadPending) {
+        if (adventure->isLoadRequested())
+            return;
+        mLoadPending = false;
+        // The scenes the saved game left shown show again.
+        std::vector<std::string> shown;
+        for (const auto& [layer, scene] : scenes->getScenesByLayer())
+            if (const qor::Scene* engine = scene->peekEngineScene();
+                engine != nullptr && engine->isVisible() && !isMenuScene(scene->getId()))
+                shown.push_back(scene->getId());
+        if (!shown.empty() && std::find(shown.begin(), shown.end(), kHudScene) == shown.end() &&
+            scenes->getScene(kHudScene) != nullptr)
+            shown.insert(shown.begin(), kHudScene);
+        showAdventureScenes(std::move(shown));
+        return;
+    }
+    qor::pa::PAProfileManager* profiles = profileSystem();
+    const qor::pa::PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    if (profiles != nullptr && profile == nullptr) {
+        mContinueRequested = false;
+        showProfileScreen(true);
+        return;
+    }
+    const std::uint32_t id = profile != nullptr ? profile->getId() : 0;
+    if (mGameInMemory && id == mGameProfileId) {
+        // Back from the menu, the scenes that were left show again.
+        std::vector<std::string> shown = std::move(mLeftScenes);
+        mLeftScenes.clear();
+        showAdventureScenes(std::move(shown));
+        return;
+    }
+    mLeftScenes.clear();
+    const bool saved = profile != nullptr && profile->hasSavedGame();
+    const bool played = mGameInMemory;
+    mGameInMemory = true;
+    mGameProfileId = id;
+    mSaveWhenShown = !saved;
+    if (!saved && !played) {
+        showAdventureScenes({}); // nothing played yet: the state is the initial one
+        return;
+    }
+    // A new game after another player's comes from the initial state kept
+    // in memory; a saved one from the player's files.
+    // The load folds the journals it replays into a full save: the game's
+    // state is saved from here on, as the adventure is about to show.
+    adventure->setSaveStateEnabled(true);
+    adventure->requestGameLoad(!saved);
+    mLoadPending = true;
+}
+
+void MenuFlow::showAdventureScenes(std::vector<std::string> shown)
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    if (scenes == nullptr)
+        return;
+    if (shown.empty())
+        shown.push_back(kFirstAdventureScene);
+    for (const std::string& id : shown) {
+        qor::pa::PAScene* scene = scenes->getScene(id);
+        if (scene == nullptr || scene->getEngineScene() == nullptr) {
+            QOR_LOG_COMPONENT("Game");
+            QOR_LOG_ERROR("An adventure scene to show is missing, scene: " << id);
+            mContinueRequested = false;
+            return;
+        }
+    }
+    if (qor::pa::PAScene* menu = mainMenu())
+        showScene(menu, false);
+    // Saving (the journal and full saves) is on while the adventure shows:
+    // the game owns this switch, the data only allows or forbids saving.
+    adventure->setSaveStateEnabled(profileSystem() != nullptr);
+    Game::instance()->restoreSavingAfterFocus(); // the menus close
+    // Shown again even when a load left them shown: entering them is what
+    // their data hears.
+    for (const std::string& id : shown)
+        showScene(scenes->getScene(id), true);
+    InventoryEffects::showBar(true);
+    mAdventureShown = true;
+    mContinueRequested = false;
+    if (mSaveWhenShown) {
+        mSaveWhenShown = false;
+        saveAdventure();
+    }
+}
+
+bool MenuFlow::onPlayClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (!flow->mAdventureShown)
+        flow->mContinueRequested = true;
+    return false;
+}
+
+bool MenuFlow::onEffectsClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    static_cast<MenuFlow*>(receiver)->mEffectsRequested = true;
+    return false;
+}
+
+// At once, as the click comes: the save is of the game the player left.
+bool MenuFlow::onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (flow->mAdventureShown)
+        flow->leaveAdventure();
+    return false;
+}
+
+// Between the menu and the effects scene: each hides the other.
+void MenuFlow::showEffectsScene(bool shown)
+{
+    mEffectsRequested = false;
+    qor::pa::PAScene* menu = mainMenu();
+    qor::Scene* effects = qor::SceneManager::instance()->findById(SampleEffects::kScene);
+    if (menu == nullptr || effects == nullptr)
+        return;
+    showScene(menu, !shown);
+    effects->setVisible(shown);
+    effects->setEnabled(shown);
+    effects->setReceiving(shown);
+    mEffectsShown = shown;
+}
+
+// Leaves the adventure for the main menu; "Continue" brings back the scenes
+// shown now. A held item goes back to the inventory first, so nothing rides
+// the cursor over the menu.
+void MenuFlow::leaveAdventure()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PAScene* menu = mainMenu();
+    if (scenes == nullptr || menu == nullptr)
+        return;
+    if (qor::pa::PAInventory* inventory = adventure->getInventory(); inventory != nullptr && inventory->hasHeldItem())
+        inventory->releaseHeldItem(true);
+    if (qor::pa::PAScene* inGame = builtScene(kInGameMenu)) {
+        showScene(inGame, false);
+        inGame->getEngineScene()->setModal(false);
+    }
+    if (qor::pa::PAItem* button = scenes->findItem(kHudMenuButton, false))
+        button->setEnabled(true);
+    // Saved while its scenes still show: they show again when it is loaded.
+    saveAdventure();
+    adventure->setSaveStateEnabled(false);
+    mLeftScenes.clear();
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && !isMenuScene(scene->getId()))
+            mLeftScenes.push_back(scene->getId());
+    for (const std::string& id : mLeftScenes)
+        showScene(scenes->getScene(id), false);
+    InventoryEffects::showBar(false);
+    showScene(menu, true);
+    mAdventureShown = false;
+}
+
+// Escape leaves the effects scene, and the players' screen as "Done" does;
+// in the adventure it is the game's.
+bool MenuFlow::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (static_cast<const qor::KeyPressEvent*>(event)->mKey != kEscapeKey)
+        return false;
+    if (flow->mEffectsShown) {
+        flow->showEffectsScene(false);
+    } else if (flow->mProfilesShown) {
+        // Unless its question is open.
+        qor::pa::PAScene* scene = builtScene(kProfileScene);
+        if (scene != nullptr && !scene->getEngineScene()->isModal())
+            flow->hideProfileScreen();
+    }
+    return false;
+}
