@@ -246,6 +246,9 @@ void probeLoadingScene(void* user)
                     ++outside;
         probe->report << "whiteOutsideText=" << outside << "\n";
         reportSceneObjects(probe->report);
+        // Looked at: the loader may go (the run holds it back until now).
+        if (pa::PAManager* adventure = pa::PAManager::peekInstance())
+            adventure->getSceneManager()->setLoaderPaused(false);
     } else if (probe->renders > 6 && probe->movedAt < 0 && loadingOver()) {
         // Move the pointer to logical (300, 600); the cursor follows in the
         // next frame.
@@ -4470,17 +4473,24 @@ void probeLoadingBar(void* user)
     probe->last = bar->getValue();
     if (ApplicationManager::instance()->isLoading()) {
         ++probe->loadingRenders;
-        const float expected = std::min(1.0f, static_cast<float>(scenes->getLoadedCount()) /
-                                                  static_cast<float>(scenes->getSceneCount()));
-        if (std::fabs(bar->getValue() - expected) > 1e-6f)
+        // The bar shows the loader's share as the frame's update read it:
+        // k of n scenes, never more than are loaded now (the loader thread
+        // may have gone on since).
+        const float count = static_cast<float>(scenes->getSceneCount());
+        const float shown = bar->getValue() * count;
+        if (std::fabs(shown - std::round(shown)) > 1e-3f ||
+            bar->getValue() > static_cast<float>(scenes->getLoadedCount()) / count + 1e-6f)
             ++probe->valueMismatches;
-        // The bar spans x 272..752 at y 590: filled from the left as far as
-        // its value, its background right of it (never full while loading).
+        // The bar spans x 272..752 at y 590, filled from the left as far as
+        // its value: looked at 24 px in from each end (5 %), where the value
+        // is clearly on one side of it.
+        const float value = bar->getValue();
         const bool leftFilled = greenish(readLogicalPixel(platform, 296, 590));
         const bool rightFilled = greenish(readLogicalPixel(platform, 728, 590));
-        if (leftFilled != (expected >= 0.1f) || rightFilled)
+        if ((value > 0.07f && !leftFilled) || (value < 0.03f && leftFilled) || (value > 0.97f && !rightFilled) ||
+            (value < 0.93f && rightFilled))
             ++probe->pixelMismatches;
-        if (!probe->shot && expected > 0.0f) {
+        if (!probe->shot && bar->getValue() > 0.0f) {
             writeScreenshot(platform, "_bar");
             probe->shot = true;
         }

@@ -130,9 +130,23 @@ private:
     TempFolder folder;
 };
 
+// The sample with its loader held until the run lets it go: the loading
+// screen stays up to be looked at, however fast the scenes load.
+void holdLoader(const InstallCopy& install)
+{
+    const fs::path steps = install.path() / "data/adventure/game_steps.xml";
+    std::ifstream in(steps);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex letGo("<callback>\\s*<callbackId>ActionFullLoadSceneManager</callbackId>\\s*</callback>");
+    EXPECT_TRUE(std::regex_search(text, letGo));
+    std::ofstream(steps, std::ios::trunc) << std::regex_replace(text, letGo, "");
+}
+
 TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrder)
 {
-    const std::string report = runChild("sample", fs::absolute(".."));
+    InstallCopy install({});
+    holdLoader(install);
+    const std::string report = runChild("sample", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "state"), "2"); // the run quit the game
 
@@ -231,7 +245,9 @@ TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer
                                                             {"sample-1920x1080", "240,0,1440,1080"}};
     for (const auto& [scenario, area] : desktops) {
         SCOPED_TRACE(scenario);
-        const std::string report = runChild(scenario, fs::absolute(".."));
+        InstallCopy install({});
+    holdLoader(install);
+        const std::string report = runChild(scenario, install.path());
         ASSERT_EQ(field(report, "exit"), "0") << report;
         EXPECT_EQ(field(report, "area"), area);
         EXPECT_GT(std::stoi(field(report, "textPixels")), 40) << report;
