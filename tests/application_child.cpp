@@ -716,11 +716,12 @@ std::string runLever()
     return runProbed<LeverProbe>(&probeLever);
 }
 
-// ---- the menu's options panel ----------------------------------------------------------------
+// ---- the options screen's music slider ----------------------------------------------------
 
-// Waits for the menu, drags the volume slider's knob from full volume to a
-// quarter through the platform, then opens the players' screen, types a
-// name into its box and creates the player.
+// With a player, opens the options screen through the menu's "Options",
+// drags its music slider's knob from full volume to a quarter through the
+// platform (the two bars beside it follow) and applies; then opens the
+// players' screen, types a name into its box and creates the player.
 struct OptionsProbe {
     int renders = 0;
     int step = 0;
@@ -739,6 +740,7 @@ std::string itemText(pa::PASceneManager* scenes, const char* id);
 bool typeInto(Platform_Impl* platform, pa::PASceneManager* scenes, const char* box, const std::string& keys);
 void clickProfileItem(Platform_Impl* platform, pa::PASceneManager* scenes, const char* id);
 void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
+bool sceneShown(pa::PASceneManager* scenes, const char* id);
 
 void probeOptions(void* user)
 {
@@ -754,10 +756,14 @@ void probeOptions(void* user)
         }
         return;
     }
-    auto* slider = dynamic_cast<gui::SliderBar*>(menu->findObject("menu_volume"));
-    auto* bar = dynamic_cast<gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
-    auto* dial = dynamic_cast<gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
-    if (slider == nullptr || bar == nullptr || dial == nullptr) {
+    Scene* options = SceneManager::instance()->findById("SCN_menu_options");
+    GraphicObject* none = nullptr;
+    const auto object = [&](const char* id) { return options != nullptr ? options->findObject(id) : none; };
+    auto* slider = dynamic_cast<gui::SliderBar*>(object("options_music_slider"));
+    auto* bar = dynamic_cast<gui::LinearProgressBar*>(object("options_music_bar"));
+    auto* dial = dynamic_cast<gui::CircularProgressBar*>(object("options_music_dial"));
+    auto* musicOn = dynamic_cast<gui::Button*>(object("options_music_button"));
+    if (slider == nullptr || bar == nullptr || dial == nullptr || musicOn == nullptr) {
         probe->report << "widgets=0\n";
         quitChild();
         return;
@@ -765,6 +771,7 @@ void probeOptions(void* user)
     SoundManager* sound = SoundManager::instance();
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     // The segment's ends, in the scene's space.
     const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
                                                            slider->getHeight() * slider->getHotspotY());
@@ -773,25 +780,46 @@ void probeOptions(void* user)
     const Vector2 knob = first + (second - first) * slider->getValue();
     const Vector2 quarter = first + (second - first) * 0.25f;
     switch (probe->step) {
-    case 0:
+    case 0: // the menu takes input once loading is over
+        if (!loadingOver())
+            return;
         probe->report << "widgets=1\n";
+        writeScreenshot(platform, "-menu");
+        clickButton(platform, "SCN_menu", "menu_options");
+        break;
+    case 1: // the screen shows, read from the player's settings: the music is heard
+        if (!sceneShown(scenes, "scene_menu_options") || musicOn->getState() != gui::Button::STATE_TOGGLED)
+            return;
         probe->report << "volumeBefore=" << sound->getTypeVolume(1) << "\n";
         probe->report << "sliderBefore=" << slider->getValue() << "\n";
+        probe->report << "barBefore=" << bar->getValue() << "\n";
+        probe->report << "dialBefore=" << dial->getValue() << "\n";
         platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y);
         break;
-    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
-    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, (knob.x + quarter.x) / 2, knob.y); break;
-    case 3: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, quarter.x, knob.y); break;
-    case 4: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, quarter.x, knob.y); break;
+    case 2:
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y);
+        break;
+    case 3: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, (knob.x + quarter.x) / 2, knob.y); break;
+    case 4: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, quarter.x, knob.y); break;
     case 5:
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, quarter.x, knob.y);
+        break;
+    case 6:
         probe->report << "volumeAfter=" << sound->getTypeVolume(1) << "\n";
         probe->report << "sliderAfter=" << slider->getValue() << "\n";
         probe->report << "barAfter=" << bar->getValue() << "\n";
         probe->report << "dialAfter=" << dial->getValue() << "\n";
-        writeScreenshot(platform);
+        writeScreenshot(platform, "-options");
+        clickButton(platform, "SCN_menu_options", "options_apply");
+        break;
+    case 7: // applied: hidden, the player keeps the quarter
+        if (sceneShown(scenes, "scene_menu_options"))
+            return;
+        probe->report << "volumeApplied=" << sound->getTypeVolume(1) << "\n";
+        probe->report << "profileMusic=" << profiles->getCurrentProfile()->getMusicVolume() << "\n";
         clickButton(platform, "SCN_menu", "menu_players");
         break;
-    case 6: // the players' screen: the name, one key at a time
+    case 8: // the players' screen: the name, one key at a time
         if (!profileScreenReady(scenes) || !typeInto(platform, scenes, "profile_name", "ANNA"))
             return;
         probe->report << "name=" << itemText(scenes, "profile_name") << "\n";
@@ -801,7 +829,7 @@ void probeOptions(void* user)
                       << "\n";
         clickProfileItem(platform, scenes, "profile_create");
         break;
-    case 7: // made: the welcome line names the player
+    case 9: // made: the welcome line names the player
         if (itemText(scenes, "profile_welcome") != "Welcome, ANNA")
             return;
         probe->report << "echo=" << itemText(scenes, "profile_welcome") << "\n";

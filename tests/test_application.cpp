@@ -275,18 +275,27 @@ TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The options screen, opened from the main menu with a player: its music
+// slider, dragged, sets the music's volume and the two bars beside it
+// follow; "Apply" keeps it.
 TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTakesKeys)
 {
-    const std::string report = runChild("options", fs::absolute(".."));
+    const std::string report = runChild("options", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "widgets"), "1") << report;
-    EXPECT_EQ(field(report, "volumeBefore"), "1") << report;
-    EXPECT_EQ(field(report, "sliderBefore"), "1") << report;
+    // A new player's music volume (the data's default), heard and shown;
+    // the bars show the slider as the screen read it from the player.
+    EXPECT_EQ(field(report, "volumeBefore"), "0.8") << report;
+    EXPECT_EQ(field(report, "sliderBefore"), "0.8") << report;
+    EXPECT_EQ(field(report, "barBefore"), "0.8") << report;
+    EXPECT_EQ(field(report, "dialBefore"), "0.8") << report;
     // Dragged to a quarter: the music's volume, the slider and both bars.
     EXPECT_EQ(field(report, "volumeAfter"), "0.25") << report;
     EXPECT_EQ(field(report, "sliderAfter"), "0.25") << report;
     EXPECT_EQ(field(report, "barAfter"), "0.25") << report;
     EXPECT_EQ(field(report, "dialAfter"), "0.25") << report;
+    EXPECT_EQ(field(report, "volumeApplied"), "0.25") << report;
+    EXPECT_EQ(field(report, "profileMusic"), "0.25") << report;
     // The players' screen's name box takes the keys; the player is made.
     EXPECT_EQ(field(report, "name"), "ANNA") << report;
     EXPECT_EQ(field(report, "inputOn"), "1") << report;

@@ -396,7 +396,7 @@ Image makeFrameSide()
     return image;
 }
 
-// ---- the menu's options panel --------------------------------------------------------
+// ---- the options screen's widgets ----------------------------------------------------
 
 // The slider's groove: a dark rounded band through the middle of 240 by 24.
 Image makeSliderTrack()
@@ -846,7 +846,7 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
-    // The options panel: slider, name box, progress bars and the music.
+    // The options screen's slider and bars, the name box and the music.
     if (!writePng(root / "data/textures/slider_track.png", makeSliderTrack()) ||
         !writePng(root / "data/textures/slider_knob.png", makeSliderKnob()) ||
         !writePng(root / "data/textures/input_box.png", makeInputBox()) ||

@@ -61,9 +61,9 @@ public:
     static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    // The old options panel's volume slider sets the music's volume and the
-    // two bars follow it.
-    static bool onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event);
+    // The options screen's music slider: its linear and circular bars
+    // follow it (its own data sets the volume).
+    static bool onMusicSlider(qor::EventReceiver* receiver, const qor::Event* event);
 
     MenuFlow(const MenuFlow&) = delete;
     MenuFlow& operator=(const MenuFlow&) = delete;
@@ -90,8 +90,8 @@ private:
     void showEffectsScene(bool shown);
     void attachListeners();
     void detachListeners();
-    void attachMenuOptions(qor::Scene* menu);
-    void showVolume(float volume);
+    void attachMusicBars();
+    void showMusicBars(float volume);
 
     bool mMainMenuShown = false;
     bool mMainMenuSeen = false;
@@ -113,7 +113,8 @@ private:
     bool mEffectsRequested = false;
     bool mEffectsShown = false;
 
-    qor::gui::SliderBar* mVolumeSlider = nullptr;
-    qor::gui::LinearProgressBar* mVolumeBar = nullptr;
-    qor::gui::CircularProgressBar* mVolumeDial = nullptr;
+    qor::gui::SliderBar* mMusicSlider = nullptr;
+    qor::gui::LinearProgressBar* mMusicBar = nullptr;
+    qor::gui::CircularProgressBar* mMusicDial = nullptr;
+    float mMusicShown = -1.0f; // what the bars show
 };

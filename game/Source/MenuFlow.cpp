@@ -50,11 +50,14 @@ constexpr const char* kContinueText = "TXT_menu_continue";
 constexpr std::uint32_t kEffectsSceneLayer = 40;
 constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
 
-// The menu's music plays in its own sound group; the volume slider sets the
-// MUSIC type's volume.
+// The menu's music plays in its own sound group.
 constexpr const char* kMenuMusic = "SND_menu_music";
 constexpr std::uint32_t kMusicGroup = 1;
-constexpr std::int32_t kMusicType = 1;
+// The options screen's music slider and the two bars that follow it.
+constexpr const char* kOptionsScene = "SCN_menu_options";
+constexpr const char* kMusicSlider = "options_music_slider";
+constexpr const char* kMusicBar = "options_music_bar";
+constexpr const char* kMusicDial = "options_music_dial";
 
 qor::pa::PASceneManager* adventureScenes()
 {
@@ -101,11 +104,17 @@ void showScene(qor::pa::PAScene* scene, bool shown)
     scene->setEnabled(shown);
 }
 
-qor::gui::Button* findButton(const char* sceneId, const char* buttonId)
+template <class Widget>
+Widget* findWidget(const char* sceneId, const char* id)
 {
     qor::SceneManager* scenes = qor::SceneManager::instance();
     qor::Scene* scene = scenes != nullptr ? scenes->findById(sceneId) : nullptr;
-    return scene != nullptr ? dynamic_cast<qor::gui::Button*>(scene->findObject(buttonId)) : nullptr;
+    return scene != nullptr ? dynamic_cast<Widget*>(scene->findObject(id)) : nullptr;
+}
+
+qor::gui::Button* findButton(const char* sceneId, const char* buttonId)
+{
+    return findWidget<qor::gui::Button>(sceneId, buttonId);
 }
 
 } // namespace
@@ -184,16 +193,16 @@ void MenuFlow::attachListeners()
 
 void MenuFlow::detachListeners()
 {
-    if (mVolumeSlider != nullptr)
-        mVolumeSlider->removeListener(qor::gui::SliderEvent::sTypeId, this);
-    mVolumeSlider = nullptr;
-    mVolumeBar = nullptr;
-    mVolumeDial = nullptr;
+    mMusicSlider = nullptr;
+    mMusicBar = nullptr;
+    mMusicDial = nullptr;
     if (qor::InputManager* input = qor::InputManager::instance())
         input->removeListener(qor::KeyPressEvent::sTypeId, this);
     // The menus' scenes may outlive the flow in teardown.
     if (qor::SceneManager::instance() == nullptr)
         return;
+    if (auto* slider = findWidget<qor::gui::SliderBar>(kOptionsScene, kMusicSlider))
+        slider->removeListener(qor::gui::SliderEvent::sTypeId, this);
     for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
                              std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton}})
         if (qor::gui::Button* button = findButton(scene, id))
@@ -206,9 +215,9 @@ void MenuFlow::onMainMenuShown()
 {
     if (!mMainMenuSeen) {
         mMainMenuSeen = true;
-        qor::SceneManager* scenes = qor::SceneManager::instance();
-        if (qor::Scene* menu = scenes->findById(kMenuScene))
-            attachMenuOptions(menu);
+        attachMusicBars();
+        if (qor::SoundManager* sound = qor::SoundManager::instance())
+            sound->playSoundByName(kMenuMusic, kMusicGroup);
         // What the start-up check set aside is told on the players' screen
         // at once.
         if (qor::pa::PAProfileManager* profiles = profileSystem(); profiles != nullptr && profiles->mCorruptionFlags != 0)
@@ -217,37 +226,34 @@ void MenuFlow::onMainMenuShown()
     refreshMenuPlayer();
 }
 
-void MenuFlow::attachMenuOptions(qor::Scene* menu)
+void MenuFlow::attachMusicBars()
 {
-    mVolumeSlider = dynamic_cast<qor::gui::SliderBar*>(menu->findObject("menu_volume"));
-    mVolumeBar = dynamic_cast<qor::gui::LinearProgressBar*>(menu->findObject("menu_volume_bar"));
-    mVolumeDial = dynamic_cast<qor::gui::CircularProgressBar*>(menu->findObject("menu_volume_dial"));
-    qor::SoundManager* sound = qor::SoundManager::instance();
-    if (mVolumeSlider != nullptr) {
-        mVolumeSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &MenuFlow::onVolumeSlider);
-        if (sound != nullptr)
-            mVolumeSlider->setValue(sound->getTypeVolume(kMusicType));
-        showVolume(mVolumeSlider->getValue());
+    mMusicSlider = findWidget<qor::gui::SliderBar>(kOptionsScene, kMusicSlider);
+    mMusicBar = findWidget<qor::gui::LinearProgressBar>(kOptionsScene, kMusicBar);
+    mMusicDial = findWidget<qor::gui::CircularProgressBar>(kOptionsScene, kMusicDial);
+    if (mMusicSlider == nullptr || mMusicBar == nullptr || mMusicDial == nullptr) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The options screen's music slider or its bars are missing, scene: "
+                      << kOptionsScene << ", objects: " << kMusicSlider << " " << kMusicBar << " " << kMusicDial);
     }
-    if (sound != nullptr)
-        sound->playSoundByName(kMenuMusic, kMusicGroup);
+    if (mMusicSlider == nullptr)
+        return;
+    mMusicSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &MenuFlow::onMusicSlider);
+    showMusicBars(mMusicSlider->getValue());
 }
 
-void MenuFlow::showVolume(float volume)
+void MenuFlow::showMusicBars(float volume)
 {
-    if (mVolumeBar != nullptr)
-        mVolumeBar->setValue(volume);
-    if (mVolumeDial != nullptr)
-        mVolumeDial->setValue(volume);
+    mMusicShown = volume;
+    if (mMusicBar != nullptr)
+        mMusicBar->setValue(volume);
+    if (mMusicDial != nullptr)
+        mMusicDial->setValue(volume);
 }
 
-bool MenuFlow::onVolumeSlider(qor::EventReceiver* receiver, const qor::Event* event)
+bool MenuFlow::onMusicSlider(qor::EventReceiver* receiver, const qor::Event* event)
 {
-    auto* flow = static_cast<MenuFlow*>(receiver);
-    const float volume = static_cast<const qor::gui::SliderEvent*>(event)->mValue;
-    if (qor::SoundManager* sound = qor::SoundManager::instance())
-        sound->setTypeVolume(kMusicType, volume);
-    flow->showVolume(volume);
+    static_cast<MenuFlow*>(receiver)->showMusicBars(static_cast<const qor::gui::SliderEvent*>(event)->mValue);
     return false;
 }
 
@@ -258,6 +264,10 @@ void MenuFlow::update()
     if (menuShown && !mMainMenuShown)
         onMainMenuShown();
     mMainMenuShown = menuShown;
+    // The options screen sets its slider from the player's settings as it
+    // shows, which sends no slider event: the bars catch up here.
+    if (mMusicSlider != nullptr && mMusicSlider->getValue() != mMusicShown)
+        showMusicBars(mMusicSlider->getValue());
     // The in-game menu closed: the engine's change records come back if a
     // focus loss had switched them off.
     const bool inGameMenuShown = isShown(builtScene(kInGameMenu));
