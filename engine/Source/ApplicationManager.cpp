@@ -341,8 +341,13 @@ bool ApplicationManager::init()
     if (mSettings.recordGame)
         PlaybackRecordManager::instance()->startRecording(mSettings.recordLogInterval,
                                                           mSettings.recordFilename.c_str());
-    if (mSettings.playbackGame && PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str()))
+    if (mSettings.playbackGame && PlaybackRecordManager::instance()->startPlayback(mSettings.playbackFilename.c_str())) {
         startFrameChecks();
+        // From the very first turn: one step and one render each, however
+        // long start-up took, so every frame a check names is drawn.
+        if (mPlatform.platform != nullptr)
+            mPlatform.platform->setBoolState(Platform::kUnthrottled, true);
+    }
 
     if (mUsePAProfileManager) {
         std::string save;
