@@ -1135,12 +1135,14 @@ void collectSpriteNames(const TiXmlElement* element, std::set<std::string>* name
     }
 }
 
-// The menu and the players' screen hold every widget kind between them.
+// The menu, the players' screen and the options screen hold every widget
+// kind between them.
 TEST_F(WidgetTest, TheSampleMenuWidgetsSaveLoadAndSaveTheSameBytes)
 {
     std::vector<std::unique_ptr<TiXmlDocument>> scenes;
     std::vector<const TiXmlElement*> lists;
-    for (const char* path : {"../data/scenes/menu.xml", "../data/scenes/profiles.xml"}) {
+    for (const char* path :
+         {"../data/scenes/menu.xml", "../data/scenes/profiles.xml", "../data/scenes/menu_options.xml"}) {
         scenes.push_back(std::make_unique<TiXmlDocument>(path));
         ASSERT_TRUE(scenes.back()->LoadFile()) << path;
         const TiXmlElement* objects = scenes.back()->RootElement()->FirstChildElement("objects");
