@@ -1421,8 +1421,11 @@ private:
         KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err");
         // Somewhere in the frames this run has ahead: its start-up and load,
         // then what is left of the game from the state it loads.
+        // One round in eight is killed before its load, however short the
+        // start-up has become beside the play.
         const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), 1);
-        const int killAt = std::uniform_int_distribution<int>(0, ahead)(mRandom);
+        const bool early = std::uniform_int_distribution<int>(0, 7)(mRandom) == 0;
+        const int killAt = std::uniform_int_distribution<int>(0, early ? std::max(mStartFrames - 1, 0) : ahead)(mRandom);
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
