@@ -2482,6 +2482,29 @@ struct PhasedProbe {
     std::ostringstream report;
 };
 
+// Whether the HUD's own animations have ended: the objective lines and a
+// pick's flight into the inventory.
+bool hudSettled()
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    return !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+           !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+           !effects->isEffectPlaying("EffectPickItem", "PickItem");
+}
+
+// A run that has not got on after `limit` renders says where it stuck and
+// stops; true then (and after).
+bool stopIfStuck(PhasedProbe* probe, int limit)
+{
+    if (probe->renders > limit && !probe->probeQuit) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        probe->probeQuit = true;
+        quit();
+        return true;
+    }
+    return false;
+}
+
 // ---- the whole sample, as a player walks it ----------------------------------------------
 
 // Menu, courtyard, the tower and back down its stairs, the key, the lever to
@@ -2520,15 +2543,9 @@ void probeWalkthrough(void* user)
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
     };
-    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
-                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
-    if (probe->renders > 30000 && !probe->probeQuit) { // stuck: report where and stop
-        probe->report << "stuckAt=" << probe->phase << "\n";
-        probe->probeQuit = true;
-        quit();
+    const bool settled = hudSettled();
+    if (stopIfStuck(probe, 30000))
         return;
-    }
     switch (probe->phase) {
     case 0: // the menu, once everything is loaded
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
@@ -2865,15 +2882,9 @@ void probeNewPlayer(void* user)
         probe->report << "reached=" << reached << "\n";
         ++probe->phase;
     };
-    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
-                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
-    if (probe->renders > 40000 && !probe->probeQuit) { // stuck: report where and stop
-        probe->report << "stuckAt=" << probe->phase << "\n";
-        probe->probeQuit = true;
-        quit();
+    const bool settled = hudSettled();
+    if (stopIfStuck(probe, 40000))
         return;
-    }
     switch (probe->phase) {
     case 0: // the menu, once everything is loaded: "Play"
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
@@ -3485,10 +3496,7 @@ void probeKillPlay(void* user)
     reportSaveFiles(probe);
 
     EffectRegistry* effects = EffectRegistry::instance();
-    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
-                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-                         !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
-                         !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+    const bool settled = hudSettled() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
                          !adventure->getGameActionManager()->isLayerBusy(0);
     pa::PAItem* chest = scenes->findItem("chest", false);
     pa::PAItem* key = scenes->findItem("key", false);
@@ -3954,15 +3962,9 @@ void probePlaythroughRecord(void* user)
             probe->checkpoints.push_back(ApplicationManager::instance()->getFrameCount());
         ++probe->phase;
     };
-    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
-                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-                         !effects->isEffectPlaying("EffectPickItem", "PickItem");
-    if (probe->renders > 40000 && !probe->probeQuit) { // stuck: report where and stop
-        probe->report << "stuckAt=" << probe->phase << "\n";
-        probe->probeQuit = true;
-        quit();
+    const bool settled = hudSettled();
+    if (stopIfStuck(probe, 40000))
         return;
-    }
     switch (probe->phase) {
     case 0: // the menu, once everything is loaded
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {

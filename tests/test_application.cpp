@@ -10,6 +10,7 @@
 // application_child runs the scenario and prints a report.
 
 #include "InstallFixture.h"
+#include "ProgramRun.h"
 #include "MouseMoveEvent.h"
 
 #include <gtest/gtest.h>
@@ -457,62 +458,16 @@ std::string readFile(const fs::path& file)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct GameRun {
-    int status = -1; // the exit status, 1000 + signal when killed
-    std::string out;
-    std::string err;
-};
+using GameRun = ProgramRun;
 
-// Runs the game binary in a folder with the given environment changes (a
-// missing value unsets the variable). `whileRunning` gets the child's id
-// and returns once it has done what it needs; then the run is waited for.
+// Runs the game binary in a folder with the given environment changes.
 GameRun runGame(const fs::path& folder, const std::vector<std::string>& args,
                 const std::map<std::string, std::optional<std::string>>& env,
                 const std::function<void(pid_t)>& whileRunning = {})
 {
-    TempFolder outputs;
-    const fs::path out = outputs.path() / "out";
-    const fs::path err = outputs.path() / "err";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (env.find(entry.substr(0, entry.find('='))) == env.end())
-            environment.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        if (value)
-            environment.push_back(name + "=" + *value);
     std::vector<std::string> argv = {QOR_GAME_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        std::vector<char*> cargs, cenv;
-        for (std::string& a : argv)
-            cargs.push_back(a.data());
-        cargs.push_back(nullptr);
-        for (std::string& v : environment)
-            cenv.push_back(v.data());
-        cenv.push_back(nullptr);
-        ::execve(cargs[0], cargs.data(), cenv.data());
-        ::_exit(127);
-    }
-    GameRun run;
-    if (child < 0)
-        return run;
-    if (whileRunning)
-        whileRunning(child);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return runProgram(folder, std::move(argv), env, whileRunning);
 }
 
 std::vector<std::string> lines(const std::string& text)

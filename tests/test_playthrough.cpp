@@ -13,6 +13,7 @@
 // there.
 
 #include "InstallFixture.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -40,53 +41,10 @@ std::string readFile(const fs::path& file)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs a program in `folder` with the environment changed as given; the
-// exit status (1000 + signal when killed), stdout and stderr.
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& env)
 {
-    TempFolder outputs;
-    const fs::path out = outputs.path() / "out";
-    const fs::path err = outputs.path() / "err";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (env.find(entry.substr(0, entry.find('='))) == env.end())
-            environment.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        environment.push_back(name + "=" + value);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        std::vector<std::string> args = argv;
-        std::vector<char*> cargs, cenv;
-        for (std::string& a : args)
-            cargs.push_back(a.data());
-        cargs.push_back(nullptr);
-        for (std::string& v : environment)
-            cenv.push_back(v.data());
-        cenv.push_back(nullptr);
-        ::execve(cargs[0], cargs.data(), cenv.data());
-        ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return runProgram(folder, argv, {env.begin(), env.end()});
 }
 
 // The frames the expected checksums name: the first word of each line.

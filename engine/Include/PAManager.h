@@ -39,6 +39,8 @@ public:
     static PAManager* instance();
     // The instance when one exists; never creates it.
     static PAManager* peekInstance();
+    // The existing instance's scene manager, or null; never creates either.
+    static PASceneManager* peekSceneManager();
     static void destroyInstance();
 
     // Sub-managers, game definition, loading, hints and tooltips.

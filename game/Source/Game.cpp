@@ -64,15 +64,9 @@ constexpr const char* kFullscreenRefreshItem = "menu_settings_fullscreen_refresh
 constexpr const char* kProfileNameBox = "menu_profile_new_text_input";
 constexpr const char* kProfileOkItem = "menu_profile_new_ok";
 
-qor::pa::PASceneManager* adventureScenes()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    return adventure != nullptr ? adventure->getSceneManager() : nullptr;
-}
-
 qor::pa::PAItem* findItem(const char* id)
 {
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     return scenes != nullptr ? scenes->findItem(id, false) : nullptr;
 }
 
@@ -251,7 +245,7 @@ bool Game::update(float dt)
 
 qor::pa::PAScene* Game::requiredScene(const char* id)
 {
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
     if (scene == nullptr && mMissingLogged.insert(id).second) {
         QOR_LOG_COMPONENT("Game");
@@ -269,7 +263,7 @@ void Game::onFocusLost()
     // On the main menu nothing else changes.
     if (isShown(requiredScene(kMainMenuScene)))
         return;
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     if (scenes == nullptr)
         return;
     const qor::pa::PAItem* escapeCheck = scenes->findItem(kEscapeCheck, false);

@@ -59,15 +59,9 @@ constexpr const char* kMusicSlider = "options_music_slider";
 constexpr const char* kMusicBar = "options_music_bar";
 constexpr const char* kMusicDial = "options_music_dial";
 
-qor::pa::PASceneManager* adventureScenes()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    return adventure != nullptr ? adventure->getSceneManager() : nullptr;
-}
-
 bool isAdventureLoaded()
 {
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     return scenes == nullptr || scenes->isAllLoaded();
 }
 
@@ -87,7 +81,7 @@ qor::pa::PAProfile* currentProfile()
 // An adventure scene whose engine scene exists, else null.
 qor::pa::PAScene* builtScene(const char* id)
 {
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
     return scene != nullptr && scene->getEngineScene() != nullptr ? scene : nullptr;
 }
@@ -313,7 +307,7 @@ void MenuFlow::saveAdventure()
 // player's save is made again with it shown.
 void MenuFlow::catchLateScenes()
 {
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     if (scenes == nullptr)
         return;
     std::vector<qor::pa::PAScene*> late;
@@ -416,7 +410,7 @@ void MenuFlow::refreshMenuPlayer()
 void MenuFlow::showFirstAdventureScene()
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     if (scenes == nullptr || !scenes->isAllLoaded() || adventure->isSaveRequested())
         return;
     if (mLoadPending) {
@@ -472,7 +466,7 @@ void MenuFlow::showFirstAdventureScene()
 void MenuFlow::showAdventureScenes(std::vector<std::string> shown)
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     if (scenes == nullptr)
         return;
     if (shown.empty())
@@ -549,7 +543,7 @@ void MenuFlow::showEffectsScene(bool shown)
 void MenuFlow::leaveAdventure()
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::PASceneManager* scenes = adventureScenes();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     qor::pa::PAScene* menu = mainMenu();
     if (scenes == nullptr || menu == nullptr)
         return;

@@ -96,6 +96,11 @@ PAManager* PAManager::peekInstance()
     return gInstance;
 }
 
+PASceneManager* PAManager::peekSceneManager()
+{
+    return gInstance != nullptr ? gInstance->getSceneManager() : nullptr;
+}
+
 void PAManager::destroyInstance()
 {
     delete gInstance;

@@ -40,22 +40,16 @@ ApplicationCallbacks::AddressOpener gOpenAddress = &openWithSdl;
 // Reported once for the whole run: the data shows its message once.
 bool gSoundDeviceReported = false;
 
-PASceneManager* sceneManager()
-{
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    return adventure != nullptr ? adventure->getSceneManager() : nullptr;
-}
-
 PAItem* findItem(const std::string& id)
 {
-    PASceneManager* scenes = sceneManager();
+    PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
 }
 
 // The adventure scene of `id`; a missing one is logged for `owner`.
 PAScene* findScene(const char* owner, const std::string& id)
 {
-    PASceneManager* scenes = sceneManager();
+    PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
     if (scene == nullptr) {
         QOR_LOG_COMPONENT("Game");
@@ -184,7 +178,7 @@ void setLevelSelect(const char*)
 
 void fullLoadSceneManager(const char*)
 {
-    if (PASceneManager* scenes = sceneManager())
+    if (PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
         scenes->setLoaderPaused(false);
 }
 
@@ -194,7 +188,7 @@ void fullLoadSceneManager(const char*)
 void updateLoadingBar(const char*)
 {
     QOR_LOG_COMPONENT("Game");
-    PASceneManager* scenes = sceneManager();
+    PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     if (scenes == nullptr) {
         QOR_LOG_ERROR("ActionUpdateLoadingBar ran without the adventure layer");
         return;
