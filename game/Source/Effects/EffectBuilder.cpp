@@ -1,0 +1,190 @@
+#include "EffectBuilder.h"
+
+#include "ActionAlpha.h"
+#include "ActionAlphaTo.h"
+#include "ActionCallback.h"
+#include "ActionEnable.h"
+#include "ActionManager.h"
+#include "ActionMove.h"
+#include "ActionVisible.h"
+#include "ActionWait.h"
+#include "GraphicObject.h"
+#include "InterpolatableAction.h"
+#include "LogManager.h"
+
+#include <cstdio>
+
+EffectArguments::EffectArguments(const char* owner, const EffectRegistry::Arguments* arguments, const char* usage)
+    : mOwner(owner != nullptr ? owner : ""), mArguments(arguments), mWords(mOwner, parameterText(arguments).c_str(), usage)
+{
+}
+
+std::string EffectArguments::parameterText(const EffectRegistry::Arguments* arguments)
+{
+    if (arguments == nullptr || arguments->size() < 2 || (*arguments)[1] == nullptr)
+        return std::string();
+    return static_cast<const char*>((*arguments)[1]);
+}
+
+void* EffectArguments::subjectPointer()
+{
+    void* subject = mArguments != nullptr && !mArguments->empty() ? (*mArguments)[0] : nullptr;
+    if (subject == nullptr && mGood) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(mOwner << " needs its subject: the argument list has "
+                             << (mArguments != nullptr ? mArguments->size() : 0) << " element(s), subject null");
+    }
+    if (subject == nullptr)
+        mGood = false;
+    return subject;
+}
+
+EffectBuilder::EffectBuilder(const char* runName)
+    : mRunName(runName != nullptr ? runName : ""), mGraph(new qor::ActionGraph())
+{
+}
+
+EffectBuilder::EffectBuilder(const char* runName, CategoryPolicy policy) : EffectBuilder(runName)
+{
+    applyPolicy(policy);
+}
+
+EffectBuilder::~EffectBuilder()
+{
+    delete mGraph;
+}
+
+void EffectBuilder::applyPolicy(CategoryPolicy policy)
+{
+    qor::ActionManager* manager = qor::ActionManager::instance();
+    const char* name = mRunName.c_str();
+    switch (policy) {
+    case CategoryPolicy::Remove:
+        manager->removeCategory(name);
+        break;
+    case CategoryPolicy::FinishAndRemove:
+        manager->finishCategory(name);
+        manager->removeCategory(name);
+        break;
+    case CategoryPolicy::Keep:
+        mKept = manager->hasCategory(name);
+        break;
+    case CategoryPolicy::Finish:
+        manager->finishCategory(name);
+        break;
+    case CategoryPolicy::None:
+        break;
+    }
+}
+
+std::uint32_t EffectBuilder::add(qor::ActionNode* action)
+{
+    return mGraph->addNextNode(action);
+}
+
+void EffectBuilder::chain(std::uint32_t parent, std::uint32_t child)
+{
+    if (parent == kRoot)
+        mGraph->connectToRoot(child);
+    else
+        mGraph->connect(parent, child);
+}
+
+void EffectBuilder::chain(const Steps& steps, std::uint32_t child)
+{
+    chain(steps.last, child);
+    if (steps.alsoLast != kRoot)
+        chain(steps.alsoLast, child);
+}
+
+bool EffectBuilder::loopBack(std::uint32_t parent, std::uint32_t child)
+{
+    if (!mGraph->connect(parent, child))
+        return false;
+    mGraph->setDeleteFinishedNodes(false);
+    return true;
+}
+
+EffectBuilder::Steps EffectBuilder::showAndFadeIn(qor::GraphicObject* object, std::uint32_t after)
+{
+    if (object != nullptr) {
+        object->setAlpha(0.0f);
+        object->setVisible(true);
+        object->setEnabled(true);
+    }
+    const std::uint32_t fade = addNode<qor::ActionAlphaTo>(object, 1.0f, 0.5f, qor::EASEOUT, nullptr, 0u);
+    chain(after, fade);
+    return {fade, fade, kRoot};
+}
+
+EffectBuilder::Steps EffectBuilder::fadeAndHide(qor::GraphicObject* object, std::uint32_t after)
+{
+    if (object != nullptr)
+        object->setAlpha(1.0f);
+    const std::uint32_t fade = addNode<qor::ActionAlphaTo>(object, 0.0f, 0.5f, qor::EASEOUT, nullptr, 0u);
+    chain(after, fade);
+    // The offset is taken now, like every move: the target is where the fade ends.
+    const std::uint32_t away = moveTo(object, 0.0f, 2000.0f, 0.0f, qor::LINEAR, fade);
+    const std::uint32_t hide = addNode<qor::ActionVisible>(object, false);
+    const std::uint32_t disable = addNode<qor::ActionEnable>(object, false);
+    chain(away, hide);
+    chain(away, disable);
+    return {fade, hide, disable};
+}
+
+EffectBuilder::Steps EffectBuilder::waitThenCallback(float seconds, const char* callback, const char* parameters,
+                                                     std::uint32_t after)
+{
+    const std::uint32_t wait = addNode<qor::ActionWait>(seconds);
+    chain(after, wait);
+    const std::uint32_t call = addNode<qor::ActionCallback>(callback, parameters);
+    chain(wait, call);
+    return {wait, call, kRoot};
+}
+
+std::uint32_t EffectBuilder::setStateByCallback(const char* itemId, std::int32_t state, std::uint32_t after)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %d", itemId != nullptr ? itemId : "", static_cast<int>(state));
+    const std::uint32_t call = addNode<qor::ActionCallback>("ActionSetItemState", text);
+    chain(after, call);
+    return call;
+}
+
+std::uint32_t EffectBuilder::setVisibleByCallback(const char* itemId, bool visible, std::uint32_t after)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %d", itemId != nullptr ? itemId : "", visible ? 1 : 0);
+    const std::uint32_t call = addNode<qor::ActionCallback>("ActionSetItemVisible", text);
+    chain(after, call);
+    return call;
+}
+
+std::uint32_t EffectBuilder::alphaStep(qor::GraphicObject* object, float change, std::uint32_t after)
+{
+    const std::uint32_t step = addNode<qor::ActionAlpha>(object, change, 0.0f, qor::LINEAR, nullptr, 0u);
+    chain(after, step);
+    return step;
+}
+
+std::uint32_t EffectBuilder::moveBy(qor::GraphicObject* object, float dx, float dy, float seconds,
+                                    std::uint32_t interpolation, std::uint32_t after)
+{
+    const std::uint32_t move = addNode<qor::ActionMove>(object, dx, dy, seconds, interpolation, nullptr, 0u);
+    chain(after, move);
+    return move;
+}
+
+std::uint32_t EffectBuilder::moveTo(qor::GraphicObject* object, float x, float y, float seconds,
+                                    std::uint32_t interpolation, std::uint32_t after)
+{
+    const qor::Vector2 from = object != nullptr ? object->getPosition() : qor::Vector2(x, y);
+    return moveBy(object, x - from.x, y - from.y, seconds, interpolation, after);
+}
+
+qor::ActionGraph* EffectBuilder::release()
+{
+    qor::ActionGraph* graph = mGraph;
+    mGraph = nullptr;
+    return graph;
+}
