@@ -42,7 +42,7 @@ std::vector<std::string> traced()
 ActionGraph* buildNudge(const char* runName, EffectRegistry::Arguments* arguments)
 {
     EffectArguments args("EffectNudge", arguments, "an offset x and y");
-    auto* object = args.subject<GraphicObject>();
+    auto* object = args.subject<GraphicObject>("sprite != NULL");
     float dx = 0.0f;
     float dy = 0.0f;
     if (object == nullptr || !args.words().exactly(2) || !args.words().read(0, &dx) || !args.words().read(1, &dy))
@@ -288,9 +288,9 @@ TEST_P(ArgumentTest, ShortOrBadListsLogAndBuildNothing)
 INSTANTIATE_TEST_SUITE_P(
     Lists, ArgumentTest,
     ::testing::Values(
-        ArgumentCase{"NoList", false, {}, false, "EffectNudge needs its subject"},
-        ArgumentCase{"Empty", true, {}, false, "EffectNudge needs its subject"},
-        ArgumentCase{"NullSubject", true, {"null", "1 2"}, false, "EffectNudge needs its subject"},
+        ArgumentCase{"NoList", false, {}, false, "EffectNudge needs its subject: sprite != NULL failed"},
+        ArgumentCase{"Empty", true, {}, false, "EffectNudge needs its subject: sprite != NULL failed"},
+        ArgumentCase{"NullSubject", true, {"null", "1 2"}, false, "EffectNudge needs its subject: sprite != NULL failed"},
         ArgumentCase{"NoText", true, {"hero"}, false, "EffectNudge needs an offset x and y: exactly 2"},
         ArgumentCase{"NullText", true, {"hero", "null"}, false, "EffectNudge needs an offset x and y: exactly 2"},
         ArgumentCase{"OneWord", true, {"hero", "1"}, false, "EffectNudge needs an offset x and y: exactly 2"},

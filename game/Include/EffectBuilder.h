@@ -31,17 +31,18 @@ public:
     // both must outlive this object.
     EffectArguments(const char* owner, const EffectRegistry::Arguments* arguments, const char* usage);
 
+    // `check` is the condition logged when it fails ("sprite != NULL").
     template <class T>
-    T* subject()
+    T* subject(const char* check = "object != NULL")
     {
-        return static_cast<T*>(subjectPointer());
+        return static_cast<T*>(subjectPointer(check));
     }
     // The parameter words; a list without a parameter text reads as no words.
     qor::WordListReader& words() { return mWords; }
     bool isGood() const { return mGood && mWords.isGood(); }
 
 private:
-    void* subjectPointer();
+    void* subjectPointer(const char* check);
     static std::string parameterText(const EffectRegistry::Arguments* arguments);
 
     const char* mOwner;

@@ -26,13 +26,13 @@ std::string EffectArguments::parameterText(const EffectRegistry::Arguments* argu
     return static_cast<const char*>((*arguments)[1]);
 }
 
-void* EffectArguments::subjectPointer()
+void* EffectArguments::subjectPointer(const char* check)
 {
     void* subject = mArguments != nullptr && !mArguments->empty() ? (*mArguments)[0] : nullptr;
     if (subject == nullptr && mGood) {
         QOR_LOG_COMPONENT("Effects");
-        QOR_LOG_ERROR(mOwner << " needs its subject: the argument list has "
-                             << (mArguments != nullptr ? mArguments->size() : 0) << " element(s), subject null");
+        QOR_LOG_ERROR(mOwner << " needs its subject: " << check << " failed, the argument list has "
+                             << (mArguments != nullptr ? mArguments->size() : 0) << " element(s)");
     }
     if (subject == nullptr)
         mGood = false;
