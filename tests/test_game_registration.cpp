@@ -8,6 +8,7 @@
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
+#include "InventoryListCallbacks.h"
 #include "SceneObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,28 @@ TEST_F(GameRegistrationTest, SharedBuildersAndUnknownNamesLeaveNoCategoryBehind)
     play("EffectNobodyOffers", "Tag");
     EXPECT_FALSE(registry->isEffectPlaying("EffectNobodyOffers", "Tag"));
     EXPECT_EQ(actions->getCategoryCount(), 0u);
+}
+
+// The inventory, objective-list and cursor callbacks are bound under their
+// listed names: a misspelt one would be one of the sample's own instead.
+TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    std::set<std::string> offered;
+    for (const GameCallbackEntry& entry : InventoryListCallbacks::callbacks()) {
+        SCOPED_TRACE(entry.name);
+        offered.insert(entry.name);
+        ASSERT_EQ(listed.count(entry.name), 1u);
+        EXPECT_EQ(listed[entry.name], entry.callback);
+    }
+    const std::set<std::string> expected = {
+        "ActionAddItemToInventory", "ActionAddItemToObjectiveList", "ActionFollowCursorRotation",
+        "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
+        "ActionOffsetCursor", "ActionCursorBlockSet"};
+    EXPECT_EQ(offered, expected);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
+#include "InventoryListCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
@@ -213,6 +214,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &EditionCallbacks::callbacks,
     &OptionsCallbacks::callbacks,
     &ApplicationCallbacks::callbacks,
+    &InventoryListCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
