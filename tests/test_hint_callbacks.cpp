@@ -407,4 +407,16 @@ TEST_F(HintCallbackTest, WhereToUseWithBadUserDataLogsAndSkipsIt)
     EXPECT_TRUE(logged("ActionShowMeWhereToUse needs"));
 }
 
+TEST_F(HintCallbackTest, ClearedHintRecordsShowNoMore)
+{
+    registerEffects({"EffectHintShow", "EffectHintShowText"});
+    scenes->setSceneVisible("hall", false); // no hint items: only records
+    hints->addHint("record", nullptr, "TXT_record", false, false, false, false, 9);
+    hints->showHint(false);
+    ASSERT_EQ(playsOf("EffectHintShowText").size(), 1u);
+    call("ActionClearHints", "");
+    hints->showHint(false);
+    EXPECT_EQ(playsOf("EffectHintShowText").size(), 1u);
+}
+
 } // namespace
