@@ -7,6 +7,7 @@
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
+#include "HintCallbacks.h"
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
@@ -215,6 +216,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &OptionsCallbacks::callbacks,
     &ApplicationCallbacks::callbacks,
     &InventoryListCallbacks::callbacks,
+    &HintCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
