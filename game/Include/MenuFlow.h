@@ -61,9 +61,6 @@ public:
     static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
-    // The options screen's music slider: its linear and circular bars
-    // follow it (its own data sets the volume).
-    static bool onMusicSlider(qor::EventReceiver* receiver, const qor::Event* event);
 
     MenuFlow(const MenuFlow&) = delete;
     MenuFlow& operator=(const MenuFlow&) = delete;

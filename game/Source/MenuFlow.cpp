@@ -11,7 +11,6 @@
 #include "GUI/CircularProgressBar.h"
 #include "GUI/LinearProgressBar.h"
 #include "GUI/SliderBar.h"
-#include "GUI/SliderEvent.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "LogManager.h"
@@ -195,8 +194,6 @@ void MenuFlow::detachListeners()
     // The menus' scenes may outlive the flow in teardown.
     if (qor::SceneManager::instance() == nullptr)
         return;
-    if (auto* slider = findWidget<qor::gui::SliderBar>(kOptionsScene, kMusicSlider))
-        slider->removeListener(qor::gui::SliderEvent::sTypeId, this);
     for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
                              std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton}})
         if (qor::gui::Button* button = findButton(scene, id))
@@ -230,10 +227,6 @@ void MenuFlow::attachMusicBars()
         QOR_LOG_ERROR("The options screen's music slider or its bars are missing, scene: "
                       << kOptionsScene << ", objects: " << kMusicSlider << " " << kMusicBar << " " << kMusicDial);
     }
-    if (mMusicSlider == nullptr)
-        return;
-    mMusicSlider->addListener(qor::gui::SliderEvent::sTypeId, this, &MenuFlow::onMusicSlider);
-    showMusicBars(mMusicSlider->getValue());
 }
 
 void MenuFlow::showMusicBars(float volume)
@@ -245,12 +238,6 @@ void MenuFlow::showMusicBars(float volume)
         mMusicDial->setValue(volume);
 }
 
-bool MenuFlow::onMusicSlider(qor::EventReceiver* receiver, const qor::Event* event)
-{
-    static_cast<MenuFlow*>(receiver)->showMusicBars(static_cast<const qor::gui::SliderEvent*>(event)->mValue);
-    return false;
-}
-
 void MenuFlow::update()
 {
     // The loading screen's data shows the main menu once everything is in.
@@ -258,8 +245,8 @@ void MenuFlow::update()
     if (menuShown && !mMainMenuShown)
         onMainMenuShown();
     mMainMenuShown = menuShown;
-    // The options screen sets its slider from the player's settings as it
-    // shows, which sends no slider event: the bars catch up here.
+    // The bars follow the options screen's music slider, however it moved
+    // (dragged, or set from the player's settings as the screen shows).
     if (mMusicSlider != nullptr && mMusicSlider->getValue() != mMusicShown)
         showMusicBars(mMusicSlider->getValue());
     // The in-game menu closed: the engine's change records come back if a
