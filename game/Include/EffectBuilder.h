@@ -5,13 +5,19 @@
 #include "EffectRegistry.h"
 #include "WordListReader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 namespace qor {
 class GraphicObject;
+class Sprite;
+struct Vector2;
+namespace pa {
+class PAItem;
 }
+} // namespace qor
 
 // What a new play does to a graph already running under its run name.
 enum class CategoryPolicy {
@@ -35,14 +41,22 @@ public:
     template <class T>
     T* subject(const char* check = "object != NULL")
     {
-        return static_cast<T*>(subjectPointer(check));
+        return static_cast<T*>(pointerAt(0, check));
+    }
+    // Element `index` of a list whose layout the caller fixes (a hint
+    // manager, a pointer to a flag): logged and null when the list is short
+    // or the element null.
+    template <class T>
+    T* at(std::size_t index, const char* check)
+    {
+        return static_cast<T*>(pointerAt(index, check));
     }
     // The parameter words; a list without a parameter text reads as no words.
     qor::WordListReader& words() { return mWords; }
     bool isGood() const { return mGood && mWords.isGood(); }
 
 private:
-    void* subjectPointer(const char* check);
+    void* pointerAt(std::size_t index, const char* check);
     static std::string parameterText(const EffectRegistry::Arguments* arguments);
 
     const char* mOwner;
@@ -121,6 +135,17 @@ public:
     std::uint32_t moveTo(qor::GraphicObject* object, float x, float y, float seconds, std::uint32_t interpolation,
                          std::uint32_t after = kRoot);
 
+    // The hint box's wave strips, the children "HUD_BLK_BOX_WAVE" and
+    // "HUD_BLK_BOX_WAVE2" of `box`: set at x = -42 now, then from when
+    // `after` ends each slides 84 to the right (in 1.5 s and 1.0 s) and
+    // jumps back, for as long as the graph runs.
+    void hintBoxWaves(qor::GraphicObject* box, const char* owner, std::uint32_t after);
+    // "hud_soundwave" shown by callback, then its "soundwaveAnimation"
+    // played; returns the last node.
+    std::uint32_t soundWaveOn(const char* owner, std::uint32_t after);
+    // Its animation stopped, then the item hidden, by callbacks: {stop, hide}.
+    Steps soundWaveOff(std::uint32_t after);
+
     qor::ActionGraph* graph() const { return mGraph; }
     // Hands the graph to the caller.
     qor::ActionGraph* release();
@@ -130,3 +155,20 @@ private:
     qor::ActionGraph* mGraph;
     bool mKept = false;
 };
+
+// How builders reach the game's objects. `owner` names the effect in the
+// log line of a miss; every miss answers null and the builder leaves out
+// what needed the object.
+namespace EffectObjects {
+// Any item, enabled or not, unless `enabledOnly`.
+qor::pa::PAItem* item(const char* owner, const char* itemId, bool enabledOnly = false);
+// The item's graphic object, taken through the item so the save writer
+// sees it changed.
+qor::GraphicObject* itemGraphic(const char* owner, const char* itemId);
+// A child of a frame, by id.
+qor::GraphicObject* child(const char* owner, qor::GraphicObject* frame, const char* id);
+// An object at the top level of any scene, or inside frames too.
+qor::GraphicObject* sceneObject(const char* owner, const char* id, bool recursive = false);
+// Where the object's origin lands on the screen, through its parents.
+qor::Vector2 worldPosition(const qor::GraphicObject* object);
+} // namespace EffectObjects

@@ -7,8 +7,15 @@
 #include "ActionManager.h"
 #include "ActionMove.h"
 #include "ActionVisible.h"
+#include "ActionPlayAnimation.h"
 #include "ActionWait.h"
+#include "GUI/Frame.h"
 #include "GraphicObject.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "SceneManager.h"
+#include "Sprite.h"
 #include "InterpolatableAction.h"
 #include "LogManager.h"
 
@@ -26,17 +33,21 @@ std::string EffectArguments::parameterText(const EffectRegistry::Arguments* argu
     return static_cast<const char*>((*arguments)[1]);
 }
 
-void* EffectArguments::subjectPointer(const char* check)
+void* EffectArguments::pointerAt(std::size_t index, const char* check)
 {
-    void* subject = mArguments != nullptr && !mArguments->empty() ? (*mArguments)[0] : nullptr;
-    if (subject == nullptr && mGood) {
+    void* element = mArguments != nullptr && mArguments->size() > index ? (*mArguments)[index] : nullptr;
+    if (element == nullptr && mGood) {
         QOR_LOG_COMPONENT("Effects");
-        QOR_LOG_ERROR(mOwner << " needs its subject: " << check << " failed, the argument list has "
-                             << (mArguments != nullptr ? mArguments->size() : 0) << " element(s)");
+        if (index == 0)
+            QOR_LOG_ERROR(mOwner << " needs its subject: " << check << " failed, the argument list has "
+                                 << (mArguments != nullptr ? mArguments->size() : 0) << " element(s)");
+        else
+            QOR_LOG_ERROR(mOwner << " needs argument " << index << ": " << check << " failed, the argument list has "
+                                 << (mArguments != nullptr ? mArguments->size() : 0) << " element(s)");
     }
-    if (subject == nullptr)
+    if (element == nullptr)
         mGood = false;
-    return subject;
+    return element;
 }
 
 EffectBuilder::EffectBuilder(const char* runName)
@@ -182,9 +193,106 @@ std::uint32_t EffectBuilder::moveTo(qor::GraphicObject* object, float x, float y
     return moveBy(object, x - from.x, y - from.y, seconds, interpolation, after);
 }
 
+void EffectBuilder::hintBoxWaves(qor::GraphicObject* box, const char* owner, std::uint32_t after)
+{
+    struct Wave {
+        const char* id;
+        float seconds;
+    };
+    static constexpr Wave kWaves[] = {{"HUD_BLK_BOX_WAVE", 1.5f}, {"HUD_BLK_BOX_WAVE2", 1.0f}};
+    for (const Wave& wave : kWaves) {
+        qor::GraphicObject* strip = EffectObjects::child(owner, box, wave.id);
+        if (strip == nullptr)
+            continue;
+        strip->setPosition(-42.0f, strip->getPosition().y);
+        const std::uint32_t slide = moveBy(strip, 84.0f, 0.0f, wave.seconds, qor::LINEAR, after);
+        const std::uint32_t back = moveBy(strip, -84.0f, 0.0f, 0.0f, qor::LINEAR, slide);
+        loopBack(back, slide);
+    }
+}
+
+std::uint32_t EffectBuilder::soundWaveOn(const char* owner, std::uint32_t after)
+{
+    const std::uint32_t shown = setVisibleByCallback("hud_soundwave", true, after);
+    auto* sprite = dynamic_cast<qor::Sprite*>(EffectObjects::itemGraphic(owner, "hud_soundwave"));
+    if (sprite == nullptr)
+        return shown;
+    const std::uint32_t play = addNode<qor::ActionPlayAnimation>(sprite, "soundwaveAnimation", 0.0f);
+    chain(shown, play);
+    return play;
+}
+
+EffectBuilder::Steps EffectBuilder::soundWaveOff(std::uint32_t after)
+{
+    const std::uint32_t stop = addNode<qor::ActionCallback>("ActionStopItemAnimation", "hud_soundwave");
+    chain(after, stop);
+    const std::uint32_t hide = setVisibleByCallback("hud_soundwave", false, stop);
+    return {stop, hide, kRoot};
+}
+
 qor::ActionGraph* EffectBuilder::release()
 {
     qor::ActionGraph* graph = mGraph;
     mGraph = nullptr;
     return graph;
 }
+
+namespace EffectObjects {
+namespace {
+
+void logMiss(const char* owner, const char* what, const char* id)
+{
+    QOR_LOG_COMPONENT("Effects");
+    QOR_LOG_ERROR((owner != nullptr ? owner : "An effect") << " finds no " << what << " \""
+                                                          << (id != nullptr ? id : "") << "\"; it leaves out what needs it");
+}
+
+} // namespace
+
+qor::pa::PAItem* item(const char* owner, const char* itemId, bool enabledOnly)
+{
+    const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    qor::pa::PAItem* found = scenes != nullptr && itemId != nullptr ? scenes->findItem(itemId, enabledOnly) : nullptr;
+    if (found == nullptr)
+        logMiss(owner, enabledOnly ? "enabled item" : "item", itemId);
+    return found;
+}
+
+qor::GraphicObject* itemGraphic(const char* owner, const char* itemId)
+{
+    qor::pa::PAItem* found = item(owner, itemId);
+    qor::GraphicObject* object = found != nullptr ? found->getGraphicObject() : nullptr;
+    if (found != nullptr && object == nullptr)
+        logMiss(owner, "graphic object of item", itemId);
+    return object;
+}
+
+qor::GraphicObject* child(const char* owner, qor::GraphicObject* frame, const char* id)
+{
+    auto* container = dynamic_cast<qor::gui::Frame*>(frame);
+    qor::GraphicObject* found = container != nullptr && id != nullptr ? container->findById(id) : nullptr;
+    if (found == nullptr)
+        logMiss(owner, "child object", id);
+    return found;
+}
+
+qor::GraphicObject* sceneObject(const char* owner, const char* id, bool recursive)
+{
+    const qor::SceneManager* scenes = qor::SceneManager::instance();
+    qor::GraphicObject* found = nullptr;
+    if (scenes != nullptr && id != nullptr)
+        found = recursive ? scenes->findObjectRecursive(id) : scenes->findObject(id);
+    if (found == nullptr)
+        logMiss(owner, "scene object", id);
+    return found;
+}
+
+qor::Vector2 worldPosition(const qor::GraphicObject* object)
+{
+    if (object == nullptr)
+        return qor::Vector2(0.0f, 0.0f);
+    const qor::Vector2 at = object->getPosition();
+    return object->localToWorld(at.x, at.y);
+}
+
+} // namespace EffectObjects
