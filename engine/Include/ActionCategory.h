@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActionMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,7 +16,7 @@ class ActionScheduler;
 
 // The schedulers of one run name, in the order they were added. Owned by the
 // ActionManager, which never deletes a category while it is being walked.
-class ActionCategory {
+class ActionCategory : public ActionMemoryObject {
 public:
     ActionCategory() = default;
     virtual ~ActionCategory();
@@ -46,7 +48,7 @@ public:
     ActionScheduler* getScheduler(std::size_t index) const;
 
 private:
-    std::vector<ActionElement*> mElements;
+    ActionVector<ActionElement*> mElements;
     bool mWalking = false;
     bool mFinishPending = false;
     bool mRemoved = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActionMemory.h"
+
 namespace qor {
 
 class ActionScheduler;
@@ -7,7 +9,7 @@ class ActionScheduler;
 // A category's holder of one scheduler. It always owns and deletes the
 // scheduler (and so its graph and remaining actions); the weak-reference flag
 // is only saved and restored.
-class ActionElement {
+class ActionElement : public ActionMemoryObject {
 public:
     ActionElement(ActionScheduler* scheduler, bool weakReference);
     virtual ~ActionElement();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ActionMemory.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class TiXmlElement;
@@ -17,11 +18,13 @@ class ActionNode;
 // the step to the children it starts, which run in the same pass. Cycles
 // (a wave that slides and jumps back for ever) need the graph to keep its
 // finished nodes. Main thread only, except saveState under lock 2026.
-class ActionGraph {
+class ActionGraph : public ActionMemoryObject {
 public:
-    struct ActionNodeEntry {
-        std::map<std::uint32_t, ActionNodeEntry*> children; // visited in id order
-        std::map<std::uint32_t, ActionNodeEntry*> parents;
+    // Graphs, entries and their maps take their blocks from the action
+    // memory: building and ending effects allocates nothing once warm.
+    struct ActionNodeEntry : ActionMemoryObject {
+        ActionMap<std::uint32_t, ActionNodeEntry*> children; // visited in id order
+        ActionMap<std::uint32_t, ActionNodeEntry*> parents;
         ActionNode* action = nullptr; // from the action factory, returned to it
         std::uint32_t id = 0;
         bool active = false;
@@ -116,18 +119,18 @@ private:
     void appendActive(ActionNodeEntry* entry);
     void destroyEntry(ActionNodeEntry* entry);
 
-    std::map<std::uint32_t, ActionNodeEntry*> mNodes;
+    ActionMap<std::uint32_t, ActionNodeEntry*> mNodes;
     std::uint32_t mNodeIndexer = 0;
     ActionNode* mRoot = nullptr;
     std::uint32_t mRootId = 0;
     // In start order; the walk leaves holes and closes them at its end.
-    std::vector<ActiveSlot> mActive;
+    ActionVector<ActiveSlot> mActive;
     std::size_t mActiveCount = 0;
     bool mDeleteFinished = true;
     bool mHasCycle = false;
     std::uint32_t mWalk = 0;
     // Restarts a cycle asked for twice in one walk, started after it.
-    std::vector<ActionNodeEntry*> mDeferred;
+    ActionVector<ActionNodeEntry*> mDeferred;
     bool mUpdating = false;
     bool mAborted = false;
     std::uint32_t mLastFinished = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActionMemory.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -78,7 +80,9 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
 private:
-    using CategoryMap = std::map<std::string, ActionCategory*, std::less<>>;
+    // Names, map nodes and categories from the action memory: a play under
+    // a new run name allocates nothing once warm.
+    using CategoryMap = ActionMap<ActionString, ActionCategory*, std::less<>>;
 
     ActionManager();
     void beginWalk() { ++mWalkDepth; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActionMemory.h"
+
 #include <cstdint>
 
 class TiXmlElement;
@@ -10,7 +12,7 @@ class ActionGraph;
 
 // Runs one graph on a logic layer: advanced each manager update while it is
 // running and its layer is enabled. Owns the graph.
-class ActionScheduler {
+class ActionScheduler : public ActionMemoryObject {
 public:
     // A null graph gets a new empty one (just the root).
     ActionScheduler(ActionGraph* graph, std::uint32_t logicLayer);

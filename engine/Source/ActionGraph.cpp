@@ -87,7 +87,7 @@ std::uint32_t ActionGraph::addNextNode(ActionNode* action)
 bool ActionGraph::reaches(const ActionNodeEntry* from, const ActionNodeEntry* to) const
 {
     // Graphs are small (tens of nodes); a plain depth-first search will do.
-    std::vector<const ActionNodeEntry*> stack{from};
+    ActionVector<const ActionNodeEntry*> stack{from};
     while (!stack.empty()) {
         const ActionNodeEntry* entry = stack.back();
         stack.pop_back();

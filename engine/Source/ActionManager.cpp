@@ -159,7 +159,7 @@ void ActionManager::getCategoryNames(std::vector<std::string>& names)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     for (const auto& category : mCategories)
-        names.push_back(category.first);
+        names.emplace_back(category.first.data(), category.first.size());
 }
 
 std::size_t ActionManager::getCategoryCount()
@@ -173,7 +173,7 @@ std::string ActionManager::findCategoryByTarget(const char* targetId)
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     for (const auto& category : mCategories) {
         if (category.second->hasTarget(targetId))
-            return category.first;
+            return std::string(category.first.data(), category.first.size());
     }
     return std::string();
 }

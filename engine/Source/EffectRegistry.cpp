@@ -2,6 +2,7 @@
 
 #include "ActionGraph.h"
 #include "ActionManager.h"
+#include "ActionMemory.h"
 #include "Assert.h"
 #include "LogManager.h"
 
@@ -56,7 +57,10 @@ void EffectRegistry::playEffect(const char* name, const char* tag, bool appendTa
         QOR_LOG_ERROR("Effect not registered, skipped: " << name);
         return;
     }
-    const std::string runName = appendTag ? joinName(name, tag) : joinName("", tag);
+    // From the action memory: a play allocates nothing once warm.
+    qor::ActionString runName(appendTag ? name : "");
+    if (tag != nullptr)
+        runName += tag;
     qor::ActionGraph* graph = it->second(runName.c_str(), arguments);
     if (graph == nullptr)
         return;

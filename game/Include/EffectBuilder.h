@@ -151,7 +151,7 @@ public:
     qor::ActionGraph* release();
 
 private:
-    std::string mRunName;
+    qor::ActionString mRunName; // from the action memory, like the graph
     qor::ActionGraph* mGraph;
     bool mKept = false;
 };

@@ -1,0 +1,134 @@
+// Playing effects allocates nothing once warm: the registry's run name, the
+// graph with its entries, maps and active list, the category and its
+// scheduler all come back from the action memory. A program of its own: it
+// counts every heap allocation.
+#include "AllocationCounter.h"
+
+#include "ActionMemory.h"
+#include "ActionTestSupport.h"
+
+#include <cstring>
+
+using namespace actiontest;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// A small effect of the usual shape: a fork of two waits joining a
+// callback, plus a cycle of two waits when the argument asks for a loop (the
+// graph then keeps its finished nodes and runs until stopped).
+qor::ActionGraph* buildProbe(const char* runName, EffectRegistry::Arguments* arguments)
+{
+    qor::ActionManager::instance()->removeCategory(runName);
+    const bool loop = arguments != nullptr && !arguments->empty() && (*arguments)[0] != nullptr;
+    GraphBuilder b;
+    const std::uint32_t w1 = b.wait(0.05f);
+    const std::uint32_t w2 = b.wait(0.1f);
+    const std::uint32_t call = b.callback("nothing", "probe");
+    b.root(w1).root(w2).link(w1, call).link(w2, call);
+    if (loop) {
+        EXPECT_TRUE(b.graph->setDeleteFinishedNodes(false));
+        const std::uint32_t l1 = b.wait(0.05f);
+        const std::uint32_t l2 = b.wait(0.0f);
+        b.link(call, l1).link(l1, l2).link(l2, l1);
+    }
+    return b.graph;
+}
+
+class ActionAllocationTest : public ActionFixture {
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        EffectRegistry::instance()->registerEffect("EffectAllocationProbe", &buildProbe);
+        qor::CallbackManager::instance()->registerCallback("nothing", [](const char*) {});
+    }
+};
+
+struct EndCase {
+    const char* label;
+    bool loop;
+    // 0: runs to its end; 1: its category removed mid-way; 2: finished at
+    // once, then removed.
+    int end;
+};
+
+// One play under a run name longer than any inline string buffer.
+void play(const EndCase& c)
+{
+    static char loopFlag[] = "loop";
+    static EffectRegistry::Arguments arguments{nullptr}; // the caller's list, made once
+    arguments[0] = c.loop ? loopFlag : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    qor::ActionManager* manager = qor::ActionManager::instance();
+    effects->playEffect("EffectAllocationProbe", "WithALongTagForTheRunName", true, &arguments);
+    const char* runName = "EffectAllocationProbeWithALongTagForTheRunName";
+    if (c.end == 2)
+        effects->finishEffectCategory(runName);
+    for (int frame = 0; frame < 30 && manager->hasCategory(runName); ++frame) {
+        manager->update(kStep);
+        if (c.end == 1 && frame == 2)
+            effects->stopEffectCategory(runName);
+    }
+    if (manager->hasCategory(runName))
+        effects->stopEffectCategory(runName);
+}
+
+} // namespace
+
+TEST_F(ActionAllocationTest, WarmPlaysAllocateNothing)
+{
+    const EndCase cases[] = {
+        {"ran to its end", false, 0}, {"stopped mid-way", false, 1}, {"finished at once", false, 2},
+        {"loop stopped", true, 1},    {"loop finished", true, 2},
+    };
+    for (const EndCase& c : cases) {
+        for (int i = 0; i < 5; ++i)
+            play(c);
+        const std::size_t blocks = qor::ActionMemory::blocksInUse();
+        const long long before = gAllocations.load();
+        for (int i = 0; i < 50; ++i)
+            play(c);
+        EXPECT_EQ(gAllocations.load() - before, 0) << c.label;
+        // Every graph, entry, category and name went back.
+        EXPECT_EQ(qor::ActionMemory::blocksInUse(), blocks) << c.label;
+        EXPECT_EQ(qor::ActionManager::instance()->getCategoryCount(), 0u) << c.label;
+    }
+}
+
+TEST_F(ActionAllocationTest, TheWarmPlayStillRunsItsNodes)
+{
+    // The recycled graph behaves as a fresh one: the callback runs once per
+    // play, after the longer of the two waits.
+    qor::CallbackManager::instance()->registerCallback("nothing", &traceCallback);
+    for (int i = 0; i < 3; ++i) {
+        gTrace.clear();
+        play({"ran to its end", false, 0});
+        ASSERT_EQ(gTrace.size(), 1u);
+        EXPECT_EQ(gTrace[0].name, "probe");
+    }
+}
+
+TEST(ActionMemory, BlocksOfEverySizeComeBack)
+{
+    const std::size_t sizes[] = {1, 15, 16, 17, 100, 4096, 4097, 100000};
+    const std::size_t start = qor::ActionMemory::blocksInUse();
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    for (std::size_t size : sizes) {
+        void* block = qor::ActionMemory::allocate(size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+        std::memset(block, 0xAB, size); // the whole block is usable
+        blocks.emplace_back(block, size);
+    }
+    // Two live blocks of one size are never the same.
+    EXPECT_NE(blocks[1].first, blocks[2].first);
+    for (auto& [block, size] : blocks)
+        qor::ActionMemory::deallocate(block, size);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
+    // A freed block of a class serves the next request of that class.
+    void* again = qor::ActionMemory::allocate(16);
+    EXPECT_TRUE(again == blocks[1].first || again == blocks[2].first);
+    qor::ActionMemory::deallocate(again, 16);
+}
