@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
+#include <atomic>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -29,8 +31,23 @@ std::size_t classOf(std::size_t bytes)
     return index;
 }
 
+// Held for a few instructions, nearly always by the main thread alone: a
+// flag is cheaper there than a mutex.
+class SpinLock {
+public:
+    void lock()
+    {
+        while (mFlag.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { mFlag.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag mFlag = ATOMIC_FLAG_INIT;
+};
+
 struct Pool {
-    std::mutex mutex;
+    SpinLock lock;
     // Free blocks per class. The lists live apart from the blocks, so a
     // free block can stay poisoned under the address sanitizer; they only
     // grow while the game warms up.
@@ -55,7 +72,7 @@ void* allocate(std::size_t bytes)
     const std::size_t size = kSmallest << index;
     Pool& p = pool();
     {
-        std::lock_guard<std::mutex> guard(p.mutex);
+        std::lock_guard<SpinLock> guard(p.lock);
         ++p.inUse;
         if (!p.free[index].empty()) {
             void* block = p.free[index].back();
@@ -66,7 +83,7 @@ void* allocate(std::size_t bytes)
     }
     if (void* block = std::malloc(size))
         return block;
-    std::lock_guard<std::mutex> guard(p.mutex);
+    std::lock_guard<SpinLock> guard(p.lock);
     --p.inUse;
     throw std::bad_alloc();
 }
@@ -81,7 +98,7 @@ void deallocate(void* block, std::size_t bytes) noexcept
         return;
     }
     Pool& p = pool();
-    std::lock_guard<std::mutex> guard(p.mutex);
+    std::lock_guard<SpinLock> guard(p.lock);
     --p.inUse;
     try {
         p.free[index].push_back(block);
@@ -95,7 +112,7 @@ void deallocate(void* block, std::size_t bytes) noexcept
 std::size_t blocksInUse()
 {
     Pool& p = pool();
-    std::lock_guard<std::mutex> guard(p.mutex);
+    std::lock_guard<SpinLock> guard(p.lock);
     return p.inUse;
 }
 
