@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,32 @@ TEST_F(EffectBuilderTest, NudgeMovesByItsWords)
     ActionManager::instance()->schedule(buildNudge("Nudge", &list), "Nudge", 2, true);
     step(1, 0.25f);
     EXPECT_EQ(hero()->getPosition(), Vector2(14, 8));
+}
+
+TEST_F(EffectBuilderTest, ElementOneIsReadAsTextOnlyWhenWordsAreAsked)
+{
+    // Layouts whose element 1 points at something else: a flag, a position,
+    // a count. Each block holds no zero byte and is exactly its size, so
+    // reading it as text would run past its end.
+    struct Layout {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    };
+    const Layout layouts[] = {
+        {"flag", {0x01}},
+        {"position", {0xcd, 0xcc, 0x8c, 0x3f, 0xcd, 0xcc, 0x0c, 0x40}},
+        {"count", {0x07, 0x01, 0x01, 0x01}},
+    };
+    for (const Layout& layout : layouts) {
+        auto block = std::make_unique<unsigned char[]>(layout.bytes.size());
+        std::copy(layout.bytes.begin(), layout.bytes.end(), block.get());
+        EffectRegistry::Arguments list{hero(), block.get()};
+        EffectArguments args("EffectLayout", &list, "no words");
+        EXPECT_EQ(args.subject<GraphicObject>(), hero()) << layout.name;
+        EXPECT_EQ(args.at<unsigned char>(1, "data != NULL"), block.get()) << layout.name;
+        EXPECT_TRUE(args.isGood()) << layout.name;
+    }
+    EXPECT_FALSE(logged("EffectLayout"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,8 +53,10 @@ public:
         return static_cast<T*>(pointerAt(index, check));
     }
     // The parameter words; a list without a parameter text reads as no words.
-    qor::WordListReader& words() { return mWords; }
-    bool isGood() const { return mGood && mWords.isGood(); }
+    // Element 1 is read as text only here: in other layouts it is a pointer
+    // to something else (a map, a flag, a position).
+    qor::WordListReader& words();
+    bool isGood() const { return mGood && (!mWords || mWords->isGood()); }
 
 private:
     void* pointerAt(std::size_t index, const char* check);
@@ -61,7 +64,8 @@ private:
 
     const char* mOwner;
     const EffectRegistry::Arguments* mArguments;
-    qor::WordListReader mWords;
+    const char* mUsage;
+    std::optional<qor::WordListReader> mWords; // made on first use
     bool mGood = true;
 };
 

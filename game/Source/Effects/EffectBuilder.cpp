@@ -22,8 +22,15 @@
 #include <cstdio>
 
 EffectArguments::EffectArguments(const char* owner, const EffectRegistry::Arguments* arguments, const char* usage)
-    : mOwner(owner != nullptr ? owner : ""), mArguments(arguments), mWords(mOwner, parameterText(arguments).c_str(), usage)
+    : mOwner(owner != nullptr ? owner : ""), mArguments(arguments), mUsage(usage)
 {
+}
+
+qor::WordListReader& EffectArguments::words()
+{
+    if (!mWords)
+        mWords.emplace(mOwner, parameterText(mArguments).c_str(), mUsage);
+    return *mWords;
 }
 
 std::string EffectArguments::parameterText(const EffectRegistry::Arguments* arguments)
