@@ -8,6 +8,8 @@
 #include "ActionTestSupport.h"
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace actiontest;
 
@@ -131,4 +133,40 @@ TEST(ActionMemory, BlocksOfEverySizeComeBack)
     void* again = qor::ActionMemory::allocate(16);
     EXPECT_TRUE(again == blocks[1].first || again == blocks[2].first);
     qor::ActionMemory::deallocate(again, 16);
+}
+
+TEST(ActionMemory, ThreadsNeverShareABlock)
+{
+    // Graphs are saved and categories stopped from other threads: each
+    // thread marks the blocks it holds and finds its marks intact.
+    const std::size_t start = qor::ActionMemory::blocksInUse();
+    constexpr int kThreads = 4;
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &damaged] {
+            const auto mark = static_cast<unsigned char>(0x10 + t);
+            std::vector<std::pair<unsigned char*, std::size_t>> held;
+            for (int round = 0; round < 200; ++round) {
+                for (std::size_t size : {8u, 24u, 48u, 200u, 1000u}) {
+                    auto* block = static_cast<unsigned char*>(qor::ActionMemory::allocate(size));
+                    std::memset(block, mark, size);
+                    held.emplace_back(block, size);
+                }
+                for (auto& [block, size] : held) {
+                    for (std::size_t i = 0; i < size; ++i)
+                        if (block[i] != mark) {
+                            ++damaged[static_cast<std::size_t>(t)];
+                            break;
+                        }
+                    qor::ActionMemory::deallocate(block, size);
+                }
+                held.clear();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(damaged[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
 }
