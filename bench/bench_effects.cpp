@@ -7,13 +7,16 @@
 // with the game's real registration, offscreen. The names resolve to
 // whatever builder is registered; a name nobody registers prints n/a.
 //
-// Per effect: plays per second and heap allocations per play once warm. The
-// same loop around a builder that makes an empty graph is the baseline: the
-// engine's share of every play (registry, run name, graph, category,
-// scheduler). Ends with one summary line.
+// Per effect: plays per second and heap allocations per play once warm, with
+// the engine's blocks recycled (as the game runs) and, on the same plays in
+// the same run, with every block from the heap. The same loop around a
+// builder that makes an empty graph shows the engine's share of every play
+// (registry, run name, graph, category, scheduler). Ends with one summary
+// line.
 #include "AllocationCounter.h"
 
 #include "ActionManager.h"
+#include "ActionMemory.h"
 #include "EffectBuilder.h"
 #include "EffectRegistry.h"
 #include "FontManager.h"
@@ -64,6 +67,7 @@ namespace {
 
 constexpr int kPlays = 1000;
 constexpr int kWarmPlays = 50;
+constexpr int kRounds = 10; // of kPlays / kRounds plays each way
 constexpr float kStep = 0.1f;
 // Longer than any effect of the HUD runs (the black box stays a few
 // seconds); a graph still running after this loops.
@@ -77,6 +81,7 @@ struct Case {
     std::function<void(EffectRegistry::Arguments&)> arguments;
     // Puts back what a play changed for good (not measured).
     std::function<void()> reset;
+    const char* variant = nullptr; // tells two layouts of one effect apart
 };
 
 struct Result {
@@ -84,6 +89,13 @@ struct Result {
     double playsPerSecond = 0.0;
     double allocationsPerPlay = 0.0;
     int loops = 0; // plays stopped by removing the category
+};
+
+// The same plays twice: the engine's blocks recycled (as the game runs), and
+// every block from the heap.
+struct Pair {
+    Result recycled;
+    Result heap;
 };
 
 qor::ActionGraph* emptyEffect(const char* runName, EffectRegistry::Arguments*)
@@ -110,40 +122,59 @@ bool playToEnd(const Case& c, const char* runName, EffectRegistry::Arguments& ar
     return true;
 }
 
-Result measure(const Case& c)
+// Both ways take turns in rounds, so a change of the machine's load falls
+// on both alike.
+Pair measure(const Case& c)
 {
-    Result result;
-    result.registered = EffectRegistry::instance()->hasEffect(c.name);
-    if (!result.registered)
-        return result;
+    Pair pair;
+    const bool registered = EffectRegistry::instance()->hasEffect(c.name);
+    pair.recycled.registered = pair.heap.registered = registered;
+    if (!registered)
+        return pair;
     const std::string runName = runNameOf(c);
     EffectRegistry::Arguments arguments;
     arguments.reserve(8);
-    auto once = [&](bool timed, Clock::duration& spent, long long& allocations) {
+    struct Tally {
+        Clock::duration spent{};
+        long long allocations = 0;
+        int loops = 0;
+    };
+    auto once = [&](Tally* tally) {
         arguments.clear();
         if (c.arguments)
             c.arguments(arguments);
         const long long before = gAllocations.load();
         const auto start = Clock::now();
-        result.loops += playToEnd(c, runName.c_str(), arguments) ? 1 : 0;
-        if (timed) {
-            spent += Clock::now() - start;
-            allocations += gAllocations.load() - before;
+        const bool looped = playToEnd(c, runName.c_str(), arguments);
+        if (tally != nullptr) {
+            tally->spent += Clock::now() - start;
+            tally->allocations += gAllocations.load() - before;
+            tally->loops += looped ? 1 : 0;
         }
         if (c.reset)
             c.reset();
     };
-    Clock::duration spent{};
-    long long allocations = 0;
-    for (int i = 0; i < kWarmPlays; ++i)
-        once(false, spent, allocations);
-    result.loops = 0;
-    for (int i = 0; i < kPlays; ++i)
-        once(true, spent, allocations);
-    const double seconds = std::chrono::duration<double>(spent).count();
-    result.playsPerSecond = seconds > 0.0 ? kPlays / seconds : 0.0;
-    result.allocationsPerPlay = static_cast<double>(allocations) / kPlays;
-    return result;
+    Tally heap, recycled;
+    for (bool recycling : {false, true}) {
+        qor::ActionMemory::setRecycling(recycling);
+        for (int i = 0; i < kWarmPlays; ++i)
+            once(nullptr);
+    }
+    for (int round = 0; round < kRounds; ++round)
+        for (bool recycling : {false, true}) {
+            qor::ActionMemory::setRecycling(recycling);
+            for (int i = 0; i < kPlays / kRounds; ++i)
+                once(recycling ? &recycled : &heap);
+        }
+    auto result = [](const Tally& tally, Result& out) {
+        const double seconds = std::chrono::duration<double>(tally.spent).count();
+        out.playsPerSecond = seconds > 0.0 ? kPlays / seconds : 0.0;
+        out.allocationsPerPlay = static_cast<double>(tally.allocations) / kPlays;
+        out.loops = tally.loops;
+    };
+    result(heap, pair.heap);
+    result(recycled, pair.recycled);
+    return pair;
 }
 
 // The sample's objects the effects are played on; missing ones stay null
@@ -267,9 +298,9 @@ std::vector<Case> cases(Sample& s)
          }, {}},
         // The tooltip: over a scene item, then over an inventory slot.
         {"EffectTooltipShow", "EffectTooltipShow", true,
-         [&s](Args& a) { a = {s.tooltipFrame, s.picked, &firstShow, &inInventory}; }, {}},
+         [&s](Args& a) { a = {s.tooltipFrame, s.picked, &firstShow, &inInventory}; }, {}, "scene"},
         {"EffectTooltipShow", "EffectTooltipShow", true,
-         [&s](Args& a) { a = {s.tooltipFrame, s.held, &firstShow, &inInventoryToo}; }, {}},
+         [&s](Args& a) { a = {s.tooltipFrame, s.held, &firstShow, &inInventoryToo}; }, {}, "inventory"},
         {"EffectTooltipHide", "EffectTooltipHide", true, [&s](Args& a) { a = {s.tooltipFrame}; }, {}},
         // The hint button and its HUD.
         {"EffectHintShow", "", true, [&s](Args& a) {
@@ -364,37 +395,49 @@ int main()
     // The builders' logged misses are part of the work but not of the output.
     qor::LogManager::instance()->setLogLevel(qor::LogManager::parseLogLevel("Fatal"));
 
-    const Result frame = measure({"BenchEmptyGraph", "", true, {}, {}});
-    std::printf("effects: built_per_s=%.0f name=(empty graph) allocs_per_effect=%.1f\n", frame.playsPerSecond,
-                frame.allocationsPerPlay);
-    double slowest = 0.0, mostAllocations = 0.0;
+    const Pair frame = measure({"BenchEmptyGraph", "", true, {}, {}});
+    auto line = [](const char* name, const char* variant, const Pair& r) {
+        std::printf("effects: built_per_s=%.0f name=%s%s%s allocs_per_effect=%.1f heap_built_per_s=%.0f "
+                    "heap_allocs_per_effect=%.1f%s\n",
+                    r.recycled.playsPerSecond, name, variant != nullptr ? " case=" : "", variant != nullptr ? variant : "",
+                    r.recycled.allocationsPerPlay, r.heap.playsPerSecond, r.heap.allocationsPerPlay,
+                    r.recycled.loops > 0 ? " (loops: category removed)" : "");
+    };
+    line("(empty graph)", nullptr, frame);
+    double slowest = 0.0, mostAllocations = 0.0, speedRatios = 0.0, allocations = 0.0, heapAllocations = 0.0;
     const char* slowestName = "";
     int measured = 0, missing = 0;
     for (const Case& c : cases(s)) {
-        const Result r = measure(c);
-        if (!r.registered) {
+        const Pair r = measure(c);
+        if (!r.recycled.registered) {
             std::printf("effects: built_per_s=n/a name=%s (not registered)\n", c.name);
             ++missing;
             continue;
         }
-        std::printf("effects: built_per_s=%.0f name=%s allocs_per_effect=%.1f%s\n", r.playsPerSecond, c.name,
-                    r.allocationsPerPlay, r.loops > 0 ? " (loops: category removed)" : "");
+        line(c.name, c.variant, r);
         ++measured;
-        if (slowest == 0.0 || r.playsPerSecond < slowest) {
-            slowest = r.playsPerSecond;
+        if (slowest == 0.0 || r.recycled.playsPerSecond < slowest) {
+            slowest = r.recycled.playsPerSecond;
             slowestName = c.name;
         }
-        mostAllocations = std::max(mostAllocations, r.allocationsPerPlay);
+        mostAllocations = std::max(mostAllocations, r.recycled.allocationsPerPlay);
+        allocations += r.recycled.allocationsPerPlay;
+        heapAllocations += r.heap.allocationsPerPlay;
+        if (r.heap.playsPerSecond > 0.0)
+            speedRatios += r.recycled.playsPerSecond / r.heap.playsPerSecond;
     }
-
     qor::ActionManager::instance()->clear();
     qor::pa::PAManager::destroyInstance();
     qor::SceneManager::instance()->deleteAllScenes();
     qor::ThreadManager::instance()->reapFinished();
     platform->releaseReference();
+    const int n = std::max(measured, 1);
     std::printf("effects: plays=%d effects=%d unregistered=%d frame_built_per_s=%.0f frame_allocs=%.1f "
-                "slowest_built_per_s=%.0f slowest=%s max_allocs_per_effect=%.1f\n",
-                kPlays, measured, missing, frame.playsPerSecond, frame.allocationsPerPlay, slowest, slowestName,
-                mostAllocations);
+                "frame_heap_built_per_s=%.0f frame_heap_allocs=%.1f mean_allocs_per_effect=%.1f "
+                "mean_heap_allocs_per_effect=%.1f max_allocs_per_effect=%.1f mean_speed_vs_heap=%.2f "
+                "slowest_built_per_s=%.0f slowest=%s\n",
+                kPlays, measured, missing, frame.recycled.playsPerSecond, frame.recycled.allocationsPerPlay,
+                frame.heap.playsPerSecond, frame.heap.allocationsPerPlay, allocations / n, heapAllocations / n,
+                mostAllocations, speedRatios / n, slowest, slowestName);
     return 0;
 }

@@ -99,6 +99,24 @@ TEST_F(ActionAllocationTest, WarmPlaysAllocateNothing)
     }
 }
 
+TEST_F(ActionAllocationTest, WithRecyclingOffEveryPlayAsksTheHeap)
+{
+    // The benchmarks' baseline: the same plays with every block from the heap.
+    const EndCase c{"ran to its end", false, 0};
+    for (int i = 0; i < 5; ++i)
+        play(c);
+    qor::ActionMemory::setRecycling(false);
+    const std::size_t blocks = qor::ActionMemory::blocksInUse();
+    const long long before = gAllocations.load();
+    for (int i = 0; i < 10; ++i)
+        play(c);
+    const long long heap = gAllocations.load() - before;
+    qor::ActionMemory::setRecycling(true);
+    // Graph, entries, maps, active list, run names, category, scheduler.
+    EXPECT_GE(heap, 10 * 9);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), blocks);
+}
+
 TEST_F(ActionAllocationTest, TheWarmPlayStillRunsItsNodes)
 {
     // The recycled graph behaves as a fresh one: the callback runs once per

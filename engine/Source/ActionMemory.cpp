@@ -1,10 +1,11 @@
 #include "ActionMemory.h"
 
 #include <array>
-#include <cstdlib>
-#include <mutex>
 #include <atomic>
+#include <mutex>
+#include <new>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -52,7 +53,8 @@ struct Pool {
     // free block can stay poisoned under the address sanitizer; they only
     // grow while the game warms up.
     std::array<std::vector<void*>, kClasses> free;
-    std::size_t inUse = 0;
+    std::atomic<std::size_t> inUse{0};
+    std::atomic<bool> recycling{true};
 };
 
 // Never destroyed: blocks may be returned by objects that outlive main.
@@ -67,25 +69,21 @@ Pool& pool()
 void* allocate(std::size_t bytes)
 {
     const std::size_t index = classOf(bytes != 0 ? bytes : 1);
-    if (index >= kClasses)
-        return ::operator new(bytes);
-    const std::size_t size = kSmallest << index;
     Pool& p = pool();
-    {
+    if (index < kClasses && p.recycling.load(std::memory_order_relaxed)) {
         std::lock_guard<SpinLock> guard(p.lock);
-        ++p.inUse;
         if (!p.free[index].empty()) {
             void* block = p.free[index].back();
             p.free[index].pop_back();
-            QOR_UNPOISON(block, size);
+            p.inUse.fetch_add(1, std::memory_order_relaxed);
+            QOR_UNPOISON(block, kSmallest << index);
             return block;
         }
     }
-    if (void* block = std::malloc(size))
-        return block;
-    std::lock_guard<SpinLock> guard(p.lock);
-    --p.inUse;
-    throw std::bad_alloc();
+    // Through the global operator, so allocation counters see every miss.
+    void* block = ::operator new(index < kClasses ? kSmallest << index : bytes);
+    p.inUse.fetch_add(1, std::memory_order_relaxed);
+    return block;
 }
 
 void deallocate(void* block, std::size_t bytes) noexcept
@@ -93,27 +91,29 @@ void deallocate(void* block, std::size_t bytes) noexcept
     if (block == nullptr)
         return;
     const std::size_t index = classOf(bytes != 0 ? bytes : 1);
-    if (index >= kClasses) {
-        ::operator delete(block);
-        return;
-    }
     Pool& p = pool();
-    std::lock_guard<SpinLock> guard(p.lock);
-    --p.inUse;
-    try {
-        p.free[index].push_back(block);
-    } catch (...) {
-        std::free(block); // no room to keep it
-        return;
+    p.inUse.fetch_sub(1, std::memory_order_relaxed);
+    if (index < kClasses && p.recycling.load(std::memory_order_relaxed)) {
+        std::lock_guard<SpinLock> guard(p.lock);
+        try {
+            p.free[index].push_back(block);
+            QOR_POISON(block, kSmallest << index);
+            return;
+        } catch (...) {
+            // No room to keep it: back to the heap below.
+        }
     }
-    QOR_POISON(block, kSmallest << index);
+    ::operator delete(block);
 }
 
 std::size_t blocksInUse()
 {
-    Pool& p = pool();
-    std::lock_guard<SpinLock> guard(p.lock);
-    return p.inUse;
+    return pool().inUse.load(std::memory_order_relaxed);
+}
+
+void setRecycling(bool on)
+{
+    pool().recycling.store(on, std::memory_order_relaxed);
 }
 
 } // namespace qor::ActionMemory
