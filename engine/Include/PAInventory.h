@@ -83,6 +83,15 @@ public:
     // The held copy turns with its item.
     void onItemRotated(const PAItem* item);
 
+    // An item on its way into the inventory: it lands when the flight
+    // playing under `runName` calls back, or, should that run be stopped
+    // first, at the next landStrandedFlights. A save taken during the
+    // flight stores it as landed, so it is in the loaded inventory once.
+    void expectLanding(const char* itemId, const char* runName);
+    bool isLandingExpected(const char* itemId) const;
+    // Once a frame: lands every item whose flight's run is gone.
+    void landStrandedFlights();
+
     void saveState(TiXmlElement* element) const;
     void loadState(TiXmlElement* element);
     void reinitAfterLoad();
@@ -128,6 +137,7 @@ private:
     Vector2 framePosition() const;
     int placedEntryCount() const;
     void playShift(int* amount);
+    void landLoadedFlights();
     void listenOnBoard();
     void stopListeningOnBoard();
     void listenOnScene();
@@ -142,6 +152,12 @@ private:
     bool mHeldItemUsed = false;
     bool mKeepHeldItem = false;
     std::string mPendingHeldItemId;
+    struct Landing {
+        std::string itemId;
+        std::string runName;
+    };
+    std::vector<Landing> mLandings;
+    std::vector<std::string> mLoadedLandings; // read by loadState, landed by reinitAfterLoad
     Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
     EntryMap mEntries;

@@ -1,5 +1,6 @@
 #include "PAInventory.h"
 
+#include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "EventFactory.h"
 #include "GUI/Frame.h"
@@ -30,6 +31,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -170,6 +172,7 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
 {
     if (item == nullptr)
         return;
+    std::erase_if(mLandings, [item](const Landing& landing) { return landing.itemId == item->getIdString(); });
     if (item->getGroupItemIdString().empty() && item->getGroupNr() == 0) {
         // A plain item is in the inventory once; a second add builds nothing.
         if (findEntry(item->getIdString()) == nullptr)
@@ -462,6 +465,49 @@ void PAInventory::releaseHeldItem(bool returnIt)
     }
 }
 
+void PAInventory::expectLanding(const char* itemId, const char* runName)
+{
+    if (itemId == nullptr || *itemId == '\0' || isLandingExpected(itemId))
+        return;
+    mLandings.push_back(Landing{itemId, runName != nullptr ? runName : ""});
+}
+
+bool PAInventory::isLandingExpected(const char* itemId) const
+{
+    return itemId != nullptr &&
+           std::any_of(mLandings.begin(), mLandings.end(), [itemId](const Landing& landing) { return landing.itemId == itemId; });
+}
+
+void PAInventory::landStrandedFlights()
+{
+    if (mLandings.empty())
+        return;
+    ActionManager* actions = ActionManager::instance();
+    std::vector<std::string> stranded;
+    for (const Landing& landing : mLandings)
+        if (actions == nullptr || !actions->hasCategory(landing.runName.c_str()))
+            stranded.push_back(landing.itemId);
+    for (const std::string& id : stranded) {
+        std::erase_if(mLandings, [&id](const Landing& landing) { return landing.itemId == id; });
+        if (PAItem* item = findItem(id.c_str()))
+            addItem(item, true);
+        else
+            QOR_LOG_WARN("An item stopped on its way into the inventory no longer exists, item: " << id);
+    }
+}
+
+void PAInventory::landLoadedFlights()
+{
+    std::vector<std::string> loaded;
+    loaded.swap(mLoadedLandings);
+    for (const std::string& id : loaded) {
+        if (PAItem* item = findItem(id.c_str()))
+            addItem(item, true);
+        else
+            QOR_LOG_WARN("Saved landing item not found, item: " << id);
+    }
+}
+
 void PAInventory::onItemRotated(const PAItem* item)
 {
     if (item != nullptr && mHeldItem != nullptr && mCursorSprite != nullptr &&
@@ -578,6 +624,13 @@ void PAInventory::saveState(TiXmlElement* element) const
         items.InsertEndChild(one);
     }
     element->InsertEndChild(items);
+    // Items still flying in: the saved game has them landed.
+    if (!mLandings.empty()) {
+        TiXmlElement landings("landings");
+        for (const Landing& landing : mLandings)
+            xmlAddChildText(&landings, "id", landing.itemId.c_str());
+        element->InsertEndChild(landings);
+    }
     if (mHeldItem != nullptr)
         xmlAddChildText(element, "held", mHeldItem->getId());
 }
@@ -588,6 +641,8 @@ void PAInventory::loadState(TiXmlElement* element)
 {
     releaseHeldItem(false);
     mPendingHeldItemId.clear();
+    mLandings.clear();
+    mLoadedLandings.clear();
     mEntries.clear();
     mVisibleEntryCount = 0;
     mNextPosIndex = 0;
@@ -633,6 +688,10 @@ void PAInventory::loadState(TiXmlElement* element)
         }
     }
     XmlFieldReader(element).read("held", &mPendingHeldItemId);
+    if (TiXmlElement* landings = element->FirstChildElement("landings"))
+        for (TiXmlElement* e = landings->FirstChildElement("id"); e != nullptr; e = e->NextSiblingElement("id"))
+            if (e->GetText() != nullptr && *e->GetText() != '\0')
+                mLoadedLandings.emplace_back(e->GetText());
 }
 
 void PAInventory::reinitAfterLoad()
@@ -679,8 +738,10 @@ void PAInventory::reinitAfterLoad()
         entry->particle = dynamic_cast<ParticleEmitter*>(objectNamed(entry->loadedParticleId));
         entry->countText = dynamic_cast<Text*>(objectNamed(entry->loadedTextId));
     }
-    if (mBoard == nullptr)
+    if (mBoard == nullptr) {
+        landLoadedFlights();
         return;
+    }
     // Board objects that no entry claims belong to the state the load
     // replaced; visible entries whose icon is gone get their objects anew.
     const std::vector<GraphicObject*> children = mBoard->LayeredContainer<GraphicObject>::getObjects();
@@ -706,6 +767,7 @@ void PAInventory::reinitAfterLoad()
     }
     if (built)
         arrangeSlots();
+    landLoadedFlights();
 }
 
 } // namespace qor::pa
