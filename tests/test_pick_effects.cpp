@@ -240,6 +240,7 @@ void expectAt(const GraphicObject* object, Vector2 at, const char* when)
 TEST_F(PickEffectsTest, APickedItemFliesWithItsTrailAndLandsOnArrival)
 {
     GraphicObject* gem = object("gem");
+    static_cast<Sprite*>(gem)->setFrame(2);
     ActionGraph* graph = build("EffectPickItem", kPickRun, {gem});
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->getNodeCount(), 12u); // the root and eleven nodes
@@ -256,7 +257,7 @@ TEST_F(PickEffectsTest, APickedItemFliesWithItsTrailAndLandsOnArrival)
     EXPECT_EQ(icon->getScene(), inventory->mInventoryScene);
     EXPECT_EQ(trail->getScene(), inventory->mInventoryScene);
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_EQ(icon->getFrame(), 1); // a sprite of four cells flies showing its second
+    EXPECT_EQ(icon->getFrame(), 2); // the cell the object showed
     EXPECT_STREQ(trail->getEmitterName(), "HOTrail");
     EXPECT_TRUE(trail->isEmitting());
     expectAt(icon, from, "start");
@@ -344,22 +345,33 @@ TEST_F(PickEffectsTest, AStoppedOrFinishedFlightLandsItsItemOnce)
     }
 }
 
-// A save taken mid-flight holds the item as landed; the running game lands
-// it on arrival, and loading the save gives it once.
-TEST_F(PickEffectsTest, ASaveDuringTheFlightHoldsTheItemOnce)
+// A save taken mid-flight keeps the item coming: the loaded game lands it
+// at once when its flight did not come back with the save, and through the
+// flight when it did; once either way, and nothing is left in flight.
+TEST_F(PickEffectsTest, ASaveDuringTheFlightLandsTheItemOnceInTheLoadedGame)
 {
-    inventory->pickItem(find("p1"), false, true);
-    runFor(0.2f);
-    const std::string during = saved();
-    runFor(2.5f);
-    EXPECT_EQ(nrOf("amulet"), 1);
-    load(during);
-    EXPECT_EQ(nrOf("amulet"), 1);
-    // Saved again after the load: landed, nothing left in flight.
-    const std::string again = saved();
-    EXPECT_EQ(again.find("landings"), std::string::npos);
-    load(again);
-    EXPECT_EQ(nrOf("amulet"), 1);
+    struct Case {
+        const char* name;
+        bool flightRestored; // the save's running categories come back with it
+    };
+    for (const Case& c : {Case{"flight gone", false}, Case{"flight restored", true}}) {
+        load("<inventory/>");
+        find("p1")->setLocationId(0);
+        inventory->pickItem(find("p1"), false, true);
+        runFor(0.2f);
+        const std::string during = saved();
+        if (!c.flightRestored) {
+            runFor(2.5f);
+            EXPECT_EQ(nrOf("amulet"), 1) << c.name;
+        }
+        load(during);
+        manager->update(0.0f);
+        runFor(2.5f);
+        manager->update(0.0f);
+        EXPECT_EQ(nrOf("amulet"), 1) << c.name;
+        EXPECT_FALSE(inventory->isLandingExpected("p1")) << c.name;
+        EXPECT_EQ(saved().find("landing"), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(PickEffectsTest, AReleasedItemFliesFromThePointerAndMarksAWrongUseOutsideTheBar)

@@ -86,7 +86,8 @@ public:
     // An item on its way into the inventory: it lands when the flight
     // playing under `runName` calls back, or, should that run be stopped
     // first, at the next landStrandedFlights. A save taken during the
-    // flight stores it as landed, so it is in the loaded inventory once.
+    // flight keeps the record, so the loaded game lands the item once:
+    // through its flight when the save restored it, else at once.
     void expectLanding(const char* itemId, const char* runName);
     bool isLandingExpected(const char* itemId) const;
     // Once a frame: lands every item whose flight's run is gone.
@@ -137,7 +138,6 @@ private:
     Vector2 framePosition() const;
     int placedEntryCount() const;
     void playShift(int* amount);
-    void landLoadedFlights();
     void listenOnBoard();
     void stopListeningOnBoard();
     void listenOnScene();
@@ -157,7 +157,6 @@ private:
         std::string runName;
     };
     std::vector<Landing> mLandings;
-    std::vector<std::string> mLoadedLandings; // read by loadState, landed by reinitAfterLoad
     Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
     EntryMap mEntries;

@@ -129,7 +129,7 @@ bool Game::init()
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
-        for (const char* library : {"particles", "particles1", "flower"})
+        for (const char* library : {"particles", "particles1", "flower", "trails"})
             particles->loadLibrary(library);
     }
     if (qor::SoundManager* sound = qor::SoundManager::instance())

@@ -496,18 +496,6 @@ void PAInventory::landStrandedFlights()
     }
 }
 
-void PAInventory::landLoadedFlights()
-{
-    std::vector<std::string> loaded;
-    loaded.swap(mLoadedLandings);
-    for (const std::string& id : loaded) {
-        if (PAItem* item = findItem(id.c_str()))
-            addItem(item, true);
-        else
-            QOR_LOG_WARN("Saved landing item not found, item: " << id);
-    }
-}
-
 void PAInventory::onItemRotated(const PAItem* item)
 {
     if (item != nullptr && mHeldItem != nullptr && mCursorSprite != nullptr &&
@@ -624,11 +612,16 @@ void PAInventory::saveState(TiXmlElement* element) const
         items.InsertEndChild(one);
     }
     element->InsertEndChild(items);
-    // Items still flying in: the saved game has them landed.
+    // Items still flying in, with their flights' runs: a loaded game lands
+    // each through its flight when that was saved with it, else at once.
     if (!mLandings.empty()) {
         TiXmlElement landings("landings");
-        for (const Landing& landing : mLandings)
-            xmlAddChildText(&landings, "id", landing.itemId.c_str());
+        for (const Landing& landing : mLandings) {
+            TiXmlElement one("landing");
+            xmlAddChildText(&one, "id", landing.itemId.c_str());
+            xmlAddChildText(&one, "run", landing.runName.c_str());
+            landings.InsertEndChild(one);
+        }
         element->InsertEndChild(landings);
     }
     if (mHeldItem != nullptr)
@@ -642,7 +635,6 @@ void PAInventory::loadState(TiXmlElement* element)
     releaseHeldItem(false);
     mPendingHeldItemId.clear();
     mLandings.clear();
-    mLoadedLandings.clear();
     mEntries.clear();
     mVisibleEntryCount = 0;
     mNextPosIndex = 0;
@@ -689,9 +681,17 @@ void PAInventory::loadState(TiXmlElement* element)
     }
     XmlFieldReader(element).read("held", &mPendingHeldItemId);
     if (TiXmlElement* landings = element->FirstChildElement("landings"))
-        for (TiXmlElement* e = landings->FirstChildElement("id"); e != nullptr; e = e->NextSiblingElement("id"))
-            if (e->GetText() != nullptr && *e->GetText() != '\0')
-                mLoadedLandings.emplace_back(e->GetText());
+        for (TiXmlElement* e = landings->FirstChildElement("landing"); e != nullptr;
+             e = e->NextSiblingElement("landing")) {
+            const XmlFieldReader fields(e);
+            Landing landing;
+            fields.read("id", &landing.itemId);
+            fields.read("run", &landing.runName);
+            if (landing.itemId.empty())
+                QOR_LOG_WARN("Saved landing without an item id, skipped");
+            else
+                mLandings.push_back(std::move(landing));
+        }
 }
 
 void PAInventory::reinitAfterLoad()
@@ -738,10 +738,8 @@ void PAInventory::reinitAfterLoad()
         entry->particle = dynamic_cast<ParticleEmitter*>(objectNamed(entry->loadedParticleId));
         entry->countText = dynamic_cast<Text*>(objectNamed(entry->loadedTextId));
     }
-    if (mBoard == nullptr) {
-        landLoadedFlights();
+    if (mBoard == nullptr)
         return;
-    }
     // Board objects that no entry claims belong to the state the load
     // replaced; visible entries whose icon is gone get their objects anew.
     const std::vector<GraphicObject*> children = mBoard->LayeredContainer<GraphicObject>::getObjects();
@@ -767,7 +765,6 @@ void PAInventory::reinitAfterLoad()
     }
     if (built)
         arrangeSlots();
-    landLoadedFlights();
 }
 
 } // namespace qor::pa

@@ -27,7 +27,6 @@
 #include "SceneManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
-#include "Texture.h"
 #include "Vector2.h"
 
 #include <cmath>
@@ -74,16 +73,6 @@ qor::Scene* flightScene(const char* owner)
     return frame->getScene();
 }
 
-bool hasSeveralFrames(const qor::Sprite* sprite)
-{
-    const qor::Texture* texture = sprite->getTexture();
-    if (texture == nullptr)
-        return false;
-    const int rows = texture->getRows() > 0 ? texture->getRows() : 1;
-    const int columns = texture->getColumns() > 0 ? texture->getColumns() : 1;
-    return rows * columns > 1;
-}
-
 // Hides "hud_firefly_light" and answers true when the HUD firefly shows
 // (the extended edition's trail). A missing firefly counts as hidden.
 bool fireflyShown(const char* owner)
@@ -126,8 +115,9 @@ ActionGraph* buildPickItem(const char* runName, EffectRegistry::Arguments* argum
         icon->setPosition(EffectObjects::worldPosition(object));
         icon->setScale(object->getScale());
         icon->setSize(object->getSize());
-        if (hasSeveralFrames(icon))
-            icon->setFrame(1);
+        // The cell the object shows: the sample's items are cells of one
+        // shared sheet, where a fixed cell would show another item.
+        icon->setFrame(picked->getFrame());
         offset = inventory->scrollToItem(id.c_str()) - icon->getPosition();
         scene->add(icon, 0);
     }
