@@ -11,6 +11,7 @@
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryListCallbacks.h"
+#include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
 #include "PickEffects.h"
@@ -210,6 +211,7 @@ constexpr EffectProvider kEffectProviders[] = {
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
+    &ItemStateCallbacks::callbacks,
     &ProfileCallbacks::callbacks,
     &SavingCallbacks::callbacks,
     &EditionCallbacks::callbacks,
