@@ -1667,7 +1667,7 @@ void probeInventory(void* user)
         }
         break;
     case 3:
-        if (since == 2) {
+        if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
             const Vector2 at = inventory->getItemSlotPosition("coin");
             probe->report << "coinSlotPixel=" << hex(readLogicalPixel(platform, at.x, at.y)) << "\n";
             clickItem(platform, scenes, "amulet_piece_1");
@@ -4349,12 +4349,16 @@ void probeSwitches(void* user)
             game->onCloseRequest();
             probe->report << "closeAsks=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
                           << game->getGameState() << (at.inventory->findEntry("key") != nullptr) << "\n";
+            probe->report << "keyFlyingBack="
+                          << EffectRegistry::instance()->isEffectPlaying("EffectReleaseItemToInventory", "") << "\n";
             next("keyHeld");
         }
         break;
     case 9: { // the box asks; "No"
         GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
-        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            probe->report << "keyBack=" << (at.inventory->findEntry("key") != nullptr) << "\n";
             writeScreenshot(at.platform, "-exit");
             probe->report << "exitBoxOver=" << sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
                           << "\n";

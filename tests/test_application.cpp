@@ -1886,7 +1886,9 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
 
     // Held item, exit request, game state.
     EXPECT_EQ(field(report, "closeIgnored"), "101");
-    EXPECT_EQ(field(report, "closeAsks"), "0111"); // put back into the inventory
+    EXPECT_EQ(field(report, "closeAsks"), "0110"); // let go: on its way back into the inventory
+    EXPECT_EQ(field(report, "keyFlyingBack"), "1");
+    EXPECT_EQ(field(report, "keyBack"), "1");
     EXPECT_EQ(field(report, "exitBoxOver"), "11");
     EXPECT_EQ(field(report, "afterNo"), "01");
     EXPECT_EQ(field(report, "state"), "2"); // "Yes"
