@@ -4560,7 +4560,7 @@ void probeLoadingBar(void* user)
 // The coin is picked: its icon flies with its trail from where it lay into
 // its slot and lands only on arrival; an amulet piece is picked and its slot
 // highlighted; the coin is lifted and let go over empty ground, and flies
-// back from the pointer.
+// back from the pointer; the bar scrolls a slot on and its frames sway.
 struct PickFlightProbe : PhasedProbe {
     bool continued = false;
     bool shot = false;
@@ -4625,6 +4625,7 @@ void probePickFlight(void* user)
             const Vector2 slot = at.inventory->getItemSlotPosition("coin");
             probe->report << "landedAtSlot=" << (std::hypot(now.x - slot.x, now.y - slot.y) < 1.0f) << "\n";
             probe->report << "flightShot=" << probe->shot << "\n";
+            probe->shot = false;
             probe->phase = 3;
         }
         break;
@@ -4688,10 +4689,35 @@ void probePickFlight(void* user)
             probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
             probe->report << "releaseIconGone=" << (object("EffectReleaseItemToInventoryPrefix_coin") == nullptr)
                           << "\n";
+            // The bar scrolls one slot on: its slot frames sway against the motion.
+            probe->iconStart = at.inventory->mBoard->getPosition();
+            at.inventory->shift(1, true);
+            probe->peak = 0.0f;
+            ++probe->phase;
+        }
+        break;
+    case 10: {
+        const GraphicObject* frame = object("iv_item0");
+        const float turn = frame != nullptr ? frame->getRotation() : 0.0f;
+        if (turn < probe->peak) {
+            probe->peak = turn;
+            if (turn < -0.35f && !probe->shot) {
+                writeScreenshot(at.platform, "_sway");
+                probe->shot = true;
+            }
+        }
+        if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 board = at.inventory->mBoard->getPosition();
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f %.2f", probe->peak, turn);
+            probe->report << "swayPeakAndEnd=" << text << "\n";
+            std::snprintf(text, sizeof text, "%.1f", board.x - probe->iconStart.x);
+            probe->report << "boardMoved=" << text << "\n";
             ++probe->phase;
             quit();
         }
         break;
+    }
     default:
         break;
     }

@@ -1957,6 +1957,14 @@ TEST(ApplicationTest, APickedItemFliesWithItsTrailIntoItsSlotAndALetGoItemFliesB
     EXPECT_EQ(field(report, "wrongUseState"), "0") << report;
     EXPECT_EQ(field(report, "coinBack"), "1") << report;
     EXPECT_EQ(field(report, "releaseIconGone"), "1") << report;
+    // Scrolled one slot on (96 to the left), the frames first turned
+    // against the motion by at least an eighth of pi, and settled.
+    EXPECT_EQ(field(report, "boardMoved"), "-96.0") << report;
+    const std::string sway = field(report, "swayPeakAndEnd");
+    ASSERT_EQ(sway.size(), 11u) << report;
+    EXPECT_LE(std::stof(sway.substr(0, 5)), -0.39f) << report;
+    EXPECT_GE(std::stof(sway.substr(0, 5)), -0.60f) << report;
+    EXPECT_EQ(sway.substr(6), "0.00") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
