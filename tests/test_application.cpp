@@ -1960,11 +1960,13 @@ TEST(ApplicationTest, APickedItemFliesWithItsTrailIntoItsSlotAndALetGoItemFliesB
     // Scrolled one slot on (96 to the left), the frames first turned
     // against the motion by at least an eighth of pi, and settled.
     EXPECT_EQ(field(report, "boardMoved"), "-96.0") << report;
-    const std::string sway = field(report, "swayPeakAndEnd");
-    ASSERT_EQ(sway.size(), 11u) << report;
-    EXPECT_LE(std::stof(sway.substr(0, 5)), -0.39f) << report;
-    EXPECT_GE(std::stof(sway.substr(0, 5)), -0.60f) << report;
-    EXPECT_EQ(sway.substr(6), "0.00") << report;
+    std::istringstream sway(field(report, "swayPeakAndEnd"));
+    float peak = 0.0f;
+    float end = 1.0f;
+    ASSERT_TRUE(sway >> peak >> end) << report;
+    EXPECT_LE(peak, -0.39f) << report;
+    EXPECT_GE(peak, -0.60f) << report;
+    EXPECT_NEAR(end, 0.0f, 0.005f) << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
