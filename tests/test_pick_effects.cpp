@@ -506,6 +506,25 @@ TEST_F(PickEffectsTest, AShiftWithNothingToMoveLeavesARunningShiftAlone)
     EXPECT_NEAR(object("iv_item0")->getRotation(), 0.0f, 0.001f) << "the first shift's sway ran to its end";
 }
 
+// The icons are counted from "iv_item0" on: without it none sways (not even
+// "iv_item1"), and the board still moves.
+TEST_F(PickEffectsTest, WithoutAFirstSlotIconTheShiftOnlyMovesTheBoard)
+{
+    const char* run = "EffectInventoryShift";
+    object("iv_item0")->setId("iv_item_spare");
+    inventory->mFirstVisibleSlot = 1;
+    int one = 1;
+    ActionGraph* graph = build(run, run, {inventory, &one});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 2u);
+    const Vector2 home = inventory->mBoard->getPosition();
+    schedule(graph, run);
+    runFor(0.5f);
+    EXPECT_EQ(object("iv_item1")->getRotation(), 0.0f);
+    runFor(0.5f);
+    expectAt(inventory->mBoard, Vector2(home.x - inventory->mSlotStep.x, home.y - inventory->mSlotStep.y), "moved");
+}
+
 TEST_F(PickEffectsTest, TheObjectiveBlinksThreeTimesAndARepeatStartsOver)
 {
     const char* run = "EffectWaitObjectiveHighlightedObjectiveHighlighted";
