@@ -1667,7 +1667,7 @@ void probeInventory(void* user)
         }
         break;
     case 3:
-        if (since == 2) {
+        if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
             const Vector2 at = inventory->getItemSlotPosition("coin");
             probe->report << "coinSlotPixel=" << hex(readLogicalPixel(platform, at.x, at.y)) << "\n";
             clickItem(platform, scenes, "amulet_piece_1");
@@ -4349,12 +4349,16 @@ void probeSwitches(void* user)
             game->onCloseRequest();
             probe->report << "closeAsks=" << (at.inventory->getHeldItem() != nullptr) << exitBox->getState()
                           << game->getGameState() << (at.inventory->findEntry("key") != nullptr) << "\n";
+            probe->report << "keyFlyingBack="
+                          << EffectRegistry::instance()->isEffectPlaying("EffectReleaseItemToInventory", "") << "\n";
             next("keyHeld");
         }
         break;
     case 9: { // the box asks; "No"
         GraphicObject* box = SceneManager::instance()->findObjectRecursive("FRM_exit");
-        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f) {
+        if (box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            probe->report << "keyBack=" << (at.inventory->findEntry("key") != nullptr) << "\n";
             writeScreenshot(at.platform, "-exit");
             probe->report << "exitBoxOver=" << sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
                           << "\n";
@@ -4551,6 +4555,217 @@ void probeLoadingBar(void* user)
 }
 
 
+// ---- a picked item's flight ------------------------------------------------------------------
+
+// The coin is picked: its icon flies with its trail from where it lay into
+// its slot and lands only on arrival; an amulet piece is picked and its slot
+// highlighted; the coin is lifted and let go over empty ground, and flies
+// back from the pointer; the bar scrolls a slot on and its frames sway.
+struct PickFlightProbe : PhasedProbe {
+    bool continued = false;
+    bool shot = false;
+    Vector2 iconStart;
+    float peak = 0.0f;
+};
+
+void probePickFlight(void* user)
+{
+    auto* probe = static_cast<PickFlightProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 20000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    auto entry = [&](const char* id) { return at.inventory->findEntry(id); };
+    auto object = [](const char* id) { return SceneManager::instance()->findObjectRecursive(id); };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") && hudSettled()) {
+            clickItem(at.platform, at.scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (GraphicObject* icon = object("icon_coin")) {
+            auto* trail = dynamic_cast<ParticleEmitter*>(object("particle_coin"));
+            probe->report << "iconScene=" << (icon->getScene() != nullptr ? icon->getScene()->getId() : "") << "\n";
+            probe->report << "trail=" << (trail != nullptr ? trail->getEmitterName() : "") << "\n";
+            probe->report << "trailEmitting=" << (trail != nullptr && trail->isEmitting()) << "\n";
+            probe->report << "coinHidden=" << !at.scenes->findItem("coin", false)->getGraphicObject()->isVisible() << "\n";
+            probe->report << "coinEntryAtStart=" << (entry("coin") != nullptr) << "\n";
+            const auto* iconSprite = dynamic_cast<const Sprite*>(icon);
+            const Sprite* coinSprite = at.scenes->findItem("coin", false)->getSprite();
+            probe->report << "iconShowsTheCoin="
+                          << (iconSprite != nullptr && coinSprite != nullptr &&
+                              iconSprite->getFrame() == coinSprite->getFrame() &&
+                              std::string(iconSprite->getSpriteId()) == coinSprite->getSpriteId())
+                          << "\n";
+            probe->iconStart = icon->getPosition();
+            ++probe->phase;
+        }
+        break;
+    case 2: {
+        GraphicObject* icon = object("icon_coin");
+        if (icon == nullptr) {
+            probe->report << "iconGoneBeforeLanding=1\n";
+            probe->phase = 3;
+            break;
+        }
+        const Vector2 now = icon->getPosition();
+        const float moved = std::hypot(now.x - probe->iconStart.x, now.y - probe->iconStart.y);
+        if (!probe->shot && moved > 120.0f) {
+            // Mid-flight: the icon shows where it is, and the coin is not in yet.
+            probe->report << "midFlightEntry=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "midFlightIconInk="
+                          << (readLogicalPixel(at.platform, now.x, now.y) != readLogicalPixel(at.platform, now.x, 20.0f))
+                          << "\n";
+            writeScreenshot(at.platform, "_flight");
+            probe->shot = true;
+        }
+        if (entry("coin") != nullptr) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("coin");
+            probe->report << "landedAtSlot=" << (std::hypot(now.x - slot.x, now.y - slot.y) < 1.0f) << "\n";
+            probe->report << "flightShot=" << probe->shot << "\n";
+            probe->shot = false;
+            probe->phase = 3;
+        }
+        break;
+    }
+    case 3:
+        if (!effects->isEffectPlaying("EffectPickItem", "PickItem")) {
+            probe->report << "iconGone=" << (object("icon_coin") == nullptr) << "\n";
+            probe->report << "trailGone=" << (object("particle_coin") == nullptr) << "\n";
+            probe->report << "coinEntries=" << at.inventory->getEntries().count("coin") << "\n";
+            clickItem(at.platform, at.scenes, "amulet_piece_1");
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (entry("amulet") != nullptr && hudSettled()) {
+            CallbackManager::instance()->callCallback("1 0", "ActionHighlightSceneRelatedObjects");
+            probe->report << "highlightPlaying=" << effects->isEffectPlaying("EffectInventoryItemHighlighted", "") << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 5: {
+        const Sprite* icon = entry("amulet")->icon;
+        if (icon != nullptr)
+            probe->peak = std::max(probe->peak, icon->getScaleX());
+        if (!effects->isEffectPlaying("EffectInventoryItemHighlighted", "")) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f %.2f", probe->peak, icon != nullptr ? icon->getScaleX() : -1.0f);
+            probe->report << "highlightPeakAndEnd=" << text << "\n";
+            ++probe->phase;
+        }
+        break;
+    }
+    case 6:
+        if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("coin");
+            click(at.platform, slot.x, slot.y);
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (at.inventory->getHeldItem() != nullptr) {
+            probe->report << "held=" << at.inventory->getHeldItem()->getIdString() << "\n";
+            at.scenes->findItem("black_box_wrong_use_logic", false)->setState(5);
+            click(at.platform, 512, 100); // empty sky
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (effects->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            const GraphicObject* icon = object("EffectReleaseItemToInventoryPrefix_coin");
+            probe->report << "releaseIconAtPointer="
+                          << (icon != nullptr && std::hypot(icon->getX() - 512.0f, icon->getY() - 100.0f) < 1.0f) << "\n";
+            probe->report << "coinEntryDuringRelease=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "wrongUseState=" << at.scenes->findItem("black_box_wrong_use_logic", false)->getState()
+                          << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 9:
+        if (!effects->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "releaseIconGone=" << (object("EffectReleaseItemToInventoryPrefix_coin") == nullptr)
+                          << "\n";
+            // The bar scrolls one slot on: its slot frames sway against the motion.
+            probe->iconStart = at.inventory->mBoard->getPosition();
+            at.inventory->shift(1, true);
+            probe->peak = 0.0f;
+            ++probe->phase;
+        }
+        break;
+    case 10: {
+        const GraphicObject* frame = object("iv_item0");
+        const float turn = frame != nullptr ? frame->getRotation() : 0.0f;
+        if (turn < probe->peak) {
+            probe->peak = turn;
+            if (turn < -0.35f && !probe->shot) {
+                writeScreenshot(at.platform, "_sway");
+                probe->shot = true;
+            }
+        }
+        if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 board = at.inventory->mBoard->getPosition();
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f %.2f", probe->peak, turn);
+            probe->report << "swayPeakAndEnd=" << text << "\n";
+            std::snprintf(text, sizeof text, "%.1f", board.x - probe->iconStart.x);
+            probe->report << "boardMoved=" << text << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// With QOR_PLAYER: an amulet piece is picked and the game quits while it
+// flies (the quit saves); with QOR_PICK_CONTINUE too, the saved game is
+// played on and the amulet's count read once nothing flies.
+struct PickQuitProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probePickQuit(void* user)
+{
+    auto* probe = static_cast<PickQuitProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 40000))
+        return;
+    const bool ready = Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") && hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    switch (probe->phase) {
+    case 0:
+        if (!ready)
+            break;
+        if (std::getenv("QOR_PICK_CONTINUE") != nullptr) {
+            const pa::InventoryEntry* amulet = at.inventory->findEntry("amulet");
+            probe->report << "amuletCount=" << (amulet != nullptr ? amulet->nr : -1) << "\n";
+            probe->report << "pieceLocation=" << at.scenes->findItem("amulet_piece_1", false)->getLocationId()
+                          << "\n";
+            probe->phase = 2;
+            quit();
+        } else {
+            clickItem(at.platform, at.scenes, "amulet_piece_1");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
+            probe->report << "amuletEntryAtQuit=" << (at.inventory->findEntry("amulet") != nullptr) << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -4638,6 +4853,10 @@ int main(int argc, char** argv)
         report = runPlaythroughRecord();
     else if (scenario == "saved-game")
         report = runSavedGame();
+    else if (scenario == "pick-flight")
+        report = runProbed<PickFlightProbe>(&probePickFlight);
+    else if (scenario == "pick-quit")
+        report = runProbed<PickQuitProbe>(&probePickQuit);
     else if (scenario == "loading-bar")
         report = runProbed<LoadingBarProbe>(&probeLoadingBar);
     else

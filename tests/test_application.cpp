@@ -1886,7 +1886,9 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
 
     // Held item, exit request, game state.
     EXPECT_EQ(field(report, "closeIgnored"), "101");
-    EXPECT_EQ(field(report, "closeAsks"), "0111"); // put back into the inventory
+    EXPECT_EQ(field(report, "closeAsks"), "0110"); // let go: on its way back into the inventory
+    EXPECT_EQ(field(report, "keyFlyingBack"), "1");
+    EXPECT_EQ(field(report, "keyBack"), "1");
     EXPECT_EQ(field(report, "exitBoxOver"), "11");
     EXPECT_EQ(field(report, "afterNo"), "01");
     EXPECT_EQ(field(report, "state"), "2"); // "Yes"
@@ -1920,4 +1922,69 @@ TEST(ApplicationTest, QuittingSavesTheGameUnlessTheDataSaidNot)
         else
             EXPECT_EQ(field(report, "heavyAfter"), field(report, "heavyBefore")) << report;
     }
+}
+
+// A picked coin flies as an icon with the standard edition's trail, drawn
+// over the game, and lands in its slot only on arrival; its slot highlight
+// swells and settles; lifted and let go over empty ground it flies back
+// from the pointer and marks the wrong use.
+TEST(ApplicationTest, APickedItemFliesWithItsTrailIntoItsSlotAndALetGoItemFliesBack)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("pick-flight", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "iconScene"), "SCN_inventory") << report;
+    EXPECT_EQ(field(report, "trail"), "HOTrail") << report;
+    EXPECT_EQ(field(report, "trailEmitting"), "1") << report;
+    EXPECT_EQ(field(report, "coinHidden"), "1") << report;
+    EXPECT_EQ(field(report, "coinEntryAtStart"), "0") << report;
+    EXPECT_EQ(field(report, "iconShowsTheCoin"), "1") << report;
+    EXPECT_EQ(field(report, "midFlightEntry"), "0") << report;
+    EXPECT_EQ(field(report, "midFlightIconInk"), "1") << report;
+    EXPECT_EQ(field(report, "landedAtSlot"), "1") << report;
+    EXPECT_EQ(field(report, "iconGoneBeforeLanding"), "<missing iconGoneBeforeLanding>") << report;
+    EXPECT_EQ(field(report, "iconGone"), "1") << report;
+    EXPECT_EQ(field(report, "trailGone"), "1") << report;
+    EXPECT_EQ(field(report, "coinEntries"), "1") << report;
+    EXPECT_EQ(field(report, "highlightPlaying"), "1") << report;
+    EXPECT_EQ(field(report, "highlightPeakAndEnd").substr(0, 2), "1.") << report;
+    EXPECT_GT(std::stof(field(report, "highlightPeakAndEnd")), 1.2f) << report;
+    EXPECT_EQ(field(report, "highlightPeakAndEnd").substr(5), "1.00") << report;
+    EXPECT_EQ(field(report, "held"), "coin") << report;
+    EXPECT_EQ(field(report, "releaseIconAtPointer"), "1") << report;
+    EXPECT_EQ(field(report, "coinEntryDuringRelease"), "0") << report;
+    EXPECT_EQ(field(report, "wrongUseState"), "0") << report;
+    EXPECT_EQ(field(report, "coinBack"), "1") << report;
+    EXPECT_EQ(field(report, "releaseIconGone"), "1") << report;
+    // Scrolled one slot on (96 to the left), the frames first turned
+    // against the motion by at least an eighth of pi, and settled.
+    EXPECT_EQ(field(report, "boardMoved"), "-96.0") << report;
+    std::istringstream sway(field(report, "swayPeakAndEnd"));
+    float peak = 0.0f;
+    float end = 1.0f;
+    ASSERT_TRUE(sway >> peak >> end) << report;
+    EXPECT_LE(peak, -0.39f) << report;
+    EXPECT_GE(peak, -0.60f) << report;
+    EXPECT_NEAR(end, 0.0f, 0.005f) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The game quits (and saves) while a picked amulet piece flies: the saved
+// game counts the piece once.
+TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string first = runChild("pick-quit", install.path(), environment);
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
+    const std::string second = runChild("pick-quit", install.path(), environment + " QOR_PICK_CONTINUE=1");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "amuletCount"), "1") << second;
+    EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }

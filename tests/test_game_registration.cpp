@@ -9,6 +9,7 @@
 #include "DistortionObject.h"
 #include "GameRegistration.h"
 #include "InventoryListCallbacks.h"
+#include "PickEffects.h"
 #include "SceneObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,31 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
         "ActionAddItemToInventory", "ActionAddItemToObjectiveList", "ActionFollowCursorRotation",
         "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
         "ActionOffsetCursor", "ActionCursorBlockSet"};
+    EXPECT_EQ(offered, expected);
+}
+
+// The flights into the inventory are bound under their listed names; the
+// slot highlight is the sample's own.
+TEST_F(GameRegistrationTest, PickEffectsAreBoundUnderListedNamesAndTheHighlightIsTheSamplesOwn)
+{
+    const Table<GameEffectEntry> effects = GameRegistration::effectTable();
+    std::map<std::string, EffectRegistry::Builder> listed;
+    for (const GameEffectEntry& entry : effects.listed)
+        listed.emplace(entry.name, entry.builder);
+    std::map<std::string, EffectRegistry::Builder> extras;
+    for (const GameEffectEntry& entry : effects.extras)
+        extras.emplace(entry.name, entry.builder);
+    std::set<std::string> offered;
+    for (const GameEffectEntry& entry : PickEffects::effects()) {
+        SCOPED_TRACE(entry.name);
+        offered.insert(entry.name);
+        const auto& table = std::string(entry.name) == "EffectInventoryItemHighlighted" ? extras : listed;
+        ASSERT_EQ(table.count(entry.name), 1u);
+        EXPECT_EQ(table.at(entry.name), entry.builder);
+    }
+    const std::set<std::string> expected = {
+        "EffectPickItem", "EffectReleaseItemToInventory", "EffectRewardToInventory", "EffectInventoryShift",
+        "EffectWaitObjectiveHighlighted", "EffectItemRotationToIconRotation", "EffectInventoryItemHighlighted"};
     EXPECT_EQ(offered, expected);
 }
 

@@ -596,6 +596,22 @@ pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, fl
     return spec;
 }
 
+// The pick trail: "HOTrail" for the standard edition, "HOTrailXQ" (with
+// the HUD firefly) for the extended one; short-lived dots left behind the
+// flying icon.
+pyrotest::LibrarySpec trailLibrary()
+{
+    pyrotest::LibrarySpec spec = particleLibrary("HOTrail", 0xFFD070, 60.0f, 0.6f, 6.0f, 12.0f);
+    const pyrotest::LibrarySpec xq = particleLibrary("HOTrailXQ", 0x90E0FF, 60.0f, 0.6f, 6.0f, 12.0f);
+    pyrotest::TextureSpec texture = xq.textures.front();
+    texture.id = 2;
+    spec.textures.push_back(texture);
+    pyrotest::EmitterSpec emitter = xq.emitters.front();
+    emitter.layers.front().textureId = 2;
+    spec.emitters.push_back(emitter);
+    return spec;
+}
+
 // The clip of the loading scene: two seconds cycling through warm colours.
 std::vector<char> loadingClip()
 {
@@ -798,6 +814,7 @@ int main(int argc, char** argv)
         {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
         {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
         {"data/particles/flower.pyro", particleLibrary("Petals", 0xFF80C0, 6.0f, 4.0f, 15.0f, 14.0f)},
+        {"data/particles/trails.pyro", trailLibrary()},
     };
     for (const auto& library : libraries) {
         const std::vector<std::uint8_t> bytes = pyrotest::write(library.spec);
@@ -935,6 +952,7 @@ int main(int argc, char** argv)
         {"particles", "data\\particles\\particles.pyro"},
         {"particles1", "data\\particles\\particles1.pyro"},
         {"flower", "data\\particles\\flower.pyro"},
+        {"trails", "data\\particles\\trails.pyro"},
         {"VID_loading", "data\\video\\loading.ogv"},
         {"CFG_game_scenes", "data\\adventure\\game_scenes.xml"},
         {"CFG_XQ_game_scenes", "data\\adventure\\game_scenes_xq.xml"},

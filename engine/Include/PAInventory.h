@@ -83,6 +83,16 @@ public:
     // The held copy turns with its item.
     void onItemRotated(const PAItem* item);
 
+    // An item on its way into the inventory: it lands when the flight
+    // playing under `runName` calls back, or, should that run be stopped
+    // first, at the next landStrandedFlights. A save taken during the
+    // flight keeps the record, so the loaded game lands the item once:
+    // through its flight when the save restored it, else at once.
+    void expectLanding(const char* itemId, const char* runName);
+    bool isLandingExpected(const char* itemId) const;
+    // Once a frame: lands every item whose flight's run is gone.
+    void landStrandedFlights();
+
     void saveState(TiXmlElement* element) const;
     void loadState(TiXmlElement* element);
     void reinitAfterLoad();
@@ -142,6 +152,11 @@ private:
     bool mHeldItemUsed = false;
     bool mKeepHeldItem = false;
     std::string mPendingHeldItemId;
+    struct Landing {
+        std::string itemId;
+        std::string runName;
+    };
+    std::vector<Landing> mLandings;
     Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
     EntryMap mEntries;

@@ -2,7 +2,7 @@
 
 #include "ApplicationCallbacks.h"
 #include "GameRegistration.h"
-#include "InventoryEffects.h"
+#include "InventoryScenes.h"
 #include "MenuFlow.h"
 #include "StartupFiles.h"
 #include "StateEffects.h"
@@ -129,7 +129,7 @@ bool Game::init()
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
-        for (const char* library : {"particles", "particles1", "flower"})
+        for (const char* library : {"particles", "particles1", "flower", "trails"})
             particles->loadLibrary(library);
     }
     if (qor::SoundManager* sound = qor::SoundManager::instance())
@@ -146,7 +146,7 @@ bool Game::init()
 
     // The inventory bar and the held item's scene, which the adventure
     // layer looks up as it starts.
-    InventoryEffects::loadScenes();
+    InventoryScenes::load();
 
     setGameState(STATE_RUNNING);
 
@@ -221,7 +221,7 @@ bool Game::update(float dt)
     case STATE_RUNNING:
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
-        InventoryEffects::update();
+        InventoryScenes::update();
         if (MenuFlow* flow = MenuFlow::peekInstance())
             flow->update();
         return false;

@@ -10,11 +10,11 @@
 #include "HintCallbacks.h"
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
-#include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
+#include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
@@ -205,7 +205,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &sharedEffects,
     &AdventureEffects::effects,
     &InterfaceEffects::effects,
-    &InventoryEffects::effects,
+    &PickEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
 };

@@ -1,7 +1,7 @@
 #include "MenuFlow.h"
 
 #include "Game.h"
-#include "InventoryEffects.h"
+#include "InventoryScenes.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 
@@ -477,7 +477,7 @@ void MenuFlow::showAdventureScenes(std::vector<std::string> shown)
     // their data hears.
     for (const std::string& id : shown)
         showScene(scenes->getScene(id), true);
-    InventoryEffects::showBar(true);
+    InventoryScenes::showBar(true);
     mAdventureShown = true;
     mContinueRequested = false;
     if (mSaveWhenShown) {
@@ -552,7 +552,7 @@ void MenuFlow::leaveAdventure()
             mLeftScenes.push_back(scene->getId());
     for (const std::string& id : mLeftScenes)
         showScene(scenes->getScene(id), false);
-    InventoryEffects::showBar(false);
+    InventoryScenes::showBar(false);
     showScene(menu, true);
     mAdventureShown = false;
 }

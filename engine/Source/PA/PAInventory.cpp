@@ -1,5 +1,6 @@
 #include "PAInventory.h"
 
+#include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "EventFactory.h"
 #include "GUI/Frame.h"
@@ -30,6 +31,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -170,6 +172,7 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
 {
     if (item == nullptr)
         return;
+    std::erase_if(mLandings, [item](const Landing& landing) { return landing.itemId == item->getIdString(); });
     if (item->getGroupItemIdString().empty() && item->getGroupNr() == 0) {
         // A plain item is in the inventory once; a second add builds nothing.
         if (findEntry(item->getIdString()) == nullptr)
@@ -462,6 +465,37 @@ void PAInventory::releaseHeldItem(bool returnIt)
     }
 }
 
+void PAInventory::expectLanding(const char* itemId, const char* runName)
+{
+    if (itemId == nullptr || *itemId == '\0' || isLandingExpected(itemId))
+        return;
+    mLandings.push_back(Landing{itemId, runName != nullptr ? runName : ""});
+}
+
+bool PAInventory::isLandingExpected(const char* itemId) const
+{
+    return itemId != nullptr &&
+           std::any_of(mLandings.begin(), mLandings.end(), [itemId](const Landing& landing) { return landing.itemId == itemId; });
+}
+
+void PAInventory::landStrandedFlights()
+{
+    if (mLandings.empty())
+        return;
+    ActionManager* actions = ActionManager::instance();
+    std::vector<std::string> stranded;
+    for (const Landing& landing : mLandings)
+        if (actions == nullptr || !actions->hasCategory(landing.runName.c_str()))
+            stranded.push_back(landing.itemId);
+    for (const std::string& id : stranded) {
+        std::erase_if(mLandings, [&id](const Landing& landing) { return landing.itemId == id; });
+        if (PAItem* item = findItem(id.c_str()))
+            addItem(item, true);
+        else
+            QOR_LOG_WARN("An item stopped on its way into the inventory no longer exists, item: " << id);
+    }
+}
+
 void PAInventory::onItemRotated(const PAItem* item)
 {
     if (item != nullptr && mHeldItem != nullptr && mCursorSprite != nullptr &&
@@ -578,6 +612,18 @@ void PAInventory::saveState(TiXmlElement* element) const
         items.InsertEndChild(one);
     }
     element->InsertEndChild(items);
+    // Items still flying in, with their flights' runs: a loaded game lands
+    // each through its flight when that was saved with it, else at once.
+    if (!mLandings.empty()) {
+        TiXmlElement landings("landings");
+        for (const Landing& landing : mLandings) {
+            TiXmlElement one("landing");
+            xmlAddChildText(&one, "id", landing.itemId.c_str());
+            xmlAddChildText(&one, "run", landing.runName.c_str());
+            landings.InsertEndChild(one);
+        }
+        element->InsertEndChild(landings);
+    }
     if (mHeldItem != nullptr)
         xmlAddChildText(element, "held", mHeldItem->getId());
 }
@@ -588,6 +634,7 @@ void PAInventory::loadState(TiXmlElement* element)
 {
     releaseHeldItem(false);
     mPendingHeldItemId.clear();
+    mLandings.clear();
     mEntries.clear();
     mVisibleEntryCount = 0;
     mNextPosIndex = 0;
@@ -633,6 +680,18 @@ void PAInventory::loadState(TiXmlElement* element)
         }
     }
     XmlFieldReader(element).read("held", &mPendingHeldItemId);
+    if (TiXmlElement* landings = element->FirstChildElement("landings"))
+        for (TiXmlElement* e = landings->FirstChildElement("landing"); e != nullptr;
+             e = e->NextSiblingElement("landing")) {
+            const XmlFieldReader fields(e);
+            Landing landing;
+            fields.read("id", &landing.itemId);
+            fields.read("run", &landing.runName);
+            if (landing.itemId.empty())
+                QOR_LOG_WARN("Saved landing without an item id, skipped");
+            else
+                mLandings.push_back(std::move(landing));
+        }
 }
 
 void PAInventory::reinitAfterLoad()

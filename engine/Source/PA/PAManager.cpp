@@ -247,8 +247,10 @@ void PAManager::update(float dt)
         mRuleManager->update();
     if (mHintManager != nullptr)
         mHintManager->update(dt);
-    if (mInventory != nullptr)
+    if (mInventory != nullptr) {
         mInventory->settleHeldItem();
+        mInventory->landStrandedFlights();
+    }
     if (mSaveRequested) {
         saveGame();
         mSaveRequested = mSaveTemplate = mMemorySlot = false;

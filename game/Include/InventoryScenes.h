@@ -1,0 +1,17 @@
+#pragma once
+
+// The scenes of the inventory bar ("SCN_inventory") and of the held item
+// ("SCN_hold_item") in the sample game.
+class InventoryScenes {
+public:
+    static constexpr const char* kInventoryScene = "SCN_inventory";
+    static constexpr const char* kHoldItemScene = "SCN_hold_item";
+
+    // Loads both scenes before the adventure layer looks for them; the bar
+    // stays hidden until `showBar`, and hides again with the adventure.
+    static void load();
+    static void showBar(bool shown);
+    // Once per frame: the held item's scene shows only while an item is
+    // held.
+    static void update();
+};

@@ -1,0 +1,604 @@
+// The flights into the inventory and the board's motion on a fixture game
+// with an inventory bar, stepped at a fixed 50 ms: the pick's icon and
+// trail and when the item lands, the trail of each edition, the released
+// item's flight and the wrong-use mark, the reward leaving its box, the
+// board's shift with its swaying icons, the objective blinks, the kept
+// rotation, short argument lists, and an item that lands exactly once
+// whether its flight ends, is stopped or is saved on the way.
+
+#include "ActionLibrary.h"
+#include "ActionGraph.h"
+#include "ActionManager.h"
+#include "AdventureGame.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "GUI/Frame.h"
+#include "InventoryCallbacks.h"
+#include "InventoryEntry.h"
+#include "LogManager.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "ParticleEmitter.h"
+#include "ParticleEmitterFactory.h"
+#include "PickEffects.h"
+#include "PyroLibraryWriter.h"
+#include "Random.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "ScenePlatform.h"
+#include "Sprite.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+constexpr float kStep = 0.05f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr const char* kPickRun = "EffectPickItemPickItem";
+
+std::string item(const std::string& id, const std::string& extra = "")
+{
+    return "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><iconSpriteId>SPR_grid</iconSpriteId>" +
+           extra + "</item>";
+}
+
+std::string sprite(const std::string& id, const std::string& spriteId, int x, int y)
+{
+    return "<sprite><id>" + id + "</id><sprite-id>" + spriteId + "</sprite-id><position>" + std::to_string(x) + " " +
+           std::to_string(y) + "</position><size>40 40</size><hotspot>0 0</hotspot></sprite>";
+}
+
+std::string box(const std::string& id, int x, int y, const std::string& size = "40 40")
+{
+    return "<graphic-object><id>" + id + "</id><position>" + std::to_string(x) + " " + std::to_string(y) +
+           "</position><size>" + size + "</size><hotspot>0 0</hotspot></graphic-object>";
+}
+
+// A trail library with both editions' emitters.
+std::vector<unsigned char> trailLibrary()
+{
+    pyrotest::LayerSpec layer;
+    layer.name = "trail";
+    layer.textureId = 1;
+    layer.curves[0] = {{0.0f, 20.0f}};
+    layer.curves[1] = {{0.0f, 1.0f}};
+    layer.curves[5] = {{0.0f, 8.0f}};
+    layer.shapeId = 31;
+    pyrotest::LibrarySpec spec;
+    spec.textures.push_back({1, "dot", {pyrotest::png(4, 4, std::vector<std::uint32_t>(16, 0xFFFFFFFFu))}});
+    spec.emitters.push_back({"HOTrail", {layer}});
+    spec.emitters.push_back({"HOTrailXQ", {layer}});
+    const std::vector<std::uint8_t> bytes = pyrotest::write(spec);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> gCalls;
+void recordLanding(const char* parameter)
+{
+    gCalls.push_back(parameter);
+    // The real landing after the record.
+    for (const GameCallbackEntry& entry : InventoryCallbacks::callbacks())
+        entry.callback(parameter);
+}
+
+class PickEffectsTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        static const bool registered = (registerActionLibrary(), true);
+        (void)registered;
+        gCalls.clear();
+        Random::instance()->seed(77);
+        gui::Frame::registerSceneObjectType();
+        SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
+        for (const GameEffectEntry& entry : PickEffects::effects())
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+        CallbackManager::instance()->registerCallback("ActionFinishPickEffect", &recordLanding);
+        files.text["CFG_game_scenes"] =
+            "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource></sceneResources>";
+        files.text["PAS_yard"] = adventureScene(
+            "yard", 10, "SCN_yard",
+            item("gem", "<pickable>1</pickable>") + item("coin", "<pickable>1</pickable>") +
+                item("ring", "<pickable>1</pickable>") + item("amulet", "<groupNr>3</groupNr>") +
+                item("p1", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") + item("hud_firefly") +
+                item("hud_firefly_light") + item("black_box_wrong_use_logic", "<state>5</state>"));
+        // The reward box stands at (400, 300); its sprite 80 across at (10, 20) inside it.
+        files.text["SCN_yard"] =
+            "<scene><objects>" + sprite("gem", "SPR_grid", 100, 100) + sprite("coin", "SPR_one", 160, 100) +
+            sprite("ring", "SPR_grid", 220, 100) + sprite("p1", "SPR_grid", 280, 100) + box("amulet", 340, 100) +
+            box("hud_firefly", 10, 10) + box("hud_firefly_light", 60, 10) + box("black_box_wrong_use_logic", 0, 0) +
+            "<frame><id>MSG_BOX_REWARD_TO_INVENTORY</id><position>400 300</position><size>200 200</size><children>" +
+            "<sprite><id>MSG_BOX_REWARD_TO_INVENTORY_SPRITE</id><sprite-id>SPR_grid</sprite-id><position>10 20"
+            "</position><size>80 80</size><hotspot>0 0</hotspot></sprite>" +
+            box("MSG_BOX_REWARD_INVENTORY_GLOW", 0, 0) + "</children></frame></objects></scene>";
+        // The bar: a frame over (200..600, 450..550) holding a board with
+        // six slots 60 apart and two swaying slot icons.
+        std::string slots;
+        for (int i = 0; i < 6; ++i)
+            slots += "<graphic-object><id>ph_inventory_item_" + std::to_string(i) + "</id><position>" +
+                     std::to_string(250 + 60 * i) + " 500</position><size>40 40</size><layer>3</layer></graphic-object>";
+        slots += box("iv_item0", 250, 500) + box("iv_item1", 310, 500);
+        files.text["SCN_inv"] =
+            "<scene><objects><frame><id>FRM_inv</id><position>400 500</position><size>400 100</size>"
+            "<transparent-pick>0</transparent-pick><children><frame><id>BRD_inv</id><position>500 500</position>"
+            "<size>600 100</size><transparent-pick>0</transparent-pick><crop-content>0</crop-content><children>" +
+            slots +
+            "<text><id>ph_inventory_item_text_0</id><text>x</text><position>260 520</position><size>40 20</size>"
+            "<layer>0</layer></text></children></frame></children></frame></objects></scene>";
+        files.text["SCN_hold"] = "<scene><objects/></scene>";
+        files.files.writeBytes("trails.pyro", trailLibrary());
+        files.missing.emplace_back("trails", "trails.pyro");
+        manager = startAdventure(files, [this] {
+            qor::loadTextureDefinitions(files.files
+                                            .writeText("one.xml", "<textures><texture><id>TEX_one</id><resource-id>"
+                                                                  "IMG_grid</resource-id></texture></textures>")
+                                            .c_str());
+            SpriteDefinitionManager::instance()->load(
+                files.files.writeText("more.xml", "<sprites><sprite><id>SPR_one</id><texture>TEX_one</texture>"
+                                                  "</sprite></sprites>")
+                    .c_str());
+            ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary("trails"));
+            GlobalOptions* options = GlobalOptions::instance();
+            for (auto [key, value] : {std::pair{"InventoryFrame", "FRM_inv"}, std::pair{"InventoryBoard", "BRD_inv"},
+                                      std::pair{"InventoryTile", "0"}, std::pair{"InventoryVisibleSlots", "3"},
+                                      std::pair{"HoldItemSceneId", "SCN_hold"}})
+                options->setValue("PuzzleAdventure", key, value);
+            for (const char* id : {"SCN_inv", "SCN_hold"})
+                SceneManager::instance()->loadScene(id, 1)->setId(id);
+        });
+        inventory = manager->getInventory();
+        find("hud_firefly")->setVisible(false);
+        LogManager::instance()->getBufferAppender()->clear();
+    }
+    void TearDown() override
+    {
+        ActionManager::instance()->clear();
+        stopAdventure();
+        ParticleEmitterFactory::destroyInstance();
+        EffectRegistry::destroyInstance();
+    }
+
+    PAItem* find(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+    static GraphicObject* object(const char* id) { return SceneManager::instance()->findObjectRecursive(id); }
+    static ActionGraph* build(const char* name, const char* runName, std::vector<void*> arguments)
+    {
+        for (const GameEffectEntry& entry : PickEffects::effects())
+            if (std::string(entry.name) == name)
+                return entry.builder(runName, &arguments);
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    static void schedule(ActionGraph* graph, const char* runName)
+    {
+        ASSERT_NE(graph, nullptr);
+        ActionManager::instance()->schedule(graph, runName, 2, true);
+    }
+    // Runs the actions until `seconds` have passed since the last call's start.
+    void runFor(float seconds)
+    {
+        const int steps = static_cast<int>(std::lround(seconds / kStep));
+        for (int i = 0; i < steps; ++i)
+            ActionManager::instance()->update(kStep);
+    }
+    int nrOf(const char* groupId)
+    {
+        const InventoryEntry* entry = inventory->findEntry(groupId);
+        return entry != nullptr ? entry->nr : -1;
+    }
+    std::string saved()
+    {
+        TiXmlElement element("x");
+        inventory->saveState(&element);
+        TiXmlPrinter printer;
+        element.Accept(&printer);
+        return printer.CStr();
+    }
+    void load(const std::string& text)
+    {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        inventory->loadState(document.RootElement());
+        inventory->reinitAfterLoad();
+    }
+    static bool logged(const std::string& text)
+    {
+        for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    PAManager* manager = nullptr;
+    PAInventory* inventory = nullptr;
+};
+
+void expectAt(const GraphicObject* object, Vector2 at, const char* when)
+{
+    ASSERT_NE(object, nullptr) << when;
+    EXPECT_NEAR(object->getPosition().x, at.x, 0.01f) << when;
+    EXPECT_NEAR(object->getPosition().y, at.y, 0.01f) << when;
+}
+
+// The icon grows, leaves at 0.4 s and arrives at 0.9 s, when the item lands;
+// it fades out by 1.15 s and goes, and the trail stops then and goes a
+// second later.
+TEST_F(PickEffectsTest, APickedItemFliesWithItsTrailAndLandsOnArrival)
+{
+    GraphicObject* gem = object("gem");
+    static_cast<Sprite*>(gem)->setFrame(2);
+    ActionGraph* graph = build("EffectPickItem", kPickRun, {gem});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 12u); // the root and eleven nodes
+    const Vector2 from(100.0f, 100.0f);
+    const Vector2 slot = inventory->scrollToItem("gem");
+    schedule(graph, kPickRun);
+
+    EXPECT_FALSE(gem->isVisible());
+    EXPECT_FALSE(gem->isEnabled());
+    auto* icon = dynamic_cast<Sprite*>(object("icon_gem"));
+    auto* trail = dynamic_cast<ParticleEmitter*>(object("particle_gem"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(icon->getScene(), inventory->mInventoryScene);
+    EXPECT_EQ(trail->getScene(), inventory->mInventoryScene);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getFrame(), 2); // the cell the object showed
+    EXPECT_STREQ(trail->getEmitterName(), "HOTrail");
+    EXPECT_TRUE(trail->isEmitting());
+    expectAt(icon, from, "start");
+    expectAt(trail, from, "start");
+    EXPECT_TRUE(inventory->isLandingExpected("gem"));
+
+    runFor(0.4f);
+    expectAt(icon, from, "0.4 s: still waiting");
+    runFor(0.1f);
+    EXPECT_NEAR(icon->getScaleX(), 1.5f, 0.001f);
+    EXPECT_EQ(inventory->findEntry("gem"), nullptr);
+    runFor(0.35f);
+    EXPECT_EQ(inventory->findEntry("gem"), nullptr) << "0.85 s: not yet arrived";
+    runFor(0.05f);
+    expectAt(icon, slot, "0.9 s");
+    expectAt(trail, slot, "0.9 s");
+    EXPECT_NE(inventory->findEntry("gem"), nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"gem"});
+    EXPECT_FALSE(inventory->isLandingExpected("gem"));
+    EXPECT_TRUE(trail->isEmitting());
+
+    runFor(0.25f);
+    EXPECT_EQ(object("icon_gem"), nullptr) << "1.15 s: faded, hidden and deleted";
+    EXPECT_FALSE(trail->isEmitting());
+    runFor(0.95f);
+    EXPECT_NE(object("particle_gem"), nullptr) << "2.1 s: its particles still die out";
+    runFor(0.1f);
+    EXPECT_EQ(object("particle_gem"), nullptr);
+    EXPECT_EQ(gCalls.size(), 1u);
+}
+
+TEST_F(PickEffectsTest, TheTrailAndTheFireflyLightFollowTheEdition)
+{
+    struct Case {
+        bool fireflyShown;
+        const char* trail;
+        bool lightVisibleAfter;
+    };
+    for (const Case& c : {Case{false, "HOTrail", true}, Case{true, "HOTrailXQ", false}}) {
+        find("hud_firefly")->setVisible(c.fireflyShown);
+        find("hud_firefly_light")->setVisible(true);
+        schedule(build("EffectPickItem", kPickRun, {object("gem")}), kPickRun);
+        auto* trail = dynamic_cast<ParticleEmitter*>(object("particle_gem"));
+        ASSERT_NE(trail, nullptr) << c.trail;
+        EXPECT_STREQ(trail->getEmitterName(), c.trail);
+        EXPECT_EQ(object("hud_firefly_light")->isVisible(), c.lightVisibleAfter) << c.trail;
+        ActionManager::instance()->finishCategory(kPickRun);
+        runFor(0.05f);
+    }
+}
+
+TEST_F(PickEffectsTest, ASingleCellSpriteFliesShowingItsOnlyCell)
+{
+    schedule(build("EffectPickItem", kPickRun, {object("coin")}), kPickRun);
+    auto* icon = dynamic_cast<Sprite*>(object("icon_coin"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getFrame(), 0);
+}
+
+// However the flight ends, the group's counter goes up by one: it lands,
+// is finished at once, or is stopped (then it lands at the next update).
+TEST_F(PickEffectsTest, AStoppedOrFinishedFlightLandsItsItemOnce)
+{
+    struct Case {
+        const char* name;
+        void (*end)(PickEffectsTest&);
+    };
+    const Case cases[] = {
+        {"flown", [](PickEffectsTest& t) { t.runFor(2.5f); }},
+        {"finished", [](PickEffectsTest&) { ActionManager::instance()->finishCategory(kPickRun); }},
+        {"stopped", [](PickEffectsTest&) { ActionManager::instance()->removeCategory(kPickRun); }},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        find("p1")->setLocationId(0);
+        inventory->pickItem(find("p1"), false, true);
+        ASSERT_TRUE(ActionManager::instance()->hasCategory(kPickRun)) << c.name;
+        runFor(0.2f);
+        c.end(*this);
+        manager->update(0.0f);
+        runFor(2.5f);
+        manager->update(0.0f);
+        EXPECT_EQ(nrOf("amulet"), ++expected) << c.name;
+        EXPECT_FALSE(inventory->isLandingExpected("p1")) << c.name;
+    }
+}
+
+// A save taken mid-flight keeps the item coming: the loaded game lands it
+// at once when its flight did not come back with the save, and through the
+// flight when it did; once either way, and nothing is left in flight.
+TEST_F(PickEffectsTest, ASaveDuringTheFlightLandsTheItemOnceInTheLoadedGame)
+{
+    struct Case {
+        const char* name;
+        bool flightRestored; // the save's running categories come back with it
+    };
+    for (const Case& c : {Case{"flight gone", false}, Case{"flight restored", true}}) {
+        load("<inventory/>");
+        find("p1")->setLocationId(0);
+        inventory->pickItem(find("p1"), false, true);
+        runFor(0.2f);
+        const std::string during = saved();
+        if (!c.flightRestored) {
+            runFor(2.5f);
+            EXPECT_EQ(nrOf("amulet"), 1) << c.name;
+        }
+        load(during);
+        manager->update(0.0f);
+        runFor(2.5f);
+        manager->update(0.0f);
+        EXPECT_EQ(nrOf("amulet"), 1) << c.name;
+        EXPECT_FALSE(inventory->isLandingExpected("p1")) << c.name;
+        EXPECT_EQ(saved().find("landing"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(PickEffectsTest, AReleasedItemFliesFromThePointerAndMarksAWrongUseOutsideTheBar)
+{
+    struct Case {
+        const char* where;
+        Vector2 pointer;
+        int wrongUseState;
+    };
+    for (const Case& c : {Case{"over the bar", Vector2(300.0f, 480.0f), 5}, Case{"elsewhere", Vector2(50.0f, 50.0f), 0}}) {
+        find("black_box_wrong_use_logic")->setState(5);
+        platform.mouseX = c.pointer.x;
+        platform.mouseY = c.pointer.y;
+        const char* run = "EffectReleaseItemToInventory";
+        ActionGraph* graph = build(run, run, {find("gem")});
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->getNodeCount(), 4u) << c.where;
+        const Vector2 slot = inventory->scrollToItem("gem");
+        schedule(graph, run);
+        EXPECT_EQ(find("black_box_wrong_use_logic")->getState(), c.wrongUseState) << c.where;
+        GraphicObject* icon = object("EffectReleaseItemToInventoryPrefix_gem");
+        expectAt(icon, c.pointer, c.where);
+        EXPECT_EQ(icon->getFilteringMode(), 1) << c.where; // bilinear
+        const float away = std::hypot(slot.x - c.pointer.x, slot.y - c.pointer.y);
+        runFor(0.45f);
+        EXPECT_EQ(inventory->findEntry("gem"), nullptr) << c.where;
+        EXPECT_LT(std::hypot(slot.x - icon->getPosition().x, slot.y - icon->getPosition().y), 0.1f * away)
+            << c.where << ": nearly home";
+        runFor(0.05f);
+        EXPECT_NE(inventory->findEntry("gem"), nullptr) << c.where;
+        EXPECT_EQ(object("EffectReleaseItemToInventoryPrefix_gem"), nullptr) << c.where;
+        inventory->removeItem(find("gem"));
+    }
+}
+
+TEST_F(PickEffectsTest, ARewardTurnsShrinksAndFliesFromItsBoxToItsSlot)
+{
+    const char* run = "EffectRewardToInventoryreward";
+    GraphicObject* boxObject = object("MSG_BOX_REWARD_TO_INVENTORY");
+    GraphicObject* rewardSprite = object("MSG_BOX_REWARD_TO_INVENTORY_SPRITE");
+    GraphicObject* glow = object("MSG_BOX_REWARD_INVENTORY_GLOW");
+    ActionGraph* graph = build("EffectRewardToInventory", run, {object("ring")});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 9u);
+    const Vector2 slot = inventory->scrollToItem("ring");
+    const Vector2 start = rewardSprite->getPosition();
+    schedule(graph, run);
+    runFor(0.6f);
+    expectAt(rewardSprite, start, "0.6 s: still waiting");
+    runFor(0.75f);
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+    EXPECT_TRUE(boxObject->isVisible());
+    runFor(0.05f);
+    // Inside the box, at the slot: it stands where the slot is on the screen.
+    expectAt(rewardSprite, Vector2(slot.x - 400.0f, slot.y - 300.0f), "1.4 s");
+    Sprite* measure = SpriteDefinitionManager::instance()->createSprite("SPR_grid");
+    ASSERT_NE(measure, nullptr);
+    EXPECT_NEAR(rewardSprite->getScaleX(), measure->getSize().x / 80.0f, 0.001f);
+    EXPECT_NEAR(rewardSprite->getScaleY(), measure->getSize().y / 80.0f, 0.001f);
+    delete measure;
+    EXPECT_NEAR(rewardSprite->getRotation(), -2.0f * kPi, 0.001f);
+    EXPECT_NEAR(static_cast<float>(glow->getColor() >> 24), 0.0f, 1.0f);
+    EXPECT_FALSE(boxObject->isVisible());
+    EXPECT_FALSE(boxObject->isEnabled());
+    EXPECT_NE(inventory->findEntry("ring"), nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"ring"});
+}
+
+TEST_F(PickEffectsTest, TheBoardShiftsToItsWindowAndItsIconsSwayAgainstTheMotion)
+{
+    const char* run = "EffectInventoryShift";
+    GraphicObject* board = inventory->mBoard;
+    ASSERT_NE(board, nullptr);
+    const Vector2 home = board->getPosition();
+    struct Case {
+        const char* name;
+        int first;      // the window's first slot
+        int requested;  // the shift asked for
+        std::size_t nodes;
+        float firstTurnSign; // of the icons' first sway; 0: none
+    };
+    const Case cases[] = {
+        {"at its target", 0, 0, 1u, 0.0f},
+        {"one to the right", 1, 1, 8u, -1.0f},
+        {"zero while away", 0, 0, 8u, 1.0f},
+    };
+    for (const Case& c : cases) {
+        inventory->mFirstVisibleSlot = c.first;
+        int requested = c.requested;
+        ActionGraph* graph = build(run, run, {inventory, &requested});
+        ASSERT_NE(graph, nullptr) << c.name;
+        EXPECT_EQ(graph->getNodeCount(), c.nodes) << c.name;
+        schedule(graph, run);
+        if (c.firstTurnSign == 0.0f) {
+            runFor(1.2f);
+            expectAt(board, home, c.name);
+            continue;
+        }
+        runFor(0.5f);
+        for (const char* id : {"iv_item0", "iv_item1"}) {
+            const float turn = object(id)->getRotation() * c.firstTurnSign;
+            EXPECT_GE(turn, kPi / 8.0f - 0.001f) << c.name << " " << id;
+            EXPECT_LE(turn, kPi / 8.0f + 0.201f) << c.name << " " << id;
+        }
+        runFor(0.5f);
+        expectAt(board, Vector2(home.x - c.first * inventory->mSlotStep.x, home.y - c.first * inventory->mSlotStep.y),
+                 c.name);
+        EXPECT_NEAR(object("iv_item0")->getRotation(), -0.2f * c.firstTurnSign, 0.001f) << c.name;
+        runFor(0.2f);
+        EXPECT_NEAR(object("iv_item0")->getRotation(), 0.0f, 0.001f) << c.name;
+        if (std::string(c.name) == "one to the right")
+            inventory->mFirstVisibleSlot = 0; // the next case starts away from its target
+    }
+}
+
+TEST_F(PickEffectsTest, AShiftWithNothingToMoveLeavesARunningShiftAlone)
+{
+    const char* run = "EffectInventoryShift";
+    inventory->mFirstVisibleSlot = 1;
+    int one = 1;
+    schedule(build(run, run, {inventory, &one}), run);
+    // At 1.05 s the board stands at its target and the icons still settle.
+    runFor(1.05f);
+    const float settling = object("iv_item0")->getRotation();
+    EXPECT_GT(std::fabs(settling), 0.01f);
+    int none = 0;
+    ActionGraph* idle = build(run, run, {inventory, &none});
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->getNodeCount(), 1u) << "the root alone";
+    schedule(idle, run);
+    runFor(0.15f);
+    EXPECT_NEAR(object("iv_item0")->getRotation(), 0.0f, 0.001f) << "the first shift's sway ran to its end";
+}
+
+// The icons are counted from "iv_item0" on: without it none sways (not even
+// "iv_item1"), and the board still moves.
+TEST_F(PickEffectsTest, WithoutAFirstSlotIconTheShiftOnlyMovesTheBoard)
+{
+    const char* run = "EffectInventoryShift";
+    object("iv_item0")->setId("iv_item_spare");
+    inventory->mFirstVisibleSlot = 1;
+    int one = 1;
+    ActionGraph* graph = build(run, run, {inventory, &one});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 2u);
+    const Vector2 home = inventory->mBoard->getPosition();
+    schedule(graph, run);
+    runFor(0.5f);
+    EXPECT_EQ(object("iv_item1")->getRotation(), 0.0f);
+    runFor(0.5f);
+    expectAt(inventory->mBoard, Vector2(home.x - inventory->mSlotStep.x, home.y - inventory->mSlotStep.y), "moved");
+}
+
+TEST_F(PickEffectsTest, TheObjectiveBlinksThreeTimesAndARepeatStartsOver)
+{
+    const char* run = "EffectWaitObjectiveHighlightedObjectiveHighlighted";
+    GraphicObject* target = object("amulet");
+    auto alpha = [target] { return static_cast<float>(target->getColor() >> 24) / 255.0f; };
+    ActionGraph* graph = build("EffectWaitObjectiveHighlighted", run, {target});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 7u);
+    schedule(graph, run);
+    const float expected[] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    for (float value : expected) {
+        runFor(0.5f);
+        EXPECT_NEAR(alpha(), value, 0.01f);
+    }
+    runFor(0.5f);
+    EXPECT_GT(alpha(), 0.2f);
+    EXPECT_LT(alpha(), 0.99f) << "the last fade takes a second";
+    // A new play finishes the first (its end: opaque) and blinks anew.
+    schedule(build("EffectWaitObjectiveHighlighted", run, {target}), run);
+    EXPECT_NEAR(alpha(), 1.0f, 0.01f);
+    runFor(0.5f);
+    EXPECT_NEAR(alpha(), 0.0f, 0.01f);
+}
+
+TEST_F(PickEffectsTest, TheObjectsTurnBecomesTheIconsTurnWithoutAGraph)
+{
+    object("gem")->setRotation(0.75f);
+    EXPECT_EQ(build("EffectItemRotationToIconRotation", "EffectItemRotationToIconRotation", {object("gem")}), nullptr);
+    EXPECT_NEAR(find("gem")->getHeldRotation(), 0.75f, 0.0001f);
+    EXPECT_FALSE(ActionManager::instance()->hasCategory("EffectItemRotationToIconRotation"));
+}
+
+TEST_F(PickEffectsTest, ShortArgumentListsAreLoggedAndBuildNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<void*> arguments;
+    };
+    const Case cases[] = {
+        {"EffectPickItem", {}},
+        {"EffectReleaseItemToInventory", {nullptr}},
+        {"EffectRewardToInventory", {}},
+        {"EffectInventoryShift", {inventory}},
+        {"EffectWaitObjectiveHighlighted", {}},
+        {"EffectItemRotationToIconRotation", {}},
+        {"EffectInventoryItemHighlighted", {}},
+    };
+    for (const Case& c : cases) {
+        LogManager::instance()->getBufferAppender()->clear();
+        EXPECT_EQ(build(c.name, c.name, c.arguments), nullptr) << c.name;
+        EXPECT_TRUE(logged(std::string(c.name) + " needs")) << c.name;
+        EXPECT_FALSE(ActionManager::instance()->hasCategory(c.name)) << c.name;
+    }
+}
+
+// Without its trail library or the reward box the flight still carries the
+// item home: what is missing is logged and left out.
+TEST_F(PickEffectsTest, MissingPartsAreLeftOutAndTheItemStillLands)
+{
+    ParticleEmitterFactory::destroyInstance();
+    ActionGraph* pick = build("EffectPickItem", kPickRun, {object("gem")});
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->getNodeCount(), 8u); // the trail's four nodes left out
+    EXPECT_TRUE(logged("the trail emitter HOTrail missing"));
+    schedule(pick, kPickRun);
+    SceneManager::instance()->findObjectRecursive("MSG_BOX_REWARD_TO_INVENTORY")->setId("elsewhere");
+    const char* reward = "EffectRewardToInventory";
+    ActionGraph* flight = build(reward, reward, {object("ring")});
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->getNodeCount(), 3u); // the wait and the landing
+    schedule(flight, reward);
+    runFor(1.0f);
+    EXPECT_NE(inventory->findEntry("gem"), nullptr);
+    EXPECT_NE(inventory->findEntry("ring"), nullptr);
+}
+
+} // namespace
