@@ -11,6 +11,7 @@
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
+#include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
@@ -214,6 +215,7 @@ constexpr EffectProvider kEffectProviders[] = {
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
+    &ItemStateCallbacks::callbacks,
     &ProfileCallbacks::callbacks,
     &SavingCallbacks::callbacks,
     &EditionCallbacks::callbacks,
