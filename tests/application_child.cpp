@@ -2593,6 +2593,9 @@ void probeTooltipFollow(void* user)
         if (frame->getPosition() != probe->before) {
             const Vector2 moved = frame->getPosition() - probe->before;
             probe->report << "followedBy=" << fixed2(moved.x) << "," << fixed2(moved.y) << "\n";
+            // The box drawn where it went: just inside its left edge, half way down.
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            probe->report << "followedPixel=" << hex(readLogicalPixel(platform, left + 2, frame->getY())) << "\n";
             writeScreenshot(platform, "-follow");
             clickItem(platform, scenes, "coin");
             ++probe->phase;

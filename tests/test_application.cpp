@@ -1946,6 +1946,7 @@ TEST(ApplicationTest, ASceneTooltipFollowsThePointerAndAnInventoryTooltipStandsA
     EXPECT_EQ(field(report, "inventoryText"), "A gold coin") << report;
     EXPECT_EQ(field(report, "followEnabled"), "1") << report;
     EXPECT_EQ(field(report, "followedBy"), "12.00,12.00") << report; // the pointer's own move
+    EXPECT_TRUE(near(hexField(report, "followedPixel"), imagePixel("../data/textures/hud_box.png", 2, 32), 8)) << report;
     EXPECT_EQ(field(report, "inventoryAt"), field(report, "slotX") + "," + field(report, "inventoryLineY")) << report;
     EXPECT_EQ(field(report, "followEnabledInInventory"), "0") << report;
     EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
