@@ -1375,6 +1375,25 @@ void reportObjectives(PadlockProbe* probe, const char* prefix)
     }
 }
 
+std::string fixed2(double value); // below, with the HUD's probes
+
+// Where the shown padlock's slots stand: each key's and cog's distance
+// from the lock, the key's scale and the cog's turn.
+void reportPadlockRing(PadlockProbe* probe, const pa::PAItemPadLock* padlock)
+{
+    const Sprite* main = padlock->getMainSprite();
+    probe->report << "padlockScale=" << fixed2(main->getScaleX()) << "\n";
+    probe->report << "padlockAlpha=" << (main->getColor() >> 24) << "\n";
+    for (const auto& [keyId, slot] : padlock->getKeys()) {
+        const Vector2 key = slot.mIconSprite->getPosition() - main->getPosition();
+        const Vector2 cog = slot.mMarkerSprite->getPosition() - main->getPosition();
+        probe->report << "padlockSlot=" << keyId << " key=" << fixed2(key.x) << "," << fixed2(key.y)
+                      << " cog=" << fixed2(cog.x) << "," << fixed2(cog.y)
+                      << " keyScale=" << fixed2(slot.mIconSprite->getScaleX())
+                      << " cogTurn=" << fixed2(slot.mMarkerSprite->getRotation()) << "\n";
+    }
+}
+
 void probePadlock(void* user)
 {
     auto* probe = static_cast<PadlockProbe*>(user);
@@ -1428,6 +1447,8 @@ void probePadlock(void* user)
             probe->report << "padlockShown=1\n";
             probe->report << "padlockVisible=" << (main != nullptr && main->isVisible()) << "\n";
             probe->report << "padlockPixel=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
+            reportPadlockRing(probe, chest->getPadlock());
+            writeScreenshot(platform, "-padlock");
             click(platform, 640, 420);
             next();
         }
@@ -1451,8 +1472,12 @@ void probePadlock(void* user)
             next();
         }
         break;
-    case 7: // the key opened it and was used up
-        if (!chest->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest")) {
+    case 7: // the key opened it and was used up; its slot has spun
+        if (!chest->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            !effects->isEffectPlaying("EffectPadlockUseItem", "chest")) {
+            const Sprite* glow = chest->getPadlock()->getKeys().begin()->second.mMarkerSprite;
+            probe->report << "usedSlotTurn=" << (glow != nullptr ? fixed2(glow->getRotation()) : "none") << "\n";
+            probe->report << "usedSlotScale=" << (glow != nullptr ? fixed2(glow->getScaleX()) : "none") << "\n";
             probe->report << "chestLockedAfterKey=" << chest->isLocked() << "\n";
             probe->report << "keyHeldAfter=" << inventory->hasHeldItem() << "\n";
             probe->report << "keyEntryAfter=" << (inventory->findEntry("key") != nullptr) << "\n";
@@ -2504,6 +2529,104 @@ bool stopIfStuck(PhasedProbe* probe, int limit)
     }
     return false;
 }
+
+// ---- the tooltip following the pointer and standing at a slot ---------------------------
+
+// Play, point at the lantern and read the tooltip once its show has ended
+// (its size, its place beside the pointer); move the pointer on over the
+// lantern and read where the tooltip went; pick the coin, point at its slot
+// and read where that tooltip stands.
+struct TooltipFollowProbe : PhasedProbe {
+    bool continued = false;
+    Vector2 before; // the tooltip's place before the pointer moved on
+};
+
+void reportTooltip(TooltipFollowProbe* probe, const char* prefix, GraphicObject* frame)
+{
+    auto* box = dynamic_cast<gui::Frame*>(frame);
+    auto* text = dynamic_cast<Text*>(box->findById("TOOLTIP_TEXT"));
+    probe->report << prefix << "Width=" << fixed2(frame->getWidth()) << "\n";
+    probe->report << prefix << "OffsetWidth=" << fixed2(box->findById("TOOLTIP_OFFSET")->getWidth()) << "\n";
+    probe->report << prefix << "TextWidth=" << fixed2(text->getTextWidth(false)) << "\n";
+    probe->report << prefix << "Text=" << text->getText() << "\n";
+    probe->report << prefix << "DecorationSize=" << fixed2(box->findById("TOOLTIP_FRAME_DEC")->getWidth()) << "x"
+                  << fixed2(box->findById("TOOLTIP_FRAME_DEC")->getHeight()) << "\n";
+    probe->report << prefix << "Size=" << fixed2(frame->getWidth()) << "x" << fixed2(frame->getHeight()) << "\n";
+    probe->report << prefix << "At=" << fixed2(frame->getX()) << "," << fixed2(frame->getY()) << "\n";
+    probe->report << prefix << "Alpha=" << (frame->getColor() >> 24) << "\n";
+}
+
+void probeTooltipFollow(void* user)
+{
+    auto* probe = static_cast<TooltipFollowProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 20000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
+    pa::PAItem* follow = scenes->findItem("follow_cursor_tooltip", false);
+    auto move = [&](float x, float y) { platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
+    auto shown = [&](const char* key) {
+        return tooltips->getCurrentTooltipId() == key && !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow");
+    };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && hudSettled() && frame != nullptr && follow != nullptr) {
+            move(415, 600); // the lantern
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (shown("TXT_item_lantern")) {
+            reportTooltip(probe, "scene", frame);
+            probe->report << "followEnabled=" << follow->isEnabled() << "\n";
+            probe->before = frame->getPosition();
+            move(427, 612); // on over the lantern
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (frame->getPosition() != probe->before) {
+            const Vector2 moved = frame->getPosition() - probe->before;
+            probe->report << "followedBy=" << fixed2(moved.x) << "," << fixed2(moved.y) << "\n";
+            // The box drawn where it went: just inside its left edge, half way down.
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            probe->report << "followedPixel=" << hex(readLogicalPixel(platform, left + 2, frame->getY())) << "\n";
+            writeScreenshot(platform, "-follow");
+            clickItem(platform, scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (inventory->findEntry("coin") != nullptr && hudSettled()) {
+            const Vector2 slot = inventory->getItemSlotPosition("coin");
+            move(slot.x, slot.y);
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (shown("TXT_item_coin")) {
+            reportTooltip(probe, "inventory", frame);
+            const Vector2 slot = inventory->getItemSlotPosition("coin");
+            probe->report << "slotX=" << fixed2(slot.x) << "\n";
+            probe->report << "inventoryLineY="
+                          << fixed2(SceneManager::instance()->findObject("TOOLTIP_INVENTORY_PROPERTIES")->getY()) << "\n";
+            probe->report << "followEnabledInInventory=" << follow->isEnabled() << "\n";
+            writeScreenshot(platform, "-inventory");
+            probe->probeQuit = true;
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 
 // ---- the whole sample, as a player walks it ----------------------------------------------
 
@@ -4859,6 +4982,8 @@ int main(int argc, char** argv)
         report = runProbed<PickQuitProbe>(&probePickQuit);
     else if (scenario == "loading-bar")
         report = runProbed<LoadingBarProbe>(&probeLoadingBar);
+    else if (scenario == "tooltip-follow")
+        report = runProbed<TooltipFollowProbe>(&probeTooltipFollow);
     else
         return 2;
     std::cout << report << std::flush;

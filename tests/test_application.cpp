@@ -1988,3 +1988,52 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
     EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
+
+// A scene item's tooltip is as wide as its offset and text, one line high
+// in the speaker's font, and follows the pointer while it moves over the
+// item; an inventory tooltip stands at its slot, at the layout object's
+// height, and does not follow.
+TEST(ApplicationTest, ASceneTooltipFollowsThePointerAndAnInventoryTooltipStandsAtItsSlot)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tooltip-follow", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    for (const std::string prefix : {"scene", "inventory"}) {
+        SCOPED_TRACE(prefix);
+        const double text = std::stod(field(report, prefix + "TextWidth"));
+        EXPECT_GT(text, 20.0) << report;
+        EXPECT_DOUBLE_EQ(std::stod(field(report, prefix + "Width")),
+                         std::stod(field(report, prefix + "OffsetWidth")) + text)
+            << report;
+        EXPECT_EQ(field(report, prefix + "DecorationSize"), field(report, prefix + "Size")) << report;
+        EXPECT_EQ(field(report, prefix + "Alpha"), "255") << report;
+    }
+    EXPECT_EQ(field(report, "sceneText"), "A lantern") << report;
+    EXPECT_EQ(field(report, "inventoryText"), "A gold coin") << report;
+    EXPECT_EQ(field(report, "followEnabled"), "1") << report;
+    EXPECT_EQ(field(report, "followedBy"), "12.00,12.00") << report; // the pointer's own move
+    EXPECT_TRUE(near(hexField(report, "followedPixel"), imagePixel("../data/textures/hud_box.png", 2, 32), 8)) << report;
+    EXPECT_EQ(field(report, "inventoryAt"), field(report, "slotX") + "," + field(report, "inventoryLineY")) << report;
+    EXPECT_EQ(field(report, "followEnabledInInventory"), "0") << report;
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The chest's padlock rings in: the lock at full size and opacity, its one
+// key slot on the inner ring up and to the right of it with the key at its
+// end scale and the cog turned by an eighth; the slot that takes the key
+// spins half a turn and pulses back to its size.
+TEST(ApplicationTest, TheChestsPadlockRingsInAndItsUsedSlotSpins)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("padlock", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "8") << report;
+    EXPECT_EQ(field(report, "padlockScale"), "1.00") << report;
+    EXPECT_EQ(field(report, "padlockAlpha"), "255") << report;
+    EXPECT_EQ(field(report, "padlockSlot"), "key key=45.96,-45.96 cog=45.96,-45.96 keyScale=0.55 cogTurn=0.79")
+        << report;
+    EXPECT_EQ(field(report, "usedSlotTurn"), "3.93") << report; // the show's eighth, then half a turn
+    EXPECT_EQ(field(report, "usedSlotScale"), "1.00") << report;
+}

@@ -1,7 +1,6 @@
 #include "GameRegistration.h"
 
 #include "ActionGraph.h"
-#include "AdventureEffects.h"
 #include "ApplicationCallbacks.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -13,12 +12,15 @@
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
+#include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
+#include "PadlockEffects.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
 #include "StateEffects.h"
+#include "TooltipEffects.h"
 
 #include <map>
 #include <new>
@@ -203,7 +205,9 @@ using EffectProvider = std::span<const GameEffectEntry> (*)();
 using CallbackProvider = std::span<const GameCallbackEntry> (*)();
 constexpr EffectProvider kEffectProviders[] = {
     &sharedEffects,
-    &AdventureEffects::effects,
+    &ObjectiveEffects::effects,
+    &PadlockEffects::effects,
+    &TooltipEffects::effects,
     &InterfaceEffects::effects,
     &PickEffects::effects,
     &SampleEffects::effects,

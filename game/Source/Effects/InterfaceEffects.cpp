@@ -57,16 +57,6 @@ ActionGraph* fadeFrame(const char* runName, Arguments* arguments, float from, fl
     return steps.graph();
 }
 
-ActionGraph* buildTooltipShow(const char* runName, Arguments* arguments)
-{
-    return fadeFrame(runName, arguments, -1.0f, 1.0f, 0.15f);
-}
-
-ActionGraph* buildTooltipHide(const char* runName, Arguments* arguments)
-{
-    return fadeFrame(runName, arguments, -1.0f, 0.0f, 0.15f);
-}
-
 // The button greys out and the bar shows the recharge.
 ActionGraph* buildHintUpdate(const char* runName, Arguments* arguments)
 {
@@ -186,8 +176,6 @@ ActionGraph* buildMsgBoxOut(const char* runName, Arguments* arguments)
 std::span<const GameEffectEntry> InterfaceEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectTooltipShow", &buildTooltipShow},
-        {"EffectTooltipHide", &buildTooltipHide},
         {"EffectHintUpdate", &buildHintUpdate},
         {"EffectHintReady", &buildHintOn},
         {"EffectHintEnabled", &buildHintOn},
