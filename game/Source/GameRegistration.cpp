@@ -3,11 +3,13 @@
 #include "ActionGraph.h"
 #include "AdventureEffects.h"
 #include "ApplicationCallbacks.h"
+#include "BlackBoxEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
 #include "HintCallbacks.h"
+#include "HintHudEffects.h"
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
@@ -207,6 +209,8 @@ constexpr EffectProvider kEffectProviders[] = {
     &InventoryEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
+    &HintHudEffects::effects,
+    &BlackBoxEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
