@@ -20,7 +20,6 @@
 #include "ParticleEmitter.h"
 #include "Scene.h"
 #include "Sprite.h"
-#include "StringHelpers.h"
 #include "Text.h"
 #include "Vector2.h"
 
@@ -38,17 +37,12 @@ struct BoxNodes {
     std::uint32_t held;  // the wait at full alpha
 };
 
-float messageDuration(const char* owner)
+// How long the box stays at full alpha; 0 (logged) when the option is
+// missing or unreadable.
+float messageDuration()
 {
-    const GlobalOptions* options = GlobalOptions::instance();
-    const char* text = options != nullptr ? options->getValue("PuzzleAdventure", "BlkBoxMsgDuration") : nullptr;
     float seconds = 0.0f;
-    if (text == nullptr || !parseFloat(text, &seconds)) {
-        QOR_LOG_COMPONENT("Effects");
-        QOR_LOG_ERROR(owner << ": option PuzzleAdventure/BlkBoxMsgDuration is missing or not a number; the box "
-                               "fades out at once");
-        return 0.0f;
-    }
+    GlobalOptions::readNumber("PuzzleAdventure", "BlkBoxMsgDuration", &seconds, true);
     return seconds;
 }
 
@@ -78,7 +72,7 @@ BoxNodes boxSequence(EffectBuilder& b, const char* owner, const std::string& mes
     }
     if (qor::pa::PAItem* hide = EffectObjects::item(owner, kHideBox))
         hide->setEnabled(true);
-    const float duration = messageDuration(owner);
+    const float duration = messageDuration();
 
     BoxNodes nodes{};
     nodes.start = b.addNode<qor::ActionWait>(0.0f);
