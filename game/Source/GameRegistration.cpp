@@ -14,11 +14,13 @@
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
+#include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 
 #include <map>
@@ -221,6 +223,8 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &ApplicationCallbacks::callbacks,
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
+    &ItemStateCallbacks::callbacks,
+    &SceneObjectCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -12,6 +12,8 @@
 #include "LogManager.h"
 #include "PAHintManager.h"
 #include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
 #include "PASavingManager.h"
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
@@ -215,8 +217,16 @@ void spendHint(const char* owner, qor::pa::PAHintManager* hints)
 
 bool isFireflyVisible(const char* owner)
 {
-    GraphicObject* firefly = EffectObjects::itemGraphic(owner, kFirefly);
-    return firefly != nullptr && firefly->isVisible();
+    // A HUD without the firefly is the standard edition's own: not a fault.
+    const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    qor::pa::PAItem* firefly = scenes != nullptr ? scenes->findItem(kFirefly, false) : nullptr;
+    if (firefly == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_WARN(owner << " finds no item \"" << kFirefly << "\": the standard edition's HUD");
+        return false;
+    }
+    GraphicObject* object = firefly->getGraphicObject();
+    return object != nullptr && object->isVisible();
 }
 
 void hideFireflyLight(const char* owner)
