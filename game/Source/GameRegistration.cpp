@@ -14,7 +14,6 @@
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
-#include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
@@ -223,7 +222,6 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &ApplicationCallbacks::callbacks,
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
-    &ItemStateCallbacks::callbacks,
     &SceneObjectCallbacks::callbacks,
 };
 
