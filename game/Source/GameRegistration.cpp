@@ -14,6 +14,7 @@
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
+#include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
@@ -215,6 +216,7 @@ constexpr EffectProvider kEffectProviders[] = {
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
+    &ItemStateCallbacks::callbacks,
     &ProfileCallbacks::callbacks,
     &SavingCallbacks::callbacks,
     &EditionCallbacks::callbacks,

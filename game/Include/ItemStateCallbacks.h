@@ -1,0 +1,14 @@
+#pragma once
+
+#include "GameCallbackEntry.h"
+
+#include <span>
+
+// The named callbacks that change single items and which adventure scene
+// shows: visibility, enabled flag, state, layer, position, a counter text,
+// a sprite's animation, random states, and scene links. They keep no state.
+// Main thread.
+class ItemStateCallbacks {
+public:
+    static std::span<const GameCallbackEntry> callbacks();
+};
