@@ -2,8 +2,9 @@
 // step: the hint particle's flight and what spending the charge does to the
 // button, its sparkle and its bar; the button following the recharge; the
 // one clue sparkle; the black box's fades, waves and sound wave in both
-// editions; "show me where to use" with its two particles; and what a short
-// argument list or a missing object gives.
+// editions, the waves looping until the run is removed; "show me where to
+// use" with its two particles; taking the particles out of their scene; and
+// what a short argument list or a missing object gives.
 
 #include "ActionLibrary.h"
 #include "ActionTestSupport.h"
@@ -28,6 +29,7 @@
 #include "PyroLibraryWriter.h"
 #include "RollerBufferAppender.h"
 #include "Scene.h"
+#include "SceneObjectCallbacks.h"
 #include "ScenePlatform.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
@@ -186,7 +188,7 @@ protected:
     ParticleEmitter* ready() { return dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready")); }
     gui::Button* button() { return dynamic_cast<gui::Button*>(object("hud_hint_btn")); }
     gui::BaseProgressBar* bar() { return dynamic_cast<gui::BaseProgressBar*>(object("hud_hint_progress")); }
-    Scene* hall() { return object("hook")->getScene(); }
+    Scene* hall() { return object("bell")->getScene(); }
     ParticleEmitter* emitterIn(const char* id) { return dynamic_cast<ParticleEmitter*>(hall()->findObject(id)); }
     void setFirefly(bool visible)
     {
@@ -641,6 +643,74 @@ TEST_F(HintHudTest, WhereToUseNamesAnItemWithoutTooltipByItsIdAndRefusesAShortLi
     play("EffectShowMeWhereToUse", {find("hook")});
     EXPECT_TRUE(logged("EffectShowMeWhereToUse needs argument 1"));
     EXPECT_FALSE(playing("EffectShowMeWhereToUse"));
+}
+
+} // namespace
+
+namespace {
+
+// The standard box's waves loop on after the box has faded out, until the
+// run is removed; a finish runs each node once and ends, so a new play of
+// "show me where to use" ends the earlier one with its removals done.
+TEST_F(HintHudTest, TheWavesLoopUntilTheRunIsRemovedAndAFinishEndsThem)
+{
+    GraphicObject* wave2 = object("HUD_BLK_BOX_WAVE2");
+    showText("TXT_found", false);
+    step(20, kStep); // 5 s: the box is long gone
+    EXPECT_FALSE(object("HUD_BLK_BOX")->isVisible());
+    EXPECT_TRUE(playing("EffectHintShowText"));
+    // 84 in 1 s, then back: at 5.25 s a quarter along.
+    step(1, kStep);
+    EXPECT_NEAR(wave2->getPosition().x, -42.0f + 21.0f, 0.01f);
+    ActionManager::instance()->removeCategory("EffectHintShowText");
+    step(4, kStep);
+    EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
+
+    InventoryEntry entry;
+    entry.item = find("rope");
+    entry.icon = dynamic_cast<Sprite*>(object("icon_rope"));
+    play("EffectShowMeWhereToUse", {find("hook"), &entry});
+    step(2, kStep);
+    gCalls.clear();
+    play("EffectShowMeWhereToUse", {find("hook"), &entry});
+    // The first run's particles were asked away as it finished.
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"stop hud_soundwave", "visible hud_soundwave 0",
+                                                "remove SCN_hall hintEffectShowMeWhereToUse_inventory",
+                                                "remove SCN_hall hintEffectShowMeWhereToUse_place"}));
+    EXPECT_TRUE(playing("EffectShowMeWhereToUse"));
+}
+
+// Taking an object out of a scene by name: only what the scene holds, at
+// the end of the pass; a bad list or an unknown scene is logged.
+TEST_F(HintHudTest, AnObjectLeavesItsSceneByName)
+{
+    for (const GameCallbackEntry& entry : SceneObjectCallbacks::callbacks())
+        CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    const std::string scene = hall()->getId();
+    struct Case {
+        std::string words;
+        const char* gone; // the object no longer in the scene, or null
+        const char* log;  // a line logged, or null
+    };
+    const Case cases[] = {
+        {scene + " hook", "hook", nullptr},
+        {scene + " nothing_here", nullptr, nullptr},
+        {"SCN_nowhere bell", nullptr, "scene != NULL"},
+        {scene, nullptr, "ActionRemoveObjectFromScene"},
+        {scene + " bell extra", nullptr, "ActionRemoveObjectFromScene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        LogManager::instance()->getBufferAppender()->clear();
+        CallbackManager::instance()->callCallback(c.words.c_str(), "ActionRemoveObjectFromScene");
+        if (c.gone != nullptr) {
+            EXPECT_EQ(hall()->findObject(c.gone), nullptr);
+        }
+        EXPECT_NE(hall()->findObject("bell"), nullptr);
+        if (c.log != nullptr) {
+            EXPECT_TRUE(logged(c.log));
+        }
+    }
 }
 
 } // namespace
