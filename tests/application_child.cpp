@@ -4889,6 +4889,142 @@ void probePickQuit(void* user)
     }
 }
 
+// ---- the hint button, the black box and "show me where to use" ---------------------------
+
+// Play; press the HUD's hint button: its particle flies to the notice board
+// (the strongest hint) while the black box tells the hint's text, the
+// button is spent and its bar fills with the recharge. Then pick the coin
+// and press "Where?": one particle flies to the coin's slot, one to the well.
+struct HintHudProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::uint32_t boxPixelBefore = 0;
+    std::ostringstream report;
+};
+
+void probeHintHud(void* user)
+{
+    auto* probe = static_cast<HintHudProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PAHintManager* hints = at.adventure->getHintManager();
+    SceneManager* engine = SceneManager::instance();
+    auto object = [&](const char* id) { return engine->findObjectRecursive(id); };
+    auto near = [](const Vector2& a, const Vector2& b) { return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f; };
+    auto worldOf = [](const GraphicObject* o) { return o->localToWorld(o->getPosition().x, o->getPosition().y); };
+    const int since = probe->renders - probe->waitFrom;
+    auto next = [&] {
+        ++probe->stage;
+        probe->waitFrom = probe->renders;
+    };
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged()) {
+            auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
+            probe->report << "readyEmitting=" << (ready != nullptr && ready->isEmitting()) << "\n";
+            probe->boxPixelBefore = readLogicalPixel(platform, 380, 150);
+            click(platform, 940, 60); // the hint button
+            next();
+        } else if (since > 3000) {
+            probe->report << "stuckAt=ready\n";
+            quit();
+        }
+        break;
+    case 1: {
+        GraphicObject* flight = object("EffectHintShowPrefix_hud_PAR_hint");
+        if (flight != nullptr) {
+            auto* button = dynamic_cast<gui::Button*>(object("hud_hint_btn"));
+            auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
+            probe->report << "flightScene=" << (flight->getScene() != nullptr ? flight->getScene()->getId() : "") << "\n";
+            probe->report << "buttonState=" << (button != nullptr ? button->getState() : -1) << "\n";
+            probe->report << "readyAfter=" << (ready != nullptr && ready->isEmitting()) << "\n";
+            probe->report << "progressShown=" << object("hud_hint_progress")->isVisible() << "\n";
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=flight\n";
+            quit();
+        }
+        break;
+    }
+    case 2: {
+        GraphicObject* flight = object("EffectHintShowPrefix_hud_PAR_hint");
+        GraphicObject* box = object("HUD_BLK_BOX");
+        const bool arrived = flight != nullptr && near(flight->getPosition(), worldOf(object("notice_board")));
+        const bool boxUp = box != nullptr && box->isVisible() && (box->getColor() >> 24) == 0xFF;
+        if (arrived && boxUp) {
+            auto* flying = dynamic_cast<ParticleEmitter*>(flight);
+            probe->report << "flightArrived=1\nflightEmitting=" << (flying != nullptr && flying->isEmitting()) << "\n";
+            auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
+            probe->report << "boxText=" << (text != nullptr ? text->getText() : "") << "\n";
+            probe->report << "boxAt=" << box->getPosition().x << " " << box->getPosition().y << "\n";
+            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, 150) != probe->boxPixelBefore)
+                          << "\n";
+            probe->report << "hideBoxEnabled=" << at.scenes->findItem("hide_blk_box", false)->isEnabled() << "\n";
+            probe->report << "soundWaveShown=" << at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
+            writeScreenshot(platform);
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=arrival arrived=" << arrived << " boxUp=" << boxUp << "\n";
+            quit();
+        }
+        break;
+    }
+    case 3: {
+        // The flight ends by asking for its particle's removal; the bar fills.
+        auto* bar = dynamic_cast<gui::BaseProgressBar*>(object("hud_hint_progress"));
+        const bool gone = object("EffectHintShowPrefix_hud_PAR_hint") == nullptr;
+        GraphicObject* box = object("HUD_BLK_BOX");
+        if (gone && bar != nullptr && bar->getValue() > 0.05f && box != nullptr && !box->isVisible()) {
+            probe->report << "flightRemoved=1\nprogressRising=1\nboxHidden=1\n";
+            probe->report << "soundWaveHidden=" << !at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
+            clickItem(platform, at.scenes, "coin");
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=recharge gone=" << gone << "\n";
+            quit();
+        }
+        break;
+    }
+    case 4:
+        if (at.inventory->findEntry("coin") != nullptr && since > 2) {
+            click(platform, 940, 120); // "Where?"
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=coin\n";
+            quit();
+        }
+        break;
+    case 5: {
+        GraphicObject* toPlace = object("hintEffectShowMeWhereToUse_place");
+        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("well")))) {
+            probe->report << "placeArrived=1\n";
+            auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
+            probe->report << "whereText=" << (text != nullptr ? text->getText() : "") << "\n";
+            GraphicObject* toSlot = object("hintEffectShowMeWhereToUse_inventory");
+            const pa::InventoryEntry* coin = at.inventory->findEntry("coin");
+            probe->report << "slotArrived="
+                          << (toSlot != nullptr && coin != nullptr && coin->icon != nullptr &&
+                              near(toSlot->getPosition(), worldOf(coin->icon)))
+                          << "\n";
+            writeScreenshot(platform, "_where");
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=where\n";
+            quit();
+        }
+        break;
+    }
+    default:
+        if (since > 2)
+            quit();
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -4984,6 +5120,8 @@ int main(int argc, char** argv)
         report = runProbed<LoadingBarProbe>(&probeLoadingBar);
     else if (scenario == "tooltip-follow")
         report = runProbed<TooltipFollowProbe>(&probeTooltipFollow);
+    else if (scenario == "hint-hud")
+        report = runProbed<HintHudProbe>(&probeHintHud);
     else
         return 2;
     std::cout << report << std::flush;

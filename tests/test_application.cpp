@@ -2037,3 +2037,40 @@ TEST(ApplicationTest, TheChestsPadlockRingsInAndItsUsedSlotSpins)
     EXPECT_EQ(field(report, "usedSlotTurn"), "3.93") << report; // the show's eighth, then half a turn
     EXPECT_EQ(field(report, "usedSlotScale"), "1.00") << report;
 }
+
+// The HUD's hint button: its particle flies to the notice board while the
+// black box tells the hint's text at its place, the button is spent and its
+// bar fills; the flight's particle is removed at its end. "Where?" then
+// points one particle at the picked coin's slot and one at the well, and the
+// box names the coin.
+TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUse)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("hint-hud", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "readyEmitting"), "1") << report;
+    EXPECT_EQ(field(report, "flightScene"), "SCN_adv_courtyard") << report;
+    EXPECT_EQ(field(report, "buttonState"), "3") << report; // spent: disabled
+    EXPECT_EQ(field(report, "readyAfter"), "0") << report;
+    EXPECT_EQ(field(report, "progressShown"), "1") << report;
+    EXPECT_EQ(field(report, "flightArrived"), "1") << report;
+    EXPECT_EQ(field(report, "boxText"), "The notice board has news.") << report;
+    EXPECT_EQ(field(report, "boxAt"), "512 150") << report;
+    EXPECT_EQ(field(report, "boxPixelChanged"), "1") << report;
+    EXPECT_EQ(field(report, "hideBoxEnabled"), "1") << report;
+    EXPECT_EQ(field(report, "soundWaveShown"), "1") << report;
+    EXPECT_EQ(field(report, "flightRemoved"), "1") << report;
+    EXPECT_EQ(field(report, "progressRising"), "1") << report;
+    EXPECT_EQ(field(report, "soundWaveHidden"), "1") << report;
+    EXPECT_EQ(field(report, "placeArrived"), "1") << report;
+    EXPECT_EQ(field(report, "whereText"), "Use A gold coin here.") << report;
+    // Every error the run logged: the trail particle's library is the
+    // inventory flights' and may be absent; nothing else may fail.
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("log=ERROR") != std::string::npos) {
+            EXPECT_NE(line.find("HOTrail"), std::string::npos) << line;
+        }
+    }
+}

@@ -845,6 +845,9 @@ int main(int argc, char** argv)
     // The tower's beacon: its two burning cells as a glow, started by a game action.
     sprites += "    <sprite><id>SPR_adv_beacon</id><texture>TEX_adv_items</texture><animation><id>glow</id><fps>6</fps>"
                "<loop>1</loop><cells>28 29</cells></animation></sprite>\n";
+    // The HUD's sound wave beside a black-box hint: the same two cells, faster.
+    sprites += "    <sprite><id>SPR_hud_soundwave</id><texture>TEX_adv_items</texture><animation><id>soundwaveAnimation"
+               "</id><fps>10</fps><loop>1</loop><cells>28 29</cells></animation></sprite>\n";
 
     // The menu scene's widgets and the button sound.
     if (!writePng(root / "data/textures/menu_button.png", makeMenuButton()) ||

@@ -2,12 +2,13 @@
 
 #include "ActionGraph.h"
 #include "ApplicationCallbacks.h"
+#include "BlackBoxEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
 #include "HintCallbacks.h"
-#include "InterfaceEffects.h"
+#include "HintHudEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
@@ -19,6 +20,7 @@
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
 
@@ -208,10 +210,11 @@ constexpr EffectProvider kEffectProviders[] = {
     &ObjectiveEffects::effects,
     &PadlockEffects::effects,
     &TooltipEffects::effects,
-    &InterfaceEffects::effects,
     &PickEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
+    &HintHudEffects::effects,
+    &BlackBoxEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -223,6 +226,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &ApplicationCallbacks::callbacks,
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
+    &SceneObjectCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
