@@ -18,6 +18,7 @@
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 
 #include <map>
@@ -219,6 +220,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &ApplicationCallbacks::callbacks,
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
+    &SceneObjectCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
