@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -286,6 +289,62 @@ TEST_F(InputTest, RecordThatDoesNotFitItsSizeIsRefused)
     EXPECT_TRUE(input->startPlayback(empty.data(), empty.size()));
     input->update(0.016f);
     EXPECT_FALSE(input->isReplaying()); // nothing to replay: off on the first frame
+}
+
+// The pointer is put where the game asks only over the focused window with
+// the pointer inside; in a replay only the replayed position moves. A
+// position that is no number moves nothing, a far one is held in range.
+TEST(InputPointerTest, ThePointerMovesOnlyOverTheFocusedWindowAndNeverInAReplay)
+{
+    struct PointerPlatform : ScenePlatform {
+        bool active = true;
+        bool inside = true;
+        std::vector<std::pair<float, float>> warps;
+        bool boolState(int state) override { return state == Platform::kWindowActive && active; }
+        bool isCursorInside() override { return inside; }
+        void moveMouseTo(float x, float y) override { warps.emplace_back(x, y); }
+    } platform;
+    platform.mouseX = 5.0f;
+    platform.mouseY = 6.0f;
+    InputManager* input = InputManager::instance();
+    struct Row {
+        bool active;
+        bool inside;
+        bool replaying;
+        bool warped;
+    };
+    using Warps = std::vector<std::pair<float, float>>;
+    for (const Row& row : {Row{true, true, false, true}, Row{false, true, false, false},
+                           Row{true, false, false, false}, Row{false, false, false, false},
+                           Row{true, true, true, false}}) {
+        SCOPED_TRACE(std::to_string(row.active) + std::to_string(row.inside) + std::to_string(row.replaying));
+        platform.active = row.active;
+        platform.inside = row.inside;
+        platform.warps.clear();
+        const std::vector<std::uint8_t> empty(8, 0);
+        if (row.replaying) {
+            ASSERT_TRUE(input->startPlayback(empty.data(), empty.size()));
+        }
+        EXPECT_EQ(input->movePointerTo(40.0f, 50.0f), row.warped);
+        const Warps expected = row.warped ? Warps{{40.0f, 50.0f}} : Warps{};
+        EXPECT_EQ(platform.warps, expected);
+        float x = 0.0f, y = 0.0f;
+        input->getMousePosition(&x, &y);
+        EXPECT_EQ(x, row.replaying ? 40.0f : 5.0f);
+        EXPECT_EQ(y, row.replaying ? 50.0f : 6.0f);
+        input->stopPlayback();
+    }
+
+    platform.active = true;
+    platform.inside = true;
+    platform.warps.clear();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(input->movePointerTo(nan, 1.0f));
+    EXPECT_FALSE(input->movePointerTo(1.0f, inf));
+    EXPECT_TRUE(platform.warps.empty());
+    EXPECT_TRUE(input->movePointerTo(3.0e30f, -3.0e30f));
+    EXPECT_EQ(platform.warps, (Warps{{1.0e6f, -1.0e6f}}));
 }
 
 } // namespace

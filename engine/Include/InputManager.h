@@ -50,6 +50,13 @@ public:
     bool isKeyDown(int key);
     // The replay position while replaying, else the platform's.
     void getMousePosition(float* x, float* y);
+    // Puts the pointer at (x, y), logical units. While replaying only the
+    // replay position moves: the record owns the pointer. Otherwise the
+    // system pointer is warped, but only over the focused window with the
+    // pointer inside it; a warp over another window, or while the player
+    // works elsewhere, would take the pointer away from them. True when the
+    // system pointer was warped.
+    bool movePointerTo(float x, float y);
 
     // Empties the record and switches recording on.
     void startRecording(float sampleInterval);

@@ -17,7 +17,9 @@
 #include "PlaybackKeyReleaseEvent.h"
 #include "ScopedPlatform.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace qor {
@@ -136,6 +138,28 @@ void InputManager::getMousePosition(Platform* platform, float* x, float* y)
         *x = px;
     if (y != nullptr)
         *y = py;
+}
+
+bool InputManager::movePointerTo(float x, float y)
+{
+    // Data may give anything; the platform turns the position into pixels.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        QOR_LOG_ERROR("The pointer can't go to a position that is not a number: " << x << " " << y);
+        return false;
+    }
+    constexpr float kFar = 1.0e6f;
+    x = std::clamp(x, -kFar, kFar);
+    y = std::clamp(y, -kFar, kFar);
+    if (mReplaying) {
+        mReplayPosition = Vector2(x, y);
+        return false;
+    }
+    ScopedPlatform platform;
+    if (platform.get() == nullptr || !platform.get()->boolState(Platform::kWindowActive) ||
+        !platform.get()->isCursorInside())
+        return false;
+    platform.get()->moveMouseTo(x, y);
+    return true;
 }
 
 // ---- the frame -------------------------------------------------------------------------------

@@ -352,16 +352,12 @@ void OptionsCallbacks::applyCustomCursor(bool custom)
         else
             cursors->disableSpriteCursors();
     }
-    // The input manager holds no position of its own outside a replay (it
-    // reads the platform's), so only the system pointer is put back.
-    qor::InputManager* input = qor::InputManager::instance();
-    if (platform.get() == nullptr || (input != nullptr && input->isReplaying()))
-        return;
-    // A warp over another window, or one the player is working in, would
-    // take the pointer away from them.
-    if (!platform.get()->boolState(Platform::kWindowActive) || !platform.get()->isCursorInside())
-        return;
-    float x = 0.0f, y = 0.0f;
-    platform.get()->mousePosition(&x, &y);
-    platform.get()->moveMouseTo(x, y);
+    // Put back where the game sees it, so the pointer does not jump; the
+    // input manager's rule keeps the warp to the focused window and out of
+    // replays.
+    if (qor::InputManager* input = qor::InputManager::instance()) {
+        float x = 0.0f, y = 0.0f;
+        input->getMousePosition(&x, &y);
+        input->movePointerTo(x, y);
+    }
 }
