@@ -201,4 +201,34 @@ TEST_F(ScenePrefetchTest, AnAdventureSceneWithoutItsEngineSceneHasNothingToPrefe
     EXPECT_EQ(countLogLines("filename: " + files.path(file(0))), 0);
 }
 
+// Prefetched images go up a few a frame: one at least, more while the budget
+// lasts, each once; a texture deleted before its turn is skipped.
+TEST_F(ScenePrefetchTest, DecodedImagesAreUploadedOneOrMoreAFrameWithinTheBudget)
+{
+    ThreadManager* threads = ThreadManager::instance();
+    const int thread = threads->startThread(&prefetchSceneThread, &scene);
+    while (threads->isRunning(thread))
+        std::this_thread::yield();
+
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(0.0), 1);
+    EXPECT_EQ(platform.texturesCreated, 1);
+    EXPECT_FALSE(textureOf(0)->hasDecodedPixels()) << "not the oldest first";
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(1e9), kImages - 1);
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(1e9), 0);
+    SceneManager::instance()->render();
+    EXPECT_EQ(platform.pixelUploads.load(), kImages);
+    EXPECT_EQ(platform.texturesCreated, kImages);
+    for (int i = 0; i < kImages; ++i)
+        expectUploaded(i);
+
+    // Released with the scene's sprites, decoded again, then deleted with the
+    // registry before its upload: nothing is left to upload.
+    SceneManager::instance()->deleteAllScenes();
+    ResourceTexture* first = textureOf(0);
+    first->prefetch();
+    ASSERT_TRUE(first->hasDecodedPixels());
+    deleteAllTextures();
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(1e9), 0);
+}
+
 } // namespace

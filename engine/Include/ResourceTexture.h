@@ -41,6 +41,11 @@ public:
     void releaseHandle() override;
     // Whether decoded pixels wait for their upload.
     bool hasDecodedPixels();
+    // Main thread, once a frame: uploads textures whose pixels a prefetch
+    // decoded, oldest first, while the time spent stays under the budget
+    // (at least one), so a scene shown after its prefetch draws without
+    // uploading them all in one frame. Returns how many went up.
+    static int uploadDecodedTextures(double budgetMilliseconds);
 
     const char* getResourceId() const { return mResourceId.c_str(); }
     const char* getAlphaResourceId() const { return mAlphaResourceId.c_str(); }
@@ -58,6 +63,8 @@ private:
     TextureHandle uploadStoredFile(Platform* device);
     // Logs the failure once; the image is never read again.
     void markUnusable(const std::string& reason = {});
+    // The decoded pixels to a platform texture; false when none wait.
+    bool uploadPixels(Platform* device);
 
     // Guards the held bytes: prefetch may run on a worker thread.
     std::mutex mBytesMutex;

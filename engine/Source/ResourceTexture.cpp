@@ -6,6 +6,8 @@
 #include "ResourceManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 
 namespace qor {
 namespace {
@@ -31,6 +33,27 @@ void giveBack(const std::string& id)
         resources->releaseResource(id.c_str());
 }
 
+// Textures whose decoded pixels wait for the main thread's upload, oldest
+// first. Taken inside a texture's own mutex, never the other way round.
+std::mutex& pendingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::deque<ResourceTexture*>& pendingUploads()
+{
+    static std::deque<ResourceTexture*> pending;
+    return pending;
+}
+
+void forgetPending(ResourceTexture* texture)
+{
+    std::lock_guard<std::mutex> guard(pendingMutex());
+    std::deque<ResourceTexture*>& pending = pendingUploads();
+    pending.erase(std::remove(pending.begin(), pending.end(), texture), pending.end());
+}
+
 } // namespace
 
 ResourceTexture::ResourceTexture(const char* resourceId, const Definition& definition)
@@ -47,6 +70,7 @@ ResourceTexture::ResourceTexture(const char* resourceId, const Definition& defin
 
 ResourceTexture::~ResourceTexture()
 {
+    forgetPending(this);
     freeAlphaMask();
     releaseBytes();
 }
@@ -139,6 +163,51 @@ void ResourceTexture::decodeHeldBytes()
     mPixels = std::move(image.pixels);
     mPixelsWidth = image.width;
     mPixelsHeight = image.height;
+    std::lock_guard<std::mutex> guard(pendingMutex());
+    pendingUploads().push_back(this);
+}
+
+bool ResourceTexture::uploadPixels(Platform* device)
+{
+    if (mPixels.empty())
+        return false;
+    TextureHandle image = device->createTextureFromPixels(mPixels.data(), mPixelsWidth, mPixelsHeight);
+    std::vector<std::uint32_t>().swap(mPixels);
+    mPixelsWidth = mPixelsHeight = 0;
+    if (image == 0) {
+        markUnusable();
+        image = createPlaceholder(device);
+    }
+    mUploaded = true;
+    mHandle = image;
+    return true;
+}
+
+int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int uploaded = 0;
+    for (;;) {
+        ResourceTexture* texture = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(pendingMutex());
+            if (pendingUploads().empty())
+                break;
+            texture = pendingUploads().front();
+            pendingUploads().pop_front();
+        }
+        // Textures are deleted on the main thread only, so this one lives.
+        Platform* device = texture->platform();
+        if (device == nullptr || texture->mHandle != 0)
+            continue;
+        std::lock_guard<std::mutex> guard(texture->mBytesMutex);
+        if (texture->uploadPixels(device))
+            ++uploaded;
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            budgetMilliseconds)
+            break;
+    }
+    return uploaded;
 }
 
 bool ResourceTexture::hasDecodedPixels()
@@ -182,14 +251,9 @@ TextureHandle ResourceTexture::createHandle()
         mHandle = createPlaceholder(device);
         return mHandle;
     }
-    TextureHandle image = 0;
-    if (!mPixels.empty()) {
-        image = device->createTextureFromPixels(mPixels.data(), mPixelsWidth, mPixelsHeight);
-        std::vector<std::uint32_t>().swap(mPixels);
-        mPixelsWidth = mPixelsHeight = 0;
-    } else {
-        image = uploadStoredFile(device);
-    }
+    if (uploadPixels(device))
+        return mHandle;
+    const TextureHandle image = uploadStoredFile(device);
     if (image == 0)
         markUnusable();
     mUploaded = true;
