@@ -6,7 +6,8 @@
 // a few a frame). Both paths show the same scene from the same files (warm in
 // the page cache); every frame from the transition's start to the tenth frame
 // of the shown scene is timed, 3 rounds each. Ends with one line of figures
-// for both paths: longest and median frame, and the number of frames.
+// for both paths: longest and median frame, the number of frames and of
+// frames longer than 16.7 ms.
 
 #include "OffscreenPlatform.h"
 #include "PAScene.h"
@@ -145,6 +146,7 @@ struct Figures {
     double longest = 0.0;
     double median = 0.0;
     std::size_t frames = 0;
+    std::size_t overBudget = 0; // longer than a 60 Hz frame
 };
 
 Figures figures(std::vector<double> times)
@@ -156,6 +158,8 @@ Figures figures(std::vector<double> times)
     f.longest = times.back();
     f.median = times[times.size() / 2];
     f.frames = times.size();
+    f.overBudget = static_cast<std::size_t>(
+        times.end() - std::upper_bound(times.begin(), times.end(), 1000.0 / 60.0));
     return f;
 }
 
@@ -203,7 +207,9 @@ int main()
     const Figures with = figures(afterPrefetch);
     const Figures without = figures(shownAtOnce);
     std::printf("transition: scene_images=%d prefetched: longest_frame_ms=%.2f median_frame_ms=%.2f frames=%zu"
-                " | not_prefetched: longest_frame_ms=%.2f median_frame_ms=%.2f frames=%zu\n",
-                kImages, with.longest, with.median, with.frames, without.longest, without.median, without.frames);
+                " over_16.7ms=%zu | not_prefetched: longest_frame_ms=%.2f median_frame_ms=%.2f frames=%zu"
+                " over_16.7ms=%zu\n",
+                kImages, with.longest, with.median, with.frames, with.overBudget, without.longest, without.median,
+                without.frames, without.overBudget);
     return 0;
 }
