@@ -34,6 +34,7 @@
 #include "PASceneManager.h"
 #include "PlaybackRecordManager.h"
 #include "PositionChangedEvent.h"
+#include "ResourceTexture.h"
 #include "RotationChangedEvent.h"
 #include "RuleManager.h"
 #include "Scene.h"
@@ -43,6 +44,7 @@
 #include "Sprite.h"
 #include "StatePropertyChangedEvent.h"
 #include "TagRegistry.h"
+#include "TextureRegistry.h"
 #include "ThreadManager.h"
 #include "Text.h"
 #include "VisiblePropertyChangedEvent.h"
@@ -53,6 +55,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qor;
@@ -898,6 +901,32 @@ TEST_F(AdventureTest, WhileInputIsRecordedEachUpdateTakesTheLoadersNextScene)
     // The last scene is built and the first bound in one update.
     EXPECT_EQ(updates, 2 * jobs - 1);
     EXPECT_EQ(scenes->getLoadedCount(), jobs);
+}
+
+// The scenes the background loader brings in have their images decoded off
+// the main thread; the first draw only uploads the pixels.
+TEST_F(AdventureTest, LoadedScenesComeUpWithTheirImagesDecoded)
+{
+    PAManager* manager = start();
+    loadAll(manager);
+    Scene* cellar = manager->getSceneManager()->getScene("cellar")->peekEngineScene();
+    ASSERT_NE(cellar, nullptr);
+    while (cellar->isPrefetching())
+        std::this_thread::yield();
+    auto* grid = static_cast<ResourceTexture*>(findTexture("TEX_grid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->getHandle(), 0u) << "drawn before the test looked";
+    EXPECT_TRUE(grid->hasDecodedPixels());
+    EXPECT_EQ(ResourceManager::instance()->referenceCount("IMG_grid"), 0) << "file bytes held beside the pixels";
+
+    cellar->setVisible(true);
+    SceneManager::instance()->render();
+    EXPECT_FALSE(grid->hasDecodedPixels());
+    ASSERT_NE(grid->getHandle(), 0u);
+    const auto& record = platform.textures.at(grid->getHandle());
+    ASSERT_EQ(record.width, 32);
+    EXPECT_EQ(record.pixels[0], 0xFF336699u);
+    EXPECT_EQ(record.pixels[31 * record.realWidth + 31], 0xFF336699u);
 }
 
 } // namespace

@@ -235,10 +235,10 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
     const struct {
         const char* id;
         const char* file; // what a retry would read again, or ""
-        // Reads until the failure is known: a file that can be read but not
-        // decoded is read by the prefetch and again by the decode.
+        // Reads until the failure is known: the prefetch reads and decodes,
+        // so a file that can't be decoded is read once.
         int reads;
-    } cases[] = {{"Ghost", "", 0}, {"Broken", "garbage.png", 2}, {"Gone", "gone.png", 1}};
+    } cases[] = {{"Ghost", "", 0}, {"Broken", "garbage.png", 1}, {"Gone", "gone.png", 1}};
     for (const auto& [id, file, reads] : cases) {
         SCOPED_TRACE(id);
         const std::string resource = findTexture(id) != nullptr

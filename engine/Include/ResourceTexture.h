@@ -2,8 +2,10 @@
 
 #include "Texture.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -11,6 +13,11 @@ namespace qor {
 // image (its red channel becomes the alpha) and a prepared 1-bit mask
 // resource (the id followed by "Bit"). An image that is missing or can't be
 // decoded is logged once and a placeholder is drawn in its place.
+//
+// The image is read and decoded (companion alpha merged) by whichever thread
+// asks first, the prefetch or the first draw, and only once; the pixels are
+// kept until the main thread uploads them, the only step that needs the
+// platform's GL side.
 class ResourceTexture : public Texture {
 public:
     struct Definition {
@@ -29,8 +36,16 @@ public:
     // Takes the prepared mask when it is large enough, else computes it.
     bool buildAlphaMask() override;
     void freeAlphaMask() override;
+    // Reads and decodes the image; any thread.
     void prefetch() override;
     void releaseHandle() override;
+    // Whether decoded pixels wait for their upload.
+    bool hasDecodedPixels();
+    // Main thread, once a frame: uploads textures whose pixels a prefetch
+    // decoded, oldest first, while the time spent stays under the budget
+    // (at least one), so a scene shown after its prefetch draws without
+    // uploading them all in one frame. Returns how many went up.
+    static int uploadDecodedTextures(double budgetMilliseconds);
 
     const char* getResourceId() const { return mResourceId.c_str(); }
     const char* getAlphaResourceId() const { return mAlphaResourceId.c_str(); }
@@ -38,9 +53,18 @@ public:
     static std::string alphaIdFor(const std::string& resourceId);
 
 private:
+    // Under mBytesMutex from here on.
     void releaseBytes();
-    // Logs the failure once; the image is never read again. Under mBytesMutex.
-    void markUnusable();
+    void releaseBytesLocked();
+    // Decodes the held bytes into mPixels and lets the bytes go. A DDS file
+    // keeps its bytes: the platform uploads it in its stored format.
+    void decodeHeldBytes();
+    // The held DDS bytes to a texture, the companion merged on the device.
+    TextureHandle uploadStoredFile(Platform* device);
+    // Logs the failure once; the image is never read again.
+    void markUnusable(const std::string& reason = {});
+    // The decoded pixels to a platform texture; false when none wait.
+    bool uploadPixels(Platform* device);
 
     // Guards the held bytes: prefetch may run on a worker thread.
     std::mutex mBytesMutex;
@@ -54,6 +78,12 @@ private:
     bool mAlphaHeld = false;
     // The image is missing or can't be decoded: a placeholder stands in.
     bool mImageUnusable = false;
+    // Decoded A8R8G8B8 pixels, rows mPixelsWidth apart, until uploaded.
+    std::vector<std::uint32_t> mPixels;
+    int mPixelsWidth = 0;
+    int mPixelsHeight = 0;
+    // The platform texture exists: a late prefetch reads nothing.
+    bool mUploaded = false;
     std::string mMaskResourceId;
 };
 

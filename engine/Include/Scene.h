@@ -7,6 +7,7 @@
 #include "LayeredContainer.h"
 #include "ReceiverLayeredContainer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -142,6 +143,9 @@ public:
     virtual bool getUserFlag() const { return mUserFlag; }
 
     // Each object's resource work, in insertion order, on the calling thread.
+    // prefetchResources may run on a worker while the main thread updates
+    // and draws the scene, as long as no object is added or removed
+    // meanwhile; while it runs, queued objects are kept, not deleted.
     virtual void prefetchResources();
     virtual void acquireResources();
     virtual void releaseResources();
@@ -221,6 +225,8 @@ private:
     std::vector<std::int32_t> mPrunableReceiverLayers;
     // Jobs are freed on the main thread once their thread no longer runs.
     std::vector<std::unique_ptr<PrefetchJob>> mPrefetchJobs;
+    // prefetchResources calls running now, on any thread.
+    std::atomic<int> mPrefetchCalls{0};
 };
 
 } // namespace qor

@@ -1,10 +1,13 @@
 #include "ResourceTexture.h"
 
+#include "ImageCodec.h"
 #include "LogManager.h"
 #include "Platform.h"
 #include "ResourceManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 
 namespace qor {
 namespace {
@@ -30,6 +33,27 @@ void giveBack(const std::string& id)
         resources->releaseResource(id.c_str());
 }
 
+// Textures whose decoded pixels wait for the main thread's upload, oldest
+// first. Taken inside a texture's own mutex, never the other way round.
+std::mutex& pendingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::deque<ResourceTexture*>& pendingUploads()
+{
+    static std::deque<ResourceTexture*> pending;
+    return pending;
+}
+
+void forgetPending(ResourceTexture* texture)
+{
+    std::lock_guard<std::mutex> guard(pendingMutex());
+    std::deque<ResourceTexture*>& pending = pendingUploads();
+    pending.erase(std::remove(pending.begin(), pending.end(), texture), pending.end());
+}
+
 } // namespace
 
 ResourceTexture::ResourceTexture(const char* resourceId, const Definition& definition)
@@ -46,6 +70,7 @@ ResourceTexture::ResourceTexture(const char* resourceId, const Definition& defin
 
 ResourceTexture::~ResourceTexture()
 {
+    forgetPending(this);
     freeAlphaMask();
     releaseBytes();
 }
@@ -61,18 +86,24 @@ std::string ResourceTexture::alphaIdFor(const std::string& resourceId)
     return id;
 }
 
-void ResourceTexture::markUnusable()
+void ResourceTexture::markUnusable(const std::string& reason)
 {
     if (mImageUnusable)
         return;
     mImageUnusable = true;
-    QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
+    if (reason.empty())
+        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
+    else
+        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId << ", " << reason);
 }
 
 void ResourceTexture::prefetch()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
-    if (mImageHeld || mImageUnusable)
+    // Decoded, uploaded or known bad: nothing to read. The lock is held
+    // through the decode, so a draw asking meanwhile waits for these pixels
+    // instead of decoding the file a second time.
+    if (mImageHeld || mImageUnusable || mUploaded || !mPixels.empty())
         return;
     mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
     // A file that can't be read is not tried again by the next prefetch.
@@ -84,13 +115,118 @@ void ResourceTexture::prefetch()
         markUnusable();
         return;
     }
+    if (!mImageHeld) {
+        markUnusable("no such resource");
+        return;
+    }
     if (!mAlphaHeld)
         mAlphaHeld = holdResource(mAlphaResourceId, &mAlphaData, &mAlphaSize);
+    decodeHeldBytes();
+}
+
+void ResourceTexture::decodeHeldBytes()
+{
+    if (image_codec::isDds(mImageData, mImageSize))
+        return;
+    image_codec::Image image;
+    std::string error;
+    if (!image_codec::decode(mImageData, mImageSize, &image, &error)) {
+        releaseBytesLocked();
+        markUnusable(error);
+        return;
+    }
+    if (mAlphaHeld) {
+        image_codec::Image alpha;
+        std::string alphaError;
+        if (mAlphaData == nullptr || mAlphaSize == 0 ||
+            !image_codec::decode(mAlphaData, mAlphaSize, &alpha, &alphaError)) {
+            QOR_LOG_ERROR("Alpha image not applied: it can't be decoded, resource: " << mAlphaResourceId << ", "
+                                                                                      << alphaError);
+        } else {
+            // The companion may be smaller than the image: only the part both
+            // cover takes its alpha, the rest keeps the image's own.
+            if (image.width != alpha.width || image.height != alpha.height)
+                QOR_LOG_WARN("Alpha image size differs from the image, resource: "
+                             << mAlphaResourceId << ", image: " << image.width << "x" << image.height
+                             << ", alpha: " << alpha.width << "x" << alpha.height);
+            const int columns = std::min(image.width, alpha.width);
+            const int rows = std::min(image.height, alpha.height);
+            for (int y = 0; y < rows; ++y) {
+                std::uint32_t* to = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+                const std::uint32_t* from = alpha.pixels.data() + static_cast<std::size_t>(y) * alpha.width;
+                for (int x = 0; x < columns; ++x)
+                    to[x] = (to[x] & 0x00FFFFFFu) | ((from[x] >> 16 & 0xFFu) << 24);
+            }
+        }
+    }
+    releaseBytesLocked();
+    mPixels = std::move(image.pixels);
+    mPixelsWidth = image.width;
+    mPixelsHeight = image.height;
+    std::lock_guard<std::mutex> guard(pendingMutex());
+    pendingUploads().push_back(this);
+}
+
+bool ResourceTexture::uploadPixels(Platform* device)
+{
+    if (mPixels.empty())
+        return false;
+    TextureHandle image = device->createTextureFromPixels(mPixels.data(), mPixelsWidth, mPixelsHeight);
+    std::vector<std::uint32_t>().swap(mPixels);
+    mPixelsWidth = mPixelsHeight = 0;
+    if (image == 0) {
+        markUnusable();
+        image = createPlaceholder(device);
+    }
+    mUploaded = true;
+    mHandle = image;
+    return true;
+}
+
+int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int uploaded = 0;
+    for (;;) {
+        ResourceTexture* texture = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(pendingMutex());
+            if (pendingUploads().empty())
+                break;
+            texture = pendingUploads().front();
+            pendingUploads().pop_front();
+        }
+        // Textures are deleted on the main thread only, so this one lives.
+        Platform* device = texture->platform();
+        if (device == nullptr || texture->mHandle != 0)
+            continue;
+        std::lock_guard<std::mutex> guard(texture->mBytesMutex);
+        if (texture->uploadPixels(device))
+            ++uploaded;
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            budgetMilliseconds)
+            break;
+    }
+    return uploaded;
+}
+
+bool ResourceTexture::hasDecodedPixels()
+{
+    std::lock_guard<std::mutex> guard(mBytesMutex);
+    return !mPixels.empty();
 }
 
 void ResourceTexture::releaseBytes()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
+    releaseBytesLocked();
+    std::vector<std::uint32_t>().swap(mPixels);
+    mPixelsWidth = mPixelsHeight = 0;
+    mUploaded = false;
+}
+
+void ResourceTexture::releaseBytesLocked()
+{
     if (mImageHeld)
         giveBack(mResourceId);
     if (mAlphaHeld)
@@ -115,11 +251,21 @@ TextureHandle ResourceTexture::createHandle()
         mHandle = createPlaceholder(device);
         return mHandle;
     }
+    if (uploadPixels(device))
+        return mHandle;
+    const TextureHandle image = uploadStoredFile(device);
+    if (image == 0)
+        markUnusable();
+    mUploaded = true;
+    mHandle = image != 0 ? image : createPlaceholder(device);
+    return mHandle;
+}
+
+TextureHandle ResourceTexture::uploadStoredFile(Platform* device)
+{
     TextureHandle image = 0;
     if (mImageData != nullptr && mImageSize != 0)
         image = device->loadTextureFromMemory(mImageData, mImageSize, false);
-    if (image == 0)
-        markUnusable();
     if (mImageHeld)
         giveBack(mResourceId);
     mImageHeld = false;
@@ -135,9 +281,7 @@ TextureHandle ResourceTexture::createHandle()
         mAlphaData = nullptr;
         mAlphaSize = 0;
         if (alpha != 0) {
-            // The companion may be smaller than the image: only the part both
-            // cover takes its alpha, the rest keeps the image's own. Each
-            // texture's rows lie its own real width apart.
+            // Each texture's rows lie its own real width apart.
             const int imageWidth = device->textureWidth(image, true);
             const int imageHeight = device->textureHeight(image, true);
             const int alphaWidth = device->textureWidth(alpha, true);
@@ -171,8 +315,7 @@ TextureHandle ResourceTexture::createHandle()
             device->freeTexture(alpha);
         }
     }
-    mHandle = image != 0 ? image : createPlaceholder(device);
-    return mHandle;
+    return image;
 }
 
 void ResourceTexture::releaseHandle()

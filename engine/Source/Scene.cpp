@@ -488,8 +488,12 @@ void Scene::render()
 
 void Scene::prefetchResources()
 {
+    // Counted before the list is read, so the main thread keeps removed
+    // objects alive until the walk is over.
+    ++mPrefetchCalls;
     for (GraphicObject* object : ObjectList(mObjects))
         object->prefetchResources();
+    --mPrefetchCalls;
 }
 
 void Scene::acquireResources()
@@ -539,7 +543,7 @@ void Scene::reapPrefetchJobs()
 bool Scene::isPrefetching()
 {
     reapPrefetchJobs();
-    return !mPrefetchJobs.empty();
+    return !mPrefetchJobs.empty() || mPrefetchCalls.load() != 0;
 }
 
 // ---- mask --------------------------------------------------------------------------------------

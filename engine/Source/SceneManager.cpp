@@ -14,6 +14,7 @@
 #include "MouseMoveEvent.h"
 #include "MouseWheelEvent.h"
 #include "ResourceManager.h"
+#include "ResourceTexture.h"
 #include "ScopedPlatform.h"
 #include "Viewport.h"
 #include "XmlReader.h"
@@ -27,6 +28,9 @@
 
 namespace qor {
 namespace {
+
+// Past this, a frame uploads no more prefetched images (one always goes).
+constexpr double kUploadBudgetMilliseconds = 4.0;
 
 ManagerInstance<SceneManager> gInstance;
 
@@ -248,6 +252,8 @@ void SceneManager::update(float seconds)
 
 void SceneManager::render()
 {
+    // Images prefetched for scenes yet to show go up a few a frame.
+    ResourceTexture::uploadDecodedTextures(kUploadBudgetMilliseconds);
     for (const auto& layer : mLayers)
         for (Scene* scene : layer->mObjects)
             if (scene->isVisible())

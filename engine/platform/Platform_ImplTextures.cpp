@@ -147,13 +147,35 @@ TextureHandle Platform_Impl::createTextureFromPixels(const std::uint32_t* pixels
         postError("Can't create texture");
         return 0;
     }
-    const TextureHandle handle = createTexture(width, height, false);
-    if (!handle)
+    if (!mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
+        postError("Can't create texture");
         return 0;
-    TextureRecord& record = *findTexture(handle);
+    }
+    mRenderer->submit();
+    TextureRecord record;
+    record.width = width;
+    record.height = height;
+    record.realWidth = image_codec::nextPowerOfTwo(width);
+    record.realHeight = image_codec::nextPowerOfTwo(height);
+    // The padded pixels go up in one upload: images decoded off the main
+    // thread are uploaded while frames run, so no blank pass first.
     copyIntoShadow(record, pixels, width, height);
-    uploadShadow(record);
-    return handle;
+    glGetError();
+    glGenTextures(1, &record.glTexture);
+    {
+        UploadUnit unit(record.glTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     record.shadow.data());
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &record.glTexture);
+        postError("Can't create texture");
+        return 0;
+    }
+    return addTexture(std::move(record));
 }
 
 TextureHandle Platform_Impl::loadTextureFromMemory(const void* data, std::uint32_t size, bool mipmaps)
