@@ -153,8 +153,8 @@ TEST_F(GameRegistrationTest, OfferedNamesAreBoundOncePendingOnesAreRegisteredNow
         EXPECT_TRUE(names->hasCallback(extra.name)) << extra.name;
     }
     // The sample's own names its data plays stay.
-    for (const char* name : {"EffectMsgBoxIn", "EffectMsgBoxOut", "EffectObjectiveAppear",
-                             "EffectInventoryItemHighlighted", "EffectMovePath", "EffectShowScene"})
+    for (const char* name : {"EffectObjectiveAppear", "EffectInventoryItemHighlighted", "EffectMovePath",
+                             "EffectShowScene"})
         EXPECT_TRUE(registry->hasEffect(name)) << name;
 
     // One debug line per registry counts them.

@@ -695,7 +695,7 @@ TEST_F(HintHudTest, AnObjectLeavesItsSceneByName)
     const Case cases[] = {
         {scene + " hook", "hook", nullptr},
         {scene + " nothing_here", nullptr, nullptr},
-        {"SCN_nowhere bell", nullptr, "scene != NULL"},
+        {"SCN_nowhere bell", nullptr, "names no scene"},
         {scene, nullptr, "ActionRemoveObjectFromScene"},
         {scene + " bell extra", nullptr, "ActionRemoveObjectFromScene"},
     };
