@@ -8,7 +8,9 @@
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
+#include "HintBoxEffects.h"
 #include "InventoryListCallbacks.h"
+#include "MessageBoxEffects.h"
 #include "SceneObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +154,7 @@ TEST_F(GameRegistrationTest, OfferedNamesAreBoundOncePendingOnesAreRegisteredNow
         EXPECT_TRUE(names->hasCallback(extra.name)) << extra.name;
     }
     // The sample's own names its data plays stay.
-    for (const char* name : {"EffectMsgBoxIn", "EffectMsgBoxOut", "EffectObjectiveAppear",
+    for (const char* name : {"EffectObjectiveAppear",
                              "EffectInventoryItemHighlighted", "EffectMovePath", "EffectShowScene"})
         EXPECT_TRUE(registry->hasEffect(name)) << name;
 
@@ -246,6 +248,32 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
         "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
         "ActionOffsetCursor", "ActionCursorBlockSet"};
     EXPECT_EQ(offered, expected);
+}
+
+// The message-box and hint-box builders hold every name of their family,
+// each under its listed name; the stand-in names of the boxes are gone.
+TEST_F(GameRegistrationTest, MessageAndHintBoxEffectsAreBoundUnderListedNames)
+{
+    const Table<GameEffectEntry> effects = GameRegistration::effectTable();
+    std::map<std::string, EffectRegistry::Builder> listed;
+    for (const GameEffectEntry& entry : effects.listed)
+        listed.emplace(entry.name, entry.builder);
+    std::set<std::string> offered;
+    for (auto provider : {&MessageBoxEffects::effects, &HintBoxEffects::effects}) {
+        for (const GameEffectEntry& entry : provider()) {
+            SCOPED_TRACE(entry.name);
+            offered.insert(entry.name);
+            ASSERT_EQ(listed.count(entry.name), 1u);
+            EXPECT_EQ(listed[entry.name], entry.builder);
+        }
+    }
+    const std::set<std::string> expected = {
+        "EffectMsgBoxShow", "EffectMsgBoxShowReward", "EffectMsgBoxHide", "EffectMsgBoxHideReward",
+        "EffectMsgBoxShowOnly", "EffectMsgBoxHideOnly", "EffectMsgBoxHideKeepSceneModal", "EffectMsgBoxHint",
+        "EffectMsgBoxBlockHintShow", "EffectMsgBoxBlockHintHide", "EffectMsgBoxHintUntimed", "EffectMsgBoxHintHide"};
+    EXPECT_EQ(offered, expected);
+    for (const GameEffectEntry& extra : effects.extras)
+        EXPECT_NE(std::string(extra.name).rfind("EffectMsgBox", 0), 0u) << extra.name;
 }
 
 } // namespace

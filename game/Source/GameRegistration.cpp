@@ -7,12 +7,14 @@
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
+#include "HintBoxEffects.h"
 #include "HintCallbacks.h"
 #include "InterfaceEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryEffects.h"
 #include "InventoryListCallbacks.h"
 #include "LogManager.h"
+#include "MessageBoxEffects.h"
 #include "OptionsCallbacks.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
@@ -207,6 +209,8 @@ constexpr EffectProvider kEffectProviders[] = {
     &InventoryEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
+    &MessageBoxEffects::effects,
+    &HintBoxEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,

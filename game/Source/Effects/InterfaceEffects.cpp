@@ -159,28 +159,6 @@ ActionGraph* buildHintShowClue(const char* runName, Arguments* arguments)
     return pulse(runName, item != nullptr ? item->getGraphicObject() : nullptr);
 }
 
-ActionGraph* buildMsgBoxIn(const char* runName, Arguments* arguments)
-{
-    return fadeFrame(runName, arguments, 0.0f, 1.0f, 0.3f);
-}
-
-ActionGraph* buildMsgBoxOut(const char* runName, Arguments* arguments)
-{
-    auto* frame = static_cast<GraphicObject*>(effectArgument(arguments, 0));
-    if (frame == nullptr)
-        return nullptr;
-    EffectSteps steps(runName);
-    std::uint32_t last = kNone;
-    fadeTo(steps, &last, frame, 0.0f, 0.3f);
-    auto* hide = steps.make<qor::ActionVisible>();
-    hide->setup(frame, false);
-    // Hidden frames still pick: out of the way of presses too.
-    auto* off = steps.make<qor::ActionEnable>();
-    off->setup(frame, false);
-    steps.then(steps.then(last, hide), off);
-    return steps.graph();
-}
-
 } // namespace
 
 std::span<const GameEffectEntry> InterfaceEffects::effects()
@@ -195,8 +173,6 @@ std::span<const GameEffectEntry> InterfaceEffects::effects()
         {"EffectHintShow", &buildHintShow},
         {"EffectHintShowText", &buildHintShowText},
         {"EffectHintShowClue", &buildHintShowClue},
-        {kMsgBoxIn, &buildMsgBoxIn},
-        {kMsgBoxOut, &buildMsgBoxOut},
     };
     return kAll;
 }
