@@ -1554,7 +1554,7 @@ void probeHints(void* user)
     case 6: {
         GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
         const bool opened = frame != nullptr && frame->isVisible() &&
-                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
                             adventure->getGameActionManager()->isLayerBusy(2);
         if (opened) {
             probe->report << "msgOpened=1\n";
@@ -1573,7 +1573,7 @@ void probeHints(void* user)
         auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
         const std::string shown = text != nullptr ? text->getText() : "";
         if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
-            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
             probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
             auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
             probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
@@ -2168,7 +2168,7 @@ void probeHud(void* user)
     }
     case 5: // the notice board's message box has opened: the pointer goes away
         if (box != nullptr && box->isVisible() && box->getAlpha() == 1.0f &&
-            !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+            !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
             adventure->getGameActionManager()->isLayerBusy(2)) {
             move(Vector2(600.0f, 150.0f));
             next();
@@ -2793,7 +2793,7 @@ bool profileScreenReady(pa::PASceneManager* scenes)
     auto* text = welcome != nullptr ? dynamic_cast<Text*>(welcome->peekGraphicObject()) : nullptr;
     // Its data fills the welcome line as it shows.
     return Game::instance()->isProfileScreenShown() && sceneShown(scenes, "profiles") && text != nullptr &&
-           *text->getText() != '\0' && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect");
+           *text->getText() != '\0' && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect");
 }
 
 std::string itemText(pa::PASceneManager* scenes, const char* id)
@@ -3204,7 +3204,7 @@ void probeBrokenPlayer(void* user)
         break;
     case 7: // the question: "No"
     case 9: // asked again: "Yes"
-        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect")) {
             if (probe->phase == 7) {
                 auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
                 probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
@@ -3216,7 +3216,7 @@ void probeBrokenPlayer(void* user)
         }
         break;
     case 8: // kept: "Delete" again
-        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxOut", "msgBoxEffect") &&
+        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHideOnly", "msgBoxEffect") &&
             !scenes->getScene("profiles")->getEngineScene()->isModal()) {
             probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
             clickProfileItem(platform, scenes, "profile_delete");
