@@ -551,6 +551,100 @@ TEST_F(ActionFixture, SelfLinksAndCyclesAreRefused)
     delete b.graph;
 }
 
+// A wave that slides and jumps back: a cycle, kept running while the graph
+// keeps its finished nodes.
+struct LoopCase {
+    const char* name;
+    float slide;         // the first node's length; the jump back is instant
+    float step;          // one update's delta
+    int updates;
+    std::vector<std::string> trace;
+};
+
+class GraphLoopTest : public ActionFixture, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(GraphLoopTest, ACycleRepeatsCarryingTheRestOfTheStep)
+{
+    const LoopCase& c = GetParam();
+    GraphBuilder b;
+    const std::uint32_t slide = b.wait(c.slide);
+    const std::uint32_t back = b.trace("back");
+    b.graph->setDeleteFinishedNodes(false);
+    b.root(slide).link(slide, back).link(back, slide);
+    for (int i = 0; i < c.updates; ++i)
+        b.graph->update(c.step, false);
+    EXPECT_EQ(traceNames(), c.trace);
+    EXPECT_FALSE(b.graph->isFinished());
+    delete b.graph;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, GraphLoopTest,
+    ::testing::Values(
+        // 0.25 s a turn over steps of 0.125 s: ends at 0.25, 0.5, 0.75 and 1.0,
+        // so the time left over at each end goes on into the next turn.
+        LoopCase{"CarriesTime", 0.25f, 0.125f, 8, {"back", "back", "back", "back"}},
+        // One step spanning three turns runs the cycle once: a node starts at
+        // most once per walk, the next turn waits for the next walk.
+        LoopCase{"OneTurnPerWalk", 0.25f, 0.75f, 1, {"back"}},
+        // A cycle of instant nodes does not spin: one turn per walk.
+        LoopCase{"InstantCycle", 0.0f, 0.1f, 3, {"back", "back", "back"}}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ActionFixture, ForcedWalkRunsACycleThroughOnce)
+{
+    GraphBuilder b;
+    const std::uint32_t first = b.wait(1.0f);
+    const std::uint32_t mid = b.trace("mid");
+    const std::uint32_t last = b.trace("last");
+    const std::uint32_t after = b.trace("after");
+    b.graph->setDeleteFinishedNodes(false);
+    b.root(first).link(first, mid).link(mid, last).link(last, first).link(mid, after);
+    b.graph->update(0.5f, false);
+    b.graph->update(0.0f, true);
+    EXPECT_EQ(traceNames(), (std::vector<std::string>{"mid", "last", "after"})) << "first is not started again";
+    EXPECT_TRUE(b.graph->isFinished());
+    delete b.graph;
+}
+
+TEST_F(ActionFixture, CyclesNeedTheFinishedNodesKept)
+{
+    GraphBuilder b;
+    const std::uint32_t x = b.wait(1.0f);
+    const std::uint32_t y = b.trace("y");
+    b.root(x).link(x, y);
+    EXPECT_FALSE(b.graph->connect(y, x)) << "deleting finished nodes: refused";
+    EXPECT_TRUE(logged("would close a cycle while finished nodes are deleted"));
+    EXPECT_TRUE(b.graph->setDeleteFinishedNodes(false));
+    EXPECT_TRUE(b.graph->connect(y, x));
+    EXPECT_FALSE(b.graph->setDeleteFinishedNodes(true)) << "a node of the cycle would be freed";
+    EXPECT_TRUE(logged("cannot be deleted in a graph with a cycle"));
+    EXPECT_FALSE(b.graph->isDeletingFinishedNodes());
+    delete b.graph;
+}
+
+TEST_F(ActionFixture, ARunningCycleRoundTripsThroughItsSavedState)
+{
+    GraphBuilder b;
+    const std::uint32_t slide = b.wait(0.25f);
+    const std::uint32_t back = b.trace("back");
+    b.graph->setDeleteFinishedNodes(false);
+    b.root(slide).link(slide, back).link(back, slide);
+    b.graph->update(0.375f, false);
+    TiXmlElement saved("x");
+    b.graph->saveState(&saved);
+    delete b.graph;
+
+    ActionGraph restored;
+    ASSERT_TRUE(restored.loadState(&saved));
+    EXPECT_FALSE(logged("close a cycle"));
+    gTrace.clear();
+    for (int i = 0; i < 4; ++i)
+        restored.update(0.25f, false);
+    EXPECT_EQ(traceNames(), (std::vector<std::string>(4, "back")));
+    EXPECT_FALSE(restored.isFinished());
+}
+
 TEST_F(ActionFixture, TargetsAndClearKeepingTheIndexer)
 {
     GraphBuilder b;

@@ -224,9 +224,7 @@ TEST_F(EffectBuilderTest, MoveToTakesItsOffsetAtBuildTime)
     EXPECT_EQ(hero()->getPosition(), Vector2(55, 30));
 }
 
-// The action graph refuses a link that closes a cycle, so loopBack cannot
-// make one yet; these two run once the graph takes cycles.
-TEST_F(EffectBuilderTest, DISABLED_LoopBackRepeatsUntilTheCategoryIsRemoved)
+TEST_F(EffectBuilderTest, LoopBackRepeatsUntilTheCategoryIsRemoved)
 {
     EffectBuilder b("Fx");
     const EffectBuilder::Steps beat = b.waitThenCallback(0.25f, "trace", "beat");
@@ -240,7 +238,7 @@ TEST_F(EffectBuilderTest, DISABLED_LoopBackRepeatsUntilTheCategoryIsRemoved)
     EXPECT_EQ(gTrace.size(), 8u);
 }
 
-TEST_F(EffectBuilderTest, DISABLED_FinishRunsALoopOnce)
+TEST_F(EffectBuilderTest, FinishRunsALoopOnce)
 {
     EffectBuilder b("Fx");
     const EffectBuilder::Steps beat = b.waitThenCallback(0.25f, "trace", "beat");

@@ -11,11 +11,12 @@ namespace qor {
 
 class ActionNode;
 
-// One effect play: a directed acyclic graph of action nodes under an instant
-// root. A node starts when every parent still linked to it is done (a parent
-// never started counts as done); a node that ends inside a pass hands the
-// rest of the step to the children it starts, which run in the same pass.
-// Main thread only, except saveState under lock 2026.
+// One effect play: a directed graph of action nodes under an instant root. A
+// node starts when every parent still linked to it is done (a parent never
+// started counts as done); a node that ends inside a pass hands the rest of
+// the step to the children it starts, which run in the same pass. Cycles
+// (a wave that slides and jumps back for ever) need the graph to keep its
+// finished nodes. Main thread only, except saveState under lock 2026.
 class ActionGraph {
 public:
     struct ActionNodeEntry {
@@ -24,6 +25,10 @@ public:
         ActionNode* action = nullptr; // from the action factory, returned to it
         std::uint32_t id = 0;
         bool active = false;
+        // The walks in which the node last started and last ended: a cycle
+        // restarts a node at most once per walk.
+        std::uint32_t startedInWalk = 0;
+        std::uint32_t endedInWalk = 0;
     };
 
     // Takes the root ("action-node") from the factory as node 0 and puts it
@@ -51,13 +56,17 @@ public:
     std::uint32_t addNextNode(ActionNode* action);
     // Links a node under the root; refused once the root is gone.
     bool connectToRoot(std::uint32_t id);
-    // Refuses missing ids, a node linked to itself and any link that would
-    // close a cycle: such a node would be freed while it runs, or restart for
-    // ever in a forced walk.
+    // Refuses missing ids and a node linked to itself. A link that closes a
+    // cycle is refused while finished nodes are deleted: the node would be
+    // freed while the cycle still leads back to it.
     bool connect(std::uint32_t parentId, std::uint32_t childId);
 
-    // Advances the active nodes (force: every node that honours it ends).
-    // A graph is never walked twice at once: a nested call is refused.
+    // Advances the active nodes (force: every node that honours it ends, and
+    // no node starts again once it started or ended in the walk, so a cycle
+    // is run through once). A node that a cycle would start a second time in
+    // one plain walk waits for the next one, so a cycle of instant nodes
+    // cannot spin. A graph is never walked twice at once: a nested call is
+    // refused.
     void update(float dt, bool force);
     // Releases every node to the factory, the root included (root becomes
     // null); keeps the node indexer, so later ids never repeat earlier ones.
@@ -83,7 +92,9 @@ public:
     std::uint32_t getNodeIndexer() const { return mNodeIndexer; }
     ActionNode* getRoot() const { return mRoot; }
     std::uint32_t getRootId() const { return mRootId; }
-    void setDeleteFinishedNodes(bool deleteFinished) { mDeleteFinished = deleteFinished; }
+    // Refused (logged) when turning deletion on in a graph with a cycle.
+    bool setDeleteFinishedNodes(bool deleteFinished);
+    bool isDeletingFinishedNodes() const { return mDeleteFinished; }
 
 private:
     // What the walk reads per active node, side by side in one array: a
@@ -113,6 +124,10 @@ private:
     std::vector<ActiveSlot> mActive;
     std::size_t mActiveCount = 0;
     bool mDeleteFinished = true;
+    bool mHasCycle = false;
+    std::uint32_t mWalk = 0;
+    // Restarts a cycle asked for twice in one walk, started after it.
+    std::vector<ActionNodeEntry*> mDeferred;
     bool mUpdating = false;
     bool mAborted = false;
     std::uint32_t mLastFinished = 0;

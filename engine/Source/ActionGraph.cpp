@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,10 +104,22 @@ bool ActionGraph::link(ActionNodeEntry* parent, ActionNodeEntry* child)
     QOR_FAIL_RETURN_MSG(parent != child, false, "ActionGraph: a node cannot be its own child, id: " << parent->id);
     if (parent->children.count(child->id) != 0)
         return true;
-    QOR_FAIL_RETURN_MSG(!reaches(child, parent), false,
-                        "ActionGraph: link would close a cycle, parent: " << parent->id << ", child: " << child->id);
+    if (reaches(child, parent)) {
+        QOR_FAIL_RETURN_MSG(!mDeleteFinished, false,
+                            "ActionGraph: link would close a cycle while finished nodes are deleted, parent: "
+                                << parent->id << ", child: " << child->id);
+        mHasCycle = true;
+    }
     parent->children.emplace(child->id, child);
     child->parents.emplace(parent->id, parent);
+    return true;
+}
+
+bool ActionGraph::setDeleteFinishedNodes(bool deleteFinished)
+{
+    QOR_FAIL_RETURN_MSG(!(deleteFinished && mHasCycle), false,
+                        "ActionGraph: finished nodes cannot be deleted in a graph with a cycle");
+    mDeleteFinished = deleteFinished;
     return true;
 }
 
@@ -171,6 +184,7 @@ void ActionGraph::update(float dt, bool force)
     if (mAborted)
         return;
     mUpdating = true;
+    ++mWalk;
     // Children appended during the walk run in the same pass: the size is
     // read anew each time, and slots are reached by index.
     for (std::size_t i = 0; i < mActive.size(); ++i) {
@@ -202,6 +216,7 @@ void ActionGraph::update(float dt, bool force)
         if (!action->isDone())
             continue;
         ++mLastFinished;
+        entry->endedInWalk = mWalk;
         for (auto& childLink : entry->children) {
             ActionNodeEntry* child = childLink.second;
             if (mDeleteFinished)
@@ -218,6 +233,12 @@ void ActionGraph::update(float dt, bool force)
             }
             if (!ready)
                 continue;
+            if (child->startedInWalk == mWalk || (force && child->endedInWalk == mWalk)) {
+                if (!force && std::find(mDeferred.begin(), mDeferred.end(), child) == mDeferred.end())
+                    mDeferred.push_back(child);
+                continue;
+            }
+            child->startedInWalk = mWalk;
             child->action->start();
             child->action->setDeltaLeft(rest);
             appendActive(child);
@@ -237,6 +258,14 @@ void ActionGraph::update(float dt, bool force)
         if (slot.entry != nullptr)
             mActive[kept++] = slot;
     mActive.resize(kept);
+    // Their turn belongs to the next walk.
+    for (ActionNodeEntry* entry : mDeferred)
+        if (!mAborted && !entry->active) {
+            entry->startedInWalk = mWalk + 1;
+            entry->action->start();
+            appendActive(entry);
+        }
+    mDeferred.clear();
     mUpdating = false;
 }
 
@@ -244,6 +273,7 @@ void ActionGraph::clear()
 {
     QOR_ASSERT_VOID(!mUpdating);
     mActive.clear();
+    mHasCycle = false;
     mActiveCount = 0;
     for (auto& node : mNodes) {
         releaseAction(node.second->action);

@@ -110,10 +110,13 @@ void EffectBuilder::chain(const Steps& steps, std::uint32_t child)
 
 bool EffectBuilder::loopBack(std::uint32_t parent, std::uint32_t child)
 {
-    if (!mGraph->connect(parent, child))
-        return false;
+    // A cycle needs the finished nodes kept, before the link is made.
+    const bool deleting = mGraph->isDeletingFinishedNodes();
     mGraph->setDeleteFinishedNodes(false);
-    return true;
+    if (mGraph->connect(parent, child))
+        return true;
+    mGraph->setDeleteFinishedNodes(deleting);
+    return false;
 }
 
 EffectBuilder::Steps EffectBuilder::showAndFadeIn(qor::GraphicObject* object, std::uint32_t after)
