@@ -614,4 +614,40 @@ TEST_F(MessageBoxEffectsTest, NoBoxLogsAndBuildsNothing)
     EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 0u);
 }
 
+// The waves of the HUD's hint box turn for as long as the box runs: the
+// timed box never ends by itself; its hide stops them where they stand and
+// the next show starts them from -42 again.
+TEST_F(MessageBoxEffectsTest, HudHintBoxWavesLoopUntilTheHideStopsThem)
+{
+    GraphicObject* box = object("HUD_BLK_BOX");
+    GraphicObject* wave = object("HUD_BLK_BOX_WAVE");
+    GraphicObject* wave2 = object("HUD_BLK_BOX_WAVE2");
+    play("EffectMsgBoxHint", box);
+    step(5); // 1.25 s: the second wave went round once
+    EXPECT_NEAR(wave->getPosition().x, 28.0f, 0.01f);
+    EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
+    step(7); // 3.0 s: both jumped back; the box is long gone
+    EXPECT_NEAR(wave->getPosition().x, -42.0f, 0.01f);
+    EXPECT_NEAR(wave2->getPosition().x, -42.0f, 0.01f);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(playing("EffectMsgBoxHint"));
+    step(1);
+    EXPECT_NEAR(wave->getPosition().x, -28.0f, 0.01f);
+
+    play("EffectMsgBoxHintHide", box, "MSG_BOX_HINT");
+    step(4);
+    EXPECT_FALSE(playing("EffectMsgBoxHint"));
+    EXPECT_NEAR(wave->getPosition().x, -28.0f, 0.01f);
+    EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
+
+    play("EffectMsgBoxHintUntimed", box);
+    EXPECT_EQ(wave->getPosition().x, -42.0f);
+    EXPECT_EQ(wave2->getPosition().x, -42.0f);
+    step(12);
+    EXPECT_TRUE(playing("EffectMsgBoxHintUntimed"));
+    EXPECT_NEAR(wave2->getPosition().x, -42.0f, 0.01f);
+    step(1);
+    EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
+}
+
 } // namespace
