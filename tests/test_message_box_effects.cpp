@@ -650,4 +650,18 @@ TEST_F(MessageBoxEffectsTest, HudHintBoxWavesLoopUntilTheHideStopsThem)
     EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
 }
 
+// A second held-open play ends the first: one wave loop moves each strip.
+TEST_F(MessageBoxEffectsTest, UntimedHintBoxPlayedAgainKeepsOneWaveLoop)
+{
+    GraphicObject* box = object("HUD_BLK_BOX");
+    GraphicObject* wave2 = object("HUD_BLK_BOX_WAVE2");
+    play("EffectMsgBoxHintUntimed", box);
+    step(1);
+    play("EffectMsgBoxHintUntimed", box);
+    EXPECT_EQ(wave2->getPosition().x, -42.0f);
+    step(2);
+    EXPECT_NEAR(wave2->getPosition().x, 0.0f, 0.01f); // 84 in 1.0 s, once
+    EXPECT_TRUE(playing("EffectMsgBoxHintUntimed"));
+}
+
 } // namespace
