@@ -1579,7 +1579,7 @@ void probeHints(void* user)
     case 6: {
         GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
         const bool opened = frame != nullptr && frame->isVisible() &&
-                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
                             adventure->getGameActionManager()->isLayerBusy(2);
         if (opened) {
             probe->report << "msgOpened=1\n";
@@ -1598,7 +1598,7 @@ void probeHints(void* user)
         auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
         const std::string shown = text != nullptr ? text->getText() : "";
         if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
-            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
             probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
             auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
             probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
@@ -2193,7 +2193,7 @@ void probeHud(void* user)
     }
     case 5: // the notice board's message box has opened: the pointer goes away
         if (box != nullptr && box->isVisible() && box->getAlpha() == 1.0f &&
-            !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect") &&
+            !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
             adventure->getGameActionManager()->isLayerBusy(2)) {
             move(Vector2(600.0f, 150.0f));
             next();
@@ -2916,7 +2916,7 @@ bool profileScreenReady(pa::PASceneManager* scenes)
     auto* text = welcome != nullptr ? dynamic_cast<Text*>(welcome->peekGraphicObject()) : nullptr;
     // Its data fills the welcome line as it shows.
     return Game::instance()->isProfileScreenShown() && sceneShown(scenes, "profiles") && text != nullptr &&
-           *text->getText() != '\0' && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect");
+           *text->getText() != '\0' && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect");
 }
 
 std::string itemText(pa::PASceneManager* scenes, const char* id)
@@ -3327,7 +3327,7 @@ void probeBrokenPlayer(void* user)
         break;
     case 7: // the question: "No"
     case 9: // asked again: "Yes"
-        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxIn", "msgBoxEffect")) {
+        if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect")) {
             if (probe->phase == 7) {
                 auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
                 probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
@@ -3339,7 +3339,7 @@ void probeBrokenPlayer(void* user)
         }
         break;
     case 8: // kept: "Delete" again
-        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxOut", "msgBoxEffect") &&
+        if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHideOnly", "msgBoxEffect") &&
             !scenes->getScene("profiles")->getEngineScene()->isModal()) {
             probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
             clickProfileItem(platform, scenes, "profile_delete");
@@ -5025,6 +5025,152 @@ void probeHintHud(void* user)
     }
 }
 
+// ---- message boxes and the reward box -----------------------------------------------------
+
+// Clicks the notice board: its box shows after the HUD has slid down out of
+// its way, and fades in; "Leave it" fades it out, parks it and slides the
+// HUD back. Then down to the cellar, where the crate's first click shows
+// the reward box with its coin handed to the overlay; "Take it" hides the
+// box and plays the reward's flight. Each box is read back from the frame.
+struct MsgBoxProbe {
+    int renders = 0;
+    int phase = 0;
+    bool continued = false;
+    bool seen = false;       // the phase's effect was seen playing
+    float slidAt = -1.0f;    // the HUD's height at the first frame the box showed any alpha
+    float alphaSliding = 0;  // the box's highest alpha while the HUD still slid
+    std::uint32_t panelBefore = 0;
+    std::uint32_t buttonBefore = 0;
+    std::uint32_t coinBefore = 0;
+    std::ostringstream report;
+};
+
+void probeMsgBox(void* user)
+{
+    auto* probe = static_cast<MsgBoxProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    GraphicObject* menuButton = engine->findObject("hud_button_menu");
+    GraphicObject* box = engine->findObject("FRM_msg");
+    GraphicObject* reward = engine->findObject("MSG_BOX_REWARD");
+    GraphicObject* overlay = engine->findObject("MSG_BOX_REWARD_TO_INVENTORY");
+    const float hudY = menuButton != nullptr ? menuButton->getPosition().y : -1.0f;
+    // Seen playing, then over: the phase's effect ran and ended.
+    auto ran = [&](const char* name) {
+        const bool now = effects->isEffectPlaying(name, "msgBoxEffect");
+        probe->seen = probe->seen || now;
+        if (!probe->seen || now)
+            return false;
+        probe->seen = false;
+        return true;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 2 && menuButton != nullptr && box != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            probe->report << "hudBefore=" << hudY << "\n";
+            probe->panelBefore = readLogicalPixel(platform, 400, 300);
+            probe->buttonBefore = readLogicalPixel(platform, 750, 30);
+            click(platform, 330, 400); // the notice board
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+            if (hudY < 186.0f)
+                probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
+            else if (probe->slidAt < 0.0f && box->getAlpha() > 0.0f)
+                probe->slidAt = hudY;
+        }
+        if (ran("EffectMsgBoxShow")) {
+            probe->report << "showAlphaWhileSliding=" << probe->alphaSliding << "\n";
+            probe->report << "showHudWhenFading=" << probe->slidAt << "\n";
+            probe->report << "shownAlpha=" << box->getAlpha() << "\n";
+            probe->report << "shownVisible=" << box->isVisible() << "\n";
+            probe->report << "shownHud=" << hudY << "\n";
+            probe->report << "shownPanelChanged=" << differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
+                          << "\n";
+            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+                          << "\n";
+            probe->report << "shownButtonBelow=" << !differs(readLogicalPixel(platform, 750, 180), probe->buttonBefore)
+                          << "\n";
+            writeScreenshot(platform, "-shown");
+            click(platform, 604, 430); // "Leave it"
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (ran("EffectMsgBoxHide")) {
+            const Vector2 parked = box->getPosition();
+            probe->report << "hiddenVisible=" << box->isVisible() << "\n";
+            probe->report << "hiddenEnabled=" << box->isEnabled() << "\n";
+            probe->report << "hiddenAt=" << parked.x << " " << parked.y << "\n";
+            probe->report << "hiddenHud=" << hudY << "\n";
+            probe->report << "hiddenPanelBack=" << !differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
+                          << "\n";
+            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+                          << "\n";
+            click(platform, 560, 440); // the lever: down to the cellar
+            ++probe->phase;
+        }
+        break;
+    case 3: {
+        pa::PAScene* cellar = at.scenes->getScene("cellar");
+        if (cellar->getEngineScene()->isVisible() && objectiveCount() == 3 && reward != nullptr && overlay != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
+            probe->coinBefore = readLogicalPixel(platform, 512, 374);
+            clickItem(platform, at.scenes, "crate");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 4:
+        if (ran("EffectMsgBoxShowReward")) {
+            auto* boxSprite = dynamic_cast<Sprite*>(engine->findObjectRecursive("MSG_BOX_REWARD_SPRITE"));
+            auto* overlaySprite = dynamic_cast<Sprite*>(engine->findObjectRecursive("MSG_BOX_REWARD_TO_INVENTORY_SPRITE"));
+            probe->report << "rewardAlpha=" << reward->getAlpha() << "\n";
+            probe->report << "rewardHud=" << hudY << "\n";
+            probe->report << "rewardPictureInBox=" << (boxSprite != nullptr && boxSprite->isVisible()) << "\n";
+            probe->report << "overlayVisible=" << overlay->isVisible() << "\n";
+            probe->report << "overlayAlpha=" << overlay->getAlpha() << "\n";
+            probe->report << "overlayAtBox=" << (overlay->getPosition() == reward->getPosition()) << "\n";
+            probe->report << "overlayTexture=" << (overlaySprite != nullptr ? overlaySprite->getTextureId() : "none")
+                          << "\n";
+            const std::uint32_t coin = readLogicalPixel(platform, 512, 374);
+            probe->report << "coinPixel=" << hex(coin) << "\n";
+            probe->report << "coinShown=" << differs(coin, probe->coinBefore) << "\n";
+            writeScreenshot(platform, "-reward");
+            click(platform, 512, 462); // "Take it"
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (ran("EffectMsgBoxHideReward")) {
+            probe->report << "rewardHiddenVisible=" << reward->isVisible() << "\n";
+            probe->report << "rewardHiddenHud=" << hudY << "\n";
+            probe->report << "crateState=" << at.scenes->findItem("crate", false)->getState() << "\n";
+            probe->report << "rewardFlight=" << effects->hasEffect("EffectRewardToInventory") << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 6: // the flight, once a builder plays it, puts the coin in the inventory
+        if (!effects->hasEffect("EffectRewardToInventory") || at.inventory->findEntry("crate_coin") != nullptr) {
+            probe->report << "coinInInventory=" << (at.inventory->findEntry("crate_coin") != nullptr) << "\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5122,6 +5268,8 @@ int main(int argc, char** argv)
         report = runProbed<TooltipFollowProbe>(&probeTooltipFollow);
     else if (scenario == "hint-hud")
         report = runProbed<HintHudProbe>(&probeHintHud);
+    else if (scenario == "msgbox")
+        report = runProbed<MsgBoxProbe>(&probeMsgBox);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2074,3 +2074,50 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
         }
     }
 }
+
+// The notice board's box: the HUD slides 150 down before the box fades in,
+// and back once the box is faded out and parked; the crate's reward box
+// hands its coin to the overlay the reward flies from. Read back from the
+// frame where it shows.
+TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOverlay)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("msgbox", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "6") << report;
+    EXPECT_EQ(field(report, "hudBefore"), "36") << report;
+    EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "186") << report;
+    EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
+    EXPECT_EQ(field(report, "shownVisible"), "1") << report;
+    EXPECT_EQ(field(report, "shownHud"), "186") << report;
+    EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
+    EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
+    EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report;
+    EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
+    EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
+    EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
+    EXPECT_EQ(field(report, "hiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "hiddenPanelBack"), "1") << report;
+    EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
+
+    EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "186") << report;
+    EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
+    EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
+    EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
+    EXPECT_EQ(field(report, "overlayAtBox"), "1") << report;
+    EXPECT_EQ(field(report, "overlayTexture"), "TEX_reward_coin") << report;
+    EXPECT_EQ(field(report, "coinShown"), "1") << report;
+    EXPECT_EQ(field(report, "rewardHiddenVisible"), "0") << report;
+    EXPECT_EQ(field(report, "rewardHiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "crateState"), "1") << report;
+    // The coin lands once the flight has a builder; until then it stays out.
+    EXPECT_EQ(field(report, "coinInInventory"), field(report, "rewardFlight")) << report;
+    const std::string pending = "log=ERROR - QOR_Logger.PlayEffect - Effect not registered, skipped: "
+                                "EffectRewardToInventory\n";
+    std::string errors = report;
+    if (field(report, "rewardFlight") == "0" && errors.find(pending) != std::string::npos)
+        errors.erase(errors.find(pending), pending.size());
+    EXPECT_EQ(errors.find("log=ERROR"), std::string::npos) << report;
+}

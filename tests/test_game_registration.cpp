@@ -5,18 +5,25 @@
 
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
+#include "BlackBoxEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
+#include "HintBoxEffects.h"
+#include "HintHudEffects.h"
 #include "InventoryListCallbacks.h"
+#include "MessageBoxEffects.h"
+#include "PadlockEffects.h"
 #include "PickEffects.h"
 #include "SceneObjectFactory.h"
+#include "TooltipEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -249,10 +256,21 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
     EXPECT_EQ(offered, expected);
 }
 
-// The flights into the inventory are bound under their listed names; the
-// slot highlight is the sample's own.
-TEST_F(GameRegistrationTest, PickEffectsAreBoundUnderListedNamesAndTheHighlightIsTheSamplesOwn)
+// Each HUD effect module binds every name of its family under the listed
+// name (its own sample names among the extras), and the message boxes'
+// stand-in names are gone.
+struct FamilyCase {
+    const char* name;
+    std::vector<std::span<const GameEffectEntry> (*)()> providers;
+    std::set<std::string> listedNames;
+    std::set<std::string> samplesOwn;
+};
+
+class EffectFamilyTest : public GameRegistrationTest, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(EffectFamilyTest, EveryNameOfTheFamilyIsBoundToItsModule)
 {
+    const FamilyCase& c = GetParam();
     const Table<GameEffectEntry> effects = GameRegistration::effectTable();
     std::map<std::string, EffectRegistry::Builder> listed;
     for (const GameEffectEntry& entry : effects.listed)
@@ -260,18 +278,48 @@ TEST_F(GameRegistrationTest, PickEffectsAreBoundUnderListedNamesAndTheHighlightI
     std::map<std::string, EffectRegistry::Builder> extras;
     for (const GameEffectEntry& entry : effects.extras)
         extras.emplace(entry.name, entry.builder);
-    std::set<std::string> offered;
-    for (const GameEffectEntry& entry : PickEffects::effects()) {
-        SCOPED_TRACE(entry.name);
-        offered.insert(entry.name);
-        const auto& table = std::string(entry.name) == "EffectInventoryItemHighlighted" ? extras : listed;
-        ASSERT_EQ(table.count(entry.name), 1u);
-        EXPECT_EQ(table.at(entry.name), entry.builder);
-    }
-    const std::set<std::string> expected = {
-        "EffectPickItem", "EffectReleaseItemToInventory", "EffectRewardToInventory", "EffectInventoryShift",
-        "EffectWaitObjectiveHighlighted", "EffectItemRotationToIconRotation", "EffectInventoryItemHighlighted"};
-    EXPECT_EQ(offered, expected);
+    std::set<std::string> offeredListed;
+    std::set<std::string> offeredOwn;
+    for (auto provider : c.providers)
+        for (const GameEffectEntry& entry : provider()) {
+            SCOPED_TRACE(entry.name);
+            const bool own = c.samplesOwn.count(entry.name) != 0;
+            (own ? offeredOwn : offeredListed).insert(entry.name);
+            const auto& table = own ? extras : listed;
+            ASSERT_EQ(table.count(entry.name), 1u);
+            EXPECT_EQ(table.at(entry.name), entry.builder);
+        }
+    EXPECT_EQ(offeredListed, c.listedNames);
+    EXPECT_EQ(offeredOwn, c.samplesOwn);
+    for (const GameEffectEntry& extra : effects.extras)
+        EXPECT_NE(std::string(extra.name).rfind("EffectMsgBox", 0), 0u) << extra.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hud, EffectFamilyTest,
+    ::testing::Values(
+        FamilyCase{"Pick",
+                   {&PickEffects::effects},
+                   {"EffectPickItem", "EffectReleaseItemToInventory", "EffectRewardToInventory",
+                    "EffectInventoryShift", "EffectWaitObjectiveHighlighted", "EffectItemRotationToIconRotation"},
+                   {"EffectInventoryItemHighlighted"}},
+        FamilyCase{"Boxes",
+                   {&MessageBoxEffects::effects, &HintBoxEffects::effects},
+                   {"EffectMsgBoxShow", "EffectMsgBoxShowReward", "EffectMsgBoxHide", "EffectMsgBoxHideReward",
+                    "EffectMsgBoxShowOnly", "EffectMsgBoxHideOnly", "EffectMsgBoxHideKeepSceneModal",
+                    "EffectMsgBoxHint", "EffectMsgBoxBlockHintShow", "EffectMsgBoxBlockHintHide",
+                    "EffectMsgBoxHintUntimed", "EffectMsgBoxHintHide"},
+                   {}},
+        FamilyCase{"Hints",
+                   {&HintHudEffects::effects, &BlackBoxEffects::effects},
+                   {"EffectHintShow", "EffectHintEnabled", "EffectHintDisabled", "EffectHintReady",
+                    "EffectHintUpdate", "EffectHintShowClue", "EffectHintShowText", "EffectShowMeWhereToUse"},
+                   {}},
+        FamilyCase{"PadlockAndTooltip",
+                   {&PadlockEffects::effects, &TooltipEffects::effects},
+                   {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
+                    "EffectTooltipHide"},
+                   {}}),
+    [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -684,6 +684,36 @@ std::string textureRecord(const char* id, const char* resource, int rows, int co
     return t.str();
 }
 
+// ---- the reward box -----------------------------------------------------------------
+
+// One 64 x 64 cell of the item sheet on its own: the reward box shows a
+// whole texture, not a cell of one.
+Image itemCell(const Image& sheet, int cell)
+{
+    Image image(64, 64);
+    const int ox = (cell % 4) * 64;
+    const int oy = (cell / 4) * 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.at(x, y) = sheet.argb[static_cast<std::size_t>(oy + y) * sheet.width + ox + x];
+    return image;
+}
+
+// A warm round glow behind the reward, fading out towards its rim.
+Image makeRewardGlow()
+{
+    constexpr int kSize = 96;
+    Image image(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (x + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float dy = (y + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+            const float strength = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+            image.at(x, y) = argb(static_cast<std::uint8_t>(strength * 235.0f), 255, 248, 214);
+        }
+    return image;
+}
+
 // ---- the padlock and the objective list ---------------------------------------------
 
 // A brass padlock of 96 by 96: a shackle arc over a body with a keyhole.
@@ -832,6 +862,14 @@ int main(int argc, char** argv)
     Image items(256, 64 * kItemRows);
     if (!makeItemSheet(art, &items) || !writePng(root / "data/textures/adv_items.png", items))
         return 1;
+    // The cellar crate's reward: the coin's picture and the glow behind it.
+    if (!writePng(root / "data/textures/reward_coin.png", itemCell(items, 5)) ||
+        !writePng(root / "data/textures/reward_glow.png", makeRewardGlow()))
+        return 1;
+    textures += textureRecord("TEX_reward_coin", "IMG_reward_coin", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_reward_glow", "IMG_reward_glow", 1, 1, 96, 96, 96, 96);
+    sprites += "    <sprite><id>SPR_reward_coin</id><texture>TEX_reward_coin</texture></sprite>\n"
+               "    <sprite><id>SPR_reward_glow</id><texture>TEX_reward_glow</texture></sprite>\n";
     textures += textureRecord("TEX_loading_background", "IMG_loading_background", 1, 1, 1024, 768, 1024, 768);
     textures += textureRecord("TEX_loading_spinner", "IMG_loading_spinner", 2, 4, 64, 64, 256, 128);
     textures += textureRecord("TEX_cursor_normal", "IMG_cursor_normal", 1, 1, 32, 32, 32, 32);
@@ -971,6 +1009,8 @@ int main(int argc, char** argv)
         {"IMG_adv_cellar", "data\\textures\\adv_cellar.png"},
         {"IMG_adv_tower", "data\\textures\\adv_tower.png"},
         {"IMG_adv_items", "data\\textures\\adv_items.png"},
+        {"IMG_reward_coin", "data\\textures\\reward_coin.png"},
+        {"IMG_reward_glow", "data\\textures\\reward_glow.png"},
         {"SCN_menu", "data\\scenes\\menu.xml"},
         {"IMG_menu_button", "data\\textures\\menu_button.png"},
         {"IMG_scroll_arrow", "data\\textures\\scroll_arrow.png"},

@@ -7,12 +7,14 @@
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
+#include "HintBoxEffects.h"
 #include "HintCallbacks.h"
 #include "HintHudEffects.h"
 #include "InventoryCallbacks.h"
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
+#include "MessageBoxEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -215,6 +217,8 @@ constexpr EffectProvider kEffectProviders[] = {
     &StateEffects::effects,
     &HintHudEffects::effects,
     &BlackBoxEffects::effects,
+    &MessageBoxEffects::effects,
+    &HintBoxEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
