@@ -1,6 +1,6 @@
 #include "SampleEffects.h"
 
-#include "EffectSteps.h"
+#include "EffectBuilder.h"
 
 #include "ActionAlphaTo.h"
 #include "ActionFactory.h"
@@ -15,7 +15,6 @@
 #include "ActionStopSound.h"
 #include "ActionWait.h"
 #include "Curve.h"
-#include "EffectSteps.h"
 #include "EffectRegistry.h"
 #include "EventReceiver.h"
 #include "GraphicObject.h"
@@ -36,117 +35,109 @@ using qor::Vector2;
 
 constexpr std::uint32_t kSoundGroup = 50;
 constexpr const char* kTone = "SND_fx_tone";
-
-using Steps = EffectSteps;
-
-GraphicObject* subject(EffectRegistry::Arguments* arguments)
-{
-    if (arguments == nullptr || arguments->empty())
-        return nullptr;
-    return static_cast<GraphicObject*>((*arguments)[0]);
-}
+constexpr std::uint32_t kRoot = EffectBuilder::kRoot;
 
 ActionGraph* buildMovePath(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    GraphicObject* orb = subject(arguments);
+    EffectArguments args(SampleEffects::kMovePath, arguments, "no words");
+    auto* orb = args.subject<GraphicObject>();
     if (orb == nullptr)
         return nullptr;
-    Steps steps(runName);
+    EffectBuilder b(runName, CategoryPolicy::Remove);
     const Vector2 p = orb->getPosition();
     const Vector2 path[7] = {p, p + Vector2(-90, -170), p + Vector2(110, -220), p + Vector2(120, -90),
                              p + Vector2(130, 40), p + Vector2(-60, 140), p};
-    auto* move = steps.make<qor::ActionMovePath>();
-    move->setup(orb, path, 7, qor::CURVE_BEZIER, true, 1.6f, qor::LINEAR, nullptr, 0);
-    steps.first(move);
-    return steps.graph();
+    b.chain(kRoot, b.addNode<qor::ActionMovePath>(orb, path, 7u, qor::CURVE_BEZIER, true, 1.6f, qor::LINEAR,
+                                                  nullptr, 0u));
+    return b.release();
 }
 
 ActionGraph* buildFade(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    GraphicObject* orb = subject(arguments);
+    EffectArguments args(SampleEffects::kFade, arguments, "no words");
+    auto* orb = args.subject<GraphicObject>();
     if (orb == nullptr)
         return nullptr;
-    Steps steps(runName);
-    auto* out = steps.make<qor::ActionAlphaTo>();
-    out->setup(orb, 0.1f, 0.6f, qor::EASEINOUT, nullptr, 0);
-    auto* in = steps.make<qor::ActionAlphaTo>();
-    in->setup(orb, 1.0f, 0.6f, qor::EASEINOUT, nullptr, 0);
-    steps.then(steps.first(out), in);
-    return steps.graph();
+    EffectBuilder b(runName, CategoryPolicy::Remove);
+    const std::uint32_t out = b.addNode<qor::ActionAlphaTo>(orb, 0.1f, 0.6f, qor::EASEINOUT, nullptr, 0u);
+    const std::uint32_t in = b.addNode<qor::ActionAlphaTo>(orb, 1.0f, 0.6f, qor::EASEINOUT, nullptr, 0u);
+    b.chain(kRoot, out);
+    b.chain(out, in);
+    return b.release();
 }
 
 ActionGraph* buildScalePulse(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    GraphicObject* orb = subject(arguments);
+    EffectArguments args(SampleEffects::kScalePulse, arguments, "no words");
+    auto* orb = args.subject<GraphicObject>();
     if (orb == nullptr)
         return nullptr;
-    Steps steps(runName);
-    auto* swell = steps.make<qor::ActionScaleTo>();
-    swell->setup(orb, 1.6f, 1.6f, 0.2f, qor::EASEOUT, nullptr, 0);
-    auto* settle = steps.make<qor::ActionScaleTo>();
-    settle->setup(orb, 1.0f, 1.0f, 0.35f, qor::EASEIN, nullptr, 0);
-    steps.then(steps.first(swell), settle);
-    return steps.graph();
+    EffectBuilder b(runName, CategoryPolicy::Remove);
+    const std::uint32_t swell = b.addNode<qor::ActionScaleTo>(orb, 1.6f, 1.6f, 0.2f, qor::EASEOUT, nullptr, 0u);
+    const std::uint32_t settle = b.addNode<qor::ActionScaleTo>(orb, 1.0f, 1.0f, 0.35f, qor::EASEIN, nullptr, 0u);
+    b.chain(kRoot, swell);
+    b.chain(swell, settle);
+    return b.release();
 }
 
 ActionGraph* buildMaskSweep(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    GraphicObject* orb = subject(arguments);
+    EffectArguments args(SampleEffects::kMaskSweep, arguments, "no words");
+    auto* orb = args.subject<GraphicObject>();
     if (orb == nullptr || orb->getMask() == nullptr)
         return nullptr;
-    Steps steps(runName);
+    EffectBuilder b(runName, CategoryPolicy::Remove);
     // The sweep moves by differences: a replay starts from the mask's home.
     orb->getMask()->setPosition(orb->getPosition());
-    auto* left = steps.make<qor::ActionMoveMask>();
-    left->setup(orb, -40.0f, 0.0f, 0.4f, qor::EASEOUT, nullptr, 0);
-    auto* across = steps.make<qor::ActionMoveMask>();
-    across->setup(orb, 80.0f, 0.0f, 0.8f, qor::EASEINOUT, nullptr, 0);
-    auto* back = steps.make<qor::ActionMoveMask>();
-    back->setup(orb, -40.0f, 0.0f, 0.4f, qor::EASEIN, nullptr, 0);
-    steps.then(steps.then(steps.first(left), across), back);
-    return steps.graph();
+    const std::uint32_t left = b.addNode<qor::ActionMoveMask>(orb, -40.0f, 0.0f, 0.4f, qor::EASEOUT, nullptr, 0u);
+    const std::uint32_t across = b.addNode<qor::ActionMoveMask>(orb, 80.0f, 0.0f, 0.8f, qor::EASEINOUT, nullptr, 0u);
+    const std::uint32_t back = b.addNode<qor::ActionMoveMask>(orb, -40.0f, 0.0f, 0.4f, qor::EASEIN, nullptr, 0u);
+    b.chain(kRoot, left);
+    b.chain(left, across);
+    b.chain(across, back);
+    return b.release();
 }
 
 ActionGraph* buildSoundFade(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    GraphicObject* orb = subject(arguments);
+    EffectArguments args(SampleEffects::kSoundFade, arguments, "no words");
+    auto* orb = args.subject<GraphicObject>();
     if (orb == nullptr)
         return nullptr;
-    Steps steps(runName);
-    auto* play = steps.make<qor::ActionPlaySound>();
+    EffectBuilder b(runName, CategoryPolicy::Remove);
+    auto* play = qor::ActionFactory::instance()->create<qor::ActionPlaySound>();
     play->setup(kTone, kSoundGroup);
-    auto* fade = steps.make<qor::ActionSoundVolume>();
-    fade->setup(play->getSoundInstance(), 0.0f, 1.4f, qor::EASEIN, nullptr, 0);
-    auto* stop = steps.make<qor::ActionStopSound>();
-    stop->setup(play->getSoundInstance());
-    steps.then(steps.then(steps.first(play), fade), stop);
-    auto* dim = steps.make<qor::ActionAlphaTo>();
-    dim->setup(orb, 0.35f, 0.7f, qor::LINEAR, nullptr, 0);
-    auto* light = steps.make<qor::ActionAlphaTo>();
-    light->setup(orb, 1.0f, 0.7f, qor::LINEAR, nullptr, 0);
-    steps.then(steps.first(dim), light);
-    return steps.graph();
+    const std::uint32_t played = b.add(play);
+    const std::uint32_t fade =
+        b.addNode<qor::ActionSoundVolume>(play->getSoundInstance(), 0.0f, 1.4f, qor::EASEIN, nullptr, 0u);
+    const std::uint32_t stop = b.addNode<qor::ActionStopSound>(play->getSoundInstance());
+    b.chain(kRoot, played);
+    b.chain(played, fade);
+    b.chain(fade, stop);
+    const std::uint32_t dim = b.addNode<qor::ActionAlphaTo>(orb, 0.35f, 0.7f, qor::LINEAR, nullptr, 0u);
+    const std::uint32_t light = b.addNode<qor::ActionAlphaTo>(orb, 1.0f, 0.7f, qor::LINEAR, nullptr, 0u);
+    b.chain(kRoot, dim);
+    b.chain(dim, light);
+    return b.release();
 }
 
+// [0] the scene to hide (or null), [1] the scene to show, [2] a pointer to
+// the delay (3 s without it).
 ActionGraph* buildShowScene(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    if (arguments == nullptr || arguments->size() < 2 || (*arguments)[1] == nullptr)
+    EffectArguments args(SampleEffects::kShowScene, arguments, "no words");
+    auto* to = args.at<qor::Scene>(1, "scene != NULL");
+    if (to == nullptr)
         return nullptr;
-    Steps steps(runName);
     const float delay = arguments->size() > 2 && (*arguments)[2] != nullptr ? *static_cast<float*>((*arguments)[2])
                                                                            : 3.0f;
-    auto* wait = steps.make<qor::ActionWait>();
-    wait->setup(delay);
-    const std::uint32_t waited = steps.first(wait);
-    if (auto* from = static_cast<qor::Scene*>((*arguments)[0])) {
-        auto* hide = steps.make<qor::ActionSceneVisible>();
-        hide->setup(from, false);
-        steps.then(waited, hide);
-    }
-    auto* show = steps.make<qor::ActionSceneVisible>();
-    show->setup(static_cast<qor::Scene*>((*arguments)[1]), true);
-    steps.then(waited, show);
-    return steps.graph();
+    EffectBuilder b(runName, CategoryPolicy::Remove);
+    const std::uint32_t waited = b.addNode<qor::ActionWait>(delay);
+    b.chain(kRoot, waited);
+    if (auto* from = static_cast<qor::Scene*>((*arguments)[0]))
+        b.chain(waited, b.addNode<qor::ActionSceneVisible>(from, false));
+    b.chain(waited, b.addNode<qor::ActionSceneVisible>(to, true));
+    return b.release();
 }
 
 // One orb of the scene: its click plays its effect with the orb as subject.
