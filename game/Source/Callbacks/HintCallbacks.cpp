@@ -3,6 +3,7 @@
 #include "EffectRegistry.h"
 #include "GUI/Button.h"
 #include "InventoryEntry.h"
+#include "CallbackLookup.h"
 #include "LogManager.h"
 #include "PAHintManager.h"
 #include "PAInventory.h"
@@ -29,6 +30,10 @@ using qor::pa::PASceneManager;
 
 namespace {
 
+using CallbackLookup::findItem;
+using CallbackLookup::requireItem;
+using CallbackLookup::text;
+
 constexpr const char* kReleaseEffect = "EffectReleaseItemToInventory";
 constexpr const char* kItemToPositionEffect = "EffectInventoryItemToPosition";
 constexpr const char* kWhereToUseEffect = "EffectShowMeWhereToUse";
@@ -36,29 +41,6 @@ constexpr const char* kInstructionsButton = "hud_mg_instructions_button";
 constexpr const char* kHintButton = "hud_hint_btn";
 // Scenes above every modal one: nothing is modal.
 constexpr int kNoModalLayer = 100;
-
-const char* text(const char* parameter)
-{
-    return parameter != nullptr ? parameter : "";
-}
-
-// Among all items of all scenes, enabled or not.
-PAItem* findItem(const std::string& id)
-{
-    PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
-}
-
-// A missing item is a data error of `owner`: logged, the callback does nothing.
-PAItem* requireItem(const char* owner, const std::string& id)
-{
-    PAItem* item = findItem(id);
-    if (item == nullptr) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR(owner << " names no item, item: \"" << id << "\"");
-    }
-    return item;
-}
 
 // Changed behind its setters: the journal save must still see it.
 void markChanged(const PAItem* item)

@@ -3,6 +3,7 @@
 #include "CursorManager.h"
 #include "EventFactory.h"
 #include "GraphicObject.h"
+#include "CallbackLookup.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
@@ -22,25 +23,12 @@ using qor::pa::PAItem;
 
 namespace {
 
+using CallbackLookup::text;
+// A missing item is logged for `owner`; the callback then does nothing.
+constexpr auto findItem = &CallbackLookup::requireItem;
+
 constexpr const char* kMirrorRange = "_6_1_mirror_range";
 constexpr const char* kMirrorSpace = "_6_1_mirror_space";
-
-const char* text(const char* parameter)
-{
-    return parameter != nullptr ? parameter : "";
-}
-
-// A missing item is logged for `owner`; the callback then does nothing.
-PAItem* findItem(const char* owner, const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
-    if (item == nullptr) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR(owner << " names no item, item: \"" << id << "\"");
-    }
-    return item;
-}
 
 qor::Sprite* cursor(const char* owner)
 {

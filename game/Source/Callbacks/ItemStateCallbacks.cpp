@@ -1,5 +1,6 @@
 #include "ItemStateCallbacks.h"
 
+#include "CallbackLookup.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -22,22 +23,8 @@ using qor::pa::PASceneManager;
 
 namespace {
 
-const char* text(const char* parameter)
-{
-    return parameter != nullptr ? parameter : "";
-}
-
-// Among all items of all scenes, enabled or not; a miss is the data's error.
-PAItem* requireItem(const char* owner, const std::string& id)
-{
-    PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
-    if (item == nullptr) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR(owner << " names no item, item: \"" << id << "\"");
-    }
-    return item;
-}
+using CallbackLookup::requireItem;
+using CallbackLookup::text;
 
 // "<item> <value>": the item, with the second word read into `value`. A
 // word that does not read is logged and leaves `value` at its default, as a

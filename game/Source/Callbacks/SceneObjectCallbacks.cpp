@@ -8,6 +8,7 @@
 #include "GraphicObject.h"
 #include "InputManager.h"
 #include "LanguageManager.h"
+#include "CallbackLookup.h"
 #include "LogManager.h"
 #include "Mask.h"
 #include "PAItem.h"
@@ -34,24 +35,10 @@ using qor::pa::PAItem;
 
 namespace {
 
+using CallbackLookup::requireItem;
+using CallbackLookup::text;
+
 constexpr const char* kCamera = "default camera";
-
-const char* text(const char* parameter)
-{
-    return parameter != nullptr ? parameter : "";
-}
-
-// Among all items of all scenes, enabled or not; a miss is the data's error.
-PAItem* requireItem(const char* owner, const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    PAItem* item = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
-    if (item == nullptr) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR(owner << " names no item, item: \"" << id << "\"");
-    }
-    return item;
-}
 
 // The item's object as a T (the item queued for the journal first); null,
 // logged, when the item is missing or bound to anything else.
