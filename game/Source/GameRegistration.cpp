@@ -178,13 +178,6 @@ qor::ActionGraph* buildNothing(const char*, EffectRegistry::Arguments*)
     return nullptr;
 }
 
-// Names kept so the data may play them; the graph has its root only and
-// ends in its first update.
-qor::ActionGraph* buildEmptyGraph(const char*, EffectRegistry::Arguments*)
-{
-    return new qor::ActionGraph();
-}
-
 std::span<const GameEffectEntry> sharedEffects()
 {
     static constexpr GameEffectEntry kAll[] = {
@@ -194,11 +187,6 @@ std::span<const GameEffectEntry> sharedEffects()
         {"EffectQuickHideMainMenu", &buildNothing},
         {"EffectQuickShowMainMenu", &buildNothing},
         {"EffectAntiSpamRefreshBlock", &buildNothing},
-        {"EffectMsgBoxShowBlackBoxes", &buildEmptyGraph},
-        {"EffectMoveItem", &buildEmptyGraph},
-        {"EffectResetGame", &buildEmptyGraph},
-        {"EffectRotateInOutItem", &buildEmptyGraph},
-        {"EffectScrollSky", &buildEmptyGraph},
     };
     return kAll;
 }
