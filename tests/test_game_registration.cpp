@@ -15,6 +15,7 @@
 #include "MessageBoxEffects.h"
 #include "PadlockEffects.h"
 #include "PickEffects.h"
+#include "SceneEffects.h"
 #include "SceneObjectFactory.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
@@ -330,6 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectWaitAndIncState", "EffectHintClueCycle", "EffectFinishPatternGame",
                     "EffectCheckHeldItem", "EffectSetInputEnable", "EffectMsgBoxShowBlackBoxes", "EffectMoveItem",
                     "EffectResetGame", "EffectRotateInOutItem", "EffectScrollSky"},
+                   {}},
+        FamilyCase{"Scene",
+                   {&SceneEffects::effects},
+                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectCollapse", "EffectSetAsDesktop",
+                    "EffectFullLoadSceneManager"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

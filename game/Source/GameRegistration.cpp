@@ -22,6 +22,7 @@
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
@@ -203,6 +204,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &PickEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
+    &SceneEffects::effects,
     &HintHudEffects::effects,
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,

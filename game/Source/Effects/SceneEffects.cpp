@@ -1,0 +1,197 @@
+#include "SceneEffects.h"
+
+#include "ActionCallback.h"
+#include "ActionVisible.h"
+#include "ActionWait.h"
+#include "ActionWaitRandom.h"
+#include "EffectBuilder.h"
+#include "GraphicObject.h"
+#include "InterpolatableAction.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "SceneManager.h"
+#include "Sprite.h"
+#include "TagRegistry.h"
+#include "Vector2.h"
+#include "VideoObject.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using qor::ActionGraph;
+using qor::GraphicObject;
+using Arguments = EffectRegistry::Arguments;
+
+bool extendedEdition()
+{
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    return scenes != nullptr && scenes->isExtendedEdition();
+}
+
+void markChanged(const qor::pa::PAItem* item)
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
+        saving->markItemChanged(item);
+}
+
+// The floor pictures slide together by whole floors; the data sets the
+// floor item's new state itself.
+ActionGraph* buildSceneChange(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectSceneChange";
+    EffectArguments args(kOwner, arguments, "a target floor, a tag and an optional duration");
+    EffectBuilder b(runName, CategoryPolicy::None);
+    qor::WordListReader& words = args.words();
+    std::int32_t target = 0;
+    std::string tag;
+    if (!words.atLeast(2) || !words.read(0, &target) || !words.read(1, &tag))
+        return b.release();
+    const bool xq = extendedEdition();
+    const qor::pa::PAItem* floor = EffectObjects::item(kOwner, xq ? "XQ_00_floor_number" : "_00_floor_number");
+    if (floor == nullptr || target == floor->getState())
+        return b.release();
+    float duration = 5.0f;
+    if (words.size() == 3 && !words.read(2, &duration))
+        duration = 5.0f;
+
+    GraphicObject* frame = EffectObjects::itemGraphic(kOwner, xq ? "XQ_00_move_0_1_frame" : "_00_move_0_1_frame");
+    const float dy = frame != nullptr ? static_cast<float>(target - floor->getState()) * frame->getSize().y : 0.0f;
+    const std::uint32_t start = b.addNode<qor::ActionWait>(0.0f);
+    b.chain(EffectBuilder::kRoot, start);
+    if (frame == nullptr)
+        return b.release();
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    const qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
+    const qor::pa::TagRegistry::ItemMap* pictures = tags != nullptr ? tags->findTagEntry(tag) : nullptr;
+    if (pictures == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": no item carries the tag \"" << tag << "\"; nothing moves");
+        return b.release();
+    }
+    for (const auto& [item, unused] : *pictures) {
+        (void)unused;
+        GraphicObject* picture = item->getGraphicObject();
+        if (picture == nullptr)
+            continue;
+        markChanged(item);
+        const std::uint32_t shown = b.addNode<qor::ActionVisible>(picture, true);
+        b.chain(start, shown);
+        b.moveBy(picture, 0.0f, dy, duration, qor::EASEINOUT, shown);
+    }
+    return b.release();
+}
+
+// Plays the clip from the stage the player is at to the target; the run
+// name stays busy for six seconds whatever the clip's length.
+ActionGraph* buildSceneChangeVideo(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectSceneChangeVideo";
+    EffectArguments args(kOwner, arguments, "a stage item id, a target stage and a video base name");
+    EffectBuilder b(runName, CategoryPolicy::None);
+    qor::WordListReader& words = args.words();
+    std::string stageId;
+    std::int32_t to = 0;
+    std::string base;
+    if (!words.exactly(3) || !words.read(0, &stageId) || !words.read(1, &to) || !words.read(2, &base))
+        return b.release();
+    const qor::pa::PAItem* stage = EffectObjects::item(kOwner, stageId.c_str());
+    if (stage == nullptr)
+        return b.release();
+    const std::int32_t from = stage->getState();
+    if (from <= 0 || to <= 0) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": stages start at 1 (" << stageId << " is at " << from << ", the target " << to
+                             << "); nothing plays");
+        return b.release();
+    }
+    if (from == to)
+        return b.release();
+    char id[256];
+    std::snprintf(id, sizeof id, "%s_%d_%d", base.c_str(), static_cast<int>(from), static_cast<int>(to));
+    b.chain(EffectBuilder::kRoot, b.addNode<qor::ActionWait>(SceneEffects::kVideoSeconds));
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    auto* video = dynamic_cast<qor::VideoObject*>(scenes != nullptr ? scenes->findObjectRecursive(id) : nullptr);
+    if (video == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": no video \"" << id << "\" in any scene; the effect only waits");
+    } else {
+        video->play();
+    }
+    return b.release();
+}
+
+// A collapse after every random wait until the category is removed.
+ActionGraph* buildCollapse(const char* runName, Arguments* arguments)
+{
+    EffectArguments args("EffectCollapse", arguments, "a shortest and a longest wait in seconds");
+    EffectBuilder b(runName, CategoryPolicy::None);
+    qor::WordListReader& words = args.words();
+    float shortest = 0.0f;
+    float longest = 0.0f;
+    if (!words.exactly(2) || !words.read(0, &shortest) || !words.read(1, &longest))
+        return b.release();
+    const std::uint32_t wait = b.addNode<qor::ActionWaitRandom>(shortest, longest);
+    b.chain(EffectBuilder::kRoot, wait);
+    const std::uint32_t collapse = b.addNode<qor::ActionCallback>("ActionCollapseFindScene", "");
+    b.chain(wait, collapse);
+    b.loopBack(collapse, wait);
+    return b.release();
+}
+
+// The picture is saved for the player (the callback never touches the
+// desktop).
+ActionGraph* buildSetAsDesktop(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectSetAsDesktop";
+    EffectArguments args(kOwner, arguments, "");
+    EffectBuilder b(runName, CategoryPolicy::None);
+    auto* object = args.subject<GraphicObject>("object != NULL");
+    qor::pa::PAItem* item = object != nullptr ? EffectObjects::item(kOwner, object->getId()) : nullptr;
+    if (item == nullptr)
+        return b.release();
+    markChanged(item);
+    auto* sprite = dynamic_cast<const qor::Sprite*>(item->getGraphicObject());
+    if (sprite == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": \"" << object->getId() << "\" shows no texture; nothing is saved");
+        return b.release();
+    }
+    b.chain(EffectBuilder::kRoot, b.addNode<qor::ActionCallback>("ActionSetDesktopBackground", sprite->getTextureId()));
+    return b.release();
+}
+
+// Loads every scene, then redraws the loading bar every 0.2 s until the
+// category is removed.
+ActionGraph* buildFullLoadSceneManager(const char* runName, Arguments*)
+{
+    EffectBuilder b(runName, CategoryPolicy::None);
+    const std::uint32_t load = b.addNode<qor::ActionCallback>("ActionFullLoadSceneManager", "");
+    b.chain(EffectBuilder::kRoot, load);
+    const std::uint32_t bar = b.addNode<qor::ActionCallback>("ActionUpdateLoadingBar", "");
+    b.chain(load, bar);
+    const std::uint32_t wait = b.addNode<qor::ActionWait>(SceneEffects::kLoadingBarPeriod);
+    b.chain(bar, wait);
+    b.loopBack(wait, bar);
+    return b.release();
+}
+
+constexpr GameEffectEntry kEffects[] = {
+    {"EffectSceneChange", &buildSceneChange},
+    {"EffectSceneChangeVideo", &buildSceneChangeVideo},
+    {"EffectCollapse", &buildCollapse},
+    {"EffectSetAsDesktop", &buildSetAsDesktop},
+    {"EffectFullLoadSceneManager", &buildFullLoadSceneManager},
+};
+
+} // namespace
+
+std::span<const GameEffectEntry> SceneEffects::effects()
+{
+    return kEffects;
+}
