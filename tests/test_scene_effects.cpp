@@ -1,0 +1,249 @@
+// The floor lift, the transition video's timer, the collapse and loading-bar
+// loops and the picture saved for the player, on the fixture game with a
+// fixed step of a quarter second.
+
+#include "ActionGraph.h"
+#include "ActionLibrary.h"
+#include "ActionManager.h"
+#include "AdventureGame.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "RollerBufferAppender.h"
+#include "SceneEffects.h"
+#include "ScenePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+template <const char* Name>
+void recordCall(const char* parameter)
+{
+    gCalls.push_back(std::string(Name) + " " + (parameter != nullptr ? parameter : ""));
+}
+constexpr char kCollapse[] = "ActionCollapseFindScene";
+constexpr char kFullLoad[] = "ActionFullLoadSceneManager";
+constexpr char kLoadingBar[] = "ActionUpdateLoadingBar";
+constexpr char kDesktop[] = "ActionSetDesktopBackground";
+
+constexpr float kStep = 0.25f;
+
+bool logged(const std::string& text)
+{
+    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string item(const std::string& id, const std::string& extra = "")
+{
+    return "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled>" + extra + "</item>";
+}
+
+class SceneEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gCalls.clear();
+        registerActionLibrary();
+        // Floors 40 high (the frame's height); two pictures tagged "floors",
+        // one hidden until the lift starts.
+        files.text["PAS_hall"] = adventureScene(
+            "hall", 10, "SCN_hall",
+            item("_00_floor_number", "<state>2</state>") + item("_00_move_0_1_frame") +
+                item("XQ_00_floor_number", "<state>1</state>") + item("XQ_00_move_0_1_frame") +
+                item("floor_a", "<tags>floors</tags>") + item("floor_b", "<tags>floors</tags>") +
+                item("stage", "<state>1</state>") + item("poster") + item("plain_box"));
+        files.text["SCN_hall"] =
+            "<scene><objects>" + boxObject("_00_move_0_1_frame", 0, 0) +
+            "<graphic-object><id>XQ_00_move_0_1_frame</id><size>40 100</size></graphic-object>" +
+            boxObject("floor_a", 10, 100) + boxObject("floor_b", 10, 140) + boxObject("stage", 0, 0) +
+            "<sprite><id>poster</id><sprite-id>SPR_grid</sprite-id><position>10 300</position></sprite>" +
+            boxObject("plain_box", 0, 0) + "</objects></scene>";
+        manager = startAdventure(files);
+        scenes = manager->getSceneManager();
+        scenes->setSceneVisible("hall", true);
+        scenes->setSceneEnabled("hall", true);
+        CallbackManager* callbacks = CallbackManager::instance();
+        callbacks->registerCallback(kCollapse, &recordCall<kCollapse>);
+        callbacks->registerCallback(kFullLoad, &recordCall<kFullLoad>);
+        callbacks->registerCallback(kLoadingBar, &recordCall<kLoadingBar>);
+        callbacks->registerCallback(kDesktop, &recordCall<kDesktop>);
+        for (const GameEffectEntry& entry : SceneEffects::effects())
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+        LogManager::instance()->getBufferAppender()->clear();
+    }
+    void TearDown() override
+    {
+        ActionManager::instance()->clear();
+        stopAdventure();
+        EffectRegistry::destroyInstance();
+    }
+    GraphicObject* object(const char* id) { return SceneManager::instance()->findObjectRecursive(id); }
+    PAItem* find(const char* id) { return scenes->findItem(id, false); }
+    void play(const char* name, GraphicObject* subject, const char* text)
+    {
+        EffectRegistry::Arguments arguments{subject, const_cast<char*>(text)};
+        EffectRegistry::instance()->playEffect(name, "Tag", true, &arguments);
+    }
+    static bool playing(const char* name) { return EffectRegistry::instance()->isEffectPlaying(name, "Tag"); }
+    static void step(int passes = 1)
+    {
+        for (int i = 0; i < passes; ++i)
+            ActionManager::instance()->update(kStep);
+    }
+    static float runTime(const char* name, float limit = 20.0f)
+    {
+        float elapsed = 0.0f;
+        while (playing(name)) {
+            if (elapsed > limit)
+                return -1.0f;
+            step();
+            elapsed += kStep;
+        }
+        return elapsed;
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    PAManager* manager = nullptr;
+    PASceneManager* scenes = nullptr;
+};
+
+// The pictures move together by whole floor heights, down or up, in the
+// given time or 5 s; the floor's own state is the data's to change.
+TEST_F(SceneEffectsTest, TheLiftMovesEveryPictureByWholeFloorsInItsTime)
+{
+    const struct {
+        bool extended;
+        const char* text;
+        float dy;      // floors to go times the frame's height
+        float seconds;
+    } cases[] = {
+        {false, "4 floors", 2 * 40.0f, 5.0f},
+        {false, "0 floors 2", -2 * 40.0f, 2.0f},
+        {true, "3 floors 1.5", 2 * 100.0f, 1.5f}, // the extended edition's floor item and frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        manager->setExtendedEdition(c.extended);
+        object("floor_b")->setVisible(false);
+        const float a = object("floor_a")->getPosition().y;
+        const float b = object("floor_b")->getPosition().y;
+        play("EffectSceneChange", nullptr, c.text);
+        step();
+        EXPECT_TRUE(object("floor_b")->isVisible());
+        const float elapsed = runTime("EffectSceneChange") + kStep;
+        EXPECT_GE(elapsed, c.seconds);
+        EXPECT_LE(elapsed, c.seconds + 2 * kStep);
+        EXPECT_FLOAT_EQ(object("floor_a")->getPosition().y, a + c.dy);
+        EXPECT_FLOAT_EQ(object("floor_b")->getPosition().y, b + c.dy);
+    }
+    EXPECT_EQ(find("_00_floor_number")->getState(), 2);
+}
+
+// Nothing to do or nothing to read: the graph ends in its first update,
+// nothing moves, and bad data is logged.
+TEST_F(SceneEffectsTest, ALiftOrVideoWithNothingToDoEndsAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* log; // "" when nothing is wrong
+    } cases[] = {
+        {"EffectSceneChange", "2 floors", ""},      // already on floor 2
+        {"EffectSceneChange", "3", "EffectSceneChange"},
+        {"EffectSceneChange", "up floors", "EffectSceneChange"},
+        {"EffectSceneChange", "3 nobody_has_it", "nobody_has_it"},
+        {"EffectSceneChangeVideo", "stage 1 VID_way", ""}, // already at stage 1
+        {"EffectSceneChangeVideo", "stage 0 VID_way", "stages start at 1"},
+        {"EffectSceneChangeVideo", "stage 2", "EffectSceneChangeVideo"},
+        {"EffectSceneChangeVideo", "nobody 2 VID_way", "nobody"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        LogManager::instance()->getBufferAppender()->clear();
+        const float y = object("floor_a")->getPosition().y;
+        play(c.name, nullptr, c.text);
+        EXPECT_LE(runTime(c.name), kStep);
+        EXPECT_EQ(object("floor_a")->getPosition().y, y);
+        if (*c.log != '\0') {
+            EXPECT_TRUE(logged(c.log));
+        }
+    }
+}
+
+// The video's run name is busy six seconds; a missing clip is logged and
+// the timer still runs, so data waiting for it goes on.
+TEST_F(SceneEffectsTest, TheVideoTimerRunsSixSecondsEvenWithoutItsClip)
+{
+    play("EffectSceneChangeVideo", nullptr, "stage 3 VID_way");
+    EXPECT_TRUE(logged("VID_way_1_3"));
+    const float elapsed = runTime("EffectSceneChangeVideo") + kStep;
+    EXPECT_GE(elapsed, SceneEffects::kVideoSeconds);
+    EXPECT_LE(elapsed, SceneEffects::kVideoSeconds + 2 * kStep);
+}
+
+// The two loops run until their category is removed.
+TEST_F(SceneEffectsTest, TheLoadingBarAndCollapseLoopsRunUntilRemoved)
+{
+    play("EffectFullLoadSceneManager", nullptr, "");
+    step(1);
+    ASSERT_GE(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[0], "ActionFullLoadSceneManager ");
+    EXPECT_EQ(gCalls[1], "ActionUpdateLoadingBar ");
+    step(20); // 5 s: a redraw every 0.2 s, at most one per step of 0.25 s
+    const std::size_t bars = gCalls.size() - 1;
+    EXPECT_GE(bars, 15u);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "ActionFullLoadSceneManager "), 1);
+    EffectRegistry::instance()->stopEffect("EffectFullLoadSceneManager", "Tag");
+    step(8);
+    EXPECT_EQ(gCalls.size() - 1, bars);
+
+    gCalls.clear();
+    play("EffectCollapse", nullptr, "1 1");
+    step(40); // 10 s of waits of exactly 1 s
+    EXPECT_GE(gCalls.size(), 8u);
+    EXPECT_LE(gCalls.size(), 10u);
+    EXPECT_TRUE(playing("EffectCollapse"));
+    EffectRegistry::instance()->stopEffect("EffectCollapse", "Tag");
+    const std::size_t collapses = gCalls.size();
+    step(8);
+    EXPECT_EQ(gCalls.size(), collapses);
+    play("EffectCollapse", nullptr, "1");
+    EXPECT_TRUE(logged("EffectCollapse"));
+}
+
+// The picture's texture goes to the saving callback; an object without an
+// item or without a texture saves nothing.
+TEST_F(SceneEffectsTest, SetAsDesktopHandsTheTextureToTheSavingCallback)
+{
+    play("EffectSetAsDesktop", object("poster"), "");
+    step();
+    EXPECT_EQ(gCalls, std::vector<std::string>{"ActionSetDesktopBackground TEX_grid"});
+    gCalls.clear();
+    for (const char* id : {"plain_box", "floor_a"}) {
+        play("EffectSetAsDesktop", object(id), "");
+        step();
+    }
+    play("EffectSetAsDesktop", nullptr, "");
+    step();
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(logged("shows no texture"));
+}
+
+} // namespace
