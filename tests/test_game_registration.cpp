@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         FamilyCase{"Scene",
                    {&SceneEffects::effects},
-                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectCollapse", "EffectSetAsDesktop",
+                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectCollapse", "EffectCollapseEvents", "EffectSetAsDesktop",
                     "EffectFullLoadSceneManager"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });

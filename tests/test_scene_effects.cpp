@@ -13,12 +13,16 @@
 #include "PAManager.h"
 #include "PASceneManager.h"
 #include "RollerBufferAppender.h"
+#include "Camera.h"
+#include "PAScene.h"
+#include "Scene.h"
 #include "SceneEffects.h"
 #include "ScenePlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,8 +42,23 @@ constexpr char kCollapse[] = "ActionCollapseFindScene";
 constexpr char kFullLoad[] = "ActionFullLoadSceneManager";
 constexpr char kLoadingBar[] = "ActionUpdateLoadingBar";
 constexpr char kDesktop[] = "ActionSetDesktopBackground";
+constexpr char kIgnoreEscape[] = "ActionSetIgnoreEscapeRequest";
+constexpr char kCameraPos[] = "ActionSetCameraPosViaSceneID";
 
 constexpr float kStep = 0.25f;
+
+// Records the call and, like the game's callback, places the camera at the
+// shift: the shake's last offset is gone.
+Camera* gPlacedCamera = nullptr;
+void placeCamera(const char* parameter)
+{
+    recordCall<kCameraPos>(parameter);
+    float x = 0.0f;
+    float y = 0.0f;
+    char scene[128];
+    if (gPlacedCamera != nullptr && std::sscanf(parameter, "%127s %f %f", scene, &x, &y) == 3)
+        gPlacedCamera->setPosition(x, y);
+}
 
 bool logged(const std::string& text)
 {
@@ -83,6 +102,8 @@ protected:
         callbacks->registerCallback(kFullLoad, &recordCall<kFullLoad>);
         callbacks->registerCallback(kLoadingBar, &recordCall<kLoadingBar>);
         callbacks->registerCallback(kDesktop, &recordCall<kDesktop>);
+        callbacks->registerCallback(kIgnoreEscape, &recordCall<kIgnoreEscape>);
+        callbacks->registerCallback(kCameraPos, &placeCamera);
         for (const GameEffectEntry& entry : SceneEffects::effects())
             EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
         LogManager::instance()->getBufferAppender()->clear();
@@ -244,6 +265,52 @@ TEST_F(SceneEffectsTest, SetAsDesktopHandsTheTextureToTheSavingCallback)
     step();
     EXPECT_TRUE(gCalls.empty());
     EXPECT_TRUE(logged("shows no texture"));
+}
+
+// The camera zooms about the screen centre, shakes at that size, is placed
+// through its callback and zooms back, with Escape ignored in between.
+TEST_F(SceneEffectsTest, ACollapseEventZoomsShakesAndZoomsBackAboutTheCentre)
+{
+    platform.logicalWidth = 1000;
+    platform.logicalHeight = 800;
+    Scene* scene = scenes->getScene("hall")->getEngineScene();
+    Camera* camera = scene->getCamera("default camera");
+    ASSERT_NE(camera, nullptr);
+    gPlacedCamera = camera;
+    const std::string id = scene->getId();
+    const struct {
+        float zoom;
+        const char* shift; // dx and dy as the callback is told
+        float dx, dy;
+    } cases[] = {{2.0f, "500.000000 400.000000", 500.0f, 400.0f}, {1.0f, "0.000000 0.000000", 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        gCalls.clear();
+        camera->setPosition(30.0f, 40.0f);
+        const std::string text = std::to_string(c.zoom) + " " + std::to_string(c.zoom) + " 6 4 1 " + id;
+        EffectRegistry::Arguments arguments{const_cast<char*>(text.c_str())};
+        EffectRegistry::instance()->playEffect("EffectCollapseEvents", "Tag", true, &arguments);
+        EXPECT_EQ(camera->getPosition(), Vector2(0.0f, 0.0f));
+        step(2); // the escape switch, then the zoom of 0.25 s
+        EXPECT_EQ(camera->getScale(), Vector2(c.zoom, c.zoom));
+        EXPECT_EQ(gCalls, std::vector<std::string>{"ActionSetIgnoreEscapeRequest 1"});
+        runTime("EffectCollapseEvents");
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"ActionSetIgnoreEscapeRequest 1",
+                                                    "ActionSetCameraPosViaSceneID " + id + " " + c.shift,
+                                                    "ActionSetIgnoreEscapeRequest 0"}));
+        EXPECT_EQ(camera->getScale(), Vector2(1.0f, 1.0f));
+        EXPECT_NEAR(camera->getPosition().x, 0.0f, 0.01f);
+        EXPECT_NEAR(camera->getPosition().y, 0.0f, 0.01f);
+    }
+    gCalls.clear();
+    for (const char* text : {"2 2 6 4 1 no_such_scene", "2 2 6 4 1"}) {
+        EffectRegistry::Arguments arguments{const_cast<char*>(text)};
+        EffectRegistry::instance()->playEffect("EffectCollapseEvents", "Tag", true, &arguments);
+        EXPECT_LE(runTime("EffectCollapseEvents"), kStep);
+    }
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(logged("no_such_scene"));
+    gPlacedCamera = nullptr;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "SceneEffects.h"
 
 #include "ActionCallback.h"
+#include "ActionJitter.h"
+#include "ActionScaleTo.h"
 #include "ActionVisible.h"
 #include "ActionWait.h"
 #include "ActionWaitRandom.h"
@@ -12,6 +14,9 @@
 #include "PAManager.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
+#include "Camera.h"
+#include "Platform.h"
+#include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
 #include "TagRegistry.h"
@@ -144,6 +149,71 @@ ActionGraph* buildCollapse(const char* runName, Arguments* arguments)
     return b.release();
 }
 
+// The logical screen (the units positions are in); zero without a platform.
+qor::Vector2 logicalScreen()
+{
+    qor::Vector2 size;
+    PlatformHolder holder;
+    if (Platform* platform = acquirePlatform(&holder)) {
+        size = qor::Vector2(static_cast<float>(platform->intState(Platform::kLogicalWidth)),
+                            static_cast<float>(platform->intState(Platform::kLogicalHeight)));
+        platform->releaseReference();
+    }
+    return size;
+}
+
+// The camera zooms in about the screen centre (the move makes up for the
+// growth), shakes at that size, and zooms back; Escape is ignored
+// throughout.
+ActionGraph* buildCollapseEvents(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectCollapseEvents";
+    EffectBuilder b(runName, CategoryPolicy::None);
+    const char* text = arguments != nullptr && !arguments->empty() ? static_cast<const char*>((*arguments)[0]) : "";
+    qor::WordListReader words(kOwner, text != nullptr ? text : "",
+                              "zoom x and y, jitter x and y, jitter time and a scene id");
+    float zoomX = 1.0f;
+    float zoomY = 1.0f;
+    float jitterX = 0.0f;
+    float jitterY = 0.0f;
+    float jitterTime = 0.0f;
+    std::string sceneId;
+    if (!words.exactly(6) || !words.read(0, &zoomX) || !words.read(1, &zoomY) || !words.read(2, &jitterX) ||
+        !words.read(3, &jitterY) || !words.read(4, &jitterTime) || !words.read(5, &sceneId))
+        return b.release();
+    qor::SceneManager* scenes = qor::SceneManager::instance();
+    qor::Scene* scene = scenes != nullptr ? scenes->findById(sceneId.c_str()) : nullptr;
+    qor::Camera* camera = scene != nullptr ? scene->getCamera("default camera") : nullptr;
+    if (camera == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": " << (scene == nullptr ? "no scene" : "no \"default camera\" in the scene")
+                             << " \"" << sceneId << "\"; nothing moves");
+        return b.release();
+    }
+    camera->setPosition(0.0f, 0.0f);
+    const qor::Vector2 screen = logicalScreen();
+    const float dx = (zoomX * screen.x - screen.x) * 0.5f;
+    const float dy = (zoomY * screen.y - screen.y) * 0.5f;
+
+    const std::uint32_t ignore = b.addNode<qor::ActionCallback>("ActionSetIgnoreEscapeRequest", "1");
+    b.chain(EffectBuilder::kRoot, ignore);
+    const std::uint32_t zoomIn = b.addNode<qor::ActionScaleTo>(camera, zoomX, zoomY, 0.25f, qor::LINEAR, nullptr, 0u);
+    b.chain(ignore, zoomIn);
+    b.moveBy(camera, dx, dy, 0.25f, qor::LINEAR, ignore);
+    const std::uint32_t shake = b.addNode<qor::ActionJitter>(camera, jitterX, jitterY, jitterTime);
+    b.chain(zoomIn, shake);
+    char position[320];
+    std::snprintf(position, sizeof position, "%s %f %f", sceneId.c_str(), static_cast<double>(dx),
+                  static_cast<double>(dy));
+    const std::uint32_t place = b.addNode<qor::ActionCallback>("ActionSetCameraPosViaSceneID", position);
+    b.chain(shake, place);
+    const std::uint32_t zoomOut = b.addNode<qor::ActionScaleTo>(camera, 1.0f, 1.0f, 0.25f, qor::LINEAR, nullptr, 0u);
+    b.chain(place, zoomOut);
+    const std::uint32_t back = b.moveBy(camera, -dx, -dy, 0.25f, qor::LINEAR, place);
+    b.chain(back, b.addNode<qor::ActionCallback>("ActionSetIgnoreEscapeRequest", "0"));
+    return b.release();
+}
+
 // The picture is saved for the player (the callback never touches the
 // desktop).
 ActionGraph* buildSetAsDesktop(const char* runName, Arguments* arguments)
@@ -185,6 +255,7 @@ constexpr GameEffectEntry kEffects[] = {
     {"EffectSceneChange", &buildSceneChange},
     {"EffectSceneChangeVideo", &buildSceneChangeVideo},
     {"EffectCollapse", &buildCollapse},
+    {"EffectCollapseEvents", &buildCollapseEvents},
     {"EffectSetAsDesktop", &buildSetAsDesktop},
     {"EffectFullLoadSceneManager", &buildFullLoadSceneManager},
 };
