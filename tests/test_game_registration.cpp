@@ -334,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         FamilyCase{"Scene",
                    {&SceneEffects::effects},
-                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectCollapse", "EffectCollapseEvents", "EffectSetAsDesktop",
+                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectPlayGrabbingAnimation", "EffectCollapse",
+                    "EffectCollapseEvents", "EffectSetAsDesktop",
                     "EffectFullLoadSceneManager"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });

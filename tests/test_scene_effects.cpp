@@ -14,8 +14,12 @@
 #include "PASceneManager.h"
 #include "RollerBufferAppender.h"
 #include "Camera.h"
+#include "CursorManager.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
 #include "PAScene.h"
 #include "Scene.h"
+#include "ResourceManager.h"
 #include "SceneEffects.h"
 #include "ScenePlatform.h"
 
@@ -44,6 +48,9 @@ constexpr char kLoadingBar[] = "ActionUpdateLoadingBar";
 constexpr char kDesktop[] = "ActionSetDesktopBackground";
 constexpr char kIgnoreEscape[] = "ActionSetIgnoreEscapeRequest";
 constexpr char kCameraPos[] = "ActionSetCameraPosViaSceneID";
+constexpr char kPlayAnimation[] = "ActionPlaySpriteAnimation";
+constexpr char kClearAnimation[] = "ActionClearSpriteAnimation";
+constexpr char kSetEnabled[] = "ActionSetItemEnabled";
 
 constexpr float kStep = 0.25f;
 
@@ -104,6 +111,9 @@ protected:
         callbacks->registerCallback(kDesktop, &recordCall<kDesktop>);
         callbacks->registerCallback(kIgnoreEscape, &recordCall<kIgnoreEscape>);
         callbacks->registerCallback(kCameraPos, &placeCamera);
+        callbacks->registerCallback(kPlayAnimation, &recordCall<kPlayAnimation>);
+        callbacks->registerCallback(kClearAnimation, &recordCall<kClearAnimation>);
+        callbacks->registerCallback(kSetEnabled, &recordCall<kSetEnabled>);
         for (const GameEffectEntry& entry : SceneEffects::effects())
             EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
         LogManager::instance()->getBufferAppender()->clear();
@@ -311,6 +321,45 @@ TEST_F(SceneEffectsTest, ACollapseEventZoomsShakesAndZoomsBackAboutTheCentre)
     EXPECT_TRUE(gCalls.empty());
     EXPECT_TRUE(logged("no_such_scene"));
     gPlacedCamera = nullptr;
+}
+
+// The hand cursor closes for the given time, then its animation is cleared
+// and its click area switched off; a second play starts over.
+TEST_F(SceneEffectsTest, TheGrabbingHandClosesForItsTimeAndARepeatStartsOver)
+{
+    SpriteDefinitionManager::instance()->load(
+        files.files
+            .writeText("hand.xml", "<sprites><sprite><id>SPR_hand</id><texture>TEX_grid</texture><animation>"
+                                   "<id>hud_close</id><fps>10</fps><loop>0</loop><cells>0 1</cells></animation>"
+                                   "</sprite></sprites>")
+            .c_str());
+    files.files.writeText("cursors.xml", "<cursors><cursor><id>CUR_normal</id><sprite-id>SPR_grid</sprite-id>"
+                                         "</cursor><cursor><id>CUR_cursor_hand</id><sprite-id>SPR_hand</sprite-id>"
+                                         "</cursor></cursors>");
+    ResourceManager::instance()->addResource("CFG_hand_cursors", files.files.path("cursors.xml").c_str());
+    CursorManager* cursors = CursorManager::instance();
+    cursors->clear();
+    ASSERT_EQ(cursors->load("CFG_hand_cursors"), 2);
+    cursors->setCursor("CUR_normal");
+    const Sprite* normal = cursors->getCurrent();
+
+    EffectRegistry::Arguments arguments{nullptr, const_cast<char*>("1")};
+    EffectRegistry::instance()->playEffect("EffectPlayGrabbingAnimation", "Tag", true, &arguments);
+    Sprite* hand = cursors->getCurrent();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NE(hand, normal);
+    EXPECT_STREQ(hand->getCurrentAnimationId(), "hud_close");
+    step(2);
+    EXPECT_EQ(gCalls, std::vector<std::string>{std::string("ActionPlaySpriteAnimation ") + hand->getId() + " hud_close"});
+    EffectRegistry::instance()->playEffect("EffectPlayGrabbingAnimation", "Tag", true, &arguments);
+    step(3); // the first play's second is over, the second's is not
+    EXPECT_EQ(gCalls.size(), 2u);
+    runTime("EffectPlayGrabbingAnimation");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{std::string("ActionPlaySpriteAnimation ") + hand->getId() + " hud_close",
+                                                std::string("ActionPlaySpriteAnimation ") + hand->getId() + " hud_close",
+                                                std::string("ActionClearSpriteAnimation ") + hand->getId(),
+                                                "ActionSetItemEnabled hud_cursor_animatio_area 0"}));
+    cursors->clear();
 }
 
 } // namespace

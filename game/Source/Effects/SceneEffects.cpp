@@ -15,6 +15,7 @@
 #include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "Camera.h"
+#include "CursorManager.h"
 #include "Platform.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -149,6 +150,37 @@ ActionGraph* buildCollapse(const char* runName, Arguments* arguments)
     return b.release();
 }
 
+// The hand cursor closes its fingers for a moment; its click area is then
+// switched off. A new play starts over.
+ActionGraph* buildPlayGrabbingAnimation(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectPlayGrabbingAnimation";
+    EffectBuilder b(runName, CategoryPolicy::Remove);
+    const char* text = arguments != nullptr && arguments->size() > 1 ? static_cast<const char*>((*arguments)[1]) : "";
+    qor::WordListReader words(kOwner, text != nullptr ? text : "", "an optional duration in seconds");
+    float duration = 0.8f;
+    if (words.size() > 0 && !words.read(0, &duration))
+        duration = 0.8f;
+    qor::CursorManager* cursors = qor::CursorManager::instance();
+    if (cursors != nullptr)
+        cursors->setCursor("CUR_cursor_hand");
+    qor::Sprite* pointer = cursors != nullptr ? cursors->getCurrent() : nullptr;
+    if (pointer == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": no sprite cursor to animate");
+        return b.release();
+    }
+    pointer->setAnimation("hud_close");
+    const std::string animate = std::string(pointer->getId()) + " hud_close";
+    const std::uint32_t play = b.addNode<qor::ActionCallback>("ActionPlaySpriteAnimation", animate.c_str());
+    b.chain(EffectBuilder::kRoot, play);
+    const std::uint32_t wait = b.addNode<qor::ActionWait>(duration);
+    b.chain(play, wait);
+    b.chain(wait, b.addNode<qor::ActionCallback>("ActionClearSpriteAnimation", pointer->getId()));
+    b.chain(wait, b.addNode<qor::ActionCallback>("ActionSetItemEnabled", "hud_cursor_animatio_area 0"));
+    return b.release();
+}
+
 // The logical screen (the units positions are in); zero without a platform.
 qor::Vector2 logicalScreen()
 {
@@ -254,6 +286,7 @@ ActionGraph* buildFullLoadSceneManager(const char* runName, Arguments*)
 constexpr GameEffectEntry kEffects[] = {
     {"EffectSceneChange", &buildSceneChange},
     {"EffectSceneChangeVideo", &buildSceneChangeVideo},
+    {"EffectPlayGrabbingAnimation", &buildPlayGrabbingAnimation},
     {"EffectCollapse", &buildCollapse},
     {"EffectCollapseEvents", &buildCollapseEvents},
     {"EffectSetAsDesktop", &buildSetAsDesktop},
