@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Scene",
                    {&SceneEffects::effects},
                    {"EffectSceneChange", "EffectSceneChangeVideo", "EffectPlayGrabbingAnimation", "EffectCollapse",
-                    "EffectCollapseEvents", "EffectSetAsDesktop",
+                    "EffectCollapseEvents", "EffectExtrasSetDescription", "EffectExtrasScroll", "EffectSetAsDesktop",
                     "EffectFullLoadSceneManager"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });

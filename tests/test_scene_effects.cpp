@@ -14,6 +14,9 @@
 #include "PASceneManager.h"
 #include "RollerBufferAppender.h"
 #include "Camera.h"
+#include "GUI/Frame.h"
+#include "SceneObjectFactory.h"
+#include "Text.h"
 #include "CursorManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
@@ -86,6 +89,8 @@ protected:
     {
         gCalls.clear();
         registerActionLibrary();
+        gui::Frame::registerSceneObjectType();
+        SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         // Floors 40 high (the frame's height); two pictures tagged "floors",
         // one hidden until the lift starts.
         files.text["PAS_hall"] = adventureScene(
@@ -93,13 +98,16 @@ protected:
             item("_00_floor_number", "<state>2</state>") + item("_00_move_0_1_frame") +
                 item("XQ_00_floor_number", "<state>1</state>") + item("XQ_00_move_0_1_frame") +
                 item("floor_a", "<tags>floors</tags>") + item("floor_b", "<tags>floors</tags>") +
-                item("stage", "<state>1</state>") + item("poster") + item("plain_box"));
+                item("stage", "<state>1</state>") + item("poster") + item("plain_box") + item("row") + item("desc"));
         files.text["SCN_hall"] =
             "<scene><objects>" + boxObject("_00_move_0_1_frame", 0, 0) +
             "<graphic-object><id>XQ_00_move_0_1_frame</id><size>40 100</size></graphic-object>" +
             boxObject("floor_a", 10, 100) + boxObject("floor_b", 10, 140) + boxObject("stage", 0, 0) +
             "<sprite><id>poster</id><sprite-id>SPR_grid</sprite-id><position>10 300</position></sprite>" +
-            boxObject("plain_box", 0, 0) + "</objects></scene>";
+            boxObject("plain_box", 0, 0) + boxObject("row", 0, 0) +
+            "<frame><id>window</id><position>0 0</position><size>200 200</size><hotspot>0 0</hotspot><children>"
+            "<frame><id>page</id><position>0 0</position><size>200 600</size><hotspot>0 0</hotspot></frame>"
+            "</children></frame><text><id>desc</id><text></text></text></objects></scene>";
         manager = startAdventure(files);
         scenes = manager->getSceneManager();
         scenes->setSceneVisible("hall", true);
@@ -360,6 +368,54 @@ TEST_F(SceneEffectsTest, TheGrabbingHandClosesForItsTimeAndARepeatStartsOver)
                                                 std::string("ActionClearSpriteAnimation ") + hand->getId(),
                                                 "ActionSetItemEnabled hud_cursor_animatio_area 0"}));
     cursors->clear();
+}
+
+// A step scrolls the page inside its window; a step past an end stops
+// there, and at an end nothing moves.
+TEST_F(SceneEffectsTest, AnExtrasStepStopsExactlyAtEitherEnd)
+{
+    GraphicObject* page = object("page");
+    ASSERT_NE(page, nullptr);
+    const struct {
+        float from;
+        const char* text;
+        float to;
+        float seconds; // 0: nothing scheduled
+    } cases[] = {
+        {0.0f, "-1 row", -40.0f, 0.5f},    {-100.0f, "-2 row", -180.0f, 1.0f},
+        {-380.0f, "-1 row", -400.0f, 0.25f}, {-400.0f, "-1 row", -400.0f, 0.0f},
+        {-20.0f, "1 row", 0.0f, 0.25f},    {0.0f, "1 row", 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + c.text);
+        page->setPosition(0.0f, c.from);
+        play("EffectExtrasScroll", page, c.text);
+        const float elapsed = runTime("EffectExtrasScroll") + kStep;
+        EXPECT_FLOAT_EQ(page->getPosition().y, c.to);
+        if (c.seconds == 0.0f) {
+            EXPECT_LE(elapsed, 2 * kStep); // an empty graph, ended in its first update
+        } else {
+            EXPECT_GE(elapsed, c.seconds);
+            EXPECT_LE(elapsed, c.seconds + 2 * kStep);
+        }
+    }
+    LogManager::instance()->getBufferAppender()->clear();
+    play("EffectExtrasScroll", object("window"), "1 row"); // no parent frame
+    play("EffectExtrasScroll", page, "1 nothing");
+    EXPECT_TRUE(logged("no parent frame"));
+    EXPECT_TRUE(logged("nothing"));
+}
+
+// The description shows the chosen object's id as a text key.
+TEST_F(SceneEffectsTest, TheExtrasDescriptionShowsTheChosenIdAsAKey)
+{
+    auto* desc = dynamic_cast<Text*>(object("desc"));
+    ASSERT_NE(desc, nullptr);
+    play("EffectExtrasSetDescription", object("poster"), "desc");
+    EXPECT_NE(std::string(desc->getText()).find("poster"), std::string::npos) << desc->getText();
+    play("EffectExtrasSetDescription", object("poster"), "row");
+    EXPECT_TRUE(logged("\"row\" is not a text"));
+    EXPECT_FALSE(playing("EffectExtrasSetDescription"));
 }
 
 } // namespace

@@ -20,10 +20,12 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "TagRegistry.h"
 #include "Vector2.h"
 #include "VideoObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -246,6 +248,67 @@ ActionGraph* buildCollapseEvents(const char* runName, Arguments* arguments)
     return b.release();
 }
 
+// The description text shows the chosen extra's id as a text key.
+ActionGraph* buildExtrasSetDescription(const char*, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectExtrasSetDescription";
+    EffectArguments args(kOwner, arguments, "the id of the description text item");
+    auto* chosen = args.subject<GraphicObject>("obj != NULL");
+    std::string textId;
+    qor::WordListReader& words = args.words();
+    if (chosen == nullptr || !words.atLeast(1) || !words.read(0, &textId))
+        return nullptr;
+    qor::pa::PAItem* item = EffectObjects::item(kOwner, textId.c_str());
+    if (item == nullptr)
+        return nullptr;
+    markChanged(item);
+    auto* text = dynamic_cast<qor::Text*>(item->getGraphicObject());
+    if (text == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": \"" << textId << "\" is not a text (text != NULL); nothing changes");
+        return nullptr;
+    }
+    text->setTextSource(chosen->getId(), false);
+    return nullptr;
+}
+
+// One step of the extras page inside its parent; a step that would pass an
+// end stops exactly there, and at an end nothing moves.
+ActionGraph* buildExtrasScroll(const char* runName, Arguments* arguments)
+{
+    constexpr const char* kOwner = "EffectExtrasScroll";
+    EffectArguments args(kOwner, arguments, "a step factor and the id of the item one step high");
+    EffectBuilder b(runName, CategoryPolicy::None);
+    auto* frame = args.subject<GraphicObject>("frame != NULL");
+    float factor = 0.0f;
+    std::string stepId;
+    qor::WordListReader& words = args.words();
+    if (frame == nullptr || !words.exactly(2) || !words.read(0, &factor) || !words.read(1, &stepId))
+        return b.release();
+    auto* parent = dynamic_cast<GraphicObject*>(frame->getParent());
+    qor::pa::PAItem* item = EffectObjects::item(kOwner, stepId.c_str());
+    GraphicObject* unit = item != nullptr ? item->getGraphicObject() : nullptr;
+    if (parent == nullptr || unit == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << ": " << (parent == nullptr ? "the page has no parent frame" : "no step item")
+                             << "; nothing scrolls");
+        return b.release();
+    }
+    markChanged(item);
+    const float top = -(parent->getHotspotY() * parent->getSize().y);
+    const float bottom = top - (frame->getSize().y - parent->getSize().y);
+    const float step = unit->getSize().y * factor;
+    const float y = frame->getPosition().y;
+    float offset = step;
+    if (bottom > y + step)
+        offset = bottom - y;
+    else if (top < y + step)
+        offset = top - y;
+    if (offset != 0.0f && unit->getSize().y != 0.0f)
+        b.moveBy(frame, 0.0f, offset, std::abs(offset / unit->getSize().y) * 0.5f, qor::EASEINOUT);
+    return b.release();
+}
+
 // The picture is saved for the player (the callback never touches the
 // desktop).
 ActionGraph* buildSetAsDesktop(const char* runName, Arguments* arguments)
@@ -289,6 +352,8 @@ constexpr GameEffectEntry kEffects[] = {
     {"EffectPlayGrabbingAnimation", &buildPlayGrabbingAnimation},
     {"EffectCollapse", &buildCollapse},
     {"EffectCollapseEvents", &buildCollapseEvents},
+    {"EffectExtrasSetDescription", &buildExtrasSetDescription},
+    {"EffectExtrasScroll", &buildExtrasScroll},
     {"EffectSetAsDesktop", &buildSetAsDesktop},
     {"EffectFullLoadSceneManager", &buildFullLoadSceneManager},
 };
