@@ -15,7 +15,9 @@
 #include "MessageBoxEffects.h"
 #include "PadlockEffects.h"
 #include "PickEffects.h"
+#include "SceneEffects.h"
 #include "SceneObjectFactory.h"
+#include "StateEffects.h"
 #include "TooltipEffects.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"State",
+                   {&StateEffects::effects},
+                   {"EffectExitGame", "EffectPauseGame", "EffectButtonEnable", "EffectWait2Seconds", "EffectWait",
+                    "EffectLowerHalfPipe", "EffectParticleEmitting", "EffectWaitAndSetFrame",
+                    "EffectWaitAndSetEnabled", "EffectWaitAndSetVisible", "EffectCutsceneWaitAndSetEnabled",
+                    "EffectToggleButton", "EffectPlayCutsceneIntro", "EffectWaitAndSetState",
+                    "EffectWaitAndIncState", "EffectHintClueCycle", "EffectFinishPatternGame",
+                    "EffectCheckHeldItem", "EffectSetInputEnable", "EffectMsgBoxShowBlackBoxes", "EffectMoveItem",
+                    "EffectResetGame", "EffectRotateInOutItem", "EffectScrollSky"},
+                   {}},
+        FamilyCase{"Scene",
+                   {&SceneEffects::effects},
+                   {"EffectSceneChange", "EffectSceneChangeVideo", "EffectPlayGrabbingAnimation", "EffectCollapse",
+                    "EffectCollapseEvents", "EffectExtrasSetDescription", "EffectExtrasScroll", "EffectSetAsDesktop",
+                    "EffectFullLoadSceneManager"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -791,7 +791,16 @@ TEST_F(HintTest, EngineCallbacksParseTheirParameters)
 
     const std::filesystem::path wallpaper = std::filesystem::temp_directory_path() / "_QOR_TEMP_WALLPAPER.bmp";
     const bool existed = std::filesystem::exists(wallpaper);
-    call("ActionSetDesktopBackground", "TEX_grid");
+    {
+        // The picture is saved for the player: into a home of the test's own
+        // (no pictures folder named there, so under the user data folder).
+        TempFolder home;
+        ScopedEnv homeVar("HOME", home.path().c_str());
+        ScopedEnv config("XDG_CONFIG_HOME", (home.path() / ".config").c_str());
+        call("ActionSetDesktopBackground", "TEX_grid");
+        EXPECT_EQ(std::filesystem::path(lastDesktopPicture()).parent_path(),
+                  userData.path() / "Varnhold" / "Pictures");
+    }
     EXPECT_EQ(std::filesystem::exists(wallpaper), existed);
     EXPECT_TRUE(anyLineContains(takeLogLines(), "desktop wallpaper is left alone"));
 

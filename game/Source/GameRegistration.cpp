@@ -22,6 +22,7 @@
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
+#include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
@@ -178,13 +179,6 @@ qor::ActionGraph* buildNothing(const char*, EffectRegistry::Arguments*)
     return nullptr;
 }
 
-// Names kept so the data may play them; the graph has its root only and
-// ends in its first update.
-qor::ActionGraph* buildEmptyGraph(const char*, EffectRegistry::Arguments*)
-{
-    return new qor::ActionGraph();
-}
-
 std::span<const GameEffectEntry> sharedEffects()
 {
     static constexpr GameEffectEntry kAll[] = {
@@ -194,11 +188,6 @@ std::span<const GameEffectEntry> sharedEffects()
         {"EffectQuickHideMainMenu", &buildNothing},
         {"EffectQuickShowMainMenu", &buildNothing},
         {"EffectAntiSpamRefreshBlock", &buildNothing},
-        {"EffectMsgBoxShowBlackBoxes", &buildEmptyGraph},
-        {"EffectMoveItem", &buildEmptyGraph},
-        {"EffectResetGame", &buildEmptyGraph},
-        {"EffectRotateInOutItem", &buildEmptyGraph},
-        {"EffectScrollSky", &buildEmptyGraph},
     };
     return kAll;
 }
@@ -215,6 +204,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &PickEffects::effects,
     &SampleEffects::effects,
     &StateEffects::effects,
+    &SceneEffects::effects,
     &HintHudEffects::effects,
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,

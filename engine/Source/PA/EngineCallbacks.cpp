@@ -1,6 +1,7 @@
 #include "EngineCallbacks.h"
 
 #include "CallbackManager.h"
+#include "DataRepositoryManager.h"
 #include "LogManager.h"
 #include "LogicLayerManager.h"
 #include "PAHintManager.h"
@@ -11,11 +12,24 @@
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "ResourceManager.h"
+#include "ResourceTexture.h"
 #include "Scene.h"
 #include "StringHelpers.h"
+#include "TextureRegistry.h"
 #include "WordListReader.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace qor::pa {
 namespace {
@@ -146,15 +160,164 @@ void highlightSceneRelatedObjects(const char* parameter)
 
 void displayIOSKeyboard(const char*) {}
 
-// Game data must not change the player's desktop: the request is only noted.
+// Game data must not change the player's desktop: the picture is saved where
+// the player keeps pictures, and the data is told where.
+std::string gLastDesktopPicture;
+
 void setDesktopBackground(const char* parameter)
 {
+    gLastDesktopPicture = saveDesktopPicture(parameter);
+}
+
+// The first line `xdg-user-dir PICTURES` prints, run directly (no shell);
+// empty when it can't be run or fails.
+std::string askPicturesFolder()
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char program[] = "xdg-user-dir";
+    char which[] = "PICTURES";
+    char* argv[] = {program, which, nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    if (spawned == 0) {
+        char buffer[512];
+        for (;;) {
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got > 0)
+                answer.append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    answer = answer.substr(0, answer.find('\n'));
+    return answer;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The image file's extension (".png"), from its resource's file name.
+std::string extensionOf(const std::string& url)
+{
+    const std::size_t slash = url.rfind('/');
+    const std::size_t dot = url.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return url.substr(dot);
+}
+
+// Writes the bytes under "<stem>-<n><ext>" with the first n that is free;
+// never follows a link and never replaces a file.
+std::string writeUnique(const std::string& folder, const std::string& stem, const std::string& ext,
+                        const char* data, std::uint32_t size)
+{
     QOR_LOG_COMPONENT("EngineCallbacks");
-    QOR_LOG_INFO("The desktop wallpaper is left alone on this system, texture: "
-                 << (parameter != nullptr ? parameter : ""));
+    for (int n = 1; n <= 999; ++n) {
+        const std::string path = folder + "/" + stem + "-" + std::to_string(n) + ext;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            QOR_LOG_ERROR("The picture can't be saved as " << path << ": " << std::strerror(errno));
+            return {};
+        }
+        std::uint32_t written = 0;
+        while (written < size) {
+            const ssize_t put = write(fd, data + written, size - written);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                break;
+            written += static_cast<std::uint32_t>(put);
+        }
+        const bool closed = close(fd) == 0;
+        if (written != size || !closed) {
+            QOR_LOG_ERROR("The picture could not be written whole to " << path);
+            unlink(path.c_str());
+            return {};
+        }
+        return path;
+    }
+    QOR_LOG_ERROR("The picture is not saved: " << folder << " already holds 999 pictures named " << stem);
+    return {};
 }
 
 } // namespace
+
+const std::string& lastDesktopPicture()
+{
+    return gLastDesktopPicture;
+}
+
+std::string desktopPictureFolder()
+{
+    const char* home = std::getenv("HOME");
+    const std::string asked = withoutTrailingSlash(askPicturesFolder());
+    // xdg-user-dir answers the home folder itself when no pictures folder is set.
+    if (!asked.empty() && asked.front() == '/' && (home == nullptr || asked != withoutTrailingSlash(home)) &&
+        isDirectory(asked))
+        return asked;
+    std::string folder;
+    if (DataRepositoryManager::userFolderPath("Varnhold/Pictures", &folder))
+        return folder;
+    return {};
+}
+
+std::string saveDesktopPicture(const char* textureId)
+{
+    QOR_LOG_COMPONENT("EngineCallbacks");
+    const std::string id = textureId != nullptr ? textureId : "";
+    auto* texture = dynamic_cast<ResourceTexture*>(id.empty() ? nullptr : findTexture(id.c_str()));
+    ResourceManager* resources = ResourceManager::instance();
+    ResourceEntry* entry = texture != nullptr ? resources->findEntry(texture->getResourceId()) : nullptr;
+    if (entry == nullptr) {
+        QOR_LOG_ERROR("ActionSetDesktopBackground: no image file for the texture \"" << id
+                                                                                       << "\"; nothing is saved");
+        return {};
+    }
+    const std::string folder = desktopPictureFolder();
+    if (folder.empty()) {
+        QOR_LOG_ERROR("ActionSetDesktopBackground: no folder for pictures; \"" << id << "\" is not saved");
+        return {};
+    }
+    std::uint32_t size = 0;
+    const char* data = resources->acquireEntry(entry, &size);
+    if (data == nullptr || size == 0) {
+        if (data != nullptr)
+            resources->releaseEntry(entry);
+        QOR_LOG_ERROR("ActionSetDesktopBackground: the image of \"" << id << "\" can't be read; nothing is saved");
+        return {};
+    }
+    const std::string stem = DataRepositoryManager::isSafeFileName(id) ? id : std::string("picture");
+    const std::string path = writeUnique(folder, stem, extensionOf(entry->url), data, size);
+    resources->releaseEntry(entry);
+    if (!path.empty())
+        QOR_LOG_INFO("The desktop wallpaper is left alone; the picture is saved as " << path);
+    return path;
+}
 
 std::optional<HighlightRequest> parseHighlightRequest(const char* parameter)
 {
