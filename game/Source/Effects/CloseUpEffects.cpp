@@ -171,14 +171,14 @@ ActionGraph* buildShowCloseUp(const char* runName, Arguments* arguments)
     // camera at 1, the blocker off) does not overwrite the new start.
     EffectBuilder b(runName, CategoryPolicy::Finish);
     const qor::Vector2 point = pointer();
+    CloseUp c;
+    if (!prepare(kOwner, sceneId, point, &c))
+        return nullptr;
     if (qor::pa::PAItem* item = EffectObjects::item(kOwner, kPointItem)) {
         char text[96];
         std::snprintf(text, sizeof text, "%f %f", static_cast<double>(point.x), static_cast<double>(point.y));
         item->setUserData(text);
     }
-    CloseUp c;
-    if (!prepare(kOwner, sceneId, point, &c))
-        return nullptr;
     c.camera->setScale(kSmall, kSmall);
     if (c.closeButton != nullptr)
         c.closeButton->setAlpha(0.0f);
