@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -270,6 +272,24 @@ TEST_F(CloseUpEffectsTest, AShowAtTheCornerClosesIntoTheCorner)
     ASSERT_NE(play("EffectHideCloseUp", {text("board"), text("")}), nullptr);
     expectVector(camera("board")->getPosition(), 0.0f, 0.0f, "position");
     expectVector(camera("board")->getHotspot(), 0.0f, 0.0f, "hotspot");
+}
+
+// The point lives in the saved state: a close-up opened, the game saved,
+// then loaded over a different point, shrinks into the saved one.
+TEST_F(CloseUpEffectsTest, ASavedAndLoadedCloseUpShrinksIntoTheSavedPoint)
+{
+    platform.mouseX = 600.0f;
+    platform.mouseY = 96.0f;
+    ASSERT_NE(play("EffectShowCloseUp", {text("yard"), text("board"), &modal, text("")}), nullptr);
+    runTo(0.7f);
+    TiXmlElement saved("item");
+    pointItem()->saveState(&saved);
+    pointItem()->setUserData("10 10");
+    camera("board")->setPosition(0.0f, 0.0f);
+    pointItem()->loadState(&saved);
+    ASSERT_NE(play("EffectHideCloseUp", {text("board"), text("yard")}), nullptr);
+    expectVector(camera("board")->getPosition(), 600.0f, 96.0f, "position");
+    expectVector(camera("board")->getHotspot(), 600.0f / 1024.0f, 96.0f / 768.0f, "hotspot");
 }
 
 // The magnet's point comes with the play; the scene is gone at 0.4 s while
