@@ -20,6 +20,7 @@
 #include "RollerBufferAppender.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "SceneObjectCallbacks.h"
 #include "ScenePlatform.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,26 @@ TEST_F(CloseUpEffectsTest, ASavedAndLoadedCloseUpShrinksIntoTheSavedPoint)
     ASSERT_NE(play("EffectHideCloseUp", {text("board"), text("yard")}), nullptr);
     expectVector(camera("board")->getPosition(), 600.0f, 96.0f, "position");
     expectVector(camera("board")->getHotspot(), 600.0f / 1024.0f, 96.0f / 768.0f, "hotspot");
+}
+
+// With the game's own camera callbacks the close-up's camera is left at
+// rest after a show (scale 1 at (0, 0)) and small after a hide.
+TEST_F(CloseUpEffectsTest, TheGamesCameraCallbacksLeaveTheCameraAtRest)
+{
+    for (const GameCallbackEntry& entry : SceneObjectCallbacks::callbacks())
+        if (std::string(entry.name).rfind("ActionSetCamera", 0) == 0)
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    platform.mouseX = 300.0f;
+    platform.mouseY = 300.0f;
+    ASSERT_NE(play("EffectShowCloseUp", {text("yard"), text("board"), &modal, text("")}), nullptr);
+    runTo(0.7f);
+    expectVector(camera("board")->getScale(), 1.0f, 1.0f, "scale after the show");
+    expectVector(camera("board")->getPosition(), 0.0f, 0.0f, "position after the show");
+    expectVector(camera("board")->getHotspot(), 0.0f, 0.0f, "hotspot after the show");
+    ASSERT_NE(play("EffectHideCloseUp", {text("board"), text("")}), nullptr);
+    runTo(1.4f);
+    expectVector(camera("board")->getScale(), 0.1f, 0.1f, "scale after the hide");
+    expectVector(camera("board")->getPosition(), 0.0f, 0.0f, "position after the hide");
 }
 
 // The magnet's point comes with the play; the scene is gone at 0.4 s while
