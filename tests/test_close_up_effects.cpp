@@ -69,12 +69,13 @@ public:
         files.text["CFG_game_scenes"] = "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit>"
                                         "</scene-resource><scene-resource><id>PAS_board</id></scene-resource>"
                                         "<scene-resource><id>PAS_drawer</id></scene-resource></sceneResources>";
-        files.text["PAS_yard"] = adventureScene("yard", 10, "SCN_yard", item("sign") + item(CloseUpEffects::kPointItem));
+        files.text["PAS_yard"] =
+            adventureScene("yard", 10, "SCN_yard", item("sign") + item(CloseUpEffects::kPointItem));
         files.text["SCN_yard"] = "<scene><objects>" + boxObject("sign", 300, 200) +
                                  boxObject(CloseUpEffects::kClickBlocker, 0, 0) + "</objects></scene>";
         files.text["PAS_board"] = adventureScene("board", 20, "SCN_board", item("note"));
-        files.text["SCN_board"] =
-            "<scene><objects>" + boxObject("note", 400, 300) + boxObject("_hudclose_board", 900, 20) + "</objects></scene>";
+        files.text["SCN_board"] = "<scene><objects>" + boxObject("note", 400, 300) +
+                                  boxObject("_hudclose_board", 900, 20) + "</objects></scene>";
         // A close-up whose close button the data lacks.
         files.text["PAS_drawer"] = adventureScene("drawer", 21, "SCN_drawer", item("spoon"));
         files.text["SCN_drawer"] = "<scene><objects>" + boxObject("spoon", 400, 300) + "</objects></scene>";
@@ -133,7 +134,8 @@ public:
     }
     static int count(const std::string& call)
     {
-        return static_cast<int>(std::count_if(gCalls.begin(), gCalls.end(), [&](const Call& c) { return c.text == call; }));
+        return static_cast<int>(
+            std::count_if(gCalls.begin(), gCalls.end(), [&](const Call& c) { return c.text == call; }));
     }
     static bool logged(const std::string& text)
     {

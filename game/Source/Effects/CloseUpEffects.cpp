@@ -22,6 +22,7 @@
 #include "Vector2.h"
 #include "WordListReader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -99,7 +100,8 @@ bool prepare(const char* owner, const char* sceneId, qor::Vector2 point, CloseUp
     closeUp->scene = scenes != nullptr ? scenes->getScene(closeUp->id) : nullptr;
     closeUp->engine = closeUp->scene != nullptr ? closeUp->scene->getEngineScene() : nullptr;
     if (closeUp->engine == nullptr) {
-        logError(owner, "no close-up scene \"" + closeUp->id + "\" with an engine scene (scene != NULL); nothing built");
+        logError(owner,
+                 "no close-up scene \"" + closeUp->id + "\" with an engine scene (scene != NULL); nothing built");
         return false;
     }
     closeUp->camera = closeUp->engine->getCamera("default camera");
