@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
 #include "BlackBoxEffects.h"
+#include "CloseUpEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
@@ -337,6 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectSceneChange", "EffectSceneChangeVideo", "EffectPlayGrabbingAnimation", "EffectCollapse",
                     "EffectCollapseEvents", "EffectExtrasSetDescription", "EffectExtrasScroll", "EffectSetAsDesktop",
                     "EffectFullLoadSceneManager"},
+                   {}},
+        FamilyCase{"CloseUp",
+                   {&CloseUpEffects::effects},
+                   {"EffectShowCloseUp", "EffectHideCloseUp", "EffectHideCloseUpForMagnet"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

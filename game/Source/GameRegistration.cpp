@@ -3,6 +3,7 @@
 #include "ActionGraph.h"
 #include "ApplicationCallbacks.h"
 #include "BlackBoxEffects.h"
+#include "CloseUpEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
@@ -209,6 +210,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &CloseUpEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
