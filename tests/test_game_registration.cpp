@@ -17,6 +17,7 @@
 #include "PickEffects.h"
 #include "SceneObjectFactory.h"
 #include "TooltipEffects.h"
+#include "TransitionEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"Transitions",
+                   {&TransitionEffects::effects},
+                   {"EffectSceneFadeBlack", "EffectSceneCrossFade", "EffectZoomTransition", "EffectScrollTransition"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

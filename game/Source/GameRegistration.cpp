@@ -25,6 +25,7 @@
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
+#include "TransitionEffects.h"
 
 #include <map>
 #include <new>
@@ -219,6 +220,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &TransitionEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -231,6 +233,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
     &SceneObjectCallbacks::callbacks,
+    &TransitionEffects::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
