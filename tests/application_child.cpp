@@ -1263,7 +1263,8 @@ void probeTower(void* user)
     }
     pa::PAScene* tower = scenes->getScene("tower");
     Scene* towerScene = tower != nullptr ? tower->getEngineScene() : nullptr;
-    if (probe->towerAt < 0 && towerScene != nullptr && towerScene->isVisible()) {
+    // Arrived once the door's transition hands the tower its input.
+    if (probe->towerAt < 0 && towerScene != nullptr && towerScene->isVisible() && towerScene->isEnabled()) {
         probe->towerAt = probe->renders;
         pa::PAScene* courtyard = scenes->getScene("courtyard");
         probe->report << "towerShown=1\ncourtyardShown=" << courtyard->getEngineScene()->isVisible() << "\n";
