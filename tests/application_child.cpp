@@ -1263,7 +1263,8 @@ void probeTower(void* user)
     }
     pa::PAScene* tower = scenes->getScene("tower");
     Scene* towerScene = tower != nullptr ? tower->getEngineScene() : nullptr;
-    if (probe->towerAt < 0 && towerScene != nullptr && towerScene->isVisible()) {
+    // Arrived once the door's transition hands the tower its input.
+    if (probe->towerAt < 0 && towerScene != nullptr && towerScene->isVisible() && towerScene->isEnabled()) {
         probe->towerAt = probe->renders;
         pa::PAScene* courtyard = scenes->getScene("courtyard");
         probe->report << "towerShown=1\ncourtyardShown=" << courtyard->getEngineScene()->isVisible() << "\n";
@@ -5171,6 +5172,163 @@ void probeMsgBox(void* user)
     }
 }
 
+// ---- the sample's scene transitions -------------------------------------------------------
+
+// The courtyard's door cross-fades to the tower, the lever fades through
+// black to the cellar, the cellar's stairs scroll back to the courtyard.
+// Each transition's middle frame is read where both scenes (or the black)
+// show; each target scene then answers a click.
+struct TransitionsProbe {
+    int renders = 0;
+    int phase = 0;
+    bool continued = false;
+    bool seenMiddle = false;
+    std::uint32_t courtyardHigh = 0; // (450, 100) and (450, 600) of the scenes
+    std::uint32_t courtyardLow = 0;
+    std::uint32_t cellarHigh = 0;
+    std::uint32_t middle = 0;
+    std::ostringstream report;
+};
+
+// Clear of items, HUD and bar in every scene: the sky and the floor.
+constexpr float kHighX = 450.0f;
+constexpr float kHighY = 100.0f;
+constexpr float kLowY = 600.0f;
+
+// Each channel of `mixed` lies between those of `a` and `b` and it is
+// neither of them.
+bool between(std::uint32_t mixed, std::uint32_t a, std::uint32_t b)
+{
+    if (!differs(mixed, a) || !differs(mixed, b))
+        return false;
+    for (int shift : {0, 8, 16}) {
+        const int low = std::min(channel(a, shift), channel(b, shift));
+        const int high = std::max(channel(a, shift), channel(b, shift));
+        if (channel(mixed, shift) < low - 2 || channel(mixed, shift) > high + 2)
+            return false;
+    }
+    return true;
+}
+
+bool isBlack(std::uint32_t pixel)
+{
+    return channel(pixel, 0) < 32 && channel(pixel, 8) < 32 && channel(pixel, 16) < 32;
+}
+
+void probeTransitions(void* user)
+{
+    auto* probe = static_cast<TransitionsProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    if (probe->renders > 30000) {
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        quit();
+        return;
+    }
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    auto running = [effects](const char* name) { return effects->isEffectPlaying(name, name); };
+    auto takesInput = [scenes](const char* id) {
+        pa::PAScene* scene = scenes->getScene(id);
+        return scene != nullptr && scene->getEngineScene() != nullptr && scene->getEngineScene()->isEnabled();
+    };
+    Scene* courtyard = scenes->getScene("courtyard")->getEngineScene();
+    switch (probe->phase) {
+    case 0: // the courtyard, settled: its pixels, then the door
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled() &&
+            objectiveCount() == 2) {
+            probe->courtyardHigh = readLogicalPixel(platform, kHighX, kHighY);
+            probe->courtyardLow = readLogicalPixel(platform, kHighX, kLowY);
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the cross-fade: half-way both scenes show, mixed
+        if (running("EffectSceneCrossFade") && !probe->seenMiddle && courtyard->getAlpha() <= 0.6f &&
+            courtyard->getAlpha() >= 0.4f) {
+            probe->seenMiddle = true;
+            probe->middle = readLogicalPixel(platform, kHighX, kHighY);
+            probe->report << "crossBothShown=" << (sceneShown(scenes, "courtyard") && sceneShown(scenes, "tower"))
+                          << "\n";
+            probe->report << "crossInputDuring=" << (takesInput("courtyard") || takesInput("tower")) << "\n";
+            writeScreenshot(platform, "-cross");
+        }
+        if (probe->seenMiddle && !running("EffectSceneCrossFade")) {
+            const std::uint32_t tower = readLogicalPixel(platform, kHighX, kHighY);
+            probe->report << "crossMixed=" << between(probe->middle, probe->courtyardHigh, tower) << "\n";
+            probe->report << "crossAfter=" << sceneShown(scenes, "tower") << !sceneShown(scenes, "courtyard")
+                          << takesInput("tower") << courtyard->getAlpha() << "\n";
+            probe->seenMiddle = false;
+            clickItem(platform, scenes, "tower_stairs"); // the tower answers
+            ++probe->phase;
+        }
+        break;
+    case 2: // back in the courtyard: the lever
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "tower") && hudSettled()) {
+            probe->report << "towerAnswered=1\n";
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 3: { // the fade through black: black at its middle, the scenes switched behind it
+        GraphicObject* black = SceneManager::instance()->findObject("_black_fade");
+        // The first frame after the switch: the overlay has only just begun to clear.
+        if (black != nullptr && running("EffectSceneFadeBlack") && !probe->seenMiddle &&
+            sceneShown(scenes, "cellar") && black->isVisible()) {
+            probe->report << "blackAlpha=" << (black->getAlpha() >= 0.9f) << "\n";
+            probe->seenMiddle = true;
+            probe->report << "blackMiddle=" << isBlack(readLogicalPixel(platform, kHighX, kHighY))
+                          << isBlack(readLogicalPixel(platform, kHighX, kLowY)) << "\n";
+            writeScreenshot(platform, "-black");
+        }
+        if (probe->seenMiddle && !running("EffectSceneFadeBlack")) {
+            probe->report << "blackAfter=" << sceneShown(scenes, "cellar") << !sceneShown(scenes, "courtyard")
+                          << takesInput("cellar") << !black->isVisible() << "\n";
+            probe->seenMiddle = false;
+            ++probe->phase;
+        }
+        break;
+    }
+    case 4: // the cellar, settled: its pixel, then its stairs
+        if (hudSettled()) {
+            probe->cellarHigh = readLogicalPixel(platform, kHighX, kHighY);
+            clickItem(platform, scenes, "cellar_stairs");
+            ++probe->phase;
+        }
+        break;
+    case 5: { // the scroll: at its middle the cellar above, the courtyard below
+        Mask* mask = scenes->getScene("cellar")->getEngineScene()->getMask();
+        if (running("EffectScrollTransition") && !probe->seenMiddle && mask != nullptr &&
+            mask->getPosition().y <= 0.0f) {
+            probe->seenMiddle = true;
+            probe->report << "scrollMiddle=" << !differs(readLogicalPixel(platform, kHighX, kHighY), probe->cellarHigh)
+                          << !differs(readLogicalPixel(platform, kHighX, kLowY), probe->courtyardLow) << "\n";
+            writeScreenshot(platform, "-scroll");
+        }
+        if (probe->seenMiddle && !running("EffectScrollTransition")) {
+            pa::PAScene* cellar = scenes->getScene("cellar");
+            probe->report << "scrollAfter=" << sceneShown(scenes, "courtyard") << !sceneShown(scenes, "cellar")
+                          << takesInput("courtyard") << (cellar->getEngineScene()->getMask() == nullptr) << "\n";
+            clickItem(platform, scenes, "tower_door"); // the courtyard answers
+            ++probe->phase;
+        }
+        break;
+    }
+    case 6:
+        if (sceneShown(scenes, "tower") && !running("EffectSceneCrossFade")) {
+            probe->report << "courtyardAnswered=1\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5270,6 +5428,8 @@ int main(int argc, char** argv)
         report = runProbed<HintHudProbe>(&probeHintHud);
     else if (scenario == "msgbox")
         report = runProbed<MsgBoxProbe>(&probeMsgBox);
+    else if (scenario == "transitions")
+        report = runProbed<TransitionsProbe>(&probeTransitions);
     else
         return 2;
     std::cout << report << std::flush;

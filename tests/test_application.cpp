@@ -2121,3 +2121,27 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
         errors.erase(errors.find(pending), pending.size());
     EXPECT_EQ(errors.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The sample's three transitions, read back from the frame: the door's
+// cross-fade mixes both scenes half-way, the lever's fade is black at its
+// middle, the stairs' scroll shows the cellar above the rising edge and
+// the courtyard below; each target scene then takes a click.
+TEST(ApplicationTest, SceneTransitionsShowBothScenesAtTheirMiddleAndHandInputToTheTarget)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("transitions", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "6") << report;
+    EXPECT_EQ(field(report, "crossBothShown"), "1") << report;
+    EXPECT_EQ(field(report, "crossInputDuring"), "0") << report;
+    EXPECT_EQ(field(report, "crossMixed"), "1") << report;
+    EXPECT_EQ(field(report, "crossAfter"), "1111") << report; // tower shown, courtyard hidden, input, alpha back
+    EXPECT_EQ(field(report, "towerAnswered"), "1") << report;
+    EXPECT_EQ(field(report, "blackAlpha"), "1") << report;
+    EXPECT_EQ(field(report, "blackMiddle"), "11") << report;
+    EXPECT_EQ(field(report, "blackAfter"), "1111") << report;
+    EXPECT_EQ(field(report, "scrollMiddle"), "11") << report;
+    EXPECT_EQ(field(report, "scrollAfter"), "1111") << report;
+    EXPECT_EQ(field(report, "courtyardAnswered"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

@@ -20,6 +20,7 @@
 #include "SceneObjectFactory.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
+#include "TransitionEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"CloseUp",
                    {&CloseUpEffects::effects},
                    {"EffectShowCloseUp", "EffectHideCloseUp", "EffectHideCloseUpForMagnet"},
+                   {}},
+        FamilyCase{"Transitions",
+                   {&TransitionEffects::effects},
+                   {"EffectSceneFadeBlack", "EffectSceneCrossFade", "EffectZoomTransition", "EffectScrollTransition"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

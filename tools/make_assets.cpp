@@ -651,6 +651,13 @@ Image makeSweepMask()
     return image;
 }
 
+// One colour all over: the scene transitions' black overlay and the mask
+// that keeps the whole old scene drawn until the scroll wipes it away.
+Image makeSolid(std::uint32_t colour)
+{
+    return Image(64, 64, colour);
+}
+
 // A tone of 1.5 s that dies away, for the sound fade of the effects scene.
 std::vector<char> makeTone()
 {
@@ -904,6 +911,13 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
+    // The scene transitions: the black overlay and the scroll's mask, by the
+    // texture id the scroll asks for.
+    if (!writePng(root / "data/textures/fx_black.png", makeSolid(argb(255, 0, 0, 0))) ||
+        !writePng(root / "data/textures/fx_wipe_mask.png", makeSolid(argb(255, 255, 255, 255))))
+        return 1;
+    textures += textureRecord("TEX_fx_black", "IMG_fx_black", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("dummy_placeholderImageMap", "IMG_fx_wipe_mask", 1, 1, 64, 64, 64, 64);
     // The options screen's slider and bars, the name box and the music.
     if (!writePng(root / "data/textures/slider_track.png", makeSliderTrack()) ||
         !writePng(root / "data/textures/slider_knob.png", makeSliderKnob()) ||
@@ -965,7 +979,7 @@ int main(int argc, char** argv)
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
-                             "frame_corner", "frame_side", "fx_orb", "slider_track", "slider_knob", "input_box",
+                             "frame_corner", "frame_side", "fx_orb", "fx_black", "slider_track", "slider_knob", "input_box",
                              "progress_back", "progress_fill", "dial_back", "dial_fill", "console_input"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     for (const char* name : {"padlock", "padlock_key", "padlock_key_glow", "objective_mark", "objective_strike"})
@@ -989,6 +1003,8 @@ int main(int argc, char** argv)
         {"SCN_effects", "data\\scenes\\effects.xml"},
         {"IMG_fx_orb", "data\\textures\\fx_orb.png"},
         {"IMG_fx_mask", "data\\textures\\fx_mask.png"},
+        {"IMG_fx_black", "data\\textures\\fx_black.png"},
+        {"IMG_fx_wipe_mask", "data\\textures\\fx_wipe_mask.png"},
         {"SND_fx_tone", "data\\sounds\\fx_tone.ogg"},
         {"particles", "data\\particles\\particles.pyro"},
         {"particles1", "data\\particles\\particles1.pyro"},

@@ -27,6 +27,7 @@
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
+#include "TransitionEffects.h"
 
 #include <map>
 #include <new>
@@ -211,6 +212,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
     &CloseUpEffects::effects,
+    &TransitionEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -223,6 +225,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
     &SceneObjectCallbacks::callbacks,
+    &TransitionEffects::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
