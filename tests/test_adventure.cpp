@@ -38,6 +38,8 @@
 #include "RotationChangedEvent.h"
 #include "RuleManager.h"
 #include "Scene.h"
+#include "ParticleEmitter.h"
+#include "ParticleEmitterFactory.h"
 #include "SceneManager.h"
 #include "SceneObjectFactory.h"
 #include "ScenePlatform.h"
@@ -838,7 +840,18 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     gui::LinearProgressBar::registerSceneObjectType();
     gui::Frame::registerSceneObjectType();
     SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
+    // The HUD's transition sparks are an item drawn by an emitter.
+    setParticleEmitterCreator(
+        [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });
+    struct EmitterReset {
+        ~EmitterReset()
+        {
+            setParticleEmitterCreator(nullptr);
+            ParticleEmitterFactory::destroyInstance();
+        }
+    } emitterReset;
     ASSERT_TRUE(ResourceManager::instance()->loadResourceList());
+    ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary("particles"));
     loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     GlobalOptions::instance()->load();
