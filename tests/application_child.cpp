@@ -1509,7 +1509,8 @@ std::string runPadlock()
 // From the first scene: hovers the lantern (its tooltip), the notice board
 // (its tooltip and cursor) and empty sky (no tooltip); presses the hint
 // button; clicks the notice board, whose message box opens, and presses its
-// first button once the box listens; reports when the box has closed.
+// first button ("Read") once the box listens; closes the notice's close-up
+// that opens; reports when both have closed.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
@@ -1595,17 +1596,17 @@ void probeHints(void* user)
         }
         break;
     }
-    case 7: { // "Read" shows the notice in the box; its one button closes it
-        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
-        auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
-        const std::string shown = text != nullptr ? text->getText() : "";
-        if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
-            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
-            auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
-            probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
+    case 7: { // "Read" opens the notice's close-up; its close button closes it
+        pa::PAScene* closeUp = scenes->getScene("closeup_notice");
+        Scene* engine = closeUp != nullptr ? closeUp->peekEngineScene() : nullptr;
+        auto* text = engine != nullptr ? dynamic_cast<Text*>(engine->findObject("closeup_notice_text")) : nullptr;
+        GraphicObject* close = engine != nullptr ? engine->findObject("_hudclose_closeup_notice") : nullptr;
+        if (text != nullptr && close != nullptr && engine->isVisible() && engine->isEnabled() &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
+            probe->report << "notice=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
             writeScreenshot(platform);
-            click(platform, 420, 430); // "Close"
+            const Vector2 at = close->localToWorld(close->getX(), close->getY());
+            click(platform, at.x, at.y);
             next();
         } else if (since > 600) {
             probe->report << "notice=none\n";
@@ -1613,9 +1614,13 @@ void probeHints(void* user)
         }
         break;
     }
-    case 8:
-        if (!adventure->getGameActionManager()->isLayerBusy(2) || since > 600) {
+    case 8: {
+        Scene* closeUp = scenes->getScene("closeup_notice")->peekEngineScene();
+        const bool closed = closeUp != nullptr && !closeUp->isVisible() &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectHideCloseUp", "EffectHideCloseUp");
+        if ((closed && !adventure->getGameActionManager()->isLayerBusy(2)) || since > 600) {
             GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+            probe->report << "noticeClosed=" << closed << "\n";
             probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
             probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
             probe->report << "boxSceneModalAfter=" << (frame != nullptr && frame->getScene()->isModal()) << "\n";
@@ -1624,6 +1629,7 @@ void probeHints(void* user)
             next();
         }
         break;
+    }
     default:
         if (since > 2)
             quit();
@@ -2229,7 +2235,7 @@ void probeHud(void* user)
                       << "\n";
         engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
         tooltipFrame->setVisible(true);
-        // "Leave": "Read" would open the notice in a second box.
+        // "Leave": "Read" would open the notice's close-up.
         GraphicObject* leave = box->findChildById("FRM_msg_BUTTON_2");
         const Vector2 at = leave != nullptr ? leave->localToWorld(leave->getX(), leave->getY()) : Vector2();
         click(platform, at.x, at.y);
