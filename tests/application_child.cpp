@@ -2515,14 +2515,16 @@ struct PhasedProbe {
     std::ostringstream report;
 };
 
-// Whether the HUD's own animations have ended: the objective lines and a
-// pick's flight into the inventory.
+// Whether the HUD's own animations have ended: the objective lines, a
+// pick's flight into the inventory and the overlay of a fade through black
+// (which takes the clicks while it is on).
 bool hudSettled()
 {
     EffectRegistry* effects = EffectRegistry::instance();
     return !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
            !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-           !effects->isEffectPlaying("EffectPickItem", "PickItem");
+           !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+           !effects->isEffectPlaying("EffectSceneFadeBlack", "EffectSceneFadeBlack");
 }
 
 // A run that has not got on after `limit` renders says where it stuck and
