@@ -5407,7 +5407,7 @@ void probeCloseUp(void* user)
     };
     // A frame between full and small, the scene opaque: the sheet covers the
     // point it grows from or shrinks into, not yet (or no longer) its corner.
-    auto between = [&](const char* prefix) {
+    auto midway = [&](const char* prefix) {
         if (engine->getAlpha() < 1.0f || camera->getScale().x > 0.9f || camera->getScale().x <= 0.1f)
             return false;
         probe->report << prefix << "SheetAtPoint=" << onSheet(readLogicalPixel(platform, probe->point.x, probe->point.y))
@@ -5456,7 +5456,7 @@ void probeCloseUp(void* user)
         }
         break;
     case 3:
-        if (running("EffectShowCloseUp") && between("growing")) {
+        if (running("EffectShowCloseUp") && midway("growing")) {
             writeScreenshot(platform, "-growing");
             ++probe->phase;
         }
@@ -5498,7 +5498,7 @@ void probeCloseUp(void* user)
         }
         break;
     case 6:
-        if (running("EffectHideCloseUp") && between("shrinking")) {
+        if (running("EffectHideCloseUp") && midway("shrinking")) {
             writeScreenshot(platform, "-shrinking");
             ++probe->phase;
         }
