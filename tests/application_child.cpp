@@ -63,6 +63,7 @@
 #include "SavingManager.h"
 #include "PASavingManager.h"
 #include "CallbackManager.h"
+#include "Camera.h"
 #include "OptionsCallbacks.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
@@ -1508,7 +1509,8 @@ std::string runPadlock()
 // From the first scene: hovers the lantern (its tooltip), the notice board
 // (its tooltip and cursor) and empty sky (no tooltip); presses the hint
 // button; clicks the notice board, whose message box opens, and presses its
-// first button once the box listens; reports when the box has closed.
+// first button ("Read") once the box listens; closes the notice's close-up
+// that opens; reports when both have closed.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
@@ -1594,17 +1596,17 @@ void probeHints(void* user)
         }
         break;
     }
-    case 7: { // "Read" shows the notice in the box; its one button closes it
-        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
-        auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
-        const std::string shown = text != nullptr ? text->getText() : "";
-        if (frame != nullptr && frame->isVisible() && shown.find("steward") != std::string::npos &&
-            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            probe->report << "notice=" << std::regex_replace(shown, std::regex("\n"), " ") << "\n";
-            auto* second = dynamic_cast<gui::Button*>(SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_2"));
-            probe->report << "noticeSecondButton=" << (second != nullptr && second->isVisible()) << "\n";
+    case 7: { // "Read" opens the notice's close-up; its close button closes it
+        pa::PAScene* closeUp = scenes->getScene("closeup_notice");
+        Scene* engine = closeUp != nullptr ? closeUp->peekEngineScene() : nullptr;
+        auto* text = engine != nullptr ? dynamic_cast<Text*>(engine->findObject("closeup_notice_text")) : nullptr;
+        GraphicObject* close = engine != nullptr ? engine->findObject("_hudclose_closeup_notice") : nullptr;
+        if (text != nullptr && close != nullptr && engine->isVisible() && engine->isEnabled() &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
+            probe->report << "notice=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
             writeScreenshot(platform);
-            click(platform, 420, 430); // "Close"
+            const Vector2 at = close->localToWorld(close->getX(), close->getY());
+            click(platform, at.x, at.y);
             next();
         } else if (since > 600) {
             probe->report << "notice=none\n";
@@ -1612,9 +1614,13 @@ void probeHints(void* user)
         }
         break;
     }
-    case 8:
-        if (!adventure->getGameActionManager()->isLayerBusy(2) || since > 600) {
+    case 8: {
+        Scene* closeUp = scenes->getScene("closeup_notice")->peekEngineScene();
+        const bool closed = closeUp != nullptr && !closeUp->isVisible() &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectHideCloseUp", "EffectHideCloseUp");
+        if ((closed && !adventure->getGameActionManager()->isLayerBusy(2)) || since > 600) {
             GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+            probe->report << "noticeClosed=" << closed << "\n";
             probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
             probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
             probe->report << "boxSceneModalAfter=" << (frame != nullptr && frame->getScene()->isModal()) << "\n";
@@ -1623,6 +1629,7 @@ void probeHints(void* user)
             next();
         }
         break;
+    }
     default:
         if (since > 2)
             quit();
@@ -2228,7 +2235,7 @@ void probeHud(void* user)
                       << "\n";
         engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
         tooltipFrame->setVisible(true);
-        // "Leave": "Read" would open the notice in a second box.
+        // "Leave": "Read" would open the notice's close-up.
         GraphicObject* leave = box->findChildById("FRM_msg_BUTTON_2");
         const Vector2 at = leave != nullptr ? leave->localToWorld(leave->getX(), leave->getY()) : Vector2();
         click(platform, at.x, at.y);
@@ -2508,14 +2515,16 @@ struct PhasedProbe {
     std::ostringstream report;
 };
 
-// Whether the HUD's own animations have ended: the objective lines and a
-// pick's flight into the inventory.
+// Whether the HUD's own animations have ended: the objective lines, a
+// pick's flight into the inventory and the overlay of a fade through black
+// (which takes the clicks while it is on).
 bool hudSettled()
 {
     EffectRegistry* effects = EffectRegistry::instance();
     return !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
            !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
-           !effects->isEffectPlaying("EffectPickItem", "PickItem");
+           !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+           !effects->isEffectPlaying("EffectSceneFadeBlack", "EffectSceneFadeBlack");
 }
 
 // A run that has not got on after `limit` renders says where it stuck and
@@ -5329,6 +5338,210 @@ void probeTransitions(void* user)
     }
 }
 
+// ---- the notice's close-up ---------------------------------------------------------------
+
+// "Read" on the notice board's question grows the notice's close-up out of
+// the point clicked. A click on the lever while it grows meets the click
+// blocker, one while it is open the modal close-up; its close button
+// shrinks it back into the point and the courtyard answers the lever. As
+// "closeup-save" the run leaves the open close-up for the main menu (the
+// game is saved) and quits; "closeup-load" plays that game on and closes it.
+std::string gCloseUpMode; // "", "save" or "load"
+
+struct CloseUpProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gCloseUpMode;
+    Vector2 point; // where "Read" was clicked
+    std::uint32_t sheetBefore = 0;
+    std::uint32_t skyBefore = 0;
+};
+
+// On the sheet clear of its words, and the sky beside it.
+constexpr float kSheetX = 320.0f;
+constexpr float kSheetY = 470.0f;
+constexpr float kSkyX = 150.0f;
+constexpr float kSkyY = 470.0f;
+// Towards the sheet's top right corner: on the sheet only once the close-up
+// is (nearly) full size. And a place clear of all that for the pointer.
+constexpr float kCornerX = 660.0f;
+constexpr float kCornerY = 200.0f;
+constexpr float kAsideX = 980.0f;
+constexpr float kAsideY = 300.0f;
+
+bool onSheet(std::uint32_t pixel)
+{
+    return luminance(pixel) > 0.5;
+}
+
+void probeCloseUp(void* user)
+{
+    auto* probe = static_cast<CloseUpProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    auto running = [effects](const char* name) { return effects->isEffectPlaying(name, name); };
+    pa::PAScene* closeUp = scenes->getScene("closeup_notice");
+    Scene* engine = closeUp != nullptr ? closeUp->peekEngineScene() : nullptr;
+    Camera* camera = engine != nullptr ? engine->getCamera("default camera") : nullptr;
+    GraphicObject* blocker = SceneManager::instance()->findObject("_black_fade");
+    GraphicObject* close = SceneManager::instance()->findObjectRecursive("_hudclose_closeup_notice");
+    pa::PAItem* kept = scenes->findItem("_closeup_position_hide", false);
+    pa::PAItem* lever = scenes->findItem("lever", false);
+    if (camera == nullptr || blocker == nullptr || close == nullptr || kept == nullptr || lever == nullptr) {
+        probe->report << "missing=1\n";
+        quit();
+        return;
+    }
+    const Vector2 button = close->localToWorld(close->getX(), close->getY());
+    auto reportState = [&](const char* prefix) {
+        probe->report << prefix << "Scene=" << engine->isVisible() << engine->isEnabled() << engine->isModal() << "\n";
+        probe->report << prefix << "Blocker=" << blocker->isEnabled() << blocker->isVisible() << "\n";
+        probe->report << prefix << "Lever=" << lever->getState() << "\n";
+        probe->report << prefix << "Hotspot=" << camera->getHotspot().x * 1024.0f << " "
+                      << camera->getHotspot().y * 768.0f << "\n";
+        probe->report << prefix << "Position=" << camera->getPosition().x << " " << camera->getPosition().y << "\n";
+        probe->report << prefix << "Scale=" << camera->getScale().x << "\n";
+    };
+    // A frame between full and small, the scene opaque: the sheet covers the
+    // point it grows from or shrinks into, not yet (or no longer) its corner.
+    auto midway = [&](const char* prefix) {
+        if (engine->getAlpha() < 1.0f || camera->getScale().x > 0.9f || camera->getScale().x <= 0.1f)
+            return false;
+        probe->report << prefix << "SheetAtPoint=" << onSheet(readLogicalPixel(platform, probe->point.x, probe->point.y))
+                      << "\n";
+        probe->report << prefix << "SheetAtCorner=" << onSheet(readLogicalPixel(platform, kCornerX, kCornerY)) << "\n";
+        return true;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") { // the saved game, its close-up open again
+            if (Game::instance()->isAdventureShown() && engine->isVisible() && hudSettled()) {
+                probe->point = Vector2(420.0f, 430.0f); // where the saving run clicked "Read"
+                probe->report << "loadedKept=" << kept->getUserDataString() << "\n";
+                reportState("loaded");
+                writeScreenshot(platform, "-loaded");
+                click(platform, button.x, button.y);
+                probe->phase = 5;
+            }
+            break;
+        }
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled() &&
+            objectiveCount() == 2) {
+            probe->sheetBefore = readLogicalPixel(platform, kSheetX, kSheetY);
+            probe->skyBefore = readLogicalPixel(platform, kSkyX, kSkyY);
+            clickItem(platform, scenes, "notice_board");
+            ++probe->phase;
+        }
+        break;
+    case 1: { // the question: "Read"
+        GraphicObject* read = SceneManager::instance()->findObjectRecursive("FRM_msg_BUTTON_1");
+        if (read != nullptr && read->isVisible() && !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+            at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            probe->point = read->localToWorld(read->getX(), read->getY());
+            probe->report << "readAt=" << probe->point.x << " " << probe->point.y << "\n";
+            click(platform, probe->point.x, probe->point.y);
+            ++probe->phase;
+        }
+        break;
+    }
+    case 2: // growing about the point; a click on the lever meets the blocker
+        if (running("EffectShowCloseUp")) {
+            reportState("growing");
+            clickItem(platform, scenes, "lever");
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kAsideX, kAsideY);
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (running("EffectShowCloseUp") && midway("growing")) {
+            writeScreenshot(platform, "-growing");
+            ++probe->phase;
+        }
+        break;
+    case 4: // open: the notice readable, the courtyard dimmed under it
+        if (!running("EffectShowCloseUp")) {
+            reportState("open");
+            probe->report << "openEscapeIgnored=" << Game::instance()->isIgnoreEscapeRequest() << "\n";
+            probe->report << "openKept=" << kept->getUserDataString() << "\n";
+            probe->report << "openButtonAlpha=" << close->getAlpha() << "\n";
+            for (const char* id : {"closeup_notice_title", "closeup_notice_text", "closeup_notice_sign"}) {
+                auto* text = dynamic_cast<Text*>(engine->findObject(id));
+                probe->report << id << "="
+                              << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
+                              << "\n";
+            }
+            probe->report << "openSheet=" << onSheet(readLogicalPixel(platform, kSheetX, kSheetY))
+                          << onSheet(readLogicalPixel(platform, kCornerX, kCornerY)) << "\n";
+            probe->report << "openSkyDimmed="
+                          << (luminance(readLogicalPixel(platform, kSkyX, kSkyY)) < luminance(probe->skyBefore) * 0.6)
+                          << "\n";
+            writeScreenshot(platform, "-open");
+            if (probe->mode == "save") {
+                leaveForMenu(platform);
+                probe->phase = 10;
+                break;
+            }
+            clickItem(platform, scenes, "lever"); // the modal close-up takes it
+            click(platform, button.x, button.y);
+            ++probe->phase;
+        }
+        break;
+    case 5: // shrinking into the point; the lever's click meets the blocker again
+        if (running("EffectHideCloseUp")) {
+            reportState("shrinking");
+            clickItem(platform, scenes, "lever");
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kAsideX, kAsideY);
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (running("EffectHideCloseUp") && midway("shrinking")) {
+            writeScreenshot(platform, "-shrinking");
+            ++probe->phase;
+        }
+        break;
+    case 7: // closed: the courtyard as it was, and it answers
+        if (!running("EffectHideCloseUp")) {
+            reportState("closed");
+            probe->report << "closedEscapeIgnored=" << Game::instance()->isIgnoreEscapeRequest() << "\n";
+            if (probe->mode != "load")
+                probe->report << "closedPictureBack="
+                              << !differs(readLogicalPixel(platform, kSheetX, kSheetY), probe->sheetBefore)
+                              << !differs(readLogicalPixel(platform, kSkyX, kSkyY), probe->skyBefore) << "\n";
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (lever->getState() == 1) {
+            probe->report << "courtyardAnswered=1\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    case 10: // left for the main menu, which saved the game
+        if (!Game::instance()->isAdventureShown() && shownMenu() != nullptr) {
+            probe->report << "savedOpen=1\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runCloseUp(const std::string& mode)
+{
+    gCloseUpMode = mode;
+    return runProbed<CloseUpProbe>(&probeCloseUp);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5430,6 +5643,8 @@ int main(int argc, char** argv)
         report = runProbed<MsgBoxProbe>(&probeMsgBox);
     else if (scenario == "transitions")
         report = runProbed<TransitionsProbe>(&probeTransitions);
+    else if (scenario == "closeup" || scenario == "closeup-save" || scenario == "closeup-load")
+        report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else
         return 2;
     std::cout << report << std::flush;

@@ -780,9 +780,9 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
-    // "Read" shows the notice itself, with one button to close it.
+    // "Read" opens the notice's close-up, which its close button closes.
     EXPECT_EQ(field(report, "notice"), "By order of the steward: the cellar opens to the lever.") << report;
-    EXPECT_EQ(field(report, "noticeSecondButton"), "0") << report;
+    EXPECT_EQ(field(report, "noticeClosed"), "1") << report;
     EXPECT_EQ(field(report, "choiceRead"), "1") << report;
     EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
     std::size_t at = 0;
@@ -2144,4 +2144,94 @@ TEST(ApplicationTest, SceneTransitionsShowBothScenesAtTheirMiddleAndHandInputToT
     EXPECT_EQ(field(report, "scrollAfter"), "1111") << report;
     EXPECT_EQ(field(report, "courtyardAnswered"), "1") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The notice board's "Read" grows the notice's close-up out of the point
+// clicked: the HUD's overlay is on but unseen and takes a click on the
+// lever meanwhile, the open close-up (modal) takes the next; the notice is
+// read from its scene, large on its sheet over the dimmed courtyard. Its
+// close button shrinks it back into the point (the overlay taking a click
+// again), and the courtyard, as it was, answers the lever.
+TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("closeup", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "8") << report;
+    const std::string point = field(report, "readAt");
+    EXPECT_EQ(point, "420 430") << report;
+    struct Moment {
+        const char* prefix;
+        const char* scene; // visible, enabled, modal
+        const char* blocker; // enabled, visible
+        const std::string hotspot;
+        const std::string position;
+    };
+    const Moment moments[] = {
+        {"growing", "101", "10", point, point},
+        {"open", "111", "00", "0 0", "0 0"},
+        {"shrinking", "111", "10", point, point},
+        {"closed", "001", "00", "0 0", "0 0"},
+    };
+    for (const Moment& m : moments) {
+        const std::string prefix = m.prefix;
+        EXPECT_EQ(field(report, prefix + "Scene"), m.scene) << prefix << "\n" << report;
+        EXPECT_EQ(field(report, prefix + "Blocker"), m.blocker) << prefix << "\n" << report;
+        EXPECT_EQ(field(report, prefix + "Hotspot"), m.hotspot) << prefix << "\n" << report;
+        EXPECT_EQ(field(report, prefix + "Position"), m.position) << prefix << "\n" << report;
+        EXPECT_EQ(field(report, prefix + "Lever"), "0") << prefix << "\n" << report; // no click got through
+    }
+    EXPECT_EQ(field(report, "growingScale"), "0.1") << report;
+    EXPECT_EQ(field(report, "openScale"), "1") << report;
+    EXPECT_EQ(field(report, "closedScale"), "0.1") << report;
+    // Half-way the sheet covers the point, not yet its far corner.
+    EXPECT_EQ(field(report, "growingSheetAtPoint"), "1") << report;
+    EXPECT_EQ(field(report, "growingSheetAtCorner"), "0") << report;
+    EXPECT_EQ(field(report, "shrinkingSheetAtPoint"), "1") << report;
+    EXPECT_EQ(field(report, "shrinkingSheetAtCorner"), "0") << report;
+
+    EXPECT_EQ(field(report, "openKept"), "420.000000 430.000000") << report;
+    EXPECT_EQ(field(report, "openButtonAlpha"), "1") << report;
+    EXPECT_EQ(field(report, "openEscapeIgnored"), "0") << report;
+    EXPECT_EQ(field(report, "closeup_notice_title"), "Notice") << report;
+    EXPECT_EQ(field(report, "closeup_notice_text"), "By order of the steward: the cellar opens to the lever.") << report;
+    EXPECT_EQ(field(report, "closeup_notice_sign"), "Steward of Varnhold") << report;
+    EXPECT_EQ(field(report, "openSheet"), "11") << report;
+    EXPECT_EQ(field(report, "openSkyDimmed"), "1") << report;
+
+    EXPECT_EQ(field(report, "closedEscapeIgnored"), "0") << report;
+    EXPECT_EQ(field(report, "closedPictureBack"), "11") << report;
+    EXPECT_EQ(field(report, "courtyardAnswered"), "1") << report;
+    // The close-up's sounds are defined; nothing the data names is missing.
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// A game saved (left for the main menu) with the notice's close-up open
+// shows it open again when it is played on at the next start, and its close
+// button shrinks it into the point it was opened from in the first run.
+TEST(ApplicationTest, ACloseUpSavedOpenShrinksIntoItsPointAfterTheGameIsLoaded)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+
+    const std::string saved = runChild("closeup-save", install.path(), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    ASSERT_EQ(field(saved, "savedOpen"), "1") << saved;
+    EXPECT_EQ(field(saved, "readAt"), "420 430") << saved;
+    EXPECT_EQ(field(saved, "openKept"), "420.000000 430.000000") << saved;
+
+    const std::string loaded = runChild("closeup-load", install.path(), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    ASSERT_EQ(field(loaded, "phase"), "8") << loaded;
+    EXPECT_EQ(field(loaded, "loadedScene"), "111") << loaded;
+    EXPECT_EQ(field(loaded, "loadedKept"), "420.000000 430.000000") << loaded;
+    EXPECT_EQ(field(loaded, "shrinkingHotspot"), "420 430") << loaded;
+    EXPECT_EQ(field(loaded, "shrinkingPosition"), "420 430") << loaded;
+    EXPECT_EQ(field(loaded, "shrinkingSheetAtPoint"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "shrinkingSheetAtCorner"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "closedScene"), "001") << loaded;
+    EXPECT_EQ(field(loaded, "closedBlocker"), "00") << loaded;
+    EXPECT_EQ(field(loaded, "courtyardAnswered"), "1") << loaded;
+    EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
 }

@@ -811,6 +811,94 @@ Image makeHudBox()
     return image;
 }
 
+// ---- the notice's close-up -----------------------------------------------------------
+
+// The notice pinned to the courtyard's board, seen close: a sheet of 440 by
+// 420 with a ruled double border and two brass pins at its top; the scene
+// writes the notice's words on it, so they stay the language file's.
+Image makeNoticeSheet()
+{
+    Image image(440, 420);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const float edge = std::min({x, y, image.width - 1 - x, image.height - 1 - y}) / 40.0f;
+            const float grain = static_cast<float>((x * 13 + y * 7) % 17) / 17.0f;
+            const float shade = 0.86f + 0.14f * std::clamp(edge, 0.0f, 1.0f) + grain * 0.02f;
+            auto tone = [&](float c) { return static_cast<std::uint8_t>(std::clamp(c * shade, 0.0f, 255.0f)); };
+            image.at(x, y) = argb(255, tone(244), tone(232), tone(200));
+            const int inset = std::min({x, y, image.width - 1 - x, image.height - 1 - y});
+            if (inset < 2)
+                image.at(x, y) = argb(255, 120, 96, 60);
+            else if (inset == 16 || inset == 17 || inset == 21)
+                image.at(x, y) = argb(255, 150, 100, 60);
+        }
+    }
+    for (const int px : {44, image.width - 44}) {
+        for (int y = 16; y < 44; ++y)
+            for (int x = px - 14; x < px + 14; ++x) {
+                const float d = std::hypot(x + 0.5f - px, y + 0.5f - 30.0f);
+                if (d < 10.0f) {
+                    const float light = std::clamp(1.0f - std::hypot(x + 0.5f - (px - 3), y + 0.5f - 27.0f) / 10.0f,
+                                                   0.0f, 1.0f);
+                    image.at(x, y) = d > 8.5f ? argb(255, 110, 76, 20)
+                                              : argb(255, mix(196, 255, light), mix(150, 236, light), mix(50, 160, light));
+                }
+            }
+    }
+    return image;
+}
+
+// A close-up's close button in four states of 48 by 48 in a row (normal,
+// hover, pressed, disabled): a red disc in a light rim, a white cross on it.
+Image makeCloseButton()
+{
+    Image image(192, 48);
+    const std::uint32_t colours[4] = {0xFFB83A2Eu, 0xFFE05A40u, 0xFF80241Cu, 0xFF707070u};
+    for (int state = 0; state < 4; ++state) {
+        const int ox = state * 48;
+        const auto r = static_cast<std::uint8_t>(colours[state] >> 16);
+        const auto g = static_cast<std::uint8_t>(colours[state] >> 8);
+        const auto b = static_cast<std::uint8_t>(colours[state]);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const float dx = x + 0.5f - 24.0f;
+                const float dy = y + 0.5f - 24.0f;
+                const float d = std::hypot(dx, dy);
+                const float cover = std::clamp(22.0f - d, 0.0f, 1.0f);
+                if (cover <= 0.0f)
+                    continue;
+                // Distance from either diagonal, within the cross's reach.
+                const float stroke = std::min(std::abs(dx - dy), std::abs(dx + dy)) / 1.4142f;
+                const bool cross = stroke < 2.6f && std::abs(dx) < 10.0f && std::abs(dy) < 10.0f;
+                const auto alpha = static_cast<std::uint8_t>(255 * cover);
+                if (cross || d > 19.0f)
+                    image.at(ox + x, y) = argb(alpha, 250, 244, 232);
+                else
+                    image.at(ox + x, y) = argb(alpha, r, g, b);
+            }
+    }
+    return image;
+}
+
+// A close-up's sounds: a short soft sweep, rising as it opens and falling
+// as it closes.
+std::vector<char> makeSweep(double fromHz, double toHz)
+{
+    constexpr long kRate = 22050;
+    constexpr long kFrames = kRate * 3 / 10;
+    constexpr double kSeconds = static_cast<double>(kFrames) / kRate;
+    return oggvorbis::encode(1, kRate, kFrames, [fromHz, toHz](int, long frame) {
+        const double seconds = static_cast<double>(frame) / kRate;
+        const double t = seconds / kSeconds;
+        // The integral of the frequency gliding linearly from one to the other.
+        const double phase = 2.0 * 3.14159265358979 *
+                             (fromHz * seconds + (toHz - fromHz) * seconds * seconds / (2.0 * kSeconds));
+        const double envelope = std::min(1.0, t * 20.0) * (1.0 - t) * (1.0 - t);
+        const double noise = static_cast<double>((frame * 1103515245L + 12345L) % 2000L) / 1000.0 - 1.0;
+        return static_cast<float>(envelope * (0.35 * std::sin(phase) + 0.05 * noise));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -971,6 +1059,16 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_msg_panel", "IMG_msg_panel", 1, 1, 256, 256, 256, 256);
     sprites += "    <sprite><id>SPR_hud_box</id><texture>TEX_hud_box</texture></sprite>\n"
                "    <sprite><id>SPR_msg_panel</id><texture>TEX_msg_panel</texture></sprite>\n";
+    // The notice's close-up: its sheet, the close button and the two sounds.
+    if (!writePng(root / "data/textures/closeup_notice.png", makeNoticeSheet()) ||
+        !writePng(root / "data/textures/hud_close.png", makeCloseButton()) ||
+        !writeBytes(root / "data/sounds/closeup_open.ogg", makeSweep(420.0, 880.0)) ||
+        !writeBytes(root / "data/sounds/closeup_close.ogg", makeSweep(880.0, 420.0)))
+        return 1;
+    textures += textureRecord("TEX_closeup_notice", "IMG_closeup_notice", 1, 1, 440, 420, 440, 420);
+    textures += textureRecord("TEX_hud_close", "IMG_hud_close", 1, 4, 48, 48, 192, 48);
+    sprites += "    <sprite><id>SPR_closeup_notice</id><texture>TEX_closeup_notice</texture></sprite>\n"
+               "    <sprite><id>SPR_hud_close</id><texture>TEX_hud_close</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1069,6 +1167,12 @@ int main(int argc, char** argv)
         {"SCN_menu_exit", "data\\scenes\\menu_exit.xml"},
         {"PAS_cursor_while_paused", "data\\adventure\\cursor_paused.xml"},
         {"SCN_cursor_while_paused", "data\\scenes\\cursor_paused.xml"},
+        {"PAS_closeup_notice", "data\\adventure\\closeup_notice.xml"},
+        {"SCN_adv_closeup_notice", "data\\scenes\\adv_closeup_notice.xml"},
+        {"IMG_closeup_notice", "data\\textures\\closeup_notice.png"},
+        {"IMG_hud_close", "data\\textures\\hud_close.png"},
+        {"SND_closeup_open", "data\\sounds\\closeup_open.ogg"},
+        {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
