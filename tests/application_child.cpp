@@ -5417,6 +5417,7 @@ void probeTimed(void* user)
             break;
         probe->report << "candleLit=" << candle->getSprite()->getFrame() << "," << timer << ","
                       << (clearlyDifferent(readBox(platform, kCandleX, kCandleY), probe->candleOut) > 40) << "\n";
+        writeScreenshot(platform, "-candle");
         probe->seenAt = -1;
         ++probe->phase;
         break;
