@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace videotest {
@@ -33,6 +34,9 @@ struct ClipSpec {
     int quality = 63;
     // Moving gradients instead of solid colours (for the benchmark).
     bool pattern = false;
+    // Any picture: the value of plane 0 (Y'), 1 (Cb) or 2 (Cr) at a point of
+    // that plane in frame `frame`; takes over from the colours when set.
+    std::function<std::uint8_t(int frame, int plane, int x, int y)> shade;
 };
 
 // The BT.601 integer conversion of one Y'CbCr value, as R, G, B.
@@ -117,7 +121,10 @@ inline std::vector<char> encodeClip(const ClipSpec& spec)
             const int ph = p == 0 ? h : h / 2;
             for (int y = 0; y < ph; ++y) {
                 unsigned char* row = planes[p].data() + static_cast<std::ptrdiff_t>(y) * pw;
-                if (spec.pattern) {
+                if (spec.shade) {
+                    for (int x = 0; x < pw; ++x)
+                        row[x] = spec.shade(static_cast<int>(f), p, x, y);
+                } else if (spec.pattern) {
                     for (int x = 0; x < pw; ++x)
                         row[x] = static_cast<unsigned char>(16 + (x * (p + 1) + y * (3 - p) + static_cast<int>(f) * 8) % 220);
                 } else {

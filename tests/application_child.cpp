@@ -5542,6 +5542,160 @@ std::string runCloseUp(const std::string& mode)
     return runProbed<CloseUpProbe>(&probeCloseUp);
 }
 
+// ---- the tower's timed candle and the video of the way down -------------------------
+
+// Up to the tower by its door; the candle lit by a click goes out by itself
+// once its timer has run (its state back to 0, its picture with it); the
+// stairs play the video of the way down over the tower, which swallows a
+// click meanwhile, and end in the courtyard, which answers; up again, the
+// next way down plays the video from its start.
+struct TimedProbe {
+    int renders = 0;
+    int phase = 0;
+    int seenAt = -1;
+    std::int64_t firstLast = -1; // the last frame the first way showed
+    std::int64_t secondFirst = -1;
+    bool continued = false;
+    std::uint32_t courtyardHigh = 0;
+    std::uint32_t towerMiddle = 0;
+    std::vector<std::uint32_t> candleOut;
+    std::ostringstream report;
+};
+
+constexpr float kCandleX = 700.0f;
+constexpr float kCandleY = 556.0f;
+// On the stair of the video, clear of the HUD and of the tower's items.
+constexpr float kStairX = 512.0f;
+constexpr float kStairY = 330.0f;
+
+void probeTimed(void* user)
+{
+    auto* probe = static_cast<TimedProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    playFromMenu(platform, &probe->continued);
+    if (probe->renders > 2000000) { // far beyond the run's few seconds of game time
+        probe->report << "stuckAt=" << probe->phase << "\n";
+        quit();
+        return;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || !Game::instance()->isAdventureShown())
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    auto takesInput = [scenes](const char* id) {
+        pa::PAScene* scene = scenes->getScene(id);
+        return scene != nullptr && scene->getEngineScene() != nullptr && scene->getEngineScene()->isEnabled();
+    };
+    pa::PAItem* candle = scenes->findItem("candle", false);
+    pa::PAItem* way = scenes->findItem("tower_way", false);
+    auto* video = dynamic_cast<VideoObject*>(SceneManager::instance()->findObjectRecursive("tower_way_1_2"));
+    if (candle == nullptr || way == nullptr || video == nullptr) {
+        probe->report << "missing=" << (candle == nullptr) << (way == nullptr) << (video == nullptr) << "\n";
+        quit();
+        return;
+    }
+    const bool timer = effects->isEffectPlaying("EffectWaitAndSetState", "candle");
+    const bool walking = effects->isEffectPlaying("EffectSceneChangeVideo", "tower_way");
+    auto towerReached = [&] {
+        return sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard") && takesInput("tower") &&
+               !effects->isEffectPlaying("EffectSceneCrossFade", "EffectSceneCrossFade") && hudSettled();
+    };
+    switch (probe->phase) {
+    case 0:
+        if (sceneShown(scenes, "courtyard") && hudSettled() && objectiveCount() == 2) {
+            probe->courtyardHigh = readLogicalPixel(platform, kStairX, kStairY);
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the tower: the candle is out; light it
+        if (towerReached()) {
+            probe->towerMiddle = readLogicalPixel(platform, kStairX, kStairY);
+            probe->candleOut = readBox(platform, kCandleX, kCandleY);
+            probe->report << "candleBefore=" << candle->getState() << "," << candle->getSprite()->getFrame() << "\n";
+            clickItem(platform, scenes, "candle");
+            // The pointer leaves, so the candle's box is read without it.
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 450.0f, 100.0f);
+            ++probe->phase;
+        }
+        break;
+    case 2: // lit, its timer running; read once the lit candle is drawn
+        if (candle->getState() != 1)
+            break;
+        if (probe->seenAt < 0)
+            probe->seenAt = probe->renders;
+        if (probe->renders < probe->seenAt + 2)
+            break;
+        probe->report << "candleLit=" << candle->getSprite()->getFrame() << "," << timer << ","
+                      << (clearlyDifferent(readBox(platform, kCandleX, kCandleY), probe->candleOut) > 40) << "\n";
+        writeScreenshot(platform, "-candle");
+        probe->seenAt = -1;
+        ++probe->phase;
+        break;
+    case 3: // the timer lands: out again, drawn as at first
+        if (candle->getState() != 0)
+            break;
+        if (probe->seenAt < 0)
+            probe->seenAt = probe->renders;
+        if (probe->renders < probe->seenAt + 2)
+            break;
+        probe->report << "candleOutAgain=" << candle->getSprite()->getFrame() << "," << timer << ","
+                      << clearlyDifferent(readBox(platform, kCandleX, kCandleY), probe->candleOut) << "\n";
+        probe->seenAt = -1;
+        clickItem(platform, scenes, "tower_stairs");
+        ++probe->phase;
+        break;
+    case 4: // the way down plays over the tower; a click on the candle is swallowed
+        if (walking && video->getState() == VideoObject::STATE_PLAYING && video->getShownFrameNumber() >= 24) {
+            const std::uint32_t stair = readLogicalPixel(platform, kStairX, kStairY);
+            probe->report << "videoMiddle=" << video->isVisible() << sceneShown(scenes, "tower")
+                          << differs(stair, probe->towerMiddle) << differs(stair, probe->courtyardHigh) << "\n";
+            writeScreenshot(platform, "-video");
+            clickItem(platform, scenes, "candle");
+            ++probe->phase;
+        }
+        break;
+    case 5: // at the foot: the courtyard, taking input again
+        if (!walking && sceneShown(scenes, "courtyard") && hudSettled()) {
+            probe->report << "videoAfter=" << !sceneShown(scenes, "tower") << takesInput("courtyard")
+                          << !video->isVisible() << (video->getState() == VideoObject::STATE_STOPPED) << "\n";
+            probe->report << "stage=" << way->getState() << "\n";
+            probe->report << "candleClickSwallowed=" << (candle->getState() == 0 && !timer) << "\n";
+            probe->report << "courtyardPixel=" << !differs(readLogicalPixel(platform, kStairX, kStairY),
+                                                           probe->courtyardHigh)
+                          << "\n";
+            clickItem(platform, scenes, "tower_door"); // the courtyard answers
+            ++probe->phase;
+        }
+        break;
+    case 6: // up again: the way starts over from the top
+        if (towerReached()) {
+            probe->report << "stageAgain=" << way->getState() << "\n";
+            probe->firstLast = video->getShownFrameNumber();
+            clickItem(platform, scenes, "tower_stairs");
+            ++probe->phase;
+        }
+        break;
+    case 7: // the second way down shows the clip from its start: the first
+            // frame it shows after the last one of the first way
+        if (walking && probe->secondFirst < 0 && video->getShownFrameNumber() != probe->firstLast)
+            probe->secondFirst = video->getShownFrameNumber();
+        if (walking)
+            probe->seenAt = probe->renders;
+        if (probe->seenAt >= 0 && !walking) {
+            probe->report << "secondFirstFrame=" << probe->secondFirst << "\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5645,6 +5799,8 @@ int main(int argc, char** argv)
         report = runProbed<TransitionsProbe>(&probeTransitions);
     else if (scenario == "closeup" || scenario == "closeup-save" || scenario == "closeup-load")
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
+    else if (scenario == "timed")
+        report = runProbed<TimedProbe>(&probeTimed);
     else
         return 2;
     std::cout << report << std::flush;

@@ -49,6 +49,7 @@
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
 #include "Text.h"
+#include "VideoObject.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
 
@@ -840,6 +841,8 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     gui::LinearProgressBar::registerSceneObjectType();
     gui::Frame::registerSceneObjectType();
     SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
+    // The tower's way down is an item drawn by a video.
+    VideoObject::registerSceneObjectType();
     // The HUD's transition sparks are an item drawn by an emitter.
     setParticleEmitterCreator(
         [](TiXmlElement* element) -> GraphicObject* { return ParticleEmitter::createFromElement(element); });

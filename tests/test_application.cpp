@@ -2235,3 +2235,21 @@ TEST(ApplicationTest, ACloseUpSavedOpenShrinksIntoItsPointAfterTheGameIsLoaded)
     EXPECT_EQ(field(loaded, "courtyardAnswered"), "1") << loaded;
     EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
 }
+TEST(ApplicationTest, TowerCandleGoesOutByItsTimerAndTheStairsVideoEndsInTheCourtyard)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("timed", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "phase"), "7") << report;
+    EXPECT_EQ(field(report, "candleBefore"), "0,32") << report;   // out, its unlit picture
+    EXPECT_EQ(field(report, "candleLit"), "21,1,1") << report;    // lit picture, timer running, drawn lit
+    EXPECT_EQ(field(report, "candleOutAgain"), "32,0,0") << report; // timer landed: drawn as at first
+    EXPECT_EQ(field(report, "videoMiddle"), "1111") << report; // shown over the tower, neither scene's picture
+    EXPECT_EQ(field(report, "videoAfter"), "1111") << report;  // tower gone, courtyard input, video hidden, stopped
+    EXPECT_EQ(field(report, "stage"), "2") << report;
+    EXPECT_EQ(field(report, "candleClickSwallowed"), "1") << report;
+    EXPECT_EQ(field(report, "courtyardPixel"), "1") << report;
+    EXPECT_EQ(field(report, "stageAgain"), "1") << report;
+    EXPECT_EQ(field(report, "secondFirstFrame"), "0") << report; // the way down starts over
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

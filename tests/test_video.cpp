@@ -548,4 +548,35 @@ TEST_F(VideoTest, AutoPlayStartsAtTheFirstUpdate)
     EXPECT_EQ(recorder.states, (std::vector<int>{1}));
 }
 
+TEST_F(VideoTest, PlayedAgainAfterItsEndAVideoStartsOverButAStoppedOneGoesOn)
+{
+    addClip("clip", encodeClip(solidClip(12, {kRed, kGreen, kBlue})));
+    VideoObject* object = video("clip");
+    auto playOut = [object](int updates) {
+        std::vector<std::int64_t> shown;
+        object->play();
+        for (int i = 0; i < updates && object->getState() == VideoObject::STATE_PLAYING; ++i) {
+            object->update(0.04f);
+            if (shown.empty() || shown.back() != object->getShownFrameNumber())
+                shown.push_back(object->getShownFrameNumber());
+        }
+        return shown;
+    };
+    ASSERT_EQ(playOut(40).back(), 11); // to the end: stopped there
+    ASSERT_EQ(object->getState(), VideoObject::STATE_STOPPED);
+    std::vector<std::int64_t> again = playOut(40);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front(), 0);
+    EXPECT_EQ(again.back(), 11);
+    EXPECT_EQ(again.size(), 12u);
+
+    const std::vector<std::int64_t> part = playOut(5); // stopped half-way ...
+    object->stop();
+    ASSERT_FALSE(part.empty());
+    const std::vector<std::int64_t> rest = playOut(40); // ... goes on from there
+    ASSERT_FALSE(rest.empty());
+    EXPECT_GT(rest.front(), part.back());
+    EXPECT_EQ(rest.back(), 11);
+}
+
 } // namespace

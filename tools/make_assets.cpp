@@ -525,7 +525,7 @@ struct ItemCell {
     const char* drawing;
 };
 
-constexpr int kItemRows = 8;
+constexpr int kItemRows = 9;
 constexpr ItemCell kItemCells[] = {
     {0, "apple"},          {1, "lantern"},        {2, "bottle"},         {3, "key"},
     {4, "amulet"},         {5, "coin"},           {6, "amulet_shard_3"}, {7, "well"},
@@ -535,6 +535,7 @@ constexpr ItemCell kItemCells[] = {
     {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
     {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
     {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_shard_1"}, {31, "amulet_shard_2"},
+    {32, "candle_unlit"},
 };
 
 bool makeItemSheet(const fs::path& art, Image* sheet)
@@ -623,6 +624,47 @@ std::vector<char> loadingClip()
     return videotest::encodeClip(spec);
 }
 
+
+// The way down from the tower to the courtyard: stone walls either side of a
+// stair whose steps rise past the eye, the foot of the stair opening into the
+// courtyard's daylight over the last second. Shorter than the six seconds the
+// transition keeps its run name, so the clip has always ended when the link
+// is made; small and slow (12 frames a second), for the size of the repo.
+std::vector<char> towerWayClip()
+{
+    constexpr int kFrames = 66;
+    constexpr int kDaylightFrames = 14;
+    constexpr int kStep = 32;       // the height of one step, in luma rows
+    constexpr int kStepsPerSecond = 2;
+    videotest::ClipSpec spec;
+    spec.width = 256;
+    spec.height = 192;
+    spec.fpsNumerator = 12;
+    spec.quality = 24;
+    spec.top.assign(kFrames, videotest::YCbCr{16, 128, 128});
+    // The courtyard's sky, 0x6890C0, in Y'CbCr.
+    constexpr videotest::YCbCr kDaylight = {134, 155, 107};
+    spec.shade = [=](int frame, int plane, int x, int y) {
+        const int scale = plane == 0 ? 1 : 2;
+        const int lx = x * scale;
+        const int ly = y * scale;
+        videotest::YCbCr stone = {44, 126, 132};
+        if (lx >= 48 && lx < 208) {
+            const int along = (ly + frame * kStep * kStepsPerSecond / 12) % kStep;
+            // The tread's lit edge, then the riser darkening towards the next.
+            const int luma = along < 6 ? 170 : 120 - along * 2;
+            stone = {static_cast<std::uint8_t>(luma), 116, 142};
+        }
+        const int intoLight = frame - (kFrames - kDaylightFrames);
+        if (intoLight > 0) {
+            const int t = std::min(intoLight * 256 / (kDaylightFrames - 1), 256);
+            for (int c = 0; c < 3; ++c)
+                stone[c] = static_cast<std::uint8_t>((stone[c] * (256 - t) + kDaylight[c] * t) / 256);
+        }
+        return stone[plane];
+    };
+    return videotest::encodeClip(spec);
+}
 
 // A soft white disc; scenes tint it through the object's colour.
 Image makeOrb()
@@ -949,6 +991,9 @@ int main(int argc, char** argv)
     const std::vector<char> clip = loadingClip();
     if (!writeBytes(root / "data/video/loading.ogv", clip.data(), clip.size()))
         return 1;
+    const std::vector<char> towerWay = towerWayClip();
+    if (!writeBytes(root / "data/video/tower_way.ogv", towerWay.data(), towerWay.size()))
+        return 1;
     // The adventure scenes of the sample game and their items.
     if (!writePng(root / "data/textures/adv_courtyard.png", makeSceneBackground(0xFF6890C0u, 0xFF706050u)) ||
         !writePng(root / "data/textures/adv_cellar.png", makeSceneBackground(0xFF302838u, 0xFF4A3C30u)) ||
@@ -1109,6 +1154,7 @@ int main(int argc, char** argv)
         {"flower", "data\\particles\\flower.pyro"},
         {"trails", "data\\particles\\trails.pyro"},
         {"VID_loading", "data\\video\\loading.ogv"},
+        {"VID_tower_way", "data\\video\\tower_way.ogv"},
         {"CFG_game_scenes", "data\\adventure\\game_scenes.xml"},
         {"CFG_XQ_game_scenes", "data\\adventure\\game_scenes_xq.xml"},
         {"CFG_game_steps", "data\\adventure\\game_steps.xml"},

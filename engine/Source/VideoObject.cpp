@@ -199,6 +199,13 @@ void VideoObject::play()
 {
     applyVolume();
     if (mState == STATE_STOPPED) {
+        // A clip that ran to its end starts over (a transition video plays
+        // each time the player takes the way); one stopped part-way goes on.
+        if (mClip->isDone()) {
+            mClip->restart();
+            if (VideoFrameQueue* queue = mClip->getFrameQueue())
+                queue->clear();
+        }
         setState(STATE_PLAYING);
         acquireResources();
         mFrameInterval = mClip->getFrameDuration();
