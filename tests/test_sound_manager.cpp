@@ -249,7 +249,8 @@ TEST_F(SoundManagerTest, BadFileIsSilentStoppedAndRemovedOnTheNextTick)
 {
     const std::uint32_t id = sm().playSoundByName("broken", 1);
     ASSERT_NE(id, SoundManager::kNoInstance);
-    EXPECT_EQ(sm().getState(id), SoundObject::STOPPED);
+    // The sound thread opens it: it stops there, as a sound without samples.
+    EXPECT_TRUE(waitFor([&] { return sm().getState(id) == SoundObject::STOPPED; }));
     EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }));
     EXPECT_TRUE(logged("Cannot open Ogg Vorbis sound"));
 }
