@@ -2,6 +2,7 @@
 
 #include "PoolableObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -122,6 +123,7 @@ public:
     bool hasOpenSource() const;
     // Changes with every release, so a holder of a pointer taken earlier can
     // tell (under 4444) whether the object still serves the same instance.
+    // Takes no lock.
     std::uint32_t generation() const;
 
 private:
@@ -145,8 +147,9 @@ private:
     // A null generation accepts any.
     void startBorrowed(const std::uint32_t* generation);
     void refillBorrowed(const std::uint32_t* generation);
-    // Called under 4444 once the ticket changed: the borrowed decoder is the
-    // caller's to close (after letting 4444 go).
+    bool servesGeneration(const std::uint32_t* generation) const;
+    // Under 4444: whether the decoder borrowed under that ticket is still the
+    // object's; when not, the borrower closes it once 4444 is let go.
     bool keepsBorrowed(std::uint32_t ticket, const OggSoundSourceBase* source) const;
     // Restarts a source that ran dry, stops a sound that ended.
     void checkSourceState();
@@ -162,7 +165,9 @@ private:
     bool mStartPending = false;      // PLAYING or PAUSED, nothing opened yet
     std::uint32_t mStartOffset = 0;  // where the waiting start begins
     std::uint32_t mRawPosition = 0;  // the decoder's position after its last decode
-    std::uint32_t mGeneration = 0;   // kept across release: bumped by it
+    // Kept across release: bumped by it, under 4444; read without a lock
+    // so the tick's pass over every instance takes no lock per object.
+    std::atomic<std::uint32_t> mGeneration{0};
     // Kept across release: bumped by every stop, release and start, so the
     // sound thread's decodes in flight are dropped.
     std::uint32_t mStreamTicket = 0;

@@ -130,7 +130,7 @@ void SoundObject::release()
     mStartPending = false;
     mStartOffset = 0;
     mRawPosition = 0;
-    ++mGeneration;
+    mGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SoundObject::setLoop(bool loop)
@@ -227,8 +227,7 @@ bool SoundObject::hasOpenSource() const
 
 std::uint32_t SoundObject::generation() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
-    return mGeneration;
+    return mGeneration.load(std::memory_order_acquire);
 }
 
 bool SoundObject::isStartPending() const
@@ -356,6 +355,11 @@ void SoundObject::startPending(std::uint32_t generation)
     startBorrowed(&generation);
 }
 
+bool SoundObject::servesGeneration(const std::uint32_t* generation) const
+{
+    return generation == nullptr || *generation == mGeneration.load(std::memory_order_relaxed);
+}
+
 bool SoundObject::keepsBorrowed(std::uint32_t ticket, const OggSoundSourceBase* source) const
 {
     return ticket == mStreamTicket && mSoundSource == source;
@@ -370,7 +374,7 @@ void SoundObject::startBorrowed(const std::uint32_t* generation)
     std::uint32_t ticket = 0;
     {
         ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
-        if ((generation != nullptr && *generation != mGeneration) || mState != PLAYING || !mStartPending)
+        if (!servesGeneration(generation) || mState != PLAYING || !mStartPending)
             return;
         mStartPending = false;
         offset = mStartOffset;
@@ -508,7 +512,7 @@ void SoundObject::refillBorrowed(const std::uint32_t* generation)
     std::uint32_t ticket = 0;
     {
         ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
-        if ((generation != nullptr && *generation != mGeneration) || mState != PLAYING || mStartPending)
+        if (!servesGeneration(generation) || mState != PLAYING || mStartPending)
             return;
         if (mSoundSource == nullptr || OggVorbisLibrary::instance() == nullptr) {
             stop();
