@@ -285,6 +285,10 @@ private:
     void wakeSoundThread();
     // The sound thread's start pass; true when the thread must end.
     bool startRequested();
+    // Under 2222: moves the waiting starts to the sound thread's own list;
+    // then, without it, starts them.
+    void takeStartRequests();
+    void startTaken();
     std::uint32_t createFromSet(const std::vector<std::uint32_t>* members, std::uint32_t index,
                                 std::uint32_t groupId, const char* what);
     void removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);

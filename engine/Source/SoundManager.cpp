@@ -236,15 +236,26 @@ bool SoundManager::startRequested()
         const auto start = Clock::now();
         if (mStopRequested)
             return true;
-        mStarts.clear();
-        mStarts.swap(mStartRequests);
+        takeStartRequests();
         noteTickLockHeld(start);
     }
+    startTaken();
+    return false;
+}
+
+void SoundManager::takeStartRequests()
+{
+    mStarts.clear();
+    mStarts.swap(mStartRequests);
+}
+
+void SoundManager::startTaken()
+{
     // Started even while the focus pause holds the ticks, as a play always
     // did; an object released meanwhile has a new generation and is skipped.
     for (const Refill& start : mStarts)
         start.object->startPending(start.generation);
-    return false;
+    mStarts.clear();
 }
 
 bool SoundManager::update(float seconds)
@@ -276,14 +287,18 @@ bool SoundManager::update(float seconds)
         if (hook != nullptr)
             hook(hookContext);
         {
-            // A pause or stop ends the pass here.
+            // A pause or stop ends the pass here. A sound played meanwhile
+            // starts now, not after the rest of a long pass.
             ThreadManager::ScopedLock lock(LockId::SoundTable);
             const auto held = Clock::now();
             const bool halt = mPaused || mStopRequested;
+            if (!halt)
+                takeStartRequests();
             noteTickLockHeld(held);
             if (halt)
                 break;
         }
+        startTaken();
         refill.object->updateStream(seconds, refill.generation);
     }
 
