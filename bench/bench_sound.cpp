@@ -1,13 +1,16 @@
-// How long the sound thread holds lock 2222 at a stretch (the tick's table
-// passes and every refill's hand-over) while 8, 32 and 128 streams play on
-// the null device, against the time to decode 32 buffers alone, and the
-// main thread's longest wait for a volume change and for a click meanwhile:
-// what a game frame can stall on. One line per stream count, then a summary.
+// What a game frame pays for sound while 8, 32 and 128 looping streams play
+// on the null device: the main thread's wait to take lock 2222, and, with
+// 2222 already held, the own time of a volume change (every frame) and of a
+// click's play-and-forget (every tenth frame). Beside them, for scale, the
+// work a click's start needs: opening the click and decoding its first
+// buffers. Each figure is the longest of a run, the best of several runs;
+// one line per stream count, then a summary line.
 
 #include "OggVorbisLibrary.h"
 #include "ResourceManager.h"
 #include "SoundFixtures.h"
 #include "SoundManager.h"
+#include "ThreadManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,51 +24,76 @@ using namespace soundtest;
 
 namespace {
 
-constexpr int kDecodeStreams = 32;
 constexpr int kStreamCounts[] = {8, 32, 128};
+constexpr int kRuns = 3;
+constexpr auto kRunLength = std::chrono::seconds(2);
 
-std::uint64_t micros(std::chrono::steady_clock::duration d)
+using Clock = std::chrono::steady_clock;
+
+std::uint64_t micros(Clock::duration d)
 {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
 }
 
-struct Stalls {
-    std::uint64_t held = 0;
-    std::uint64_t volumeCall = 0;
-    std::uint64_t clickCall = 0;
+struct Worst {
+    std::uint64_t lockWait = 0;   // main thread blocked on 2222
+    std::uint64_t volumeCall = 0; // setInstanceVolume with 2222 held
+    std::uint64_t clickCall = 0;  // playSoundByName with 2222 held
+
+    void keepBest(const Worst& run, bool first)
+    {
+        lockWait = first ? run.lockWait : std::min(lockWait, run.lockWait);
+        volumeCall = first ? run.volumeCall : std::min(volumeCall, run.volumeCall);
+        clickCall = first ? run.clickCall : std::min(clickCall, run.clickCall);
+    }
 };
 
-// `streams` looping streams, and a frame's worth of main-thread sound work
-// every 5 ms for 3 s: a volume change each frame, a click every tenth.
-Stalls play(const std::string& config, int streams)
+// One run: `streams` looping streams, and a frame's sound work every 5 ms.
+Worst run(const std::string& config, int streams)
 {
-    Stalls out;
+    Worst out;
     qor::SoundManager manager;
     manager.loadConfig(config.c_str());
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < streams; ++i)
         ids.push_back(manager.playSoundByName("music", 1));
-    manager.resetTickStatistics();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
-        auto start = std::chrono::steady_clock::now();
+    qor::ThreadManager* threads = qor::ThreadManager::instance();
+    const auto end = Clock::now() + kRunLength;
+    for (int frame = 0; Clock::now() < end; ++frame) {
+        auto start = Clock::now();
+        threads->lock(qor::LockId::SoundTable);
+        out.lockWait = std::max(out.lockWait, micros(Clock::now() - start));
+        // 2222 is held: the calls below take it again without waiting, so
+        // their time is their own (and whatever else they wait for).
+        start = Clock::now();
         manager.setInstanceVolume(ids[static_cast<std::size_t>(frame % streams)], (frame % 2) != 0 ? 0.9f : 1.0f);
-        out.volumeCall = std::max(out.volumeCall, micros(std::chrono::steady_clock::now() - start));
+        out.volumeCall = std::max(out.volumeCall, micros(Clock::now() - start));
         if (frame % 10 == 0) {
-            start = std::chrono::steady_clock::now();
+            start = Clock::now();
             manager.playSoundByName("click", 2);
-            out.clickCall = std::max(out.clickCall, micros(std::chrono::steady_clock::now() - start));
+            out.clickCall = std::max(out.clickCall, micros(Clock::now() - start));
         }
+        threads->unlock(qor::LockId::SoundTable);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    out.held = manager.maxTickLockMicros();
-    std::printf("streams=%d playing=%zu device=%s lock2222-max-hold us=%llu main-wait-max us: set-volume=%llu "
-                "play-click=%llu\n",
-                streams, manager.instanceCount(), manager.hasDevice() ? "yes" : "no",
-                static_cast<unsigned long long>(out.held), static_cast<unsigned long long>(out.volumeCall),
-                static_cast<unsigned long long>(out.clickCall));
-    std::fflush(stdout);
     return out;
+}
+
+// Opening the click and decoding its first four buffers, as a start does.
+std::uint64_t clickStartWork()
+{
+    std::uint64_t best = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        OggVorbisLibrary* library = OggVorbisLibrary::instance();
+        qor::OggSoundSource* source = library->openSource("click");
+        for (int b = 0; b < 4 && source != nullptr; ++b)
+            library->fillBuffer(source);
+        library->close(source);
+        const std::uint64_t took = micros(Clock::now() - start);
+        best = i == 0 ? took : std::min(best, took);
+    }
+    return best;
 }
 
 } // namespace
@@ -82,52 +110,26 @@ int main()
                              "<sound><soundId>click</soundId><resourceId>click</resourceId></sound></sounds>";
     writeFile(config, std::vector<char>(text.begin(), text.end()));
 
-    // The decode alone: one quarter-second buffer for each of 32 streams;
-    // the worst of the rounds.
-    std::uint64_t decodeAlone = 0;
-    {
-        std::vector<qor::OggStreamSoundSource*> sources;
-        for (int i = 0; i < kDecodeStreams; ++i)
-            sources.push_back(OggVorbisLibrary::instance()->openStreamSource("music"));
-        for (int round = 0; round < 12; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            for (auto* source : sources) {
-                if (OggVorbisLibrary::instance()->fillBuffer(source) < source->mBufferSize)
-                    OggVorbisLibrary::instance()->rewind(source);
-            }
-            decodeAlone = std::max(decodeAlone, micros(std::chrono::steady_clock::now() - start));
-        }
-        for (auto* source : sources)
-            OggVorbisLibrary::instance()->close(source);
-    }
-
-    // A click on a quiet manager: its own open and decode, for scale.
-    std::uint64_t clickAlone = 0;
-    {
-        qor::SoundManager manager;
-        manager.loadConfig(config.c_str());
-        for (int i = 0; i < 20; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            manager.playSoundByName("click", 2);
-            clickAlone = std::max(clickAlone, micros(std::chrono::steady_clock::now() - start));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    Stalls worst;
-    int worstAt = 0;
+    const std::uint64_t startWork = clickStartWork();
+    std::vector<Worst> worst;
     for (int streams : kStreamCounts) {
-        const Stalls s = play(config, streams);
-        if (s.held >= worst.held)
-            worstAt = streams;
-        worst.held = std::max(worst.held, s.held);
-        worst.volumeCall = std::max(worst.volumeCall, s.volumeCall);
-        worst.clickCall = std::max(worst.clickCall, s.clickCall);
+        Worst best;
+        for (int r = 0; r < kRuns; ++r)
+            best.keepBest(run(config, streams), r == 0);
+        worst.push_back(best);
+        std::printf("streams=%d main-thread max us (best of %d runs): lock2222-wait=%llu set-volume-call=%llu "
+                    "play-click-call=%llu\n",
+                    streams, kRuns, static_cast<unsigned long long>(best.lockWait),
+                    static_cast<unsigned long long>(best.volumeCall), static_cast<unsigned long long>(best.clickCall));
+        std::fflush(stdout);
     }
-    std::printf("sound: lock2222-max-hold us=%llu (at %d streams) decode-32-alone us=%llu main-wait-max us: "
-                "set-volume=%llu play-click=%llu play-click-alone=%llu\n",
-                static_cast<unsigned long long>(worst.held), worstAt, static_cast<unsigned long long>(decodeAlone),
-                static_cast<unsigned long long>(worst.volumeCall), static_cast<unsigned long long>(worst.clickCall),
-                static_cast<unsigned long long>(clickAlone));
+    std::printf("sound: streams=8/32/128 lock2222-wait-max us=%llu/%llu/%llu play-click-call-max us=%llu/%llu/%llu "
+                "set-volume-call-max us=%llu/%llu/%llu click-open-decode us=%llu\n",
+                static_cast<unsigned long long>(worst[0].lockWait), static_cast<unsigned long long>(worst[1].lockWait),
+                static_cast<unsigned long long>(worst[2].lockWait), static_cast<unsigned long long>(worst[0].clickCall),
+                static_cast<unsigned long long>(worst[1].clickCall), static_cast<unsigned long long>(worst[2].clickCall),
+                static_cast<unsigned long long>(worst[0].volumeCall),
+                static_cast<unsigned long long>(worst[1].volumeCall),
+                static_cast<unsigned long long>(worst[2].volumeCall), static_cast<unsigned long long>(startWork));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The sound manager on OpenAL Soft's null device with its real sound thread:
 // definitions, instances, groups, volumes, pauses and the saved section.
 
+#include "OggVorbisLibrary.h"
 #include "SoundFixtures.h"
 #include "SoundManager.h"
 #include "ThreadManager.h"
@@ -249,7 +250,8 @@ TEST_F(SoundManagerTest, BadFileIsSilentStoppedAndRemovedOnTheNextTick)
 {
     const std::uint32_t id = sm().playSoundByName("broken", 1);
     ASSERT_NE(id, SoundManager::kNoInstance);
-    EXPECT_EQ(sm().getState(id), SoundObject::STOPPED);
+    // The sound thread opens it: it stops there, as a sound without samples.
+    EXPECT_TRUE(waitFor([&] { return sm().getState(id) == SoundObject::STOPPED; }));
     EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(id); }));
     EXPECT_TRUE(logged("Cannot open Ogg Vorbis sound"));
 }
@@ -645,4 +647,48 @@ TEST(SoundManagerLife, ShutdownJoinsTheThreadEvenWhilePaused)
         manager.playSoundByName("theme", 1);
     }
     EXPECT_EQ(threads->threadCount(), before) << "the sound thread was not joined";
+}
+
+TEST_F(SoundRefillTest, PlayingOpensNothingOnTheCallersThread)
+{
+    const std::uint32_t stream = sm().createInstanceByName("ambient", 1);
+    sm().play(stream);
+    holdRefills();
+    ASSERT_TRUE(mGate.waitForArrival(60000)) << "no refill pass began";
+
+    // The sound thread is held: a source opened now was opened by the play.
+    const std::size_t open = OggVorbisLibrary::instance()->openCount();
+    const std::uint32_t click = sm().playSoundByName("blip", 2);
+    sm().play(stream);
+    EXPECT_TRUE(sm().isPlaying(click)) << "the caller sees the click playing at once";
+    EXPECT_EQ(OggVorbisLibrary::instance()->openCount(), open) << "the play opened the sound on the caller's thread";
+    mGate.open();
+    EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); })) << "the click never started or never ended";
+    EXPECT_TRUE(sm().isPlaying(stream));
+}
+
+TEST_F(SoundManagerTest, StopsAndRemovalsRacingTheSoundThreadLeaveNoDecoderOpen)
+{
+    // Streams played and stopped or removed at once, or a frame later,
+    // while the sound thread starts and refills them: whatever it was
+    // decoding when the main thread let go is closed.
+    for (int round = 0; round < 60; ++round) {
+        const std::uint32_t theme = sm().playSoundByName("theme", 1);
+        const std::uint32_t speech = sm().playSoundByName("speech", 1);
+        const std::uint32_t ambient = sm().createInstanceByName("ambient", 1);
+        sm().play(ambient);
+        if (round % 3 == 0)
+            sleepMs(1);
+        sm().stop(theme);
+        sm().removeInstance(speech);
+        sm().stop(ambient);
+        sm().play(ambient);
+        if (round % 2 == 0)
+            sm().removeInstance(ambient);
+        else
+            sm().stopAll();
+    }
+    sm().stopAll();
+    EXPECT_TRUE(waitFor([&] { return OggVorbisLibrary::instance()->openCount() == 0; }))
+        << "a decoder stopped while the sound thread held it stayed open";
 }

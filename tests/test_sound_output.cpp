@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace soundtest;
@@ -357,4 +358,112 @@ TEST(WaveWriter, ToneIsHeardAtItsFrequencyAndVolumeZeroIsSilence)
     for (float x : quiet)
         peak = std::max(peak, std::abs(x));
     EXPECT_LT(peak, 1e-4f);
+}
+
+TEST(SoundObjectOutput, RequestedPlayIsPlayingAtOnceAndHeardFromTheNextUpdate)
+{
+    Loopback device;
+    ASSERT_TRUE(device.ok());
+    SoundObject object;
+    prepare(object, "tone", false, false);
+    EXPECT_TRUE(object.requestPlay());
+    EXPECT_TRUE(object.isPlaying());
+    EXPECT_FALSE(object.hasOpenSource()) << "the request opened the sound itself";
+    EXPECT_FALSE(object.requestPlay()) << "a playing sound asked for a second start";
+    std::vector<float> heard;
+    device.tick(object, heard); // rendered before the update that starts it
+    EXPECT_EQ(soundingSamples(heard), 0u);
+    EXPECT_TRUE(object.hasOpenSource());
+    for (int i = 0; i < 40 && !object.isStopped(); ++i)
+        device.tick(object, heard);
+    EXPECT_TRUE(object.isStopped());
+    // The whole tone once, without a gap, from the tick after the request.
+    std::size_t first = 0;
+    while (first < heard.size() && std::abs(heard[first]) < 1e-3f)
+        ++first;
+    EXPECT_EQ(first / kTickFrames, 1u);
+    const std::size_t end = soundingSamples(heard);
+    EXPECT_NEAR(static_cast<double>(end - first), kRate * 0.75, 40.0);
+    EXPECT_LT(longestSilence(heard, first + 8, end), 8u);
+    EXPECT_EQ(OggVorbisLibrary::instance()->openCount(), 0u);
+    object.release();
+}
+
+TEST(SoundObjectOutput, WaitingStartFollowsWhatCameBeforeIt)
+{
+    Loopback device;
+    ASSERT_TRUE(device.ok());
+    struct Case {
+        const char* name;
+        const char* id;
+        std::function<void(SoundObject&)> before; // after requestPlay, before the start
+        SoundObject::State state;                 // once the start ran
+        bool open;
+    };
+    const Case cases[] = {
+        {"nothing", "tone", [](SoundObject&) {}, SoundObject::PLAYING, true},
+        {"stop", "tone", [](SoundObject& o) { o.stop(); }, SoundObject::STOPPED, false},
+        {"pause", "tone", [](SoundObject& o) { o.pause(); }, SoundObject::PAUSED, false},
+        {"pause, request", "tone", [](SoundObject& o) { o.pause(); EXPECT_TRUE(o.requestPlay()); },
+         SoundObject::PLAYING, true},
+        {"pause, play now", "tone", [](SoundObject& o) { o.pause(); o.play(0); }, SoundObject::PLAYING, true},
+        {"stop, request", "tone", [](SoundObject& o) { o.stop(); EXPECT_TRUE(o.requestPlay()); },
+         SoundObject::PLAYING, true},
+        {"bad data", "text", [](SoundObject&) {}, SoundObject::STOPPED, false},
+        {"missing resource", "no_such_resource", [](SoundObject&) {}, SoundObject::STOPPED, false},
+    };
+    for (const Case& c : cases) {
+        SoundObject object;
+        prepare(object, c.id, true, true);
+        ASSERT_TRUE(object.requestPlay()) << c.name;
+        c.before(object);
+        object.startPending(object.generation());
+        EXPECT_EQ(object.getState(), c.state) << c.name;
+        EXPECT_EQ(object.hasOpenSource(), c.open) << c.name;
+        std::vector<float> heard;
+        for (int i = 0; i < 5; ++i)
+            device.tick(object, heard);
+        EXPECT_EQ(soundingSamples(heard) > 0, c.state == SoundObject::PLAYING) << c.name;
+        object.release();
+        EXPECT_EQ(OggVorbisLibrary::instance()->openCount(), 0u) << c.name;
+    }
+
+    // A start meant for an object since released and taken again is dropped.
+    SoundObject object;
+    prepare(object, "tone", false, false);
+    object.requestPlay();
+    const std::uint32_t stale = object.generation();
+    prepare(object, "tone", false, false);
+    object.startPending(stale);
+    EXPECT_TRUE(object.isStopped());
+    EXPECT_FALSE(object.hasOpenSource());
+    object.release();
+}
+
+TEST(SoundObjectOutput, SoundRestoredAsPausedSavesItsPlaceAgainUntilPlayed)
+{
+    Loopback device;
+    ASSERT_TRUE(device.ok());
+    SoundObject first;
+    prepare(first, "tone", false, true);
+    first.play(0);
+    std::vector<float> heard;
+    for (int i = 0; i < 8; ++i)
+        device.tick(first, heard);
+    first.pause();
+    TiXmlElement saved("x");
+    first.saveState(&saved);
+    first.release();
+    const char* offset = saved.FirstChildElement("sound-source-file-buffer-offset")->GetText();
+    ASSERT_STRNE(offset, "0");
+
+    SoundObject restored;
+    prepare(restored, "tone", false, true);
+    restored.loadState(&saved);
+    TiXmlElement again("x");
+    restored.saveState(&again);
+    ASSERT_NE(again.FirstChildElement("sound-source-file-buffer-offset"), nullptr);
+    EXPECT_STREQ(again.FirstChildElement("sound-source-file-buffer-offset")->GetText(), offset);
+    EXPECT_STREQ(again.FirstChildElement("state")->GetText(), "PAUSED");
+    restored.release();
 }

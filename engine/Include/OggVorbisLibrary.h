@@ -6,10 +6,13 @@
 #include "OggStreamSoundSource.h"
 
 #include <cstdint>
+#include <mutex>
 
 // Opens, fills and closes Ogg Vorbis sound sources and owns their two pools.
-// Used only by sound objects under lock 4444 (tests may use it directly from
-// one thread). Failures are logged under "OggVorbisLibrary".
+// Opening and closing may come from the main and the sound thread at once
+// (the pools have their own mutex); a source is used by one thread at a time,
+// the one its sound object lets decode it. Failures are logged under
+// "OggVorbisLibrary".
 class OggVorbisLibrary {
 public:
     // Created on first use; null once destroyInstance ran.
@@ -50,7 +53,11 @@ private:
     ~OggVorbisLibrary() = default;
 
     bool openDecoder(qor::OggSoundSourceBase* source);
+    template <class Source>
+    void releaseToPool(ObjectPool<Source>& pool, Source* source);
 
+    // Held only around the pools' acquire and release, never a decode.
+    mutable std::mutex mPoolMutex;
     ObjectPool<qor::OggSoundSource> mSourcePool;
     ObjectPool<qor::OggStreamSoundSource> mStreamPool;
 };

@@ -7,8 +7,10 @@
 #include "SoundObject.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,8 +31,10 @@ namespace qor {
 // Lock 2222 guards the instance table, groups, type records, paused list,
 // flags and counter on both threads; sound objects take 4444 inside, so the
 // order is always 2222 -> 4444 -> 7777. The tick holds 2222 only for table
-// work: it refills the streams between its holds, taking 4444 one object at
-// a time, so main-thread calls never wait for a whole pass of decoding.
+// work: it refills the streams between its holds, and a sound object decodes
+// outside 4444, so main-thread calls never wait for a decode. Playing on the
+// main thread opens and decodes nothing: the instance is PLAYING at once and
+// the sound thread, woken for it, starts it.
 // Bad ids, names and indices are logged and answered with a defined result:
 // kNoInstance from creation, nothing done by the per-instance operations,
 // 0 or false from getters.
@@ -275,6 +279,16 @@ private:
     static bool threadMain(void* manager);
 
     SoundEntry* findEntry(std::uint32_t id) const;
+    // Under 2222: plays the instance's object and hands a start it left
+    // waiting to the sound thread.
+    void playEntry(SoundEntry* entry);
+    void wakeSoundThread();
+    // The sound thread's start pass; true when the thread must end.
+    bool startRequested();
+    // Under 2222: moves the waiting starts to the sound thread's own list;
+    // then, without it, starts them.
+    void takeStartRequests();
+    void startTaken();
     std::uint32_t createFromSet(const std::vector<std::uint32_t>* members, std::uint32_t index,
                                 std::uint32_t groupId, const char* what);
     void removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);
@@ -314,6 +328,12 @@ private:
     bool mThreadFinished = true;
     std::uint64_t mMaxTickLockMicros = 0;
     std::vector<Refill> mRefills; // the sound thread's own
+    std::vector<Refill> mStartRequests; // under 2222: starts for the sound thread
+    std::vector<Refill> mStarts;        // the sound thread's own
+    // Wakes the sleeping sound thread for a start or its end; held briefly.
+    std::mutex mWakeMutex;
+    std::condition_variable mWakeCondition;
+    bool mWakeRequested = false; // guarded by mWakeMutex
     RefillHook mRefillHook = nullptr;
     void* mRefillHookContext = nullptr;
 };

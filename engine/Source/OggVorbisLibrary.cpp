@@ -77,7 +77,11 @@ OggSoundSource* OggVorbisLibrary::openSource(const char* resourceId)
         return nullptr;
     }
 
-    OggSoundSource* source = mSourcePool.acquire();
+    OggSoundSource* source = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mPoolMutex);
+        source = mSourcePool.acquire();
+    }
     source->mResourceId = resourceId;
     source->mDataSize = size;
     source->mData = data;
@@ -86,8 +90,7 @@ OggSoundSource* OggVorbisLibrary::openSource(const char* resourceId)
                                       OggSoundSourceBase::closeCallback, OggSoundSourceBase::tellCallback};
     if (!openDecoder(source)) {
         resources->releaseResource(resourceId);
-        source->onAcquire();
-        mSourcePool.release(source);
+        releaseToPool(mSourcePool, source);
         return nullptr;
     }
     return source;
@@ -104,7 +107,11 @@ OggStreamSoundSource* OggVorbisLibrary::openStreamSource(const char* resourceId)
     const std::uint32_t size = resources->getResourceSize(resourceId);
     QOR_FAIL_RETURN_MSG(size != 0, nullptr, "Sound file is empty or unreadable, id: " << resourceId);
 
-    OggStreamSoundSource* source = mStreamPool.acquire();
+    OggStreamSoundSource* source = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mPoolMutex);
+        source = mStreamPool.acquire();
+    }
     source->mResourceId = resourceId;
     source->mDataSize = size;
     source->mData = nullptr;
@@ -112,8 +119,7 @@ OggStreamSoundSource* OggVorbisLibrary::openStreamSource(const char* resourceId)
     source->mCallbacks = ov_callbacks{OggStreamSoundSource::readCallback, OggSoundSourceBase::seekCallback,
                                       OggSoundSourceBase::closeCallback, OggSoundSourceBase::tellCallback};
     if (!openDecoder(source)) {
-        source->onAcquire();
-        mStreamPool.release(source);
+        releaseToPool(mStreamPool, source);
         return nullptr;
     }
     return source;
@@ -216,8 +222,7 @@ void OggVorbisLibrary::closeSource(OggSoundSource* source)
         ov_clear(&source->mVorbisFile);
     if (ResourceManager* resources = ResourceManager::instance(); resources != nullptr)
         resources->releaseResource(source->mResourceId.c_str());
-    source->onAcquire();
-    mSourcePool.release(source);
+    releaseToPool(mSourcePool, source);
 }
 
 void OggVorbisLibrary::closeStreamSource(OggStreamSoundSource* source)
@@ -226,8 +231,7 @@ void OggVorbisLibrary::closeStreamSource(OggStreamSoundSource* source)
         return;
     if (source->mDecoderOpen)
         ov_clear(&source->mVorbisFile);
-    source->onAcquire();
-    mStreamPool.release(source);
+    releaseToPool(mStreamPool, source);
 }
 
 void OggVorbisLibrary::close(OggSoundSourceBase* source)
@@ -240,7 +244,16 @@ void OggVorbisLibrary::close(OggSoundSourceBase* source)
         closeSource(static_cast<OggSoundSource*>(source));
 }
 
+template <class Source>
+void OggVorbisLibrary::releaseToPool(ObjectPool<Source>& pool, Source* source)
+{
+    source->onAcquire(); // frees the sample buffer outside the mutex
+    std::lock_guard<std::mutex> guard(mPoolMutex);
+    pool.release(source);
+}
+
 std::size_t OggVorbisLibrary::openCount() const
 {
+    std::lock_guard<std::mutex> guard(mPoolMutex);
     return (mSourcePool.size() - mSourcePool.freeCount()) + (mStreamPool.size() - mStreamPool.freeCount());
 }

@@ -204,14 +204,58 @@ bool SoundManager::threadMain(void* argument)
             accumulated = Clock::duration{0}; // the remainder is dropped
             if (self->update(kTickSeconds))
                 break;
-        } else {
-            // Sleep to the next tick instead of spinning a core; the ticks
-            // come as they would with busy polling.
-            std::this_thread::sleep_for(kStep - accumulated);
+            continue;
         }
+        // Sleep to the next tick instead of spinning a core; the ticks come
+        // as they would with busy polling. A play or the end wakes it early.
+        bool woken = false;
+        {
+            std::unique_lock<std::mutex> wait(self->mWakeMutex);
+            self->mWakeCondition.wait_for(wait, kStep - accumulated, [self] { return self->mWakeRequested; });
+            woken = self->mWakeRequested;
+            self->mWakeRequested = false;
+        }
+        if (woken && self->startRequested())
+            break;
     }
     self->setThreadFinished(true);
     return true;
+}
+
+void SoundManager::wakeSoundThread()
+{
+    std::lock_guard<std::mutex> guard(mWakeMutex);
+    mWakeRequested = true;
+    mWakeCondition.notify_one();
+}
+
+bool SoundManager::startRequested()
+{
+    {
+        ThreadManager::ScopedLock lock(LockId::SoundTable);
+        const auto start = Clock::now();
+        if (mStopRequested)
+            return true;
+        takeStartRequests();
+        noteTickLockHeld(start);
+    }
+    startTaken();
+    return false;
+}
+
+void SoundManager::takeStartRequests()
+{
+    mStarts.clear();
+    mStarts.swap(mStartRequests);
+}
+
+void SoundManager::startTaken()
+{
+    // Started even while the focus pause holds the ticks, as a play always
+    // did; an object released meanwhile has a new generation and is skipped.
+    for (const Refill& start : mStarts)
+        start.object->startPending(start.generation);
+    mStarts.clear();
 }
 
 bool SoundManager::update(float seconds)
@@ -235,34 +279,27 @@ bool SoundManager::update(float seconds)
         noteTickLockHeld(start);
     }
 
-    // Decoding happens outside 2222, one object at a time under 4444. The
+    // Refills happen outside 2222, and the objects decode outside 4444. The
     // objects stay valid memory: the pool deletes none before the thread is
     // joined. One removed (or removed and reused) meanwhile has a new
-    // generation and is left alone.
-    ThreadManager* threads = ThreadManager::instance();
+    // generation and is left alone. A start still waiting is made here too.
     for (const Refill& refill : mRefills) {
         if (hook != nullptr)
             hook(hookContext);
-        // 4444 is taken while 2222 is held, then 2222 is let go (never the
-        // reverse order): a manager call, which holds 2222 throughout, waits
-        // for at most the one refill under way, never for the next, whatever
-        // the unfair mutexes do. A pause or stop ends the pass here.
-        if (threads != nullptr)
-            threads->lock(LockId::SoundTable);
-        const auto held = Clock::now();
-        if (mPaused || mStopRequested) {
+        {
+            // A pause or stop ends the pass here. A sound played meanwhile
+            // starts now, not after the rest of a long pass.
+            ThreadManager::ScopedLock lock(LockId::SoundTable);
+            const auto held = Clock::now();
+            const bool halt = mPaused || mStopRequested;
+            if (!halt)
+                takeStartRequests();
             noteTickLockHeld(held);
-            if (threads != nullptr)
-                threads->unlock(LockId::SoundTable);
-            break;
+            if (halt)
+                break;
         }
-        ThreadManager::ScopedLock objects(threads, LockId::SoundObjects);
-        // Waiting for 4444 here keeps 2222 held too: it counts.
-        noteTickLockHeld(held);
-        if (threads != nullptr)
-            threads->unlock(LockId::SoundTable);
-        if (refill.object->generation() == refill.generation)
-            refill.object->updateStream(seconds);
+        startTaken();
+        refill.object->updateStream(seconds, refill.generation);
     }
 
     ThreadManager::ScopedLock lock(LockId::SoundTable);
@@ -322,6 +359,7 @@ void SoundManager::stopThread()
         mPaused = false;
         mStopRequested = true;
     }
+    wakeSoundThread();
     while (!isThreadFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Join it, so nothing of the thread outlives the manager.
@@ -857,13 +895,25 @@ std::vector<std::uint32_t> SoundManager::getInstanceGroups(std::uint32_t id) con
 
 // ---------------------------------------------------------------- playback
 
+void SoundManager::playEntry(SoundEntry* entry)
+{
+    SoundObject* object = entry->mSoundObject;
+    if (object->requestPlay()) {
+        if (mThreadId < 0)
+            object->startPending(object->generation()); // no sound thread to do it
+        else {
+            mStartRequests.push_back({object, object->generation()});
+            wakeSoundThread();
+        }
+    }
+    entry->mStarted = true;
+}
+
 void SoundManager::play(std::uint32_t id)
 {
     ThreadManager::ScopedLock lock(LockId::SoundTable);
-    if (SoundEntry* entry = findEntry(id); entry != nullptr) {
-        entry->mSoundObject->play(0);
-        entry->mStarted = true;
-    }
+    if (SoundEntry* entry = findEntry(id); entry != nullptr)
+        playEntry(entry);
 }
 
 void SoundManager::stop(std::uint32_t id)
@@ -950,8 +1000,7 @@ void SoundManager::playGroup(std::uint32_t groupId)
         return;
     for (auto& [id, entry] : group->second) {
         (void)id;
-        entry->mSoundObject->play(0);
-        entry->mStarted = true;
+        playEntry(entry);
     }
 }
 

@@ -112,6 +112,7 @@ void SoundObject::release()
     if (mState != STOPPED)
         stop();
     closeSoundSource();
+    ++mStreamTicket;
     if (mCreated) {
         ALuint source = mSourceId;
         alDeleteSources(1, &source);
@@ -126,8 +127,10 @@ void SoundObject::release()
     mSourceId = 0;
     for (std::uint32_t& id : mBufferIds)
         id = 0;
-    mPrimed = false;
-    ++mGeneration;
+    mStartPending = false;
+    mStartOffset = 0;
+    mRawPosition = 0;
+    mGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SoundObject::setLoop(bool loop)
@@ -183,15 +186,25 @@ bool SoundObject::getSourceRelative() const
     return value != 0;
 }
 
-bool SoundObject::openSoundSource()
+OggSoundSourceBase* SoundObject::openSource(const std::string& resourceId, bool streaming)
 {
     OggVorbisLibrary* library = OggVorbisLibrary::instance();
     if (library == nullptr)
-        return false;
-    if (mStreaming)
-        mSoundSource = library->openStreamSource(mResourceId.c_str());
-    else
-        mSoundSource = library->openSource(mResourceId.c_str());
+        return nullptr;
+    if (streaming)
+        return library->openStreamSource(resourceId.c_str());
+    return library->openSource(resourceId.c_str());
+}
+
+void SoundObject::closeSource(OggSoundSourceBase* source)
+{
+    if (OggVorbisLibrary* library = OggVorbisLibrary::instance(); library != nullptr)
+        library->close(source);
+}
+
+bool SoundObject::openSoundSource()
+{
+    mSoundSource = openSource(mResourceId, mStreaming);
     return mSoundSource != nullptr;
 }
 
@@ -199,10 +212,11 @@ void SoundObject::closeSoundSource()
 {
     if (mSoundSource == nullptr)
         return;
-    if (OggVorbisLibrary* library = OggVorbisLibrary::instance(); library != nullptr)
-        library->close(mSoundSource);
+    // The sound thread is decoding it: it closes it once it sees the ticket
+    // changed.
+    if (mSoundSource != mBorrowed)
+        closeSource(mSoundSource);
     mSoundSource = nullptr;
-    mPrimed = false;
 }
 
 bool SoundObject::hasOpenSource() const
@@ -213,37 +227,48 @@ bool SoundObject::hasOpenSource() const
 
 std::uint32_t SoundObject::generation() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
-    return mGeneration;
+    return mGeneration.load(std::memory_order_acquire);
 }
 
-std::uint32_t SoundObject::decodeNext()
+bool SoundObject::isStartPending() const
+{
+    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    return mStartPending;
+}
+
+std::uint32_t SoundObject::decodeNext(OggSoundSourceBase* source, bool loop)
 {
     OggVorbisLibrary* library = OggVorbisLibrary::instance();
-    if (library == nullptr || mSoundSource == nullptr)
+    if (library == nullptr || source == nullptr)
         return 0;
-    std::uint32_t n = library->fillBuffer(mSoundSource);
-    if (n < mSoundSource->mBufferSize && mLoop) {
+    std::uint32_t n = library->fillBuffer(source);
+    if (n < source->mBufferSize && loop) {
         // The data ran out: the short tail is queued as it is and the next
         // buffer starts at the beginning, so the loop has no gap.
-        library->rewind(mSoundSource);
+        library->rewind(source);
         if (n == 0)
-            n = library->fillBuffer(mSoundSource);
+            n = library->fillBuffer(source);
     }
     return n;
+}
+
+void SoundObject::queueDecoded(std::uint32_t bufferId, const OggSoundSourceBase* source, std::uint32_t n)
+{
+    if (n == 0)
+        return;
+    alBufferData(bufferId, source->mFormat, source->mBuffer.get(), static_cast<ALsizei>(n), source->mFrequency);
+    ALuint buffer = bufferId;
+    alSourceQueueBuffers(mSourceId, 1, &buffer);
 }
 
 std::uint32_t SoundObject::fillAndQueue(std::uint32_t bufferId)
 {
     // The loop rule holds for the first buffers too: a looping sound
     // restored at its very end starts again from the beginning.
-    const std::uint32_t n = decodeNext();
-    if (n != 0) {
-        alBufferData(bufferId, mSoundSource->mFormat, mSoundSource->mBuffer.get(), static_cast<ALsizei>(n),
-                     mSoundSource->mFrequency);
-        ALuint buffer = bufferId;
-        alSourceQueueBuffers(mSourceId, 1, &buffer);
-    }
+    const std::uint32_t n = decodeNext(mSoundSource, mLoop);
+    queueDecoded(bufferId, mSoundSource, n);
+    if (OggVorbisLibrary* library = OggVorbisLibrary::instance(); library != nullptr)
+        mRawPosition = library->tellRaw(mSoundSource);
     return n;
 }
 
@@ -252,8 +277,36 @@ bool SoundObject::queueFreshBuffers()
     bool any = false;
     for (std::uint32_t bufferId : mBufferIds)
         any = fillAndQueue(bufferId) != 0 || any;
-    mPrimed = true;
     return any;
+}
+
+namespace {
+
+void warnBadOffset(const std::string& resourceId, std::uint32_t offset)
+{
+    QOR_LOG_COMPONENT("SoundObject");
+    QOR_LOG_WARN("Saved position is not in the sound, playing from the start, id: " << resourceId
+                                                                                      << ", offset: " << offset);
+}
+
+} // namespace
+
+void SoundObject::startNow()
+{
+    const std::uint32_t offset = mStartOffset;
+    mStartPending = false;
+    mStartOffset = 0;
+    ++mStreamTicket;
+    closeSoundSource();
+    if (!openSoundSource()) {
+        mState = STOPPED; // bad or missing data: silent
+        return;
+    }
+    if (offset != 0 && !OggVorbisLibrary::instance()->seekRaw(mSoundSource, offset))
+        warnBadOffset(mResourceId, offset);
+    queueFreshBuffers();
+    alSourcePlay(mSourceId);
+    mState = PLAYING;
 }
 
 void SoundObject::play(std::uint32_t startOffset)
@@ -263,29 +316,120 @@ void SoundObject::play(std::uint32_t startOffset)
         stop();
     switch (mState) {
     case STOPPED:
-        if (mSoundSource == nullptr && !openSoundSource())
-            return; // bad or missing data: stays STOPPED and silent
-        if (startOffset != 0 && !OggVorbisLibrary::instance()->seekRaw(mSoundSource, startOffset)) {
-            QOR_LOG_COMPONENT("SoundObject");
-            QOR_LOG_WARN("Saved position is not in the sound, playing from the start, id: "
-                         << mResourceId << ", offset: " << startOffset);
-        }
-        queueFreshBuffers();
-        alSourcePlay(mSourceId);
-        mState = PLAYING;
+        mStartOffset = startOffset;
+        startNow();
         break;
     case PLAYING:
         break;
     case PAUSED:
         mState = PLAYING;
-        // A sound restored as paused has queued nothing yet; a paused one
-        // otherwise is refilled and restarted by the next update.
-        if (!mPrimed) {
-            queueFreshBuffers();
-            alSourcePlay(mSourceId);
-        }
+        // A sound restored as paused, or paused before its start, has
+        // queued nothing yet; a paused one otherwise is refilled and
+        // restarted by the next update.
+        if (mStartPending)
+            startNow();
         break;
     }
+}
+
+bool SoundObject::requestPlay()
+{
+    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    switch (mState) {
+    case STOPPED:
+        mState = PLAYING;
+        mStartPending = true;
+        mStartOffset = 0;
+        return true;
+    case PAUSED:
+        mState = PLAYING;
+        return mStartPending;
+    case PLAYING:
+        break;
+    }
+    return false;
+}
+
+void SoundObject::startPending(std::uint32_t generation)
+{
+    startBorrowed(&generation);
+}
+
+bool SoundObject::servesGeneration(const std::uint32_t* generation) const
+{
+    return generation == nullptr || *generation == mGeneration.load(std::memory_order_relaxed);
+}
+
+bool SoundObject::keepsBorrowed(std::uint32_t ticket, const OggSoundSourceBase* source) const
+{
+    return ticket == mStreamTicket && mSoundSource == source;
+}
+
+void SoundObject::startBorrowed(const std::uint32_t* generation)
+{
+    ThreadManager* threads = ThreadManager::instance();
+    std::string resourceId;
+    bool streaming = false;
+    std::uint32_t offset = 0;
+    std::uint32_t ticket = 0;
+    {
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        if (!servesGeneration(generation) || mState != PLAYING || !mStartPending)
+            return;
+        mStartPending = false;
+        offset = mStartOffset;
+        mStartOffset = 0;
+        ticket = ++mStreamTicket;
+        closeSoundSource();
+        resourceId = mResourceId;
+        streaming = mStreaming;
+    }
+
+    OggSoundSourceBase* source = openSource(resourceId, streaming);
+    if (source != nullptr && offset != 0 && !OggVorbisLibrary::instance()->seekRaw(source, offset))
+        warnBadOffset(resourceId, offset);
+    {
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        if (ticket == mStreamTicket && source == nullptr) {
+            // Bad or missing data: it ends as a sound without samples would.
+            mState = STOPPED;
+            return;
+        }
+        if (ticket == mStreamTicket) {
+            mSoundSource = source;
+            mBorrowed = source;
+            source = nullptr;
+        }
+    }
+    if (source != nullptr) {
+        closeSource(source); // stopped or released while it opened
+        return;
+    }
+
+    source = mBorrowed;
+    bool loop = false;
+    for (std::uint32_t i = 0; i < kBufferCount; ++i) {
+        {
+            ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+            loop = mLoop;
+        }
+        const std::uint32_t n = decodeNext(source, loop);
+        const std::uint32_t position = OggVorbisLibrary::instance()->tellRaw(source);
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        if (!keepsBorrowed(ticket, source))
+            break;
+        queueDecoded(mBufferIds[i], source, n);
+        mRawPosition = position;
+    }
+    {
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        mBorrowed = nullptr;
+        if (keepsBorrowed(ticket, source)) {
+            alSourcePlay(mSourceId);
+            return;
+        }
+    }
+    closeSource(source);
 }
 
 void SoundObject::stop()
@@ -296,6 +440,9 @@ void SoundObject::stop()
     alSourceStop(mSourceId);
     alSourcei(mSourceId, AL_BUFFER, 0);
     closeSoundSource();
+    mStartPending = false;
+    mStartOffset = 0;
+    ++mStreamTicket;
     mState = STOPPED;
 }
 
@@ -332,25 +479,18 @@ SoundObject::State SoundObject::getState() const
 
 void SoundObject::updateStream(float)
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
-    if (mState != PLAYING)
-        return;
-    OggVorbisLibrary* library = OggVorbisLibrary::instance();
-    if (mSoundSource == nullptr || library == nullptr) {
-        stop();
-        return;
-    }
+    startBorrowed(nullptr);
+    refillBorrowed(nullptr);
+}
 
-    ALint processed = 0;
-    alGetSourcei(mSourceId, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(mSourceId, 1, &buffer);
-        if (buffer == 0)
-            break;
-        fillAndQueue(buffer); // a buffer that gets no data stays off the queue
-    }
+void SoundObject::updateStream(float, std::uint32_t generation)
+{
+    startBorrowed(&generation);
+    refillBorrowed(&generation);
+}
 
+void SoundObject::checkSourceState()
+{
     ALint state = AL_STOPPED;
     alGetSourcei(mSourceId, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) {
@@ -363,6 +503,67 @@ void SoundObject::updateStream(float)
     }
 }
 
+void SoundObject::refillBorrowed(const std::uint32_t* generation)
+{
+    ThreadManager* threads = ThreadManager::instance();
+    ALuint buffers[kBufferCount] = {0, 0, 0, 0};
+    int count = 0;
+    OggSoundSourceBase* source = nullptr;
+    std::uint32_t ticket = 0;
+    {
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        if (!servesGeneration(generation) || mState != PLAYING || mStartPending)
+            return;
+        if (mSoundSource == nullptr || OggVorbisLibrary::instance() == nullptr) {
+            stop();
+            return;
+        }
+        ALint processed = 0;
+        alGetSourcei(mSourceId, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed && count < kBufferCount; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(mSourceId, 1, &buffer);
+            if (buffer == 0)
+                break;
+            buffers[count++] = buffer;
+        }
+        if (count == 0) {
+            checkSourceState();
+            return;
+        }
+        source = mSoundSource;
+        mBorrowed = source;
+        ticket = mStreamTicket;
+    }
+
+    bool kept = true;
+    for (int i = 0; i < count && kept; ++i) {
+        bool loop = false;
+        {
+            ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+            loop = mLoop;
+        }
+        const std::uint32_t n = decodeNext(source, loop);
+        const std::uint32_t position = OggVorbisLibrary::instance()->tellRaw(source);
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        kept = keepsBorrowed(ticket, source);
+        if (kept) {
+            queueDecoded(buffers[i], source, n); // a buffer that gets no data stays off the queue
+            mRawPosition = position;
+        }
+    }
+    {
+        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        mBorrowed = nullptr;
+        if (keepsBorrowed(ticket, source)) {
+            if (mState == PLAYING)
+                checkSourceState();
+            return;
+        }
+    }
+    closeSource(source); // stopped or released while it decoded
+}
+
 void SoundObject::saveState(TiXmlElement* element)
 {
     if (element == nullptr)
@@ -371,11 +572,12 @@ void SoundObject::saveState(TiXmlElement* element)
     using soundxml::appendText;
     element->SetValue("sound-object");
     appendText(element, "state", stateName(mState));
-    if (mSoundSource != nullptr) {
-        // The decoder's page position, which a restore seeks to exactly.
-        appendText(element, "sound-source-file-buffer-offset",
-                   formatUInt(OggVorbisLibrary::instance()->tellRaw(mSoundSource)));
-    }
+    // The decoder's page position after its last decode, which a restore
+    // seeks to exactly; a start still waiting keeps the place it starts at.
+    if (mStartPending && mStartOffset != 0)
+        appendText(element, "sound-source-file-buffer-offset", formatUInt(mStartOffset));
+    else if (mSoundSource != nullptr)
+        appendText(element, "sound-source-file-buffer-offset", formatUInt(mRawPosition));
     if (const float v = getPitch(); v != 1.0f)
         appendText(element, "pitch-modifier", formatFloat(v));
     // The four gains are always written: they carry mutes and direct gain
@@ -434,18 +636,12 @@ void SoundObject::loadState(const TiXmlElement* element)
         play(offset);
         break;
     case PAUSED:
-        // Kept quiet: opened and positioned, but nothing is queued or started
-        // until the sound is played again.
+        // Kept quiet: nothing is opened, queued or started until the sound
+        // is played again, from the saved position.
         stop();
-        if (openSoundSource()) {
-            if (offset != 0 && !OggVorbisLibrary::instance()->seekRaw(mSoundSource, offset)) {
-                QOR_LOG_COMPONENT("SoundObject");
-                QOR_LOG_WARN("Saved position is not in the sound, resuming from the start, id: "
-                             << mResourceId << ", offset: " << offset);
-            }
-            mPrimed = false;
-            mState = PAUSED;
-        }
+        mStartPending = true;
+        mStartOffset = offset;
+        mState = PAUSED;
         break;
     default:
         break; // absent or unknown: the play state stays
