@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <unistd.h>
@@ -176,17 +177,22 @@ qor::Scene* croppedFrames(qor::SceneManager* manager, TiXmlElement& element, int
 }
 
 // The child: the game up to its main menu, then the menu's render timed in
-// both clip modes; one line "menu" and the figures of FrameTimes.
+// both clip modes; one line "menu", the figures of FrameTimes and the
+// number of pixels that differ between a frame drawn with each clip.
 struct MenuProbe {
     int menuFrames = 0;
     bool measuring = false;
     FrameTimes times;
+    std::vector<std::uint32_t>* capture = nullptr; // the next frame's pixels, when set
+    int pixelsDiffering = -1; // between the two clips' frames
     bool done = false;
 };
 
 void onMenuRendered(void* user)
 {
     auto* probe = static_cast<MenuProbe*>(user);
+    if (probe->measuring && probe->capture != nullptr)
+        *probe->capture = Platform_Impl::instance()->readFramePixels(nullptr, nullptr);
     if (probe->measuring || probe->done)
         return;
     const qor::Scene* menu = qor::SceneManager::instance()->findById("SCN_menu");
@@ -196,6 +202,21 @@ void onMenuRendered(void* user)
     platform->finishScene();
     probe->measuring = true;
     probe->times = timeFrames(platform, 100, [] { qor::ApplicationManager::onRender(); });
+    // The same frame drawn with each clip.
+    std::vector<std::uint32_t> frames[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        platform->setClipOnCpu(mode == 1);
+        qor::ApplicationManager::onRender();
+        probe->capture = &frames[mode];
+        qor::ApplicationManager::onRender();
+        probe->capture = nullptr;
+    }
+    platform->setClipOnCpu(true);
+    if (!frames[0].empty() && frames[0].size() == frames[1].size()) {
+        probe->pixelsDiffering = 0;
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            probe->pixelsDiffering += frames[0][i] != frames[1][i];
+    }
     probe->measuring = false;
     probe->done = true;
     platform->Gfx_BeginScene(nullptr); // the frame this was called in ends as it began
@@ -225,8 +246,8 @@ int menuChild()
     if (!probe.done)
         return 1;
     const FrameTimes& t = probe.times;
-    std::printf("menu %f %f %f %f %d %d %d\n", t.us[0], t.us[1], t.mainUs[0], t.mainUs[1], t.draws[0], t.draws[1],
-                t.quads);
+    std::printf("menu %f %f %f %f %d %d %d %d\n", t.us[0], t.us[1], t.mainUs[0], t.mainUs[1], t.draws[0], t.draws[1],
+                t.quads, probe.pixelsDiffering);
     return 0;
 }
 
@@ -312,10 +333,11 @@ int main(int argc, char** argv)
     if (FILE* child = popen(command.c_str(), "r")) {
         char text[256] = {};
         FrameTimes t;
+        int differing = -1;
         while (std::fgets(text, sizeof text, child) != nullptr)
-            if (std::sscanf(text, "menu %lf %lf %lf %lf %d %d %d", &t.us[0], &t.us[1], &t.mainUs[0], &t.mainUs[1],
-                            &t.draws[0], &t.draws[1], &t.quads) == 7)
-                menu = describe("menu-render", t);
+            if (std::sscanf(text, "menu %lf %lf %lf %lf %d %d %d %d", &t.us[0], &t.us[1], &t.mainUs[0], &t.mainUs[1],
+                            &t.draws[0], &t.draws[1], &t.quads, &differing) == 8)
+                menu = describe("menu-render", t) + " menu-pixels-differing=" + std::to_string(differing) + ";";
         pclose(child);
     }
     std::printf("%s\n", line);
