@@ -2,6 +2,7 @@
 // compared with colours computed from the render-state tables.
 
 #include "PlatformTestSupport.h"
+#include "QuadClip.h"
 
 #include <SDL2/SDL.h>
 
@@ -436,6 +437,212 @@ TEST_F(PlatformFullScreen, TheGameAreaFillsTheScreenWithItsAspectKept)
     EXPECT_TRUE(colourNear(screenPixel(640, 512), 0xFF0000FFu, 1, false));
     EXPECT_TRUE(colourNear(screenPixel(651, 523), 0xFF000000u, 1, false));
     mPlatform->finishScene();
+}
+
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+// Cutting quads to a crop on the CPU: where the corners and their texture
+// coordinates land, and which quads are left to the scissor.
+TEST(QuadClipTest, CutsPositionsAndTextureCoordinatesTogether)
+{
+    struct Corner {
+        float x, y, u, v;
+    };
+    struct Case {
+        const char* name;
+        Corner in[4];
+        QuadClip result;
+        Corner out[4]; // when cut
+        bool scaledView = false; // x and y scaled by 2, then moved by (5, 5)
+        std::uint32_t colours[4] = {kWhite, kWhite, kWhite, kWhite};
+    };
+    // Every case cuts against (10, 10)-(50, 50).
+    const Case cases[] = {
+        {"inside", {{12, 12, 0, 0}, {40, 12, 1, 0}, {40, 40, 1, 1}, {12, 40, 0, 1}}, QuadClip::Whole, {}},
+        {"cut on the left",
+         {{0, 20, 0, 0}, {30, 20, 1, 0}, {30, 40, 1, 1}, {0, 40, 0, 1}},
+         QuadClip::Cut,
+         {{10, 20, 1.0f / 3, 0}, {30, 20, 1, 0}, {30, 40, 1, 1}, {10, 40, 1.0f / 3, 1}}},
+        {"cut on the right, top and bottom",
+         {{40, 0, 0, 0}, {60, 0, 1, 0}, {60, 60, 1, 1}, {40, 60, 0, 1}},
+         QuadClip::Cut,
+         {{40, 10, 0, 1.0f / 6}, {50, 10, 0.5f, 1.0f / 6}, {50, 50, 0.5f, 5.0f / 6}, {40, 50, 0, 5.0f / 6}}},
+        {"a mirrored sprite keeps its mirror",
+         {{0, 20, 1, 0}, {20, 20, 0, 0}, {20, 40, 0, 1}, {0, 40, 1, 1}},
+         QuadClip::Cut,
+         {{10, 20, 0.5f, 0}, {20, 20, 0, 0}, {20, 40, 0, 1}, {10, 40, 0.5f, 1}}},
+        {"corners in the other turn, an atlas cell",
+         {{20, 0, 0.5f, 0.25f}, {20, 20, 0.5f, 0.5f}, {40, 20, 0.75f, 0.5f}, {40, 0, 0.75f, 0.25f}},
+         QuadClip::Cut,
+         {{20, 10, 0.5f, 0.375f}, {20, 20, 0.5f, 0.5f}, {40, 20, 0.75f, 0.5f}, {40, 10, 0.75f, 0.375f}}},
+        {"through a camera: corners in the quad's space",
+         {{0, 0, 0, 0}, {20, 0, 1, 0}, {20, 20, 1, 1}, {0, 20, 0, 1}},
+         QuadClip::Cut,
+         {{2.5f, 2.5f, 0.125f, 0.125f}, {20, 2.5f, 1, 0.125f}, {20, 20, 1, 1}, {2.5f, 20, 0.125f, 1}},
+         true},
+        {"only touching the edge", {{50, 20, 0, 0}, {70, 20, 1, 0}, {70, 40, 1, 1}, {50, 40, 0, 1}}, QuadClip::Empty, {}},
+        {"no area, across the edge", {{0, 20, 0, 0}, {30, 20, 1, 0}, {30, 20, 1, 1}, {0, 20, 0, 1}}, QuadClip::Empty, {}},
+        {"turned", {{10, 0, 0, 0}, {30, 20, 1, 0}, {10, 40, 1, 1}, {-10, 20, 0, 1}}, QuadClip::Unsuited, {}},
+        {"a distortion cell: coordinates not linear",
+         {{0, 20, 0, 0}, {30, 20, 1, 0}, {30, 40, 0.8f, 1}, {0, 40, 0, 1}},
+         QuadClip::Unsuited,
+         {}},
+        {"a gradient",
+         {{0, 20, 0, 0}, {30, 20, 1, 0}, {30, 40, 1, 1}, {0, 40, 0, 1}},
+         QuadClip::Unsuited,
+         {},
+         false,
+         {kWhite, kWhite, 0xFF000000u, 0xFF000000u}},
+        {"a gradient inside", {{12, 12, 0, 0}, {40, 12, 1, 0}, {40, 40, 1, 1}, {12, 40, 0, 1}}, QuadClip::Whole, {}, false,
+         {kWhite, kWhite, 0xFF000000u, 0xFF000000u}},
+    };
+    float scaled[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 5, 0, 1};
+    for (const Case& c : cases) {
+        QuadVertex in[4], out[4];
+        for (int i = 0; i < 4; ++i) {
+            in[i].x = c.in[i].x;
+            in[i].y = c.in[i].y;
+            in[i].u = c.in[i].u;
+            in[i].v = c.in[i].v;
+            in[i].colour = c.colours[i];
+        }
+        const QuadClip result = clipQuad(in, c.scaledView ? scaled : nullptr, 10, 10, 50, 50, out);
+        EXPECT_EQ(result, c.result) << c.name;
+        if (result != QuadClip::Cut || c.result != QuadClip::Cut)
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(out[i].x, c.out[i].x, 1e-5) << c.name << ", corner " << i;
+            EXPECT_NEAR(out[i].y, c.out[i].y, 1e-5) << c.name << ", corner " << i;
+            EXPECT_NEAR(out[i].u, c.out[i].u, 1e-6) << c.name << ", corner " << i;
+            EXPECT_NEAR(out[i].v, c.out[i].v, 1e-6) << c.name << ", corner " << i;
+            EXPECT_EQ(out[i].z, in[i].z) << c.name;
+            EXPECT_EQ(out[i].colour, in[i].colour) << c.name;
+        }
+    }
+}
+
+// Crops on the screen no longer send the batch, and still crop.
+TEST_F(PlatformGfx, ACropKeepsTheBatchAndStillCuts)
+{
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    mPlatform->clearTarget(0xFF000000u);
+    draw(makeQuad(0, 0, 16, 16, 0xFFFF0000u), state(5, 6));
+    mPlatform->setClipRect(8, 8, 32, 32);
+    draw(makeQuad(0, 0, 64, 64, 0xFF00FF00u), state(5, 6));
+    draw(makeQuad(60, 60, 8, 8, 0xFFFFFFFFu), state(5, 6)); // wholly outside: culled
+    mPlatform->setClipRect(0, 0, 0, 0);
+    draw(makeQuad(100, 100, 8, 8, 0xFF0000FFu), state(5, 6));
+    EXPECT_EQ(mPlatform->quadCount(), 3);
+    EXPECT_EQ(mPlatform->culledQuadCount(), 1);
+    EXPECT_TRUE(colourNear(screenPixel(4, 4), 0xFFFF0000u, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(20, 20), 0xFF00FF00u, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(45, 20), 0xFF000000u, 1, false));
+    EXPECT_TRUE(colourNear(screenPixel(104, 104), 0xFF0000FFu, 1, false));
+    EXPECT_EQ(mPlatform->drawCallCount(), 1);
+    mPlatform->finishScene();
+}
+
+constexpr std::uint32_t kBackground = 0xFF102030u;
+
+// Everything a crop meets, drawn under several crops with `unit` logical
+// units to a step: cut on each side, texture coordinates flipped, scaled and
+// wrapped, both filters, a camera's scale, a camera's turn and a gradient
+// (the scissor's), a clear and a stencil clear between them. The whole
+// drawable afterwards. The sizes keep pixel centres off texel edges, where
+// rounding alone decides and any change of projection may tip a texel.
+std::vector<std::uint32_t> drawCroppedScene(Platform_Impl* platform, TextureHandle texture, float unit, bool onCpu)
+{
+    platform->setClipOnCpu(onCpu);
+    platform->setClipRect(0, 0, 0, 0);
+    EXPECT_TRUE(platform->Gfx_BeginScene(nullptr));
+    platform->clearTarget(0xFF000000u);
+    auto at = [unit](float v) { return v * unit; };
+    auto quad = [&](float x, float y, float w, float h, float u0, float v0, float u1, float v1, int filter,
+                    int wrap = 0, std::uint32_t colour = 0xFFFFFFFFu) {
+        RenderQuad q = makeQuad(at(x), at(y), at(w), at(h), colour, texture, u0, v0, u1, v1);
+        q.state = state(5, 6, 0, filter);
+        q.addressU = q.addressV = wrap;
+        platform->drawQuad(&q, true);
+    };
+    const int crops[][4] = {{16, 16, 64, 48}, {37, 5, 71, 101}, {0, 70, 128, 30}, {90, 90, 100, 100}};
+    int round = 0;
+    for (const auto& crop : crops) {
+        platform->setClipRect(static_cast<int>(at(static_cast<float>(crop[0]))),
+                              static_cast<int>(at(static_cast<float>(crop[1]))),
+                              static_cast<int>(at(static_cast<float>(crop[2]))),
+                              static_cast<int>(at(static_cast<float>(crop[3]))));
+        quad(4, 10, 40.37f, 30.71f, 0, 0, 1, 1, 0);
+        quad(50, 3, 37.29f, 29.33f, 1, 0, 0, 1, 1);
+        quad(20, 60, 90.41f, 50.27f, 0.25f, 0.1f, 3.75f, 2.3f, 0, 1);
+        quad(70.5f, 40.25f, 33.31f, 21.73f, 0.9f, 0.8f, 0.1f, 0.05f, 1);
+        RenderQuad gradient = makeQuad(at(10), at(80), at(100.37f), at(30.29f), 0xFFFFFFFFu, texture);
+        gradient.vertices[2].colour = gradient.vertices[3].colour = 0xFF2040FFu;
+        gradient.state = state(5, 6);
+        platform->drawQuad(&gradient, true);
+        platform->setGlobalTransform(at(10), at(10), at(3.1f), at(-2), 0, 1.5f, 1.25f);
+        quad(10, 10, 61.37f, 40.73f, 0, 0, 1, 1, round % 2);
+        platform->setGlobalTransform(at(60), at(60), 0, 0, 0.3f, 1, 1);
+        quad(30, 30, 60, 60, 0, 0, 1, 1, 1);
+        platform->setGlobalTransform(0, 0, 0, 0, 0, 0, 0);
+        if (round == 0)
+            platform->clearTarget(kBackground);
+        if (round == 2)
+            platform->clearStencil(0);
+        ++round;
+    }
+    platform->setClipRect(0, 0, 0, 0);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels = platform->readFramePixels(&width, &height);
+    platform->finishScene();
+    return pixels;
+}
+
+// The crops cut on the CPU draw what the viewport's clip drew: exactly 1:1
+// and scaled by 0.5. Scaled by 1.25 into a letterboxed full screen the two
+// projections round apart: the filter's last bit may differ, and a turned
+// edge passing a pixel centre by a hair may take or leave a pixel or two
+// (a wrong cut or scissor differs in thousands).
+void expectCpuCropsMatchTheViewport(Platform_Impl* platform, float unit, int tolerance, std::size_t edgePixels)
+{
+    std::uint32_t texels[64];
+    for (int i = 0; i < 64; ++i)
+        texels[i] = 0xFF000000u | static_cast<std::uint32_t>((i % 8) * 32) << 16 |
+                    static_cast<std::uint32_t>((i / 8) * 32) << 8 | static_cast<std::uint32_t>(i * 4);
+    const TextureHandle texture = platform->createTextureFromPixels(texels, 8, 8);
+    ASSERT_NE(texture, 0u);
+    const std::vector<std::uint32_t> viewport = drawCroppedScene(platform, texture, unit, false);
+    const std::vector<std::uint32_t> cpu = drawCroppedScene(platform, texture, unit, true);
+    ASSERT_EQ(cpu.size(), viewport.size());
+    ASSERT_FALSE(cpu.empty());
+    std::size_t differing = 0, first = 0, background = 0;
+    for (std::size_t i = 0; i < cpu.size(); ++i) {
+        const bool same = tolerance == 0 ? cpu[i] == viewport[i] : colourNear(cpu[i], viewport[i], tolerance);
+        if (!same && differing++ == 0)
+            first = i;
+        background += cpu[i] == kBackground;
+    }
+    EXPECT_LE(differing, edgePixels) << "first at pixel " << first << ": 0x" << std::hex << cpu[first] << " against 0x"
+                             << viewport[first];
+    // Something was drawn, and something was cut.
+    EXPECT_GT(background, cpu.size() / 20);
+    EXPECT_LT(background, cpu.size() * 19 / 20);
+    platform->setClipOnCpu(true);
+}
+
+TEST_F(PlatformGfx, CropsCutOnTheCpuDrawWhatTheViewportDrew)
+{
+    expectCpuCropsMatchTheViewport(mPlatform, 1.0f, 0, 0);
+}
+
+TEST_F(PlatformClip, CropsCutOnTheCpuDrawWhatTheViewportDrew)
+{
+    expectCpuCropsMatchTheViewport(mPlatform, 2.0f, 0, 0);
+}
+
+TEST_F(PlatformFullScreen, CropsCutOnTheCpuDrawWhatTheViewportDrew)
+{
+    expectCpuCropsMatchTheViewport(mPlatform, 8.0f, 1, 2);
 }
 
 } // namespace

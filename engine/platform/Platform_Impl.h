@@ -130,6 +130,11 @@ public:
     std::vector<std::uint32_t> readTargetPixels(int x, int y, int width, int height);
     // GL draw calls issued since the last Gfx_BeginScene.
     int drawCallCount() const;
+    // On (the default), a clip rectangle on the screen cuts quads on the CPU
+    // (the scissor those it can't), so changing it doesn't send the batch;
+    // off, it sets the viewport and projection as render targets always do.
+    // Takes effect at the next setClipRect; for comparing both.
+    void setClipOnCpu(bool on) { mClipOnCpu = on; }
     // Where the game area sits in the drawable, in real pixels: scaled to
     // fill it with the logical aspect kept, centred, bars on the longer side.
     // Before the window exists: the screen size at (0, 0).
@@ -199,6 +204,9 @@ private:
     void applyViewport(int x, int y, int width, int height, bool withMargin);
     void targetRealSize(int* width, int* height) const;
     void uploadMatrix();
+    // The scissor at the clip rectangle (on) or not cutting inside it (off).
+    void applyScissor(bool on);
+    void scissorOff();
     void restoreGraphics();
     // The window's mode: SDL's full screen on the display's desktop, a
     // borderless window over a stand-in desktop.
@@ -322,6 +330,13 @@ private:
     float mClipY = 0.0f;
     float mClipWidth = 1024.0f;
     float mClipHeight = 768.0f;
+    int mClipPixels[4] = {0, 0, 1024, 768}; // the clip rectangle in real pixels of the area
+    bool mClipOnCpu = true;
+    bool mClipByCpu = false;    // the clip in force is applied on the CPU (and the scissor)
+    bool mClipCuts = false;     // ... and is narrower than the area
+    bool mViewportFull = true;  // the viewport and projection cover the whole target
+    bool mScissorOn = false;
+    int mScissor[4] = {};       // in real pixels of the area, while on
     float mTransform[7] = {0, 0, 0, 0, 0, 1, 1};
     float mView[16];
     float mProjection[16];       // what setProjection keeps for the next set-up

@@ -4,6 +4,7 @@
 #include "GlHeaders.h"
 #include "GlQuadRenderer.h"
 #include "PlatformRenderTarget.h"
+#include "QuadClip.h"
 
 #include <SDL2/SDL.h>
 
@@ -256,6 +257,9 @@ bool Platform_Impl::setUpDeviceState()
     applyViewport(0, 0, mAreaWidth, mAreaHeight, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    mScissorOn = false;
+    mClipByCpu = mClipCuts = false;
+    mViewportFull = true;
     glDisable(GL_STENCIL_TEST);
     mStencilEnabled = false;
     gStencil = StencilState();
@@ -333,6 +337,9 @@ void Platform_Impl::applyViewport(int x, int y, int width, int height, bool with
 void Platform_Impl::selectTarget(PlatformRenderTarget* target)
 {
     mRenderer->submit();
+    scissorOff();
+    mClipByCpu = mClipCuts = false;
+    mViewportFull = true;
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : 0);
     mCurrentTarget = target;
     mRenderer->setDepthBuffer(target || mDepthBuffer);
@@ -396,6 +403,7 @@ void Platform_Impl::clearTarget(std::uint32_t argb)
     if (!mRenderer)
         return;
     mRenderer->submit();
+    scissorOff(); // the clear covers the whole target
     const float a = static_cast<float>(argb >> 24) / 255.0f;
     const float r = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
     const float g = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
@@ -464,6 +472,30 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
         mEffectiveState.filter = s.filter;
     mEffectiveState.zWrite = s.zWrite;
 
+    // A crop of the screen: what lies outside is cut off here, so no
+    // viewport change sends the batch; the scissor cuts what can't be.
+    const QuadVertex* vertices = quad->vertices;
+    QuadVertex cut[4];
+    bool scissor = false;
+    if (mClipCuts) {
+        switch (clipQuad(quad->vertices, mViewIsIdentity ? nullptr : mView, mClipX, mClipY, mClipX + mClipWidth,
+                         mClipY + mClipHeight, cut)) {
+        case QuadClip::Whole:
+            break;
+        case QuadClip::Cut:
+            vertices = cut;
+            break;
+        case QuadClip::Empty:
+            vertices = nullptr;
+            break;
+        case QuadClip::Unsuited:
+            scissor = true;
+            break;
+        }
+    }
+    if (mScissorOn || scissor)
+        applyScissor(scissor);
+
     GlQuadRenderer::BatchKey key;
     key.state = mEffectiveState;
     key.wrapU = quad->addressU == 1;
@@ -476,7 +508,10 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
             key.mipmapped = it->second.mipmaps;
         }
     }
-    mRenderer->queue(key, quad->vertices);
+    // A quad with nothing inside still counts as drawn, as the viewport's
+    // clip would have drawn it.
+    if (vertices)
+        mRenderer->queue(key, vertices);
     ++mLogicalPending;
     if (flush)
         logicalFlush();
@@ -516,13 +551,61 @@ void Platform_Impl::setClipRect(int x, int y, int width, int height)
     mClipY = static_cast<float>(py) * mScreenToLogicalY;
     mClipWidth = static_cast<float>(pw) * mScreenToLogicalX;
     mClipHeight = static_cast<float>(ph) * mScreenToLogicalY;
+    const int pixels[4] = {px, py, pw, ph};
+    std::memcpy(mClipPixels, pixels, sizeof pixels);
     logicalFlush();
     if (!mRenderer)
         return;
+    if (mClipOnCpu && !mCurrentTarget) {
+        // The viewport and projection stay those of the whole area, as the
+        // viewport's clip to the whole area sets them; the clip is applied
+        // to each quad.
+        if (!mViewportFull) {
+            mRenderer->submit();
+            applyViewport(0, 0, mAreaWidth, mAreaHeight, true);
+            logicalProjection(mDeviceProjection, 0.0f, 0.0f, static_cast<float>(mAreaWidth) * mScreenToLogicalX,
+                              static_cast<float>(mAreaHeight) * mScreenToLogicalY, false);
+            uploadMatrix();
+            mViewportFull = true;
+        }
+        mClipByCpu = true;
+        mClipCuts = px != 0 || py != 0 || pw != mAreaWidth || ph != mAreaHeight;
+        return;
+    }
     mRenderer->submit();
+    scissorOff();
+    mClipByCpu = mClipCuts = false;
+    mViewportFull = false;
     applyViewport(px, py, pw, ph, true);
     logicalProjection(mDeviceProjection, mClipX, mClipY, mClipWidth, mClipHeight, mCurrentTarget != nullptr);
     uploadMatrix();
+}
+
+void Platform_Impl::applyScissor(bool on)
+{
+    const bool atClip = mScissorOn && std::memcmp(mScissor, mClipPixels, sizeof mScissor) == 0;
+    // A scissor at the clip cuts nothing that the CPU left in.
+    if (atClip || (!on && !mScissorOn))
+        return;
+    mRenderer->submit();
+    if (!on) {
+        scissorOff();
+        return;
+    }
+    std::memcpy(mScissor, mClipPixels, sizeof mScissor);
+    int mx = 0, my = 0;
+    letterboxMargin(&mx, &my);
+    glScissor(mScissor[0] + mx, mDrawableHeight - (mScissor[1] + my) - mScissor[3], mScissor[2], mScissor[3]);
+    if (!mScissorOn)
+        glEnable(GL_SCISSOR_TEST);
+    mScissorOn = true;
+}
+
+void Platform_Impl::scissorOff()
+{
+    if (mScissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    mScissorOn = false;
 }
 
 void Platform_Impl::clipRect(int* x, int* y, int* width, int* height)
@@ -553,6 +636,14 @@ void Platform_Impl::setTargetClipRect(int x, int y, int width, int height)
     if (!mRenderer)
         return;
     mRenderer->submit();
+    if (mClipByCpu) {
+        // The projection the viewport's clip would have left in force.
+        scissorOff();
+        mClipByCpu = mClipCuts = false;
+        logicalProjection(mDeviceProjection, mClipX, mClipY, mClipWidth, mClipHeight, false);
+        uploadMatrix();
+    }
+    mViewportFull = false;
     applyViewport(px, py, pw, ph, false);
 }
 
@@ -624,6 +715,7 @@ void Platform_Impl::clearStencil(int value)
     if (!mRenderer)
         return;
     mRenderer->submit();
+    scissorOff();
     glStencilMask(0xFF);
     glClearStencil(value);
     glClear(GL_STENCIL_BUFFER_BIT);
