@@ -105,9 +105,11 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 
 // The one way text reaches TinyXML: a document nested deeper than
 // MAX_XML_DEPTH or with an element of more than MAX_XML_ATTRIBUTES attributes
-// is refused before parsing; otherwise the text is parsed from a copy
-// followed by zero bytes, so that a multi-byte character cut off by the end
-// never leads the parser past the text. A document is one root element with
+// is refused before parsing, by the one pass that also finds the text's end.
+// The text is parsed in place; one that ends within three bytes of a
+// multi-byte character's byte is parsed from a copy followed by zero bytes,
+// so that a character cut off by the end never leads the parser past the
+// text. A document is one root element with
 // only white space, comments and processing instructions around it (and a
 // document type before it), after a well-formed XML declaration when it has
 // one; TinyXML itself stops quietly at trailing bytes and takes any number of
