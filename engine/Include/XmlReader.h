@@ -129,8 +129,8 @@ std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* so
 
 // Reads a registry file the one way they are all read: the whole file through
 // FileManager, parsed by the program's reader (XmlRoots::Distinct), the cursor
-// on the top-level element of that name; then `readRecords` walks on from there. The reader is reset
-// and the buffer freed afterwards. False, with an error line naming `what`
+// on the top-level element of that name; then `readRecords` walks on from there. The buffer is
+// freed once parsed, the reader reset afterwards. False, with an error line naming `what`
 // and the path, when the file cannot be read or has no such root.
 bool readRegistryFile(const char* path, const char* rootName, const char* what,
                       const std::function<void(XmlReader&)>& readRecords);
