@@ -550,6 +550,11 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         std::memcpy(padded.data(), text, length);
         parsed = padded.data();
     }
+    // The field reader names the file in its lines. Named before parsing: a
+    // reused document keeps the name's bytes, which set after the nodes would
+    // stay above them and keep their freed memory from the heap's free end.
+    if (source != nullptr)
+        document.SetValue(source);
     document.Parse(parsed, nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         error->reason = document.ErrorDesc() != nullptr ? document.ErrorDesc() : "error";
@@ -573,9 +578,6 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             logRefusal("XML document refused: ", *error, source);
         return false;
     }
-    // The field reader names the file in its lines.
-    if (source != nullptr)
-        document.SetValue(source);
     return true;
 }
 
