@@ -1,10 +1,12 @@
 // The cost of one ActionManager::update with 10,000 and with 100,000
 // running waits (each followed by a callback) in 500 categories, and
-// whether it allocates once warm; also 100,000 in 5,000 categories. The
-// cases run in turn, three rounds, the best round of each counting; the
-// time is the thread's CPU time. Ends
-// with one summary line:
-// actions: nodes=10000 us=N nodes=100000 us=N growth=R
+// whether it allocates once warm; then 100,000 running waits spread over 500
+// to 5,000 categories, the cost per category. Each running wait stands for
+// a branch of 6 waits and 6 callbacks, so the graphs hold 12 nodes per
+// running wait. The cases run in turn, three rounds, the best round of each
+// counting; the time is the thread's CPU time. Ends with one summary line:
+// actions: running-waits=10000 us=N running-waits=100000 us=N growth=R
+//   per-category-us=N (the slope from 500 to 5,000 categories)
 #include "AllocationCounter.h"
 #include "ActionCallback.h"
 #include "ActionCategory.h"
@@ -95,12 +97,12 @@ struct Result {
     long long runningAtEnd = 0;
 };
 
-// One round: kUpdates updates of `nodes` running waits, after a first update
+// One round: kUpdates updates of `waits` running waits, after a first update
 // that starts them (pools warmed by an earlier whole run).
-void round(int nodes, int categories, Result& result)
+void round(int waits, int categories, Result& result)
 {
     ActionManager& manager = *ActionManager::instance();
-    buildCategories(categories, nodes / categories);
+    buildCategories(categories, waits / categories);
     manager.update(kStep);
     const long long before = gAllocations.load();
     const double start = threadMicros();
@@ -120,31 +122,37 @@ int main()
     // Logging off: the measurement is the walk, not the log.
     LogManager::instance()->setLogLevel(LogManager::OFF_LEVEL);
     CallbackManager::instance()->registerCallback("bench", &countCall);
-    // The node sweep keeps the categories (and so the graphs walked) at
-    // 500 and grows the graphs; the last case spreads 100,000 nodes over
-    // 5,000 categories, where the walk from graph to graph is what grows.
+    // The first two cases keep the categories (and so the graphs walked) at
+    // 500 and grow the graphs; the rest spread 100,000 running waits over
+    // more and more categories, where the walk from graph to graph is what
+    // grows.
     struct Case {
-        int nodes;
+        int waits;
         int categories;
     };
-    const Case cases[3] = {{10000, 500}, {100000, 500}, {100000, 5000}};
-    // Warm-up: one whole run of the largest size, so the pools (and their
-    // free lists) have held every node once, as in a game that has played
-    // its effects before.
+    const Case cases[] = {{10000, 500}, {100000, 500}, {100000, 1000}, {100000, 2000}, {100000, 5000}};
+    constexpr int kCases = static_cast<int>(sizeof cases / sizeof cases[0]);
+    // Warm-up: one whole run of the most categories, so the pools (and
+    // their free lists) have held every node once, as in a game that has
+    // played its effects before.
     Result warm;
-    round(cases[2].nodes, cases[2].categories, warm);
-    Result results[3];
+    round(cases[kCases - 1].waits, cases[kCases - 1].categories, warm);
+    Result results[kCases];
     for (int r = 0; r < kRounds; ++r)
-        for (int c = 0; c < 3; ++c)
-            round(cases[c].nodes, cases[c].categories, results[c]);
-    for (int c = 0; c < 3; ++c)
-        std::printf("nodes=%d categories=%d us-per-update=%.1f running-at-end=%lld heap-allocs-after-warmup=%lld\n",
-                    cases[c].nodes, cases[c].categories, results[c].us, results[c].runningAtEnd,
-                    results[c].heapGrowth);
+        for (int c = 0; c < kCases; ++c)
+            round(cases[c].waits, cases[c].categories, results[c]);
+    for (int c = 0; c < kCases; ++c)
+        std::printf("running-waits=%d graph-nodes=%d categories=%d us-per-update=%.1f running-at-end=%lld "
+                    "heap-allocs-after-warmup=%lld\n",
+                    cases[c].waits, cases[c].waits * kChain * 2, cases[c].categories, results[c].us,
+                    results[c].runningAtEnd, results[c].heapGrowth);
     std::printf("callbacks=%lld\n", gCalls);
     ActionManager::destroyInstance();
     ActionFactory::destroyInstance();
-    std::printf("actions: nodes=%d us=%.1f nodes=%d us=%.1f growth=%.2f\n", cases[0].nodes, results[0].us,
-                cases[1].nodes, results[1].us, results[1].us / results[0].us);
+    const double perCategory = (results[kCases - 1].us - results[1].us) /
+                               (cases[kCases - 1].categories - cases[1].categories);
+    std::printf("actions: running-waits=%d us=%.1f running-waits=%d us=%.1f growth=%.2f per-category-us=%.2f\n",
+                cases[0].waits, results[0].us, cases[1].waits, results[1].us, results[1].us / results[0].us,
+                perCategory);
     return 0;
 }

@@ -2,7 +2,8 @@
 // compiled once against compiling it on every evaluation, and one click
 // dispatched through N click receivers of an item whose keys match (each
 // tests its held item, state and condition) against the same N keyed to
-// another button (the router passes them by). Ends with one line of figures.
+// another button (the router passes them by). Each figure is the best of
+// kRounds timed runs. Ends with one line of figures.
 
 #include "AdventureGame.h"
 #include "ExpressionEvaluator.h"
@@ -15,6 +16,7 @@
 #include "ScenePlatform.h"
 #include "ThreadManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -25,6 +27,8 @@ using namespace qor::pa;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 7;
 
 double secondsSince(Clock::time_point start)
 {
@@ -58,10 +62,13 @@ double microsecondsPerClick(int count, int button)
     PAItem* door = PAManager::instance()->getSceneManager()->findItem("door", false);
     const int clicks = 20000 / count + 20;
     door->fireClickEvent(0, false); // warm-up: pools reach their size
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < clicks; ++i)
-        door->fireClickEvent(0, false);
-    const double micro = secondsSince(start) * 1e6 / clicks;
+    double micro = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < clicks; ++i)
+            door->fireClickEvent(0, false);
+        micro = std::min(micro, secondsSince(start) * 1e6 / clicks);
+    }
     stopAdventure();
     return micro;
 }
@@ -80,20 +87,24 @@ int main()
     Expression* compiled = evaluator->compile(kCondition);
     const int evaluations = 200000;
     int trues = 0;
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < evaluations; ++i)
-        trues += evaluator->evaluateToBool(compiled, &variables) ? 1 : 0;
-    const double compiledPerSecond = evaluations / secondsSince(start);
-    evaluator->release(compiled);
-    start = Clock::now();
-    for (int i = 0; i < evaluations / 10; ++i) {
-        Expression* each = evaluator->compile(kCondition);
-        trues += evaluator->evaluateToBool(each, &variables) ? 1 : 0;
-        evaluator->release(each);
+    double compiledPerSecond = 0.0;
+    double recompiledPerSecond = 0.0;
+    for (int r = 0; r < kRounds; ++r) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < evaluations; ++i)
+            trues += evaluator->evaluateToBool(compiled, &variables) ? 1 : 0;
+        compiledPerSecond = std::max(compiledPerSecond, evaluations / secondsSince(start));
+        start = Clock::now();
+        for (int i = 0; i < evaluations / 10; ++i) {
+            Expression* each = evaluator->compile(kCondition);
+            trues += evaluator->evaluateToBool(each, &variables) ? 1 : 0;
+            evaluator->release(each);
+        }
+        recompiledPerSecond = std::max(recompiledPerSecond, (evaluations / 10) / secondsSince(start));
     }
-    const double recompiledPerSecond = (evaluations / 10) / secondsSince(start);
+    evaluator->release(compiled);
     stopAdventure();
-    if (trues != evaluations + evaluations / 10) {
+    if (trues != kRounds * (evaluations + evaluations / 10)) {
         std::printf("bench_game_events: the condition did not hold\n");
         return 1;
     }
@@ -110,8 +121,8 @@ int main()
             other1000 = other;
         }
     }
-    std::printf("bench_game_events: condition compiled once %.0f eval/s, compiled each time %.0f eval/s; "
+    std::printf("bench_game_events (best of %d runs): condition compiled once %.0f eval/s, compiled each time %.0f eval/s; "
                 "one click through 1000 matching receivers %.1f us, through 1000 keyed to another button %.2f us\n",
-                compiledPerSecond, recompiledPerSecond, matching1000, other1000);
+                kRounds, compiledPerSecond, recompiledPerSecond, matching1000, other1000);
     return 0;
 }

@@ -5,10 +5,18 @@
 // few textures interleaved in runs. A frame ends when its pixels are done
 // (a one-pixel read back). The two sides take turns, five rounds per size,
 // and the best round of each counts; the last frames of both are compared
-// pixel for pixel.
+// pixel for pixel. The floor, a frame of 0 quads (clear, read back, swap),
+// is timed the same way; what a frame costs above it, divided by its quads,
+// is each side's cost per quad.
+// First line: floor us-per-frame ours=N sdl=N
 // One line per size: quads/s N=<quads per frame> ours=N sdl=N ratio=R
-// cpu-ratio=R (quads/s by the wall clock; the same by the process's CPU time)
-// Last line, the smallest ratios: quads/s min-ratio=R at N=... min-cpu-ratio=R at N=...
+// cpu-ratio=R (quads/s by the wall clock; the same by the process's CPU
+// time) us-per-quad ours=N sdl=N
+// SDL's slowness at N=10,000 is its vertex buffer growing (SDL_RenderGeometry
+// appends to it), not work our side saves; the output says so there.
+// Last line, the smallest ratios, the floor and the per-quad cost at the
+// largest size: quads/s min-ratio=R at N=... min-cpu-ratio=R at N=...
+// floor-us ours=N sdl=N us-per-quad ours=N sdl=N at N=...
 
 #include "OffscreenPlatform.h"
 #include "Platform_Impl.h"
@@ -27,7 +35,8 @@
 namespace {
 
 constexpr int kSize = 512;
-constexpr int kSizes[] = {100, 1000, 10000, 100000};
+constexpr int kSizes[] = {0, 100, 1000, 10000, 100000};
+constexpr int kFloorFrames = 600;
 constexpr int kQuadsPerRound = 600000; // frames per round = this / quads per frame
 constexpr int kRounds = 5;
 constexpr int kTextures = 4;
@@ -271,6 +280,9 @@ int main(int argc, char** argv)
     int failures = 0;
     double minRatio = 1e30, minCpuRatio = 1e30;
     int minAt = 0, minCpuAt = 0;
+    double floorOurs = 0.0, floorSdl = 0.0; // seconds per frame of 0 quads
+    double perQuadOurs = 0.0, perQuadSdl = 0.0;
+    int perQuadAt = 0;
     {
         Ours ours;
         Sdl sdl;
@@ -279,7 +291,7 @@ int main(int argc, char** argv)
             sizes.assign(1, onlySize);
         for (int n : sizes) {
             const std::vector<Placement> quads = placements(n);
-            const int frames = std::max(10, kQuadsPerRound / n);
+            const int frames = n > 0 ? std::max(10, kQuadsPerRound / n) : kFloorFrames;
             Timing bestOurs, bestSdl;
             for (int r = 0; r < kRounds; ++r) {
                 if (onlySide != "sdl")
@@ -292,12 +304,26 @@ int main(int argc, char** argv)
                 std::printf("N=%d: %ld pixels differ between the two sides\n", n, differ);
                 ++failures;
             }
+            if (n == 0) {
+                floorOurs = bestOurs.wall / frames;
+                floorSdl = bestSdl.wall / frames;
+                std::printf("floor (0 quads) us-per-frame ours=%.1f sdl=%.1f (frames=%d)\n", floorOurs * 1e6,
+                            floorSdl * 1e6, frames);
+                std::fflush(stdout);
+                continue;
+            }
             const double quadsDone = static_cast<double>(n) * frames;
             const double ratio = bestSdl.wall / bestOurs.wall;
             const double cpuRatio = bestSdl.cpu / bestOurs.cpu;
-            std::printf("quads/s N=%d ours=%.0f sdl=%.0f ratio=%.2f cpu-ratio=%.2f (frames=%d draw-calls=%d)\n", n,
-                        quadsDone / bestOurs.wall, quadsDone / bestSdl.wall, ratio, cpuRatio, frames,
-                        ours.drawCalls());
+            perQuadOurs = (bestOurs.wall / frames - floorOurs) / n;
+            perQuadSdl = (bestSdl.wall / frames - floorSdl) / n;
+            perQuadAt = n;
+            std::printf("quads/s N=%d ours=%.0f sdl=%.0f ratio=%.2f cpu-ratio=%.2f us-per-quad ours=%.3f sdl=%.3f "
+                        "(frames=%d draw-calls=%d)%s\n",
+                        n, quadsDone / bestOurs.wall, quadsDone / bestSdl.wall, ratio, cpuRatio, perQuadOurs * 1e6,
+                        perQuadSdl * 1e6, frames, ours.drawCalls(),
+                        n == 10000 ? " -- SDL's time here is its vertex buffer growing, not work saved on our side"
+                                   : "");
             std::fflush(stdout);
             if (ratio < minRatio) {
                 minRatio = ratio;
@@ -310,7 +336,9 @@ int main(int argc, char** argv)
         }
     }
     SDL_Quit();
-    std::printf("quads/s min-ratio=%.2f at N=%d min-cpu-ratio=%.2f at N=%d pixels-equal=%s\n", minRatio, minAt,
-                minCpuRatio, minCpuAt, failures ? "no" : "yes");
+    std::printf("quads/s min-ratio=%.2f at N=%d min-cpu-ratio=%.2f at N=%d floor-us ours=%.1f sdl=%.1f "
+                "us-per-quad ours=%.3f sdl=%.3f at N=%d pixels-equal=%s\n",
+                minRatio, minAt, minCpuRatio, minCpuAt, floorOurs * 1e6, floorSdl * 1e6, perQuadOurs * 1e6,
+                perQuadSdl * 1e6, perQuadAt, failures ? "no" : "yes");
     return failures ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // One frame's rule evaluation (RuleManager::update) with N all-mode rules of
 // 3 item-state events each, N swept up to 500: quiet rules (no event
 // triggered) against rules with one event triggered, which are recorded for
-// the journal on every evaluation. Ends with one line of figures.
+// the journal on every evaluation. Each figure is the best of kRounds timed
+// runs on the same rules. Ends with one line of figures.
 
 #include "AdventureGame.h"
 #include "GameEventReceiver.h"
@@ -11,6 +12,7 @@
 #include "RuleManager.h"
 #include "ScenePlatform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -21,6 +23,8 @@ using namespace qor::pa;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 7;
 
 // Microseconds per RuleManager::update over `count` rules; with `partly`
 // the first event of every rule is triggered.
@@ -47,10 +51,13 @@ double microsecondsPerFrame(int count, bool partly)
         }
     ruleManager->update(); // warm-up
     const int frames = 200000 / count + 50;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-        ruleManager->update();
-    const double micro = std::chrono::duration<double>(Clock::now() - start).count() * 1e6 / frames;
+    double micro = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i)
+            ruleManager->update();
+        micro = std::min(micro, std::chrono::duration<double>(Clock::now() - start).count() * 1e6 / frames);
+    }
     manager->getSavingManager()->clearChangedRules();
     stopAdventure();
     return micro;
@@ -61,7 +68,8 @@ double microsecondsPerFrame(int count, bool partly)
 int main()
 {
     ScenePlatform platform;
-    std::string line = "rule evaluation per frame, 3 events per rule (us, quiet / one event triggered):";
+    std::string line = "rule evaluation per frame, 3 events per rule, best of " + std::to_string(kRounds) +
+                       " runs (us, quiet / one event triggered):";
     for (int count : {125, 250, 500}) {
         const double quiet = microsecondsPerFrame(count, false);
         const double partly = microsecondsPerFrame(count, true);

@@ -1,6 +1,7 @@
-// Loading a large XML resource through FileManager + XmlReader, against
-// parsing the same bytes with TinyXML directly: the ratio is what our layer
-// (file access, locks, logging checks, the cursor) costs on top of the parser.
+// Loading a large XML resource as the registry loaders do (readRegistryFile:
+// the file read through FileManager, the limits and top-level checks, the
+// reader's cursor), against parsing the same bytes, already in memory, with
+// TinyXML directly: the ratio is what our layer costs on top of the parser.
 #include "FileManager.h"
 #include "LogManager.h"
 #include "XmlReader.h"
@@ -33,24 +34,20 @@ std::string makeDocument()
     return xml + "</resources>\n";
 }
 
+// The registry loaders' way: readRegistryFile.
 std::size_t walkOurs(const char* path)
 {
-    FileManager* files = FileManager::instance();
-    XmlReader* reader = XmlReader::instance();
-    std::uint32_t size = 0;
-    char* buffer = files->load(path, &size, true);
     std::size_t records = 0;
-    reader->parse(buffer);
-    if (reader->firstChildNamed("resource")) {
+    readRegistryFile(path, "resources", "Resource list", [&](XmlReader& reader) {
+        if (!reader.firstChildNamed("resource"))
+            return;
         do {
             const char* id = nullptr;
             const char* url = nullptr;
-            if (reader->readChildText("id", &id) && reader->readChildText("url", &url))
+            if (reader.readChildText("id", &id) && reader.readChildText("url", &url))
                 ++records;
-        } while (reader->nextSibling("resource"));
-    }
-    reader->reset();
-    files->freeBuffer(buffer);
+        } while (reader.nextSibling("resource"));
+    });
     return records;
 }
 

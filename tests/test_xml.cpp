@@ -274,6 +274,10 @@ std::vector<HostileCase> hostileCases()
          nullptr},
         {"cut-off UTF-8, byte-order mark", std::string("\xEF\xBB\xBF<a>\xF0"), false, nullptr},
         {"cut-off UTF-8 in a name", std::string("<?xml?><a\xF4"), false, nullptr},
+        // A four-byte character's first byte three and two bytes before the end.
+        {"cut-off UTF-8, three of four bytes", std::string("\xEF\xBB\xBF<a>\xF0\x9F\x98"), false, nullptr},
+        {"cut-off UTF-8, two of four bytes", std::string("\xEF\xBB\xBF<a>\xF0\x9F"), false, nullptr},
+        {"whole characters at the end", std::string("<?xml version=\"1.0\"?><a>\xC3\xA9</a><!--\xE2\x82\xAC-->"), true, nullptr},
         {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), false, nullptr},
     };
 }
@@ -339,6 +343,8 @@ std::vector<TopLevelCase> topLevelCases()
         {"the file twice", document + document, "an XML declaration after the start", 5},
         {"a second root", "<a>\n</a>\n<a>\n</a>\n", "a second root element", 3},
         {"a second root of another name", "<a/><b/>", "a second root element", 1, true},
+        {"roots nested, quoted and self-closed", "<a><a/></a>\n<b x='/>'><b></b></b>\n<c/>\n", "a second root element",
+         2, true},
         {"text before the root", "<!-- c -->\nx<a/>", "content before the root element", 2},
         {"only a comment", "<!-- c -->", "no root element", 1},
         {"a corrupted name", "<?xml v\x84rsion=\"1.0\" encoding=\"utf-8\"?>\n<a/>", "a malformed XML declaration", 1},

@@ -105,9 +105,11 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 
 // The one way text reaches TinyXML: a document nested deeper than
 // MAX_XML_DEPTH or with an element of more than MAX_XML_ATTRIBUTES attributes
-// is refused before parsing; otherwise the text is parsed from a copy
-// followed by zero bytes, so that a multi-byte character cut off by the end
-// never leads the parser past the text. A document is one root element with
+// is refused before parsing, by the one pass that also finds the text's end.
+// The text is parsed in place; one that ends within three bytes of a
+// multi-byte character's byte is parsed from a copy followed by zero bytes,
+// so that a character cut off by the end never leads the parser past the
+// text. A document is one root element with
 // only white space, comments and processing instructions around it (and a
 // document type before it), after a well-formed XML declaration when it has
 // one; TinyXML itself stops quietly at trailing bytes and takes any number of
@@ -127,8 +129,8 @@ std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* so
 
 // Reads a registry file the one way they are all read: the whole file through
 // FileManager, parsed by the program's reader (XmlRoots::Distinct), the cursor
-// on the top-level element of that name; then `readRecords` walks on from there. The reader is reset
-// and the buffer freed afterwards. False, with an error line naming `what`
+// on the top-level element of that name; then `readRecords` walks on from there. The buffer is
+// freed once parsed, the reader reset afterwards. False, with an error line naming `what`
 // and the path, when the file cannot be read or has no such root.
 bool readRegistryFile(const char* path, const char* rootName, const char* what,
                       const std::function<void(XmlReader&)>& readRecords);

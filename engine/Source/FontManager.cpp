@@ -57,6 +57,7 @@ int FontManager::load(const char* path)
     }
     int added = 0;
     const bool parsed = reader->parse(buffer, path, XmlRoots::Distinct);
+    files->freeBuffer(buffer); // the document holds copies (see readRegistryFile)
     if (!parsed || (std::strcmp(reader->currentName(), "fonts") != 0 && !reader->nextSibling("fonts"))) {
         QOR_LOG_ERROR("No \"fonts\" element, path: " << path);
     } else if (reader->firstChildNamed("font")) {
@@ -81,7 +82,6 @@ int FontManager::load(const char* path)
         } while (reader->nextSibling("font"));
     }
     reader->reset();
-    files->freeBuffer(buffer);
     return added;
 }
 

@@ -48,15 +48,15 @@ bool startsWith(const char* p, const char* prefix)
 // (none of them nests anything); null when p starts an element's tag.
 const char* skipMarkup(const char* p)
 {
-    if (startsWith(p, "<!--"))
+    if (p[1] == '?')
+        return skipPast(p + 2, "?>");
+    if (p[1] != '!')
+        return nullptr; // most tags: no string compares for them
+    if (p[2] == '-' && p[3] == '-')
         return skipPast(p + 4, "-->");
     if (startsWith(p, "<![CDATA["))
         return skipPast(p + 9, "]]>");
-    if (p[1] == '?')
-        return skipPast(p + 2, "?>");
-    if (p[1] == '!')
-        return skipPast(p + 2, ">");
-    return nullptr;
+    return skipPast(p + 2, ">");
 }
 
 // The '>' that ends the start tag at p, or the terminating zero; quoted
@@ -78,45 +78,84 @@ const char* startTagEnd(const char* p, int* attributes)
     return q;
 }
 
+// A top-level element: where its tag starts and where it ends (null when the
+// text ends first).
+struct TopElement {
+    const char* start;
+    const char* end;
+};
+
+// What one pass over the text finds before the parser sees it.
+struct TextScan {
+    const char* problem = nullptr; // what breaks a limit, null when none does
+    const char* problemAt = nullptr;
+    const char* end = nullptr; // the terminating zero
+    std::vector<TopElement> elements;
+};
+
 // Measures nesting and attribute counts the way the parser will meet them:
 // comments, CDATA, declarations and closing tags nest nothing; quoted values
-// may hold any character. Never reads past the terminating zero.
-bool withinLimits(const char* p, const char** problem, int* line)
+// may hold any character. On the way notes where the text ends and where
+// each top-level element ends, for the check of what stands around the
+// root. Stops at the first limit broken; never reads past the terminating
+// zero.
+bool scanText(const char* p, TextScan* scan)
 {
     int depth = 0;
-    *line = 1;
-    const char* lineStart = p;
-    auto countLines = [&](const char* upTo) {
-        for (; lineStart < upTo; ++lineStart)
-            *line += *lineStart == '\n';
-    };
-    while ((p = std::strchr(p, '<')) != nullptr) {
+    for (;;) {
+        p = strchrnul(p, '<');
+        if (*p == '\0')
+            break;
         if (const char* past = skipMarkup(p)) {
             p = past;
         } else if (p[1] == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
             p = skipPast(p + 2, ">");
+            if (depth > 0 && --depth == 0)
+                scan->elements.back().end = p;
         } else {
             int attributes = 0;
             const char* q = startTagEnd(p, &attributes);
             if (attributes > MAX_XML_ATTRIBUTES) {
-                countLines(p);
-                *problem = "an element with more attributes than the limit, ";
+                scan->problem = "an element with more attributes than the limit, ";
+                scan->problemAt = p;
                 return false;
             }
-            if (*q == '\0')
-                return true;
-            if (q[-1] != '/' && ++depth > MAX_XML_DEPTH) {
-                countLines(p);
-                *problem = "elements nested deeper than the limit, ";
+            if (depth == 0)
+                scan->elements.push_back({p, nullptr});
+            if (*q == '\0') {
+                p = q;
+                break;
+            }
+            if (q[-1] == '/') {
+                if (depth == 0)
+                    scan->elements.back().end = q + 1;
+            } else if (++depth > MAX_XML_DEPTH) {
+                scan->problem = "elements nested deeper than the limit, ";
+                scan->problemAt = p;
                 return false;
             }
             p = q + 1;
         }
     }
+    scan->end = p;
     return true;
 }
 
+// Whether a byte of a multi-byte character is among the last three: the
+// parser steps over a whole character (up to 4 bytes) before it looks for
+// the end, so one cut off there would lead it past the terminating zero.
+bool mayStepPastTheEnd(const char* text, const char* end)
+{
+    for (const char* p = end - std::min<std::ptrdiff_t>(end - text, 3); p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return true;
+    return false;
+}
+
+int lineOf(const char* text, const char* at)
+{
+    return 1 + static_cast<int>(std::count(text, at, '\n'));
+}
 
 // What TinyXML takes for the start of an element's name.
 bool isNameStart(char c)
@@ -205,37 +244,14 @@ const char* readDeclaration(const char* p)
     return startsWith(q, "?>") ? q + 2 : nullptr;
 }
 
-// Past the element that starts at p, counting tags as withinLimits does; null
-// when it does not end.
-const char* skipElement(const char* p)
-{
-    int depth = 0;
-    while ((p = std::strchr(p, '<')) != nullptr) {
-        if (const char* past = skipMarkup(p)) {
-            p = past;
-        } else if (p[1] == '/') {
-            p = skipPast(p + 2, ">");
-            if (--depth <= 0)
-                return p;
-        } else {
-            int attributes = 0;
-            const char* q = startTagEnd(p, &attributes);
-            if (*q == '\0')
-                return nullptr;
-            if (q[-1] != '/')
-                ++depth;
-            p = q + 1;
-            if (depth == 0)
-                return p;
-        }
-    }
-    return nullptr;
-}
-
 // What stands around the root element, in a text TinyXML has taken: TinyXML
 // stops without an error at bytes it cannot place after a node and reads
-// declarations leniently. Sets the reason and where it was found.
-bool checkTopLevel(const char* text, XmlRoots roots, const char** reason, const char** at)
+// declarations leniently. The top-level elements and their ends are the
+// scan's: what it passed over as markup this skips the same way, so the
+// elements met here are the scan's, in order. Sets the reason and where it
+// was found.
+bool checkTopLevel(const char* text, const std::vector<TopElement>& elements, XmlRoots roots,
+                   const char** reason, const char** at)
 {
     const char* p = text;
     if (startsWith(p, "\xEF\xBB\xBF"))
@@ -276,8 +292,9 @@ bool checkTopLevel(const char* text, XmlRoots roots, const char** reason, const 
                 *reason = "a second root element";
                 return false;
             }
+            const std::size_t index = names.size();
             names.push_back(name);
-            end = skipElement(p);
+            end = index < elements.size() && elements[index].start == p ? elements[index].end : nullptr;
             rootSeen = true;
         }
         if (end == nullptr) {
@@ -459,12 +476,15 @@ bool readRegistryFile(const char* path, const char* rootName, const char* what,
         return false;
     }
     const bool found = reader->parse(buffer, path, XmlRoots::Distinct) && reader->findRoot(rootName);
+    // The document holds copies. Freed after the document, the large block
+    // made the allocator merge every freed node and hand the pages back;
+    // freed now, beside live nodes, it costs nothing.
+    files->freeBuffer(buffer);
     if (found)
         readRecords(*reader);
     else
         QOR_LOG_ERROR(what << " without a \"" << rootName << "\" element, path: " << path);
     reader->reset();
-    files->freeBuffer(buffer);
     return found;
 }
 
@@ -507,10 +527,10 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         error->reason = "no text";
         return false;
     }
-    const char* problem = nullptr;
-    int line = 0;
-    if (!withinLimits(text, &problem, &line)) {
-        error->reason = std::string(problem) + "levels: " + std::to_string(MAX_XML_DEPTH) +
+    TextScan scan;
+    if (!scanText(text, &scan)) {
+        const int line = lineOf(text, scan.problemAt);
+        error->reason = std::string(scan.problem) + "levels: " + std::to_string(MAX_XML_DEPTH) +
                         ", attributes: " + std::to_string(MAX_XML_ATTRIBUTES);
         error->line = line;
         error->column = 1;
@@ -520,19 +540,29 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
     }
-    // A character of up to 4 bytes may start at the last byte: the parser
-    // steps over all of it before it looks for the end.
-    const std::size_t length = std::strlen(text);
-    std::vector<char> padded(length + 5, '\0');
-    std::memcpy(padded.data(), text, length);
-    document.Parse(padded.data(), nullptr, TIXML_DEFAULT_ENCODING);
+    // Parsed in place; only a text that may lead the parser past its end is
+    // copied first, followed by the zero bytes it may step over.
+    const char* parsed = text;
+    std::vector<char> padded;
+    if (mayStepPastTheEnd(text, scan.end)) {
+        const auto length = static_cast<std::size_t>(scan.end - text);
+        padded.assign(length + 5, '\0');
+        std::memcpy(padded.data(), text, length);
+        parsed = padded.data();
+    }
+    // The field reader names the file in its lines. Named before parsing: a
+    // reused document keeps the name's bytes, which set after the nodes would
+    // stay above them and keep their freed memory from the heap's free end.
+    if (source != nullptr)
+        document.SetValue(source);
+    document.Parse(parsed, nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         error->reason = document.ErrorDesc() != nullptr ? document.ErrorDesc() : "error";
         error->line = document.ErrorRow();
         error->column = document.ErrorCol();
         // Some errors at the end of the input carry no place: name the end.
         if (error->line < 1)
-            locate(padded.data(), padded.data() + length, error);
+            locate(text, scan.end, error);
         document.Clear();
         if (logged)
             logRefusal("XML document does not parse: ", *error, source);
@@ -540,17 +570,14 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
     }
     const char* reason = nullptr;
     const char* at = nullptr;
-    if (!checkTopLevel(padded.data(), roots, &reason, &at)) {
+    if (!checkTopLevel(text, scan.elements, roots, &reason, &at)) {
         error->reason = reason;
-        locate(padded.data(), at, error);
+        locate(text, at, error);
         document.Clear();
         if (logged)
             logRefusal("XML document refused: ", *error, source);
         return false;
     }
-    // The field reader names the file in its lines.
-    if (source != nullptr)
-        document.SetValue(source);
     return true;
 }
 
