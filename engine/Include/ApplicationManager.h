@@ -103,6 +103,7 @@ private:
     Text* mInfoText = nullptr; // owned
     bool mShowFPS = false;
     bool mShowDebugInfo = false;
+    bool mFirstFrameTraced = false;
     std::string mBuildNumber;
     bool mLoading = false;
     std::uint64_t mFrameCount = 0;

@@ -43,6 +43,7 @@
 #include "SceneObjectFactory.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
+#include "StartupTrace.h"
 #include "Text.h"
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
@@ -189,7 +190,9 @@ ApplicationManager* ApplicationManager::instance()
 
 ApplicationManager::ApplicationManager()
 {
+    StartupTrace::begin();
     acquirePlatform(&mPlatform);
+    StartupTrace::mark("video subsystem");
 }
 
 const std::vector<std::string>& ApplicationManager::teardownTrace()
@@ -321,6 +324,8 @@ bool ApplicationManager::init()
 
     openLogSinks();
     QOR_LOG_COMPONENT("ApplicationManager");
+    StartupTrace::mark("settings and log");
+    StartupTrace::startLogging();
 
     platform->setStringState(Platform::kTitle, mSettings.applicationTitle.c_str());
     if (!mSettings.icon.empty())
@@ -366,9 +371,11 @@ bool ApplicationManager::init()
         const pa::PAProfile* profile = profiles->getCurrentProfile();
         platform->setBoolState(Platform::kWindowedDirect, profile != nullptr && !profile->isFullscreen());
     }
+    StartupTrace::mark("recorder and player profiles");
 
     if (!platform->System_Initiate())
         return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
+    StartupTrace::mark("window and GL");
     registerEngineObjectTypes();
     if (mApplication == nullptr || !mApplication->init()) {
         if (mApplication != nullptr && !mApplication->startupFailure().empty())
@@ -409,6 +416,7 @@ bool ApplicationManager::init()
     platform->setCallbackState(Platform::kFocusGainedFunc, &ApplicationManager::onFocusGained);
     platform->setCallbackState(Platform::kMouseMoveFunc, &CursorManager::onMouseReentered);
     platform->setCallbackState(Platform::kGraphicsRestoredFunc, &ApplicationManager::onGraphicsRestored);
+    StartupTrace::mark("console and engine callbacks");
     return true;
 }
 
@@ -487,6 +495,10 @@ bool ApplicationManager::onRender()
     if (self->mRenderObserver != nullptr)
         self->mRenderObserver(self->mRenderObserverUser);
     platform->finishScene();
+    if (!self->mFirstFrameTraced) {
+        self->mFirstFrameTraced = true;
+        StartupTrace::mark("first frame");
+    }
     return false;
 }
 

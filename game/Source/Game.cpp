@@ -34,6 +34,7 @@
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
+#include "StartupTrace.h"
 #include "TextureRegistry.h"
 #include "XmlReader.h"
 
@@ -126,20 +127,24 @@ bool Game::init()
         return false;
     if (!checkRequiredScene(MenuFlow::kMenuScene))
         return false;
+    qor::StartupTrace::mark("resource list, game definition, menu scene");
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
         for (const char* library : {"particles", "particles1", "flower", "trails"})
             particles->loadLibrary(library);
     }
+    qor::StartupTrace::mark("texture, sprite and particle definitions");
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->loadConfig();
+    qor::StartupTrace::mark("sound device and definitions");
     FontManager::instance()->load();
     GlobalOptions::instance()->load();
     LanguageManager::instance()->loadLanguages();
     LanguageManager::instance()->loadCurrentLanguage();
     qor::CursorManager::instance()->load("CFG_cursor");
     qor::CursorManager::instance()->setCursor("CUR_normal");
+    qor::StartupTrace::mark("fonts, options, languages, cursors");
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
 
     GameRegistration::registerSceneObjectTypes();
@@ -147,6 +152,7 @@ bool Game::init()
     // The inventory bar and the held item's scene, which the adventure
     // layer looks up as it starts.
     InventoryScenes::load();
+    qor::StartupTrace::mark("inventory scenes");
 
     setGameState(STATE_RUNNING);
 
@@ -157,6 +163,7 @@ bool Game::init()
         adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
     adventure->init();
     adventure->createGameScene();
+    qor::StartupTrace::mark("adventure layer");
 
     // The action library, the game's effects and its callbacks.
     qor::registerActionLibrary();
@@ -171,7 +178,9 @@ bool Game::init()
                                        }});
 
     // The sample's menus: the loading scene until everything is in.
+    qor::StartupTrace::mark("action library, effects, callbacks");
     MenuFlow::instance()->init();
+    qor::StartupTrace::mark("menu flow and loading scene");
 
     onGameLoaded();
     if (mPlatform.platform != nullptr)
