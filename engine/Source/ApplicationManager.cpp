@@ -486,8 +486,9 @@ bool ApplicationManager::onRender()
     if (self == nullptr || self->mPlatform.platform == nullptr)
         return false;
     Platform* platform = self->mPlatform.platform;
+    // Beginning the scene clears the screen already: a second clear would
+    // fill every pixel again for nothing.
     platform->Gfx_BeginScene(nullptr);
-    platform->clearTarget(0);
     platform->setGlobalTransform(0, 0, 0, 0, 0, 0, 0);
     self->renderFrame();
     if (!self->mFrameChecks.empty())
