@@ -5171,6 +5171,30 @@ void probeMsgBox(void* user)
     }
 }
 
+// ---- one clear a frame ----------------------------------------------------------------
+
+// The screen's clears in each of the first 30 frames (the loading scene's):
+// the frame's render must not clear again what beginning the scene cleared.
+struct ClearsProbe {
+    int renders = 0;
+    int fewest = 1000;
+    int most = 0;
+    std::ostringstream report;
+};
+
+void probeClears(void* user)
+{
+    auto* probe = static_cast<ClearsProbe*>(user);
+    const int clears = Platform_Impl::instance()->screenClearCount();
+    probe->fewest = std::min(probe->fewest, clears);
+    probe->most = std::max(probe->most, clears);
+    if (++probe->renders == 30) {
+        probe->report << "renders=" << probe->renders << "\nfewestClears=" << probe->fewest
+                      << "\nmostClears=" << probe->most << "\n";
+        quit();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5258,6 +5282,8 @@ int main(int argc, char** argv)
         report = runPlaythroughRecord();
     else if (scenario == "saved-game")
         report = runSavedGame();
+    else if (scenario == "clears")
+        report = runProbed<ClearsProbe>(&probeClears, false);
     else if (scenario == "pick-flight")
         report = runProbed<PickFlightProbe>(&probePickFlight);
     else if (scenario == "pick-quit")

@@ -2121,3 +2121,12 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
         errors.erase(errors.find(pending), pending.size());
     EXPECT_EQ(errors.find("log=ERROR"), std::string::npos) << report;
 }
+
+TEST(ApplicationTest, EachFrameClearsTheScreenOnce)
+{
+    const std::string report = runChild("clears", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "renders"), "30") << report;
+    EXPECT_EQ(field(report, "fewestClears"), "1") << report;
+    EXPECT_EQ(field(report, "mostClears"), "1") << report;
+}

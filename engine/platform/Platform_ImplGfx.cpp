@@ -374,6 +374,7 @@ bool Platform_Impl::Gfx_BeginScene(PlatformRenderTarget* target)
     }
     mSceneActive = true;
     mLogicalPending = 0;
+    mScreenClears = 0;
     clearTarget(0);
     return true;
 }
@@ -395,6 +396,8 @@ void Platform_Impl::clearTarget(std::uint32_t argb)
 {
     if (!mRenderer)
         return;
+    if (!mCurrentTarget)
+        ++mScreenClears;
     mRenderer->submit();
     const float a = static_cast<float>(argb >> 24) / 255.0f;
     const float r = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
