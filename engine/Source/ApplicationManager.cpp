@@ -56,6 +56,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -289,6 +290,28 @@ void ApplicationManager::openLogSinks()
         QOR_LOG_WARN("The log file can't be written, path: " << path);
 }
 
+bool ApplicationManager::openWindowBesidePreparation(Platform* platform)
+{
+    std::vector<std::function<void()>> jobs;
+    for (int i = 0, count = mApplication != nullptr ? mApplication->besideWindowJobs() : 0; i < count; ++i)
+        jobs.emplace_back([this, i] { mApplication->runBesideWindow(i); });
+    const auto openWindow = [platform] {
+        const bool opened = platform->System_Initiate();
+        StartupTrace::mark("window and GL");
+        return opened;
+    };
+    bool opened = false;
+    if (ThreadManager* threads = ThreadManager::instance()) {
+        opened = threads->runBeside(jobs, openWindow);
+    } else {
+        for (const std::function<void()>& job : jobs)
+            job();
+        opened = openWindow();
+    }
+    StartupTrace::mark("waiting for the work beside the window");
+    return opened;
+}
+
 bool ApplicationManager::init()
 {
     Platform* platform = mPlatform.platform;
@@ -373,9 +396,8 @@ bool ApplicationManager::init()
     }
     StartupTrace::mark("recorder and player profiles");
 
-    if (!platform->System_Initiate())
+    if (!openWindowBesidePreparation(platform))
         return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
-    StartupTrace::mark("window and GL");
     registerEngineObjectTypes();
     if (mApplication == nullptr || !mApplication->init()) {
         if (mApplication != nullptr && !mApplication->startupFailure().empty())
@@ -446,6 +468,10 @@ bool ApplicationManager::onFrame()
         return true;
     const float dt = self->mPlatform.platform->stepSeconds();
     ++self->mFrameCount;
+    // The loop's first step comes a step after the window opened, however
+    // soon start-up was over.
+    if (self->mFrameCount == 1 && !self->mFirstFrameTraced)
+        StartupTrace::mark("until the loop's first step");
     if (ActionManager* actions = ActionManager::instance())
         actions->update(dt);
     if (self->mLoading) {

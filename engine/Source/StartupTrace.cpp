@@ -3,6 +3,7 @@
 #include "LogManager.h"
 
 #include <ctime>
+#include <iomanip>
 #include <mutex>
 
 namespace qor {
@@ -19,9 +20,11 @@ void logPhase(const StartupTrace::Phase& phase, double total)
 {
     QOR_LOG_COMPONENT("Startup");
     if (phase.beside)
-        QOR_LOG_DEBUG("Start-up work beside the main thread: " << phase.name << ' ' << phase.milliseconds << " ms");
+        QOR_LOG_DEBUG("Start-up work beside the main thread: " << phase.name << ' ' << std::fixed
+                                                               << std::setprecision(1) << phase.milliseconds << " ms");
     else
-        QOR_LOG_DEBUG("Start-up phase: " << phase.name << ' ' << phase.milliseconds << " ms (" << total << " ms in)");
+        QOR_LOG_DEBUG("Start-up phase: " << phase.name << ' ' << std::fixed << std::setprecision(1)
+                                         << phase.milliseconds << " ms (" << total << " ms in)");
 }
 
 } // namespace

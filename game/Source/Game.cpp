@@ -113,31 +113,53 @@ Game::~Game()
         gGame = nullptr;
 }
 
+// Job 0 opens the sound device, the longest of them; job 1 reads the files
+// and registries that need no window. Only job 1 reads XML: the program's
+// XML reader reads one document at a time.
+void Game::runBesideWindow(int job)
+{
+    QOR_LOG_COMPONENT("Game");
+    if (job < 0 || job > 1)
+        return;
+    mPrepared[job] = true;
+    const double start = qor::StartupTrace::nowMilliseconds();
+    if (job == 0) {
+        qor::SoundManager::instance();
+        qor::StartupTrace::noteBeside("sound device", qor::StartupTrace::nowMilliseconds() - start);
+        return;
+    }
+    // Without these nothing could start; everything else is tolerated.
+    mStartupFailure = StartupFiles::loadResourceList();
+    if (mStartupFailure.empty())
+        mStartupFailure = StartupFiles::checkGameDefinition();
+    if (!mStartupFailure.empty() || !checkRequiredScene(MenuFlow::kMenuScene))
+        return;
+    qor::loadTextureDefinitions();
+    SpriteDefinitionManager::instance()->load();
+    qor::StartupTrace::noteBeside("resource list, game definition, menu scene, texture and sprite definitions",
+                                  qor::StartupTrace::nowMilliseconds() - start);
+}
+
 bool Game::init()
 {
     QOR_LOG_COMPONENT("Game");
     acquirePlatform(&mPlatform);
     const std::time_t now = std::time(nullptr);
     Random::instance()->seed(now > 0 ? static_cast<std::uint32_t>(now) : 0u);
-    // Without these nothing could start; everything else is tolerated.
-    mStartupFailure = StartupFiles::loadResourceList();
-    if (mStartupFailure.empty())
-        mStartupFailure = StartupFiles::checkGameDefinition();
+    // Started without the application manager's threads: the same work here.
+    for (int job = 0; job < 2; ++job)
+        if (!mPrepared[job])
+            runBesideWindow(job);
+    mPrepared[0] = mPrepared[1] = false;
     if (!mStartupFailure.empty())
         return false;
-    if (!checkRequiredScene(MenuFlow::kMenuScene))
-        return false;
-    qor::StartupTrace::mark("resource list, game definition, menu scene");
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->loadConfig();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
         for (const char* library : {"particles", "particles1", "flower", "trails"})
             particles->loadLibrary(library);
     }
-    qor::StartupTrace::mark("texture, sprite and particle definitions");
-    if (qor::SoundManager* sound = qor::SoundManager::instance())
-        sound->loadConfig();
-    qor::StartupTrace::mark("sound device and definitions");
+    qor::StartupTrace::mark("sound definitions and particle libraries");
     FontManager::instance()->load();
     GlobalOptions::instance()->load();
     LanguageManager::instance()->loadLanguages();
