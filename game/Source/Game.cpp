@@ -113,9 +113,9 @@ Game::~Game()
         gGame = nullptr;
 }
 
-// Job 0 opens the sound device, the longest of them; job 1 reads the files
-// and registries that need no window. Only job 1 reads XML: the program's
-// XML reader reads one document at a time.
+// Job 0 opens the sound device; job 1 reads the files and registries that
+// need no window and decodes the loading scene's images. Only job 1 reads
+// XML: the program's XML reader reads one document at a time.
 void Game::runBesideWindow(int job)
 {
     QOR_LOG_COMPONENT("Game");
@@ -136,8 +136,13 @@ void Game::runBesideWindow(int job)
         return;
     qor::loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
+    const double registries = qor::StartupTrace::nowMilliseconds();
     qor::StartupTrace::noteBeside("resource list, game definition, menu scene, texture and sprite definitions",
-                                  qor::StartupTrace::nowMilliseconds() - start);
+                                  registries - start);
+    // Its first frame then only uploads them.
+    if (const qor::SceneManager* scenes = qor::SceneManager::instance())
+        qor::prefetchSceneFileTextures(scenes->loadingSceneId().c_str());
+    qor::StartupTrace::noteBeside("the loading scene's images", qor::StartupTrace::nowMilliseconds() - registries);
 }
 
 bool Game::init()
