@@ -2130,3 +2130,10 @@ TEST(ApplicationTest, EachFrameClearsTheScreenOnce)
     EXPECT_EQ(field(report, "fewestClears"), "1") << report;
     EXPECT_EQ(field(report, "mostClears"), "1") << report;
 }
+
+TEST(ApplicationTest, TheFirstFrameComesWithoutWaitingForTheLoopsClock)
+{
+    const std::string report = runChild("first-step", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "sleepsBeforeFirstFrame"), "0") << report;
+}

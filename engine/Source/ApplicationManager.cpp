@@ -438,6 +438,10 @@ bool ApplicationManager::init()
     platform->setCallbackState(Platform::kFocusGainedFunc, &ApplicationManager::onFocusGained);
     platform->setCallbackState(Platform::kMouseMoveFunc, &CursorManager::onMouseReentered);
     platform->setCallbackState(Platform::kGraphicsRestoredFunc, &ApplicationManager::onGraphicsRestored);
+    // The loop's first turn runs its step at once rather than a step after
+    // the window opened: the loading scene's first frame as early as it can
+    // be. The first frame puts the loop back on the clock (a replay stays off it).
+    platform->setBoolState(Platform::kUnthrottled, true);
     StartupTrace::mark("console and engine callbacks");
     return true;
 }
