@@ -5696,6 +5696,81 @@ void probeTimed(void* user)
     }
 }
 
+// ---- one clear a frame ----------------------------------------------------------------
+
+// The screen's clears in each of the first 30 frames (the loading scene's):
+// the frame's render must not clear again what beginning the scene cleared.
+struct ClearsProbe {
+    int renders = 0;
+    int fewest = 1000;
+    int most = 0;
+    std::ostringstream report;
+};
+
+void probeClears(void* user)
+{
+    auto* probe = static_cast<ClearsProbe*>(user);
+    const int clears = Platform_Impl::instance()->screenClearCount();
+    probe->fewest = std::min(probe->fewest, clears);
+    probe->most = std::max(probe->most, clears);
+    if (++probe->renders == 30) {
+        probe->report << "renders=" << probe->renders << "\nfewestClears=" << probe->fewest
+                      << "\nmostClears=" << probe->most << "\n";
+        quit();
+    }
+}
+
+// ---- the first step at once ------------------------------------------------------------
+
+// A clock that stands still except when the loop sleeps: whatever the loop
+// slept before the first frame shows as a count, whatever the machine's speed.
+class StillClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return mNow; }
+    void sleep(std::uint32_t ms) override
+    {
+        mNow += ms;
+        ++sleeps;
+    }
+    int sleeps = 0;
+
+private:
+    std::uint64_t mNow = 1000;
+};
+
+struct FirstStepProbe {
+    StillClock clock;
+    int renders = 0;
+    std::ostringstream report;
+};
+
+void probeFirstStep(void* user)
+{
+    auto* probe = static_cast<FirstStepProbe*>(user);
+    if (++probe->renders == 1) {
+        probe->report << "sleepsBeforeFirstFrame=" << probe->clock.sleeps << "\n";
+        quit();
+    }
+}
+
+// The loop's first step and the loading scene's first frame come at once
+// after start-up, not a step after the window opened.
+std::string runFirstStep()
+{
+    FirstStepProbe probe;
+    Game* game = Game::instance();
+    ApplicationManager* manager = ApplicationManager::instance();
+    Platform_Impl::instance()->setClock(&probe.clock);
+    manager->setRenderObserver(&probeFirstStep, &probe);
+    manager->run(game);
+    if (Platform_Impl* platform = Platform_Impl::instance())
+        platform->setClock(nullptr);
+    probe.report << "renders=" << probe.renders << "\n";
+    delete game;
+    delete manager;
+    return probe.report.str();
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -5783,6 +5858,10 @@ int main(int argc, char** argv)
         report = runPlaythroughRecord();
     else if (scenario == "saved-game")
         report = runSavedGame();
+    else if (scenario == "clears")
+        report = runProbed<ClearsProbe>(&probeClears, false);
+    else if (scenario == "first-step")
+        report = runFirstStep();
     else if (scenario == "pick-flight")
         report = runProbed<PickFlightProbe>(&probePickFlight);
     else if (scenario == "pick-quit")

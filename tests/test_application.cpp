@@ -2253,3 +2253,19 @@ TEST(ApplicationTest, TowerCandleGoesOutByItsTimerAndTheStairsVideoEndsInTheCour
     EXPECT_EQ(field(report, "secondFirstFrame"), "0") << report; // the way down starts over
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+TEST(ApplicationTest, EachFrameClearsTheScreenOnce)
+{
+    const std::string report = runChild("clears", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "renders"), "30") << report;
+    EXPECT_EQ(field(report, "fewestClears"), "1") << report;
+    EXPECT_EQ(field(report, "mostClears"), "1") << report;
+}
+
+TEST(ApplicationTest, TheFirstFrameComesWithoutWaitingForTheLoopsClock)
+{
+    const std::string report = runChild("first-step", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "sleepsBeforeFirstFrame"), "0") << report;
+}

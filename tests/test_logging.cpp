@@ -2,6 +2,7 @@
 #include "FileManager.h"
 #include "LogManager.h"
 #include "RollerBufferAppender.h"
+#include "StartupTrace.h"
 #include "ThreadManager.h"
 #include "ChildProcess.h"
 
@@ -591,6 +592,64 @@ TEST(Teardown, LinesLoggedDuringTheTeardownChild)
     stop = true;
     worker.join();
     EXPECT_EQ(LogManager::instance(), nullptr);
+}
+
+// The start-up trace keeps every phase from its begin on, but logs nothing
+// until the log is set up (startLogging), then the phases so far and each
+// new one as it ends, one debug line each with its time.
+TEST_F(LogTest, StartupTraceLogsEachPhaseOnceLoggingStarts)
+{
+    using qor::StartupTrace;
+    const auto traceLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : lines())
+            if (line.find("Start-up") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    const std::regex timed(R"(DEBUG - QOR_Logger.Startup - Start-up (phase: window and GL [0-9.e+-]+ ms \([0-9.e+-]+ ms in\)|work beside the main thread: sound device 2.5 ms))");
+
+    StartupTrace::begin();
+    StartupTrace::mark("window and GL");
+    StartupTrace::noteBeside("sound device", 2.5);
+    EXPECT_TRUE(traceLines().empty());
+
+    StartupTrace::startLogging();
+    std::vector<std::string> logged = traceLines();
+    ASSERT_EQ(logged.size(), 2u);
+    for (const std::string& line : logged)
+        EXPECT_TRUE(std::regex_search(line, timed)) << line;
+
+    StartupTrace::mark("first frame");
+    logged = traceLines();
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged[2].find("Start-up phase: first frame "), std::string::npos) << logged[2];
+
+    // Above debug level nothing is logged, and the phase is kept all the same.
+    manager->setLogLevel(LogManager::WARN_LEVEL);
+    StartupTrace::mark("menu");
+    EXPECT_EQ(traceLines().size(), 3u);
+
+    const std::vector<StartupTrace::Phase> phases = StartupTrace::phases();
+    ASSERT_EQ(phases.size(), 4u);
+    const struct {
+        const char* name;
+        bool beside;
+    } expected[] = {{"window and GL", false}, {"sound device", true}, {"first frame", false}, {"menu", false}};
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        EXPECT_EQ(phases[i].name, expected[i].name);
+        EXPECT_EQ(phases[i].beside, expected[i].beside) << phases[i].name;
+        EXPECT_GE(phases[i].milliseconds, 0.0) << phases[i].name;
+    }
+    EXPECT_DOUBLE_EQ(phases[1].milliseconds, 2.5);
+
+    // A new start forgets the phases and waits for its log again.
+    manager->setLogLevel(LogManager::DEBUG_LEVEL);
+    buffer->clear();
+    StartupTrace::begin();
+    EXPECT_TRUE(StartupTrace::phases().empty());
+    StartupTrace::mark("video subsystem");
+    EXPECT_TRUE(traceLines().empty());
 }
 
 } // namespace

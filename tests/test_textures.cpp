@@ -7,6 +7,7 @@
 #include "ResourceTexture.h"
 #include "SceneTestFiles.h"
 #include "Sprite.h"
+#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 
 #include <gtest/gtest.h>
@@ -295,3 +296,55 @@ TEST_F(TexturesTest, MemoryTextureRegistersUnderItsOwnName)
 }
 
 } // namespace
+
+// The images a scene file names, by texture id or through a sprite
+// definition, are decoded ahead of its first draw; other texts, unknown
+// names and repeated ones read nothing more, and a file that is missing or
+// malformed reads nothing at all.
+TEST_F(TexturesTest, ASceneFilesImagesAreDecodedAheadByTextureOrSpriteName)
+{
+    files.writePng("opaque.png", 5, 3, rampPixels());
+    files.writePng("patch.png", 5, 3, std::vector<std::uint32_t>(15, 0xFFAA0000u));
+    const struct {
+        const char* resource;
+        const char* text; // null: no such file in the resource list
+        int read;
+    } cases[] = {
+        {"SCN_named",
+         "<scene><objects><sprite><id>back</id><sprite-id>SPR_back</sprite-id></sprite>"
+         "<mask><texture>TEX_patch</texture><sprite-id>SPR_back</sprite-id></mask>"
+         "<text><font>FNT_none</font><text>TEX_</text></text></objects></scene>",
+         2},
+        {"SCN_nothing", "<scene><objects><text><text>Varnhold</text></text></objects></scene>", 0},
+        {"SCN_malformed", "<scene><objects><sprite-id>SPR_back</sprite-id></scene>", 0},
+        {"SCN_missing", nullptr, 0},
+    };
+    SpriteDefinitionManager::instance()->load(
+        files.writeText("sprites.xml", "<sprites><sprite><id>SPR_back</id><texture>TEX_opaque</texture></sprite>"
+                                       "</sprites>")
+            .c_str());
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> list = {{"opaqueImage", "opaque.png"},
+                                                                 {"patchImage", "patch.png"}};
+        if (c.text != nullptr) {
+            const std::string file = std::string(c.resource) + ".xml";
+            files.writeText(file, c.text);
+            list.push_back({c.resource, file});
+        }
+        ResourceManager::instance()->loadResourceList(files.resourcesXml(list).c_str());
+        loadTextureDefinitions(files.writeText("textures.xml", "<textures>" +
+                                                                   textureXml("TEX_opaque", "opaqueImage", 1, 1, 4, 8) +
+                                                                   textureXml("TEX_patch", "patchImage", 1, 1, 4, 8) +
+                                                                   textureXml("TEX_unused", "opaqueImage", 1, 1, 4, 8) +
+                                                                   "</textures>")
+                                   .c_str());
+        EXPECT_EQ(prefetchSceneFileTextures(c.resource), c.read) << c.resource;
+        const bool named = c.read > 0;
+        EXPECT_EQ(static_cast<ResourceTexture*>(findTexture("TEX_opaque"))->hasDecodedPixels(), named) << c.resource;
+        EXPECT_EQ(static_cast<ResourceTexture*>(findTexture("TEX_patch"))->hasDecodedPixels(), named) << c.resource;
+        EXPECT_FALSE(static_cast<ResourceTexture*>(findTexture("TEX_unused"))->hasDecodedPixels()) << c.resource;
+        deleteAllTextures();
+        ResourceManager::instance()->clear();
+    }
+    SpriteDefinitionManager::instance()->clear();
+}

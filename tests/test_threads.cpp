@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -338,3 +339,40 @@ TEST(ThreadManagerTeardown, ThreadLeftRunningChild)
 }
 
 } // namespace
+
+// runBeside: the jobs run on threads of their own while `meanwhile` runs on
+// the caller (each job waits until `meanwhile` has begun, so jobs run before
+// it on the caller would never see it), and the call returns only after
+// every job has returned, with `meanwhile`'s result.
+TEST_F(ThreadManagerTest, RunBesideRunsTheJobsOnThreadsWhileTheCallerWorksAndWaitsForThem)
+{
+    const struct {
+        std::size_t jobs;
+        bool result;
+    } cases[] = {{0, true}, {1, false}, {3, true}, {3, false}};
+    for (const auto& c : cases) {
+        std::atomic<bool> begun{false};
+        std::vector<int> written(c.jobs, 0); // plain ints: read after the call without a lock
+        std::vector<std::thread::id> ranOn(c.jobs);
+        std::vector<std::function<void()>> jobs;
+        for (std::size_t i = 0; i < c.jobs; ++i)
+            jobs.emplace_back([&, i] {
+                if (!waitFor([&] { return begun.load(); }))
+                    return;
+                // Still running when the caller's work is over: the call must wait.
+                std::this_thread::yield();
+                ranOn[i] = std::this_thread::get_id();
+                written[i] = static_cast<int>(i) + 1;
+            });
+        const bool result = manager.runBeside(jobs, [&] {
+            begun = true;
+            return c.result;
+        });
+        EXPECT_EQ(result, c.result) << c.jobs << " jobs";
+        for (std::size_t i = 0; i < c.jobs; ++i) {
+            EXPECT_EQ(written[i], static_cast<int>(i) + 1) << c.jobs << " jobs, job " << i;
+            EXPECT_NE(ranOn[i], std::this_thread::get_id()) << c.jobs << " jobs, job " << i;
+        }
+        manager.reapFinished();
+    }
+}

@@ -10,6 +10,12 @@ namespace qor {
 class Application {
 public:
     virtual ~Application() {}
+    // Start-up work that needs no window (files, registries, the sound
+    // device): jobs 0 to besideWindowJobs() - 1, each run once on a thread
+    // of its own while the window and GL come up. They must not touch the
+    // platform nor share unguarded state; init runs after all returned.
+    virtual int besideWindowJobs() const { return 0; }
+    virtual void runBesideWindow(int job) { (void)job; }
     // Once, after the window and the device exist; false stops start-up.
     virtual bool init() = 0;
     // Once per frame step; true ends the frame loop.

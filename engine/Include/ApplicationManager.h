@@ -83,6 +83,9 @@ private:
     // Logs the reason at fatal level, keeps it for the entry point, false.
     bool failStartup(const std::string& reason);
     void openLogSinks();
+    // Runs the application's jobs beside the window on threads while the
+    // window opens, and waits for them to return.
+    bool openWindowBesidePreparation(Platform* platform);
     Scene* findLoadingScene() const;
     // While replaying, the frames the settings name are checked: a checksum
     // of each one's picture, read back as it is drawn, goes to the file the
@@ -103,6 +106,7 @@ private:
     Text* mInfoText = nullptr; // owned
     bool mShowFPS = false;
     bool mShowDebugInfo = false;
+    bool mFirstFrameTraced = false;
     std::string mBuildNumber;
     bool mLoading = false;
     std::uint64_t mFrameCount = 0;

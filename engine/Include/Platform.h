@@ -126,7 +126,9 @@ public:
     virtual bool popInputEvent(PlatformInputEvent* event) = 0;
     virtual void injectInputEvent(int kind, int key, int scanCode, int flags, float x, float y) = 0;
 
-    // Drawing. A scene draws into the screen (target null) or a render target.
+    // Drawing. A scene draws into the screen (target null) or a render target,
+    // which Gfx_BeginScene clears first (the screen to black, a target to
+    // transparent black).
     virtual bool Gfx_BeginScene(PlatformRenderTarget* target = nullptr) = 0;
     virtual void finishScene() = 0;
     virtual void clearTarget(std::uint32_t argb) = 0;

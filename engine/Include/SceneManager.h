@@ -74,6 +74,7 @@ public:
     Scene* createScene(TiXmlElement* element, std::uint32_t layer, std::uint32_t logicLayer = 0);
 
     void setLoadingSceneId(const char* id) { mLoadingSceneId = id != nullptr ? id : ""; }
+    const std::string& loadingSceneId() const { return mLoadingSceneId; }
     Scene* getLoadingScene() const { return findById(mLoadingSceneId.c_str()); }
 
     // The container's operations also keep each scene's layer and its

@@ -18,6 +18,12 @@ bool registerTexture(const char* id, Texture* texture);
 // cell-width, cell-height, texture-width, texture-height). No platform
 // texture is made. Returns how many textures were added.
 int loadTextureDefinitions(const char* path = "data/autogen/textures.xml");
+// Decodes, on the calling thread, the image of every texture a scene file
+// names (an element's text that is a texture id, or a sprite definition's
+// id), so that its first draw only uploads the pixels. The file is found in
+// the resource list; one that is missing or malformed reads nothing here
+// (the scene's loader reports it). Returns how many textures were read.
+int prefetchSceneFileTextures(const char* sceneResourceId);
 // Deletes every texture and empties the table.
 void deleteAllTextures();
 // Every texture drops its platform texture and held bytes (after the

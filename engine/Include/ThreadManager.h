@@ -4,6 +4,7 @@
 #include "PoolableObject.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,11 @@ public:
     int startThread(ThreadFunction function, void* argument);
     // True while a thread with that id is registered and has not finished.
     bool isRunning(int threadId) const;
+    // Runs each job on a thread of its own while `meanwhile` runs on the
+    // calling thread, and returns its result once every job has returned
+    // (so what the jobs wrote is the caller's to read). A job whose thread
+    // does not start runs on the calling thread before `meanwhile`.
+    bool runBeside(const std::vector<std::function<void()>>& jobs, const std::function<bool()>& meanwhile);
     // Once per frame: forgets finished threads.
     void reapFinished();
     // Forgets every thread (running ones keep running, each logged at error

@@ -43,6 +43,7 @@
 #include "SceneObjectFactory.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
+#include "StartupTrace.h"
 #include "Text.h"
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
@@ -55,6 +56,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -189,7 +191,9 @@ ApplicationManager* ApplicationManager::instance()
 
 ApplicationManager::ApplicationManager()
 {
+    StartupTrace::begin();
     acquirePlatform(&mPlatform);
+    StartupTrace::mark("video subsystem");
 }
 
 const std::vector<std::string>& ApplicationManager::teardownTrace()
@@ -286,6 +290,28 @@ void ApplicationManager::openLogSinks()
         QOR_LOG_WARN("The log file can't be written, path: " << path);
 }
 
+bool ApplicationManager::openWindowBesidePreparation(Platform* platform)
+{
+    std::vector<std::function<void()>> jobs;
+    for (int i = 0, count = mApplication != nullptr ? mApplication->besideWindowJobs() : 0; i < count; ++i)
+        jobs.emplace_back([this, i] { mApplication->runBesideWindow(i); });
+    const auto openWindow = [platform] {
+        const bool opened = platform->System_Initiate();
+        StartupTrace::mark("window and GL");
+        return opened;
+    };
+    bool opened = false;
+    if (ThreadManager* threads = ThreadManager::instance()) {
+        opened = threads->runBeside(jobs, openWindow);
+    } else {
+        for (const std::function<void()>& job : jobs)
+            job();
+        opened = openWindow();
+    }
+    StartupTrace::mark("waiting for the work beside the window");
+    return opened;
+}
+
 bool ApplicationManager::init()
 {
     Platform* platform = mPlatform.platform;
@@ -321,6 +347,8 @@ bool ApplicationManager::init()
 
     openLogSinks();
     QOR_LOG_COMPONENT("ApplicationManager");
+    StartupTrace::mark("settings and log");
+    StartupTrace::startLogging();
 
     platform->setStringState(Platform::kTitle, mSettings.applicationTitle.c_str());
     if (!mSettings.icon.empty())
@@ -366,8 +394,9 @@ bool ApplicationManager::init()
         const pa::PAProfile* profile = profiles->getCurrentProfile();
         platform->setBoolState(Platform::kWindowedDirect, profile != nullptr && !profile->isFullscreen());
     }
+    StartupTrace::mark("recorder and player profiles");
 
-    if (!platform->System_Initiate())
+    if (!openWindowBesidePreparation(platform))
         return failStartup(std::string("cannot open the game window: ") + platform->lastErrorText());
     registerEngineObjectTypes();
     if (mApplication == nullptr || !mApplication->init()) {
@@ -409,6 +438,11 @@ bool ApplicationManager::init()
     platform->setCallbackState(Platform::kFocusGainedFunc, &ApplicationManager::onFocusGained);
     platform->setCallbackState(Platform::kMouseMoveFunc, &CursorManager::onMouseReentered);
     platform->setCallbackState(Platform::kGraphicsRestoredFunc, &ApplicationManager::onGraphicsRestored);
+    // The loop's first turn runs its step at once rather than a step after
+    // the window opened: the loading scene's first frame as early as it can
+    // be. The first frame puts the loop back on the clock (a replay stays off it).
+    platform->setBoolState(Platform::kUnthrottled, true);
+    StartupTrace::mark("console and engine callbacks");
     return true;
 }
 
@@ -438,6 +472,10 @@ bool ApplicationManager::onFrame()
         return true;
     const float dt = self->mPlatform.platform->stepSeconds();
     ++self->mFrameCount;
+    // The loop's first step comes a step after the window opened, however
+    // soon start-up was over.
+    if (self->mFrameCount == 1 && !self->mFirstFrameTraced)
+        StartupTrace::mark("until the loop's first step");
     if (ActionManager* actions = ActionManager::instance())
         actions->update(dt);
     if (self->mLoading) {
@@ -478,8 +516,9 @@ bool ApplicationManager::onRender()
     if (self == nullptr || self->mPlatform.platform == nullptr)
         return false;
     Platform* platform = self->mPlatform.platform;
+    // Beginning the scene clears the screen already: a second clear would
+    // fill every pixel again for nothing.
     platform->Gfx_BeginScene(nullptr);
-    platform->clearTarget(0);
     platform->setGlobalTransform(0, 0, 0, 0, 0, 0, 0);
     self->renderFrame();
     if (!self->mFrameChecks.empty())
@@ -487,6 +526,10 @@ bool ApplicationManager::onRender()
     if (self->mRenderObserver != nullptr)
         self->mRenderObserver(self->mRenderObserverUser);
     platform->finishScene();
+    if (!self->mFirstFrameTraced) {
+        self->mFirstFrameTraced = true;
+        StartupTrace::mark("first frame");
+    }
     return false;
 }
 

@@ -2,11 +2,16 @@
 
 #include "FileManager.h"
 #include "LogManager.h"
+#include "ResourceManager.h"
 #include "ResourceTexture.h"
+#include "SpriteDefinitionManager.h"
 #include "XmlReader.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <tinyxml.h>
 #include <vector>
 
 namespace qor {
@@ -93,6 +98,39 @@ int loadTextureDefinitions(const char* path)
         } while (reader.nextSibling("texture"));
     });
     return added;
+}
+
+int prefetchSceneFileTextures(const char* sceneResourceId)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    if (resources == nullptr || sceneResourceId == nullptr || resources->findEntry(sceneResourceId) == nullptr)
+        return 0;
+    std::uint32_t size = 0;
+    const char* data = resources->acquireResource(sceneResourceId, &size);
+    const std::string text = data != nullptr ? std::string(data, size) : std::string(); // no terminator
+    resources->releaseResource(sceneResourceId);
+    TiXmlDocument document;
+    if (text.empty() ||
+        !parseXmlDocument(document, text.c_str(), nullptr, nullptr, XmlRoots::One, XmlReport::ByCaller))
+        return 0;
+    const SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+    std::set<Texture*> read;
+    std::vector<const TiXmlElement*> pending{document.RootElement()};
+    while (!pending.empty()) {
+        const TiXmlElement* element = pending.back();
+        pending.pop_back();
+        for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+            pending.push_back(child);
+        const char* name = xmlElementText(element);
+        if (name == nullptr || *name == '\0')
+            continue;
+        const SpriteDefinition* sprite = sprites != nullptr ? sprites->find(name) : nullptr;
+        Texture* texture = findTexture(sprite != nullptr ? sprite->textureId.c_str() : name);
+        if (texture != nullptr && read.insert(texture).second)
+            texture->prefetch();
+    }
+    return static_cast<int>(read.size());
 }
 
 void deleteAllTextures()

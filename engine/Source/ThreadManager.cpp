@@ -3,7 +3,9 @@
 #include "LogManager.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -179,6 +181,66 @@ int ThreadManager::startThread(ThreadFunction function, void* argument)
     if (!started)
         QOR_LOG_ERROR("Could not start a thread, id: " << id);
     return id;
+}
+
+namespace {
+
+// The jobs of one runBeside call and the latch the caller waits on.
+struct BesideJobs {
+    struct Job {
+        BesideJobs* owner = nullptr;
+        const std::function<void()>* work = nullptr;
+        bool ran = false; // under the mutex
+    };
+    std::vector<Job> jobs;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t done = 0;
+
+    static bool run(void* argument)
+    {
+        auto* job = static_cast<Job*>(argument);
+        (*job->work)();
+        BesideJobs* owner = job->owner;
+        std::lock_guard<std::mutex> lock(owner->mutex);
+        job->ran = true;
+        ++owner->done;
+        owner->changed.notify_all();
+        return true;
+    }
+};
+
+} // namespace
+
+bool ThreadManager::runBeside(const std::vector<std::function<void()>>& jobs, const std::function<bool()>& meanwhile)
+{
+    BesideJobs beside;
+    beside.jobs.resize(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        BesideJobs::Job& job = beside.jobs[i];
+        job.owner = &beside;
+        job.work = &jobs[i];
+        const int thread = startThread(&BesideJobs::run, &job);
+        if (isRunning(thread))
+            continue;
+        // Not running: it never started, or it returned already (a job is
+        // marked ran before its thread counts as finished).
+        bool ran = false;
+        {
+            std::lock_guard<std::mutex> lock(beside.mutex);
+            ran = job.ran;
+        }
+        if (!ran) {
+            QOR_LOG_WARN("A job meant for a thread of its own runs on the calling thread, job: " << i);
+            BesideJobs::run(&job);
+        }
+    }
+    const bool result = meanwhile ? meanwhile() : true;
+    // Waited for whatever `meanwhile` returned: the jobs may touch what the
+    // caller deletes next.
+    std::unique_lock<std::mutex> lock(beside.mutex);
+    beside.changed.wait(lock, [&] { return beside.done == beside.jobs.size(); });
+    return result;
 }
 
 bool ThreadManager::isRunning(int threadId) const

@@ -59,6 +59,8 @@ public:
     bool takePendingFlag() override;
 
     int quadCount() override { return mQuadCount; }
+    // Clears of the screen in the scene under way, Gfx_BeginScene's own included.
+    int screenClearCount() const { return mScreenClears; }
     int culledQuadCount() override { return mCulledCount; }
     float elapsedSeconds() override { return mElapsedSeconds; }
     float stepSeconds() override { return mStepSeconds; }
@@ -324,6 +326,7 @@ private:
     PlatformRenderTarget* mCurrentTarget = nullptr;
     std::vector<PlatformRenderTarget*> mTargets; // newest first
     int mQuadCount = 0;
+    int mScreenClears = 0;
     int mCulledCount = 0;
     int mLogicalPending = 0; // queued since the caller's last flush
     float mClipX = 0.0f;

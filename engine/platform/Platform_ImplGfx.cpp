@@ -381,6 +381,7 @@ bool Platform_Impl::Gfx_BeginScene(PlatformRenderTarget* target)
     }
     mSceneActive = true;
     mLogicalPending = 0;
+    mScreenClears = 0;
     clearTarget(0);
     return true;
 }
@@ -402,6 +403,8 @@ void Platform_Impl::clearTarget(std::uint32_t argb)
 {
     if (!mRenderer)
         return;
+    if (!mCurrentTarget)
+        ++mScreenClears;
     mRenderer->submit();
     scissorOff(); // the clear covers the whole target
     const float a = static_cast<float>(argb >> 24) / 255.0f;

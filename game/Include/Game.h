@@ -46,6 +46,8 @@ public:
     void setSaveBeforeQuitting(bool save) { mSaveBeforeQuitting = save; }
     bool isSaveBeforeQuitting() const { return mSaveBeforeQuitting; }
 
+    int besideWindowJobs() const override { return 2; }
+    void runBesideWindow(int job) override;
     bool init() override;
     bool update(float dt) override;
     void render() override {}
@@ -95,4 +97,5 @@ private:
     bool mSavingOffForFocus = false;
     std::set<std::string> mMissingLogged; // what was missing, said once each
     std::string mStartupFailure;
+    bool mPrepared[2] = {false, false}; // the jobs beside the window ran for the coming init
 };

@@ -34,6 +34,7 @@
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
+#include "StartupTrace.h"
 #include "TextureRegistry.h"
 #include "XmlReader.h"
 
@@ -112,34 +113,65 @@ Game::~Game()
         gGame = nullptr;
 }
 
+// Job 0 opens the sound device; job 1 reads the files and registries that
+// need no window and decodes the loading scene's images. Only job 1 reads
+// XML: the program's XML reader reads one document at a time.
+void Game::runBesideWindow(int job)
+{
+    QOR_LOG_COMPONENT("Game");
+    if (job < 0 || job > 1)
+        return;
+    mPrepared[job] = true;
+    const double start = qor::StartupTrace::nowMilliseconds();
+    if (job == 0) {
+        qor::SoundManager::instance();
+        qor::StartupTrace::noteBeside("sound device", qor::StartupTrace::nowMilliseconds() - start);
+        return;
+    }
+    // Without these nothing could start; everything else is tolerated.
+    mStartupFailure = StartupFiles::loadResourceList();
+    if (mStartupFailure.empty())
+        mStartupFailure = StartupFiles::checkGameDefinition();
+    if (!mStartupFailure.empty() || !checkRequiredScene(MenuFlow::kMenuScene))
+        return;
+    qor::loadTextureDefinitions();
+    SpriteDefinitionManager::instance()->load();
+    const double registries = qor::StartupTrace::nowMilliseconds();
+    qor::StartupTrace::noteBeside("resource list, game definition, menu scene, texture and sprite definitions",
+                                  registries - start);
+    // Its first frame then only uploads them.
+    if (const qor::SceneManager* scenes = qor::SceneManager::instance())
+        qor::prefetchSceneFileTextures(scenes->loadingSceneId().c_str());
+    qor::StartupTrace::noteBeside("the loading scene's images", qor::StartupTrace::nowMilliseconds() - registries);
+}
+
 bool Game::init()
 {
     QOR_LOG_COMPONENT("Game");
     acquirePlatform(&mPlatform);
     const std::time_t now = std::time(nullptr);
     Random::instance()->seed(now > 0 ? static_cast<std::uint32_t>(now) : 0u);
-    // Without these nothing could start; everything else is tolerated.
-    mStartupFailure = StartupFiles::loadResourceList();
-    if (mStartupFailure.empty())
-        mStartupFailure = StartupFiles::checkGameDefinition();
+    // Started without the application manager's threads: the same work here.
+    for (int job = 0; job < 2; ++job)
+        if (!mPrepared[job])
+            runBesideWindow(job);
+    mPrepared[0] = mPrepared[1] = false;
     if (!mStartupFailure.empty())
         return false;
-    if (!checkRequiredScene(MenuFlow::kMenuScene))
-        return false;
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->loadConfig();
     if (qor::ParticleEmitterFactory* particles = qor::ParticleEmitterFactory::instance()) {
         for (const char* library : {"particles", "particles1", "flower", "trails"})
             particles->loadLibrary(library);
     }
-    if (qor::SoundManager* sound = qor::SoundManager::instance())
-        sound->loadConfig();
+    qor::StartupTrace::mark("sound definitions and particle libraries");
     FontManager::instance()->load();
     GlobalOptions::instance()->load();
     LanguageManager::instance()->loadLanguages();
     LanguageManager::instance()->loadCurrentLanguage();
     qor::CursorManager::instance()->load("CFG_cursor");
     qor::CursorManager::instance()->setCursor("CUR_normal");
+    qor::StartupTrace::mark("fonts, options, languages, cursors");
     qor::InputManager::instance()->addListener(qor::KeyPressEvent::sTypeId, this, &Game::onKeyPress);
 
     GameRegistration::registerSceneObjectTypes();
@@ -147,6 +179,7 @@ bool Game::init()
     // The inventory bar and the held item's scene, which the adventure
     // layer looks up as it starts.
     InventoryScenes::load();
+    qor::StartupTrace::mark("inventory scenes");
 
     setGameState(STATE_RUNNING);
 
@@ -157,6 +190,7 @@ bool Game::init()
         adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
     adventure->init();
     adventure->createGameScene();
+    qor::StartupTrace::mark("adventure layer");
 
     // The action library, the game's effects and its callbacks.
     qor::registerActionLibrary();
@@ -171,7 +205,9 @@ bool Game::init()
                                        }});
 
     // The sample's menus: the loading scene until everything is in.
+    qor::StartupTrace::mark("action library, effects, callbacks");
     MenuFlow::instance()->init();
+    qor::StartupTrace::mark("menu flow and loading scene");
 
     onGameLoaded();
     if (mPlatform.platform != nullptr)
