@@ -68,9 +68,14 @@ std::vector<std::pair<std::string, std::string>> sampleAllPreInit(const fs::path
             {"CFG_XQ_game_scenes", (folder / "scenes_xq.xml").string()}};
 }
 
-// Whether a decoded image still waits for its upload.
+// Whether an image of the loaded scenes is still being decoded or waits for
+// its upload.
 bool imagesPending()
 {
+    for (const auto& layer : qor::SceneManager::instance()->getLayers())
+        for (qor::Scene* scene : layer->mObjects)
+            if (scene->isPrefetching())
+                return true;
     for (const auto& named : qor::getTextureTable().byName())
         if (auto* texture = dynamic_cast<qor::ResourceTexture*>(reinterpret_cast<qor::Texture*>(named.second->value));
             texture != nullptr && texture->hasDecodedPixels())
