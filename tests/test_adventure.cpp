@@ -54,6 +54,7 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -927,6 +928,34 @@ TEST_F(AdventureTest, LoadedScenesComeUpWithTheirImagesDecoded)
     ASSERT_EQ(record.width, 32);
     EXPECT_EQ(record.pixels[0], 0xFF336699u);
     EXPECT_EQ(record.pixels[31 * record.realWidth + 31], 0xFF336699u);
+}
+
+// The background scenes' objects are built on the loader thread, while the
+// main thread only links the finished scene.
+TEST_F(AdventureTest, TheLoaderBuildsTheBackgroundScenesObjectsOnItsOwnThread)
+{
+    static std::mutex mutex;
+    static std::vector<std::thread::id> builders;
+    builders.clear();
+    SceneObjectFactory::instance()->registerCreator("probe", []() -> BasicObject* {
+        std::lock_guard<std::mutex> guard(mutex);
+        builders.push_back(std::this_thread::get_id());
+        return new Sprite(8.0f, 8.0f);
+    });
+    std::string& cellar = files.text["SCN_cellar"];
+    cellar.insert(cellar.find("<objects>") + 9, "<probe><id>probe</id><position>600 600</position></probe>");
+    PAManager* manager = start();
+    loadAll(manager);
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_TRUE(scenes->isAllLoaded());
+    std::lock_guard<std::mutex> guard(mutex);
+    ASSERT_EQ(builders.size(), 1u);
+    EXPECT_NE(builders.front(), std::this_thread::get_id());
+    Scene* engine = scenes->getScene("cellar")->peekEngineScene();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(engine->findById("probe"), nullptr);
+    EXPECT_EQ(SceneManager::instance()->findById(engine->getId()), engine) << "not linked";
+    EXPECT_NE(scenes->findItem("clock", false)->peekGraphicObject(), nullptr) << "items not bound";
 }
 
 } // namespace
