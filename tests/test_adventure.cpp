@@ -827,7 +827,8 @@ TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
 }
 
 // The bundled sample, loaded while the main thread runs frames: the loader
-// thread only reads and parses, the main thread does the rest.
+// thread builds the scenes, their texts with the sample's fonts among them,
+// while the main thread draws texts with the same fonts.
 TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
 {
     ScopedWorkingDirectory root("..");
@@ -843,6 +844,7 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     GlobalOptions::instance()->load();
+    ASSERT_GT(FontManager::instance()->load(), 0);
     PAManager* manager = PAManager::instance();
     manager->init();
     manager->createGameScene();
@@ -878,6 +880,10 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     for (PAItem* item : items)
         EXPECT_NE(item->peekGraphicObject(), nullptr) << item->getIdString();
     GlobalOptions::instance()->clear();
+    // The texts let go of their fonts before the fonts go.
+    PAManager::destroyInstance();
+    SceneManager::instance()->deleteAllScenes();
+    FontManager::instance()->clear();
 }
 
 // While input is recorded (or replayed) loading takes the same frames in
