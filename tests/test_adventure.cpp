@@ -15,6 +15,7 @@
 #include "GameEventReceiver.h"
 #include "GameActionPool.h"
 #include "GameAction.h"
+#include "GlThreadCheckingPlatform.h"
 #include "GUI/Button.h"
 #include "GUI/Frame.h"
 #include "GUI/InputBox.h"
@@ -131,7 +132,9 @@ protected:
             manager->update(0.016f);
     }
 
-    ScenePlatform platform;
+    // Fails the test on a GL-side call off the main thread: the loader
+    // builds scenes, but never touches the platform's GL side.
+    GlThreadCheckingPlatform platform;
     AdventureFiles files;
 };
 

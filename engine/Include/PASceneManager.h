@@ -191,7 +191,7 @@ private:
     // The loader's work list, fixed before it starts.
     std::vector<Job> mJobs;
     std::deque<Built> mReady; // under 9999: built, waiting for the main thread
-    std::size_t mCreated = 0;  // jobs whose parsed scene the main thread took
+    std::size_t mCreated = 0;  // jobs whose built scene the main thread took
     std::size_t mBound = 0;    // jobs whose items the main thread bound
     bool mGroupsComputed = false;
     // The group and icon passes spread over updates, scenes in id order.

@@ -168,11 +168,11 @@ public:
     virtual TextureHandle createTextureInSlices(std::vector<std::uint32_t>&& pixels, int pitch, int width,
                                                 int height, int /*rows*/)
     {
-        if (pitch == width)
-            return createTextureFromPixels(pixels.data(), width, height);
         std::vector<std::uint32_t> packed;
-        if (width > 0 && height > 0 && pitch > width &&
+        if (width > 0 && height > 0 && pitch >= width &&
             pixels.size() >= static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height)) {
+            if (pitch == width)
+                return createTextureFromPixels(pixels.data(), width, height);
             packed.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
             for (int y = 0; y < height; ++y)
                 packed.insert(packed.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * pitch,

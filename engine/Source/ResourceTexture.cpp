@@ -260,7 +260,7 @@ int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
         if (!done) {
             std::lock_guard<std::mutex> guard(texture->mBytesMutex);
             done = texture->uploadSlice(device);
-            if (done)
+            if (done && texture->mHandle != 0)
                 ++uploaded;
         }
         if (done) {
