@@ -221,6 +221,8 @@ int main()
     }
     fs::remove_all(folder);
     GlobalOptions::instance()->clear();
+    SpriteDefinitionManager::instance()->clear();
+    qor::deleteAllTextures();
     platform->releaseReference();
     std::printf("%s (frame ms while the loader runs; total ms background/all on the main thread, best of %d)\n",
                 summary.c_str(), kRuns);
