@@ -32,9 +32,11 @@ inline void loadRegistries(const std::vector<std::pair<std::string, std::string>
 
 // A definition of `scenes` scenes of `items` sprites each, spread over the
 // screen, written into `folder`; returns the resources to register. Saved
-// scenes ("saveState") go into saved games.
+// scenes ("saveState") go into saved games. Without icons the pickable
+// items are refused (one logged error each) once every scene is loaded.
 inline std::vector<std::pair<std::string, std::string>> generate(const fs::path& folder, int scenes, int items,
-                                                                 bool allPreInit, bool saved = false)
+                                                                 bool allPreInit, bool saved = false,
+                                                                 bool icons = false)
 {
     std::vector<std::pair<std::string, std::string>> list;
     std::string sceneList = "<sceneResources>";
@@ -49,8 +51,9 @@ inline std::vector<std::pair<std::string, std::string>> generate(const fs::path&
             engine += "<sprite><id>" + id + "</id><sprite-id>SPR_adv_items</sprite-id><frame>" +
                       std::to_string(i % 16) + "</frame><position>" + std::to_string((i % 10) * 100 + 50) + " " +
                       std::to_string((i / 10) * 150 + 60) + "</position><size>64 64</size><layer>5</layer></sprite>";
-            adventure += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable>"
-                         "<tags>gen t" + std::to_string(i % 5) + "</tags></item>";
+            adventure += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable>" +
+                         (icons ? "<iconSpriteId>SPR_adv_items</iconSpriteId>" : "") + "<tags>gen t" +
+                         std::to_string(i % 5) + "</tags></item>";
         }
         engine += "</objects></scene>";
         adventure += "</items></scene>";

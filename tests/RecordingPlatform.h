@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     std::map<TextureHandle, TextureRecord> textures;
     int texturesCreated = 0;
     int texturesFreed = 0;
-    int references = 0;
+    std::atomic<int> references{0}; // the scene loader builds objects too
     // Refuses every texture when set (as the device would on failure).
     bool failTextures = false;
     // The game's time the loop has run, as tests set it.

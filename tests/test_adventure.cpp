@@ -15,6 +15,7 @@
 #include "GameEventReceiver.h"
 #include "GameActionPool.h"
 #include "GameAction.h"
+#include "GlThreadCheckingPlatform.h"
 #include "GUI/Button.h"
 #include "GUI/Frame.h"
 #include "GUI/InputBox.h"
@@ -57,6 +58,7 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,7 +135,9 @@ protected:
             manager->update(0.016f);
     }
 
-    ScenePlatform platform;
+    // Fails the test on a GL-side call off the main thread: the loader
+    // builds scenes, but never touches the platform's GL side.
+    GlThreadCheckingPlatform platform;
     AdventureFiles files;
 };
 
@@ -829,7 +833,8 @@ TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
 }
 
 // The bundled sample, loaded while the main thread runs frames: the loader
-// thread only reads and parses, the main thread does the rest.
+// thread builds the scenes, their texts with the sample's fonts among them,
+// while the main thread draws texts with the same fonts.
 TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
 {
     ScopedWorkingDirectory root("..");
@@ -858,6 +863,7 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     loadTextureDefinitions();
     SpriteDefinitionManager::instance()->load();
     GlobalOptions::instance()->load();
+    ASSERT_GT(FontManager::instance()->load(), 0);
     PAManager* manager = PAManager::instance();
     manager->init();
     manager->createGameScene();
@@ -893,6 +899,10 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     for (PAItem* item : items)
         EXPECT_NE(item->peekGraphicObject(), nullptr) << item->getIdString();
     GlobalOptions::instance()->clear();
+    // The texts let go of their fonts before the fonts go.
+    PAManager::destroyInstance();
+    SceneManager::instance()->deleteAllScenes();
+    FontManager::instance()->clear();
 }
 
 // While input is recorded (or replayed) loading takes the same frames in
@@ -943,6 +953,34 @@ TEST_F(AdventureTest, LoadedScenesComeUpWithTheirImagesDecoded)
     ASSERT_EQ(record.width, 32);
     EXPECT_EQ(record.pixels[0], 0xFF336699u);
     EXPECT_EQ(record.pixels[31 * record.realWidth + 31], 0xFF336699u);
+}
+
+// The background scenes' objects are built on the loader thread, while the
+// main thread only links the finished scene.
+TEST_F(AdventureTest, TheLoaderBuildsTheBackgroundScenesObjectsOnItsOwnThread)
+{
+    static std::mutex mutex;
+    static std::vector<std::thread::id> builders;
+    builders.clear();
+    SceneObjectFactory::instance()->registerCreator("probe", []() -> BasicObject* {
+        std::lock_guard<std::mutex> guard(mutex);
+        builders.push_back(std::this_thread::get_id());
+        return new Sprite(8.0f, 8.0f);
+    });
+    std::string& cellar = files.text["SCN_cellar"];
+    cellar.insert(cellar.find("<objects>") + 9, "<probe><id>probe</id><position>600 600</position></probe>");
+    PAManager* manager = start();
+    loadAll(manager);
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_TRUE(scenes->isAllLoaded());
+    std::lock_guard<std::mutex> guard(mutex);
+    ASSERT_EQ(builders.size(), 1u);
+    EXPECT_NE(builders.front(), std::this_thread::get_id());
+    Scene* engine = scenes->getScene("cellar")->peekEngineScene();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(engine->findById("probe"), nullptr);
+    EXPECT_EQ(SceneManager::instance()->findById(engine->getId()), engine) << "not linked";
+    EXPECT_NE(scenes->findItem("clock", false)->peekGraphicObject(), nullptr) << "items not bound";
 }
 
 } // namespace

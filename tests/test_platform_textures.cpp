@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -410,6 +411,68 @@ TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
         EXPECT_EQ(std::string(mPlatform->lastErrorText()).rfind(std::string("Can't create texture: ") + c.reason, 0),
                   0u)
             << mPlatform->lastErrorText();
+    }
+}
+
+// A texture made in slices of rows draws exactly as one made in one
+// upload, after as many slices as its real height needs; pixels not laid
+// out at the real size go up at once.
+TEST_F(PlatformTextures, TexturesMadeInSlicesDrawAsOneUploadDoes)
+{
+    struct Case {
+        int width, height, rows;
+        bool padded; // rows laid out at the real width
+        int slices;
+    };
+    const Case cases[] = {
+        {6, 4, 1, true, 4},     // a row a slice, padded width
+        {5, 13, 3, true, 6},    // padded height, slices that don't divide it
+        {16, 16, 5, true, 4},   // already powers of two
+        {7, 3, 100, true, 1},   // all in the first slice
+        {32, 20, 7, true, 5},   // the widest, over the screen's first rows
+        {6, 4, 1, false, 1},    // packed rows: one upload
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " by " + std::to_string(c.rows) +
+                     (c.padded ? " padded" : " packed"));
+        const int realWidth = c.padded ? 1 << static_cast<int>(std::ceil(std::log2(c.width))) : c.width;
+        const int realHeight = c.padded ? 1 << static_cast<int>(std::ceil(std::log2(c.height))) : c.height;
+        std::vector<std::uint32_t> packed, laidOut(static_cast<std::size_t>(realWidth) * realHeight, 0u);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                packed.push_back(patternAt(x, y));
+                laidOut[static_cast<std::size_t>(y) * realWidth + x] = patternAt(x, y);
+            }
+        const TextureHandle whole = mPlatform->createTextureFromPixels(packed.data(), c.width, c.height);
+        const TextureHandle sliced =
+            mPlatform->createTextureInSlices(std::move(laidOut), realWidth, c.width, c.height, c.rows);
+        ASSERT_NE(whole, 0u);
+        ASSERT_NE(sliced, 0u) << mPlatform->lastErrorText();
+        int slices = 1;
+        while (!mPlatform->uploadTextureRows(sliced, 0)) {
+            mPlatform->uploadTextureRows(sliced, c.rows);
+            ++slices;
+        }
+        EXPECT_EQ(slices, c.slices);
+        EXPECT_EQ(mPlatform->textureWidth(sliced, true), c.width);
+        EXPECT_EQ(mPlatform->textureHeight(sliced, true), c.height);
+        EXPECT_EQ(mPlatform->textureWidth(sliced, false), mPlatform->textureWidth(whole, false));
+
+        // Each drawn texel for texel, side by side.
+        const int side = mPlatform->textureHeight(whole, false);
+        const int across = mPlatform->textureWidth(whole, false);
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        RenderQuad q = makeQuad(0, 0, static_cast<float>(across), static_cast<float>(side), 0xFFFFFFFFu, whole);
+        mPlatform->drawQuad(&q, true);
+        q = makeQuad(64, 0, static_cast<float>(across), static_cast<float>(side), 0xFFFFFFFFu, sliced);
+        mPlatform->drawQuad(&q, true);
+        const std::vector<std::uint32_t> left = mPlatform->readTargetPixels(0, 0, c.width, c.height);
+        const std::vector<std::uint32_t> right = mPlatform->readTargetPixels(64, 0, c.width, c.height);
+        mPlatform->finishScene();
+        EXPECT_EQ(left, right);
+        EXPECT_TRUE(colourNear(right.back(), patternAt(c.width - 1, c.height - 1), 1, false));
+        mPlatform->freeTexture(whole);
+        mPlatform->freeTexture(sliced);
     }
 }
 

@@ -231,4 +231,61 @@ TEST_F(ScenePrefetchTest, DecodedImagesAreUploadedOneOrMoreAFrameWithinTheBudget
     EXPECT_EQ(ResourceTexture::uploadDecodedTextures(1e9), 0);
 }
 
+// A large image goes up a slice of rows at a time, at least one slice per
+// call, and is drawn only once complete; a draw that needs it first sends
+// the rest at once, and a prefetch meanwhile reads nothing again.
+TEST_F(ScenePrefetchTest, LargeImagesGoUpInSlicesAndAreUsedOnlyOnceComplete)
+{
+    // 600 wide is padded to 1024, so a slice is 64 rows: 512 rows in 8.
+    constexpr int kBigWidth = 600;
+    constexpr int kBigHeight = 300;
+    constexpr int kSlices = 8;
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kBigHeight; ++y)
+        for (int x = 0; x < kBigWidth; ++x)
+            pixels.push_back(texel(5, x, y));
+    ResourceManager::instance()->addResource("IMG_big", files.writePng("big.png", kBigWidth, kBigHeight, pixels).c_str());
+    ResourceTexture big("IMG_big", {});
+    const auto expectWhole = [&] {
+        const TextureHandle handle = big.getHandle();
+        ASSERT_NE(handle, 0u);
+        const auto& record = platform.textures.at(handle);
+        ASSERT_EQ(record.width, kBigWidth);
+        ASSERT_EQ(record.height, kBigHeight);
+        int wrong = 0;
+        for (int y = 0; y < kBigHeight; ++y)
+            for (int x = 0; x < kBigWidth; ++x)
+                if (record.pixels[static_cast<std::size_t>(y) * record.realWidth + x] != texel(5, x, y))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+    };
+
+    big.prefetch();
+    ASSERT_TRUE(big.hasDecodedPixels());
+    for (int slice = 1; slice < kSlices; ++slice) {
+        EXPECT_EQ(ResourceTexture::uploadDecodedTextures(0.0), 0) << "slice " << slice;
+        EXPECT_EQ(big.getHandle(), 0u) << "used before its last rows went up, slice " << slice;
+        EXPECT_TRUE(big.hasDecodedPixels());
+    }
+    EXPECT_EQ(platform.sliceUploads, kSlices - 1);
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(0.0), 1);
+    EXPECT_EQ(platform.sliceUploads, kSlices);
+    EXPECT_FALSE(big.hasDecodedPixels());
+    expectWhole();
+
+    // Again, with a draw after the first slice: it finishes the upload.
+    big.releaseHandle();
+    const int reads = countLogLines("filename: " + files.path("big.png"));
+    big.prefetch();
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(0.0), 0);
+    big.prefetch();
+    EXPECT_EQ(countLogLines("filename: " + files.path("big.png")), reads + 1) << "read again while going up";
+    EXPECT_NE(big.createHandle(), 0u);
+    expectWhole();
+    EXPECT_FALSE(big.hasDecodedPixels());
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(1e9), 0);
+    EXPECT_EQ(platform.texturesCreated, 2);
+    EXPECT_EQ(platform.callsOffThread.load(), 0);
+}
+
 } // namespace

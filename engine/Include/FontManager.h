@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     int load(const char* path = DEFAULT_PATH);
     // Counts one use; null for a number no entry has.
     qor::Font* acquireFont(std::int32_t number);
+    // Fonts are shared by every text, and the scene loader builds texts on
+    // its own thread while the main thread draws: a text holds this lock
+    // while it binds a font, lends it its settings, measures or draws with
+    // it; use counts change under it too.
+    static std::recursive_mutex& useLock();
     // One use less; the last deletes the font. A count at 0 stays 0.
     void releaseFont(std::int32_t number);
     // The number of an id, or -1.

@@ -23,7 +23,7 @@ class PAItem;
 // that holds their pictures. Owns its items; the engine scene manager owns
 // the engine scene. Game events listen on its router for entering and for
 // visibility changes. Main thread only: the background loader hands it the
-// parsed engine scene through the scene manager.
+// engine scene it built through the scene manager.
 class PAScene : public EventReceiver, public EventRouter {
 public:
     explicit PAScene(const ItemCollaborators& itemCollaborators = {});
@@ -38,6 +38,9 @@ public:
     // Creates the engine scene from an already parsed "scene" element (the
     // loader's hand-off); null (logged) when the element is not a scene.
     Scene* createEngineScene(TiXmlElement* sceneElement);
+    // Takes an engine scene built off the main thread (null when it could not
+    // be built, logged) and adds it in the scene's layer.
+    Scene* adoptEngineScene(Scene* built);
     // True once the engine scene could not be made: no retries every frame.
     bool engineSceneFailed() const { return mEngineSceneFailed; }
 

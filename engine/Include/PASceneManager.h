@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@ class TiXmlElement;
 struct XmlDocumentHandle;
 
 namespace qor {
+class Scene;
 class ThreadManager;
 }
 
@@ -29,13 +31,15 @@ class PAScene;
 // engine scenes of the pre-init scenes at once and of all others in the
 // background, and answers the lookups of the whole adventure layer.
 //
-// The loader thread only reads and parses the scenes' resources. The main
-// thread (`update`, once per frame) inserts the parsed engine scenes, at most
-// a few per frame, starts their texture prefetch, then binds the items, so
-// no container the frame walks changes under it and every GL call stays on
-// the thread that owns the context. While input is recorded or replayed a
-// frame waits for the loader's next scene, so loading takes the same frames
-// in every run.
+// The loader thread reads and parses each scene's resource, builds its
+// engine scene with every object (not added to the scene manager) and
+// decodes its images. The main thread (`update`, once per frame) links the
+// built scenes and then binds their items, within a time budget per frame,
+// and uploads the decoded pixels in bounded slices as it draws
+// (`SceneManager::render`), so no container the frame walks changes under
+// it and every GL call stays on the thread that owns the context. While
+// input is recorded or replayed each frame takes exactly the loader's next
+// scene, waiting for it, so loading takes the same frames in every run.
 class PASceneManager {
 public:
     explicit PASceneManager(const ItemCollaborators& itemCollaborators = {});
@@ -91,6 +95,7 @@ public:
     // Pickable items whose icon (their own, or their group's) is not named
     // are logged with their id and made unpickable.
     void refuseItemsWithoutIcon();
+    void refuseItemsWithoutIcon(PAScene& scene);
     void setSceneVisible(const std::string& id, bool visible);
     void setSceneEnabled(const std::string& id, bool enabled);
     void setSceneModal(const std::string& id, bool modal);
@@ -119,18 +124,28 @@ public:
     // resource is unknown, unreadable or not XML.
     static std::unique_ptr<XmlDocumentHandle> readXmlResource(const char* resourceId);
 
-    // How many parsed scenes, and how many scenes' items, the main thread
-    // takes on per update.
+    // While input is recorded or replayed: how many built scenes, and how
+    // many scenes' items, the main thread takes on per update.
     static constexpr int kScenesPerUpdate = 1;
+    // Otherwise: the time an update may spend linking scenes and binding
+    // items (at least one scene an update).
+    static constexpr double kUpdateBudgetMilliseconds = 4.0;
 
 private:
-    struct Parsed {
+    struct Job {
         std::string sceneId;
-        std::unique_ptr<XmlDocumentHandle> document; // null when unreadable
-        Parsed();
-        Parsed(Parsed&&) noexcept;
-        Parsed& operator=(Parsed&&) noexcept;
-        ~Parsed();
+        std::string resourceId;
+        std::uint32_t logicLayer = 0;
+    };
+    // A scene the loader built, not yet linked; deleted with this record
+    // when nobody took it.
+    struct Built {
+        std::string sceneId;
+        Scene* scene = nullptr; // null when it could not be read or built
+        Built();
+        Built(Built&&) noexcept;
+        Built& operator=(Built&&) noexcept;
+        ~Built();
     };
     // The flags lock (9999) as a lockable for the condition variable.
     class FlagsLock {
@@ -167,12 +182,24 @@ private:
     std::vector<std::string> mPreInitScenes;
     std::vector<std::string> mUnreachableScenes;
 
-    // The loader's work list, fixed before it starts: scene id and resource.
-    std::vector<std::pair<std::string, std::string>> mJobs;
-    std::deque<Parsed> mReady; // under 9999: parsed, waiting for the main thread
-    std::size_t mCreated = 0;  // jobs whose parsed scene the main thread took
+    // Reads, parses and builds one job's engine scene, images decoded.
+    static Built build(const Job& job);
+    void link(Built built);
+    static void countGroups(const PAScene& scene, std::map<std::string, int>& counts);
+    void applyGroupCounts(const std::map<std::string, int>& counts);
+
+    // The loader's work list, fixed before it starts.
+    std::vector<Job> mJobs;
+    std::deque<Built> mReady; // under 9999: built, waiting for the main thread
+    std::size_t mCreated = 0;  // jobs whose built scene the main thread took
     std::size_t mBound = 0;    // jobs whose items the main thread bound
     bool mGroupsComputed = false;
+    // The group and icon passes spread over updates, scenes in id order.
+    std::vector<PAScene*> mSceneOrder;
+    std::map<std::string, int> mGroupCounts;
+    std::size_t mGroupsCounted = 0;
+    bool mGroupCountsApplied = false;
+    std::size_t mScenesRefused = 0;
 };
 
 } // namespace qor::pa

@@ -162,6 +162,30 @@ public:
     virtual TextureHandle createTexture(int width, int height, bool renderTarget) = 0;
     virtual TextureHandle loadTextureFromMemory(const void* data, std::uint32_t size, bool mipmaps) = 0;
     virtual TextureHandle createTextureFromPixels(const std::uint32_t* pixels, int width, int height) = 0;
+    // A texture from pixels whose rows lie `pitch` apart, taken over as they
+    // are; a platform that pads to powers of two may upload only the first
+    // `rows` rows now and the rest through uploadTextureRows, so a large
+    // image goes up over several frames. It is drawn only once every row is
+    // up. This fallback uploads it all at once.
+    virtual TextureHandle createTextureInSlices(std::vector<std::uint32_t>&& pixels, int pitch, int width,
+                                                int height, int /*rows*/)
+    {
+        std::vector<std::uint32_t> packed;
+        if (width > 0 && height > 0 && pitch >= width &&
+            pixels.size() >= static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height)) {
+            if (pitch == width)
+                return createTextureFromPixels(pixels.data(), width, height);
+            packed.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            for (int y = 0; y < height; ++y)
+                packed.insert(packed.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * pitch,
+                              pixels.begin() + static_cast<std::ptrdiff_t>(y) * pitch + width);
+        }
+        return createTextureFromPixels(packed.empty() ? nullptr : packed.data(), width, height);
+    }
+    // Uploads up to `rows` more rows of a texture made in slices (0 only
+    // asks); true once every row is up, at once for a texture made any
+    // other way.
+    virtual bool uploadTextureRows(TextureHandle /*texture*/, int /*rows*/) { return true; }
     virtual void freeTexture(TextureHandle texture) = 0;
     // recorded: the size asked for (or the image file's); else the real one.
     virtual int textureWidth(TextureHandle texture, bool recorded) = 0;

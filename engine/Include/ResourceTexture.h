@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace image_codec {
+struct Image;
+}
+
 namespace qor {
 
 // A texture loaded from an image resource, optionally with a companion alpha
@@ -42,9 +46,10 @@ public:
     // Whether decoded pixels wait for their upload.
     bool hasDecodedPixels();
     // Main thread, once a frame: uploads textures whose pixels a prefetch
-    // decoded, oldest first, while the time spent stays under the budget
-    // (at least one), so a scene shown after its prefetch draws without
-    // uploading them all in one frame. Returns how many went up.
+    // decoded, oldest first, a slice of rows at a time while the time spent
+    // stays under the budget (at least one slice), so a scene shown after
+    // its prefetch draws without uploading them all in one frame and a large
+    // image spreads over frames. Returns how many textures were completed.
     static int uploadDecodedTextures(double budgetMilliseconds);
 
     const char* getResourceId() const { return mResourceId.c_str(); }
@@ -63,8 +68,16 @@ private:
     TextureHandle uploadStoredFile(Platform* device);
     // Logs the failure once; the image is never read again.
     void markUnusable(const std::string& reason = {});
-    // The decoded pixels to a platform texture; false when none wait.
+    // The decoded pixels to a platform texture, all remaining rows at once;
+    // false when none wait.
     bool uploadPixels(Platform* device);
+    // One slice of rows up; true once the texture is complete.
+    bool uploadSlice(Platform* device);
+    void finishUpload(Platform* device, TextureHandle image);
+    void padToTextureSize(image_codec::Image& image);
+
+    // The platform's largest texture side: larger images are not padded.
+    static constexpr int kMaxPaddedSide = 8192;
 
     // Guards the held bytes: prefetch may run on a worker thread.
     std::mutex mBytesMutex;
@@ -78,10 +91,14 @@ private:
     bool mAlphaHeld = false;
     // The image is missing or can't be decoded: a placeholder stands in.
     bool mImageUnusable = false;
-    // Decoded A8R8G8B8 pixels, rows mPixelsWidth apart, until uploaded.
+    // Decoded A8R8G8B8 pixels, rows mPixelsPitch apart (padded to the
+    // platform's texture size), until uploaded.
     std::vector<std::uint32_t> mPixels;
     int mPixelsWidth = 0;
     int mPixelsHeight = 0;
+    int mPixelsPitch = 0;
+    // A texture going up in slices, drawn only once complete.
+    TextureHandle mPartial = 0;
     // The platform texture exists: a late prefetch reads nothing.
     bool mUploaded = false;
     std::string mMaskResourceId;

@@ -72,6 +72,9 @@ public:
     // camera" shown by a "default viewport" in viewport layer 0 before the
     // element is read; added in the layer. Null for any other element.
     Scene* createScene(TiXmlElement* element, std::uint32_t layer, std::uint32_t logicLayer = 0);
+    // The same scene, not added to any layer: any thread may build it while
+    // the main thread draws, as long as only the main thread adds it.
+    static Scene* buildScene(TiXmlElement* element, std::uint32_t logicLayer = 0);
 
     void setLoadingSceneId(const char* id) { mLoadingSceneId = id != nullptr ? id : ""; }
     const std::string& loadingSceneId() const { return mLoadingSceneId; }

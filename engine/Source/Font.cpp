@@ -81,7 +81,7 @@ std::size_t utf8Cut(const char* text, std::size_t length, std::size_t limit)
 
 Font::Font(const char* spriteId, const char* resourceId)
 {
-    // Main thread only, as every font is made there.
+    // Fonts are made under the font manager's lock.
     static std::uint64_t serials = 0;
     mSerial = ++serials;
     mProperties.sourceBlendFactor = kDefaultSourceBlend;

@@ -93,8 +93,15 @@ FontManager::FontEntry* FontManager::entry(std::int32_t number) const
     return e != nullptr ? reinterpret_cast<FontEntry*>(e->value) : nullptr;
 }
 
+std::recursive_mutex& FontManager::useLock()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 qor::Font* FontManager::acquireFont(std::int32_t number)
 {
+    std::lock_guard<std::recursive_mutex> guard(useLock());
     FontEntry* e = entry(number);
     if (e == nullptr)
         return nullptr;
@@ -105,6 +112,7 @@ qor::Font* FontManager::acquireFont(std::int32_t number)
 
 void FontManager::releaseFont(std::int32_t number)
 {
+    std::lock_guard<std::recursive_mutex> guard(useLock());
     FontEntry* e = entry(number);
     if (e == nullptr || e->useCount == 0)
         return;

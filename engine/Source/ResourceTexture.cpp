@@ -103,7 +103,7 @@ void ResourceTexture::prefetch()
     // Decoded, uploaded or known bad: nothing to read. The lock is held
     // through the decode, so a draw asking meanwhile waits for these pixels
     // instead of decoding the file a second time.
-    if (mImageHeld || mImageUnusable || mUploaded || !mPixels.empty())
+    if (mImageHeld || mImageUnusable || mUploaded || !mPixels.empty() || mPartial != 0)
         return;
     mImageHeld = holdResource(mResourceId, &mImageData, &mImageSize);
     // A file that can't be read is not tried again by the next prefetch.
@@ -160,26 +160,84 @@ void ResourceTexture::decodeHeldBytes()
         }
     }
     releaseBytesLocked();
-    mPixels = std::move(image.pixels);
-    mPixelsWidth = image.width;
-    mPixelsHeight = image.height;
+    padToTextureSize(image);
     std::lock_guard<std::mutex> guard(pendingMutex());
     pendingUploads().push_back(this);
 }
 
-bool ResourceTexture::uploadPixels(Platform* device)
+// The platform pads textures to powers of two: laid out so here, off the
+// main thread, the pixels go up as they are, without a copy.
+void ResourceTexture::padToTextureSize(image_codec::Image& image)
 {
-    if (mPixels.empty())
-        return false;
-    TextureHandle image = device->createTextureFromPixels(mPixels.data(), mPixelsWidth, mPixelsHeight);
+    const int pitch = image_codec::nextPowerOfTwo(image.width);
+    const int rows = image_codec::nextPowerOfTwo(image.height);
+    mPixelsWidth = image.width;
+    mPixelsHeight = image.height;
+    mPixelsPitch = image.width;
+    if (image.width <= 0 || image.height <= 0 || pitch > kMaxPaddedSide || rows > kMaxPaddedSide ||
+        (pitch == image.width && rows == image.height)) {
+        mPixels = std::move(image.pixels);
+        return;
+    }
+    mPixelsPitch = pitch;
+    if (pitch == image.width) {
+        mPixels = std::move(image.pixels);
+        mPixels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows), 0u);
+        return;
+    }
+    std::vector<std::uint32_t> padded(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows), 0u);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * image.width, image.width,
+                    padded.data() + static_cast<std::size_t>(y) * pitch);
+    mPixels = std::move(padded);
+}
+
+void ResourceTexture::finishUpload(Platform* device, TextureHandle image)
+{
     std::vector<std::uint32_t>().swap(mPixels);
-    mPixelsWidth = mPixelsHeight = 0;
+    mPixelsWidth = mPixelsHeight = mPixelsPitch = 0;
+    mPartial = 0;
     if (image == 0) {
         markUnusable();
         image = createPlaceholder(device);
     }
     mUploaded = true;
     mHandle = image;
+}
+
+bool ResourceTexture::uploadPixels(Platform* device)
+{
+    if (mPartial != 0) {
+        device->uploadTextureRows(mPartial, kMaxPaddedSide);
+        finishUpload(device, mPartial);
+        return true;
+    }
+    if (mPixels.empty())
+        return false;
+    finishUpload(device, device->createTextureInSlices(std::move(mPixels), mPixelsPitch, mPixelsWidth,
+                                                       mPixelsHeight, kMaxPaddedSide));
+    return true;
+}
+
+bool ResourceTexture::uploadSlice(Platform* device)
+{
+    // About a quarter of a megabyte a slice.
+    const int rows = std::max(1, (64 * 1024) / std::max(1, mPixelsPitch));
+    if (mPartial == 0) {
+        if (mPixels.empty())
+            return true;
+        mPartial = device->createTextureInSlices(std::move(mPixels), mPixelsPitch, mPixelsWidth, mPixelsHeight,
+                                                 rows);
+        std::vector<std::uint32_t>().swap(mPixels);
+        if (mPartial == 0 || device->uploadTextureRows(mPartial, 0)) {
+            finishUpload(device, mPartial);
+            return true;
+        }
+        return false;
+    }
+    if (!device->uploadTextureRows(mPartial, rows))
+        return false;
+    finishUpload(device, mPartial);
     return true;
 }
 
@@ -194,15 +252,21 @@ int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
             if (pendingUploads().empty())
                 break;
             texture = pendingUploads().front();
+        }
+        // Textures are deleted on the main thread only, so this one lives;
+        // other threads only append, so it stays first until taken off.
+        Platform* device = texture->platform();
+        bool done = device == nullptr || texture->mHandle != 0;
+        if (!done) {
+            std::lock_guard<std::mutex> guard(texture->mBytesMutex);
+            done = texture->uploadSlice(device);
+            if (done && texture->mHandle != 0)
+                ++uploaded;
+        }
+        if (done) {
+            std::lock_guard<std::mutex> guard(pendingMutex());
             pendingUploads().pop_front();
         }
-        // Textures are deleted on the main thread only, so this one lives.
-        Platform* device = texture->platform();
-        if (device == nullptr || texture->mHandle != 0)
-            continue;
-        std::lock_guard<std::mutex> guard(texture->mBytesMutex);
-        if (texture->uploadPixels(device))
-            ++uploaded;
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
             budgetMilliseconds)
             break;
@@ -213,7 +277,7 @@ int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
 bool ResourceTexture::hasDecodedPixels()
 {
     std::lock_guard<std::mutex> guard(mBytesMutex);
-    return !mPixels.empty();
+    return !mPixels.empty() || mPartial != 0;
 }
 
 void ResourceTexture::releaseBytes()
@@ -221,7 +285,12 @@ void ResourceTexture::releaseBytes()
     std::lock_guard<std::mutex> guard(mBytesMutex);
     releaseBytesLocked();
     std::vector<std::uint32_t>().swap(mPixels);
-    mPixelsWidth = mPixelsHeight = 0;
+    mPixelsWidth = mPixelsHeight = mPixelsPitch = 0;
+    if (mPartial != 0) {
+        if (Platform* device = platform())
+            device->freeTexture(mPartial);
+        mPartial = 0;
+    }
     mUploaded = false;
 }
 

@@ -356,6 +356,14 @@ Scene* SceneManager::loadScene(const char* resourceId, std::uint32_t layer, std:
 
 Scene* SceneManager::createScene(TiXmlElement* element, std::uint32_t layer, std::uint32_t logicLayer)
 {
+    Scene* scene = buildScene(element, logicLayer);
+    if (scene != nullptr)
+        add(scene, layer);
+    return scene;
+}
+
+Scene* SceneManager::buildScene(TiXmlElement* element, std::uint32_t logicLayer)
+{
     if (element == nullptr || strcasecmp(element->Value(), "scene") != 0)
         return nullptr;
     auto* scene = new Scene(logicLayer);
@@ -367,7 +375,6 @@ Scene* SceneManager::createScene(TiXmlElement* element, std::uint32_t layer, std
     viewport->setCamera(camera);
     scene->addViewport(viewport, 0);
     scene->load(element);
-    add(scene, layer);
     return scene;
 }
 

@@ -105,6 +105,7 @@ void Text::setFont(std::int32_t number)
     if (number >= 0 && number == mFontNumber)
         return;
     FontManager* fonts = FontManager::instance();
+    std::lock_guard<std::recursive_mutex> fontGuard(FontManager::useLock());
     // Acquire first, so that a font shared with the old number is not
     // deleted and rebuilt in between.
     Font* font = number >= 0 && fonts != nullptr ? fonts->acquireFont(number) : nullptr;
@@ -185,6 +186,7 @@ void Text::drawText(float x, float y, float width, float height, const char* tex
 {
     if (!mVisible || text == nullptr || mFont == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> fontGuard(FontManager::useLock());
     lendToFont();
     SceneManager* scenes = SceneManager::instance();
     if (scenes != nullptr) {
@@ -239,6 +241,7 @@ float Text::getTextWidth(bool allLines)
 {
     if (mFont == nullptr)
         return 0.0f;
+    std::lock_guard<std::recursive_mutex> fontGuard(FontManager::useLock());
     lendToFont();
     const float width = mFont->getTextWidth(mText.c_str(), allLines);
     restoreFont();
@@ -249,6 +252,7 @@ float Text::getTextHeight()
 {
     if (mFont == nullptr)
         return 0.0f;
+    std::lock_guard<std::recursive_mutex> fontGuard(FontManager::useLock());
     lendToFont();
     const float height = mFont->getTextHeight(mText.c_str());
     restoreFont();
@@ -260,6 +264,7 @@ void Text::getTextSize(float* width, float* height) const
     float w = 0.0f;
     float h = 0.0f;
     if (mFont != nullptr) {
+        std::lock_guard<std::recursive_mutex> fontGuard(FontManager::useLock());
         lendToFont();
         if (mWrap)
             mFont->getWrappedTextSize(mText.c_str(), mScale.x * mSize.x, &w, &h);

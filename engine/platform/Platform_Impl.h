@@ -4,6 +4,7 @@
 #include "PlatformClock.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -107,6 +108,9 @@ public:
     TextureHandle createTexture(int width, int height, bool renderTarget) override;
     TextureHandle loadTextureFromMemory(const void* data, std::uint32_t size, bool mipmaps) override;
     TextureHandle createTextureFromPixels(const std::uint32_t* pixels, int width, int height) override;
+    TextureHandle createTextureInSlices(std::vector<std::uint32_t>&& pixels, int pitch, int width, int height,
+                                        int rows) override;
+    bool uploadTextureRows(TextureHandle texture, int rows) override;
     void freeTexture(TextureHandle texture) override;
     int textureWidth(TextureHandle texture, bool recorded) override;
     int textureHeight(TextureHandle texture, bool recorded) override;
@@ -172,6 +176,9 @@ private:
         std::vector<std::uint32_t> shadow;
         bool locked = false;
         bool lockedReadOnly = false;
+        // Rows of the shadow on the GPU, for a texture made in slices (-1
+        // for any other).
+        int rowsUploaded = -1;
     };
 
     void postError(const char* message);
@@ -230,7 +237,8 @@ private:
     void copyIntoShadow(TextureRecord& record, const std::uint32_t* pixels, int width, int height);
 
     // Life.
-    int mReferences = 0;
+    // Objects built on the scene loader thread take references too.
+    std::atomic<int> mReferences{0};
     bool mSdlVideo = false;
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;

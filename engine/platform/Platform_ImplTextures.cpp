@@ -178,6 +178,65 @@ TextureHandle Platform_Impl::createTextureFromPixels(const std::uint32_t* pixels
     return addTexture(std::move(record));
 }
 
+TextureHandle Platform_Impl::createTextureInSlices(std::vector<std::uint32_t>&& pixels, int pitch, int width,
+                                                   int height, int rows)
+{
+    if (!mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
+        postError("Can't create texture");
+        return 0;
+    }
+    TextureRecord record;
+    record.width = width;
+    record.height = height;
+    record.realWidth = image_codec::nextPowerOfTwo(width);
+    record.realHeight = image_codec::nextPowerOfTwo(height);
+    // Not laid out as the texture is: copied in one upload.
+    if (pitch != record.realWidth ||
+        pixels.size() < static_cast<std::size_t>(record.realWidth) * static_cast<std::size_t>(record.realHeight))
+        return Platform::createTextureInSlices(std::move(pixels), pitch, width, height, rows);
+    mRenderer->submit();
+    pixels.resize(static_cast<std::size_t>(record.realWidth) * static_cast<std::size_t>(record.realHeight));
+    record.shadow = std::move(pixels);
+    record.rowsUploaded = 0;
+    glGetError();
+    glGenTextures(1, &record.glTexture);
+    {
+        UploadUnit unit(record.glTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &record.glTexture);
+        postError("Can't create texture");
+        return 0;
+    }
+    const TextureHandle handle = addTexture(std::move(record));
+    uploadTextureRows(handle, rows);
+    return handle;
+}
+
+bool Platform_Impl::uploadTextureRows(TextureHandle texture, int rows)
+{
+    TextureRecord* record = findTexture(texture);
+    if (!record || !mRenderer || record->rowsUploaded < 0 || record->rowsUploaded >= record->realHeight)
+        return true;
+    if (rows <= 0)
+        return false;
+    const int first = record->rowsUploaded;
+    const int count = std::min(rows, record->realHeight - first);
+    mRenderer->submit();
+    {
+        UploadUnit unit(record->glTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, record->realWidth, count, GL_BGRA, GL_UNSIGNED_BYTE,
+                        record->shadow.data() + static_cast<std::size_t>(first) * record->realWidth);
+    }
+    record->rowsUploaded = first + count;
+    return record->rowsUploaded >= record->realHeight;
+}
+
 TextureHandle Platform_Impl::loadTextureFromMemory(const void* data, std::uint32_t size, bool mipmaps)
 {
     if (!mRenderer || !data || size == 0) {

@@ -166,6 +166,25 @@ Scene* PAScene::createEngineScene(TiXmlElement* sceneElement)
     return mEngineScene;
 }
 
+Scene* PAScene::adoptEngineScene(Scene* built)
+{
+    if (mEngineScene != nullptr || mEngineSceneFailed) {
+        delete built;
+        return mEngineScene;
+    }
+    SceneManager* scenes = SceneManager::instance();
+    if (built == nullptr || scenes == nullptr) {
+        delete built;
+        mEngineSceneFailed = true;
+        QOR_LOG_ERROR("Adventure scene without its engine scene, scene: " << mId << ", resource: " << mResourceId);
+        return nullptr;
+    }
+    mEngineScene = built;
+    scenes->add(mEngineScene, static_cast<std::uint32_t>(mLayer));
+    prepareEngineScene();
+    return mEngineScene;
+}
+
 // ---- items -----------------------------------------------------------------------------
 
 PAItem* PAScene::findItem(const char* id, bool enabledOnly) const

@@ -22,13 +22,28 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace qor::pa {
 
-PASceneManager::Parsed::Parsed() = default;
-PASceneManager::Parsed::Parsed(Parsed&&) noexcept = default;
-PASceneManager::Parsed& PASceneManager::Parsed::operator=(Parsed&&) noexcept = default;
-PASceneManager::Parsed::~Parsed() = default;
+PASceneManager::Built::Built() = default;
+
+PASceneManager::Built::Built(Built&& other) noexcept
+    : sceneId(std::move(other.sceneId)), scene(std::exchange(other.scene, nullptr))
+{
+}
+
+PASceneManager::Built& PASceneManager::Built::operator=(Built&& other) noexcept
+{
+    if (this != &other) {
+        delete scene;
+        sceneId = std::move(other.sceneId);
+        scene = std::exchange(other.scene, nullptr);
+    }
+    return *this;
+}
+
+PASceneManager::Built::~Built() { delete scene; }
 
 void PASceneManager::FlagsLock::lock()
 {
@@ -225,9 +240,12 @@ void PASceneManager::startLoading()
         }
     // The loader's list is fixed now, so the thread never reads the maps.
     mJobs.clear();
-    for (const auto& [id, scene] : mScenesById)
+    mSceneOrder.clear();
+    for (const auto& [id, scene] : mScenesById) {
+        mSceneOrder.push_back(scene.get());
         if (!isPreInit(id))
-            mJobs.emplace_back(id, scene->getResourceId());
+            mJobs.push_back({id, scene->getResourceId(), static_cast<std::uint32_t>(scene->getLogicLayer())});
+    }
     {
         std::lock_guard<FlagsLock> guard(mFlagsLock);
         mLoaderStarted = true;
@@ -248,23 +266,44 @@ bool PASceneManager::loaderThread(void* argument)
     return true;
 }
 
+PASceneManager::Built PASceneManager::build(const Job& job)
+{
+    Built built;
+    built.sceneId = job.sceneId;
+    const std::unique_ptr<XmlDocumentHandle> document = readXmlResource(job.resourceId.c_str());
+    TiXmlElement* root = document != nullptr ? document->document->FirstChildElement() : nullptr;
+    built.scene = root != nullptr ? SceneManager::buildScene(root, job.logicLayer) : nullptr;
+    // Decoded here, the main thread only uploads the pixels.
+    if (built.scene != nullptr)
+        built.scene->prefetchResources();
+    return built;
+}
+
 void PASceneManager::runLoader()
 {
     {
         std::unique_lock<FlagsLock> lock(mFlagsLock);
         mFlagsChanged.wait(lock, [this] { return !mPaused || mCancelRequested; });
     }
-    for (const auto& [sceneId, resourceId] : mJobs) {
+    for (const Job& job : mJobs) {
         if (isLoadCancelled())
             break;
-        Parsed parsed;
-        parsed.sceneId = sceneId;
-        parsed.document = readXmlResource(resourceId.c_str());
+        Built built = build(job);
         std::lock_guard<FlagsLock> guard(mFlagsLock);
-        mReady.push_back(std::move(parsed));
+        mReady.push_back(std::move(built));
         mFlagsChanged.notify_all();
     }
     setLoaderFinished(true);
+}
+
+void PASceneManager::link(Built built)
+{
+    ++mCreated;
+    PAScene* scene = getScene(built.sceneId);
+    if (scene == nullptr)
+        return;
+    scene->adoptEngineScene(std::exchange(built.scene, nullptr));
+    ++mLoadedCount;
 }
 
 void PASceneManager::update()
@@ -272,30 +311,36 @@ void PASceneManager::update()
     if (mAllLoaded || isLoadCancelled() || (mLoaderFailed && isLoaderPaused()))
         return;
     // Recording or replaying, the frame waits for what the loader has yet to
-    // give, so loading takes the same frames however fast the thread runs.
+    // give and takes a fixed share, so loading takes the same frames however
+    // fast the thread runs. Otherwise it takes what is ready, scene by
+    // scene, within the budget.
     const bool inStep = !mLoaderFailed && PlaybackRecordManager::isRecordingOrReplaying();
-    for (int n = 0; n < kScenesPerUpdate && mCreated < mJobs.size(); ++n) {
-        Parsed parsed;
+    const bool fixedShare = inStep || mLoaderFailed;
+    const auto start = std::chrono::steady_clock::now();
+    int taken = 0;
+    const auto mayGoOn = [&] {
+        if (taken == 0)
+            return true;
+        if (fixedShare)
+            return taken < kScenesPerUpdate;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+               kUpdateBudgetMilliseconds;
+    };
+    while (mCreated < mJobs.size() && mayGoOn()) {
+        Built built;
         if (mLoaderFailed) {
-            parsed.sceneId = mJobs[mCreated].first;
-            parsed.document = readXmlResource(mJobs[mCreated].second.c_str());
+            built = build(mJobs[mCreated]);
         } else {
             std::unique_lock<FlagsLock> lock(mFlagsLock);
             if (inStep)
                 mFlagsChanged.wait(lock, [this] { return !mReady.empty() || loaderGivesNoMore(); });
             if (mReady.empty())
                 break;
-            parsed = std::move(mReady.front());
+            built = std::move(mReady.front());
             mReady.pop_front();
         }
-        ++mCreated;
-        PAScene* scene = getScene(parsed.sceneId);
-        if (scene == nullptr)
-            continue;
-        TiXmlElement* root = parsed.document != nullptr ? parsed.document->document->FirstChildElement() : nullptr;
-        if (Scene* engine = scene->createEngineScene(root))
-            engine->startPrefetchThread(); // texture bytes are read off the main thread
-        ++mLoadedCount;
+        link(std::move(built));
+        ++taken;
     }
     // Items bind once every scene exists: an item may bind to an object of
     // another scene.
@@ -308,14 +353,39 @@ void PASceneManager::update()
         if (!mLoaderFinished)
             return;
     }
-    if (!mGroupsComputed) {
-        computeGroupSizes();
-        refuseItemsWithoutIcon();
+    if (fixedShare) {
+        if (!mGroupsComputed) {
+            computeGroupSizes();
+            refuseItemsWithoutIcon();
+            mGroupsComputed = true;
+        }
+        taken = 0; // the last scene and the first binding share an update
+    } else if (!mGroupsComputed) {
+        // The same passes as above, a scene at a time.
+        while (mGroupsCounted < mSceneOrder.size() && mayGoOn()) {
+            countGroups(*mSceneOrder[mGroupsCounted++], mGroupCounts);
+            ++taken;
+        }
+        if (mGroupsCounted < mSceneOrder.size())
+            return;
+        if (!mGroupCountsApplied) {
+            applyGroupCounts(mGroupCounts);
+            mGroupCountsApplied = true;
+        }
+        while (mScenesRefused < mSceneOrder.size() && mayGoOn()) {
+            refuseItemsWithoutIcon(*mSceneOrder[mScenesRefused++]);
+            ++taken;
+        }
+        if (mScenesRefused < mSceneOrder.size())
+            return;
         mGroupsComputed = true;
     }
-    for (int n = 0; n < kScenesPerUpdate && mBound < mJobs.size(); ++n)
-        if (PAScene* scene = getScene(mJobs[mBound++].first))
+    while (mBound < mJobs.size() && mayGoOn()) {
+        if (PAScene* scene = getScene(mJobs[mBound].sceneId))
             scene->bindItems(true);
+        ++mBound;
+        ++taken;
+    }
     if (mBound == mJobs.size()) {
         mAllLoaded = true;
         QOR_LOG_INFO("Adventure scenes loaded: " << mScenesById.size());
@@ -449,43 +519,58 @@ void PASceneManager::disableGroupItems(const char* groupItemId)
         entry.second->disableGroupItems(groupItemId);
 }
 
-void PASceneManager::computeGroupSizes()
+void PASceneManager::countGroups(const PAScene& scene, std::map<std::string, int>& counts)
 {
-    std::map<std::string, int> counts;
-    for (const auto& entry : mScenesById)
-        for (const auto& [id, item] : entry.second->getItems())
-            if (!item->getGroupItemIdString().empty())
-                ++counts[item->getGroupItemIdString()];
+    for (const auto& [id, item] : scene.getItems())
+        if (!item->getGroupItemIdString().empty())
+            ++counts[item->getGroupItemIdString()];
+}
+
+void PASceneManager::applyGroupCounts(const std::map<std::string, int>& counts)
+{
     for (const auto& [group, count] : counts)
         if (PAItem* item = findItem(group.c_str(), false))
             item->restoreGroupNr(count);
 }
 
-// What a pick puts into the inventory is shown by its icon: the item's own,
-// or its group's for a piece. Without one the slot would stay empty, so such
-// an item is refused here, once every scene is known, and stays unpickable.
+void PASceneManager::computeGroupSizes()
+{
+    std::map<std::string, int> counts;
+    for (const auto& entry : mScenesById)
+        countGroups(*entry.second, counts);
+    applyGroupCounts(counts);
+}
+
 void PASceneManager::refuseItemsWithoutIcon()
 {
     for (const auto& entry : mScenesById)
-        for (const auto& [id, item] : entry.second->getItems()) {
-            if (!item->isPickable())
-                continue;
-            if (item->getGroupItemIdString().empty()) {
-                if (item->getIconSpriteId().empty()) {
-                    QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
-                    item->restorePickable(false);
-                }
-                continue;
-            }
-            const PAItem* group = findItem(item->getGroupItemId(), false);
-            if (group == nullptr || group->getIconSpriteId().empty()) {
-                QOR_LOG_ERROR("Pickable item's group "
-                              << (group == nullptr ? "does not exist" : "names no icon")
-                              << ", made unpickable, item: " << item->getIdString()
-                              << ", group: " << item->getGroupItemId());
+        refuseItemsWithoutIcon(*entry.second);
+}
+
+// What a pick puts into the inventory is shown by its icon: the item's own,
+// or its group's for a piece. Without one the slot would stay empty, so such
+// an item is refused here, once every scene is known, and stays unpickable.
+void PASceneManager::refuseItemsWithoutIcon(PAScene& scene)
+{
+    for (const auto& [id, item] : scene.getItems()) {
+        if (!item->isPickable())
+            continue;
+        if (item->getGroupItemIdString().empty()) {
+            if (item->getIconSpriteId().empty()) {
+                QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
                 item->restorePickable(false);
             }
+            continue;
         }
+        const PAItem* group = findItem(item->getGroupItemId(), false);
+        if (group == nullptr || group->getIconSpriteId().empty()) {
+            QOR_LOG_ERROR("Pickable item's group "
+                          << (group == nullptr ? "does not exist" : "names no icon")
+                          << ", made unpickable, item: " << item->getIdString()
+                          << ", group: " << item->getGroupItemId());
+            item->restorePickable(false);
+        }
+    }
 }
 
 void PASceneManager::setSceneVisible(const std::string& id, bool visible)
