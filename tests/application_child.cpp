@@ -3485,6 +3485,7 @@ struct KillPlayProbe : public EventReceiver {
     bool playPressed = false;
     bool loadedReported = false;
     bool escapeDue = false;
+    bool leaving = false; // for the menu, until the adventure has gone
     bool done = false;
     std::string waitingFor; // the step whose click was made
     std::string lastState;
@@ -3604,6 +3605,7 @@ void probeKillPlay(void* user)
         return;
     Game* game = Game::instance();
     if (!game->isAdventureShown()) {
+        probe->leaving = false;
         if (!probe->playPressed && menu->isVisible() && scenes->isAllLoaded() && !game->isProfileScreenShown()) {
             clickButton(platform, "SCN_menu", "menu_play");
             probe->playPressed = true;
@@ -3611,8 +3613,9 @@ void probeKillPlay(void* user)
         return;
     }
     probe->playPressed = false;
-    // Leaving for the menu: nothing more is played until it has left.
-    if (gLeavingForMenu)
+    // Leaving for the menu: nothing more is played until it has left (a
+    // click while the adventure goes out would be lost).
+    if (probe->leaving)
         return;
     const std::string state = gameState(adventure);
     if (!probe->loadedReported) {
@@ -3640,6 +3643,7 @@ void probeKillPlay(void* user)
     // asked for may still be on their way.
     if (step == "lever" && inCellar) {
         leaveForMenu(platform);
+        probe->leaving = true;
         probe->waitingFor.clear();
         return;
     }
@@ -3657,6 +3661,7 @@ void probeKillPlay(void* user)
         return;
     if (probe->escapeDue) {
         leaveForMenu(platform);
+        probe->leaving = true;
         probe->escapeDue = false;
         return;
     }

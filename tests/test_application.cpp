@@ -1361,6 +1361,7 @@ public:
     int killsAtEnd = 0;
     int loadsChecked = 0;
     int loadsFromJournals = 0; // a journal's state, not the last full save's
+    int killsAtJournal = 0;
 
 private:
     void fail(int round, const std::string& what)
@@ -1378,9 +1379,17 @@ private:
         // then what is left of the game from the state it loads.
         // One round in eight is killed before its load, however short the
         // start-up has become beside the play.
-        const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), 1);
+        // A game played further than the last new game took (the guess
+        // before any ended) still has a stretch ahead: it ends by itself.
+        const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), mPlayFrames / 4);
         const bool early = std::uniform_int_distribution<int>(0, 7)(mRandom) == 0;
-        const int killAt = std::uniform_int_distribution<int>(0, early ? std::max(mStartFrames - 1, 0) : ahead)(mRandom);
+        // One round in four is killed as soon as a journal reaches the disk
+        // (or, failing one, well after the end): its restart must come back
+        // from that journal, whatever the timing.
+        const bool atJournal = round % 4 == 3;
+        const int killAt = atJournal ? 2 * ahead
+                                     : std::uniform_int_distribution<int>(
+                                           0, early ? std::max(mStartFrames - 1, 0) : ahead)(mRandom);
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
@@ -1447,6 +1456,10 @@ private:
                     mDurable = mStates.size() - 1;
                 else if (++mJournals <= mPasses.size())
                     mDurable = std::max(mDurable, mPasses[mJournals - 1]);
+                if (atJournal && loaded && !ended && name.rfind("medium_", 0) == 0) {
+                    killed = run.kill();
+                    ++killsAtJournal;
+                }
             } else if (kind == "done") {
                 // The run waited for the writer: its last journal is on disk.
                 done = true;
@@ -1578,7 +1591,7 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     for (std::thread& thread : threads)
         thread.join();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0;
+    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0, atJournals = 0;
     for (int c = 0; c < kKillChains; ++c) {
         EXPECT_EQ(faults[c], "") << "chain " << c;
         beforeLoad += chains[c]->killsBeforeLoad;
@@ -1586,13 +1599,15 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
         atEnd += chains[c]->killsAtEnd;
         checked += chains[c]->loadsChecked;
         fromJournals += chains[c]->loadsFromJournals;
+        atJournals += chains[c]->killsAtJournal;
     }
-    std::printf("kills: %d before the load, %d in play, %d at the end; %d loads checked, %d of a journal's state; "
-                "%.1f s, %.2f s a round\n",
-                beforeLoad, inPlay, atEnd, checked, fromJournals, seconds, seconds / kKillRounds);
+    std::printf("kills: %d before the load, %d in play (%d as a journal arrived), %d at the end; %d loads checked, "
+                "%d of a journal's state; %.1f s, %.2f s a round\n",
+                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, seconds, seconds / kKillRounds);
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
     EXPECT_GT(inPlay, kKillRounds / 4);
+    EXPECT_GT(atJournals, 0);
     EXPECT_GT(fromJournals, 0);
 }
 
