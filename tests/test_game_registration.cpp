@@ -14,6 +14,7 @@
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
 #include "PadlockEffects.h"
+#include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
 #include "SceneObjectFactory.h"
 #include "TooltipEffects.h"
@@ -319,6 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"MoveAndFade",
+                   {&MoveAndFadeEffects::effects},
+                   {"EffectMoveBy", "EffectLinearMoveBy", "EffectLinearMoveReturnBy", "EffectMoveTo",
+                    "EffectLetterMoveToNode", "EffectMoveFromCursorTo", "EffectCutsceneMoveTo", "EffectCutsceneMoveBy",
+                    "EffectHudSlide", "EffectMoveInventory", "EffectRotateHandle", "EffectFadeTo", "EffectFadeObjectTo",
+                    "EffectCutsceneFadeTagTo", "EffectCutsceneFadeTagToOneByOne", "EffectMiniGameWrongClick",
+                    "EffectSpotMoveItem", "EffectSpotPickItem"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

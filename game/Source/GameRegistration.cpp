@@ -15,6 +15,7 @@
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -219,6 +220,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &MoveAndFadeEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
