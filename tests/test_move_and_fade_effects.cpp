@@ -5,6 +5,7 @@
 // category goes (and across a save), and argument lists that build nothing.
 
 #include "ActionLibrary.h"
+#include "ActionDeleteObject.h"
 #include "ActionFactory.h"
 #include "ActionGraph.h"
 #include "ActionManager.h"
@@ -16,6 +17,7 @@
 #include "LogicLayerManager.h"
 #include "MoveAndFadeEffects.h"
 #include "PAItem.h"
+#include "PAItemPadLock.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
 #include "Random.h"
@@ -67,11 +69,13 @@ public:
             adventureScene("yard", 10, "SCN_yard",
                            item("crate") + item("hud_a", "<tags>_hud_objects</tags>") +
                                item("hud_b", "<tags>_hud_objects</tags>") + item("row1") + item("row2") +
-                               item("row3"));
+                               item("row3") +
+                               item("chest", "<locked>1</locked><showLock>1</showLock><unlockItemList><itemId>crate"
+                                             "</itemId></unlockItemList>"));
         files.text["SCN_yard"] = "<scene><objects>" + box("crate", 100, 100) + box("hud_a", 10, 20) +
                                  box("hud_b", 60, 20) + box("row1", 100, 400) + box("row2", 200, 400) +
                                  box("row3", 300, 400) + box("mover", 100, 100) + box("mote", 0, 0) +
-                                 box("board", 500, 300) + box("FRM_inv", 512, 700) + "</objects></scene>";
+                                 box("board", 500, 300) + box("FRM_inv", 512, 700) + box("chest", 600, 100) + "</objects></scene>";
         files.text["CFG_cursors"] = "<cursors><cursor><id>arrow</id><sprite-id>SPR_grid</sprite-id></cursor></cursors>";
         manager = startAdventure(files, [this] {
             SpriteDefinitionManager::instance()->load(
@@ -80,8 +84,10 @@ public:
                                            "</sprite></sprites>")
                     .c_str());
             GlobalOptions* options = GlobalOptions::instance();
-            for (auto [key, value] : {std::pair{"InventoryFrame", "FRM_inv"}, std::pair{"InventoryVisibleY", "700"},
-                                      std::pair{"InventoryHideY", "800"}})
+            for (auto [key, value] :
+                 {std::pair{"InventoryFrame", "FRM_inv"}, std::pair{"InventoryVisibleY", "700"},
+                  std::pair{"InventoryHideY", "800"}, std::pair{"padlockSpriteId", "SPR_grid"},
+                  std::pair{"padlockKeySpriteId", "SPR_grid"}, std::pair{"padlockKeyGlowSpriteId", "SPR_grid"}})
                 options->setValue("PuzzleAdventure", key, value);
         });
         LogManager::instance()->getBufferAppender()->clear();
@@ -316,6 +322,18 @@ TEST_F(MoveAndFadeEffectsTest, TheInventoryMovesOnlyFromRestAndWithoutAPadlock)
     play("EffectMoveInventory", bar, "512 700 1");
     runFor(1.0f);
     EXPECT_NEAR(bar->getPosition().y, 700.0f, 0.05f);
+
+    // Not while a padlock is shown.
+    manager->getSceneManager()->setSceneEnabled("yard", true);
+    PAItemPadLock* padlock = manager->getSceneManager()->findItem("chest", false)->getOrCreatePadlock();
+    ASSERT_NE(padlock, nullptr);
+    padlock->show();
+    ASSERT_EQ(manager->getSceneManager()->countVisiblePadlocks(), 1);
+    EXPECT_EQ(build("EffectMoveInventory", "run", {bar, const_cast<char*>("512 800 1")}), nullptr);
+    padlock->hide();
+    ActionGraph* moved = build("EffectMoveInventory", "run", {bar, const_cast<char*>("512 800 1")});
+    EXPECT_NE(moved, nullptr) << "the padlock hidden again";
+    delete moved;
 
     GlobalOptions::instance()->clear();
     GlobalOptions::instance()->setValue("PuzzleAdventure", "InventoryFrame", "nowhere");
@@ -658,6 +676,23 @@ TEST_F(MoveAndFadeEffectsTest, AMissingCutsceneItemBuildsAnEmptyGraph)
         EXPECT_FALSE(running()) << effect;
     }
     EXPECT_EQ(loggedCount("finds no item \"ghost\""), 2);
+}
+
+// A spot deleted while it drifts takes its drift with it.
+TEST_F(MoveAndFadeEffectsTest, ADriftEndsWhenItsSpotIsDeleted)
+{
+    GraphicObject* mote = object("mote");
+    play("EffectSpotMoveItem", mote, "0 0 50 50 true");
+    runFor(1.0f);
+    auto* remove = ActionFactory::instance()->create<ActionDeleteObject>();
+    remove->setup(mote);
+    auto* graph = new ActionGraph();
+    graph->connectToRoot(graph->addNextNode(remove));
+    ActionManager::instance()->schedule(graph, "leave", 2, true);
+    runFor(kStep);
+    EXPECT_EQ(object("mote"), nullptr);
+    EXPECT_FALSE(running());
+    runFor(1.0f);
 }
 
 } // namespace
