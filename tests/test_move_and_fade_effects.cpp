@@ -232,33 +232,19 @@ TEST_F(MoveAndFadeEffectsTest, ARepeatedMoveByWhileMovingIsIgnoredAndMoveToTwice
     EXPECT_NEAR(mover->getPosition().x, 400.0f, 0.05f);
 }
 
-TEST_F(MoveAndFadeEffectsTest, AnEndlessOutAndBackRunsUntilItsCategoryIsStoppedOrFinished)
+TEST_F(MoveAndFadeEffectsTest, AnEndlessOutAndBackGoesOutAndBackLapAfterLap)
 {
     GraphicObject* mover = object("mover");
-    for (bool finish : {false, true}) {
-        SCOPED_TRACE(finish ? "finished" : "removed");
-        mover->setPosition(100.0f, 100.0f);
-        ActionGraph* graph = play("EffectLinearMoveReturnBy", mover, "40 0 0.5 0.5 true");
-        ASSERT_NE(graph, nullptr);
-        EXPECT_EQ(graph->getNodeCount(), 3u);
-        for (int lap = 0; lap < 5; ++lap) {
-            runFor(0.5f);
-            EXPECT_NEAR(mover->getPosition().x, 140.0f, 0.05f) << "lap " << lap;
-            runFor(0.5f);
-            EXPECT_NEAR(mover->getPosition().x, 100.0f, 0.05f) << "lap " << lap;
-        }
-        runFor(0.25f);
-        EXPECT_TRUE(running());
-        if (finish)
-            ActionManager::instance()->finishCategory("run");
-        else
-            ActionManager::instance()->removeCategory("run");
-        runFor(0.05f);
-        EXPECT_FALSE(running());
-        const float stopped = mover->getPosition().x;
-        runFor(1.0f);
-        EXPECT_EQ(mover->getPosition().x, stopped);
+    ActionGraph* graph = play("EffectLinearMoveReturnBy", mover, "40 0 0.5 0.5 true");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 3u);
+    for (int lap = 0; lap < 5; ++lap) {
+        runFor(0.5f);
+        EXPECT_NEAR(mover->getPosition().x, 140.0f, 0.05f) << "lap " << lap;
+        runFor(0.5f);
+        EXPECT_NEAR(mover->getPosition().x, 100.0f, 0.05f) << "lap " << lap;
     }
+    EXPECT_TRUE(running());
 }
 
 TEST_F(MoveAndFadeEffectsTest, TheObjectJumpsToTheCursorThenFliesToThePoint)
@@ -466,7 +452,7 @@ SpotDraw drawSpot(std::uint32_t seed, Vector2 low, Vector2 high)
     return d;
 }
 
-TEST_F(MoveAndFadeEffectsTest, ASpotTakesARandomLookAndDriftsClosedLapsUntilItsCategoryGoes)
+TEST_F(MoveAndFadeEffectsTest, ASpotTakesARandomLookAndDriftsClosedLaps)
 {
     GraphicObject* mote = object("mote");
     const SpotDraw d = drawSpot(kSeed, Vector2(100, 100), Vector2(300, 200));
@@ -498,12 +484,6 @@ TEST_F(MoveAndFadeEffectsTest, ASpotTakesARandomLookAndDriftsClosedLapsUntilItsC
         EXPECT_NEAR(mote->getRotation(), d.rotation + 3.0f * kPi * now / d.lap, 5e-3f) << "lap " << lap;
     }
     EXPECT_TRUE(running());
-    ActionManager::instance()->removeCategory("run");
-    runFor(0.05f);
-    const Vector2 stopped = mote->getPosition();
-    runFor(1.0f);
-    EXPECT_EQ(mote->getPosition().x, stopped.x);
-    EXPECT_EQ(mote->getPosition().y, stopped.y);
 }
 
 TEST_F(MoveAndFadeEffectsTest, TheMovingFlagDecidesWhetherASpotDriftsAndAStillPlayLeavesTheDrift)
@@ -560,36 +540,77 @@ TEST_F(MoveAndFadeEffectsTest, ASpotInANarrowAreaMovesOnlyAlongIt)
     }
 }
 
-// Saved mid-lap and loaded into a fresh manager, the drift goes on exactly
-// as it would have.
-TEST_F(MoveAndFadeEffectsTest, ADriftingSpotGoesOnAfterASaveAndLoad)
+// The effects that never end by themselves.
+struct EndlessCase {
+    const char* effect;
+    const char* words;
+};
+constexpr EndlessCase kEndless[] = {
+    {"EffectSpotMoveItem", "100 100 300 200 true"},
+    {"EffectLinearMoveReturnBy", "40 30 0.7 0.45 true"},
+};
+
+// Saved mid-run and loaded into fresh managers, each goes on exactly as it
+// would have.
+TEST_F(MoveAndFadeEffectsTest, EndlessEffectsGoOnAfterASaveAndLoad)
 {
     GraphicObject* mote = object("mote");
-    play("EffectSpotMoveItem", mote, "100 100 300 200 true");
-    runFor(3.0f);
-    TiXmlElement saved("action-categories");
-    ActionManager::instance()->saveState(&saved);
-    TiXmlElement layers("logic-layers");
-    LogicLayerManager::instance()->saveState(&layers);
-    const Vector2 at = mote->getPosition();
-    const float turned = mote->getRotation();
-    runFor(20.0f);
-    const Vector2 expected = mote->getPosition();
-    const float expectedTurn = mote->getRotation();
+    for (const EndlessCase& c : kEndless) {
+        SCOPED_TRACE(c.effect);
+        ActionManager::instance()->clear();
+        mote->setPosition(0.0f, 0.0f);
+        mote->setRotation(0.0f);
+        play(c.effect, mote, c.words);
+        runFor(3.0f);
+        TiXmlElement saved("action-categories");
+        ActionManager::instance()->saveState(&saved);
+        TiXmlElement layers("logic-layers");
+        LogicLayerManager::instance()->saveState(&layers);
+        const Vector2 at = mote->getPosition();
+        const float turned = mote->getRotation();
+        runFor(20.0f);
+        const Vector2 expected = mote->getPosition();
+        const float expectedTurn = mote->getRotation();
 
-    ActionManager::destroyInstance();
-    LogicLayerManager::destroyInstance();
-    ActionFactory::destroyInstance();
-    mote->setPosition(at);
-    mote->setRotation(turned);
-    ASSERT_TRUE(LogicLayerManager::instance()->loadState(&layers));
-    ASSERT_TRUE(ActionManager::instance()->loadState(&saved));
-    EXPECT_TRUE(running());
-    runFor(20.0f);
-    EXPECT_NEAR(mote->getPosition().x, expected.x, 0.05f);
-    EXPECT_NEAR(mote->getPosition().y, expected.y, 0.05f);
-    EXPECT_NEAR(mote->getRotation(), expectedTurn, 1e-3f);
-    EXPECT_TRUE(running());
+        ActionManager::destroyInstance();
+        LogicLayerManager::destroyInstance();
+        ActionFactory::destroyInstance();
+        mote->setPosition(at);
+        mote->setRotation(turned);
+        ASSERT_TRUE(LogicLayerManager::instance()->loadState(&layers));
+        ASSERT_TRUE(ActionManager::instance()->loadState(&saved));
+        EXPECT_TRUE(running());
+        runFor(20.0f);
+        EXPECT_NEAR(mote->getPosition().x, expected.x, 0.05f);
+        EXPECT_NEAR(mote->getPosition().y, expected.y, 0.05f);
+        EXPECT_NEAR(mote->getRotation(), expectedTurn, 1e-3f);
+        EXPECT_TRUE(running());
+    }
+}
+
+// Removed or finished, each stops where it stands and its category goes.
+TEST_F(MoveAndFadeEffectsTest, EndlessEffectsStopWhenTheirCategoryIsRemovedOrFinished)
+{
+    GraphicObject* mote = object("mote");
+    for (const EndlessCase& c : kEndless)
+        for (bool finish : {false, true}) {
+            SCOPED_TRACE(std::string(c.effect) + (finish ? " finished" : " removed"));
+            play(c.effect, mote, c.words);
+            runFor(60.0f);
+            EXPECT_TRUE(running());
+            if (finish)
+                ActionManager::instance()->finishCategory("run");
+            else
+                ActionManager::instance()->removeCategory("run");
+            runFor(kStep);
+            EXPECT_FALSE(running());
+            const Vector2 stopped = mote->getPosition();
+            const float turned = mote->getRotation();
+            runFor(1.0f);
+            EXPECT_EQ(mote->getPosition().x, stopped.x);
+            EXPECT_EQ(mote->getPosition().y, stopped.y);
+            EXPECT_EQ(mote->getRotation(), turned);
+        }
 }
 
 TEST_F(MoveAndFadeEffectsTest, APickedSpotSwellsShrinksFadesAndIsPutAwayRestored)
