@@ -984,3 +984,47 @@ TEST_F(AdventureTest, TheLoaderBuildsTheBackgroundScenesObjectsOnItsOwnThread)
 }
 
 } // namespace
+
+// Effects that take a tag's items one after another visit them in the order
+// they joined it, which the addresses of the set would not give.
+TEST_F(AdventureTest, ATagListsItsItemsInTheOrderTheyJoined)
+{
+    PAManager* manager = start();
+    TagRegistry* tags = manager->getTagRegistry();
+    PASceneManager* scenes = manager->getSceneManager();
+    PAItem* key = scenes->findItem("key", false);
+    PAItem* lamp = scenes->findItem("lamp", false);
+    PAItem* chest = scenes->findItem("chest", false);
+    EXPECT_EQ(tags->findTagItemsInJoinOrder("row"), nullptr);
+    struct Step {
+        void (*change)(TagRegistry*, PAItem*, PAItem*, PAItem*);
+        std::vector<PAItem*> (*expected)(PAItem*, PAItem*, PAItem*);
+    };
+    const Step steps[] = {
+        {[](TagRegistry* t, PAItem* k, PAItem* l, PAItem* c) {
+             for (PAItem* item : {k, l, c, k})
+                 t->addItem("row", item);
+         },
+         [](PAItem* k, PAItem* l, PAItem* c) { return std::vector<PAItem*>{k, l, c}; }},
+        {[](TagRegistry* t, PAItem*, PAItem* l, PAItem*) { t->removeItem("row", l); },
+         [](PAItem* k, PAItem*, PAItem* c) { return std::vector<PAItem*>{k, c}; }},
+        {[](TagRegistry* t, PAItem*, PAItem* l, PAItem*) { t->addItem("row", l); },
+         [](PAItem* k, PAItem* l, PAItem* c) { return std::vector<PAItem*>{k, c, l}; }},
+        {[](TagRegistry* t, PAItem* k, PAItem*, PAItem*) { t->removeItemFromAllTags(k); },
+         [](PAItem*, PAItem* l, PAItem* c) { return std::vector<PAItem*>{c, l}; }},
+    };
+    for (const Step& step : steps) {
+        step.change(tags, key, lamp, chest);
+        const std::vector<PAItem*> expected = step.expected(key, lamp, chest);
+        const std::vector<PAItem*>* joined = tags->findTagItemsInJoinOrder("row");
+        ASSERT_NE(joined, nullptr);
+        EXPECT_EQ(*joined, expected);
+        ASSERT_EQ(tags->findTagEntry("row")->size(), expected.size()) << "the set holds the same items";
+        for (PAItem* item : expected)
+            EXPECT_EQ(tags->findTagEntry("row")->count(item), 1u);
+    }
+    // The items the data tagged keep the order of their definitions.
+    const std::vector<PAItem*>* light = tags->findTagItemsInJoinOrder("light");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(*light, (std::vector<PAItem*>{lamp, chest}));
+}

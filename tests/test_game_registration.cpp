@@ -15,6 +15,7 @@
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
 #include "PadlockEffects.h"
+#include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
 #include "SceneEffects.h"
 #include "SceneObjectFactory.h"
@@ -347,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Transitions",
                    {&TransitionEffects::effects},
                    {"EffectSceneFadeBlack", "EffectSceneCrossFade", "EffectZoomTransition", "EffectScrollTransition"},
+        FamilyCase{"MoveAndFade",
+                   {&MoveAndFadeEffects::effects},
+                   {"EffectMoveBy", "EffectLinearMoveBy", "EffectLinearMoveReturnBy", "EffectMoveTo",
+                    "EffectLetterMoveToNode", "EffectMoveFromCursorTo", "EffectCutsceneMoveTo", "EffectCutsceneMoveBy",
+                    "EffectHudSlide", "EffectMoveInventory", "EffectRotateHandle", "EffectFadeTo", "EffectFadeObjectTo",
+                    "EffectCutsceneFadeTagTo", "EffectCutsceneFadeTagToOneByOne", "EffectMiniGameWrongClick",
+                    "EffectSpotMoveItem", "EffectSpotPickItem"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

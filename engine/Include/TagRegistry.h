@@ -20,6 +20,8 @@ public:
     TagEntry* getOrCreateEntry(const std::string& name);
     // The tag's items, or null when no such tag exists (never creates one).
     const ItemMap* findTagEntry(const std::string& name) const;
+    // The tag's items in the order they joined it, or null like findTagEntry.
+    const std::vector<PAItem*>* findTagItemsInJoinOrder(const std::string& name) const;
     void addItem(const std::string& name, PAItem* item);
     void removeItem(const std::string& name, PAItem* item);
     void removeItemFromAllTags(PAItem* item);

@@ -16,6 +16,7 @@
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -213,6 +214,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &HintBoxEffects::effects,
     &CloseUpEffects::effects,
     &TransitionEffects::effects,
+    &MoveAndFadeEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,

@@ -106,7 +106,7 @@ PAItem::~PAItem()
         tags->getTagsOfItem(this, names);
         for (const std::string& name : names)
             if (TagEntry* entry = tags->getOrCreateEntry(name))
-                entry->items.erase(this);
+                entry->leave(this);
     }
     GameEventFactory* factory = GameEventFactory::instance();
     for (GameEventReceiver* receiver : mGameEvents) {

@@ -31,6 +31,12 @@ const TagRegistry::ItemMap* TagRegistry::findTagEntry(const std::string& name) c
     return found != mTags.end() ? &found->second->items : nullptr;
 }
 
+const std::vector<PAItem*>* TagRegistry::findTagItemsInJoinOrder(const std::string& name) const
+{
+    const auto found = mTags.find(name);
+    return found != mTags.end() ? &found->second->joined : nullptr;
+}
+
 void TagRegistry::attach(PAItem* item, EventReceiver* receiver, const TagEntry::ListenerRecord& record)
 {
     if (record.templateEvent == nullptr)
@@ -55,7 +61,7 @@ void TagRegistry::detach(PAItem* item, EventReceiver* receiver, const TagEntry::
 void TagRegistry::addItem(const std::string& name, PAItem* item)
 {
     TagEntry* entry = getOrCreateEntry(name);
-    if (entry == nullptr || item == nullptr || !entry->items.emplace(item, true).second)
+    if (entry == nullptr || item == nullptr || !entry->join(item))
         return;
     for (const auto& [receiver, record] : entry->listeners)
         attach(item, receiver, record);
@@ -65,7 +71,7 @@ void TagRegistry::addItem(const std::string& name, PAItem* item)
 void TagRegistry::removeItem(const std::string& name, PAItem* item)
 {
     TagEntry* entry = getOrCreateEntry(name);
-    if (entry == nullptr || item == nullptr || entry->items.erase(item) == 0)
+    if (entry == nullptr || item == nullptr || !entry->leave(item))
         return;
     for (const auto& [receiver, record] : entry->listeners)
         detach(item, receiver, record);
