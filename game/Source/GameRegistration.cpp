@@ -1,6 +1,7 @@
 #include "GameRegistration.h"
 
 #include "ActionGraph.h"
+#include "AmbientEffects.h"
 #include "ApplicationCallbacks.h"
 #include "BlackBoxEffects.h"
 #include "DisplaceObject.h"
@@ -219,6 +220,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &AmbientEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
