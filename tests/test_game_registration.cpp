@@ -5,6 +5,7 @@
 
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
+#include "AmbientEffects.h"
 #include "BlackBoxEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -319,6 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"Ambient",
+                   {&AmbientEffects::effects},
+                   {"EffectFollowPath", "EffectFollowPathInTime", "EffectAnimationWithDelay",
+                    "EffectFollowPathInTimeForNodes", "EffectCloudsMove", "EffectDisplaceTexture", "EffectPanTexture",
+                    "EffectBalance", "EffectCrossFadeTo", "EffectPriorityCrossFadeTo", "EffectSoundVolumeToAndStop",
+                    "EffectMasterSoundVolumeTo"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -145,7 +145,11 @@ ActionGraph* buildFollowPathInTime(const char* runName, EffectRegistry::Argument
     words.read(2, &curveType);
     words.read(3, &respawn);
     words.read(4, &loop);
-    if (count < 0 || !words.exactly(5 + 2 * static_cast<std::size_t>(count)))
+    if (count < 0) {
+        logError(kOwner, "a negative point count, nothing is played");
+        return nullptr;
+    }
+    if (!words.exactly(5 + 2 * static_cast<std::size_t>(count)))
         return nullptr;
     const Points points = readPoints(words, 5, static_cast<std::size_t>(count));
     if (!isDrawable(kOwner, curveType, points))
@@ -225,15 +229,13 @@ ActionGraph* buildAnimationWithDelay(const char* runName, EffectRegistry::Argume
     };
     if (mode == 1) {
         const std::uint32_t firstWait = b.addNode<qor::ActionWait>(respawn);
-        const std::uint32_t state2 = b.setStateByCallback(AmbientEffects::kLocomotive, 2);
+        const std::uint32_t state2 = b.setStateByCallback(AmbientEffects::kLocomotive, 2, line);
         const std::uint32_t pauseWait = b.addNode<qor::ActionWait>(pause);
-        const std::uint32_t state3 = b.setStateByCallback(AmbientEffects::kLocomotive, 3);
+        const std::uint32_t state3 = b.setStateByCallback(AmbientEffects::kLocomotive, 3, pauseWait);
         b.chain(EffectBuilder::kRoot, firstWait);
         b.chain(firstWait, show);
         round();
-        b.chain(line, state2);
         b.chain(state2, pauseWait);
-        b.chain(pauseWait, state3);
         b.chain(state3, curve);
     } else if (mode == 2) {
         b.chain(EffectBuilder::kRoot, curve);
@@ -264,7 +266,11 @@ ActionGraph* buildFollowPathInTimeForNodes(const char* runName, EffectRegistry::
         return nullptr;
     words.read(0, &lead);
     words.read(1, &count);
-    if (count < 0 || !words.exactly(2 + 9 * static_cast<std::size_t>(count)))
+    if (count < 0) {
+        logError(kOwner, "a negative path count, nothing is played");
+        return nullptr;
+    }
+    if (!words.exactly(2 + 9 * static_cast<std::size_t>(count)))
         return nullptr;
     qor::Scene* scene = object->getScene();
     if (scene == nullptr) {
