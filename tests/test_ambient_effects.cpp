@@ -474,7 +474,9 @@ TEST_F(AmbientEffectsTest, EndlessEffectsStopFinishAndSurviveASave)
     play("EffectBalance", "EffectBalance", sign, "");
     play("EffectCloudsMove", "EffectCloudsMove", spriteOf("cloud"), "");
     play("EffectFollowPath", "EffectFollowPath", object("cart"), "1 100 100 200 100 200 200 100 200");
+    play("EffectAnimationWithDelay", "EffectAnimationWithDelay", object("_6_locomotive"), "1 0.5 2 0.5 1");
     runTo(3.0f);
+    ASSERT_EQ(gCalls.size(), 2u);
     saveAndLoad();
     runTo(5.0f);
     expectAt(object("cart"), {200.0f, 100.0f}, "a second lap after the load", 0.5f);
@@ -483,6 +485,12 @@ TEST_F(AmbientEffectsTest, EndlessEffectsStopFinishAndSurviveASave)
     EXPECT_NEAR(textureOffset("cloud").x, 60.0f, 0.01f);
     runTo(10.0f);
     EXPECT_NEAR(sign->getRotation(), -kPi / 16.0f, 2e-3f) << "the cycle survived the load";
+    // The locomotive's round went on: back at the start at 4.5 s, its
+    // states again at 5.5 s and 6 s, back at 8.5 s, state 2 at 9.5 s.
+    ASSERT_EQ(gCalls.size(), 7u);
+    EXPECT_EQ(gCalls[5].name + " " + gCalls[5].parameter, "ActionSetPosition _6_locomotive 70.0 107.0");
+    EXPECT_NEAR(gCalls[5].at, 8.5f, kStep + 0.001f);
+    EXPECT_EQ(gCalls[6].name + " " + gCalls[6].parameter, "ActionSetItemState _6_locomotive 2");
 
     ActionManager::instance()->removeCategory("EffectCloudsMove");
     runTo(11.0f);
