@@ -22,6 +22,7 @@
 #include "SoundFixtures.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "TagRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -435,7 +436,7 @@ TEST_F(AmbientEffectsTest, TexturesScrollByTheirWords)
 }
 
 // Neighbours of the tag scroll in opposite directions, in the items' id
-// order; a tag of one item scrolls it right.
+// order; a tag of one item scrolls it right; an empty tag plays nothing.
 TEST_F(AmbientEffectsTest, PanTextureAlternatesAlongTheTag)
 {
     play("EffectPanTexture", "EffectPanTexturesky", nullptr, "sky");
@@ -446,6 +447,12 @@ TEST_F(AmbientEffectsTest, PanTextureAlternatesAlongTheTag)
     EXPECT_NEAR(textureOffset("wave").x, 20.0f, 0.01f);
     EXPECT_NEAR(textureOffset("moon").x, 20.0f, 0.01f);
     EXPECT_TRUE(running("EffectPanTexturesky"));
+
+    // A tag without items scrolls nothing and ends at once.
+    manager->getTagRegistry()->getOrCreateEntry("empty");
+    play("EffectPanTexture", "EffectPanTextureempty", nullptr, "empty");
+    runTo(2.05f);
+    EXPECT_FALSE(running("EffectPanTextureempty"));
 }
 
 // Out to -pi/16 in 2 s, over to +pi/16 by 6 s, at rest at 8 s, and again;
