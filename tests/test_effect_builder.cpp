@@ -334,3 +334,25 @@ TEST_F(EffectBuilderTest, ElementOneIsReadAsTextOnlyWhenWordsAreAsked)
 }
 
 } // namespace
+
+namespace {
+
+// A node looped to itself: the move repeats every 0.25 s, lap after lap,
+// until the category goes.
+TEST_F(EffectBuilderTest, LoopBackOfANodeToItselfRepeatsIt)
+{
+    EffectBuilder b("Fx");
+    const std::uint32_t move = b.moveBy(hero(), 10.0f, 0.0f, 0.25f, LINEAR);
+    EXPECT_TRUE(b.loopBack(move, move));
+    run(b);
+    step(4, 0.25f);
+    EXPECT_EQ(hero()->getPosition(), Vector2(50, 10));
+    step(2, 0.125f);
+    EXPECT_EQ(hero()->getPosition(), Vector2(60, 10));
+    EXPECT_TRUE(ActionManager::instance()->hasCategory("Fx"));
+    ActionManager::instance()->removeCategory("Fx");
+    step(2, 0.25f);
+    EXPECT_EQ(hero()->getPosition(), Vector2(60, 10));
+}
+
+} // namespace

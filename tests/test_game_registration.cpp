@@ -5,6 +5,7 @@
 
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
+#include "AmbientEffects.h"
 #include "BlackBoxEffects.h"
 #include "CloseUpEffects.h"
 #include "DisplaceObject.h"
@@ -355,6 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectHudSlide", "EffectMoveInventory", "EffectRotateHandle", "EffectFadeTo", "EffectFadeObjectTo",
                     "EffectCutsceneFadeTagTo", "EffectCutsceneFadeTagToOneByOne", "EffectMiniGameWrongClick",
                     "EffectSpotMoveItem", "EffectSpotPickItem"},
+        FamilyCase{"Ambient",
+                   {&AmbientEffects::effects},
+                   {"EffectFollowPath", "EffectFollowPathInTime", "EffectAnimationWithDelay",
+                    "EffectFollowPathInTimeForNodes", "EffectCloudsMove", "EffectDisplaceTexture", "EffectPanTexture",
+                    "EffectBalance", "EffectCrossFadeTo", "EffectPriorityCrossFadeTo", "EffectSoundVolumeToAndStop",
+                    "EffectMasterSoundVolumeTo"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

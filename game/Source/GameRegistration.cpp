@@ -1,6 +1,7 @@
 #include "GameRegistration.h"
 
 #include "ActionGraph.h"
+#include "AmbientEffects.h"
 #include "ApplicationCallbacks.h"
 #include "BlackBoxEffects.h"
 #include "CloseUpEffects.h"
@@ -215,6 +216,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &CloseUpEffects::effects,
     &TransitionEffects::effects,
     &MoveAndFadeEffects::effects,
+    &AmbientEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,

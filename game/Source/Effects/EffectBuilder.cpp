@@ -120,8 +120,15 @@ bool EffectBuilder::loopBack(std::uint32_t parent, std::uint32_t child)
     // A cycle needs the finished nodes kept, before the link is made.
     const bool deleting = mGraph->isDeletingFinishedNodes();
     mGraph->setDeleteFinishedNodes(false);
-    if (mGraph->connect(parent, child))
+    // A running node is never started as its own child, so a node that
+    // repeats itself goes through a wait of no time.
+    if (parent == child && parent != kRoot) {
+        const std::uint32_t relay = addNode<qor::ActionWait>(0.0f);
+        if (mGraph->connect(parent, relay) && mGraph->connect(relay, child))
+            return true;
+    } else if (mGraph->connect(parent, child)) {
         return true;
+    }
     mGraph->setDeleteFinishedNodes(deleting);
     return false;
 }
