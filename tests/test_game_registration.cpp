@@ -13,8 +13,10 @@
 #include "HintHudEffects.h"
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
+#include "MotionEffects.h"
 #include "PadlockEffects.h"
 #include "PickEffects.h"
+#include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
 #include "TooltipEffects.h"
 
@@ -319,6 +321,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"MotionWriggleAndScripted",
+                   {&MotionEffects::effects, &ScriptedEffects::effects},
+                   {"EffectMoveItemToWithSpeed", "EffectMoveItemToWithTime", "EffectMoveRandomlyInArea",
+                    "EffectFireflySlipAway", "EffectRotateItem", "EffectRotateBy", "EffectRotateRose",
+                    "EffectProgressBarFill", "EffectSpotWriggle", "EffectWaitAndSpotWriggle",
+                    "EffectSpotWriggleInArea", "EffectSpotWriggleInWholeArea", "EffectSimonSaysShowRightOrder",
+                    "EffectSimonSaysCheckOrder", "EffectBaloonPath", "EffectFlowerParticles",
+                    "EffectPlayCutsceneIntroProlog", "EffectBlink"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

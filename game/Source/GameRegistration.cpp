@@ -15,12 +15,14 @@
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "MotionEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
+#include "ScriptedEffects.h"
 #include "SavingCallbacks.h"
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
@@ -219,6 +221,8 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &MotionEffects::effects,
+    &ScriptedEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
