@@ -788,8 +788,8 @@ TEST_F(MotionEffectsTest, EndlessEffectsGoOnAfterASaveAndLoad)
         ASSERT_TRUE(ActionManager::instance()->loadState(&saved));
         EXPECT_TRUE(running());
         runFor(10.0f);
-        // Close, not exact: a node's progress is saved, not the part of a
-        // frame left over when it ended, so a loaded loop runs a few ms off.
+        // Close, not exact: a node's progress and values are saved to three
+        // decimals, so a loaded loop runs a few ms off.
         expectLook(bee, expected, 1.0f);
         EXPECT_TRUE(running());
     }
