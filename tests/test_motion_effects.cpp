@@ -260,6 +260,27 @@ TEST_F(MotionEffectsTest, MovesAndTurnsReachTheirValuesAtTheirTimes)
     }
 }
 
+// Nothing is remembered between plays: a second move under the same run
+// name runs beside the first, and their offsets add up.
+TEST_F(MotionEffectsTest, TwoMovesUnderOneRunNameAddUp)
+{
+    // 1 s for 100 units either way.
+    for (auto [effect, words] : {std::pair{"EffectMoveItemToWithTime", "200 100 1"},
+                                 std::pair{"EffectMoveItemToWithSpeed", "200 100 100"}}) {
+        SCOPED_TRACE(effect);
+        find("crate")->setPositionAndQueueSave(100.0f, 100.0f);
+        ASSERT_NE(play(effect, object("crate"), words), nullptr);
+        runFor(0.5f);
+        const float halfWay = object("crate")->getPosition().x;
+        // Built from where it stands now: the rest of the way again.
+        ASSERT_NE(play(effect, object("crate"), words), nullptr);
+        runFor(1.0f);
+        settle();
+        expectAt(object("crate"), 200.0f + (200.0f - halfWay), 100.0f);
+        EXPECT_FALSE(running());
+    }
+}
+
 // A move that has nowhere to go builds nothing, not an empty graph.
 TEST_F(MotionEffectsTest, AMoveToWhereTheItemStandsBuildsNoGraph)
 {
