@@ -25,6 +25,8 @@
 #include "PyroLibraryWriter.h"
 #include "Random.h"
 #include "Scene.h"
+#include "SoundFixtures.h"
+#include "SoundManager.h"
 #include "SceneManager.h"
 #include "ScenePlatform.h"
 #include "ScriptedEffects.h"
@@ -631,6 +633,48 @@ TEST_F(MotionEffectsTest, TheBalloonFliesOnlyTheStagesItsPadlocksAllow)
         EXPECT_EQ(graph->getNodeCount(), c.nodes);
         EXPECT_EQ(find("balloon")->getState(), c.stateAfter);
     }
+}
+
+// Each stage plays a sound of its own: the sound thread removes a played
+// instance once it is stopped, so a stage that played the instance of the
+// stage before would be silent whenever the thread came first.
+TEST_F(MotionEffectsTest, EachBalloonStageFliesWithItsOwnSound)
+{
+    soundtest::TempFolder folder;
+    soundtest::addResourceFile(folder, "balloonOgg",
+                               soundtest::encodeOgg(1, 22050, 22050 * 20, soundtest::tone(220.0, 22050)));
+    const std::string config = folder.file("sounds.xml");
+    const std::string xml = std::string("<sounds><sound><soundId>") + ScriptedEffects::kBalloonSound +
+                            "</soundId><resourceId>balloonOgg</resourceId></sound></sounds>";
+    soundtest::writeFile(config, std::vector<char>(xml.begin(), xml.end()));
+    SoundManager* sound = SoundManager::instance();
+    ASSERT_NE(sound, nullptr);
+    sound->loadConfig(config.c_str());
+    const auto playing = [sound] {
+        std::vector<std::uint32_t> ids;
+        sound->getGroupInstances(0, ids);
+        std::vector<std::uint32_t> on;
+        for (std::uint32_t id : ids)
+            if (sound->isPlaying(id))
+                on.push_back(id);
+        return on;
+    };
+
+    ASSERT_NE(play("EffectBaloonPath", object("balloon"), kFlight), nullptr);
+    std::vector<std::uint32_t> heard;
+    // Half-way through stretches 1, 2 and 3 and through the last one.
+    for (float after : {1.0f, 2.0f, 3.0f, 2.5f}) {
+        runFor(after);
+        const std::vector<std::uint32_t> on = playing();
+        ASSERT_EQ(on.size(), 1u) << after;
+        heard.push_back(on[0]);
+    }
+    EXPECT_NE(heard[0], heard[1]);
+    EXPECT_NE(heard[1], heard[2]);
+    EXPECT_EQ(heard[2], heard[3]) << "the last two stretches are one stage";
+    runFor(1.0f);
+    EXPECT_TRUE(playing().empty());
+    SoundManager::destroyInstance();
 }
 
 // A stretch that does not fit the points stops the flight before it.

@@ -103,15 +103,18 @@ ActionGraph* buildBalloonPath(const char* runName, EffectRegistry::Arguments* ar
     if (flight == nullptr)
         return b.release();
     std::uint32_t sound = qor::SoundManager::kNoInstance;
-    if (qor::SoundManager* sounds = qor::SoundManager::instance())
-        sound = sounds->createInstanceByName(ScriptedEffects::kBalloonSound, 0);
 
     std::vector<std::uint32_t> nodes;
     const auto fly = [&](const std::vector<Vector2>& path, float seconds) {
         nodes.push_back(b.addNode<qor::ActionMovePath>(balloon, path.data(), static_cast<std::uint32_t>(path.size()),
                                                        qor::CURVE_LINE, true, seconds, qor::LINEAR, nullptr, 0u));
     };
+    // One instance per stage: the sound thread removes a played instance
+    // once it is stopped, so a later stage could find it gone.
     const auto playSound = [&] {
+        qor::SoundManager* sounds = qor::SoundManager::instance();
+        sound = sounds != nullptr ? sounds->createInstanceByName(ScriptedEffects::kBalloonSound, 0)
+                                  : qor::SoundManager::kNoInstance;
         auto* play = qor::ActionFactory::instance()->create<qor::ActionPlaySound>();
         play->setup(sound);
         nodes.push_back(b.add(play));
