@@ -15,10 +15,12 @@
 #include "HintHudEffects.h"
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
+#include "MotionEffects.h"
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
 #include "SceneEffects.h"
+#include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
@@ -362,6 +364,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectFollowPathInTimeForNodes", "EffectCloudsMove", "EffectDisplaceTexture", "EffectPanTexture",
                     "EffectBalance", "EffectCrossFadeTo", "EffectPriorityCrossFadeTo", "EffectSoundVolumeToAndStop",
                     "EffectMasterSoundVolumeTo"},
+        FamilyCase{"MotionWriggleAndScripted",
+                   {&MotionEffects::effects, &ScriptedEffects::effects},
+                   {"EffectMoveItemToWithSpeed", "EffectMoveItemToWithTime", "EffectMoveRandomlyInArea",
+                    "EffectFireflySlipAway", "EffectRotateItem", "EffectRotateBy", "EffectRotateRose",
+                    "EffectProgressBarFill", "EffectSpotWriggle", "EffectWaitAndSpotWriggle",
+                    "EffectSpotWriggleInArea", "EffectSpotWriggleInWholeArea", "EffectSimonSaysShowRightOrder",
+                    "EffectSimonSaysCheckOrder", "EffectBaloonPath", "EffectFlowerParticles",
+                    "EffectPlayCutsceneIntroProlog", "EffectBlink"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

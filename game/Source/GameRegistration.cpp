@@ -18,12 +18,14 @@
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MoveAndFadeEffects.h"
+#include "MotionEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
+#include "ScriptedEffects.h"
 #include "SavingCallbacks.h"
 #include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
@@ -217,6 +219,8 @@ constexpr EffectProvider kEffectProviders[] = {
     &TransitionEffects::effects,
     &MoveAndFadeEffects::effects,
     &AmbientEffects::effects,
+    &MotionEffects::effects,
+    &ScriptedEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
