@@ -15,6 +15,9 @@
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "CameraMaskEffects.h"
+#include "AmbientLoopEffects.h"
+#include "AntiSpamEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -219,6 +222,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BlackBoxEffects::effects,
     &MessageBoxEffects::effects,
     &HintBoxEffects::effects,
+    &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -231,6 +235,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryListCallbacks::callbacks,
     &HintCallbacks::callbacks,
     &SceneObjectCallbacks::callbacks,
+    &AntiSpamEffects::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
