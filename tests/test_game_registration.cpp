@@ -5,7 +5,10 @@
 
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
+#include "AmbientLoopEffects.h"
+#include "AntiSpamEffects.h"
 #include "BlackBoxEffects.h"
+#include "CameraMaskEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
@@ -319,6 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PadlockEffects::effects, &TooltipEffects::effects},
                    {"EffectPadlockShow", "EffectPadlockHide", "EffectPadlockUseItem", "EffectTooltipShow",
                     "EffectTooltipHide"},
+                   {}},
+        FamilyCase{"CameraLoopAndAntiSpam",
+                   {&CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects},
+                   {"EffectMoveMaskBy", "EffectRotateMaskBy", "EffectShakeCamera", "EffectZoomCamera",
+                    "EffectPlayMixGroup", "EffectScaleTo", "EffectScaleBetween", "EffectPlayAnimationRandomly",
+                    "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
