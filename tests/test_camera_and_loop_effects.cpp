@@ -625,8 +625,9 @@ TEST_F(CameraAndLoopEffectsTest, ThePenaltyDragsOnlyTheGameCursorAndGivesItBack)
             const Vector2 cursor = cursors->getCurrent()->getPosition();
             const Vector2 at = carrier->getPosition();
             // The first call comes before the curve takes the carrier from the pointer.
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_LT(std::abs(cursor.x - at.x) + std::abs(cursor.y - at.y), 60.0f) << "frame " << i;
+            }
         }
         EXPECT_NE(carrier->getPosition().x, first.x) << "it travelled";
         if (stopped)
