@@ -6,6 +6,7 @@
 // category goes, the penalty's cursor that never moves the system pointer,
 // and argument lists that build nothing.
 
+#include "ActionDeleteObject.h"
 #include "ActionFactory.h"
 #include "ActionGraph.h"
 #include "ActionLibrary.h"
@@ -33,6 +34,7 @@
 #include "SoundFixtures.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "SpriteDefinitionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,13 @@ std::vector<std::string>& escapeRequests()
     static std::vector<std::string> calls;
     return calls;
 }
+
+// The sound manager lives through every test; its device is closed at the end.
+class SoundEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { SoundManager::destroyInstance(); }
+};
+const ::testing::Environment* const kSoundEnvironment = ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
 
 class CameraAndLoopEffectsTest : public ::testing::Test {
 public:
@@ -719,6 +728,34 @@ TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirCategoryIsRemovedOrF
             EXPECT_EQ(lamp->getAlpha(), alpha);
             EXPECT_EQ(group(4).size(), members) << "no sound starts";
         }
+}
+
+// A scene's sprite deleted while its loop runs (its scene left for good)
+// takes the loop with it.
+TEST_F(CameraAndLoopEffectsTest, EndlessLoopsEndWhenTheirSpriteIsDeleted)
+{
+    Scene* scene = object("lamp")->getScene();
+    for (const EndlessCase& c : kEndless) {
+        if (c.subject == nullptr)
+            continue; // the mix group animates no object
+        SCOPED_TRACE(c.effect);
+        Sprite* doomed = SpriteDefinitionManager::instance()->createSprite("SPR_lamp");
+        ASSERT_NE(doomed, nullptr);
+        doomed->setId("doomed");
+        scene->add(doomed, 0);
+        ASSERT_NE(play(c.effect, doomed, c.words), nullptr);
+        runFor(2.0f);
+        ASSERT_TRUE(running());
+        auto* remove = ActionFactory::instance()->create<ActionDeleteObject>();
+        remove->setup(doomed);
+        auto* graph = new ActionGraph();
+        graph->connectToRoot(graph->addNextNode(remove));
+        ActionManager::instance()->schedule(graph, "leave", 2, true);
+        runFor(kStep);
+        EXPECT_EQ(object("doomed"), nullptr);
+        EXPECT_FALSE(running());
+        runFor(3.0f); // nothing left touches the deleted sprite
+    }
 }
 
 // ---- bad argument lists -------------------------------------------------------------------------
