@@ -179,4 +179,47 @@ TEST_F(CursorTest, SystemCursorFollowsTheSpriteFlagsAndThePlatform)
     EXPECT_EQ(platform.shown.back(), CursorManager::kArrow);
 }
 
+// A held cursor stays off the pointer while its holder renews the hold and
+// comes back to the pointer once the renewals stop, whatever the frame length.
+TEST_F(CursorTest, AHeldCursorIgnoresThePointerUntilTheHoldLapses)
+{
+    struct Case {
+        float frame;        // seconds per frame
+        int renewEvery;     // frames between two holds
+        int framesHeld;     // frames while the holder renews
+        int framesToLapse;  // frames after the last hold before the pointer has it again
+    };
+    const Case cases[] = {
+        {0.02f, 1, 30, 2},   // renewed every frame; lapses once 0.05 s passed
+        {0.02f, 2, 30, 1},   // a frame without a renewal in between keeps it
+        {0.25f, 1, 8, 1},    // a long frame alone does not end it: two updates are needed
+        {0.004f, 5, 40, 8},  // short frames: the time counts, not the frames
+    };
+    cursors->setCursor("CUR_normal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        cursors->moveTo(1.0f, 1.0f);
+        ASSERT_FALSE(cursors->isHeld());
+        for (int i = 0; i < c.framesHeld; ++i) {
+            if (i % c.renewEvery == 0)
+                cursors->holdAt(500.0f, 400.0f);
+            cursors->update(c.frame);
+            cursors->moveTo(10.0f, 20.0f);
+            ASSERT_TRUE(cursors->isHeld()) << "frame " << i;
+            ASSERT_EQ(cursors->getCurrent()->getPosition(), Vector2(500.0f, 400.0f)) << "frame " << i;
+        }
+        int frames = 0;
+        while (cursors->isHeld() && frames < 100) {
+            cursors->update(c.frame);
+            cursors->moveTo(10.0f, 20.0f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToLapse);
+        EXPECT_EQ(cursors->getCurrent()->getPosition(), Vector2(10.0f, 20.0f));
+    }
+    cursors->holdAt(3.0f, 4.0f);
+    cursors->clear();
+    EXPECT_FALSE(cursors->isHeld()) << "cleared with its definitions";
+}
+
 } // namespace

@@ -8,6 +8,10 @@
 #include "AmbientEffects.h"
 #include "BlackBoxEffects.h"
 #include "CloseUpEffects.h"
+#include "AmbientLoopEffects.h"
+#include "AntiSpamEffects.h"
+#include "BlackBoxEffects.h"
+#include "CameraMaskEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
@@ -372,6 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectSpotWriggleInArea", "EffectSpotWriggleInWholeArea", "EffectSimonSaysShowRightOrder",
                     "EffectSimonSaysCheckOrder", "EffectBaloonPath", "EffectFlowerParticles",
                     "EffectPlayCutsceneIntroProlog", "EffectBlink"},
+        FamilyCase{"CameraLoopAndAntiSpam",
+                   {&CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects},
+                   {"EffectMoveMaskBy", "EffectRotateMaskBy", "EffectShakeCamera", "EffectZoomCamera",
+                    "EffectPlayMixGroup", "EffectScaleTo", "EffectScaleBetween", "EffectPlayAnimationRandomly",
+                    "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

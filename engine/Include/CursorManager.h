@@ -39,7 +39,16 @@ public:
     // Selecting the current cursor again changes nothing; an id without a
     // definition keeps the current cursor.
     void setCursor(const char* id);
+    // Follows the pointer; ignored while the cursor is held.
     void moveTo(float x, float y);
+    // Puts the sprite cursor on a point away from the pointer, which stays
+    // where the player has it: the system pointer is never moved. The hold
+    // lapses unless renewed within kHoldLapse seconds (and two updates), so
+    // a holder that stops, for whatever reason, gives the cursor back to the
+    // pointer a frame or two later and nothing has to release it.
+    void holdAt(float x, float y);
+    bool isHeld() const { return mHeld; }
+    static constexpr float kHoldLapse = 0.05f;
     void showSpriteCursor();
     void hideSpriteCursor();
     void enableSpriteCursors();
@@ -78,6 +87,9 @@ private:
     bool mEnabled = true;
     bool mShown = true;
     int mShownSystemCursor = -1;
+    bool mHeld = false;
+    float mHeldSeconds = 0.0f; // since the last holdAt
+    int mHeldUpdates = 0;
 };
 
 } // namespace qor

@@ -74,6 +74,7 @@ void CursorManager::clear()
             definition.sprite->stop();
     mDefinitions.clear();
     mCurrent = nullptr;
+    mHeld = false;
 }
 
 CursorManager::~CursorManager()
@@ -189,6 +190,15 @@ void CursorManager::setCursor(const char* id)
 
 void CursorManager::moveTo(float x, float y)
 {
+    if (mCurrent != nullptr && !mHeld)
+        mCurrent->setPosition(x, y);
+}
+
+void CursorManager::holdAt(float x, float y)
+{
+    mHeld = true;
+    mHeldSeconds = 0.0f;
+    mHeldUpdates = 0;
     if (mCurrent != nullptr)
         mCurrent->setPosition(x, y);
 }
@@ -225,6 +235,13 @@ void CursorManager::render()
 
 void CursorManager::update(float seconds)
 {
+    if (mHeld) {
+        mHeldSeconds += seconds;
+        // Both counts: a long frame alone, or many short ones, don't end a
+        // hold that is renewed on time.
+        if (++mHeldUpdates >= 2 && mHeldSeconds >= kHoldLapse)
+            mHeld = false;
+    }
     if (mCurrent != nullptr && mEnabled)
         mCurrent->update(seconds);
 }

@@ -176,3 +176,11 @@ qor::GraphicObject* sceneObject(const char* owner, const char* id, bool recursiv
 // Where the object's origin lands on the screen, through its parents.
 qor::Vector2 worldPosition(const qor::GraphicObject* object);
 } // namespace EffectObjects
+
+// A duration read from the data: a negative one or one that is not a number
+// is logged once, naming the effect and what it times, and counts as 0 (a
+// negative wait would hand time back to the nodes after it).
+float effectSeconds(const char* owner, const char* what, float seconds);
+
+// The platform's logical screen size (1024 by 768 with the bundled settings).
+qor::Vector2 logicalScreenSize();

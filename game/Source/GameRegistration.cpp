@@ -19,6 +19,9 @@
 #include "MessageBoxEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "MotionEffects.h"
+#include "CameraMaskEffects.h"
+#include "AmbientLoopEffects.h"
+#include "AntiSpamEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -221,6 +224,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &AmbientEffects::effects,
     &MotionEffects::effects,
     &ScriptedEffects::effects,
+    &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -234,6 +238,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &HintCallbacks::callbacks,
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
+    &AntiSpamEffects::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

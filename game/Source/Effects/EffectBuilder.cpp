@@ -18,6 +18,7 @@
 #include "Sprite.h"
 #include "InterpolatableAction.h"
 #include "LogManager.h"
+#include "Platform.h"
 
 #include <cstdio>
 
@@ -313,3 +314,26 @@ qor::Vector2 worldPosition(const qor::GraphicObject* object)
 }
 
 } // namespace EffectObjects
+
+float effectSeconds(const char* owner, const char* what, float seconds)
+{
+    if (seconds >= 0.0f)
+        return seconds;
+    QOR_LOG_COMPONENT("Effects");
+    QOR_LOG_ERROR((owner != nullptr ? owner : "An effect") << ": " << what << " of " << seconds
+                                                          << " s is not a time, 0 is used");
+    return 0.0f;
+}
+
+qor::Vector2 logicalScreenSize()
+{
+    PlatformHolder holder;
+    Platform* platform = acquirePlatform(&holder);
+    if (platform == nullptr)
+        return qor::Vector2(1024.0f, 768.0f);
+    const qor::Vector2 size(static_cast<float>(platform->intState(Platform::kLogicalWidth)),
+                            static_cast<float>(platform->intState(Platform::kLogicalHeight)));
+    platform->releaseReference();
+    // A platform without a configured size (a test double) counts as the default.
+    return size.x > 0.0f && size.y > 0.0f ? size : qor::Vector2(1024.0f, 768.0f);
+}
