@@ -1,0 +1,228 @@
+#include "EffectsGallery.h"
+
+#include "EffectRegistry.h"
+#include "EventReceiver.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GUI/Frame.h"
+#include "GraphicObject.h"
+#include "LogManager.h"
+#include "Scene.h"
+#include "Text.h"
+#include "XmlFieldReader.h"
+#include "XmlReader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr float kRowHeight = 44.0f;
+// The words' column beside the buttons, in the frame's scene space.
+constexpr float kWordsLeft = 320.0f;
+constexpr float kWordsWidth = 290.0f;
+
+std::unique_ptr<EffectsGallery>& holder()
+{
+    static std::unique_ptr<EffectsGallery> gallery;
+    return gallery;
+}
+
+EffectsGallery::Shows parseShows(const std::string& text, const char* file, const std::string& name)
+{
+    if (text.empty() || text == "sample")
+        return EffectsGallery::Shows::Sample;
+    if (text == "elsewhere")
+        return EffectsGallery::Shows::Elsewhere;
+    if (text != "pending") {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The effects gallery has an unknown \"shows\": " << text << ", effect: " << name
+                                                                        << ", file: " << file);
+    }
+    return EffectsGallery::Shows::Pending;
+}
+
+} // namespace
+
+// A gallery button's receiver: its click plays its entry.
+struct EffectsGallery::Row : qor::EventReceiver {
+    Row(EffectsGallery* gallery, std::size_t index, qor::gui::Button* button)
+        : gallery(gallery), index(index), button(button)
+    {
+    }
+    static bool onClick(qor::EventReceiver* receiver, const qor::Event*)
+    {
+        auto* row = static_cast<Row*>(receiver);
+        row->gallery->play(row->index);
+        return true;
+    }
+    EffectsGallery* gallery;
+    std::size_t index;
+    qor::gui::Button* button;
+};
+
+EffectsGallery::~EffectsGallery() = default;
+
+EffectsGallery* EffectsGallery::instance()
+{
+    return holder().get();
+}
+
+std::vector<EffectsGallery::Entry> EffectsGallery::readEntries(const char* path)
+{
+    std::vector<Entry> entries;
+    readRegistryFile(path, "gallery", "Effects gallery", [&entries, path](XmlReader& reader) {
+        if (!reader.firstChildNamed("effect"))
+            return;
+        do {
+            const qor::XmlFieldReader fields(reader.currentElement(), path);
+            Entry entry;
+            if (fields.read("name", &entry.name, qor::XmlFieldReader::Need::Required) !=
+                qor::XmlFieldReader::Result::Read)
+                continue;
+            std::string subject = "sample";
+            fields.read("subject", &subject);
+            if (subject != "sample" && subject != "none") {
+                QOR_LOG_COMPONENT("Game");
+                QOR_LOG_ERROR("The effects gallery has an unknown subject: " << subject << ", effect: " << entry.name
+                                                                             << ", file: " << path);
+            }
+            entry.onSample = subject == "sample";
+            fields.read("words", &entry.words);
+            std::string shows;
+            fields.read("shows", &shows);
+            entry.shows = parseShows(shows, path, entry.name);
+            fields.read("endless", &entry.endless);
+            fields.read("play", &entry.play);
+            fields.read("sees", &entry.sees);
+            entries.push_back(std::move(entry));
+        } while (reader.nextSibling("effect"));
+    });
+    return entries;
+}
+
+bool EffectsGallery::attach(qor::Scene* scene, const char* path)
+{
+    QOR_LOG_COMPONENT("Game");
+    auto* frame = scene != nullptr ? dynamic_cast<qor::gui::Frame*>(scene->findObject(kFrame)) : nullptr;
+    auto* row = frame != nullptr ? dynamic_cast<qor::gui::Button*>(frame->findChildById(kRowTemplate)) : nullptr;
+    qor::GraphicObject* sample = scene != nullptr ? scene->findObject(kSample) : nullptr;
+    if (frame == nullptr || row == nullptr || sample == nullptr) {
+        QOR_LOG_ERROR("The effects scene lacks its gallery: frame " << kFrame << ", row " << kRowTemplate
+                                                                    << " or sample " << kSample);
+        return false;
+    }
+    holder().reset(new EffectsGallery());
+    EffectsGallery& g = *holder();
+    g.mFrame = frame;
+    g.mSample = sample;
+    g.mName = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_name"));
+    g.mWords = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_words"));
+    g.mSees = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_sees"));
+    g.mRest = Rest{sample->getX(),         sample->getY(),      sample->getWidth(),
+                   sample->getHeight(),    sample->getRotation(), sample->getScaleX(),
+                   sample->getScaleY(),    sample->getColor(),  sample->isVisible()};
+    g.mEntries = readEntries(path);
+
+    // Each row: a clone of the template with the effect's name, and its
+    // words in a column beside it.
+    const qor::Vector2 first = row->getPosition();
+    const std::uint32_t layer = row->getLayer();
+    frame->remove(row);
+    for (std::size_t i = 0; i < g.mEntries.size(); ++i) {
+        const Entry& entry = g.mEntries[i];
+        const float y = first.y + kRowHeight * static_cast<float>(i);
+        auto* button = new qor::gui::Button(*row);
+        button->setId((std::string(kRowTemplate) + "_" + std::to_string(i)).c_str());
+        button->setPosition(first.x, y);
+        button->setText(entry.name.c_str(), true);
+        if (!entry.play || entry.shows == Shows::Pending)
+            button->setTextColor(0xFFB0B0B0u);
+        frame->add(button, layer);
+        auto* words = new qor::Text();
+        words->setId((std::string(kRowTemplate) + "_words_" + std::to_string(i)).c_str());
+        words->setFontByName("FNT_info");
+        words->setWrap(false);
+        words->setHorizontalAlignment(0);
+        words->setVerticalAlignment(2);
+        words->setTextScale(0.7f, 0.7f);
+        words->setColor(entry.shows == Shows::Pending ? 0xFFA0A0A0u : 0xFFF0E8D0u);
+        words->setSize(kWordsWidth, kRowHeight);
+        words->setPosition(kWordsLeft + kWordsWidth / 2.0f, y);
+        const std::string shown = entry.shows == Shows::Pending ? "(to come)"
+                                  : entry.words.empty()         ? "(no words)"
+                                                                : entry.words;
+        words->setTextSource(shown, true);
+        frame->add(words, layer);
+        g.mRows.push_back(std::make_unique<Row>(&g, i, button));
+        button->addListener(qor::gui::ButtonClickEvent::sTypeId, g.mRows.back().get(), &Row::onClick);
+    }
+    delete row;
+    frame->updateScrollRange();
+    frame->updateLayout();
+    return true;
+}
+
+std::string EffectsGallery::runName(std::size_t index) const
+{
+    return index < mEntries.size() ? mEntries[index].name + kTag : std::string();
+}
+
+qor::gui::Button* EffectsGallery::getButton(std::size_t index) const
+{
+    return index < mRows.size() ? mRows[index]->button : nullptr;
+}
+
+void EffectsGallery::play(std::size_t index)
+{
+    if (index >= mEntries.size())
+        return;
+    stop();
+    const Entry& entry = mEntries[index];
+    mPlaying = static_cast<int>(index);
+    caption(&entry);
+    EffectRegistry* registry = EffectRegistry::instance();
+    QOR_LOG_COMPONENT("Game");
+    if (!registry->hasEffect(entry.name.c_str())) {
+        QOR_LOG_ERROR("The effects gallery lists an effect nobody registered: " << entry.name);
+        return;
+    }
+    if (!entry.play)
+        return;
+    // The builder may read the words after this call: they live in the entry.
+    EffectRegistry::Arguments arguments{entry.onSample ? mSample : nullptr,
+                                        const_cast<char*>(entry.words.c_str())};
+    registry->playEffect(entry.name.c_str(), kTag, true, &arguments);
+}
+
+void EffectsGallery::stop()
+{
+    if (mPlaying >= 0)
+        EffectRegistry::instance()->stopEffectCategory(runName(static_cast<std::size_t>(mPlaying)).c_str());
+    mPlaying = -1;
+    putSampleBack();
+    caption(nullptr);
+}
+
+void EffectsGallery::putSampleBack()
+{
+    mSample->setPosition(mRest.x, mRest.y);
+    mSample->setSize(mRest.width, mRest.height);
+    mSample->setRotation(mRest.rotation);
+    mSample->setScale(mRest.scaleX, mRest.scaleY);
+    mSample->setColor(mRest.color);
+    mSample->setVisible(mRest.visible);
+}
+
+void EffectsGallery::caption(const Entry* entry)
+{
+    if (mName != nullptr)
+        mName->setTextSource(entry != nullptr ? entry->name.c_str() : "Click an effect", true);
+    if (mWords != nullptr)
+        mWords->setTextSource(entry != nullptr ? entry->words.c_str() : "", true);
+    if (mSees != nullptr) {
+        std::string sees = entry != nullptr ? entry->sees : "";
+        if (entry != nullptr && !EffectRegistry::instance()->hasEffect(entry->name.c_str()))
+            sees = "not registered: " + sees;
+        mSees->setTextSource(sees, true);
+    }
+}
