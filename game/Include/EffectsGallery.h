@@ -26,6 +26,7 @@ public:
     static constexpr const char* kFile = "data/config/effectsGallery.xml";
     static constexpr const char* kFrame = "fx_gallery";
     static constexpr const char* kRowTemplate = "fx_gallery_row";
+    static constexpr const char* kRowWordsTemplate = "fx_gallery_row_words";
     static constexpr const char* kSample = "fx_sample";
     // Appended to the effect name: the run name of every play.
     static constexpr const char* kTag = "_gallery";

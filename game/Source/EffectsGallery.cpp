@@ -12,14 +12,13 @@
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
 
+#include <tinyxml.h>
+
 #include <cstring>
 
 namespace {
 
 constexpr float kRowHeight = 44.0f;
-// The words' column beside the buttons, in the frame's scene space.
-constexpr float kWordsLeft = 320.0f;
-constexpr float kWordsWidth = 290.0f;
 
 std::unique_ptr<EffectsGallery>& holder()
 {
@@ -105,10 +104,11 @@ bool EffectsGallery::attach(qor::Scene* scene, const char* path)
     QOR_LOG_COMPONENT("Game");
     auto* frame = scene != nullptr ? dynamic_cast<qor::gui::Frame*>(scene->findObject(kFrame)) : nullptr;
     auto* row = frame != nullptr ? dynamic_cast<qor::gui::Button*>(frame->findChildById(kRowTemplate)) : nullptr;
+    auto* wordsRow = frame != nullptr ? dynamic_cast<qor::Text*>(frame->findChildById(kRowWordsTemplate)) : nullptr;
     qor::GraphicObject* sample = scene != nullptr ? scene->findObject(kSample) : nullptr;
-    if (frame == nullptr || row == nullptr || sample == nullptr) {
-        QOR_LOG_ERROR("The effects scene lacks its gallery: frame " << kFrame << ", row " << kRowTemplate
-                                                                    << " or sample " << kSample);
+    if (frame == nullptr || row == nullptr || wordsRow == nullptr || sample == nullptr) {
+        QOR_LOG_ERROR("The effects scene lacks its gallery: frame " << kFrame << ", rows " << kRowTemplate << " and "
+                                                                    << kRowWordsTemplate << " or sample " << kSample);
         return false;
     }
     holder().reset(new EffectsGallery());
@@ -127,7 +127,13 @@ bool EffectsGallery::attach(qor::Scene* scene, const char* path)
     // words in a column beside it.
     const qor::Vector2 first = row->getPosition();
     const std::uint32_t layer = row->getLayer();
+    // The words' look: the template's, saved once and loaded into each row.
+    TiXmlElement wordsLook("text");
+    wordsRow->save(&wordsLook);
+    const qor::Vector2 wordsAt = wordsRow->getPosition();
     frame->remove(row);
+    frame->remove(wordsRow);
+    delete wordsRow;
     for (std::size_t i = 0; i < g.mEntries.size(); ++i) {
         const Entry& entry = g.mEntries[i];
         const float y = first.y + kRowHeight * static_cast<float>(i);
@@ -139,15 +145,11 @@ bool EffectsGallery::attach(qor::Scene* scene, const char* path)
             button->setTextColor(0xFFB0B0B0u);
         frame->add(button, layer);
         auto* words = new qor::Text();
-        words->setId((std::string(kRowTemplate) + "_words_" + std::to_string(i)).c_str());
-        words->setFontByName("FNT_info");
-        words->setWrap(false);
-        words->setHorizontalAlignment(0);
-        words->setVerticalAlignment(2);
-        words->setTextScale(0.7f, 0.7f);
-        words->setColor(entry.shows == Shows::Pending ? 0xFFA0A0A0u : 0xFFF0E8D0u);
-        words->setSize(kWordsWidth, kRowHeight);
-        words->setPosition(kWordsLeft + kWordsWidth / 2.0f, y);
+        words->load(&wordsLook);
+        words->setId((std::string(kRowWordsTemplate) + "_" + std::to_string(i)).c_str());
+        words->setPosition(wordsAt.x, y);
+        if (entry.shows == Shows::Pending)
+            words->setColor(0xFF706050u);
         const std::string shown = entry.shows == Shows::Pending ? "(to come)"
                                   : entry.words.empty()         ? "(no words)"
                                                                 : entry.words;
