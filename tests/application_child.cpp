@@ -645,14 +645,15 @@ struct GalleryProbe {
     std::ostringstream report;
 };
 
-// The sample's stage right of the gallery, as the drawable shows it.
+// The sample's stage right of the gallery, as the drawable shows it; the
+// captions lie outside it.
 std::vector<std::uint32_t> readStage(Platform_Impl* platform)
 {
     float rx = 1.0f, ry = 1.0f;
     platform->logicalToScreenScale(&rx, &ry);
     int mx = 0, my = 0;
     platform->letterboxMargin(&mx, &my);
-    const float left = 650.0f, top = 320.0f, width = 360.0f, height = 330.0f;
+    const float left = 650.0f, top = 320.0f, width = 360.0f, height = 310.0f; // above the captions
     return platform->readTargetPixels(mx + static_cast<int>(left * rx), my + static_cast<int>(top * ry),
                                       static_cast<int>(width * rx), static_cast<int>(height * ry));
 }
