@@ -2,11 +2,12 @@
 // one effect of a mix by name through the registry with its parameter words
 // (durations long enough, or endless, to run through the measurement), on
 // the sample's data with the game's real registration, offscreen. Per size:
-// the action manager's time per frame at a fixed step and heap allocations
-// per frame after warm-up. Ends with one line: the three sizes and the
-// largest growth of the time per frame per tenfold.
+// the action manager's time per frame at a fixed step (the fastest of a few
+// rounds) and heap allocations per frame after warm-up. Ends with one line:
+// the three sizes and the largest growth of the time per frame per tenfold.
 //
-// The mix is a table; a name nobody registers is left out (printed), and
+// The mix is a table (an effect name given as argument runs that entry
+// alone); a name nobody registers is left out (printed), and
 // when none of its effects is registered the stand-ins below it run instead.
 #include "AllocationCounter.h"
 
@@ -35,8 +36,10 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmFrames = 10;
-// One second of game time: shorter than every entry of the mix runs.
-constexpr int kFrames = 50;
+// Rounds of frames, in all 2.5 s of game time: shorter than every entry of
+// the mix runs.
+constexpr int kFrames = 30;
+constexpr int kRounds = 5;
 
 struct MixEntry {
     const char* name;
@@ -66,7 +69,7 @@ constexpr MixEntry kMix[] = {
 };
 
 // Already registered effects of the sample, run only while none of the mix
-// is: their fixed durations outlast the measurement.
+// is: they end within the measurement (still_running shows it).
 constexpr MixEntry kStandIns[] = {
     {"EffectMovePath", ""},
     {"EffectFade", ""},
@@ -101,12 +104,17 @@ Result measure(int count, const std::vector<MixEntry>& mix)
         actions->update(kStep);
     Result result;
     const long long before = gAllocations.load();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i)
-        actions->update(kStep);
-    const auto spent = std::chrono::steady_clock::now() - start;
-    result.allocationsPerFrame = static_cast<double>(gAllocations.load() - before) / kFrames;
-    result.usPerFrame = std::chrono::duration<double, std::micro>(spent).count() / kFrames;
+    // The fastest of a few rounds: a shared machine's other load only slows.
+    double fastest = 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            actions->update(kStep);
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        fastest = round == 0 ? us : std::min(fastest, us);
+    }
+    result.allocationsPerFrame = static_cast<double>(gAllocations.load() - before) / (kFrames * kRounds);
+    result.usPerFrame = fastest / kFrames;
     result.running = actions->getCategoryCount();
     actions->clear();
     return result;
@@ -114,8 +122,10 @@ Result measure(int count, const std::vector<MixEntry>& mix)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // A name given runs that effect of the mix alone.
+    const std::string only = argc > 1 ? argv[1] : "";
     PlatformHolder holder;
     Platform* platform = openOffscreenPlatform(holder, 1024, 768);
     if (!platform->System_Initiate()) {
@@ -136,6 +146,8 @@ int main()
     EffectRegistry* registry = EffectRegistry::instance();
     std::vector<MixEntry> mix;
     for (const MixEntry& entry : kMix) {
+        if (!only.empty() && only != entry.name)
+            continue;
         if (registry->hasEffect(entry.name))
             mix.push_back(entry);
         else

@@ -2146,8 +2146,9 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
         SCOPED_TRACE(line);
         EXPECT_EQ(m.str(2), "1") << "not registered";
         EXPECT_NE(m.str(3), "pending") << "its words are still to be written";
-        if (m.str(3) == "sample")
+        if (m.str(3) == "sample") {
             EXPECT_EQ(m.str(4), "1") << "the sample did not change";
+        }
         EXPECT_EQ(m.str(5), "") << "left running";
     }
     EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;

@@ -71,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"UnknownShowsIsPending",
                  "<gallery><effect><name>EffectA</name><shows>everywhere</shows></effect></gallery>", {"EffectA"},
                  "unknown \"shows\": everywhere"},
-        FileCase{"UnknownSubject", "<gallery><effect><name>EffectA</name><subject>hud</subject></effect></gallery>",
-                 {"EffectA"}, "unknown subject: hud"},
         FileCase{"Malformed", "<gallery><effect><name>EffectA</name></gallery>", {}, ""},
         FileCase{"WrongRoot", "<list><effect><name>EffectA</name></effect></list>", {}, ""}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
@@ -91,13 +89,13 @@ TEST(EffectsGalleryFile, FieldsAndTheirDefaults)
     fs::remove(path);
     ASSERT_EQ(entries.size(), 3u);
     const EffectsGallery::Entry& a = entries[0];
-    EXPECT_TRUE(a.onSample);
+    EXPECT_EQ(a.subject, "sample");
     EXPECT_EQ(a.words, "");
     EXPECT_EQ(a.shows, EffectsGallery::Shows::Sample);
     EXPECT_FALSE(a.endless);
     EXPECT_TRUE(a.play);
     const EffectsGallery::Entry& b = entries[1];
-    EXPECT_FALSE(b.onSample);
+    EXPECT_EQ(b.subject, "none");
     EXPECT_EQ(b.words, "1 0.2 item");
     EXPECT_EQ(b.shows, EffectsGallery::Shows::Elsewhere);
     EXPECT_TRUE(b.endless);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Vector2.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qor {
+class Camera;
 class GraphicObject;
 class Scene;
 class Text;
@@ -20,7 +24,8 @@ class Frame;
 // file, in a scrolling frame, each playing its effect by name with the
 // entry's parameter words, on the scene's sample sprite or on no subject.
 // One entry plays at a time: a new one, or leaving the scene, stops the one
-// before and puts the sample back where and as it rests.
+// before and puts the sample, the scene's camera and an object subject back
+// where and as they rest.
 class EffectsGallery {
 public:
     static constexpr const char* kFile = "data/config/effectsGallery.xml";
@@ -28,6 +33,7 @@ public:
     static constexpr const char* kRowTemplate = "fx_gallery_row";
     static constexpr const char* kRowWordsTemplate = "fx_gallery_row_words";
     static constexpr const char* kSample = "fx_sample";
+    static constexpr const char* kCamera = "default camera";
     // Appended to the effect name: the run name of every play.
     static constexpr const char* kTag = "_gallery";
 
@@ -36,9 +42,20 @@ public:
         Elsewhere, // off the sample, heard only, or needs objects the scene lacks
         Pending,   // the words are not written yet
     };
+    // What an object the gallery plays on looks like at rest.
+    struct Rest {
+        float x = 0, y = 0, width = 0, height = 0, rotation = 0, scaleX = 1, scaleY = 1;
+        std::uint32_t color = 0xFFFFFFFFu;
+        bool visible = true;
+        float hotspotX = 0, hotspotY = 0;
+        qor::Vector2 mask;
+        float maskRotation = 0;
+    };
     struct Entry {
         std::string name;
-        bool onSample = true; // the sample is the subject; else none
+        // The subject: "sample", "none", or the id of another object of the
+        // effects scene (a sprite with a mask, say).
+        std::string subject = "sample";
         std::string words;
         Shows shows = Shows::Sample;
         bool endless = false; // runs until stopped
@@ -74,14 +91,10 @@ public:
 
 private:
     struct Row;
-    struct Rest {
-        float x = 0, y = 0, width = 0, height = 0, rotation = 0, scaleX = 1, scaleY = 1;
-        std::uint32_t color = 0xFFFFFFFFu;
-        bool visible = true;
-    };
 
     EffectsGallery() = default;
-    void putSampleBack();
+    void putBack();
+    qor::GraphicObject* subjectOf(const Entry& entry) const;
     void caption(const Entry* entry);
 
     std::vector<Entry> mEntries;
@@ -92,5 +105,10 @@ private:
     qor::Text* mWords = nullptr;
     qor::Text* mSees = nullptr;
     Rest mRest;
+    // What the scene's camera and the objects other entries play on looked
+    // like at first.
+    qor::Camera* mCamera = nullptr;
+    Rest mCameraRest;
+    std::vector<std::pair<qor::GraphicObject*, Rest>> mSubjects;
     int mPlaying = -1;
 };

@@ -6,7 +6,9 @@
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/Frame.h"
 #include "GraphicObject.h"
+#include "Camera.h"
 #include "LogManager.h"
+#include "Mask.h"
 #include "Scene.h"
 #include "Text.h"
 #include "XmlFieldReader.h"
@@ -14,6 +16,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,6 +41,30 @@ EffectsGallery::Shows parseShows(const std::string& text, const char* file, cons
                                                                         << ", file: " << file);
     }
     return EffectsGallery::Shows::Pending;
+}
+
+EffectsGallery::Rest restOf(const qor::GraphicObject* object)
+{
+    return {object->getX(),      object->getY(),      object->getWidth(),  object->getHeight(),
+            object->getRotation(), object->getScaleX(), object->getScaleY(), object->getColor(),
+            object->isVisible(), object->getHotspotX(), object->getHotspotY(),
+            object->getMask() != nullptr ? object->getMask()->getPosition() : qor::Vector2(),
+            object->getMask() != nullptr ? object->getMask()->getRotation() : 0.0f};
+}
+
+void restore(qor::GraphicObject* object, const EffectsGallery::Rest& rest)
+{
+    object->setPosition(rest.x, rest.y);
+    object->setSize(rest.width, rest.height);
+    object->setRotation(rest.rotation);
+    object->setScale(rest.scaleX, rest.scaleY);
+    object->setColor(rest.color);
+    object->setVisible(rest.visible);
+    object->setHotspot(rest.hotspotX, rest.hotspotY);
+    if (qor::Mask* mask = object->getMask()) {
+        mask->setPosition(rest.mask);
+        mask->setRotation(rest.maskRotation);
+    }
 }
 
 } // namespace
@@ -78,14 +105,7 @@ std::vector<EffectsGallery::Entry> EffectsGallery::readEntries(const char* path)
             if (fields.read("name", &entry.name, qor::XmlFieldReader::Need::Required) !=
                 qor::XmlFieldReader::Result::Read)
                 continue;
-            std::string subject = "sample";
-            fields.read("subject", &subject);
-            if (subject != "sample" && subject != "none") {
-                QOR_LOG_COMPONENT("Game");
-                QOR_LOG_ERROR("The effects gallery has an unknown subject: " << subject << ", effect: " << entry.name
-                                                                             << ", file: " << path);
-            }
-            entry.onSample = subject == "sample";
+            fields.read("subject", &entry.subject);
             fields.read("words", &entry.words);
             std::string shows;
             fields.read("shows", &shows);
@@ -118,10 +138,22 @@ bool EffectsGallery::attach(qor::Scene* scene, const char* path)
     g.mName = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_name"));
     g.mWords = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_words"));
     g.mSees = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_sees"));
-    g.mRest = Rest{sample->getX(),         sample->getY(),      sample->getWidth(),
-                   sample->getHeight(),    sample->getRotation(), sample->getScaleX(),
-                   sample->getScaleY(),    sample->getColor(),  sample->isVisible()};
+    g.mRest = restOf(sample);
+    g.mCamera = scene->getCamera(kCamera);
+    if (g.mCamera != nullptr)
+        g.mCameraRest = restOf(g.mCamera);
     g.mEntries = readEntries(path);
+    for (const Entry& entry : g.mEntries) {
+        if (entry.subject == "sample" || entry.subject == "none")
+            continue;
+        qor::GraphicObject* object = scene->findObject(entry.subject.c_str());
+        if (object == nullptr)
+            QOR_LOG_ERROR("The effects gallery's subject is not in the scene: " << entry.subject
+                                                                                << ", effect: " << entry.name);
+        else if (g.subjectOf(entry) == object && std::none_of(g.mSubjects.begin(), g.mSubjects.end(),
+                                                               [object](const auto& s) { return s.first == object; }))
+            g.mSubjects.emplace_back(object, restOf(object));
+    }
 
     // Each row: a clone of the template with the effect's name, and its
     // words in a column beside it.
@@ -191,8 +223,7 @@ void EffectsGallery::play(std::size_t index)
     if (!entry.play)
         return;
     // The builder may read the words after this call: they live in the entry.
-    EffectRegistry::Arguments arguments{entry.onSample ? mSample : nullptr,
-                                        const_cast<char*>(entry.words.c_str())};
+    EffectRegistry::Arguments arguments{subjectOf(entry), const_cast<char*>(entry.words.c_str())};
     registry->playEffect(entry.name.c_str(), kTag, true, &arguments);
 }
 
@@ -201,18 +232,27 @@ void EffectsGallery::stop()
     if (mPlaying >= 0)
         EffectRegistry::instance()->stopEffectCategory(runName(static_cast<std::size_t>(mPlaying)).c_str());
     mPlaying = -1;
-    putSampleBack();
+    putBack();
     caption(nullptr);
 }
 
-void EffectsGallery::putSampleBack()
+qor::GraphicObject* EffectsGallery::subjectOf(const Entry& entry) const
 {
-    mSample->setPosition(mRest.x, mRest.y);
-    mSample->setSize(mRest.width, mRest.height);
-    mSample->setRotation(mRest.rotation);
-    mSample->setScale(mRest.scaleX, mRest.scaleY);
-    mSample->setColor(mRest.color);
-    mSample->setVisible(mRest.visible);
+    if (entry.subject == "sample")
+        return mSample;
+    if (entry.subject == "none")
+        return nullptr;
+    qor::Scene* scene = mSample->getScene();
+    return scene != nullptr ? scene->findObject(entry.subject.c_str()) : nullptr;
+}
+
+void EffectsGallery::putBack()
+{
+    restore(mSample, mRest);
+    if (mCamera != nullptr)
+        restore(mCamera, mCameraRest);
+    for (const auto& [object, rest] : mSubjects)
+        restore(object, rest);
 }
 
 void EffectsGallery::caption(const Entry* entry)
