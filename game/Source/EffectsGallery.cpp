@@ -229,8 +229,13 @@ void EffectsGallery::play(std::size_t index)
 
 void EffectsGallery::stop()
 {
-    if (mPlaying >= 0)
-        EffectRegistry::instance()->stopEffectCategory(runName(static_cast<std::size_t>(mPlaying)).c_str());
+    if (mPlaying >= 0) {
+        // Finished first, so that what the graph does at its end (a switch
+        // given back, a camera reset) is done; a loop is then removed.
+        const std::string run = runName(static_cast<std::size_t>(mPlaying));
+        EffectRegistry::instance()->finishEffectCategory(run.c_str());
+        EffectRegistry::instance()->stopEffectCategory(run.c_str());
+    }
     mPlaying = -1;
     putBack();
     caption(nullptr);
