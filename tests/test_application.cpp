@@ -2130,7 +2130,7 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
 {
     const std::string report = runChild("gallery", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(field(report, "stuck"), "") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report; // no phase waited for ever
     EXPECT_EQ(field(report, "scrolled"), "1") << report;
     EXPECT_EQ(field(report, "clickPlayed"), "1") << report;
     EXPECT_EQ(field(report, "done"), "1") << report;
