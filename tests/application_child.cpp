@@ -630,13 +630,15 @@ std::string runEffects()
 // key, clicks its first button, then plays every entry in turn: an entry
 // that shows on the sample must change the pixels around it while it runs,
 // and once its graph is over (an endless one: once stopped) no category it
-// made is left. One report line per entry.
+// made is left. One report line per entry. Last, Escape while an endless
+// entry plays goes back to the menu and stops it.
 struct GalleryProbe {
-    enum Phase { Menu, Shown, Scrolling, Clicked, Rest, Running, Stopping, Finished };
+    enum Phase { Menu, Shown, Scrolling, Clicked, Rest, Running, Stopping, Escaped, Finished };
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
     bool menuClicked = false;
+    bool scrolledToEnd = false;
     std::size_t index = 0;
     bool changed = false;
     float scrollBefore = 0.0f;
@@ -739,9 +741,22 @@ void probeGallery(void* user)
         if (probe->phaseRenders < 2)
             break;
         if (probe->index >= gallery->getEntries().size()) {
+            // A look at the list's end, drawn after the scroll.
+            if (!probe->scrolledToEnd) {
+                gallery->getFrame()->getVerticalBar()->setValue(1.0f);
+                probe->scrolledToEnd = true;
+                break;
+            }
+            writeScreenshot(platform, "-end");
             probe->report << "done=1\n";
-            galleryPhase(probe, GalleryProbe::Finished);
-            quit();
+            // Escape while an endless entry plays: back to the menu, the entry stopped.
+            const auto& entries = gallery->getEntries();
+            const auto endless = std::find_if(entries.begin(), entries.end(),
+                                              [](const EffectsGallery::Entry& e) { return e.endless && e.play; });
+            probe->index = static_cast<std::size_t>(endless - entries.begin());
+            gallery->play(probe->index);
+            pressKey(platform, 27);
+            galleryPhase(probe, GalleryProbe::Escaped);
             break;
         }
         probe->rest = readStage(platform);
@@ -783,6 +798,18 @@ void probeGallery(void* user)
         gallery->stop();
         ++probe->index;
         galleryPhase(probe, GalleryProbe::Rest);
+        break;
+    }
+    case GalleryProbe::Escaped: {
+        if (effects->isVisible())
+            break;
+        Scene* menu = shownMenu();
+        probe->report << "escapeToMenu=" << (menu != nullptr && menu->isVisible()) << "\n";
+        probe->report << "escapeStopped="
+                      << !EffectRegistry::instance()->isEffectCategoryPlaying(gallery->runName(probe->index).c_str())
+                      << "\n";
+        galleryPhase(probe, GalleryProbe::Finished);
+        quit();
         break;
     }
     case GalleryProbe::Finished: break;

@@ -2125,7 +2125,8 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
 // The effects scene's gallery: its list scrolls with the arrow key, its
 // buttons play their entries, and every entry, played in turn, is a
 // registered effect; one that shows on the sample changes the pixels around
-// it, and none leaves an action category behind once over (or stopped).
+// it, and none leaves an action category behind once over (or stopped);
+// Escape goes back to the menu and stops what plays.
 TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunning)
 {
     const std::string report = runChild("gallery", fs::absolute(".."));
@@ -2134,6 +2135,8 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_EQ(field(report, "scrolled"), "1") << report;
     EXPECT_EQ(field(report, "clickPlayed"), "1") << report;
     EXPECT_EQ(field(report, "done"), "1") << report;
+    EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
+    EXPECT_EQ(field(report, "escapeStopped"), "1") << report;
     std::istringstream lines(report);
     std::string line;
     std::size_t entries = 0;

@@ -50,6 +50,9 @@ public:
         float hotspotX = 0, hotspotY = 0;
         qor::Vector2 mask;
         float maskRotation = 0;
+        // A sprite's picture rectangle (texture scrolls move it).
+        bool sprite = false;
+        float textureRect[4] = {0, 0, 0, 0};
     };
     struct Entry {
         std::string name;

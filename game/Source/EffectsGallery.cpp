@@ -10,6 +10,7 @@
 #include "LogManager.h"
 #include "Mask.h"
 #include "Scene.h"
+#include "Sprite.h"
 #include "Text.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
@@ -45,11 +46,27 @@ EffectsGallery::Shows parseShows(const std::string& text, const char* file, cons
 
 EffectsGallery::Rest restOf(const qor::GraphicObject* object)
 {
-    return {object->getX(),      object->getY(),      object->getWidth(),  object->getHeight(),
-            object->getRotation(), object->getScaleX(), object->getScaleY(), object->getColor(),
-            object->isVisible(), object->getHotspotX(), object->getHotspotY(),
-            object->getMask() != nullptr ? object->getMask()->getPosition() : qor::Vector2(),
-            object->getMask() != nullptr ? object->getMask()->getRotation() : 0.0f};
+    EffectsGallery::Rest rest;
+    rest.x = object->getX();
+    rest.y = object->getY();
+    rest.width = object->getWidth();
+    rest.height = object->getHeight();
+    rest.rotation = object->getRotation();
+    rest.scaleX = object->getScaleX();
+    rest.scaleY = object->getScaleY();
+    rest.color = object->getColor();
+    rest.visible = object->isVisible();
+    rest.hotspotX = object->getHotspotX();
+    rest.hotspotY = object->getHotspotY();
+    if (const qor::Mask* mask = object->getMask()) {
+        rest.mask = mask->getPosition();
+        rest.maskRotation = mask->getRotation();
+    }
+    if (const auto* sprite = dynamic_cast<const qor::Sprite*>(object)) {
+        rest.sprite = true;
+        sprite->getTextureRect(&rest.textureRect[0], &rest.textureRect[1], &rest.textureRect[2], &rest.textureRect[3]);
+    }
+    return rest;
 }
 
 void restore(qor::GraphicObject* object, const EffectsGallery::Rest& rest)
@@ -64,6 +81,11 @@ void restore(qor::GraphicObject* object, const EffectsGallery::Rest& rest)
     if (qor::Mask* mask = object->getMask()) {
         mask->setPosition(rest.mask);
         mask->setRotation(rest.maskRotation);
+    }
+    // Texture scrolls move the picture inside the sprite and bend its corners.
+    if (auto* sprite = dynamic_cast<qor::Sprite*>(object); sprite != nullptr && rest.sprite) {
+        sprite->setTextureRect(rest.textureRect[0], rest.textureRect[1], rest.textureRect[2], rest.textureRect[3]);
+        sprite->setCornerOffsets(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f);
     }
 }
 
