@@ -743,6 +743,8 @@ void probeGallery(void* user)
         if (probe->index >= gallery->getEntries().size()) {
             // A look at the list's end, drawn after the scroll.
             if (!probe->scrolledToEnd) {
+                // The frame and its bar are moved apart: neither tells the other.
+                gallery->getFrame()->scrollTo(1, 1.0f);
                 gallery->getFrame()->getVerticalBar()->setValue(1.0f);
                 probe->scrolledToEnd = true;
                 break;
