@@ -3,7 +3,7 @@
 // install folder given, and prints its report, one "name=value" per line.
 //
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
-//                        padlock|hints|inventory|hud|effects|console|throw|scripted-record|scripted-replay|
+//                        padlock|hints|inventory|hud|effects|gallery|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
 //                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save>
 //                       <install folder>
@@ -67,6 +67,7 @@
 #include "OptionsCallbacks.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
+#include "EffectsGallery.h"
 #include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
@@ -555,6 +556,13 @@ void quit()
     Game::instance()->setGameState(Game::STATE_QUITTING);
 }
 
+// Clicks the middle of an object of a scene.
+void clickAt(Platform_Impl* platform, const GraphicObject* object)
+{
+    if (object != nullptr)
+        click(platform, object->getX(), object->getY());
+}
+
 void probeEffectsScene(void* user)
 {
     auto* probe = static_cast<EffectsProbe*>(user);
@@ -587,7 +595,7 @@ void probeEffectsScene(void* user)
         probe->report << "effectsShown=1\nmenuHidden=" << (menu != nullptr && !menu->isVisible()) << "\n";
         probe->pathStart = effects->findObject("fx_path")->getPosition();
         probe->maskStart = effects->findObject("fx_mask")->getMask()->getPosition();
-        click(platform, 192, 384); // the path orb
+        clickAt(platform, effects->findObject("fx_path")); // the path orb
         return;
     }
     EffectRegistry* registry = EffectRegistry::instance();
@@ -595,12 +603,12 @@ void probeEffectsScene(void* user)
     if (since == 3) {
         probe->report << "pathPlaying=" << registry->isEffectPlaying(SampleEffects::kMovePath, "fx_path") << "\n";
         probe->report << "orbMoved=" << (effects->findObject("fx_path")->getPosition() != probe->pathStart) << "\n";
-        click(platform, 672, 384); // the mask orb
+        clickAt(platform, effects->findObject("fx_mask")); // the mask orb
     } else if (since == 6) {
         probe->report << "maskPlaying=" << registry->isEffectPlaying(SampleEffects::kMaskSweep, "fx_mask") << "\n";
         probe->report << "maskMoved="
                       << (effects->findObject("fx_mask")->getMask()->getPosition() != probe->maskStart) << "\n";
-        click(platform, 832, 384); // the sound orb
+        clickAt(platform, effects->findObject("fx_sound")); // the sound orb
     } else if (since == 9) {
         probe->report << "soundPlaying=" << registry->isEffectPlaying(SampleEffects::kSoundFade, "fx_sound") << "\n";
         probe->report << "soundInstances=" << SoundManager::instance()->instanceCount() << "\n";
@@ -616,6 +624,200 @@ std::string runEffects()
     });
 }
 
+
+// ---- the effects gallery -------------------------------------------------------------
+
+// Opens the effects scene from the menu, scrolls the gallery with the arrow
+// key, clicks its first button, then plays every entry in turn: an entry
+// that shows on the sample must change the pixels around it while it runs,
+// and once its graph is over (an endless one: once stopped) no category it
+// made is left. One report line per entry. Last, Escape while an endless
+// entry plays goes back to the menu and stops it.
+struct GalleryProbe {
+    enum Phase { Menu, Shown, Scrolling, Clicked, Rest, Running, Stopping, Escaped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool menuClicked = false;
+    bool scrolledToEnd = false;
+    std::size_t index = 0;
+    bool changed = false;
+    float scrollBefore = 0.0f;
+    std::vector<std::uint32_t> rest; // the stage with the sample at rest
+    std::vector<std::string> categoriesBefore;
+    std::ostringstream report;
+};
+
+// The sample's stage right of the gallery, as the drawable shows it; the
+// captions lie outside it.
+std::vector<std::uint32_t> readStage(Platform_Impl* platform)
+{
+    float rx = 1.0f, ry = 1.0f;
+    platform->logicalToScreenScale(&rx, &ry);
+    int mx = 0, my = 0;
+    platform->letterboxMargin(&mx, &my);
+    const float left = 650.0f, top = 320.0f, width = 360.0f, height = 310.0f; // above the captions
+    return platform->readTargetPixels(mx + static_cast<int>(left * rx), my + static_cast<int>(top * ry),
+                                      static_cast<int>(width * rx), static_cast<int>(height * ry));
+}
+
+std::vector<std::string> categoryNames()
+{
+    std::vector<std::string> names;
+    ActionManager::instance()->getCategoryNames(names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void galleryPhase(GalleryProbe* probe, GalleryProbe::Phase phase)
+{
+    probe->phase = phase;
+    probe->phaseRenders = 0;
+}
+
+void probeGallery(void* user)
+{
+    auto* probe = static_cast<GalleryProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    Scene* effects = SceneManager::instance()->findById(SampleEffects::kScene);
+    EffectsGallery* gallery = EffectsGallery::instance();
+    if (probe->phase == GalleryProbe::Finished)
+        return;
+    if (probe->phaseRenders > 20000 || effects == nullptr || (probe->phase != GalleryProbe::Menu && gallery == nullptr)) {
+        probe->report << "stuck=" << probe->phase << " index=" << probe->index << "\n";
+        galleryPhase(probe, GalleryProbe::Finished);
+        quit();
+        return;
+    }
+    switch (probe->phase) {
+    case GalleryProbe::Menu: {
+        Scene* menu = shownMenu();
+        auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
+        if (!probe->menuClicked && button != nullptr) {
+            const Vector2 at = button->localToWorld(button->getX(), button->getY());
+            click(platform, at.x, at.y);
+            probe->menuClicked = true;
+        }
+        if (effects->isVisible())
+            galleryPhase(probe, GalleryProbe::Shown);
+        break;
+    }
+    case GalleryProbe::Shown: {
+        // A frame drawn with the scene shown: the arrow key over the list
+        // scrolls it.
+        writeScreenshot(platform);
+        probe->report << "entries=" << gallery->getEntries().size() << "\n";
+        probe->scrollBefore = gallery->getFrame()->getScrollOffset().y;
+        const Vector2 at = gallery->getFrame()->getPosition();
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+        pressKey(platform, 40); // down
+        galleryPhase(probe, GalleryProbe::Scrolling);
+        break;
+    }
+    case GalleryProbe::Scrolling: {
+        if (gallery->getFrame()->getScrollOffset().y == probe->scrollBefore)
+            break;
+        writeScreenshot(platform, "-scrolled");
+        probe->report << "scrolled=1\n";
+        gallery->getFrame()->scrollTo(1, 0.0f);
+        gui::Button* first = gallery->getButton(0);
+        if (first != nullptr) {
+            const Vector2 at = first->localToWorld(first->getX(), first->getY());
+            click(platform, at.x, at.y);
+        }
+        galleryPhase(probe, GalleryProbe::Clicked);
+        break;
+    }
+    case GalleryProbe::Clicked:
+        if (gallery->getPlaying() != 0)
+            break;
+        probe->report << "clickPlayed=1\n";
+        gallery->stop();
+        galleryPhase(probe, GalleryProbe::Rest);
+        break;
+    case GalleryProbe::Rest:
+        // The sample drawn at rest, with nothing of the gallery's running.
+        if (probe->phaseRenders < 2)
+            break;
+        if (probe->index >= gallery->getEntries().size()) {
+            // A look at the list's end, drawn after the scroll.
+            if (!probe->scrolledToEnd) {
+                // The frame and its bar are moved apart: neither tells the other.
+                gallery->getFrame()->scrollTo(1, 1.0f);
+                gallery->getFrame()->getVerticalBar()->setValue(1.0f);
+                probe->scrolledToEnd = true;
+                break;
+            }
+            writeScreenshot(platform, "-end");
+            probe->report << "done=1\n";
+            // Escape while an endless entry plays: back to the menu, the entry stopped.
+            const auto& entries = gallery->getEntries();
+            const auto endless = std::find_if(entries.begin(), entries.end(),
+                                              [](const EffectsGallery::Entry& e) { return e.endless && e.play; });
+            probe->index = static_cast<std::size_t>(endless - entries.begin());
+            gallery->play(probe->index);
+            pressKey(platform, 27);
+            galleryPhase(probe, GalleryProbe::Escaped);
+            break;
+        }
+        probe->rest = readStage(platform);
+        probe->categoriesBefore = categoryNames();
+        probe->changed = false;
+        gallery->play(probe->index);
+        galleryPhase(probe, GalleryProbe::Running);
+        break;
+    case GalleryProbe::Running: {
+        const EffectsGallery::Entry& entry = gallery->getEntries()[probe->index];
+        const std::string run = gallery->runName(probe->index);
+        if (!probe->changed && readStage(platform) != probe->rest) {
+            probe->changed = true;
+            if (probe->index == 12)
+                writeScreenshot(platform, "-playing");
+        }
+        const bool waitsForChange = entry.shows == EffectsGallery::Shows::Sample && !probe->changed;
+        if (EffectRegistry::instance()->isEffectCategoryPlaying(run.c_str()) && (waitsForChange || !entry.endless))
+            break;
+        if (entry.endless)
+            gallery->stop();
+        galleryPhase(probe, GalleryProbe::Stopping);
+        break;
+    }
+    case GalleryProbe::Stopping: {
+        const EffectsGallery::Entry& entry = gallery->getEntries()[probe->index];
+        std::vector<std::string> left;
+        const std::vector<std::string> now = categoryNames();
+        std::set_difference(now.begin(), now.end(), probe->categoriesBefore.begin(), probe->categoriesBefore.end(),
+                            std::back_inserter(left));
+        const char* shows = entry.shows == EffectsGallery::Shows::Sample      ? "sample"
+                            : entry.shows == EffectsGallery::Shows::Elsewhere ? "elsewhere"
+                                                                              : "pending";
+        probe->report << "entry=" << entry.name << " registered=" << EffectRegistry::instance()->hasEffect(entry.name.c_str())
+                      << " shows=" << shows << " changed=" << probe->changed << " left=";
+        for (const std::string& name : left)
+            probe->report << name << ",";
+        probe->report << "\n";
+        gallery->stop();
+        ++probe->index;
+        galleryPhase(probe, GalleryProbe::Rest);
+        break;
+    }
+    case GalleryProbe::Escaped: {
+        if (effects->isVisible())
+            break;
+        Scene* menu = shownMenu();
+        probe->report << "escapeToMenu=" << (menu != nullptr && menu->isVisible()) << "\n";
+        probe->report << "escapeStopped="
+                      << !EffectRegistry::instance()->isEffectCategoryPlaying(gallery->runName(probe->index).c_str())
+                      << "\n";
+        galleryPhase(probe, GalleryProbe::Finished);
+        quit();
+        break;
+    }
+    case GalleryProbe::Finished: break;
+    }
+}
 
 // Clicks the menu's "Play" once it is there; true once clicked.
 void playFromMenu(Platform_Impl* platform, bool* continued)
@@ -5885,6 +6087,8 @@ int main(int argc, char** argv)
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else if (scenario == "timed")
         report = runProbed<TimedProbe>(&probeTimed);
+    else if (scenario == "gallery")
+        report = runProbed<GalleryProbe>(&probeGallery);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2283,4 +2283,38 @@ TEST(ApplicationTest, TheFirstFrameComesWithoutWaitingForTheLoopsClock)
     const std::string report = runChild("first-step", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "sleepsBeforeFirstFrame"), "0") << report;
+// The effects scene's gallery: its list scrolls with the arrow key, its
+// buttons play their entries, and every entry, played in turn, is a
+// registered effect; one that shows on the sample changes the pixels around
+// it, and none leaves an action category behind once over (or stopped);
+// Escape goes back to the menu and stops what plays.
+TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunning)
+{
+    const std::string report = runChild("gallery", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report; // no phase waited for ever
+    EXPECT_EQ(field(report, "scrolled"), "1") << report;
+    EXPECT_EQ(field(report, "clickPlayed"), "1") << report;
+    EXPECT_EQ(field(report, "done"), "1") << report;
+    EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
+    EXPECT_EQ(field(report, "escapeStopped"), "1") << report;
+    std::istringstream lines(report);
+    std::string line;
+    std::size_t entries = 0;
+    const std::regex entry(R"(entry=(\S+) registered=(\d) shows=(\S+) changed=(\d) left=(\S*))");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, entry))
+            continue;
+        ++entries;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(m.str(2), "1") << "not registered";
+        EXPECT_NE(m.str(3), "pending") << "its words are still to be written";
+        if (m.str(3) == "sample") {
+            EXPECT_EQ(m.str(4), "1") << "the sample did not change";
+        }
+        EXPECT_EQ(m.str(5), "") << "left running";
+    }
+    EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;
+    EXPECT_GE(entries, 59u) << report;
 }

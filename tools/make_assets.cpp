@@ -698,6 +698,37 @@ Image makeSweepMask()
 Image makeSolid(std::uint32_t colour)
 {
     return Image(64, 64, colour);
+// The gallery's sample: a pennant striped across, pointing right, so that
+// turns, swings and texture scrolls show on it.
+Image makeSample()
+{
+    Image image(96, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            // The flag narrows to a point on the right; a pole on the left.
+            const float half = 30.0f * (1.0f - x / 96.0f);
+            if (x < 6) {
+                image.at(x, y) = argb(255, 120, 90, 60);
+                continue;
+            }
+            if (std::abs(y + 0.5f - 32.0f) > half)
+                continue;
+            const bool band = ((x / 12) + (y / 12)) % 2 == 0;
+            image.at(x, y) = band ? argb(255, 240, 200, 80) : argb(255, 200, 70, 60);
+        }
+    }
+    return image;
+}
+
+// A red cross: the marker of a wrong click on a mini-game board.
+Image makeErrorMark()
+{
+    Image image(48, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (std::abs(x - y) < 6 || std::abs(x + y - 47) < 6)
+                image.at(x, y) = argb(255, 220, 40, 40);
+    return image;
 }
 
 // A tone of 1.5 s that dies away, for the sound fade of the effects scene.
@@ -1040,7 +1071,9 @@ int main(int argc, char** argv)
     // The effects scene's orb, the mask its sweep moves and the tone it fades.
     if (!writePng(root / "data/textures/fx_orb.png", makeOrb()) ||
         !writePng(root / "data/textures/fx_mask.png", makeSweepMask()) ||
-        !writeBytes(root / "data/sounds/fx_tone.ogg", makeTone()))
+        !writeBytes(root / "data/sounds/fx_tone.ogg", makeTone()) ||
+        !writePng(root / "data/textures/fx_sample.png", makeSample()) ||
+        !writePng(root / "data/textures/kit_error.png", makeErrorMark()))
         return 1;
     textures += textureRecord("TEX_fx_orb", "IMG_fx_orb", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("TEX_fx_mask", "IMG_fx_mask", 1, 1, 64, 64, 64, 64);
@@ -1051,6 +1084,10 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_fx_black", "IMG_fx_black", 1, 1, 64, 64, 64, 64);
     textures += textureRecord("dummy_placeholderImageMap", "IMG_fx_wipe_mask", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_fx_sample", "IMG_fx_sample", 1, 1, 96, 64, 96, 64);
+    textures += textureRecord("TEX_kit_error", "IMG_kit_error", 1, 1, 48, 48, 48, 48);
+    // The marker the mini-game's wrong-click effect shows, by the name it asks for.
+    sprites += "    <sprite><id>kit_errorImageMap</id><texture>TEX_kit_error</texture></sprite>\n";
     // The options screen's slider and bars, the name box and the music.
     if (!writePng(root / "data/textures/slider_track.png", makeSliderTrack()) ||
         !writePng(root / "data/textures/slider_knob.png", makeSliderKnob()) ||
@@ -1123,6 +1160,7 @@ int main(int argc, char** argv)
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
                              "frame_corner", "frame_side", "fx_orb", "fx_black", "slider_track", "slider_knob", "input_box",
+                             "frame_corner", "frame_side", "fx_orb", "fx_sample", "slider_track", "slider_knob", "input_box",
                              "progress_back", "progress_fill", "dial_back", "dial_fill", "console_input"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     for (const char* name : {"padlock", "padlock_key", "padlock_key_glow", "objective_mark", "objective_strike"})
@@ -1149,6 +1187,8 @@ int main(int argc, char** argv)
         {"IMG_fx_black", "data\\textures\\fx_black.png"},
         {"IMG_fx_wipe_mask", "data\\textures\\fx_wipe_mask.png"},
         {"SND_fx_tone", "data\\sounds\\fx_tone.ogg"},
+        {"IMG_fx_sample", "data\\textures\\fx_sample.png"},
+        {"IMG_kit_error", "data\\textures\\kit_error.png"},
         {"particles", "data\\particles\\particles.pyro"},
         {"particles1", "data\\particles\\particles1.pyro"},
         {"flower", "data\\particles\\flower.pyro"},

@@ -1,5 +1,6 @@
 #include "MenuFlow.h"
 
+#include "EffectsGallery.h"
 #include "Game.h"
 #include "InventoryScenes.h"
 #include "ProfileCallbacks.h"
@@ -517,6 +518,9 @@ void MenuFlow::showEffectsScene(bool shown)
     qor::Scene* effects = qor::SceneManager::instance()->findById(SampleEffects::kScene);
     if (menu == nullptr || effects == nullptr)
         return;
+    // Nothing the gallery played outlives the scene being left.
+    if (EffectsGallery* gallery = !shown ? EffectsGallery::instance() : nullptr)
+        gallery->stop();
     showScene(menu, !shown);
     effects->setVisible(shown);
     effects->setEnabled(shown);

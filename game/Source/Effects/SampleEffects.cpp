@@ -1,6 +1,7 @@
 #include "SampleEffects.h"
 
 #include "EffectBuilder.h"
+#include "EffectsGallery.h"
 
 #include "ActionAlphaTo.h"
 #include "ActionFactory.h"
@@ -201,6 +202,7 @@ qor::Scene* SampleEffects::loadEffectsScene(std::uint32_t layer)
         buttons().push_back(std::make_unique<OrbButton>(orb, effect));
         orb->addListener(qor::MouseButtonPressEvent::sTypeId, buttons().back().get(), &OrbButton::onPress);
     }
+    EffectsGallery::attach(scene);
     scene->start();
     return scene;
 }

@@ -1,0 +1,297 @@
+#include "EffectsGallery.h"
+
+#include "EffectRegistry.h"
+#include "EventReceiver.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GUI/Frame.h"
+#include "GraphicObject.h"
+#include "Camera.h"
+#include "LogManager.h"
+#include "Mask.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "Text.h"
+#include "XmlFieldReader.h"
+#include "XmlReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr float kRowHeight = 44.0f;
+
+std::unique_ptr<EffectsGallery>& holder()
+{
+    static std::unique_ptr<EffectsGallery> gallery;
+    return gallery;
+}
+
+EffectsGallery::Shows parseShows(const std::string& text, const char* file, const std::string& name)
+{
+    if (text.empty() || text == "sample")
+        return EffectsGallery::Shows::Sample;
+    if (text == "elsewhere")
+        return EffectsGallery::Shows::Elsewhere;
+    if (text != "pending") {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The effects gallery has an unknown \"shows\": " << text << ", effect: " << name
+                                                                        << ", file: " << file);
+    }
+    return EffectsGallery::Shows::Pending;
+}
+
+EffectsGallery::Rest restOf(const qor::GraphicObject* object)
+{
+    EffectsGallery::Rest rest;
+    rest.x = object->getX();
+    rest.y = object->getY();
+    rest.width = object->getWidth();
+    rest.height = object->getHeight();
+    rest.rotation = object->getRotation();
+    rest.scaleX = object->getScaleX();
+    rest.scaleY = object->getScaleY();
+    rest.color = object->getColor();
+    rest.visible = object->isVisible();
+    rest.hotspotX = object->getHotspotX();
+    rest.hotspotY = object->getHotspotY();
+    if (const qor::Mask* mask = object->getMask()) {
+        rest.mask = mask->getPosition();
+        rest.maskRotation = mask->getRotation();
+    }
+    if (const auto* sprite = dynamic_cast<const qor::Sprite*>(object)) {
+        rest.sprite = true;
+        sprite->getTextureRect(&rest.textureRect[0], &rest.textureRect[1], &rest.textureRect[2], &rest.textureRect[3]);
+    }
+    return rest;
+}
+
+void restore(qor::GraphicObject* object, const EffectsGallery::Rest& rest)
+{
+    object->setPosition(rest.x, rest.y);
+    object->setSize(rest.width, rest.height);
+    object->setRotation(rest.rotation);
+    object->setScale(rest.scaleX, rest.scaleY);
+    object->setColor(rest.color);
+    object->setVisible(rest.visible);
+    object->setHotspot(rest.hotspotX, rest.hotspotY);
+    if (qor::Mask* mask = object->getMask()) {
+        mask->setPosition(rest.mask);
+        mask->setRotation(rest.maskRotation);
+    }
+    // Texture scrolls move the picture inside the sprite and bend its corners.
+    if (auto* sprite = dynamic_cast<qor::Sprite*>(object); sprite != nullptr && rest.sprite) {
+        sprite->setTextureRect(rest.textureRect[0], rest.textureRect[1], rest.textureRect[2], rest.textureRect[3]);
+        sprite->setCornerOffsets(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+} // namespace
+
+// A gallery button's receiver: its click plays its entry.
+struct EffectsGallery::Row : qor::EventReceiver {
+    Row(EffectsGallery* gallery, std::size_t index, qor::gui::Button* button)
+        : gallery(gallery), index(index), button(button)
+    {
+    }
+    static bool onClick(qor::EventReceiver* receiver, const qor::Event*)
+    {
+        auto* row = static_cast<Row*>(receiver);
+        row->gallery->play(row->index);
+        return true;
+    }
+    EffectsGallery* gallery;
+    std::size_t index;
+    qor::gui::Button* button;
+};
+
+EffectsGallery::~EffectsGallery() = default;
+
+EffectsGallery* EffectsGallery::instance()
+{
+    return holder().get();
+}
+
+std::vector<EffectsGallery::Entry> EffectsGallery::readEntries(const char* path)
+{
+    std::vector<Entry> entries;
+    readRegistryFile(path, "gallery", "Effects gallery", [&entries, path](XmlReader& reader) {
+        if (!reader.firstChildNamed("effect"))
+            return;
+        do {
+            const qor::XmlFieldReader fields(reader.currentElement(), path);
+            Entry entry;
+            if (fields.read("name", &entry.name, qor::XmlFieldReader::Need::Required) !=
+                qor::XmlFieldReader::Result::Read)
+                continue;
+            fields.read("subject", &entry.subject);
+            fields.read("words", &entry.words);
+            std::string shows;
+            fields.read("shows", &shows);
+            entry.shows = parseShows(shows, path, entry.name);
+            fields.read("endless", &entry.endless);
+            fields.read("play", &entry.play);
+            fields.read("sees", &entry.sees);
+            entries.push_back(std::move(entry));
+        } while (reader.nextSibling("effect"));
+    });
+    return entries;
+}
+
+bool EffectsGallery::attach(qor::Scene* scene, const char* path)
+{
+    QOR_LOG_COMPONENT("Game");
+    auto* frame = scene != nullptr ? dynamic_cast<qor::gui::Frame*>(scene->findObject(kFrame)) : nullptr;
+    auto* row = frame != nullptr ? dynamic_cast<qor::gui::Button*>(frame->findChildById(kRowTemplate)) : nullptr;
+    auto* wordsRow = frame != nullptr ? dynamic_cast<qor::Text*>(frame->findChildById(kRowWordsTemplate)) : nullptr;
+    qor::GraphicObject* sample = scene != nullptr ? scene->findObject(kSample) : nullptr;
+    if (frame == nullptr || row == nullptr || wordsRow == nullptr || sample == nullptr) {
+        QOR_LOG_ERROR("The effects scene lacks its gallery: frame " << kFrame << ", rows " << kRowTemplate << " and "
+                                                                    << kRowWordsTemplate << " or sample " << kSample);
+        return false;
+    }
+    holder().reset(new EffectsGallery());
+    EffectsGallery& g = *holder();
+    g.mFrame = frame;
+    g.mSample = sample;
+    g.mName = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_name"));
+    g.mWords = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_words"));
+    g.mSees = dynamic_cast<qor::Text*>(scene->findObject("fx_gallery_sees"));
+    g.mRest = restOf(sample);
+    g.mCamera = scene->getCamera(kCamera);
+    if (g.mCamera != nullptr)
+        g.mCameraRest = restOf(g.mCamera);
+    g.mEntries = readEntries(path);
+    for (const Entry& entry : g.mEntries) {
+        if (entry.subject == "sample" || entry.subject == "none")
+            continue;
+        qor::GraphicObject* object = scene->findObject(entry.subject.c_str());
+        if (object == nullptr)
+            QOR_LOG_ERROR("The effects gallery's subject is not in the scene: " << entry.subject
+                                                                                << ", effect: " << entry.name);
+        else if (g.subjectOf(entry) == object && std::none_of(g.mSubjects.begin(), g.mSubjects.end(),
+                                                               [object](const auto& s) { return s.first == object; }))
+            g.mSubjects.emplace_back(object, restOf(object));
+    }
+
+    // Each row: a clone of the template with the effect's name, and its
+    // words in a column beside it.
+    const qor::Vector2 first = row->getPosition();
+    const std::uint32_t layer = row->getLayer();
+    // The words' look: the template's, saved once and loaded into each row.
+    TiXmlElement wordsLook("text");
+    wordsRow->save(&wordsLook);
+    const qor::Vector2 wordsAt = wordsRow->getPosition();
+    frame->remove(row);
+    frame->remove(wordsRow);
+    delete wordsRow;
+    for (std::size_t i = 0; i < g.mEntries.size(); ++i) {
+        const Entry& entry = g.mEntries[i];
+        const float y = first.y + kRowHeight * static_cast<float>(i);
+        auto* button = new qor::gui::Button(*row);
+        button->setId((std::string(kRowTemplate) + "_" + std::to_string(i)).c_str());
+        button->setPosition(first.x, y);
+        button->setText(entry.name.c_str(), true);
+        if (!entry.play || entry.shows == Shows::Pending)
+            button->setTextColor(0xFFB0B0B0u);
+        frame->add(button, layer);
+        auto* words = new qor::Text();
+        words->load(&wordsLook);
+        words->setId((std::string(kRowWordsTemplate) + "_" + std::to_string(i)).c_str());
+        words->setPosition(wordsAt.x, y);
+        if (entry.shows == Shows::Pending)
+            words->setColor(0xFF706050u);
+        const std::string shown = entry.shows == Shows::Pending ? "(to come)"
+                                  : entry.words.empty()         ? "(no words)"
+                                                                : entry.words;
+        words->setTextSource(shown, true);
+        frame->add(words, layer);
+        g.mRows.push_back(std::make_unique<Row>(&g, i, button));
+        button->addListener(qor::gui::ButtonClickEvent::sTypeId, g.mRows.back().get(), &Row::onClick);
+    }
+    delete row;
+    frame->updateScrollRange();
+    frame->updateLayout();
+    return true;
+}
+
+std::string EffectsGallery::runName(std::size_t index) const
+{
+    return index < mEntries.size() ? mEntries[index].name + kTag : std::string();
+}
+
+qor::gui::Button* EffectsGallery::getButton(std::size_t index) const
+{
+    return index < mRows.size() ? mRows[index]->button : nullptr;
+}
+
+void EffectsGallery::play(std::size_t index)
+{
+    if (index >= mEntries.size())
+        return;
+    stop();
+    const Entry& entry = mEntries[index];
+    mPlaying = static_cast<int>(index);
+    caption(&entry);
+    EffectRegistry* registry = EffectRegistry::instance();
+    QOR_LOG_COMPONENT("Game");
+    if (!registry->hasEffect(entry.name.c_str())) {
+        QOR_LOG_ERROR("The effects gallery lists an effect nobody registered: " << entry.name);
+        return;
+    }
+    if (!entry.play)
+        return;
+    // The builder may read the words after this call: they live in the entry.
+    EffectRegistry::Arguments arguments{subjectOf(entry), const_cast<char*>(entry.words.c_str())};
+    registry->playEffect(entry.name.c_str(), kTag, true, &arguments);
+}
+
+void EffectsGallery::stop()
+{
+    if (mPlaying >= 0) {
+        // Finished first, so that what the graph does at its end (a switch
+        // given back, a camera reset) is done; a loop is then removed.
+        const std::string run = runName(static_cast<std::size_t>(mPlaying));
+        EffectRegistry::instance()->finishEffectCategory(run.c_str());
+        EffectRegistry::instance()->stopEffectCategory(run.c_str());
+    }
+    mPlaying = -1;
+    putBack();
+    caption(nullptr);
+}
+
+qor::GraphicObject* EffectsGallery::subjectOf(const Entry& entry) const
+{
+    if (entry.subject == "sample")
+        return mSample;
+    if (entry.subject == "none")
+        return nullptr;
+    qor::Scene* scene = mSample->getScene();
+    return scene != nullptr ? scene->findObject(entry.subject.c_str()) : nullptr;
+}
+
+void EffectsGallery::putBack()
+{
+    restore(mSample, mRest);
+    if (mCamera != nullptr)
+        restore(mCamera, mCameraRest);
+    for (const auto& [object, rest] : mSubjects)
+        restore(object, rest);
+}
+
+void EffectsGallery::caption(const Entry* entry)
+{
+    if (mName != nullptr)
+        mName->setTextSource(entry != nullptr ? entry->name.c_str() : "Click an effect", true);
+    if (mWords != nullptr)
+        mWords->setTextSource(entry != nullptr ? entry->words.c_str() : "", true);
+    if (mSees != nullptr) {
+        std::string sees = entry != nullptr ? entry->sees : "";
+        if (entry != nullptr && !EffectRegistry::instance()->hasEffect(entry->name.c_str()))
+            sees = "not registered: " + sees;
+        mSees->setTextSource(sees, true);
+    }
+}
