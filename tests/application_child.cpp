@@ -6081,14 +6081,14 @@ int main(int argc, char** argv)
         report = runProbed<HintHudProbe>(&probeHintHud);
     else if (scenario == "msgbox")
         report = runProbed<MsgBoxProbe>(&probeMsgBox);
+    else if (scenario == "gallery")
+        report = runProbed<GalleryProbe>(&probeGallery);
     else if (scenario == "transitions")
         report = runProbed<TransitionsProbe>(&probeTransitions);
     else if (scenario == "closeup" || scenario == "closeup-save" || scenario == "closeup-load")
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else if (scenario == "timed")
         report = runProbed<TimedProbe>(&probeTimed);
-    else if (scenario == "gallery")
-        report = runProbed<GalleryProbe>(&probeGallery);
     else
         return 2;
     std::cout << report << std::flush;

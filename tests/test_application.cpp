@@ -2283,6 +2283,8 @@ TEST(ApplicationTest, TheFirstFrameComesWithoutWaitingForTheLoopsClock)
     const std::string report = runChild("first-step", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "sleepsBeforeFirstFrame"), "0") << report;
+}
+
 // The effects scene's gallery: its list scrolls with the arrow key, its
 // buttons play their entries, and every entry, played in turn, is a
 // registered effect; one that shows on the sample changes the pixels around

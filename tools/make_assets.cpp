@@ -698,6 +698,8 @@ Image makeSweepMask()
 Image makeSolid(std::uint32_t colour)
 {
     return Image(64, 64, colour);
+}
+
 // The gallery's sample: a pennant striped across, pointing right, so that
 // turns, swings and texture scrolls show on it.
 Image makeSample()
@@ -1159,8 +1161,8 @@ int main(int argc, char** argv)
                "    <sprite><id>SPR_cursor_normal</id><texture>TEX_cursor_normal</texture>"
                "<animation><id>idle</id><fps>1</fps><loop>1</loop><cells>0</cells></animation></sprite>\n";
     for (const char* name : {"menu_button", "scroll_arrow", "scroll_handle", "scroll_track", "menu_panel",
-                             "frame_corner", "frame_side", "fx_orb", "fx_black", "slider_track", "slider_knob", "input_box",
-                             "frame_corner", "frame_side", "fx_orb", "fx_sample", "slider_track", "slider_knob", "input_box",
+                             "frame_corner", "frame_side", "fx_orb", "fx_black", "fx_sample", "slider_track", "slider_knob",
+                             "input_box",
                              "progress_back", "progress_fill", "dial_back", "dial_fill", "console_input"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     for (const char* name : {"padlock", "padlock_key", "padlock_key_glow", "objective_mark", "objective_strike"})
