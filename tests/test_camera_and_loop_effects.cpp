@@ -19,6 +19,7 @@
 #include "CallbackManager.h"
 #include "CursorManager.h"
 #include "EffectRegistry.h"
+#include "EffectTestSupport.h"
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "LogicLayerManager.h"
@@ -154,37 +155,18 @@ public:
     static Camera* camera() { return object("shaker")->getScene()->getCamera("default camera"); }
     static ActionGraph* build(const std::string& name, const char* runName, std::vector<void*> arguments)
     {
-        for (auto effects : {CameraMaskEffects::effects(), AmbientLoopEffects::effects(), AntiSpamEffects::effects()})
-            for (const GameEffectEntry& entry : effects)
-                if (name == entry.name)
-                    return entry.builder(runName, &arguments);
-        ADD_FAILURE() << name;
-        return nullptr;
+        return effect_test::build({CameraMaskEffects::effects(), AmbientLoopEffects::effects(), AntiSpamEffects::effects()},
+                                  name, runName, std::move(arguments));
     }
-    // Builds with the words as parameter text and schedules under the run name.
     static ActionGraph* play(const std::string& name, GraphicObject* subject, const char* words,
                              const char* runName = "run")
     {
-        ActionGraph* graph = build(name, runName, {subject, const_cast<char*>(words)});
-        if (graph != nullptr)
-            ActionManager::instance()->schedule(graph, runName, 2, true);
-        return graph;
+        return effect_test::play({CameraMaskEffects::effects(), AmbientLoopEffects::effects(), AntiSpamEffects::effects()},
+                                 name, subject, words, runName);
     }
-    static void runFor(float seconds)
-    {
-        const int steps = static_cast<int>(std::lround(seconds / kStep));
-        for (int i = 0; i < steps; ++i)
-            ActionManager::instance()->update(kStep);
-    }
-    static bool running(const char* runName = "run") { return ActionManager::instance()->hasCategory(runName); }
-    static int loggedCount(const std::string& text)
-    {
-        int count = 0;
-        for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
-            if (line.find(text) != std::string::npos)
-                ++count;
-        return count;
-    }
+    static void runFor(float seconds) { effect_test::runFor(seconds, kStep); }
+    static bool running(const char* runName = "run") { return effect_test::running(runName); }
+    static int loggedCount(const std::string& text) { return effect_test::loggedCount(text); }
     static std::vector<std::uint32_t> group(std::uint32_t id)
     {
         std::vector<std::uint32_t> ids;

@@ -13,6 +13,7 @@
 #include "AdventureGame.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
+#include "EffectTestSupport.h"
 #include "GUI/LinearProgressBar.h"
 #include "LogManager.h"
 #include "LogicLayerManager.h"
@@ -156,38 +157,18 @@ public:
     static GraphicObject* object(const char* id) { return SceneManager::instance()->findObjectRecursive(id); }
     static ActionGraph* build(const std::string& name, const char* runName, std::vector<void*> arguments)
     {
-        for (auto* module : {&MotionEffects::effects, &ScriptedEffects::effects})
-            for (const GameEffectEntry& entry : module())
-                if (name == entry.name)
-                    return entry.builder(runName, &arguments);
-        ADD_FAILURE() << name;
-        return nullptr;
+        return effect_test::build({MotionEffects::effects(), ScriptedEffects::effects()},
+                                  name, runName, std::move(arguments));
     }
-    // Builds with the words as parameter text and schedules under the run name.
     static ActionGraph* play(const std::string& name, void* subject, const char* words, const char* runName = "run")
     {
-        ActionGraph* graph = build(name, runName, {subject, const_cast<char*>(words)});
-        if (graph != nullptr)
-            ActionManager::instance()->schedule(graph, runName, 2, true);
-        return graph;
+        return effect_test::play({MotionEffects::effects(), ScriptedEffects::effects()}, name, subject, words, runName);
     }
-    static void runFor(float seconds)
-    {
-        const int steps = static_cast<int>(std::lround(seconds / kStep));
-        for (int i = 0; i < steps; ++i)
-            ActionManager::instance()->update(kStep);
-    }
+    static void runFor(float seconds) { effect_test::runFor(seconds, kStep); }
     // A graph that ended is dropped in the next update.
     static void settle() { ActionManager::instance()->update(kStep); }
-    static bool running(const char* runName = "run") { return ActionManager::instance()->hasCategory(runName); }
-    static int loggedCount(const std::string& line)
-    {
-        int count = 0;
-        for (const std::string& logged : LogManager::instance()->getBufferAppender()->getLines())
-            if (logged.find(line) != std::string::npos)
-                ++count;
-        return count;
-    }
+    static bool running(const char* runName = "run") { return effect_test::running(runName); }
+    static int loggedCount(const std::string& line) { return effect_test::loggedCount(line); }
 
     ScenePlatform platform;
     AdventureFiles files;
