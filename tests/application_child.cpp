@@ -5140,7 +5140,9 @@ void probeHintHud(void* user)
     };
     switch (probe->stage) {
     case 0:
-        if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged()) {
+        // Once the HUD's opening effects are over: a click while the
+        // objectives still fly in may fall on the moving HUD.
+        if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged() && hudSettled()) {
             auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
             probe->report << "readyEmitting=" << (ready != nullptr && ready->isEmitting()) << "\n";
             probe->boxPixelBefore = readLogicalPixel(platform, 380, 150);
