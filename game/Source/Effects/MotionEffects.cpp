@@ -72,13 +72,11 @@ std::string word(qor::WordListReader& words, std::size_t index)
     return index < words.size() ? words.getWords()[index] : std::string();
 }
 
-// A node that repeats itself: a running node is not started as its own
-// child, so the repeat goes through a wait of no time.
+// A node that repeats itself (the builder relays it through a wait of no
+// time).
 void repeatItself(EffectBuilder& b, std::uint32_t node)
 {
-    const std::uint32_t relay = b.addNode<qor::ActionWait>(0.0f);
-    b.chain(node, relay);
-    b.loopBack(relay, node);
+    b.loopBack(node, node);
 }
 
 // The area of an object: the item named by the prefix and the object's id,

@@ -431,13 +431,11 @@ ActionGraph* buildMiniGameWrongClick(const char* runName, EffectRegistry::Argume
     return b.release();
 }
 
-// `node` runs again each time it ends. The graph takes no node as its own
-// child, so the restart goes through an instant wait.
+// `node` runs again each time it ends (the builder relays it through a
+// wait of no time).
 void repeat(EffectBuilder& b, std::uint32_t node)
 {
-    const std::uint32_t again = b.addNode<qor::ActionWait>(0.0f);
-    b.chain(node, again);
-    b.loopBack(again, node);
+    b.loopBack(node, node);
 }
 
 // A random look and, when it moves, a closed random loop in the area with a
