@@ -65,4 +65,23 @@ inline int loggedCount(const std::string& text)
     return count;
 }
 
+inline bool logged(const std::string& text)
+{
+    return loggedCount(text) > 0;
+}
+
+// Test callbacks registered as recordCall<Name> write "<Name> <parameter>"
+// here, in the order the effects called them.
+inline std::vector<std::string>& calls()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+template <const char* Name>
+void recordCall(const char* parameter)
+{
+    calls().push_back(std::string(Name) + " " + (parameter != nullptr ? parameter : ""));
+}
+
 } // namespace effect_test

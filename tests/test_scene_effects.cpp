@@ -8,6 +8,7 @@
 #include "AdventureGame.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
+#include "EffectTestSupport.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -38,13 +39,10 @@ using namespace qor::pa;
 
 namespace {
 
-std::vector<std::string> gCalls;
+std::vector<std::string>& gCalls = effect_test::calls();
+using effect_test::logged;
+using effect_test::recordCall;
 
-template <const char* Name>
-void recordCall(const char* parameter)
-{
-    gCalls.push_back(std::string(Name) + " " + (parameter != nullptr ? parameter : ""));
-}
 constexpr char kCollapse[] = "ActionCollapseFindScene";
 constexpr char kFullLoad[] = "ActionFullLoadSceneManager";
 constexpr char kLoadingBar[] = "ActionUpdateLoadingBar";
@@ -68,14 +66,6 @@ void placeCamera(const char* parameter)
     char scene[128];
     if (gPlacedCamera != nullptr && std::sscanf(parameter, "%127s %f %f", scene, &x, &y) == 3)
         gPlacedCamera->setPosition(x, y);
-}
-
-bool logged(const std::string& text)
-{
-    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
 }
 
 std::string item(const std::string& id, const std::string& extra = "")

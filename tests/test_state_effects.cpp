@@ -9,6 +9,7 @@
 #include "AdventureGame.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
+#include "EffectTestSupport.h"
 #include "GUI/Button.h"
 #include "GUI/InputBox.h"
 #include "LogManager.h"
@@ -33,13 +34,10 @@ using namespace qor::pa;
 
 namespace {
 
-std::vector<std::string> gCalls;
+std::vector<std::string>& gCalls = effect_test::calls();
+using effect_test::logged;
+using effect_test::recordCall;
 
-template <const char* Name>
-void recordCall(const char* parameter)
-{
-    gCalls.push_back(std::string(Name) + " " + (parameter != nullptr ? parameter : ""));
-}
 constexpr char kSetState[] = "ActionSetItemState";
 constexpr char kSetEnabled[] = "ActionSetItemEnabled";
 constexpr char kToggle[] = "ActionToggleButton";
@@ -47,14 +45,6 @@ constexpr char kPaused[] = "ActionSetPlatformPaused";
 constexpr char kClue[] = "ActionHintManagerShowClue";
 
 constexpr float kStep = 0.25f;
-
-bool logged(const std::string& text)
-{
-    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
 
 std::string item(const std::string& id, const std::string& extra = "")
 {
