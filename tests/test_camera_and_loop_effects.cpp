@@ -744,14 +744,14 @@ TEST_F(CameraAndLoopEffectsTest, EndlessLoopsEndWhenTheirSpriteIsDeleted)
 
 // ---- leaving the scene -------------------------------------------------------------------------
 
-enum class Leave { Directly, InAPass, AndComeBackInThePass };
+enum class Leave { Directly, InAPass, AndComeBackInThePass, AfterALoad };
 
 // A left scene takes its loops along: played on one of its objects, or under
 // one of its item ids as game actions name them (the mix group holds no
 // object), each category goes by the end of the pass that hid the scene and
 // the sounds the loop started stop. A loop of no object or item of the scene
 // and an effect that ends by itself play on; a scene hidden and shown again
-// in one pass was never left.
+// in one pass was never left. Loops restored from a save belong to it too.
 TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
 {
     EffectRegistry* effects = EffectRegistry::instance();
@@ -762,7 +762,7 @@ TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
     GraphicObject* lamp = object("lamp");
     SoundManager* sound = SoundManager::instance();
     for (const EndlessCase& c : kEndless)
-        for (Leave leave : {Leave::Directly, Leave::InAPass, Leave::AndComeBackInThePass}) {
+        for (Leave leave : {Leave::Directly, Leave::InAPass, Leave::AndComeBackInThePass, Leave::AfterALoad}) {
             SCOPED_TRACE(std::string(c.effect) + " " + std::to_string(static_cast<int>(leave)));
             ActionManager::instance()->clear();
             sound->clearInstances();
@@ -785,7 +785,19 @@ TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
             }
             ASSERT_EQ(group(5).size(), 1u);
 
-            if (leave == Leave::Directly) {
+            if (leave == Leave::AfterALoad) {
+                TiXmlElement saved("action-categories");
+                ActionManager::instance()->saveState(&saved);
+                TiXmlElement layers("logic-layers");
+                LogicLayerManager::instance()->saveState(&layers);
+                ActionManager::destroyInstance();
+                LogicLayerManager::destroyInstance();
+                ActionFactory::destroyInstance();
+                ASSERT_TRUE(LogicLayerManager::instance()->loadState(&layers));
+                ASSERT_TRUE(ActionManager::instance()->loadState(&saved));
+                ASSERT_TRUE(running(byItem.c_str()));
+            }
+            if (leave == Leave::Directly || leave == Leave::AfterALoad) {
                 yard->setVisible(false);
             } else {
                 auto* link = ActionFactory::instance()->create<ActionCallback>();
