@@ -829,6 +829,31 @@ TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
         }
 }
 
+// A mix group that took over a playing sound fades it out; leaving the scene
+// half way through the fade stops it rather than leave it playing on, out of
+// any group and any effect.
+TEST_F(CameraAndLoopEffectsTest, LeavingDuringAMixGroupsFadeStopsTheSoundItFades)
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (const GameEffectEntry& entry : AmbientLoopEffects::effects())
+        effects->registerEffect(entry.name, entry.builder);
+    PAScene* yard = manager->getSceneManager()->getScene("yard");
+    yard->setVisible(true);
+    SoundManager* sound = SoundManager::instance();
+    const std::uint32_t old = sound->createInstanceByName("tone", 6);
+    sound->setInstanceVolume(old, 1.0f);
+    sound->play(old);
+    effects->playEffect2("EffectPlayMixGroup", "counter", nullptr, const_cast<char*>("6 4.0 0.2 chime"), 2);
+    runFor(1.0f);
+    ASSERT_TRUE(sound->isPlaying(old));
+    ASSERT_NEAR(sound->getInstanceVolume(old), 0.75f, 0.02f);
+    yard->setVisible(false);
+    EXPECT_FALSE(running("EffectPlayMixGroupcounter"));
+    EXPECT_FALSE(sound->isPlaying(old));
+    for (std::uint32_t id : group(6))
+        EXPECT_FALSE(sound->isPlaying(id));
+}
+
 // ---- bad argument lists -------------------------------------------------------------------------
 
 struct BadCase {

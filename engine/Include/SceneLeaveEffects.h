@@ -10,8 +10,9 @@ class PAScene;
 // objects or items, or that runs under a registered effect's name followed
 // by one of its item ids (the run name game actions give an item's effect,
 // which also covers a sound loop that holds no object). The sounds such a
-// loop started are stopped. Effects that end by themselves play out: a
-// delayed state change or a transition that spans the link is not cut.
+// loop started, or was fading away, are stopped. Effects that end by
+// themselves play out: a delayed state change or a transition that spans
+// the link is not cut.
 void stopEndlessEffectsOfScene(const PAScene& scene);
 
 } // namespace qor::pa

@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 #include "ActionPlaySound.h"
 #include "ActionScheduler.h"
+#include "ActionSoundVolume.h"
 #include "ActionTargetWatch.h"
 #include "ActionWaitForSound.h"
 #include "EffectRegistry.h"
@@ -52,7 +53,8 @@ bool namedForItem(const std::string& runName, const std::vector<std::string>& it
     return false;
 }
 
-// A loop's sound plays on by itself once its node is gone.
+// A loop's sound plays on by itself once its node is gone, and so does one
+// that a fade to silence was taking away.
 void stopSounds(const ActionCategory& category)
 {
     for (std::size_t i = 0; i < category.size(); ++i) {
@@ -65,6 +67,9 @@ void stopSounds(const ActionCategory& category)
                 instance = wait->getSoundInstance();
             else if (const auto* play = dynamic_cast<const ActionPlaySound*>(node))
                 instance = play->getSoundInstance();
+            else if (const auto* fade = dynamic_cast<const ActionSoundVolume*>(node);
+                     fade != nullptr && !fade->isDone() && fade->getFinalVolume() <= 0.0f)
+                instance = fade->getKey();
             if (instance == SoundManager::kNoInstance)
                 continue;
             SoundManager* sound = SoundManager::instance();
