@@ -2988,6 +2988,103 @@ std::string runWalkthrough()
     });
 }
 
+// ---- the tower's chimes end when the tower is left ----------------------------------------
+
+// Into the tower, where "Ring" lights the beacon and its chime loop starts;
+// down the stairs (the loop and its sound are gone in the courtyard), up
+// again (the loop starts anew), Escape to the menu (gone again), "Quit".
+using TowerLeaveProbe = PhasedProbe;
+
+// The instances of the chimes' sound group that are playing.
+std::vector<std::uint32_t> playingChimes()
+{
+    SoundManager* sound = SoundManager::instance();
+    std::vector<std::uint32_t> group;
+    sound->getGroupInstances(32, group);
+    std::vector<std::uint32_t> playing;
+    for (std::uint32_t id : group)
+        if (sound->isPlaying(id))
+            playing.push_back(id);
+    return playing;
+}
+
+void reportChimes(TowerLeaveProbe* probe, const char* where)
+{
+    probe->report << "loop" << where << "=" << EffectRegistry::instance()->isEffectPlaying("EffectPlayMixGroup", "beacon")
+                  << "\nchimes" << where << "=" << playingChimes().size() << "\n";
+}
+
+void probeTowerLeave(void* user)
+{
+    auto* probe = static_cast<TowerLeaveProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    if (stopIfStuck(probe, 30000))
+        return;
+    const bool inTower = scenes != nullptr && sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard")
+                         && scenes->getScene("tower")->getEngineScene()->isEnabled();
+    const bool chiming = EffectRegistry::instance()->isEffectPlaying("EffectPlayMixGroup", "beacon")
+                         && !playingChimes().empty();
+    switch (probe->phase) {
+    case 0:
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("menu");
+        }
+        break;
+    case 1:
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled()) {
+            clickItem(platform, scenes, "tower_door");
+            next("courtyard");
+        }
+        break;
+    case 2:
+        if (inTower) {
+            reportChimes(probe, "BeforeRing");
+            GraphicObject* ring = SceneManager::instance()->findObjectRecursive("tower_ring");
+            const Vector2 at = ring->localToWorld(ring->getX(), ring->getY());
+            click(platform, at.x, at.y);
+            next("tower");
+        }
+        break;
+    case 3: // the first chime sounds: down the stairs
+        if (chiming) {
+            clickItem(platform, scenes, "tower_stairs");
+            next("chime");
+        }
+        break;
+    case 4: // the courtyard: nothing of the loop is left; up again
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "tower") && hudSettled()) {
+            reportChimes(probe, "InCourtyard");
+            clickItem(platform, scenes, "tower_door");
+            next("courtyardAgain");
+        }
+        break;
+    case 5: // the loop starts anew on entering: Escape to the menu
+        if (inTower && chiming) {
+            leaveForMenu(platform);
+            next("towerAgain");
+        }
+        break;
+    case 6:
+        if (menu->isVisible() && !Game::instance()->isAdventureShown() && !sceneShown(scenes, "tower")) {
+            reportChimes(probe, "InMenu");
+            quitFromMenu(platform);
+            next("menuAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- nothing to click under the inventory bar ----------------------------------------------
 
 // Once every scene is bound: the items that show or can be picked whose
@@ -6091,6 +6188,8 @@ int main(int argc, char** argv)
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else if (scenario == "timed")
         report = runProbed<TimedProbe>(&probeTimed);
+    else if (scenario == "tower-leave")
+        report = runProbed<TowerLeaveProbe>(&probeTowerLeave);
     else
         return 2;
     std::cout << report << std::flush;

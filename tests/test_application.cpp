@@ -2320,3 +2320,20 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;
     EXPECT_GE(entries, 59u) << report;
 }
+
+// The lit beacon's chime loop belongs to the tower: going down the stairs
+// or out to the menu ends it and silences its sound; coming back up starts
+// it again.
+TEST(ApplicationTest, TheTowersChimeLoopEndsWhenThePlayerLeavesTheTower)
+{
+    const std::string report = runChild("tower-leave", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_NE(report.find("reached=menuAgain\n"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "loopBeforeRing"), "0") << report;
+    EXPECT_EQ(field(report, "loopInCourtyard"), "0") << report;
+    EXPECT_EQ(field(report, "chimesInCourtyard"), "0") << report;
+    EXPECT_EQ(field(report, "loopInMenu"), "0") << report;
+    EXPECT_EQ(field(report, "chimesInMenu"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

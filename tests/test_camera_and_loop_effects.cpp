@@ -6,6 +6,7 @@
 // category goes, the penalty's cursor that never moves the system pointer,
 // and argument lists that build nothing.
 
+#include "ActionCallback.h"
 #include "ActionDeleteObject.h"
 #include "ActionFactory.h"
 #include "ActionGraph.h"
@@ -26,6 +27,7 @@
 #include "Mask.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
 #include "Random.h"
 #include "Scene.h"
@@ -738,6 +740,118 @@ TEST_F(CameraAndLoopEffectsTest, EndlessLoopsEndWhenTheirSpriteIsDeleted)
         EXPECT_FALSE(running());
         runFor(3.0f); // nothing left touches the deleted sprite
     }
+}
+
+// ---- leaving the scene -------------------------------------------------------------------------
+
+enum class Leave { Directly, InAPass, AndComeBackInThePass, AfterALoad };
+
+// A left scene takes its loops along: played on one of its objects, or under
+// one of its item ids as game actions name them (the mix group holds no
+// object), each category goes by the end of the pass that hid the scene and
+// the sounds the loop started stop. A loop of no object or item of the scene
+// and an effect that ends by itself play on; a scene hidden and shown again
+// in one pass was never left. Loops restored from a save belong to it too.
+TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (const GameEffectEntry& entry : AmbientLoopEffects::effects())
+        effects->registerEffect(entry.name, entry.builder);
+    PAScene* yard = manager->getSceneManager()->getScene("yard");
+    ASSERT_NE(yard, nullptr);
+    GraphicObject* lamp = object("lamp");
+    SoundManager* sound = SoundManager::instance();
+    for (const EndlessCase& c : kEndless)
+        for (Leave leave : {Leave::Directly, Leave::InAPass, Leave::AndComeBackInThePass, Leave::AfterALoad}) {
+            SCOPED_TRACE(std::string(c.effect) + " " + std::to_string(static_cast<int>(leave)));
+            ActionManager::instance()->clear();
+            sound->clearInstances();
+            lamp->setScale(1.0f, 1.0f);
+            lamp->setAlpha(1.0f);
+            yard->setVisible(true);
+            GraphicObject* subject = c.subject != nullptr ? object(c.subject) : nullptr;
+            const std::string byItem = std::string(c.effect) + "counter";
+            effects->playEffect2(c.effect, "counter", subject, const_cast<char*>(c.words), 2);
+            if (subject != nullptr)
+                play(c.effect, subject, c.words, "onObject");
+            play("EffectPlayMixGroup", nullptr, "5 0.5 0.2 chime 0.3 tone", "elsewhere");
+            effects->playEffect2("EffectScaleTo", "carrier", object("masked"), const_cast<char*>("2 2 30"), 2);
+            runFor(2.0f);
+            ASSERT_TRUE(running(byItem.c_str()));
+            std::vector<std::uint32_t> loopSounds = group(4);
+            if (c.subject == nullptr) {
+                ASSERT_EQ(loopSounds.size(), 1u);
+                ASSERT_TRUE(sound->isPlaying(loopSounds[0]));
+            }
+            ASSERT_EQ(group(5).size(), 1u);
+
+            if (leave == Leave::AfterALoad) {
+                TiXmlElement saved("action-categories");
+                ActionManager::instance()->saveState(&saved);
+                TiXmlElement layers("logic-layers");
+                LogicLayerManager::instance()->saveState(&layers);
+                ActionManager::destroyInstance();
+                LogicLayerManager::destroyInstance();
+                ActionFactory::destroyInstance();
+                ASSERT_TRUE(LogicLayerManager::instance()->loadState(&layers));
+                ASSERT_TRUE(ActionManager::instance()->loadState(&saved));
+                ASSERT_TRUE(running(byItem.c_str()));
+            }
+            if (leave == Leave::Directly || leave == Leave::AfterALoad) {
+                yard->setVisible(false);
+            } else {
+                auto* link = ActionFactory::instance()->create<ActionCallback>();
+                link->setup("ActionLinkScene", leave == Leave::InAPass ? "yard" : "yard yard");
+                auto* graph = new ActionGraph();
+                graph->connectToRoot(graph->addNextNode(link));
+                ActionManager::instance()->schedule(graph, "link", 2, true);
+            }
+            runFor(kStep);
+            const bool left = leave != Leave::AndComeBackInThePass;
+            EXPECT_EQ(running(byItem.c_str()), !left);
+            if (subject != nullptr) {
+                EXPECT_EQ(running("onObject"), !left);
+            }
+            EXPECT_TRUE(running("elsewhere"));
+            EXPECT_TRUE(running("EffectScaleTocarrier")) << "it ends by itself";
+            if (!left)
+                continue;
+            for (std::uint32_t id : loopSounds)
+                EXPECT_FALSE(sound->isPlaying(id)) << "the loop's sound stops with it";
+            const Vector2 scale = lamp->getScale();
+            const float alpha = lamp->getAlpha();
+            runFor(3.0f);
+            EXPECT_EQ(lamp->getScale(), scale);
+            EXPECT_EQ(lamp->getAlpha(), alpha);
+            for (std::uint32_t id : group(4))
+                EXPECT_FALSE(sound->isPlaying(id)) << "no sound of the loop starts again";
+            EXPECT_FALSE(group(5).empty()) << "the loop elsewhere goes on";
+        }
+}
+
+// A mix group that took over a playing sound fades it out; leaving the scene
+// half way through the fade stops it rather than leave it playing on, out of
+// any group and any effect.
+TEST_F(CameraAndLoopEffectsTest, LeavingDuringAMixGroupsFadeStopsTheSoundItFades)
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (const GameEffectEntry& entry : AmbientLoopEffects::effects())
+        effects->registerEffect(entry.name, entry.builder);
+    PAScene* yard = manager->getSceneManager()->getScene("yard");
+    yard->setVisible(true);
+    SoundManager* sound = SoundManager::instance();
+    const std::uint32_t old = sound->createInstanceByName("tone", 6);
+    sound->setInstanceVolume(old, 1.0f);
+    sound->play(old);
+    effects->playEffect2("EffectPlayMixGroup", "counter", nullptr, const_cast<char*>("6 4.0 0.2 chime"), 2);
+    runFor(1.0f);
+    ASSERT_TRUE(sound->isPlaying(old));
+    ASSERT_NEAR(sound->getInstanceVolume(old), 0.75f, 0.02f);
+    yard->setVisible(false);
+    EXPECT_FALSE(running("EffectPlayMixGroupcounter"));
+    EXPECT_FALSE(sound->isPlaying(old));
+    for (std::uint32_t id : group(6))
+        EXPECT_FALSE(sound->isPlaying(id));
 }
 
 // ---- bad argument lists -------------------------------------------------------------------------

@@ -98,6 +98,8 @@ public:
     // Refused (logged) when turning deletion on in a graph with a cycle.
     bool setDeleteFinishedNodes(bool deleteFinished);
     bool isDeletingFinishedNodes() const { return mDeleteFinished; }
+    // A graph with a cycle never ends by itself (an endless effect).
+    bool hasCycle() const { return mHasCycle; }
 
 private:
     // What the walk reads per active node, side by side in one array: a

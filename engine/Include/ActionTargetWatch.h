@@ -1,8 +1,12 @@
 #pragma once
 
+#include <vector>
+
 class TiXmlElement;
 
 namespace qor {
+
+class ActionGraph;
 
 // The part of every library action that holds pointers to objects or scenes.
 // All of them are kept in one list for their whole life (pooled objects live
@@ -24,6 +28,10 @@ public:
     // action that refers to the target. Call outside a pass (the deleting
     // actions defer it to the end of the pass).
     static void stopEffectsReferringTo(const void* target);
+    // Appends, once each, the graphs with a cycle (effects that never end by
+    // themselves) that hold an action referring to one of the targets.
+    static void collectEndlessGraphsReferringTo(const std::vector<const void*>& targets,
+                                                std::vector<const ActionGraph*>& graphs);
 
 protected:
     // A missing or wrong target is logged once per use of the action: when

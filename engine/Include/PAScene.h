@@ -87,6 +87,8 @@ public:
     static bool findExtendedEditionWord(const std::string& words);
 
 private:
+    // The end-of-pass job of a scene that was hidden (argument: the scene).
+    static void stopEffectsIfStillLeft(void* argument);
     void fireVisibility();
     void releaseIfDormant();
     void prepareEngineScene();

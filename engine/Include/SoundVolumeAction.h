@@ -84,6 +84,9 @@ public:
         appendStateText(element, "offset-volume", formatFloat(mOffsetVolume));
     }
 
+    Key getKey() const { return mKey; }
+    float getFinalVolume() const { return mFinalVolume; }
+
 protected:
     explicit SoundVolumeAction(const Traits& traits) : mTraits(traits), mKey(traits.none) {}
 

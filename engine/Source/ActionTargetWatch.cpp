@@ -1,6 +1,7 @@
 #include "ActionTargetWatch.h"
 
 #include "ActionCategory.h"
+#include "ActionGraph.h"
 #include "ActionManager.h"
 #include "ActionNode.h"
 #include "ActionScheduler.h"
@@ -94,6 +95,22 @@ void ActionTargetWatch::stopEffectsReferringTo(const void* target)
         }
         if (holds)
             manager->removeCategory(name.c_str());
+    }
+}
+
+void ActionTargetWatch::collectEndlessGraphsReferringTo(const std::vector<const void*>& targets,
+                                                        std::vector<const ActionGraph*>& graphs)
+{
+    for (const ActionTargetWatch* watch = gHead; watch != nullptr; watch = watch->mNext) {
+        const auto* node = dynamic_cast<const ActionNode*>(watch);
+        const ActionGraph* graph = node != nullptr ? node->getGraph() : nullptr;
+        if (graph == nullptr || !graph->hasCycle() || std::find(graphs.begin(), graphs.end(), graph) != graphs.end())
+            continue;
+        for (const void* target : targets)
+            if (target != nullptr && watch->refersTo(target)) {
+                graphs.push_back(graph);
+                break;
+            }
     }
 }
 

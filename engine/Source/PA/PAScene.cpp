@@ -1,5 +1,6 @@
 #include "PAScene.h"
 
+#include "ActionManager.h"
 #include "AdventureEvents.h"
 #include "EnterSceneEvent.h"
 #include "EventFactory.h"
@@ -10,8 +11,10 @@
 #include "PAItemPadLock.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
+#include "PASceneManager.h"
 #include "SavingManager.h"
 #include "Scene.h"
+#include "SceneLeaveEffects.h"
 #include "SceneManager.h"
 #include "StringHelpers.h"
 #include "VisiblePropertyChangedEvent.h"
@@ -281,6 +284,22 @@ PAItem* PAScene::findPadlockAt(float x, float y) const
 
 // ---- switches --------------------------------------------------------------------------
 
+void PAScene::stopEffectsIfStillLeft(void* argument)
+{
+    // Only a scene its manager still holds: the pointer is not followed
+    // before it is found there.
+    PASceneManager* scenes = PAManager::peekSceneManager();
+    if (scenes == nullptr)
+        return;
+    for (const auto& entry : scenes->getScenesByLayer())
+        if (entry.second == argument) {
+            const Scene* engine = entry.second->mEngineScene;
+            if (engine != nullptr && !engine->isVisible())
+                stopEndlessEffectsOfScene(*entry.second);
+            return;
+        }
+}
+
 void PAScene::releaseIfDormant()
 {
     if (!mEngineScene->isVisible() && !mEngineScene->isEnabled())
@@ -293,9 +312,14 @@ void PAScene::setVisible(bool visible)
         QOR_LOG_ERROR("Adventure scene shown or hidden before its engine scene exists, scene: " << mId);
         return;
     }
+    const bool left = !visible && mEngineScene->isVisible();
     mEngineScene->setVisible(visible);
     markScene(this);
     releaseIfDormant();
+    // After the pass, and only if it is still hidden then: a scene hidden
+    // and shown again within one pass was never left.
+    if (left)
+        ActionManager::instance()->runAfterPass(&stopEffectsIfStillLeft, this);
     if (!mObjectiveListId.empty())
         if (PAManager* manager = PAManager::peekInstance(); manager != nullptr && manager->getObjectiveLists() != nullptr)
             manager->getObjectiveLists()->setListVisible(mObjectiveListId, visible);
