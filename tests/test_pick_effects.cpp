@@ -893,8 +893,19 @@ TEST_F(PickEffectsTest, AnItemLeavesItsSlotAndFliesToAPoint)
 // at x = -200 and 200, each shard is scrolled to and flies to its place,
 // the second only once the first has landed, and each place shows when its
 // shard arrives; the third place is not touched.
+std::vector<std::string> gFlights;
+void recordFlight(const char* parameter)
+{
+    gFlights.push_back(parameter);
+    for (const GameCallbackEntry& entry : HintCallbacks::callbacks())
+        if (std::string(entry.name) == "ActionInventoryItemToPosition")
+            entry.callback(parameter);
+}
+
 TEST_F(PickEffectsTest, TaggedItemsAreBroughtOneByOneToTheirPlacesInAFrame)
 {
+    gFlights.clear();
+    CallbackManager::instance()->registerCallback("ActionInventoryItemToPosition", &recordFlight);
     for (const char* id : {"shard_1", "shard_2"})
         inventory->addItem(find(id), true);
     find("place_3")->setPosition(5.0f, 6.0f);
@@ -934,6 +945,29 @@ TEST_F(PickEffectsTest, TaggedItemsAreBroughtOneByOneToTheirPlacesInAFrame)
     EXPECT_EQ(inventory->findEntry("shard_1"), nullptr);
     EXPECT_EQ(inventory->findEntry("shard_2"), nullptr);
     EXPECT_TRUE(object("place_3")->isVisible());
+    // Each flew to its place's point on the screen (the frame stands at
+    // (500, 300)), in half a second.
+    ASSERT_EQ(gFlights.size(), 2u);
+    EXPECT_EQ(gFlights[0], "shard_1 300.000000 300.000000 EffectActionInventoryItemToPosition 0.500000");
+    EXPECT_EQ(gFlights[1], "shard_2 700.000000 300.000000 EffectActionInventoryItemToPosition 0.500000");
+}
+
+// One item: its place is the first, at x = -200; none to space out.
+TEST_F(PickEffectsTest, ASingleTaggedItemTakesTheFirstPlace)
+{
+    manager->getTagRegistry()->addItem("solo", find("shard_2"));
+    inventory->addItem(find("shard_2"), true);
+    const char* run = "EffectBringTaggedItemsToFramecombine_frame";
+    const Vector2 spare = object("place_2")->getPosition();
+    schedule(build("EffectBringTaggedItemsToFrame", run, {object("combine_frame"), const_cast<char*>("solo places")}),
+             run);
+    expectAt(object("place_1"), Vector2(-200.0f, 0.0f), "the first place");
+    expectAt(object("place_2"), spare, "untouched");
+    for (int i = 0; i < 100 && ActionManager::instance()->hasCategory(run); ++i)
+        runFor(kStep);
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(run));
+    EXPECT_TRUE(object("place_1")->isVisible());
+    EXPECT_EQ(inventory->findEntry("shard_2"), nullptr);
 }
 
 } // namespace
