@@ -5215,6 +5215,7 @@ void probeChestReward(void* user)
     }
     case 6: // landed and the flight over
         if (!effects->isEffectCategoryPlaying(kChestRewardRun)) {
+            writeScreenshot(at.platform, "_landed");
             probe->report << "iconGone=" << (icon == nullptr) << "\n";
             probe->report << "ringEntry=" << hasRing << "\n";
             probe->report << "landings=" << probe->landings << "\n";
