@@ -5203,6 +5203,141 @@ void probePickQuit(void* user)
     }
 }
 
+// ---- the chest's reward -----------------------------------------------------------------------
+
+// The key opens the cellar's chest: the ring it holds shows over it and
+// flies into the inventory, landing once. With QOR_REWARD_QUIT the game
+// quits (and saves) while the ring flies; with QOR_REWARD_CONTINUE the saved
+// game is played on and read once nothing flies.
+struct ChestRewardProbe : PhasedProbe {
+    bool continued = false;
+    bool shot = false;
+    int iconsSeen = 0;
+    int landings = 0;
+    bool entryBefore = false;
+    const GraphicObject* lastIcon = nullptr;
+    Vector2 iconStart;
+};
+
+constexpr const char* kChestRewardRun = "EffectBringTaggedRewardToInventorychest_ring_spot";
+constexpr const char* kChestRewardIcon = "EffectBringTaggedRewardToInventory_chest_ring";
+
+void probeChestReward(void* user)
+{
+    auto* probe = static_cast<ChestRewardProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 30000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* icon = SceneManager::instance()->findObjectRecursive(kChestRewardIcon);
+    const bool hasRing = at.inventory->findEntry("chest_ring") != nullptr;
+    // Each landing: the ring's entry appears.
+    if (hasRing && !probe->entryBefore)
+        ++probe->landings;
+    probe->entryBefore = hasRing;
+    if (icon != nullptr && icon != probe->lastIcon)
+        ++probe->iconsSeen;
+    probe->lastIcon = icon;
+    const bool ready = Game::instance()->isAdventureShown() && sceneShown(at.scenes, "hud") && hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    switch (probe->phase) {
+    case 0:
+        if (!ready)
+            break;
+        if (std::getenv("QOR_REWARD_CONTINUE") != nullptr) {
+            probe->phase = 10;
+            break;
+        }
+        if (objectiveCount() == 2) {
+            clickItem(at.platform, at.scenes, "key");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the key has landed: the lever, down to the cellar
+        if (ready && at.inventory->findEntry("key") != nullptr) {
+            clickItem(at.platform, at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the cellar, its objectives settled: the key from its slot
+        if (ready && sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("key");
+            click(at.platform, slot.x, slot.y);
+            ++probe->phase;
+        }
+        break;
+    case 3: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            probe->report << "ringEntryBefore=" << hasRing << "\n";
+            clickItem(at.platform, at.scenes, "chest");
+            ++probe->phase;
+        }
+        break;
+    case 4: // the ring shows over the open chest
+        if (icon != nullptr) {
+            probe->report << "chestOpen=" << !chest->isLocked() << "\n";
+            probe->report << "flightPlaying=" << effects->isEffectCategoryPlaying(kChestRewardRun) << "\n";
+            probe->report << "iconScene=" << (icon->getScene() != nullptr ? icon->getScene()->getId() : "") << "\n";
+            probe->iconStart = icon->getPosition();
+            char text[64];
+            std::snprintf(text, sizeof text, "%.0f %.0f", probe->iconStart.x, probe->iconStart.y);
+            probe->report << "iconStart=" << text << "\n";
+            probe->report << "ringEntryAtStart=" << hasRing << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 5: { // on its way
+        if (icon == nullptr) {
+            probe->report << "iconGoneBeforeFlight=1\n";
+            probe->phase = 6;
+            break;
+        }
+        const Vector2 now = icon->getPosition();
+        if (std::hypot(now.x - probe->iconStart.x, now.y - probe->iconStart.y) > 60.0f) {
+            probe->report << "midFlightEntry=" << hasRing << "\n";
+            probe->report << "midFlightIconInk="
+                          << (readLogicalPixel(at.platform, now.x, now.y) != readLogicalPixel(at.platform, now.x, 20.0f))
+                          << "\n";
+            writeScreenshot(at.platform, "_reward");
+            if (std::getenv("QOR_REWARD_QUIT") != nullptr) {
+                probe->report << "quitMidFlight=1\n";
+                probe->phase = 20;
+                quit();
+                break;
+            }
+            ++probe->phase;
+        }
+        break;
+    }
+    case 6: // landed and the flight over
+        if (!effects->isEffectCategoryPlaying(kChestRewardRun)) {
+            writeScreenshot(at.platform, "_landed");
+            probe->report << "iconGone=" << (icon == nullptr) << "\n";
+            probe->report << "ringEntry=" << hasRing << "\n";
+            probe->report << "landings=" << probe->landings << "\n";
+            probe->report << "iconsSeen=" << probe->iconsSeen << "\n";
+            probe->phase = 20;
+            quit();
+        }
+        break;
+    case 10: // the saved game, once nothing flies
+        if (!effects->isEffectCategoryPlaying(kChestRewardRun) && !at.inventory->isLandingExpected("chest_ring")) {
+            probe->report << "continuedScene=" << (sceneShown(at.scenes, "cellar") ? "cellar" : "other") << "\n";
+            probe->report << "ringEntry=" << hasRing << "\n";
+            probe->report << "ringEntries=" << at.inventory->getEntries().count("chest_ring") << "\n";
+            probe->report << "chestOpen=" << !chest->isLocked() << "\n";
+            probe->report << "iconsSeen=" << probe->iconsSeen << "\n";
+            probe->report << "iconLeft=" << (icon != nullptr) << "\n";
+            probe->phase = 20;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the hint button, the black box and "show me where to use" ---------------------------
 
 // Play; press the HUD's hint button: its particle flies to the notice board
@@ -6190,6 +6325,8 @@ int main(int argc, char** argv)
         report = runProbed<TimedProbe>(&probeTimed);
     else if (scenario == "tower-leave")
         report = runProbed<TowerLeaveProbe>(&probeTowerLeave);
+    else if (scenario == "chest-reward")
+        report = runProbed<ChestRewardProbe>(&probeChestReward);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2337,3 +2337,43 @@ TEST(ApplicationTest, TheTowersChimeLoopEndsWhenThePlayerLeavesTheTower)
     EXPECT_EQ(field(report, "chimesInMenu"), "0") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The key opens the cellar's chest: its ring fades in over it, flies with
+// its sparkles into the inventory (drawn on the way) and lands there once
+// it arrives, once.
+TEST(ApplicationTest, TheChestsRingFliesFromTheOpenChestIntoTheInventoryOnce)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("chest-reward", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"ringEntryBefore", "0"}, {"chestOpen", "1"}, {"flightPlaying", "1"}, {"iconStart", "640 380"},
+             {"ringEntryAtStart", "0"}, {"midFlightEntry", "0"}, {"midFlightIconInk", "1"}, {"iconGone", "1"},
+             {"ringEntry", "1"}, {"landings", "1"}, {"iconsSeen", "1"}})
+        EXPECT_EQ(field(report, key), value) << key << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The game quits (and saves) while the chest's ring flies: the saved game
+// has the ring in the inventory once, and no second flight plays.
+TEST(ApplicationTest, ARingInFlightWhenTheGameQuitsIsInTheSavedInventoryOnceWithoutASecondFlight)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string first = runChild("chest-reward", install.path(), environment + " QOR_REWARD_QUIT=1");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    ASSERT_EQ(field(first, "quitMidFlight"), "1") << first;
+    EXPECT_EQ(field(first, "midFlightEntry"), "0") << first;
+    const std::string second = runChild("chest-reward", install.path(), environment + " QOR_REWARD_CONTINUE=1");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continuedScene"), "cellar") << second;
+    EXPECT_EQ(field(second, "chestOpen"), "1") << second;
+    EXPECT_EQ(field(second, "ringEntries"), "1") << second;
+    EXPECT_EQ(field(second, "iconsSeen"), "0") << second;
+    EXPECT_EQ(field(second, "iconLeft"), "0") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}

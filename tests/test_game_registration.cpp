@@ -23,6 +23,7 @@
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
+#include "RewardEffects.h"
 #include "SceneEffects.h"
 #include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
@@ -385,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectMoveMaskBy", "EffectRotateMaskBy", "EffectShakeCamera", "EffectZoomCamera",
                     "EffectPlayMixGroup", "EffectScaleTo", "EffectScaleBetween", "EffectPlayAnimationRandomly",
                     "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam"},
+                   {}},
+        FamilyCase{"Rewards",
+                   {&RewardEffects::effects},
+                   {"EffectCombineTaggedItems", "EffectBringTaggedRewardToInventory",
+                    "EffectItemFromPositionToInventory", "EffectInventoryItemToPosition",
+                    "EffectBringTaggedItemsToFrame"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -23,6 +23,9 @@
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "PickEffects.h"
+#include "HintCallbacks.h"
+#include "RewardEffects.h"
+#include "TagRegistry.h"
 #include "PyroLibraryWriter.h"
 #include "Random.h"
 #include "Scene.h"
@@ -81,8 +84,41 @@ std::vector<unsigned char> trailLibrary()
     spec.textures.push_back({1, "dot", {pyrotest::png(4, 4, std::vector<std::uint32_t>(16, 0xFFFFFFFFu))}});
     spec.emitters.push_back({"HOTrail", {layer}});
     spec.emitters.push_back({"HOTrailXQ", {layer}});
+    spec.emitters.push_back({"items", {layer}});
     const std::vector<std::uint8_t> bytes = pyrotest::write(spec);
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// Rewards and pieces: a prize of its own tag over a spot at (600, 200);
+// five pieces, the first three also counted; two shards to bring to the
+// three places of a frame at (500, 300) over a background 600 wide.
+std::string rewardItems()
+{
+    std::string items = item("prize", "<pickable>1</pickable><tags>prize</tags>") +
+                        "<item><id>plain_prize</id><visible>1</visible><enabled>1</enabled><iconSpriteId>SPR_one"
+                        "</iconSpriteId><pickable>1</pickable><tags>plain</tags></item>" +
+                        item("prize_spot", "<tags>spots</tags>") + item("_msg_combine_back");
+    for (int i = 1; i <= 5; ++i)
+        items += item("piece_" + std::to_string(i), i <= 3 ? "<tags>pieces counted</tags>" : "<tags>pieces</tags>");
+    for (int i = 1; i <= 2; ++i)
+        items += item("shard_" + std::to_string(i), "<pickable>1</pickable><tags>shards</tags>");
+    for (int i = 1; i <= 3; ++i)
+        items += item("place_" + std::to_string(i), "<tags>places</tags>");
+    return items;
+}
+
+std::string rewardObjects()
+{
+    std::string objects = sprite("prize", "SPR_grid", 40, 600) + sprite("plain_prize", "SPR_one", 90, 600) +
+                          sprite("prize_spot", "SPR_one", 600, 200) + box("_msg_combine_back", 0, 0, "600 100");
+    for (int i = 1; i <= 5; ++i)
+        objects += sprite("piece_" + std::to_string(i), "SPR_grid", 600 + 20 * i, 150);
+    for (int i = 1; i <= 2; ++i)
+        objects += sprite("shard_" + std::to_string(i), "SPR_grid", 140 + 50 * i, 600);
+    objects += "<frame><id>combine_frame</id><position>500 300</position><size>600 200</size><children>";
+    for (int i = 1; i <= 3; ++i)
+        objects += sprite("place_" + std::to_string(i), "SPR_one", 0, 0);
+    return objects + "</children></frame>";
 }
 
 std::vector<std::string> gCalls;
@@ -106,6 +142,10 @@ public:
         SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         for (const GameEffectEntry& entry : PickEffects::effects())
             EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+        for (const GameEffectEntry& entry : RewardEffects::effects())
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+        for (const GameCallbackEntry& entry : HintCallbacks::callbacks())
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
         CallbackManager::instance()->registerCallback("ActionFinishPickEffect", &recordLanding);
         files.text["CFG_game_scenes"] =
             "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource></sceneResources>";
@@ -114,7 +154,8 @@ public:
             item("gem", "<pickable>1</pickable>") + item("coin", "<pickable>1</pickable>") +
                 item("ring", "<pickable>1</pickable>") + item("amulet", "<groupNr>3</groupNr>") +
                 item("p1", "<pickable>1</pickable><groupItemId>amulet</groupItemId>") + item("hud_firefly") +
-                item("hud_firefly_light") + item("black_box_wrong_use_logic", "<state>5</state>"));
+                item("hud_firefly_light") + item("black_box_wrong_use_logic", "<state>5</state>") +
+                rewardItems());
         // The reward box stands at (400, 300); its sprite 80 across at (10, 20) inside it.
         files.text["SCN_yard"] =
             "<scene><objects>" + sprite("gem", "SPR_grid", 100, 100) + sprite("coin", "SPR_one", 160, 100) +
@@ -123,7 +164,8 @@ public:
             "<frame><id>MSG_BOX_REWARD_TO_INVENTORY</id><position>400 300</position><size>200 200</size><children>" +
             "<sprite><id>MSG_BOX_REWARD_TO_INVENTORY_SPRITE</id><sprite-id>SPR_grid</sprite-id><position>10 20"
             "</position><size>80 80</size><hotspot>0 0</hotspot></sprite>" +
-            box("MSG_BOX_REWARD_INVENTORY_GLOW", 0, 0) + "</children></frame></objects></scene>";
+            box("MSG_BOX_REWARD_INVENTORY_GLOW", 0, 0) + "</children></frame>" + rewardObjects() +
+            "</objects></scene>";
         // The bar: a frame over (200..600, 450..550) holding a board with
         // six slots 60 apart and two swaying slot icons.
         std::string slots;
@@ -146,9 +188,15 @@ public:
                                             .writeText("one.xml", "<textures><texture><id>TEX_one</id><resource-id>"
                                                                   "IMG_grid</resource-id></texture></textures>")
                                             .c_str());
+            qor::loadTextureDefinitions(
+                files.files
+                    .writeText("reward.xml", "<textures><texture><id>SPR_grid_rewardImageMap</id><resource-id>"
+                                             "IMG_grid</resource-id></texture></textures>")
+                    .c_str());
             SpriteDefinitionManager::instance()->load(
                 files.files.writeText("more.xml", "<sprites><sprite><id>SPR_one</id><texture>TEX_one</texture>"
-                                                  "</sprite></sprites>")
+                                                  "</sprite><sprite><id>SPR_grid_rewardImageMap</id><texture>"
+                                                  "SPR_grid_rewardImageMap</texture></sprite></sprites>")
                     .c_str());
             ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary("trails"));
             GlobalOptions* options = GlobalOptions::instance();
@@ -175,9 +223,10 @@ public:
     static GraphicObject* object(const char* id) { return SceneManager::instance()->findObjectRecursive(id); }
     static ActionGraph* build(const char* name, const char* runName, std::vector<void*> arguments)
     {
-        for (const GameEffectEntry& entry : PickEffects::effects())
-            if (std::string(entry.name) == name)
-                return entry.builder(runName, &arguments);
+        for (std::span<const GameEffectEntry> family : {PickEffects::effects(), RewardEffects::effects()})
+            for (const GameEffectEntry& entry : family)
+                if (std::string(entry.name) == name)
+                    return entry.builder(runName, &arguments);
         ADD_FAILURE() << name;
         return nullptr;
     }
@@ -599,6 +648,326 @@ TEST_F(PickEffectsTest, MissingPartsAreLeftOutAndTheItemStillLands)
     runFor(1.0f);
     EXPECT_NE(inventory->findEntry("gem"), nullptr);
     EXPECT_NE(inventory->findEntry("ring"), nullptr);
+}
+
+// ---- rewards, pieces and flights to and from the inventory ----------------------------------
+
+constexpr const char* kRewardRun = "EffectBringTaggedRewardToInventoryprize_spot";
+
+std::vector<void*> words(const char* text)
+{
+    return {nullptr, const_cast<char*>(text)};
+}
+
+float alphaOf(const GraphicObject* object)
+{
+    return static_cast<float>(object->getColor() >> 24) / 255.0f;
+}
+
+// The prize fades in over its spot with sparkles (1 s), grows while the
+// trail takes over, flies from 1.4 s to 1.9 s, lands then, is gone at
+// 2.15 s; both emitters go a second after the trail stops.
+TEST_F(PickEffectsTest, ATaggedRewardFadesInOverItsSpotAndFliesWithItsTrailIntoItsSlot)
+{
+    ActionGraph* graph = build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot"));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 16u); // the root and fifteen nodes
+    const Vector2 slot = inventory->scrollToItem("prize");
+    schedule(graph, kRewardRun);
+    GraphicObject* icon = object("EffectBringTaggedRewardToInventory_prize");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getScene(), inventory->mInventoryScene) << "no message boxes' scene: the inventory's";
+    EXPECT_EQ(icon->getFilteringMode(), 1);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_NEAR(alphaOf(icon), 0.0f, 0.01f);
+    const Vector2 spot(600.0f, 200.0f);
+    expectAt(icon, spot, "start");
+    const auto trails = [this] {
+        std::vector<ParticleEmitter*> found;
+        for (GraphicObject* candidate : inventory->mInventoryScene->getObjects())
+            if (auto* emitter = dynamic_cast<ParticleEmitter*>(candidate);
+                emitter != nullptr && std::string(emitter->getEmitterName()) == "items")
+                found.push_back(emitter);
+        return found;
+    };
+    const std::vector<ParticleEmitter*> emitters = trails();
+    ASSERT_EQ(emitters.size(), 2u);
+    ParticleEmitter* sparkles = emitters[0]->isEmitting() ? emitters[0] : emitters[1];
+    ParticleEmitter* trail = sparkles == emitters[0] ? emitters[1] : emitters[0];
+    EXPECT_TRUE(sparkles->isEmitting());
+    EXPECT_FALSE(trail->isEmitting());
+    expectAt(trail, spot, "start");
+
+    runFor(1.0f);
+    EXPECT_NEAR(alphaOf(icon), 1.0f, 0.01f);
+    EXPECT_FALSE(sparkles->isEmitting());
+    EXPECT_TRUE(trail->isEmitting());
+    runFor(0.4f);
+    expectAt(icon, spot, "1.4 s: still over the spot");
+    runFor(0.45f);
+    EXPECT_NEAR(icon->getScaleX(), 1.5f, 0.001f);
+    EXPECT_EQ(inventory->findEntry("prize"), nullptr) << "1.85 s: still flying";
+    EXPECT_TRUE(inventory->isLandingExpected("prize"));
+    runFor(0.05f);
+    expectAt(icon, slot, "1.9 s");
+    expectAt(trail, slot, "1.9 s");
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"prize"});
+    runFor(0.25f);
+    EXPECT_EQ(object("EffectBringTaggedRewardToInventory_prize"), nullptr) << "2.15 s: faded and deleted";
+    EXPECT_FALSE(trail->isEmitting());
+    runFor(0.95f);
+    EXPECT_EQ(trails().size(), 2u) << "3.1 s: the particles still die out";
+    runFor(0.1f);
+    EXPECT_TRUE(trails().empty());
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(kRewardRun));
+    EXPECT_EQ(gCalls.size(), 1u);
+}
+
+// Played again (a rule firing twice, a restored game) the reward neither
+// flies nor lands a second time; a reward tag with two items or none and a
+// missing spot are refused.
+TEST_F(PickEffectsTest, ATaggedRewardFliesOnceAndBadWordsBuildNothing)
+{
+    schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
+    runFor(0.5f);
+    EXPECT_EQ(build("EffectBringTaggedRewardToInventory", "again", words("prize prize_spot")), nullptr)
+        << "on its way";
+    runFor(3.0f);
+    EXPECT_EQ(build("EffectBringTaggedRewardToInventory", "again", words("prize prize_spot")), nullptr) << "landed";
+    EXPECT_EQ(gCalls.size(), 1u);
+
+    manager->getTagRegistry()->addItem("prize", find("gem"));
+    struct Case {
+        const char* words;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"prize prize_spot", "rewardItemList->size() == 1"},
+                          Case{"nobody prize_spot", "no item carries the tag \"nobody\""},
+                          Case{"plain no_spot", "no_spot"}, Case{"plain", "2 words"}}) {
+        LogManager::instance()->getBufferAppender()->clear();
+        EXPECT_EQ(build("EffectBringTaggedRewardToInventory", "bad", words(c.words)), nullptr) << c.words;
+        EXPECT_TRUE(logged(c.logged)) << c.words;
+    }
+    EXPECT_EQ(inventory->findEntry("plain_prize"), nullptr);
+}
+
+// A save taken while the reward flies lands it once in the loaded game,
+// whether the flight came back with the save or not.
+TEST_F(PickEffectsTest, ASaveDuringTheRewardsFlightLandsItOnceInTheLoadedGame)
+{
+    for (bool flightRestored : {false, true}) {
+        SCOPED_TRACE(flightRestored ? "flight restored" : "flight gone");
+        load("<inventory/>");
+        gCalls.clear();
+        schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
+        runFor(1.6f);
+        const std::string during = saved();
+        if (!flightRestored)
+            ActionManager::instance()->removeCategory(kRewardRun);
+        load(during);
+        manager->update(0.0f);
+        runFor(3.5f);
+        manager->update(0.0f);
+        EXPECT_NE(inventory->findEntry("prize"), nullptr);
+        EXPECT_FALSE(inventory->isLandingExpected("prize"));
+        EXPECT_EQ(gCalls.size(), flightRestored ? 1u : 0u) << "landed by the flight or at once, not both";
+        EXPECT_EQ(build("EffectBringTaggedRewardToInventory", "again", words("prize prize_spot")), nullptr);
+        ActionManager::instance()->clear();
+        inventory->removeItem(find("prize"));
+    }
+}
+
+// Three counted of five pieces fade and gather on the spot's parent origin
+// in a second while the reward fades in on the spot, moved to (0, 0); the
+// reward shows its "_rewardImageMap" picture when the data has one.
+TEST_F(PickEffectsTest, CombiningGathersAsManyPiecesAsCountedAndFadesTheRewardIn)
+{
+    struct Case {
+        const char* words;
+        std::size_t gathered;
+        const char* picture;
+    };
+    for (const Case& c : {Case{"prize counted pieces prize_spot", 3u, "SPR_grid_rewardImageMap"},
+                          Case{"plain pieces counted prize_spot", 3u, "TEX_one"}}) {
+        SCOPED_TRACE(c.words);
+        for (int i = 1; i <= 5; ++i) {
+            PAItem* piece = find(("piece_" + std::to_string(i)).c_str());
+            piece->setPosition(600.0f + 20.0f * i, 150.0f);
+            piece->setAlpha(1.0f);
+            piece->setVisible(true);
+        }
+        find("prize_spot")->setVisible(false);
+        const char* run = "EffectCombineTaggedItemsprize_spot";
+        ActionGraph* graph = build("EffectCombineTaggedItems", run, words(c.words));
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->getNodeCount(), 2u + 3u * c.gathered);
+        schedule(graph, run);
+        auto* spot = dynamic_cast<Sprite*>(object("prize_spot"));
+        EXPECT_STREQ(spot->getTextureId(), c.picture);
+        EXPECT_TRUE(spot->isVisible());
+        expectAt(spot, Vector2(0.0f, 0.0f), "the spot");
+        EXPECT_NEAR(alphaOf(spot), 0.0f, 0.01f);
+        runFor(1.0f);
+        EXPECT_NEAR(alphaOf(spot), 1.0f, 0.01f);
+        for (int i = 1; i <= 5; ++i) {
+            const GraphicObject* piece = object(("piece_" + std::to_string(i)).c_str());
+            const bool gathered = static_cast<std::size_t>(i) <= c.gathered;
+            EXPECT_EQ(piece->isVisible(), !gathered) << i;
+            if (gathered)
+                expectAt(piece, Vector2(0.0f, 0.0f), "a gathered piece");
+            else
+                EXPECT_NEAR(piece->getPosition().x, 600.0f + 20.0f * i, 0.01f) << i;
+        }
+        EXPECT_FALSE(ActionManager::instance()->hasCategory(run));
+    }
+}
+
+// With no words the icon starts at (523, 227) and ends half a screen above
+// its slot; the four words move both ends. The item lands on arrival.
+TEST_F(PickEffectsTest, AnItemFliesFromAPointToItsSlotPlusTheEndOffset)
+{
+    struct Case {
+        const char* words;
+        Vector2 start;
+        Vector2 offset;
+    };
+    const char* run = "EffectItemFromPositionToInventory";
+    for (const Case& c : {Case{"", Vector2(523.0f, 227.0f), Vector2(0.0f, -500.0f)},
+                          Case{"10 -20 100 50", Vector2(100.0f, 50.0f), Vector2(10.0f, -20.0f)}}) {
+        SCOPED_TRACE(c.words);
+        gCalls.clear();
+        ActionGraph* graph = build(run, run, {object("gem"), const_cast<char*>(c.words)});
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->getNodeCount(), 9u);
+        const Vector2 slot = inventory->scrollToItem("gem");
+        schedule(graph, run);
+        GraphicObject* icon = object("EffectItemFromPositionToInventory_SPR_grid");
+        expectAt(icon, c.start, "start");
+        EXPECT_EQ(icon->getScene(), inventory->mInventoryScene);
+        runFor(1.85f);
+        EXPECT_TRUE(gCalls.empty());
+        runFor(0.05f);
+        expectAt(icon, slot + c.offset, "1.9 s");
+        EXPECT_EQ(gCalls, std::vector<std::string>{"gem"});
+        runFor(0.3f);
+        EXPECT_EQ(object("EffectItemFromPositionToInventory_SPR_grid"), nullptr);
+        inventory->removeItem(find("gem"));
+    }
+}
+
+// The item leaves the inventory at once; its icon and trail fly from its
+// slot to the point in the time given and go. No time: gone at the first
+// update.
+TEST_F(PickEffectsTest, AnItemLeavesItsSlotAndFliesToAPoint)
+{
+    for (float seconds : {1.0f, 0.0f}) {
+        SCOPED_TRACE(seconds);
+        inventory->addItem(find("gem"), true);
+        const Vector2 slot = inventory->getItemSlotPosition("gem");
+        Vector2 target(100.0f, 120.0f);
+        float time = seconds;
+        const char* run = "EffectActionInventoryItemToPosition";
+        ActionGraph* graph = build("EffectInventoryItemToPosition", run, {const_cast<char*>("gem"), &target, &time});
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->getNodeCount(), 5u);
+        EXPECT_EQ(inventory->findEntry("gem"), nullptr) << "out when the flight starts";
+        GraphicObject* icon = object("EffectInventoryItemToPositionPrefix_gem");
+        expectAt(icon, slot, "start");
+        schedule(graph, run);
+        if (seconds > 0.0f) {
+            runFor(seconds * 0.5f);
+            expectAt(icon, Vector2((slot.x + target.x) * 0.5f, (slot.y + target.y) * 0.5f), "half the time");
+            runFor(seconds * 0.5f - kStep);
+            ASSERT_NE(object("EffectInventoryItemToPositionPrefix_gem"), nullptr);
+            runFor(kStep);
+        } else {
+            runFor(kStep);
+        }
+        EXPECT_EQ(object("EffectInventoryItemToPositionPrefix_gem"), nullptr);
+        EXPECT_FALSE(ActionManager::instance()->hasCategory(run));
+    }
+}
+
+// Two shards for three places over a background 600 wide: the places stand
+// at x = -200 and 200, each shard is scrolled to and flies to its place,
+// the second only once the first has landed, and each place shows when its
+// shard arrives; the third place is not touched.
+std::vector<std::string> gFlights;
+void recordFlight(const char* parameter)
+{
+    gFlights.push_back(parameter);
+    for (const GameCallbackEntry& entry : HintCallbacks::callbacks())
+        if (std::string(entry.name) == "ActionInventoryItemToPosition")
+            entry.callback(parameter);
+}
+
+TEST_F(PickEffectsTest, TaggedItemsAreBroughtOneByOneToTheirPlacesInAFrame)
+{
+    gFlights.clear();
+    CallbackManager::instance()->registerCallback("ActionInventoryItemToPosition", &recordFlight);
+    for (const char* id : {"shard_1", "shard_2"})
+        inventory->addItem(find(id), true);
+    find("place_3")->setPosition(5.0f, 6.0f);
+    const char* run = "EffectBringTaggedItemsToFramecombine_frame";
+    ActionGraph* graph = build("EffectBringTaggedItemsToFrame", run, {object("combine_frame"),
+                                                                       const_cast<char*>("shards places")});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNodeCount(), 11u);
+    struct Place {
+        const char* id;
+        float x;
+    };
+    const Place places[] = {{"place_1", -200.0f}, {"place_2", 200.0f}};
+    for (const Place& place : places) {
+        expectAt(object(place.id), Vector2(place.x, 0.0f), place.id);
+        EXPECT_FALSE(object(place.id)->isVisible()) << place.id;
+    }
+    expectAt(object("place_3"), Vector2(5.0f, 6.0f), "the spare place");
+    schedule(graph, run);
+    bool secondFlewEarly = false;
+    bool firstShown = false;
+    for (int i = 0; i < 200 && ActionManager::instance()->hasCategory(run); ++i) {
+        runFor(kStep);
+        if (object("EffectInventoryItemToPositionPrefix_shard_2") != nullptr &&
+            object("EffectInventoryItemToPositionPrefix_shard_1") != nullptr)
+            secondFlewEarly = true;
+        if (!firstShown && object("place_1")->isVisible()) {
+            firstShown = true;
+            EXPECT_EQ(object("EffectInventoryItemToPositionPrefix_shard_1"), nullptr);
+            EXPECT_FALSE(object("place_2")->isVisible());
+        }
+    }
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(run));
+    EXPECT_FALSE(secondFlewEarly);
+    EXPECT_TRUE(firstShown);
+    EXPECT_TRUE(object("place_2")->isVisible());
+    EXPECT_EQ(inventory->findEntry("shard_1"), nullptr);
+    EXPECT_EQ(inventory->findEntry("shard_2"), nullptr);
+    EXPECT_TRUE(object("place_3")->isVisible());
+    // Each flew to its place's point on the screen (the frame stands at
+    // (500, 300)), in half a second.
+    ASSERT_EQ(gFlights.size(), 2u);
+    EXPECT_EQ(gFlights[0], "shard_1 300.000000 300.000000 EffectActionInventoryItemToPosition 0.500000");
+    EXPECT_EQ(gFlights[1], "shard_2 700.000000 300.000000 EffectActionInventoryItemToPosition 0.500000");
+}
+
+// One item: its place is the first, at x = -200; none to space out.
+TEST_F(PickEffectsTest, ASingleTaggedItemTakesTheFirstPlace)
+{
+    manager->getTagRegistry()->addItem("solo", find("shard_2"));
+    inventory->addItem(find("shard_2"), true);
+    const char* run = "EffectBringTaggedItemsToFramecombine_frame";
+    const Vector2 spare = object("place_2")->getPosition();
+    schedule(build("EffectBringTaggedItemsToFrame", run, {object("combine_frame"), const_cast<char*>("solo places")}),
+             run);
+    expectAt(object("place_1"), Vector2(-200.0f, 0.0f), "the first place");
+    expectAt(object("place_2"), spare, "untouched");
+    for (int i = 0; i < 100 && ActionManager::instance()->hasCategory(run); ++i)
+        runFor(kStep);
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(run));
+    EXPECT_TRUE(object("place_1")->isVisible());
+    EXPECT_EQ(inventory->findEntry("shard_2"), nullptr);
 }
 
 } // namespace

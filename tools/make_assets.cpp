@@ -535,7 +535,7 @@ constexpr ItemCell kItemCells[] = {
     {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
     {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
     {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_shard_1"}, {31, "amulet_shard_2"},
-    {32, "candle_unlit"},
+    {32, "candle_unlit"},  {33, "signet_ring"},
 };
 
 bool makeItemSheet(const fs::path& art, Image* sheet)
@@ -599,7 +599,7 @@ pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, fl
 
 // The pick trail: "HOTrail" for the standard edition, "HOTrailXQ" (with
 // the HUD firefly) for the extended one; short-lived dots left behind the
-// flying icon.
+// flying icon. Also the rewards' "items".
 pyrotest::LibrarySpec trailLibrary()
 {
     pyrotest::LibrarySpec spec = particleLibrary("HOTrail", 0xFFD070, 60.0f, 0.6f, 6.0f, 12.0f);
@@ -609,6 +609,15 @@ pyrotest::LibrarySpec trailLibrary()
     spec.textures.push_back(texture);
     pyrotest::EmitterSpec emitter = xq.emitters.front();
     emitter.layers.front().textureId = 2;
+    spec.emitters.push_back(emitter);
+    // "items": the sparkles of a reward over its spot and its trail into
+    // the inventory, brighter and larger than the pick's.
+    const pyrotest::LibrarySpec items = particleLibrary("items", 0xFFFFE0, 80.0f, 0.7f, 10.0f, 16.0f);
+    texture = items.textures.front();
+    texture.id = 3;
+    spec.textures.push_back(texture);
+    emitter = items.emitters.front();
+    emitter.layers.front().textureId = 3;
     spec.emitters.push_back(emitter);
     return spec;
 }

@@ -27,6 +27,7 @@
 #include "PadlockEffects.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
+#include "RewardEffects.h"
 #include "SampleEffects.h"
 #include "ScriptedEffects.h"
 #include "SavingCallbacks.h"
@@ -225,6 +226,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &RewardEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
