@@ -649,6 +649,7 @@ struct GalleryProbe {
     int changedAt = -1;
     float scrollBefore = 0.0f;
     std::vector<std::uint32_t> rest; // the stage with the sample at rest
+    std::vector<std::uint32_t> firstRest; // as it first rested, the pointer on it
     std::string soundRest;
     std::vector<std::string> categoriesBefore;
     std::ostringstream report;
@@ -674,6 +675,9 @@ std::vector<std::string> categoryNames()
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Where the pointer rests while the gallery's entries play.
+const Vector2 kGalleryPointer(995.0f, 420.0f);
 
 // What a listener could tell apart: the sound types' volumes and every
 // instance with its group, play state and volume.
@@ -806,7 +810,7 @@ void probeGallery(void* user)
         gallery->stop();
         // The pointer rests on the stage, right of the sample's area: what
         // appears at the pointer appears there.
-        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 995.0f, 420.0f);
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kGalleryPointer.x, kGalleryPointer.y);
         galleryPhase(probe, GalleryProbe::Rest);
         break;
     case GalleryProbe::Rest:
@@ -832,6 +836,16 @@ void probeGallery(void* user)
             gallery->play(probe->index);
             pressKey(platform, 27);
             galleryPhase(probe, GalleryProbe::Escaped);
+            break;
+        }
+        // Each entry, once stopped, leaves the stage as it first rested.
+        if (probe->firstRest.empty()) {
+            float x = 0.0f, y = 0.0f;
+            InputManager::instance()->getMousePosition(&x, &y);
+            if (x != kGalleryPointer.x || y != kGalleryPointer.y)
+                break;
+            probe->firstRest = readStage(platform);
+        } else if (readStage(platform) != probe->firstRest) {
             break;
         }
         probe->rest = readStage(platform);
