@@ -48,6 +48,7 @@
 #include "PAStep.h"
 #include "StepManager.h"
 #include "TagRegistry.h"
+#include "ThreadManager.h"
 #include "Text.h"
 #include "TooltipManager.h"
 #include "Utf8Text.h"
@@ -628,11 +629,13 @@ std::string runEffects()
 // ---- the effects gallery -------------------------------------------------------------
 
 // Opens the effects scene from the menu, scrolls the gallery with the arrow
-// key, clicks its first button, then plays every entry in turn: an entry
-// that shows on the sample must change the pixels around it while it runs,
-// and once its graph is over (an endless one: once stopped) no category it
-// made is left. One report line per entry. Last, Escape while an endless
-// entry plays goes back to the menu and stops it.
+// key, clicks its first button, then, with the pointer on the stage, plays
+// every entry in turn: a visible entry must change the stage's pixels while
+// it runs, a heard one the sound manager's state, and once its runs are
+// over (an endless one's: once stopped) no category it made is left. One
+// report line per entry. Last, Escape while an endless entry plays goes back
+// to the menu and stops it. The change records are on throughout, as after
+// a game was played: none may hold anything of the gallery's scene.
 struct GalleryProbe {
     enum Phase { Menu, Shown, Scrolling, Clicked, Rest, Running, Stopping, Escaped, Finished };
     int renders = 0;
@@ -642,8 +645,12 @@ struct GalleryProbe {
     bool scrolledToEnd = false;
     std::size_t index = 0;
     bool changed = false;
+    bool heard = false;
+    int changedAt = -1;
     float scrollBefore = 0.0f;
     std::vector<std::uint32_t> rest; // the stage with the sample at rest
+    std::vector<std::uint32_t> firstRest; // as it first rested, the pointer on it
+    std::string soundRest;
     std::vector<std::string> categoriesBefore;
     std::ostringstream report;
 };
@@ -667,6 +674,69 @@ std::vector<std::string> categoryNames()
     ActionManager::instance()->getCategoryNames(names);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Where the pointer rests while the gallery's entries play.
+const Vector2 kGalleryPointer(995.0f, 420.0f);
+
+// What a listener could tell apart: the sound types' volumes and every
+// instance with its group, play state and volume.
+std::string soundState()
+{
+    SoundManager* sound = SoundManager::instance();
+    if (sound == nullptr)
+        return "";
+    std::ostringstream state;
+    for (int type = 0; type < 3; ++type)
+        state << sound->getTypeVolume(type) << ";";
+    state << sound->instanceCount() << ";";
+    std::vector<std::uint32_t> groups;
+    sound->getGroupIds(groups);
+    for (std::uint32_t group : groups) {
+        std::vector<std::uint32_t> ids;
+        sound->getGroupInstances(group, ids);
+        for (std::uint32_t id : ids)
+            state << group << ":" << id << "/" << sound->isPlaying(id) << "/" << sound->getInstanceVolume(id) << ";";
+    }
+    return state.str();
+}
+
+// What the change records hold of the gallery's scene: its items' ids,
+// its engine objects, removals from it.
+int galleryRecords()
+{
+    int records = 0;
+    const pa::PASceneManager* scenes = pa::PAManager::peekSceneManager();
+    const pa::PAScene* stage = scenes != nullptr ? scenes->getScene(EffectsGallery::kAdventureScene) : nullptr;
+    for (const std::string& id : pa::PASavingManager::instance()->changedItems())
+        if (stage != nullptr && stage->getItems().count(id) != 0)
+            ++records;
+    SavingManager* saving = SavingManager::instance();
+    const SavingManager::ChangedRecords changed = [saving] {
+        ThreadManager::ScopedLock lock(LockId::ChangedEngineObjects);
+        return saving->getChangedObjects();
+    }();
+    for (const auto& [id, object] : changed)
+        if (object != nullptr && object->getScene() != nullptr &&
+            std::string(object->getScene()->getId()) == SampleEffects::kScene)
+            ++records;
+    const std::vector<std::string> removed = [saving] {
+        ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
+        return saving->getRemovedObjects();
+    }();
+    for (const std::string& entry : removed)
+        if (entry.find(SampleEffects::kScene) != std::string::npos)
+            ++records;
+    return records;
+}
+
+std::vector<std::string> categoriesSince(const GalleryProbe* probe)
+{
+    std::vector<std::string> started;
+    const std::vector<std::string> now = categoryNames();
+    std::set_difference(now.begin(), now.end(), probe->categoriesBefore.begin(), probe->categoriesBefore.end(),
+                        std::back_inserter(started));
+    return started;
 }
 
 void galleryPhase(GalleryProbe* probe, GalleryProbe::Phase phase)
@@ -696,6 +766,9 @@ void probeGallery(void* user)
         Scene* menu = shownMenu();
         auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
         if (!probe->menuClicked && button != nullptr) {
+            // The records a played game keeps on.
+            pa::PASavingManager::instance()->setSavingEnabled(true);
+            SavingManager::instance()->setSavingEnabled(true);
             const Vector2 at = button->localToWorld(button->getX(), button->getY());
             click(platform, at.x, at.y);
             probe->menuClicked = true;
@@ -735,6 +808,9 @@ void probeGallery(void* user)
             break;
         probe->report << "clickPlayed=1\n";
         gallery->stop();
+        // The pointer rests on the stage, right of the sample's area: what
+        // appears at the pointer appears there.
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kGalleryPointer.x, kGalleryPointer.y);
         galleryPhase(probe, GalleryProbe::Rest);
         break;
     case GalleryProbe::Rest:
@@ -762,22 +838,44 @@ void probeGallery(void* user)
             galleryPhase(probe, GalleryProbe::Escaped);
             break;
         }
+        // Each entry, once stopped, leaves the stage as it first rested.
+        if (probe->firstRest.empty()) {
+            float x = 0.0f, y = 0.0f;
+            InputManager::instance()->getMousePosition(&x, &y);
+            if (x != kGalleryPointer.x || y != kGalleryPointer.y)
+                break;
+            probe->firstRest = readStage(platform);
+        } else if (readStage(platform) != probe->firstRest) {
+            break;
+        }
         probe->rest = readStage(platform);
+        probe->soundRest = soundState();
         probe->categoriesBefore = categoryNames();
         probe->changed = false;
+        probe->heard = false;
+        probe->changedAt = -1;
         gallery->play(probe->index);
         galleryPhase(probe, GalleryProbe::Running);
         break;
     case GalleryProbe::Running: {
         const EffectsGallery::Entry& entry = gallery->getEntries()[probe->index];
-        const std::string run = gallery->runName(probe->index);
         if (!probe->changed && readStage(platform) != probe->rest) {
             probe->changed = true;
+            probe->changedAt = probe->phaseRenders;
             if (probe->index == 12)
                 writeScreenshot(platform, "-playing");
         }
-        const bool waitsForChange = entry.shows == EffectsGallery::Shows::Sample && !probe->changed;
-        if (EffectRegistry::instance()->isEffectCategoryPlaying(run.c_str()) && (waitsForChange || !entry.endless))
+        // A look at each entry some frames into its change (only with
+        // QOR_SCREENSHOT set; nothing waits for it).
+        if (probe->changedAt >= 0 && probe->phaseRenders == probe->changedAt + 15)
+            writeScreenshot(platform, ("-" + entry.name).c_str());
+        if (!probe->heard && soundState() != probe->soundRest)
+            probe->heard = true;
+        const bool visible = entry.shows == EffectsGallery::Shows::Sample || entry.shows == EffectsGallery::Shows::Elsewhere;
+        const bool waits = entry.play && ((visible && !probe->changed) ||
+                                          (entry.shows == EffectsGallery::Shows::Heard && !probe->heard));
+        // Running: its own run, or any run it started under another name.
+        if (!categoriesSince(probe).empty() && (waits || !entry.endless))
             break;
         if (entry.endless)
             gallery->stop();
@@ -786,15 +884,14 @@ void probeGallery(void* user)
     }
     case GalleryProbe::Stopping: {
         const EffectsGallery::Entry& entry = gallery->getEntries()[probe->index];
-        std::vector<std::string> left;
-        const std::vector<std::string> now = categoryNames();
-        std::set_difference(now.begin(), now.end(), probe->categoriesBefore.begin(), probe->categoriesBefore.end(),
-                            std::back_inserter(left));
+        const std::vector<std::string> left = categoriesSince(probe);
         const char* shows = entry.shows == EffectsGallery::Shows::Sample      ? "sample"
                             : entry.shows == EffectsGallery::Shows::Elsewhere ? "elsewhere"
+                            : entry.shows == EffectsGallery::Shows::Heard     ? "heard"
                                                                               : "pending";
         probe->report << "entry=" << entry.name << " registered=" << EffectRegistry::instance()->hasEffect(entry.name.c_str())
-                      << " shows=" << shows << " changed=" << probe->changed << " left=";
+                      << " play=" << entry.play << " shows=" << shows << " changed=" << probe->changed
+                      << " heard=" << probe->heard << " left=";
         for (const std::string& name : left)
             probe->report << name << ",";
         probe->report << "\n";
@@ -811,6 +908,8 @@ void probeGallery(void* user)
         probe->report << "escapeStopped="
                       << !EffectRegistry::instance()->isEffectCategoryPlaying(gallery->runName(probe->index).c_str())
                       << "\n";
+        probe->report << "galleryRecords=" << galleryRecords() << "\n";
+        probe->report << "recordsBack=" << SavingManager::instance()->isSavingEnabled() << "\n";
         galleryPhase(probe, GalleryProbe::Finished);
         quit();
         break;

@@ -2287,9 +2287,10 @@ TEST(ApplicationTest, TheFirstFrameComesWithoutWaitingForTheLoopsClock)
 
 // The effects scene's gallery: its list scrolls with the arrow key, its
 // buttons play their entries, and every entry, played in turn, is a
-// registered effect; one that shows on the sample changes the pixels around
-// it, and none leaves an action category behind once over (or stopped);
-// Escape goes back to the menu and stops what plays.
+// registered effect; one that is seen changes the stage's pixels, one that
+// is heard the sounds, and none leaves an action category behind once over
+// (or stopped); Escape goes back to the menu and stops what plays, and the
+// change records of the player's game hold nothing of the gallery.
 TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunning)
 {
     const std::string report = runChild("gallery", fs::absolute(".."));
@@ -2300,10 +2301,12 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_EQ(field(report, "done"), "1") << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(field(report, "escapeStopped"), "1") << report;
+    EXPECT_EQ(field(report, "galleryRecords"), "0") << report;
+    EXPECT_EQ(field(report, "recordsBack"), "1") << report;
     std::istringstream lines(report);
     std::string line;
     std::size_t entries = 0;
-    const std::regex entry(R"(entry=(\S+) registered=(\d) shows=(\S+) changed=(\d) left=(\S*))");
+    const std::regex entry(R"(entry=(\S+) registered=(\d) play=(\d) shows=(\S+) changed=(\d) heard=(\d) left=(\S*))");
     while (std::getline(lines, line)) {
         std::smatch m;
         if (!std::regex_match(line, m, entry))
@@ -2311,11 +2314,14 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
         ++entries;
         SCOPED_TRACE(line);
         EXPECT_EQ(m.str(2), "1") << "not registered";
-        EXPECT_NE(m.str(3), "pending") << "its words are still to be written";
-        if (m.str(3) == "sample") {
-            EXPECT_EQ(m.str(4), "1") << "the sample did not change";
+        EXPECT_NE(m.str(4), "pending") << "its words are still to be written";
+        if (m.str(3) == "1" && (m.str(4) == "sample" || m.str(4) == "elsewhere")) {
+            EXPECT_EQ(m.str(5), "1") << "nothing changed on the stage";
         }
-        EXPECT_EQ(m.str(5), "") << "left running";
+        if (m.str(3) == "1" && m.str(4) == "heard") {
+            EXPECT_EQ(m.str(6), "1") << "nothing changed in the sounds";
+        }
+        EXPECT_EQ(m.str(7), "") << "left running";
     }
     EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;
     EXPECT_GE(entries, 59u) << report;

@@ -84,10 +84,11 @@ TEST(EffectsGalleryFile, FieldsAndTheirDefaults)
         "<effect><name>EffectB</name><subject>none</subject><words>1 0.2 item</words><shows>elsewhere</shows>"
         "<endless>1</endless><play>0</play><sees>fades</sees></effect>"
         "<effect><name>EffectC</name><shows>pending</shows></effect>"
+        "<effect><name>EffectD</name><shows>heard</shows></effect>"
         "</gallery>");
     const std::vector<EffectsGallery::Entry> entries = EffectsGallery::readEntries(path.c_str());
     fs::remove(path);
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     const EffectsGallery::Entry& a = entries[0];
     EXPECT_EQ(a.subject, "sample");
     EXPECT_EQ(a.words, "");
@@ -102,6 +103,7 @@ TEST(EffectsGalleryFile, FieldsAndTheirDefaults)
     EXPECT_FALSE(b.play);
     EXPECT_EQ(b.sees, "fades");
     EXPECT_EQ(entries[2].shows, EffectsGallery::Shows::Pending);
+    EXPECT_EQ(entries[3].shows, EffectsGallery::Shows::Heard);
 }
 
 // The sample data's gallery reads whole and lists each effect once.

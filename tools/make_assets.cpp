@@ -622,6 +622,21 @@ pyrotest::LibrarySpec trailLibrary()
     return spec;
 }
 
+// The flower library: "Petals", and "Flower", the burst the flower effect
+// lets out where its object stands.
+pyrotest::LibrarySpec flowerLibrary()
+{
+    pyrotest::LibrarySpec spec = particleLibrary("Petals", 0xFF80C0, 6.0f, 4.0f, 15.0f, 14.0f);
+    const pyrotest::LibrarySpec burst = particleLibrary("Flower", 0xFFE070, 40.0f, 1.5f, 60.0f, 16.0f);
+    pyrotest::TextureSpec texture = burst.textures.front();
+    texture.id = 2;
+    spec.textures.push_back(texture);
+    pyrotest::EmitterSpec emitter = burst.emitters.front();
+    emitter.layers.front().textureId = 2;
+    spec.emitters.push_back(emitter);
+    return spec;
+}
+
 // The clip of the loading scene: two seconds cycling through warm colours.
 std::vector<char> loadingClip()
 {
@@ -1022,7 +1037,7 @@ int main(int argc, char** argv)
     } libraries[] = {
         {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
         {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
-        {"data/particles/flower.pyro", particleLibrary("Petals", 0xFF80C0, 6.0f, 4.0f, 15.0f, 14.0f)},
+        {"data/particles/flower.pyro", flowerLibrary()},
         {"data/particles/trails.pyro", trailLibrary()},
     };
     for (const auto& library : libraries) {
@@ -1193,6 +1208,7 @@ int main(int argc, char** argv)
         {"IMG_loading_spinner", "data\\textures\\loading_spinner.png"},
         {"IMG_cursor_normal", "data\\textures\\cursor_normal.png"},
         {"SCN_effects", "data\\scenes\\effects.xml"},
+        {"PAS_effects", "data\\adventure\\effects.xml"},
         {"IMG_fx_orb", "data\\textures\\fx_orb.png"},
         {"IMG_fx_mask", "data\\textures\\fx_mask.png"},
         {"IMG_fx_black", "data\\textures\\fx_black.png"},

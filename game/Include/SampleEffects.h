@@ -34,9 +34,10 @@ public:
 
     // Registers the effects above with the effect registry.
     static std::span<const GameEffectEntry> effects();
-    // Loads the effects scene, hidden, into the scene layer and binds its
-    // orbs' clicks to their effects; null (logged) when it cannot be loaded.
-    static qor::Scene* loadEffectsScene(std::uint32_t layer);
+    // Sets up the effects scene (the engine scene of the gallery's adventure
+    // scene), hidden: binds its orbs' clicks to their effects and attaches
+    // the gallery; false (logged) for no scene.
+    static bool setUpEffectsScene(qor::Scene* scene);
     // Shows the effects scene (and hides `from`, when given) after `delay`
     // seconds, through kShowScene.
     static void showEffectsScene(qor::Scene* from, float delay);

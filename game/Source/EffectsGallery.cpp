@@ -1,7 +1,9 @@
 #include "EffectsGallery.h"
 
+#include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "EventReceiver.h"
+#include "GUI/BaseProgressBar.h"
 #include "GUI/Button.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/Frame.h"
@@ -9,7 +11,14 @@
 #include "Camera.h"
 #include "LogManager.h"
 #include "Mask.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "SavingManager.h"
 #include "Scene.h"
+#include "SoundManager.h"
 #include "Sprite.h"
 #include "Text.h"
 #include "XmlFieldReader.h"
@@ -19,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -36,6 +46,8 @@ EffectsGallery::Shows parseShows(const std::string& text, const char* file, cons
         return EffectsGallery::Shows::Sample;
     if (text == "elsewhere")
         return EffectsGallery::Shows::Elsewhere;
+    if (text == "heard")
+        return EffectsGallery::Shows::Heard;
     if (text != "pending") {
         QOR_LOG_COMPONENT("Game");
         QOR_LOG_ERROR("The effects gallery has an unknown \"shows\": " << text << ", effect: " << name
@@ -65,6 +77,13 @@ EffectsGallery::Rest restOf(const qor::GraphicObject* object)
     if (const auto* sprite = dynamic_cast<const qor::Sprite*>(object)) {
         rest.sprite = true;
         sprite->getTextureRect(&rest.textureRect[0], &rest.textureRect[1], &rest.textureRect[2], &rest.textureRect[3]);
+        rest.frame = sprite->getFrame();
+        rest.animation = sprite->getCurrentAnimationId();
+        rest.playing = sprite->isPlaying();
+    }
+    if (const auto* bar = dynamic_cast<const qor::gui::BaseProgressBar*>(object)) {
+        rest.bar = true;
+        rest.value = bar->getValue();
     }
     return rest;
 }
@@ -86,7 +105,24 @@ void restore(qor::GraphicObject* object, const EffectsGallery::Rest& rest)
     if (auto* sprite = dynamic_cast<qor::Sprite*>(object); sprite != nullptr && rest.sprite) {
         sprite->setTextureRect(rest.textureRect[0], rest.textureRect[1], rest.textureRect[2], rest.textureRect[3]);
         sprite->setCornerOffsets(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f);
+        // An animation an entry started (a looping one plays on by itself).
+        sprite->setAnimation(rest.animation.empty() ? nullptr : rest.animation.c_str());
+        if (rest.playing)
+            sprite->play();
+        else
+            sprite->setFrame(rest.frame);
     }
+    if (auto* bar = dynamic_cast<qor::gui::BaseProgressBar*>(object); bar != nullptr && rest.bar)
+        bar->setValue(rest.value);
+}
+
+std::vector<std::string> categoryNames()
+{
+    std::vector<std::string> names;
+    if (qor::ActionManager* actions = qor::ActionManager::instance())
+        actions->getCategoryNames(names);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -172,10 +208,24 @@ bool EffectsGallery::attach(qor::Scene* scene, const char* path)
         if (object == nullptr)
             QOR_LOG_ERROR("The effects gallery's subject is not in the scene: " << entry.subject
                                                                                 << ", effect: " << entry.name);
-        else if (g.subjectOf(entry) == object && std::none_of(g.mSubjects.begin(), g.mSubjects.end(),
-                                                               [object](const auto& s) { return s.first == object; }))
-            g.mSubjects.emplace_back(object, restOf(object));
+        else if (g.subjectOf(entry) == object)
+            g.keepRest(object);
     }
+    g.mStates = dynamic_cast<qor::Text*>(scene->findObject(kStateText));
+    // The stage's items, which entries find by name: their states and
+    // objects as they rest.
+    qor::pa::PASceneManager* adventure = qor::pa::PAManager::peekSceneManager();
+    const qor::pa::PAScene* stage = adventure != nullptr ? adventure->getScene(kAdventureScene) : nullptr;
+    if (stage == nullptr)
+        QOR_LOG_ERROR("The effects gallery's adventure scene is missing, scene: "
+                      << kAdventureScene << "; entries that need its items play nothing");
+    else
+        for (const auto& [id, item] : stage->getItems()) {
+            g.mItems.push_back({item.get(), item->getState(), item->isVisible(), item->isEnabled(), item->isLocked()});
+            if (qor::GraphicObject* object = scene->findObject(id.c_str()); object != nullptr && object != sample)
+                g.keepRest(object);
+        }
+    g.forgetRecords();
 
     // Each row: a clone of the template with the effect's name, and its
     // words in a column beside it.
@@ -228,6 +278,12 @@ qor::gui::Button* EffectsGallery::getButton(std::size_t index) const
     return index < mRows.size() ? mRows[index]->button : nullptr;
 }
 
+void EffectsGallery::keepRest(qor::GraphicObject* object)
+{
+    if (std::none_of(mSubjects.begin(), mSubjects.end(), [object](const auto& s) { return s.first == object; }))
+        mSubjects.emplace_back(object, restOf(object));
+}
+
 void EffectsGallery::play(std::size_t index)
 {
     if (index >= mEntries.size())
@@ -235,6 +291,10 @@ void EffectsGallery::play(std::size_t index)
     stop();
     const Entry& entry = mEntries[index];
     mPlaying = static_cast<int>(index);
+    mCategoriesBefore = categoryNames();
+    if (const qor::SoundManager* sound = qor::SoundManager::instance())
+        for (int type = 0; type < 3; ++type)
+            mTypeVolumes[type] = sound->getTypeVolume(type);
     caption(&entry);
     EffectRegistry* registry = EffectRegistry::instance();
     QOR_LOG_COMPONENT("Game");
@@ -254,13 +314,79 @@ void EffectsGallery::stop()
     if (mPlaying >= 0) {
         // Finished first, so that what the graph does at its end (a switch
         // given back, a camera reset) is done; a loop is then removed.
+        EffectRegistry* registry = EffectRegistry::instance();
         const std::string run = runName(static_cast<std::size_t>(mPlaying));
-        EffectRegistry::instance()->finishEffectCategory(run.c_str());
-        EffectRegistry::instance()->stopEffectCategory(run.c_str());
+        registry->finishEffectCategory(run.c_str());
+        registry->stopEffectCategory(run.c_str());
+        // What the entry played under other run names (the order game's
+        // wriggles, a drop) goes with it.
+        std::vector<std::string> started;
+        const std::vector<std::string> now = categoryNames();
+        std::set_difference(now.begin(), now.end(), mCategoriesBefore.begin(), mCategoriesBefore.end(),
+                            std::back_inserter(started));
+        for (const std::string& name : started) {
+            registry->finishEffectCategory(name.c_str());
+            registry->stopEffectCategory(name.c_str());
+        }
+        if (qor::SoundManager* sound = qor::SoundManager::instance()) {
+            for (int type = 0; type < 3; ++type)
+                if (sound->getTypeVolume(type) != mTypeVolumes[type])
+                    sound->setTypeVolume(type, mTypeVolumes[type]);
+            if (!mMusic.empty() && sound->hasDevice() && !sound->isPlaying(mMusicInstance))
+                mMusicInstance = sound->playSoundByName(mMusic.c_str(), mMusicGroup);
+        }
     }
     mPlaying = -1;
     putBack();
+    forgetRecords();
     caption(nullptr);
+    update();
+}
+
+void EffectsGallery::setShown(bool shown)
+{
+    if (shown == mShown)
+        return;
+    mShown = shown;
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    if (shown) {
+        // What changes on the stage is no progress of the player's game.
+        mRecordsWereOn = saving != nullptr && saving->isSavingEnabled();
+        if (mRecordsWereOn)
+            saving->setSavingEnabled(false);
+        return;
+    }
+    stop();
+    if (mRecordsWereOn && saving != nullptr)
+        saving->setSavingEnabled(true);
+    mRecordsWereOn = false;
+}
+
+void EffectsGallery::setMusic(const char* sound, std::uint32_t group, std::uint32_t instance)
+{
+    mMusic = sound != nullptr ? sound : "";
+    mMusicGroup = group;
+    mMusicInstance = instance;
+}
+
+void EffectsGallery::update()
+{
+    std::string text;
+    for (const ItemRest& rest : mItems)
+        if (rest.item->getState() != rest.state)
+            text += (text.empty() ? "" : ", ") + rest.item->getIdString() + ": state " +
+                    std::to_string(rest.item->getState());
+    if (mStates != nullptr && text != mStatesShown)
+        mStates->setTextSource(text, true);
+    mStatesShown = text;
+}
+
+// The stage's items are marked as entries change them (and as they load);
+// they never go into the player's journal.
+void EffectsGallery::forgetRecords()
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
+        saving->forgetSceneItems(kAdventureScene);
 }
 
 qor::GraphicObject* EffectsGallery::subjectOf(const Entry& entry) const
@@ -280,6 +406,17 @@ void EffectsGallery::putBack()
         restore(mCamera, mCameraRest);
     for (const auto& [object, rest] : mSubjects)
         restore(object, rest);
+    for (const ItemRest& rest : mItems) {
+        qor::pa::PAItem* item = rest.item;
+        if (item->getState() != rest.state)
+            item->setState(rest.state);
+        if (item->isEnabled() != rest.enabled)
+            item->setEnabled(rest.enabled);
+        if (item->isVisible() != rest.visible)
+            item->setVisible(rest.visible);
+        if (item->isLocked() != rest.locked)
+            item->setLocked(rest.locked);
+    }
 }
 
 void EffectsGallery::caption(const Entry* entry)

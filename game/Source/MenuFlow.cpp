@@ -46,8 +46,6 @@ constexpr const char* kHudMenuButton = "hud_button_menu";
 constexpr const char* kMenuPlayerText = "menu_player";
 constexpr const char* kPlayText = "TXT_menu_play";
 constexpr const char* kContinueText = "TXT_menu_continue";
-// The effects scene waits hidden under the menu until its button shows it.
-constexpr std::uint32_t kEffectsSceneLayer = 40;
 constexpr std::int32_t kEscapeKey = 27; // the platform's virtual-key code
 
 // The menu's music plays in its own sound group.
@@ -139,7 +137,7 @@ MenuFlow::~MenuFlow()
 bool MenuFlow::isMenuScene(const std::string& id)
 {
     for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
-                             "scene_cursor_while_paused", "scene_loading"})
+                             "scene_cursor_while_paused", "scene_loading", EffectsGallery::kAdventureScene})
         if (id == menu)
             return true;
     return false;
@@ -156,8 +154,9 @@ void MenuFlow::init()
     if (qor::InputManager* input = qor::InputManager::instance())
         input->addListener(qor::KeyPressEvent::sTypeId, this, &MenuFlow::onKeyPress);
     attachListeners();
-    // The effects scene waits hidden until the menu shows it.
-    SampleEffects::loadEffectsScene(kEffectsSceneLayer);
+    // The effects scene waits hidden under the menu until its button shows it.
+    qor::pa::PAScene* effects = builtScene(EffectsGallery::kAdventureScene);
+    SampleEffects::setUpEffectsScene(effects != nullptr ? effects->getEngineScene() : nullptr);
 }
 
 void MenuFlow::attachListeners()
@@ -208,8 +207,11 @@ void MenuFlow::onMainMenuShown()
     if (!mMainMenuSeen) {
         mMainMenuSeen = true;
         attachMusicBars();
-        if (qor::SoundManager* sound = qor::SoundManager::instance())
-            sound->playSoundByName(kMenuMusic, kMusicGroup);
+        if (qor::SoundManager* sound = qor::SoundManager::instance()) {
+            const std::uint32_t music = sound->playSoundByName(kMenuMusic, kMusicGroup);
+            if (EffectsGallery* gallery = EffectsGallery::instance())
+                gallery->setMusic(kMenuMusic, kMusicGroup, music);
+        }
         // What the start-up check set aside is told on the players' screen
         // at once.
         if (qor::pa::PAProfileManager* profiles = profileSystem(); profiles != nullptr && profiles->mCorruptionFlags != 0)
@@ -275,6 +277,8 @@ void MenuFlow::update()
         showFirstAdventureScene();
     if (mEffectsRequested)
         showEffectsScene(true);
+    if (EffectsGallery* gallery = mEffectsShown ? EffectsGallery::instance() : nullptr)
+        gallery->update();
 }
 
 void MenuFlow::saveAdventure()
@@ -518,9 +522,10 @@ void MenuFlow::showEffectsScene(bool shown)
     qor::Scene* effects = qor::SceneManager::instance()->findById(SampleEffects::kScene);
     if (menu == nullptr || effects == nullptr)
         return;
-    // Nothing the gallery played outlives the scene being left.
-    if (EffectsGallery* gallery = !shown ? EffectsGallery::instance() : nullptr)
-        gallery->stop();
+    // Nothing the gallery played outlives the scene being left, and nothing
+    // it changes is recorded for the player's game.
+    if (EffectsGallery* gallery = EffectsGallery::instance())
+        gallery->setShown(shown);
     showScene(menu, !shown);
     effects->setVisible(shown);
     effects->setEnabled(shown);

@@ -177,15 +177,13 @@ std::span<const GameEffectEntry> SampleEffects::effects()
     return kAll;
 }
 
-qor::Scene* SampleEffects::loadEffectsScene(std::uint32_t layer)
+bool SampleEffects::setUpEffectsScene(qor::Scene* scene)
 {
     QOR_LOG_COMPONENT("Game");
-    qor::Scene* scene = qor::SceneManager::instance()->loadScene(kScene, layer);
     if (scene == nullptr) {
-        QOR_LOG_ERROR("The effects scene could not be loaded, scene: " << kScene);
-        return nullptr;
+        QOR_LOG_ERROR("The effects scene is missing, scene: " << kScene);
+        return false;
     }
-    scene->setId(kScene);
     scene->setVisible(false);
     // Hidden, it must not take the presses meant for the scenes beneath.
     scene->setReceiving(false);
@@ -204,7 +202,7 @@ qor::Scene* SampleEffects::loadEffectsScene(std::uint32_t layer)
     }
     EffectsGallery::attach(scene);
     scene->start();
-    return scene;
+    return true;
 }
 
 void SampleEffects::showEffectsScene(qor::Scene* from, float delay)
