@@ -81,6 +81,13 @@ public:
     bool isUpdating() const { return mUpdating; }
 
     bool isFinished() const { return mActiveCount == 0; }
+    // Asks the cache for the nodes the next walk will call, ahead of it.
+    void prefetchNodes() const
+    {
+        for (const ActiveSlot& slot : mActive)
+            if (slot.entry != nullptr && slot.quietUntil < 0.0f)
+                __builtin_prefetch(slot.action);
+    }
     // Nodes started and not yet ended (during a walk, those ended so far
     // are no longer counted).
     std::size_t getActiveCount() const { return mActiveCount; }
@@ -119,21 +126,24 @@ private:
     void appendActive(ActionNodeEntry* entry);
     void destroyEntry(ActionNodeEntry* entry);
 
-    ActionMap<std::uint32_t, ActionNodeEntry*> mNodes;
-    std::uint32_t mNodeIndexer = 0;
-    ActionNode* mRoot = nullptr;
-    std::uint32_t mRootId = 0;
-    // In start order; the walk leaves holes and closes them at its end.
-    ActionVector<ActiveSlot> mActive;
-    std::size_t mActiveCount = 0;
-    bool mDeleteFinished = true;
-    bool mHasCycle = false;
+    // What every walk reads comes first, on the graph's first two cache
+    // lines: the first active slots live in the graph itself, so a short
+    // effect's walk touches no other block of the graph.
     std::uint32_t mWalk = 0;
-    // Restarts a cycle asked for twice in one walk, started after it.
-    ActionVector<ActionNodeEntry*> mDeferred;
+    std::uint32_t mLastFinished = 0;
+    std::uint32_t mActiveCount = 0;
     bool mUpdating = false;
     bool mAborted = false;
-    std::uint32_t mLastFinished = 0;
+    bool mDeleteFinished = true;
+    bool mHasCycle = false;
+    // In start order; the walk leaves holes and closes them at its end.
+    ActionSmallVector<ActiveSlot, 3> mActive;
+    // Restarts a cycle asked for twice in one walk, started after it.
+    ActionVector<ActionNodeEntry*> mDeferred;
+    ActionMap<std::uint32_t, ActionNodeEntry*> mNodes;
+    std::uint32_t mNodeIndexer = 0;
+    std::uint32_t mRootId = 0;
+    ActionNode* mRoot = nullptr;
 };
 
 } // namespace qor

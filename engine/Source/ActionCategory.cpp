@@ -11,22 +11,23 @@
 
 namespace qor {
 
-ActionCategory::~ActionCategory()
+ActionCategory::ActionCategory(std::string_view name)
+    : mName(name.data(), name.size())
 {
-    for (ActionElement* element : mElements)
-        delete element;
 }
+
+ActionCategory::~ActionCategory() = default;
 
 ActionScheduler* ActionCategory::addScheduler(ActionGraph* graph, std::uint32_t logicLayer)
 {
     auto* scheduler = new ActionScheduler(graph, logicLayer);
-    mElements.push_back(new ActionElement(scheduler, true));
+    mElements.emplace_back(scheduler, true);
     return scheduler;
 }
 
 ActionScheduler* ActionCategory::getScheduler(std::size_t index) const
 {
-    return index < mElements.size() ? mElements[index]->getScheduler() : nullptr;
+    return index < mElements.size() ? mElements[index].getScheduler() : nullptr;
 }
 
 void ActionCategory::update(float dt)
@@ -34,14 +35,14 @@ void ActionCategory::update(float dt)
     mWalking = true;
     // By index: an action may schedule into this very category meanwhile.
     for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
-        ActionScheduler* scheduler = mElements[i]->getScheduler();
+        ActionScheduler* scheduler = mElements[i].getScheduler();
         if (!scheduler->isFinished())
             scheduler->update(dt);
         if (mRemoved)
             break;
         if (scheduler->isFinished()) {
-            delete mElements[i];
-            mElements.erase(mElements.begin() + static_cast<std::ptrdiff_t>(i));
+            // Deletes the scheduler with its element.
+            mElements.erase(i);
         } else {
             ++i;
         }
@@ -63,28 +64,28 @@ void ActionCategory::finishAll()
     }
     mWalking = true;
     for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
-        mElements[i]->getScheduler()->finishGraph();
+        mElements[i].getScheduler()->finishGraph();
     mWalking = false;
     mFinishPending = false;
 }
 
 void ActionCategory::setRunning(bool running)
 {
-    for (ActionElement* element : mElements)
-        element->getScheduler()->setRunning(running);
+    for (const ActionElement& element : mElements)
+        element.getScheduler()->setRunning(running);
 }
 
 void ActionCategory::markRemoved()
 {
     mRemoved = true;
-    for (ActionElement* element : mElements)
-        element->getScheduler()->getGraph()->abort();
+    for (const ActionElement& element : mElements)
+        element.getScheduler()->getGraph()->abort();
 }
 
 bool ActionCategory::hasTarget(const char* targetId) const
 {
-    for (const ActionElement* element : mElements) {
-        if (element->getScheduler()->hasTarget(targetId))
+    for (const ActionElement& element : mElements) {
+        if (element.getScheduler()->hasTarget(targetId))
             return true;
     }
     return false;
@@ -93,17 +94,15 @@ bool ActionCategory::hasTarget(const char* targetId) const
 void ActionCategory::saveState(TiXmlElement* element) const
 {
     element->SetValue("action-category");
-    for (const ActionElement* item : mElements) {
+    for (const ActionElement& item : mElements) {
         TiXmlElement* saved = appendStateElement(element, "action-element");
-        appendStateText(saved, "weak-reference", formatInt(item->isWeakReference() ? 1 : 0));
-        item->getScheduler()->saveState(appendStateElement(saved, "action-scheduler"));
+        appendStateText(saved, "weak-reference", formatInt(item.isWeakReference() ? 1 : 0));
+        item.getScheduler()->saveState(appendStateElement(saved, "action-scheduler"));
     }
 }
 
 bool ActionCategory::loadState(const TiXmlElement* element)
 {
-    for (ActionElement* item : mElements)
-        delete item;
     mElements.clear();
     if (element == nullptr)
         return false;
@@ -117,7 +116,7 @@ bool ActionCategory::loadState(const TiXmlElement* element)
             delete scheduler;
             continue;
         }
-        mElements.push_back(new ActionElement(scheduler, weakReference));
+        mElements.emplace_back(scheduler, weakReference);
     }
     return true;
 }

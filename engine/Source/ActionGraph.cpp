@@ -146,7 +146,7 @@ void ActionGraph::appendActive(ActionNodeEntry* entry)
     slot.deltaLeft = entry->action->getDeltaLeft();
     slot.elapsed = entry->action->getElapsedTime();
     slot.quietUntil = entry->action->getQuietUntil();
-    mActive.push_back(slot);
+    mActive.emplace_back(slot);
     entry->active = true;
     ++mActiveCount;
 }
@@ -257,7 +257,7 @@ void ActionGraph::update(float dt, bool force)
     for (const ActiveSlot& slot : mActive)
         if (slot.entry != nullptr)
             mActive[kept++] = slot;
-    mActive.resize(kept);
+    mActive.truncate(kept);
     // Their turn belongs to the next walk.
     for (ActionNodeEntry* entry : mDeferred)
         if (!mAborted && !entry->active) {
