@@ -2,6 +2,7 @@
 
 #include "ActionElement.h"
 #include "ActionMemory.h"
+#include "ActionScheduler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,12 @@ class TiXmlElement;
 namespace qor {
 
 class ActionGraph;
-class ActionScheduler;
 
 // The schedulers of one run name, in the order they were added. Owned by the
 // ActionManager, which never deletes a category while it is being walked.
-// The first element lives in the category itself: most run names hold one
-// effect, and the walk then finds its scheduler on the category's lines.
+// The first element, and the first scheduler added, live in the category
+// itself: most run names hold one effect, and the walk then finds its
+// scheduler on the category's own lines.
 class ActionCategory : public ActionMemoryObject {
 public:
     explicit ActionCategory(std::string_view name = {});
@@ -52,12 +53,17 @@ public:
     const ActionString& getName() const { return mName; }
 
 private:
+    // Whether this category's walk (update or forced finish) is under way.
+    bool isWalking() const;
+
     // What the walk reads first, side by side.
     ActionSmallVector<ActionElement, 1> mElements;
-    bool mWalking = false;
     bool mFinishPending = false;
     bool mRemoved = false;
+    alignas(ActionScheduler) unsigned char mSchedulerRoom[sizeof(ActionScheduler)];
     ActionString mName;
+    // Used once: a later scheduler goes to the action memory.
+    bool mRoomTaken = false;
 };
 
 } // namespace qor

@@ -8,10 +8,11 @@ class ActionScheduler;
 // scheduler (and so its graph and remaining actions); the weak-reference flag
 // is only saved and restored. Held by value in its category's list, so the
 // walk reaches the scheduler without a block of the element's own; moving
-// hands the scheduler over.
+// hands the scheduler over. A scheduler built in its category's own room
+// (`inPlace`) is only destroyed, its memory being the category's.
 class ActionElement {
 public:
-    ActionElement(ActionScheduler* scheduler, bool weakReference);
+    ActionElement(ActionScheduler* scheduler, bool weakReference, bool inPlace = false);
     ~ActionElement();
     ActionElement(ActionElement&& other) noexcept;
     ActionElement& operator=(ActionElement&& other) noexcept;
@@ -22,8 +23,11 @@ public:
     bool isWeakReference() const { return mWeakReference; }
 
 private:
+    void release();
+
     ActionScheduler* mScheduler;
     bool mWeakReference;
+    bool mInPlace;
 };
 
 } // namespace qor

@@ -78,7 +78,7 @@ public:
     // removed and the graph waits to be deleted at the end of the pass.
     void abort() { mAborted = true; }
     bool isAborted() const { return mAborted; }
-    bool isUpdating() const { return mUpdating; }
+    bool isUpdating() const;
 
     bool isFinished() const { return mActiveCount == 0; }
     // Asks the cache for the nodes the next walk will call, ahead of it.
@@ -132,7 +132,9 @@ private:
     std::uint32_t mWalk = 0;
     std::uint32_t mLastFinished = 0;
     std::uint32_t mActiveCount = 0;
-    bool mUpdating = false;
+    // A node was stamped with mWalk: the next walk takes a new number. Set
+    // at first, so no walk shares its number with a node never stamped (0).
+    bool mWalkStamped = true;
     bool mAborted = false;
     bool mDeleteFinished = true;
     bool mHasCycle = false;

@@ -10,6 +10,41 @@
 #include <tinyxml.h>
 
 namespace qor {
+namespace {
+
+// The categories whose walk is under way on this thread, innermost first,
+// linked through the walks' stack frames: a walk that changes nothing in a
+// category leaves its lines clean in the cache.
+struct WalkMark {
+    const ActionCategory* category;
+    const WalkMark* outer;
+};
+thread_local const WalkMark* gWalks = nullptr;
+
+class ScopedWalk {
+public:
+    explicit ScopedWalk(const ActionCategory* category)
+        : mMark{category, gWalks}
+    {
+        gWalks = &mMark;
+    }
+    ~ScopedWalk() { gWalks = mMark.outer; }
+    ScopedWalk(const ScopedWalk&) = delete;
+    ScopedWalk& operator=(const ScopedWalk&) = delete;
+
+private:
+    WalkMark mMark;
+};
+
+} // namespace
+
+bool ActionCategory::isWalking() const
+{
+    for (const WalkMark* mark = gWalks; mark != nullptr; mark = mark->outer)
+        if (mark->category == this)
+            return true;
+    return false;
+}
 
 ActionCategory::ActionCategory(std::string_view name)
     : mName(name.data(), name.size())
@@ -20,6 +55,12 @@ ActionCategory::~ActionCategory() = default;
 
 ActionScheduler* ActionCategory::addScheduler(ActionGraph* graph, std::uint32_t logicLayer)
 {
+    if (!mRoomTaken) {
+        mRoomTaken = true;
+        auto* scheduler = ::new (static_cast<void*>(mSchedulerRoom)) ActionScheduler(graph, logicLayer);
+        mElements.emplace_back(scheduler, true, true);
+        return scheduler;
+    }
     auto* scheduler = new ActionScheduler(graph, logicLayer);
     mElements.emplace_back(scheduler, true);
     return scheduler;
@@ -32,22 +73,23 @@ ActionScheduler* ActionCategory::getScheduler(std::size_t index) const
 
 void ActionCategory::update(float dt)
 {
-    mWalking = true;
-    // By index: an action may schedule into this very category meanwhile.
-    for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
-        ActionScheduler* scheduler = mElements[i].getScheduler();
-        if (!scheduler->isFinished())
-            scheduler->update(dt);
-        if (mRemoved)
-            break;
-        if (scheduler->isFinished()) {
-            // Deletes the scheduler with its element.
-            mElements.erase(i);
-        } else {
-            ++i;
+    {
+        const ScopedWalk walk(this);
+        // By index: an action may schedule into this very category meanwhile.
+        for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
+            ActionScheduler* scheduler = mElements[i].getScheduler();
+            if (!scheduler->isFinished())
+                scheduler->update(dt);
+            if (mRemoved)
+                break;
+            if (scheduler->isFinished()) {
+                // Deletes the scheduler with its element.
+                mElements.erase(i);
+            } else {
+                ++i;
+            }
         }
     }
-    mWalking = false;
     if (mFinishPending && !mRemoved) {
         mFinishPending = false;
         finishAll();
@@ -58,14 +100,15 @@ void ActionCategory::finishAll()
 {
     // A graph of this category is running right now (an action asked to
     // finish its own effect): forcing it from here would walk it twice.
-    if (mWalking) {
+    if (isWalking()) {
         mFinishPending = true;
         return;
     }
-    mWalking = true;
-    for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
-        mElements[i].getScheduler()->finishGraph();
-    mWalking = false;
+    {
+        const ScopedWalk walk(this);
+        for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
+            mElements[i].getScheduler()->finishGraph();
+    }
     mFinishPending = false;
 }
 
