@@ -1059,7 +1059,9 @@ TEST_F(ActionFixture, EffectsPlayedDuringTheWalkRunByTheirNames)
 // their order when elements and nodes leave from the middle.
 TEST_F(ActionFixture, ManyEffectsUnderOneNameAndManyParallelNodesKeepTheirOrder)
 {
-    const float waits[] = {0.5f, 0.25f, 1.0f, 0.25f, 0.75f};
+    // The first to end leaves from the front while a later one ends in the
+    // same pass as one before it.
+    const float waits[] = {0.25f, 0.5f, 1.0f, 0.75f, 0.5f};
     for (int i = 0; i < 5; ++i) {
         GraphBuilder g;
         g.chain({g.wait(waits[i]), g.trace("e" + std::to_string(i))});
@@ -1073,7 +1075,7 @@ TEST_F(ActionFixture, ManyEffectsUnderOneNameAndManyParallelNodesKeepTheirOrder)
     ActionManager::instance()->schedule(wide.graph, "wide")->setRunning(true);
     step(5, 0.25f);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"e1", 1}, {"e3", 1}, {"e0", 2}, {"n1", 2}, {"n3", 2}, {"e4", 3}, {"n0", 3}, {"n5", 3}, {"e2", 4}, {"n4", 4},
+        {"e0", 1}, {"e1", 2}, {"e4", 2}, {"n0", 2}, {"n5", 2}, {"e3", 3}, {"n1", 3}, {"n4", 3}, {"e2", 4}, {"n3", 4},
         {"n2", 5}};
     std::vector<std::pair<std::string, int>> trace;
     for (const TraceEntry& e : gTrace)
