@@ -13,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -999,3 +1000,86 @@ TEST_F(ActionFixture, UnknownEffectNameIsLoggedOncePerPlayAndAnEmptyOneIsSilent)
 }
 
 } // namespace
+
+void opPlayListed(const char* names)
+{
+    for (const std::string& name : splitString(names, ',')) {
+        GraphBuilder g;
+        g.root(g.trace("new-" + name));
+        ActionManager::instance()->schedule(g.graph, name.c_str())->setRunning(true);
+    }
+}
+
+// Effects played from inside the walk: a name after the one being walked runs
+// in the same pass, an earlier one from the next pass; joining the category
+// being walked runs at once, joining one already walked waits. Inserting
+// before the walk's place must neither repeat nor skip a category.
+TEST_F(ActionFixture, EffectsPlayedDuringTheWalkRunByTheirNames)
+{
+    struct Case {
+        const char* played;
+        std::vector<std::pair<std::string, int>> trace; // name and pass
+    };
+    const Case cases[] = {
+        {"a", {{"b", 1}, {"d", 1}, {"f", 1}, {"new-a", 2}}},
+        {"c", {{"b", 1}, {"d", 1}, {"f", 1}, {"new-c", 2}}},
+        {"e", {{"b", 1}, {"d", 1}, {"new-e", 1}, {"f", 1}}},
+        {"g", {{"b", 1}, {"d", 1}, {"f", 1}, {"new-g", 1}}},
+        {"b", {{"b", 1}, {"d", 1}, {"f", 1}, {"new-b", 2}}},
+        {"d", {{"b", 1}, {"d", 1}, {"new-d", 1}, {"f", 1}}},
+        {"f", {{"b", 1}, {"d", 1}, {"f", 1}, {"new-f", 1}}},
+        {"a,c,e,g", {{"b", 1}, {"d", 1}, {"new-e", 1}, {"f", 1}, {"new-g", 1}, {"new-a", 2}, {"new-c", 2}}},
+    };
+    CallbackManager::instance()->registerCallback("play", &opPlayListed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        gTrace.clear();
+        gPass = 0;
+        for (const char* name : {"b", "d", "f"}) {
+            GraphBuilder g;
+            if (std::string(name) == "d")
+                g.chain({g.trace(name), g.callback("play", c.played), g.wait(10.0f)});
+            else
+                g.chain({g.trace(name), g.wait(10.0f)});
+            ActionManager::instance()->schedule(g.graph, name)->setRunning(true);
+        }
+        step(2, 0.25f);
+        std::vector<std::pair<std::string, int>> trace;
+        for (const TraceEntry& e : gTrace)
+            trace.emplace_back(e.name, e.pass);
+        EXPECT_EQ(trace, c.trace);
+        std::vector<std::string> names;
+        ActionManager::instance()->getCategoryNames(names);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        ActionManager::instance()->clear();
+    }
+}
+
+// Categories of many effects each, and graphs of many parallel nodes, keep
+// their order when elements and nodes leave from the middle.
+TEST_F(ActionFixture, ManyEffectsUnderOneNameAndManyParallelNodesKeepTheirOrder)
+{
+    // The first to end leaves from the front while a later one ends in the
+    // same pass as one before it.
+    const float waits[] = {0.25f, 0.5f, 1.0f, 0.75f, 0.5f};
+    for (int i = 0; i < 5; ++i) {
+        GraphBuilder g;
+        g.chain({g.wait(waits[i]), g.trace("e" + std::to_string(i))});
+        ActionManager::instance()->schedule(g.graph, "many")->setRunning(true);
+    }
+    GraphBuilder wide;
+    for (int i = 0; i < 6; ++i) {
+        const std::uint32_t wait = wide.wait(waits[i % 5] + 0.125f);
+        wide.root(wait).link(wait, wide.trace("n" + std::to_string(i)));
+    }
+    ActionManager::instance()->schedule(wide.graph, "wide")->setRunning(true);
+    step(5, 0.25f);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"e0", 1}, {"e1", 2}, {"e4", 2}, {"n0", 2}, {"n5", 2}, {"e3", 3}, {"n1", 3}, {"n4", 3}, {"e2", 4}, {"n3", 4},
+        {"n2", 5}};
+    std::vector<std::pair<std::string, int>> trace;
+    for (const TraceEntry& e : gTrace)
+        trace.emplace_back(e.name, e.pass);
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 0u);
+}

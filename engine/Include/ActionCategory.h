@@ -1,24 +1,27 @@
 #pragma once
 
+#include "ActionElement.h"
 #include "ActionMemory.h"
+#include "ActionScheduler.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
 class TiXmlElement;
 
 namespace qor {
 
-class ActionElement;
 class ActionGraph;
-class ActionScheduler;
 
 // The schedulers of one run name, in the order they were added. Owned by the
 // ActionManager, which never deletes a category while it is being walked.
+// The first element, and the first scheduler added, live in the category
+// itself: most run names hold one effect, and the walk then finds its
+// scheduler on the category's own lines.
 class ActionCategory : public ActionMemoryObject {
 public:
-    ActionCategory() = default;
+    explicit ActionCategory(std::string_view name = {});
     virtual ~ActionCategory();
     ActionCategory(const ActionCategory&) = delete;
     ActionCategory& operator=(const ActionCategory&) = delete;
@@ -46,12 +49,21 @@ public:
     bool isEmpty() const { return mElements.empty(); }
     std::size_t size() const { return mElements.size(); }
     ActionScheduler* getScheduler(std::size_t index) const;
+    // The run name the manager files it under.
+    const ActionString& getName() const { return mName; }
 
 private:
-    ActionVector<ActionElement*> mElements;
-    bool mWalking = false;
+    // Whether this category's walk (update or forced finish) is under way.
+    bool isWalking() const;
+
+    // What the walk reads first, side by side.
+    ActionSmallVector<ActionElement, 1> mElements;
     bool mFinishPending = false;
     bool mRemoved = false;
+    alignas(ActionScheduler) unsigned char mSchedulerRoom[sizeof(ActionScheduler)];
+    ActionString mName;
+    // Used once: a later scheduler goes to the action memory.
+    bool mRoomTaken = false;
 };
 
 } // namespace qor

@@ -78,9 +78,16 @@ public:
     // removed and the graph waits to be deleted at the end of the pass.
     void abort() { mAborted = true; }
     bool isAborted() const { return mAborted; }
-    bool isUpdating() const { return mUpdating; }
+    bool isUpdating() const;
 
     bool isFinished() const { return mActiveCount == 0; }
+    // Asks the cache for the nodes the next walk will call, ahead of it.
+    void prefetchNodes() const
+    {
+        for (const ActiveSlot& slot : mActive)
+            if (slot.entry != nullptr && slot.quietUntil < 0.0f)
+                __builtin_prefetch(slot.action);
+    }
     // Nodes started and not yet ended (during a walk, those ended so far
     // are no longer counted).
     std::size_t getActiveCount() const { return mActiveCount; }
@@ -121,21 +128,26 @@ private:
     void appendActive(ActionNodeEntry* entry);
     void destroyEntry(ActionNodeEntry* entry);
 
-    ActionMap<std::uint32_t, ActionNodeEntry*> mNodes;
-    std::uint32_t mNodeIndexer = 0;
-    ActionNode* mRoot = nullptr;
-    std::uint32_t mRootId = 0;
-    // In start order; the walk leaves holes and closes them at its end.
-    ActionVector<ActiveSlot> mActive;
-    std::size_t mActiveCount = 0;
+    // What every walk reads comes first, on the graph's first two cache
+    // lines: the first active slots live in the graph itself, so a short
+    // effect's walk touches no other block of the graph.
+    std::uint32_t mWalk = 0;
+    std::uint32_t mLastFinished = 0;
+    std::uint32_t mActiveCount = 0;
+    // A node was stamped with mWalk: the next walk takes a new number. Set
+    // at first, so no walk shares its number with a node never stamped (0).
+    bool mWalkStamped = true;
+    bool mAborted = false;
     bool mDeleteFinished = true;
     bool mHasCycle = false;
-    std::uint32_t mWalk = 0;
+    // In start order; the walk leaves holes and closes them at its end.
+    ActionSmallVector<ActiveSlot, 3> mActive;
     // Restarts a cycle asked for twice in one walk, started after it.
     ActionVector<ActionNodeEntry*> mDeferred;
-    bool mUpdating = false;
-    bool mAborted = false;
-    std::uint32_t mLastFinished = 0;
+    ActionMap<std::uint32_t, ActionNodeEntry*> mNodes;
+    std::uint32_t mNodeIndexer = 0;
+    std::uint32_t mRootId = 0;
+    ActionNode* mRoot = nullptr;
 };
 
 } // namespace qor

@@ -3,9 +3,9 @@
 #include "ActionMemory.h"
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,7 +23,7 @@ class ActionScheduler;
 // Every walk and change of the categories happens under lock 2026, taken
 // here (recursive, so callbacks run by actions may play, stop and query
 // effects). A category removed, cleared or replaced while a walk is under way
-// is only taken out of the map then; it is deleted when the outermost walk
+// is only marked taken out then; it is deleted when the outermost walk
 // ends, so no action ever runs on freed memory.
 //
 // The save writer must not take 2026 while it holds its own locks (the main
@@ -80,28 +80,42 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
 private:
-    // Names, map nodes and categories from the action memory: a play under
-    // a new run name allocates nothing once warm.
-    using CategoryMap = ActionMap<ActionString, ActionCategory*, std::less<>>;
+    // The categories in ascending name order, side by side for the walk.
+    // During a pass a category taken out stays in place, marked, so the
+    // walk's place never shifts and nothing is moved twice; the marked ones
+    // leave when the outermost pass ends. Names live in their categories.
+    struct Slot {
+        ActionCategory* category;
+        bool removed;
+    };
+    using Slots = ActionVector<Slot>;
 
     ActionManager();
     void beginWalk() { ++mWalkDepth; }
     void endWalk();
-    // Deletes at once, or marks and keeps it until the walk ends.
-    void retire(ActionCategory* category);
+    // The first slot whose name is not below `name` (marked ones included).
+    std::size_t lowerBound(std::string_view name) const;
+    // The index of the live category of that name, or the slot count.
+    std::size_t indexOf(std::string_view name) const;
+    void insert(ActionCategory* category);
+    // Takes the slot's category out: at once outside a pass, else marked
+    // and kept until the pass ends.
+    void takeOut(std::size_t index);
     void takeStopRequests();
+    // Starts the loads of what the walk reaches a few slots ahead.
+    void prefetchAhead(std::size_t at) const;
 
-    CategoryMap mCategories;
+    Slots mCategories;
+    std::size_t mLiveCount = 0;
+    std::size_t mMarkedCount = 0;
     std::vector<ActionCategory*> mRetired;
     std::vector<std::pair<PassEndJob, void*>> mPassEndJobs;
     int mWalkDepth = 0;
     bool mPassInvalidated = false; // every category was replaced during the pass
-    // The update's walk: where it is, and where it goes on when that
-    // category was removed meanwhile.
+    // The update's walk: the slot it visits next. A category inserted before
+    // it waits for the next pass.
     bool mWalking = false;
-    bool mWalkAtRemoved = false;
-    CategoryMap::iterator mWalkAt;
-    CategoryMap::iterator mWalkNext;
+    std::size_t mWalkNext = 0;
 
     // Guards only the two request lists; never held while taking another lock.
     std::mutex mRequestMutex;

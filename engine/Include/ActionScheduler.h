@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionMemory.h"
+#include "LogicLayerManager.h"
 
 #include <cstdint>
 
@@ -42,6 +43,10 @@ private:
     bool mFinished = false;
     ActionGraph* mGraph = nullptr;
     std::uint32_t mLogicLayer = 2;
+    // The layer's switch as last looked up, and the layers' generation then:
+    // looked up anew only when the layers may have changed.
+    std::uint32_t mLayerGeneration = 0;
+    const LogicLayerManager::LogicLayerData* mLayer = nullptr;
 };
 
 } // namespace qor

@@ -42,7 +42,12 @@ public:
     virtual void saveState(TiXmlElement* element) const;
 
     // Get-or-create: a new layer starts enabled; a known one is unchanged.
+    // The record stays valid while the generation is unchanged.
     LogicLayerData* addLayer(std::uint32_t id);
+    // Changes whenever a record may have been let go (a clear, a load, a
+    // manager made anew), so a caller that asks every frame may keep the
+    // record it got and ask again only then. Never 0.
+    static std::uint32_t generation() { return sGeneration.load(std::memory_order_relaxed); }
     // Creates the layer (enabled) when missing, like every user of layers.
     bool isLayerEnabled(std::uint32_t id);
     void setLayerEnabled(std::uint32_t id, bool enabled);
@@ -57,6 +62,9 @@ public:
 private:
     LogicLayerManager();
 
+    static void nextGeneration() { sGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<std::uint32_t> sGeneration{1};
     ObjectPool<LogicLayerData> mRecordPool;
     std::map<std::uint32_t, LogicLayerData*> mLayers;
 };

@@ -10,43 +10,86 @@
 #include <tinyxml.h>
 
 namespace qor {
+namespace {
 
-ActionCategory::~ActionCategory()
+// The categories whose walk is under way on this thread, innermost first,
+// linked through the walks' stack frames: a walk that changes nothing in a
+// category leaves its lines clean in the cache.
+struct WalkMark {
+    const ActionCategory* category;
+    const WalkMark* outer;
+};
+thread_local const WalkMark* gWalks = nullptr;
+
+class ScopedWalk {
+public:
+    explicit ScopedWalk(const ActionCategory* category)
+        : mMark{category, gWalks}
+    {
+        gWalks = &mMark;
+    }
+    ~ScopedWalk() { gWalks = mMark.outer; }
+    ScopedWalk(const ScopedWalk&) = delete;
+    ScopedWalk& operator=(const ScopedWalk&) = delete;
+
+private:
+    WalkMark mMark;
+};
+
+} // namespace
+
+bool ActionCategory::isWalking() const
 {
-    for (ActionElement* element : mElements)
-        delete element;
+    for (const WalkMark* mark = gWalks; mark != nullptr; mark = mark->outer)
+        if (mark->category == this)
+            return true;
+    return false;
 }
+
+ActionCategory::ActionCategory(std::string_view name)
+    : mName(name.data(), name.size())
+{
+}
+
+ActionCategory::~ActionCategory() = default;
 
 ActionScheduler* ActionCategory::addScheduler(ActionGraph* graph, std::uint32_t logicLayer)
 {
+    if (!mRoomTaken) {
+        mRoomTaken = true;
+        auto* scheduler = ::new (static_cast<void*>(mSchedulerRoom)) ActionScheduler(graph, logicLayer);
+        mElements.emplace_back(scheduler, true, true);
+        return scheduler;
+    }
     auto* scheduler = new ActionScheduler(graph, logicLayer);
-    mElements.push_back(new ActionElement(scheduler, true));
+    mElements.emplace_back(scheduler, true);
     return scheduler;
 }
 
 ActionScheduler* ActionCategory::getScheduler(std::size_t index) const
 {
-    return index < mElements.size() ? mElements[index]->getScheduler() : nullptr;
+    return index < mElements.size() ? mElements[index].getScheduler() : nullptr;
 }
 
 void ActionCategory::update(float dt)
 {
-    mWalking = true;
-    // By index: an action may schedule into this very category meanwhile.
-    for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
-        ActionScheduler* scheduler = mElements[i]->getScheduler();
-        if (!scheduler->isFinished())
-            scheduler->update(dt);
-        if (mRemoved)
-            break;
-        if (scheduler->isFinished()) {
-            delete mElements[i];
-            mElements.erase(mElements.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    {
+        const ScopedWalk walk(this);
+        // By index: an action may schedule into this very category meanwhile.
+        for (std::size_t i = 0; i < mElements.size() && !mRemoved;) {
+            ActionScheduler* scheduler = mElements[i].getScheduler();
+            if (!scheduler->isFinished())
+                scheduler->update(dt);
+            if (mRemoved)
+                break;
+            if (scheduler->isFinished()) {
+                // Deletes the scheduler with its element.
+                mElements.erase(i);
+            } else {
+                ++i;
+            }
         }
     }
-    mWalking = false;
     if (mFinishPending && !mRemoved) {
         mFinishPending = false;
         finishAll();
@@ -57,34 +100,35 @@ void ActionCategory::finishAll()
 {
     // A graph of this category is running right now (an action asked to
     // finish its own effect): forcing it from here would walk it twice.
-    if (mWalking) {
+    if (isWalking()) {
         mFinishPending = true;
         return;
     }
-    mWalking = true;
-    for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
-        mElements[i]->getScheduler()->finishGraph();
-    mWalking = false;
+    {
+        const ScopedWalk walk(this);
+        for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i)
+            mElements[i].getScheduler()->finishGraph();
+    }
     mFinishPending = false;
 }
 
 void ActionCategory::setRunning(bool running)
 {
-    for (ActionElement* element : mElements)
-        element->getScheduler()->setRunning(running);
+    for (const ActionElement& element : mElements)
+        element.getScheduler()->setRunning(running);
 }
 
 void ActionCategory::markRemoved()
 {
     mRemoved = true;
-    for (ActionElement* element : mElements)
-        element->getScheduler()->getGraph()->abort();
+    for (const ActionElement& element : mElements)
+        element.getScheduler()->getGraph()->abort();
 }
 
 bool ActionCategory::hasTarget(const char* targetId) const
 {
-    for (const ActionElement* element : mElements) {
-        if (element->getScheduler()->hasTarget(targetId))
+    for (const ActionElement& element : mElements) {
+        if (element.getScheduler()->hasTarget(targetId))
             return true;
     }
     return false;
@@ -93,17 +137,15 @@ bool ActionCategory::hasTarget(const char* targetId) const
 void ActionCategory::saveState(TiXmlElement* element) const
 {
     element->SetValue("action-category");
-    for (const ActionElement* item : mElements) {
+    for (const ActionElement& item : mElements) {
         TiXmlElement* saved = appendStateElement(element, "action-element");
-        appendStateText(saved, "weak-reference", formatInt(item->isWeakReference() ? 1 : 0));
-        item->getScheduler()->saveState(appendStateElement(saved, "action-scheduler"));
+        appendStateText(saved, "weak-reference", formatInt(item.isWeakReference() ? 1 : 0));
+        item.getScheduler()->saveState(appendStateElement(saved, "action-scheduler"));
     }
 }
 
 bool ActionCategory::loadState(const TiXmlElement* element)
 {
-    for (ActionElement* item : mElements)
-        delete item;
     mElements.clear();
     if (element == nullptr)
         return false;
@@ -117,7 +159,7 @@ bool ActionCategory::loadState(const TiXmlElement* element)
             delete scheduler;
             continue;
         }
-        mElements.push_back(new ActionElement(scheduler, weakReference));
+        mElements.emplace_back(scheduler, weakReference);
     }
     return true;
 }

@@ -16,6 +16,15 @@
 namespace qor {
 namespace {
 
+// The graphs whose walk is under way on this thread, innermost first, linked
+// through the walks' own stack frames (a walk may force another graph to its
+// end): kept apart from the graphs so a walk need not write to them.
+struct UpdatingMark {
+    const ActionGraph* graph;
+    const UpdatingMark* outer;
+};
+thread_local const UpdatingMark* gUpdating = nullptr;
+
 void releaseAction(ActionNode* action)
 {
     if (ActionFactory* factory = ActionFactory::instance())
@@ -146,7 +155,7 @@ void ActionGraph::appendActive(ActionNodeEntry* entry)
     slot.deltaLeft = entry->action->getDeltaLeft();
     slot.elapsed = entry->action->getElapsedTime();
     slot.quietUntil = entry->action->getQuietUntil();
-    mActive.push_back(slot);
+    mActive.emplace_back(slot);
     entry->active = true;
     ++mActiveCount;
 }
@@ -179,12 +188,21 @@ void ActionGraph::destroyEntry(ActionNodeEntry* entry)
 
 void ActionGraph::update(float dt, bool force)
 {
-    mLastFinished = 0;
-    QOR_ASSERT_VOID(!mUpdating);
+    // A walk in which nothing starts or ends writes nothing of the graph but
+    // the time of its quiet slots: with thousands of graphs, lines left clean
+    // need not be written back. So the walk number only moves on after a
+    // walk that stamped a node with it.
+    if (mLastFinished != 0)
+        mLastFinished = 0;
+    QOR_ASSERT_VOID(!isUpdating());
     if (mAborted)
         return;
-    mUpdating = true;
-    ++mWalk;
+    const UpdatingMark mark{this, gUpdating};
+    gUpdating = &mark;
+    if (mWalkStamped) {
+        ++mWalk;
+        mWalkStamped = false;
+    }
     // Children appended during the walk run in the same pass: the size is
     // read anew each time, and slots are reached by index.
     for (std::size_t i = 0; i < mActive.size(); ++i) {
@@ -195,7 +213,8 @@ void ActionGraph::update(float dt, bool force)
             const float elapsed = slot.elapsed + t;
             if (elapsed < slot.quietUntil) {
                 slot.elapsed = elapsed;
-                slot.deltaLeft = -1.0f;
+                if (slot.deltaLeft != -1.0f)
+                    slot.deltaLeft = -1.0f;
                 continue;
             }
             slot.action->mElapsedTime = slot.elapsed;
@@ -207,9 +226,14 @@ void ActionGraph::update(float dt, bool force)
         action->setDeltaLeft(-1.0f);
         {
             ActiveSlot& again = mActive[i]; // the update may have appended
-            again.deltaLeft = -1.0f;
-            again.elapsed = action->getElapsedTime();
-            again.quietUntil = action->getQuietUntil();
+            if (again.deltaLeft != -1.0f)
+                again.deltaLeft = -1.0f;
+            // The time a slot counts is read only while the node is quiet.
+            const float quietUntil = action->getQuietUntil();
+            if (quietUntil >= 0.0f || again.quietUntil >= 0.0f) {
+                again.elapsed = action->getElapsedTime();
+                again.quietUntil = quietUntil;
+            }
         }
         if (mAborted)
             break;
@@ -217,6 +241,7 @@ void ActionGraph::update(float dt, bool force)
             continue;
         ++mLastFinished;
         entry->endedInWalk = mWalk;
+        mWalkStamped = true;
         for (auto& childLink : entry->children) {
             ActionNodeEntry* child = childLink.second;
             if (mDeleteFinished)
@@ -239,6 +264,7 @@ void ActionGraph::update(float dt, bool force)
                 continue;
             }
             child->startedInWalk = mWalk;
+            mWalkStamped = true;
             child->action->start();
             child->action->setDeltaLeft(rest);
             appendActive(child);
@@ -254,24 +280,36 @@ void ActionGraph::update(float dt, bool force)
             destroyEntry(entry);
     }
     std::size_t kept = 0;
-    for (const ActiveSlot& slot : mActive)
-        if (slot.entry != nullptr)
-            mActive[kept++] = slot;
-    mActive.resize(kept);
+    for (std::size_t i = 0; i < mActive.size(); ++i)
+        if (mActive[i].entry != nullptr) {
+            if (kept != i)
+                mActive[kept] = mActive[i];
+            ++kept;
+        }
+    mActive.truncate(kept);
     // Their turn belongs to the next walk.
     for (ActionNodeEntry* entry : mDeferred)
         if (!mAborted && !entry->active) {
             entry->startedInWalk = mWalk + 1;
+            mWalkStamped = true;
             entry->action->start();
             appendActive(entry);
         }
     mDeferred.clear();
-    mUpdating = false;
+    gUpdating = mark.outer;
+}
+
+bool ActionGraph::isUpdating() const
+{
+    for (const UpdatingMark* mark = gUpdating; mark != nullptr; mark = mark->outer)
+        if (mark->graph == this)
+            return true;
+    return false;
 }
 
 void ActionGraph::clear()
 {
-    QOR_ASSERT_VOID(!mUpdating);
+    QOR_ASSERT_VOID(!isUpdating());
     mActive.clear();
     mHasCycle = false;
     mActiveCount = 0;
@@ -348,7 +386,7 @@ void readIds(const TiXmlElement* parent, const char* name, std::vector<std::uint
 bool ActionGraph::loadState(const TiXmlElement* element)
 {
     QOR_LOG_COMPONENT("ActionManager");
-    QOR_ASSERT_RETURN(!mUpdating, false);
+    QOR_ASSERT_RETURN(!isUpdating(), false);
     clear();
     mRoot = nullptr;
     mRootId = 0;

@@ -1,6 +1,7 @@
 #include "ActionManager.h"
 
 #include "ActionCategory.h"
+#include "ActionGraph.h"
 #include "ActionScheduler.h"
 #include "ActionStateXml.h"
 #include "Assert.h"
@@ -11,7 +12,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace qor {
@@ -52,12 +52,51 @@ ActionManager::~ActionManager()
         threads->deleteLock(LockId::ActionCategories);
 }
 
-void ActionManager::retire(ActionCategory* category)
+std::size_t ActionManager::lowerBound(std::string_view name) const
 {
+    std::size_t low = 0, high = mCategories.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (std::string_view(mCategories[middle].category->getName()) < name)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::size_t ActionManager::indexOf(std::string_view name) const
+{
+    // A marked category may share its name with the live one made after it.
+    for (std::size_t i = lowerBound(name);
+         i < mCategories.size() && std::string_view(mCategories[i].category->getName()) == name; ++i)
+        if (!mCategories[i].removed)
+            return i;
+    return mCategories.size();
+}
+
+void ActionManager::insert(ActionCategory* category)
+{
+    // Before a marked one of the same name: a name taken out and played
+    // again during the pass runs from the next pass, as a new one would.
+    const std::size_t index = lowerBound(category->getName());
+    mCategories.insert(mCategories.begin() + static_cast<std::ptrdiff_t>(index), Slot{category, false});
+    ++mLiveCount;
+    if (mWalking && index < mWalkNext)
+        ++mWalkNext;
+}
+
+void ActionManager::takeOut(std::size_t index)
+{
+    ActionCategory* category = mCategories[index].category;
+    --mLiveCount;
     if (mWalkDepth == 0) {
+        mCategories.erase(mCategories.begin() + static_cast<std::ptrdiff_t>(index));
         delete category;
         return;
     }
+    mCategories[index].removed = true;
+    ++mMarkedCount;
     category->markRemoved();
     mRetired.push_back(category);
 }
@@ -66,6 +105,14 @@ void ActionManager::endWalk()
 {
     if (--mWalkDepth > 0)
         return;
+    if (mMarkedCount > 0) {
+        std::size_t kept = 0;
+        for (const Slot& slot : mCategories)
+            if (!slot.removed)
+                mCategories[kept++] = slot;
+        mCategories.erase(mCategories.begin() + static_cast<std::ptrdiff_t>(kept), mCategories.end());
+        mMarkedCount = 0;
+    }
     for (ActionCategory* category : mRetired)
         delete category;
     mRetired.clear();
@@ -91,10 +138,15 @@ ActionScheduler* ActionManager::schedule(ActionGraph* graph, const char* name, s
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     QOR_ASSERT_RETURN(name != nullptr && *name != '\0', nullptr);
-    auto it = mCategories.find(std::string_view(name));
-    if (it == mCategories.end())
-        it = mCategories.emplace(name, new ActionCategory()).first;
-    ActionScheduler* scheduler = it->second->addScheduler(graph, logicLayer);
+    const std::size_t index = indexOf(name);
+    ActionCategory* category = nullptr;
+    if (index < mCategories.size()) {
+        category = mCategories[index].category;
+    } else {
+        category = new ActionCategory(name);
+        insert(category);
+    }
+    ActionScheduler* scheduler = category->addScheduler(graph, logicLayer);
     scheduler->setRunning(running);
     return scheduler;
 }
@@ -102,78 +154,70 @@ ActionScheduler* ActionManager::schedule(ActionGraph* graph, const char* name, s
 void ActionManager::removeCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    auto it = mCategories.find(nameOf(name));
-    if (it == mCategories.end())
-        return;
-    ActionCategory* category = it->second;
-    if (mWalking && it == (mWalkAtRemoved ? mWalkNext : mWalkAt)) {
-        mWalkNext = std::next(it);
-        mWalkAtRemoved = true;
-    }
-    mCategories.erase(it);
-    retire(category);
+    const std::size_t index = indexOf(nameOf(name));
+    if (index < mCategories.size())
+        takeOut(index);
 }
 
 void ActionManager::pauseCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    auto it = mCategories.find(nameOf(name));
-    if (it != mCategories.end())
-        it->second->setRunning(false);
+    if (ActionCategory* category = findCategory(name))
+        category->setRunning(false);
 }
 
 void ActionManager::resumeCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    auto it = mCategories.find(nameOf(name));
-    if (it != mCategories.end())
-        it->second->setRunning(true);
+    if (ActionCategory* category = findCategory(name))
+        category->setRunning(true);
 }
 
 void ActionManager::finishCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    auto it = mCategories.find(nameOf(name));
-    if (it == mCategories.end())
+    ActionCategory* category = findCategory(name);
+    if (category == nullptr)
         return;
     // Forced actions run callbacks, which may remove this very category.
     beginWalk();
-    it->second->finishAll();
+    category->finishAll();
     endWalk();
 }
 
 bool ActionManager::hasCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    return mCategories.find(nameOf(name)) != mCategories.end();
+    return indexOf(nameOf(name)) < mCategories.size();
 }
 
 ActionCategory* ActionManager::findCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    auto it = mCategories.find(nameOf(name));
-    return it != mCategories.end() ? it->second : nullptr;
+    const std::size_t index = indexOf(nameOf(name));
+    return index < mCategories.size() ? mCategories[index].category : nullptr;
 }
 
 void ActionManager::getCategoryNames(std::vector<std::string>& names)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    for (const auto& category : mCategories)
-        names.emplace_back(category.first.data(), category.first.size());
+    for (const Slot& slot : mCategories)
+        if (!slot.removed)
+            names.emplace_back(slot.category->getName().data(), slot.category->getName().size());
 }
 
 std::size_t ActionManager::getCategoryCount()
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    return mCategories.size();
+    return mLiveCount;
 }
 
 std::string ActionManager::findCategoryByTarget(const char* targetId)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    for (const auto& category : mCategories) {
-        if (category.second->hasTarget(targetId))
-            return std::string(category.first.data(), category.first.size());
+    for (const Slot& slot : mCategories) {
+        if (!slot.removed && slot.category->hasTarget(targetId))
+            return std::string(slot.category->getName().data(), slot.category->getName().size());
     }
     return std::string();
 }
@@ -181,12 +225,18 @@ std::string ActionManager::findCategoryByTarget(const char* targetId)
 void ActionManager::clear()
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    for (auto& category : mCategories)
-        retire(category.second);
-    mCategories.clear();
-    // The pass under way, if any, must not go on into categories made later.
-    if (mWalkDepth > 0)
-        mPassInvalidated = true;
+    if (mWalkDepth == 0) {
+        for (const Slot& slot : mCategories)
+            delete slot.category;
+        mCategories.clear();
+        mLiveCount = 0;
+        return;
+    }
+    for (std::size_t i = 0; i < mCategories.size(); ++i)
+        if (!mCategories[i].removed)
+            takeOut(i);
+    // The pass under way must not go on into categories made later.
+    mPassInvalidated = true;
 }
 
 void ActionManager::requestStopCategory(const char* name)
@@ -228,6 +278,32 @@ void ActionManager::takeStopRequests()
     mStopTargetsTaken.clear();
 }
 
+void ActionManager::prefetchAhead(std::size_t at) const
+{
+    // With thousands of effects the walk waits on memory, one pointer after
+    // the other: category, scheduler, graph, node. Each stage here follows
+    // one pointer further on a slot whose previous stage was asked for a
+    // few slots ago, so those loads overlap with the walk's work. Blocks are
+    // only 16-byte aligned: the hot fields may reach into a second line.
+    constexpr std::size_t kStride = 2;
+    const auto both = [](const void* block) {
+        __builtin_prefetch(block);
+        __builtin_prefetch(static_cast<const char*>(block) + 63);
+    };
+    const std::size_t count = mCategories.size();
+    if (at + 4 * kStride < count)
+        both(mCategories[at + 4 * kStride].category);
+    if (at + 3 * kStride < count)
+        if (const ActionScheduler* scheduler = mCategories[at + 3 * kStride].category->getScheduler(0))
+            both(scheduler);
+    if (at + 2 * kStride < count)
+        if (const ActionScheduler* scheduler = mCategories[at + 2 * kStride].category->getScheduler(0))
+            both(scheduler->getGraph());
+    if (at + kStride < count)
+        if (const ActionScheduler* scheduler = mCategories[at + kStride].category->getScheduler(0))
+            scheduler->getGraph()->prefetchNodes();
+}
+
 void ActionManager::update(float dt)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
@@ -235,29 +311,23 @@ void ActionManager::update(float dt)
     takeStopRequests();
     beginWalk();
     mPassInvalidated = false;
-    // Walks by iterator; removeCategory moves the walk on when it takes out
-    // the category being walked (or the one the walk moves to next). A
-    // category added under a later name is updated in this pass, one under
+    // Walks by index over the slots: a category taken out meanwhile is only
+    // marked, and one inserted before the walk's place moves the place on.
+    // A category added under a later name is updated in this pass, one under
     // an earlier (or the same) name from the next.
     mWalking = true;
-    auto it = mCategories.begin();
-    while (it != mCategories.end()) {
-        ActionCategory* category = it->second;
-        mWalkAt = it;
-        mWalkAtRemoved = false;
-        category->update(dt);
+    mWalkNext = 0;
+    while (mWalkNext < mCategories.size()) {
+        prefetchAhead(mWalkNext);
+        const Slot slot = mCategories[mWalkNext++];
+        if (slot.removed)
+            continue;
+        slot.category->update(dt);
         if (mPassInvalidated)
             break;
-        if (mWalkAtRemoved) {
-            it = mWalkNext;
-            continue;
-        }
-        if (!category->isRemoved() && category->isEmpty()) {
-            it = mCategories.erase(it);
-            delete category;
-        } else {
-            ++it;
-        }
+        // Still the slot before the walk's place.
+        if (!slot.category->isRemoved() && slot.category->isEmpty())
+            takeOut(mWalkNext - 1);
     }
     mWalking = false;
     endWalk();
@@ -267,13 +337,15 @@ void ActionManager::saveState(TiXmlElement* element)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     element->SetValue("action-categories");
-    for (const auto& category : mCategories) {
+    for (const Slot& slot : mCategories) {
+        if (slot.removed)
+            continue;
         // Each category travels as compact text inside CDATA.
         TiXmlPrinter printer;
         printer.SetStreamPrinting();
         TiXmlElement saved("action-category");
-        appendStateText(&saved, "id", category.first.c_str());
-        category.second->saveState(appendStateElement(&saved, "action-category"));
+        appendStateText(&saved, "id", slot.category->getName().c_str());
+        slot.category->saveState(appendStateElement(&saved, "action-category"));
         saved.Accept(&printer);
         TiXmlElement* data = appendStateElement(element, "categoryData");
         auto* text = new TiXmlText(printer.CStr());
@@ -306,14 +378,14 @@ bool ActionManager::loadState(const TiXmlElement* element)
             QOR_LOG_ERROR("ActionManager: categoryData without an action-category id skipped");
             continue;
         }
-        if (mCategories.find(std::string_view(name)) != mCategories.end()) {
+        if (indexOf(name) < mCategories.size()) {
             QOR_LOG_ERROR("ActionManager: category repeated, later one skipped, id: " << name);
             continue;
         }
-        auto* category = new ActionCategory();
+        auto* category = new ActionCategory(name);
         if (const TiXmlElement* inner = findStateChild(saved, "action-category"))
             category->loadState(inner);
-        mCategories.emplace(name, category);
+        insert(category);
     }
     return true;
 }

@@ -23,8 +23,11 @@ ActionScheduler::~ActionScheduler()
 
 void ActionScheduler::update(float dt)
 {
-    const bool enabled = LogicLayerManager::instance()->addLayer(mLogicLayer)->isEnabled();
-    if (!enabled || !mRunning)
+    if (mLayerGeneration != LogicLayerManager::generation() || mLayer == nullptr) {
+        mLayerGeneration = LogicLayerManager::generation();
+        mLayer = LogicLayerManager::instance()->addLayer(mLogicLayer);
+    }
+    if (!mLayer->isEnabled() || !mRunning)
         return;
     mGraph->update(dt, false);
     if (mGraph->isFinished()) {
@@ -77,6 +80,7 @@ bool ActionScheduler::loadState(const TiXmlElement* element)
     readStateBool(element, "running", &mRunning);
     readStateBool(element, "finished", &mFinished);
     readStateUInt(element, "logic-layer", &mLogicLayer);
+    mLayer = nullptr;
     const TiXmlElement* graph = findStateChild(element, "action-graph");
     if (graph == nullptr)
         return false;

@@ -34,12 +34,14 @@ LogicLayerManager::LogicLayerManager()
     // inside the action manager's update, which already holds it.
     if (ThreadManager* threads = ThreadManager::instance())
         threads->createLock(LockId::ActionCategories);
+    nextGeneration();
     addLayer(kDefaultLayer);
 }
 
 LogicLayerManager::~LogicLayerManager()
 {
     clear();
+    nextGeneration();
 }
 
 LogicLayerManager::LogicLayerData* LogicLayerManager::addLayer(std::uint32_t id)
@@ -81,6 +83,7 @@ void LogicLayerManager::clear()
     for (auto& layer : mLayers)
         mRecordPool.release(layer.second);
     mLayers.clear();
+    nextGeneration();
 }
 
 void LogicLayerManager::saveState(TiXmlElement* element) const
