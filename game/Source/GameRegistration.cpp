@@ -35,6 +35,8 @@
 #include "StateEffects.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
+#include "TutorialEffects.h"
+#include "SequenceEffects.h"
 
 #include <map>
 #include <new>
@@ -225,6 +227,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &TutorialEffects::effects, &SequenceEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
