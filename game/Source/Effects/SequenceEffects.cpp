@@ -12,6 +12,8 @@
 #include "InterpolatableAction.h"
 #include "LogManager.h"
 #include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
 #include "ParticleEmitter.h"
 #include "SceneManager.h"
 #include "Sprite.h"
@@ -148,41 +150,74 @@ ActionGraph* buildTurnComputerOn(const char* runName, Arguments*)
 
 // ---- the main menu cleared away -------------------------------------------------------------
 
+// The menu's pieces are the data's choice of look, not a fault: the ones it
+// leaves out are named on one information line per play, and the sequence
+// runs without them.
+class MenuPieces {
+public:
+    GraphicObject* find(const char* id)
+    {
+        const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+        qor::pa::PAItem* item = scenes != nullptr ? scenes->findItem(id, false) : nullptr;
+        GraphicObject* object = item != nullptr ? item->getGraphicObject() : nullptr;
+        if (object == nullptr)
+            mMissing += std::string(mMissing.empty() ? "" : ", ") + id;
+        return object;
+    }
+    qor::pa::PAItem* item(const char* id)
+    {
+        const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+        qor::pa::PAItem* found = scenes != nullptr ? scenes->findItem(id, false) : nullptr;
+        if (found == nullptr)
+            mMissing += std::string(mMissing.empty() ? "" : ", ") + id;
+        return found;
+    }
+    ~MenuPieces()
+    {
+        if (mMissing.empty())
+            return;
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_INFO("EffectHideMainMenu: the menu has no " << mMissing << "; the sequence runs without them");
+    }
+
+private:
+    std::string mMissing;
+};
+
 // The buttons slide right, the background zooms, the flames go out, text
 // and logo fade; then the menu's item is disabled.
 ActionGraph* buildHideMainMenu(const char* runName, Arguments*)
 {
-    constexpr const char* kOwner = "EffectHideMainMenu";
     static constexpr const char* kSliding[] = {"menu_main_profile", "menu_main_profile_back", "menu_main_welcome",
                                                "menu_main_buttons_back", "menu_main_play", "menu_main_settings",
                                                "menu_main_credits", "menu_main_quit"};
+    MenuPieces pieces;
     EffectBuilder b(runName, CategoryPolicy::None);
     for (const char* id : kSliding)
-        if (GraphicObject* object = EffectObjects::itemGraphic(kOwner, id))
+        if (GraphicObject* object = pieces.find(id))
             b.moveBy(object, 500.0f, 0.0f, 1.0f, qor::EASEIN, kRoot);
 
     std::uint32_t zoomed = wait(b, 0.5f, kRoot);
-    if (GraphicObject* background = EffectObjects::itemGraphic(kOwner, "menu_main_background_frame")) {
+    if (GraphicObject* background = pieces.find("menu_main_background_frame")) {
         const std::uint32_t zoom =
             b.addNode<qor::ActionScaleTo>(background, 1.1f, 1.1f, 0.5f, qor::EASEIN, nullptr, 0u);
         b.chain(zoomed, zoom);
         zoomed = zoom;
     }
     auto emitterOff = [&](const char* id) {
-        auto* emitter = dynamic_cast<qor::ParticleEmitter*>(EffectObjects::itemGraphic(kOwner, id));
-        if (emitter == nullptr)
-            return kRoot;
-        const std::uint32_t node = b.addNode<qor::ActionParticleEmitting>(emitter, false);
-        b.chain(zoomed, node);
-        return node;
+        auto* emitter = dynamic_cast<qor::ParticleEmitter*>(pieces.find(id));
+        if (emitter != nullptr)
+            b.chain(zoomed, b.addNode<qor::ActionParticleEmitting>(emitter, false));
     };
     emitterOff("menu_main_candle_right");
     emitterOff("menu_main_candle_left");
     // The text waits for the green magic's flame to go out.
-    std::uint32_t flamesOut = emitterOff("menu_main_green_magic");
-    if (flamesOut == kRoot)
-        flamesOut = zoomed;
-    if (GraphicObject* magic = EffectObjects::itemGraphic(kOwner, "menu_main_green_magic")) {
+    std::uint32_t flamesOut = zoomed;
+    if (GraphicObject* magic = pieces.find("menu_main_green_magic")) {
+        if (auto* emitter = dynamic_cast<qor::ParticleEmitter*>(magic)) {
+            flamesOut = b.addNode<qor::ActionParticleEmitting>(emitter, false);
+            b.chain(zoomed, flamesOut);
+        }
         fadeTo(b, magic, 0.0f, 0.5f, qor::LINEAR, zoomed);
         b.chain(zoomed, b.addNode<qor::ActionVisible>(magic, false));
     }
@@ -190,12 +225,12 @@ ActionGraph* buildHideMainMenu(const char* runName, Arguments*)
         emitterOff(id);
 
     std::uint32_t last = flamesOut;
-    if (GraphicObject* text = EffectObjects::itemGraphic(kOwner, "menu_main_text_mockup"))
+    if (GraphicObject* text = pieces.find("menu_main_text_mockup"))
         last = fadeTo(b, text, 0.0f, 1.0f, qor::LINEAR, last);
     last = wait(b, 1.0f, last);
-    if (GraphicObject* logo = EffectObjects::itemGraphic(kOwner, "menu_main_logo"))
+    if (GraphicObject* logo = pieces.find("menu_main_logo"))
         last = fadeTo(b, logo, 0.0f, 0.2f, qor::EASEIN, last);
-    if (qor::pa::PAItem* enabled = EffectObjects::item(kOwner, "menu_main_menu_enabled"))
+    if (qor::pa::PAItem* enabled = pieces.item("menu_main_menu_enabled"))
         b.chain(last, b.addNode<qor::pa::ActionEnablePAItem>(enabled, false));
     return b.release();
 }
