@@ -6216,6 +6216,14 @@ void probeMenuExit(void* user)
             ++probe->phase;
         }
         break;
+    case 2: {
+        const GraphicObject* text = menu->findObject("menu_main_text_mockup");
+        if (playingExit && text != nullptr && text->getAlpha() <= 0.5f) {
+            writeScreenshot(platform, "-zoomed");
+            ++probe->phase;
+        }
+        break;
+    }
     default: break;
     }
 }

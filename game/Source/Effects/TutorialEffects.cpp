@@ -88,7 +88,8 @@ qor::Sprite* picture(const char* owner, qor::pa::PAItem** itemOut = nullptr)
 }
 
 // The tutorial's emitters that still emit stop and go out of sight; one
-// already quiet is left as it is.
+// already quiet is left as it is. Hidden and disabled through their items,
+// so the item's flags and its object's agree in a saved game.
 void quietParticles()
 {
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
@@ -102,8 +103,8 @@ void quietParticles()
         if (emitter == nullptr || !emitter->isEmitting())
             continue;
         emitter->setEmitting(false);
-        emitter->setEnabled(false);
-        emitter->setVisible(false);
+        item->setEnabled(false);
+        item->setVisible(false);
     }
 }
 
@@ -143,8 +144,7 @@ void zoomTowards(EffectBuilder& b, const char* owner, const std::string& focusId
     const Vector2 offset = target - camera->getPosition();
 
     const std::uint32_t ignore = callback(b, "ActionSetIgnoreEscapeRequest", "1", kRoot);
-    const std::uint32_t blockerOn = callback(b, "ActionSetItemEnabled", "tut_blocker 1", ignore);
-    (void)blockerOn;
+    callback(b, "ActionSetItemEnabled", "tut_blocker 1", ignore);
     const std::uint32_t scale = b.addNode<qor::ActionScaleTo>(camera, zoom, zoom, kFade, qor::LINEAR, nullptr, 0u);
     b.chain(ignore, scale);
     const std::uint32_t moved = b.moveBy(camera, offset.x, offset.y, kFade, qor::LINEAR, ignore);
