@@ -404,8 +404,8 @@ TEST_F(TutorialEffectsTest, TheClickHideStopsTheBoxTakingClicksAtOnceAndFadesIt)
 
 // N pictures of D seconds: each fades in (0.5 s), stays D, fades out
 // (0.5 s) before the next; the splash item goes off after N (D + 1)
-// seconds. Fewer than one picture builds an empty graph; more than the data
-// has ends after the last one there is.
+// seconds. No count or fewer than one picture builds an empty graph; more
+// than the data has ends after the last one there is.
 TEST_F(TutorialEffectsTest, TheSplashShowsEachPictureInTurnThenDisablesItsItem)
 {
     const struct {
@@ -414,13 +414,15 @@ TEST_F(TutorialEffectsTest, TheSplashShowsEachPictureInTurnThenDisablesItsItem)
         int shown;
         float seconds;
     } cases[] = {
-        {"0", "1.0", 0, 1.0f}, {"-3", "1.0", 0, 1.0f}, {"1", "1.0", 1, 1.0f}, {"3", "2.0", 3, 2.0f},
+        {nullptr, "1.0", 0, 1.0f}, {"0", "1.0", 0, 1.0f}, {"-3", "1.0", 0, 1.0f}, {"1", "1.0", 1, 1.0f},
+        {"3", "2.0", 3, 2.0f},
         {"40", "0.5", 40, 0.5f}, {"45", "0.5", 40, 0.5f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("N=") + c.number + " D=" + c.duration);
+        SCOPED_TRACE(std::string("N=") + (c.number != nullptr ? c.number : "(none)") + " D=" + c.duration);
         GlobalOptions::instance()->clear();
-        GlobalOptions::instance()->setValue("SplashScreen", "Number", c.number);
+        if (c.number != nullptr)
+            GlobalOptions::instance()->setValue("SplashScreen", "Number", c.number);
         GlobalOptions::instance()->setValue("SplashScreen", "Duration", c.duration);
         find("splash_1")->setEnabled(true);
         for (int i = 1; i <= kPictures; ++i)
