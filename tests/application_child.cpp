@@ -337,7 +337,7 @@ void probeMenuScene(void* user)
         platform->injectInputEvent(PlatformInputEvent::KeyUp, 40, 0, 0, 0, 0);
         break;
     case 2: {
-        auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+        auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_main_buttons_back"));
         probe->report << "scrolled="
                       << (frame != nullptr && frame->getVerticalBar() != nullptr ? frame->getVerticalBar()->getValue() : -1.0f)
                       << "\n";
@@ -397,8 +397,51 @@ void pressKey(Platform_Impl* platform, int key);
 void (*gProbeObserver)(void*) = nullptr;
 void clickButton(Platform_Impl* platform, const char* sceneId, const char* buttonId);
 
+void click(Platform_Impl* platform, float x, float y);
+
+// The splash pictures at start and the courtyard's tutorial box on a
+// player's first visit are put away as a player would, with one click
+// each, unless the scenario watches them itself; the scenario's probe waits
+// meanwhile, so its clicks never fall on them. True while they hold it.
+bool gWatchingSplash = false;
+bool gWatchingTutorial = false;
+bool holdForSplashAndTutorial()
+{
+    static bool splashClicked = false;
+    static bool tutorialClicked = false;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return false;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const pa::PAScene* splash = gWatchingSplash ? nullptr : scenes->getScene("scene_splash");
+    const Scene* splashScene = splash != nullptr ? splash->peekEngineScene() : nullptr;
+    if (splashScene != nullptr && splashScene->isVisible()) {
+        if (!splashClicked && !ApplicationManager::instance()->isLoading()) {
+            click(Platform_Impl::instance(), 512.0f, 384.0f);
+            splashClicked = true;
+        }
+        return true;
+    }
+    if (gWatchingTutorial)
+        return false;
+    const GraphicObject* box = SceneManager::instance()->findObject("MSG_TUTORIAL");
+    const bool shown = box != nullptr && box->isVisible();
+    const bool moving = effects->isEffectPlaying("EffectMsgBoxTutorialShow", "msgBoxEffect") ||
+                        effects->isEffectPlaying("EffectMsgBoxTutorialHideByClick", "msgBoxEffect") ||
+                        effects->isEffectPlaying("EffectZoomCamera", "tower_door");
+    if (shown && !moving && !tutorialClicked) {
+        click(Platform_Impl::instance(), 512.0f, 384.0f);
+        tutorialClicked = true;
+    }
+    // Held until the camera is back after the click.
+    return shown || moving;
+}
+
 void observeLeaving(void* user)
 {
+    if (holdForSplashAndTutorial())
+        return;
     if (gLeavingForMenu) {
         pa::PAManager* adventure = pa::PAManager::peekInstance();
         pa::PAScene* menu = adventure != nullptr ? adventure->getSceneManager()->getScene("scene_menu_ingame") : nullptr;
@@ -2171,7 +2214,7 @@ void probeMenuLook(void* user)
     pa::PAItem* nameItem = scenes != nullptr ? scenes->findItem("profile_name", false) : nullptr;
     auto* box = nameItem != nullptr ? dynamic_cast<gui::InputBox*>(nameItem->peekGraphicObject()) : nullptr;
     auto* online = dynamic_cast<gui::Button*>(menu->findObject("menu_online"));
-    auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_frame"));
+    auto* frame = dynamic_cast<gui::Frame*>(menu->findObject("menu_main_buttons_back"));
     auto* nested = dynamic_cast<gui::Frame*>(menu->findObject("menu_info"));
     auto* label = dynamic_cast<Text*>(menu->findObject("menu_info_text"));
     if (box == nullptr || online == nullptr || frame == nullptr || frame->getVerticalBar() == nullptr ||
@@ -6311,6 +6354,227 @@ std::string runFirstStep()
     return probe.report.str();
 }
 
+// ---- the splash pictures, the tutorial box and the main menu's exit ---------------------
+
+// The splash after loading: the first picture comes in full, then the
+// second replaces it; a click during the second puts the splash away and
+// the main menu shows. The menu never shows before that.
+struct SplashProbe : PhasedProbe {
+    bool menuBeforeClick = false;
+};
+
+void probeSplash(void* user)
+{
+    auto* probe = static_cast<SplashProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 40000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return;
+    SceneManager* engine = SceneManager::instance();
+    const GraphicObject* first = engine->findObjectRecursive("splash_1");
+    const GraphicObject* second = engine->findObjectRecursive("splash_2");
+    const bool menu = sceneShown(scenes, "scene_menu_main");
+    EffectRegistry* effects = EffectRegistry::instance();
+    switch (probe->phase) {
+    case 0: // the first picture in full
+        probe->menuBeforeClick = probe->menuBeforeClick || menu;
+        if (sceneShown(scenes, "scene_splash") && first != nullptr && first->getAlpha() >= 1.0f) {
+            probe->report << "splashShown=1\nsecondAlphaWithFirst=" << second->getAlpha() << "\n";
+            writeScreenshot(platform, "-first");
+            ++probe->phase;
+        }
+        break;
+    case 1: // then the second, the first gone
+        probe->menuBeforeClick = probe->menuBeforeClick || menu;
+        if (second != nullptr && second->getAlpha() >= 1.0f) {
+            probe->report << "firstAlphaWithSecond=" << first->getAlpha() << "\n";
+            probe->report << "splashPlayingBeforeClick=" << effects->isEffectPlaying("EffectSplashScreen", "splash_1")
+                          << "\n";
+            writeScreenshot(platform, "-second");
+            click(platform, 512.0f, 384.0f);
+            ++probe->phase;
+        }
+        break;
+    case 2: // the click: the menu
+        if (menu) {
+            probe->report << "menuBeforeClick=" << probe->menuBeforeClick << "\n";
+            probe->report << "menuAfterClick=1\nsplashHidden=" << !sceneShown(scenes, "scene_splash") << "\n";
+            probe->report << "splashPlayingAfterClick=" << effects->isEffectPlaying("EffectSplashScreen", "splash_1")
+                          << "\n";
+            probe->report << "splashItemEnabled=" << scenes->findItem("splash_1", false)->isEnabled() << "\n";
+            ++probe->phase;
+            quit();
+        }
+        break;
+    default: break;
+    }
+}
+
+std::string runSplash()
+{
+    gWatchingSplash = true;
+    return runProbed<SplashProbe>(&probeSplash);
+}
+
+// The courtyard's tutorial box. With "first" the player's first visit:
+// the box comes in while the camera zooms towards the tower's door, a click
+// on the door only puts the box away (the courtyard stays), the sparkle goes
+// out and the camera comes back; then the game is left through the menus so
+// that the player's profile is written. Otherwise a later run of the same
+// player: the courtyard settles without the box.
+bool gTutorialFirstVisit = true;
+
+struct TutorialProbe : PhasedProbe {
+    bool continued = false;
+    bool boxSeen = false;
+    MenuWalk walk;
+};
+
+void probeTutorial(void* user)
+{
+    auto* probe = static_cast<TutorialProbe*>(user);
+    Played at;
+    if (!playing(probe, &at))
+        return;
+    if (stopIfStuck(probe, 40000))
+        return;
+    SceneManager* engine = SceneManager::instance();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* box = engine->findObject("MSG_TUTORIAL");
+    GraphicObject* door = engine->findObject("tower_door");
+    Scene* courtyard = door != nullptr ? door->getScene() : nullptr;
+    Camera* camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    if (box == nullptr || camera == nullptr)
+        return;
+    const bool inCourtyard = Game::instance()->isAdventureShown() && sceneShown(at.scenes, "courtyard");
+    probe->boxSeen = probe->boxSeen || box->isVisible();
+    pa::PAItem* seen = at.scenes->findItem("tut_seen", false);
+    switch (probe->phase) {
+    case 0:
+        if (!gTutorialFirstVisit) { // a later visit: the courtyard settles, its objectives in
+            if (inCourtyard && objectiveCount() == 2 && hudSettled() && seen->getState() == 1 &&
+                !at.adventure->getGameActionManager()->isLayerBusy(1)) {
+                probe->report << "tutorialShown=" << probe->boxSeen << "\n";
+                probe->report << "cameraScale=" << camera->getScaleX() << "\n";
+                probe->phase = 9;
+                quit();
+            }
+            break;
+        }
+        if (inCourtyard && box->isVisible() && !effects->isEffectPlaying("EffectMsgBoxTutorialShow", "msgBoxEffect")) {
+            auto* sparkle = dynamic_cast<ParticleEmitter*>(engine->findObject("tut_sparkle"));
+            probe->report << "tutorialShown=1\nboxAlpha=" << box->getAlpha() << "\n";
+            probe->report << "boxAt=" << box->getPosition().x << "," << box->getPosition().y << "\n";
+            probe->report << "cameraScale=" << camera->getScaleX() << "\n";
+            auto* picture = dynamic_cast<Sprite*>(engine->findObjectRecursive("MSG_TUTORIAL_SPRITE"));
+            probe->report << "picture=" << (picture != nullptr && picture->isVisible()) << ","
+                          << (picture != nullptr ? picture->getAlpha() : -1.0f) << ","
+                          << (picture != nullptr ? picture->getTextureId() : "") << "\n";
+            probe->report << "sparkleEmitting=" << (sparkle != nullptr && sparkle->isEmitting()) << "\n";
+            writeScreenshot(at.platform, "-tutorial");
+            // A click on the door, where it shows in the zoomed view.
+            const Vector2 onScreen = (door->getPosition() - camera->getPosition()) * camera->getScaleX();
+            click(at.platform, onScreen.x, onScreen.y);
+            ++probe->phase;
+        }
+        break;
+    case 1: // the box away, the camera back
+        if (!box->isVisible() && !effects->isEffectPlaying("EffectMsgBoxTutorialHideByClick", "msgBoxEffect") &&
+            !effects->isEffectPlaying("EffectZoomCamera", "tower_door") && camera->getScaleX() == 1.0f) {
+            auto* sparkle = dynamic_cast<ParticleEmitter*>(engine->findObject("tut_sparkle"));
+            probe->report << "hiddenCamera=" << camera->getPosition().x << "," << camera->getPosition().y << ","
+                          << camera->getScaleX() << "\n";
+            probe->report << "courtyardAfterClick=" << sceneShown(at.scenes, "courtyard")
+                          << "\ntowerAfterClick=" << sceneShown(at.scenes, "tower") << "\n";
+            probe->report << "sparkleAfter=" << (sparkle != nullptr && sparkle->isEmitting()) << ","
+                          << (sparkle != nullptr && sparkle->isVisible()) << "\n";
+            writeScreenshot(at.platform, "-after");
+            ++probe->phase;
+        }
+        break;
+    case 2: // out through the menus: the game and the profile are written
+        if (hudSettled() && quitThroughTheMenus(probe->walk, at.platform, at.scenes))
+            ++probe->phase;
+        break;
+    default: break;
+    }
+}
+
+std::string runTutorial(bool first)
+{
+    gWatchingTutorial = true;
+    gTutorialFirstVisit = first;
+    return runProbed<TutorialProbe>(&probeTutorial);
+}
+
+// The main menu's "Quit" and "Yes": the menu's exit sequence clears it away
+// (the buttons' frame slides off, the title fades, the menu's item is
+// disabled at its end) and then the game ends by itself.
+struct MenuExitProbe : PhasedProbe {
+    float buttonsX = 0.0f;
+    float maxShift = 0.0f;
+    bool sequenceSeen = false;
+};
+
+void probeMenuExit(void* user)
+{
+    auto* probe = static_cast<MenuExitProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 40000))
+        return;
+    Scene* menu = shownMenu();
+    GraphicObject* buttons = menu != nullptr ? menu->findObject("menu_main_buttons_back") : nullptr;
+    if (buttons == nullptr)
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool playingExit = effects->isEffectPlaying("EffectHideMainMenu", "menu_main_menu_enabled");
+    probe->sequenceSeen = probe->sequenceSeen || playingExit;
+    probe->maxShift = std::max(probe->maxShift, buttons->getPosition().x - probe->buttonsX);
+    switch (probe->phase) {
+    case 0:
+        probe->buttonsX = buttons->getPosition().x;
+        quitFromMenu(platform);
+        ++probe->phase;
+        break;
+    case 1:
+        if (playingExit && buttons->getPosition().x - probe->buttonsX >= 500.0f) {
+            writeScreenshot(platform, "-leaving");
+            ++probe->phase;
+        }
+        break;
+    case 2: {
+        const GraphicObject* text = menu->findObject("menu_main_text_mockup");
+        if (playingExit && text != nullptr && text->getAlpha() <= 0.5f) {
+            writeScreenshot(platform, "-zoomed");
+            ++probe->phase;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string runMenuExit()
+{
+    return runProbed<MenuExitProbe>(&probeMenuExit, true, [](MenuExitProbe& probe, Game* game) {
+        pa::PAManager* adventure = pa::PAManager::peekInstance();
+        pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+        const pa::PAItem* enabled = scenes != nullptr ? scenes->findItem("menu_main_menu_enabled", false) : nullptr;
+        const GraphicObject* logo = SceneManager::instance()->findObjectRecursive("menu_main_logo");
+        const GraphicObject* buttons = SceneManager::instance()->findObjectRecursive("menu_main_buttons_back");
+        probe.report << "sequenceSeen=" << probe.sequenceSeen << "\nbuttonsFrom=" << probe.buttonsX << "\nbuttonsShift="
+                     << (buttons != nullptr ? buttons->getPosition().x - probe.buttonsX : 0.0f) << "\n";
+        probe.report << "menuItemEnabled=" << (enabled == nullptr || enabled->isEnabled()) << "\n";
+        probe.report << "logoAlpha=" << (logo != nullptr ? logo->getAlpha() : -1.0f) << "\n";
+        probe.report << "state=" << game->getGameState() << "\nprobeQuit=" << probe.probeQuit << "\n";
+    });
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6414,6 +6678,12 @@ int main(int argc, char** argv)
         report = runProbed<HintHudProbe>(&probeHintHud);
     else if (scenario == "msgbox")
         report = runProbed<MsgBoxProbe>(&probeMsgBox);
+    else if (scenario == "splash")
+        report = runSplash();
+    else if (scenario == "tutorial" || scenario == "tutorial-again")
+        report = runTutorial(scenario == "tutorial");
+    else if (scenario == "menu-exit")
+        report = runMenuExit();
     else if (scenario == "gallery")
         report = runProbed<GalleryProbe>(&probeGallery);
     else if (scenario == "transitions")

@@ -2364,6 +2364,32 @@ TEST(ApplicationTest, TheChestsRingFliesFromTheOpenChestIntoTheInventoryOnce)
 // The game quits (and saves) while the chest's ring flies: the saved game
 // has the ring in the inventory once, and no second flight plays.
 TEST(ApplicationTest, ARingInFlightWhenTheGameQuitsIsInTheSavedInventoryOnceWithoutASecondFlight)
+// As loading ends the splash pictures come one after the other, the main
+// menu waiting; a click on the second puts the splash away and the menu
+// shows at once.
+TEST(ApplicationTest, TheSplashShowsItsPicturesInTurnAndAClickSkipsToTheMenu)
+{
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string report = runChild("splash", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "splashShown"), "1") << report;
+    EXPECT_EQ(field(report, "secondAlphaWithFirst"), "0") << report;
+    EXPECT_EQ(field(report, "firstAlphaWithSecond"), "0") << report;
+    EXPECT_EQ(field(report, "splashPlayingBeforeClick"), "1") << report;
+    EXPECT_EQ(field(report, "menuBeforeClick"), "0") << report;
+    EXPECT_EQ(field(report, "menuAfterClick"), "1") << report;
+    EXPECT_EQ(field(report, "splashHidden"), "1") << report;
+    EXPECT_EQ(field(report, "splashPlayingAfterClick"), "0") << report;
+    EXPECT_EQ(field(report, "splashItemEnabled"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// A player's first visit to the courtyard shows the tutorial box, zoomed
+// towards the tower's door; a click on the door only puts it away, with
+// its sparkle, and the camera comes back. The player's profile keeps that
+// it was seen: the next start of the same player shows no box.
+TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
 {
     TempFolder userData;
     InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
@@ -2382,4 +2408,43 @@ TEST(ApplicationTest, ARingInFlightWhenTheGameQuitsIsInTheSavedInventoryOnceWith
     EXPECT_EQ(field(second, "iconsSeen"), "0") << second;
     EXPECT_EQ(field(second, "iconLeft"), "0") << second;
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+    const std::string first = runChild("tutorial", install.path(), environment);
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    EXPECT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    EXPECT_EQ(field(first, "tutorialShown"), "1") << first;
+    EXPECT_EQ(field(first, "boxAlpha"), "1") << first;
+    EXPECT_EQ(field(first, "boxAt"), "512,384") << first;
+    EXPECT_EQ(field(first, "cameraScale"), "1.25") << first;
+    EXPECT_EQ(field(first, "picture"), "1,1,TEX_tutorial_pointer") << first;
+    EXPECT_EQ(field(first, "sparkleEmitting"), "1") << first;
+    EXPECT_EQ(field(first, "courtyardAfterClick"), "1") << first;
+    EXPECT_EQ(field(first, "towerAfterClick"), "0") << first;
+    EXPECT_EQ(field(first, "sparkleAfter"), "0,0") << first;
+    EXPECT_EQ(field(first, "hiddenCamera"), "0,0,1") << first;
+    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+    const fs::path light = userData.path() / "Varnhold/Varnhold/save/light_profile_1.xml";
+    EXPECT_NE(readFile(light).find("<tutorial_courtyard>1</tutorial_courtyard>"), std::string::npos) << readFile(light);
+
+    const std::string again = runChild("tutorial-again", install.path(), environment);
+    ASSERT_EQ(field(again, "exit"), "0") << again;
+    EXPECT_EQ(field(again, "stuckAt"), "<missing stuckAt>") << again;
+    EXPECT_EQ(field(again, "tutorialShown"), "0") << again;
+    EXPECT_EQ(field(again, "cameraScale"), "1") << again;
+}
+
+// "Quit" and "Yes" over the main menu: the menu's exit sequence slides the
+// buttons off, fades the title and disables the menu's item, then the game
+// ends by itself.
+TEST(ApplicationTest, QuittingFromTheMainMenuPlaysItsExitSequenceAndEndsTheGame)
+{
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string report = runChild("menu-exit", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "probeQuit"), "0") << report;
+    EXPECT_EQ(field(report, "sequenceSeen"), "1") << report;
+    EXPECT_EQ(field(report, "buttonsShift"), "500") << report;
+    EXPECT_EQ(field(report, "logoAlpha"), "0") << report;
+    EXPECT_EQ(field(report, "menuItemEnabled"), "0") << report;
+    EXPECT_EQ(field(report, "state"), "2") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }

@@ -12,6 +12,8 @@
 #include "AntiSpamEffects.h"
 #include "BlackBoxEffects.h"
 #include "CameraMaskEffects.h"
+#include "SequenceEffects.h"
+#include "TutorialEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
@@ -392,6 +394,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectCombineTaggedItems", "EffectBringTaggedRewardToInventory",
                     "EffectItemFromPositionToInventory", "EffectInventoryItemToPosition",
                     "EffectBringTaggedItemsToFrame"},
+                   {}},
+        FamilyCase{"TutorialAndSequences",
+                   {&TutorialEffects::effects, &SequenceEffects::effects},
+                   {"EffectMsgBoxTutorialShow", "EffectMsgBoxTutorialHide", "EffectMsgBoxTutorialHideByClick",
+                    "EffectSplashScreen", "EffectTurnComputerOn", "EffectHideMainMenu"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -227,6 +227,70 @@ Image makeBackground()
     return image;
 }
 
+// The splash pictures shown at start (above the bottom band), one after the
+// other: a dark field with a gold tower in a ring (the game), then a blue
+// one with three nested rings (the engine).
+Image makeSplash(int which)
+{
+    Image image(1024, 640);
+    const float cx = 512.0f;
+    const float cy = 320.0f;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const float dx = static_cast<float>(x) - cx;
+            const float dy = static_cast<float>(y) - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float t = std::clamp(d / 640.0f, 0.0f, 1.0f);
+            std::uint32_t pixel = which == 1 ? argb(255, mix(70, 12, t), mix(28, 8, t), mix(20, 16, t))
+                                             : argb(255, mix(20, 6, t), mix(44, 10, t), mix(96, 30, t));
+            if (which == 1) {
+                const bool ring = d > 200.0f && d < 222.0f;
+                const bool tower = std::fabs(dx) < 48.0f && dy > -110.0f && dy < 130.0f;
+                const bool battlement = std::fabs(dx) < 70.0f && dy > -150.0f && dy < -110.0f &&
+                                        (static_cast<int>(dx + 70.0f) / 20) % 2 == 0;
+                const bool door = std::fabs(dx) < 16.0f && dy > 80.0f && dy < 130.0f;
+                if ((ring || tower || battlement) && !door)
+                    pixel = argb(255, 232, 190, 96);
+            } else {
+                for (const float r : {90.0f, 150.0f, 210.0f})
+                    if (std::fabs(d - r) < 9.0f)
+                        pixel = argb(255, 150, 200, 255);
+                if (d < 30.0f)
+                    pixel = argb(255, 240, 248, 255);
+            }
+            image.at(x, y) = pixel;
+        }
+    }
+    return image;
+}
+
+// The tutorial box's picture: a pointing arrow on a pale disc.
+Image makeTutorialPointer()
+{
+    Image image(96, 96);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const float dx = static_cast<float>(x) - 47.5f;
+            const float dy = static_cast<float>(y) - 47.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 46.0f)
+                continue;
+            std::uint32_t pixel = argb(255, 240, 226, 190);
+            // An arrow pointing up and left: a head and a shaft.
+            const float u = (dx + dy) * 0.7071f;   // along the arrow
+            const float v = (dx - dy) * 0.7071f;   // across it
+            const bool head = u > -34.0f && u < -8.0f && std::fabs(v) < (u + 34.0f) * 0.8f;
+            const bool shaft = u >= -8.0f && u < 28.0f && std::fabs(v) < 6.0f;
+            if (head || shaft)
+                pixel = argb(255, 120, 60, 30);
+            if (d > 42.0f)
+                pixel = argb(255, 120, 60, 30);
+            image.at(x, y) = pixel;
+        }
+    }
+    return image;
+}
+
 // Eight frames of 64x64 in four columns and two rows: a ring of eight dots
 // whose bright dot goes round once per cycle.
 Image makeSpinner()
@@ -1177,6 +1241,16 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_hud_close", "IMG_hud_close", 1, 4, 48, 48, 192, 48);
     sprites += "    <sprite><id>SPR_closeup_notice</id><texture>TEX_closeup_notice</texture></sprite>\n"
                "    <sprite><id>SPR_hud_close</id><texture>TEX_hud_close</texture></sprite>\n";
+    if (!writePng(root / "data/textures/splash_1.png", makeSplash(1)) ||
+        !writePng(root / "data/textures/splash_2.png", makeSplash(2)) ||
+        !writePng(root / "data/textures/tutorial_pointer.png", makeTutorialPointer()))
+        return 1;
+    textures += textureRecord("TEX_splash_1", "IMG_splash_1", 1, 1, 1024, 640, 1024, 640);
+    textures += textureRecord("TEX_splash_2", "IMG_splash_2", 1, 1, 1024, 640, 1024, 640);
+    textures += textureRecord("TEX_tutorial_pointer", "IMG_tutorial_pointer", 1, 1, 96, 96, 96, 96);
+    sprites += "    <sprite><id>SPR_splash_1</id><texture>TEX_splash_1</texture></sprite>\n"
+               "    <sprite><id>SPR_splash_2</id><texture>TEX_splash_2</texture></sprite>\n"
+               "    <sprite><id>SPR_tutorial_pointer</id><texture>TEX_tutorial_pointer</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1277,6 +1351,11 @@ int main(int argc, char** argv)
         {"PAS_menu_ingame", "data\\adventure\\menu_ingame.xml"},
         {"SCN_menu_ingame", "data\\scenes\\menu_ingame.xml"},
         {"PAS_menu_exit", "data\\adventure\\menu_exit.xml"},
+        {"PAS_splash", "data\\adventure\\splash.xml"},
+        {"SCN_splash", "data\\scenes\\splash.xml"},
+        {"IMG_splash_1", "data\\textures\\splash_1.png"},
+        {"IMG_splash_2", "data\\textures\\splash_2.png"},
+        {"IMG_tutorial_pointer", "data\\textures\\tutorial_pointer.png"},
         {"SCN_menu_exit", "data\\scenes\\menu_exit.xml"},
         {"PAS_cursor_while_paused", "data\\adventure\\cursor_paused.xml"},
         {"SCN_cursor_while_paused", "data\\scenes\\cursor_paused.xml"},

@@ -2,8 +2,11 @@
 
 #include "ActionGraph.h"
 #include "AmbientEffects.h"
+#include "AmbientLoopEffects.h"
+#include "AntiSpamEffects.h"
 #include "ApplicationCallbacks.h"
 #include "BlackBoxEffects.h"
+#include "CameraMaskEffects.h"
 #include "CloseUpEffects.h"
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
@@ -17,11 +20,8 @@
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
-#include "MoveAndFadeEffects.h"
 #include "MotionEffects.h"
-#include "CameraMaskEffects.h"
-#include "AmbientLoopEffects.h"
-#include "AntiSpamEffects.h"
+#include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
@@ -29,13 +29,15 @@
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
 #include "SampleEffects.h"
-#include "ScriptedEffects.h"
 #include "SavingCallbacks.h"
 #include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
+#include "ScriptedEffects.h"
+#include "SequenceEffects.h"
 #include "StateEffects.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
+#include "TutorialEffects.h"
 
 #include <map>
 #include <new>
@@ -227,6 +229,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
     &RewardEffects::effects,
+    &TutorialEffects::effects, &SequenceEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
