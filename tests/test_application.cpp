@@ -2196,7 +2196,12 @@ TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
         EXPECT_EQ(field(report, prefix + "Position"), m.position) << prefix << "\n" << report;
         EXPECT_EQ(field(report, prefix + "Lever"), "0") << prefix << "\n" << report; // no click got through
     }
-    EXPECT_EQ(field(report, "growingScale"), "0.1") << report;
+    // The first frame drawn while it grows shows it small; how far it got
+    // depends on how many steps a loaded machine ran before that frame
+    // (at most the 200 ms a frame may catch up, half the growth).
+    const float growing = std::stof("0" + field(report, "growingScale"));
+    EXPECT_GE(growing, 0.1f) << report;
+    EXPECT_LT(growing, 0.5f) << report;
     EXPECT_EQ(field(report, "openScale"), "1") << report;
     EXPECT_EQ(field(report, "closedScale"), "0.1") << report;
     // Half-way the sheet covers the point, not yet its far corner.
