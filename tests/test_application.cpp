@@ -2369,6 +2369,26 @@ TEST(ApplicationTest, TheChestsRingFliesFromTheOpenChestIntoTheInventoryOnce)
 // The game quits (and saves) while the chest's ring flies: the saved game
 // has the ring in the inventory once, and no second flight plays.
 TEST(ApplicationTest, ARingInFlightWhenTheGameQuitsIsInTheSavedInventoryOnceWithoutASecondFlight)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string first = runChild("chest-reward", install.path(), environment + " QOR_REWARD_QUIT=1");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    ASSERT_EQ(field(first, "quitMidFlight"), "1") << first;
+    EXPECT_EQ(field(first, "midFlightEntry"), "0") << first;
+    const std::string second = runChild("chest-reward", install.path(), environment + " QOR_REWARD_CONTINUE=1");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continuedScene"), "cellar") << second;
+    EXPECT_EQ(field(second, "chestOpen"), "1") << second;
+    EXPECT_EQ(field(second, "ringEntries"), "1") << second;
+    EXPECT_EQ(field(second, "iconsSeen"), "0") << second;
+    EXPECT_EQ(field(second, "iconLeft"), "0") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}
+
 // As loading ends the splash pictures come one after the other, the main
 // menu waiting; a click on the second puts the splash away and the menu
 // shows at once.
@@ -2399,20 +2419,6 @@ TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
     TempFolder userData;
     InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
     const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string first = runChild("chest-reward", install.path(), environment + " QOR_REWARD_QUIT=1");
-    ASSERT_EQ(field(first, "exit"), "0") << first;
-    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
-    ASSERT_EQ(field(first, "quitMidFlight"), "1") << first;
-    EXPECT_EQ(field(first, "midFlightEntry"), "0") << first;
-    const std::string second = runChild("chest-reward", install.path(), environment + " QOR_REWARD_CONTINUE=1");
-    ASSERT_EQ(field(second, "exit"), "0") << second;
-    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
-    EXPECT_EQ(field(second, "continuedScene"), "cellar") << second;
-    EXPECT_EQ(field(second, "chestOpen"), "1") << second;
-    EXPECT_EQ(field(second, "ringEntries"), "1") << second;
-    EXPECT_EQ(field(second, "iconsSeen"), "0") << second;
-    EXPECT_EQ(field(second, "iconLeft"), "0") << second;
-    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
     const std::string first = runChild("tutorial", install.path(), environment);
     ASSERT_EQ(field(first, "exit"), "0") << first;
     EXPECT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
