@@ -5980,6 +5980,81 @@ std::string runFirstStep()
     return probe.report.str();
 }
 
+// ---- the puzzle gallery -------------------------------------------------------------
+
+// "Puzzles" on the main menu opens the gallery over a hidden menu; its "Back"
+// returns, then Escape does the same from a second visit.
+struct PuzzlesProbe {
+    enum Phase { Menu, Opened, BackClicked, Reopened, Escaped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    std::ostringstream report;
+};
+
+void probePuzzles(void* user)
+{
+    auto* probe = static_cast<PuzzlesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == PuzzlesProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << "\n";
+        probe->phase = PuzzlesProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    const bool puzzles = sceneShown(scenes, "puzzles");
+    const bool menu = sceneShown(scenes, "scene_menu_main");
+    auto next = [probe](PuzzlesProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+    };
+    switch (probe->phase) {
+    case PuzzlesProbe::Menu:
+    case PuzzlesProbe::BackClicked:
+        if (!probe->clicked && menu && !puzzles) {
+            if (probe->phase == PuzzlesProbe::BackClicked)
+                probe->report << "backToMenu=1\n";
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && puzzles) {
+            probe->report << (probe->phase == PuzzlesProbe::Menu ? "opened=1" : "reopened=1")
+                          << " menuHidden=" << !menu << "\n";
+            next(probe->phase == PuzzlesProbe::Menu ? PuzzlesProbe::Opened : PuzzlesProbe::Reopened);
+        }
+        break;
+    case PuzzlesProbe::Opened:
+        if (probe->phaseRenders < 2)
+            break; // drawn once shown
+        writeScreenshot(platform);
+        clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
+        next(PuzzlesProbe::BackClicked);
+        break;
+    case PuzzlesProbe::Reopened:
+        pressKey(platform, 27);
+        next(PuzzlesProbe::Escaped);
+        break;
+    case PuzzlesProbe::Escaped:
+        if (menu && !puzzles) {
+            probe->report << "escapeToMenu=1\n";
+            probe->phase = PuzzlesProbe::Finished;
+            quit();
+        }
+        break;
+    case PuzzlesProbe::Finished:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6091,6 +6166,8 @@ int main(int argc, char** argv)
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else if (scenario == "timed")
         report = runProbed<TimedProbe>(&probeTimed);
+    else if (scenario == "puzzles")
+        report = runProbed<PuzzlesProbe>(&probePuzzles);
     else
         return 2;
     std::cout << report << std::flush;

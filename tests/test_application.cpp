@@ -2320,3 +2320,17 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;
     EXPECT_GE(entries, 59u) << report;
 }
+
+// The puzzle gallery is one click away on the main menu, which hides while
+// it shows; its "Back" button and Escape both return to the menu.
+TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
+{
+    const std::string report = runChild("puzzles", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_NE(report.find("opened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "backToMenu"), "1") << report;
+    EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
+    EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
+}
