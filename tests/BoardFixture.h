@@ -12,6 +12,7 @@
 #include "ScenePlatform.h"
 #include "SoundFixtures.h"
 
+#include "ActionLibrary.h"
 #include "ActionManager.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
@@ -115,6 +116,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 0);
         // The widgets' element names, as the application manager registers them.
         static const bool widgets = [] {
+            qor::registerActionLibrary(); // the effects' nodes
             qor::gui::Button::registerSceneObjectType();
             qor::gui::Frame::registerSceneObjectType();
             return true;
