@@ -24,6 +24,7 @@
 #include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "Game.h"
+#include "LightsOutObject.h"
 #include "MenuFlow.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -6055,6 +6056,98 @@ void probePuzzles(void* user)
     }
 }
 
+// ---- the cellar's lights-out panel ---------------------------------------------------
+
+// "save": down to the cellar by the lever, one click on the panel's top-left
+// lamp, then left for the main menu (which saves). "load": played on, the
+// panel shows the saved lamps, the bottom-right lamp lights them all, and
+// the coin in the niche shows.
+std::string gLightsMode;
+
+struct LightsProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gLightsMode;
+};
+
+std::string lampStates(const gui::LightsOutObject* board)
+{
+    std::string text;
+    for (std::int32_t state : board->getStates())
+        text += std::to_string(state);
+    return text;
+}
+
+void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index)
+{
+    const Sprite* lamp = board->getTiles()[index].sprite;
+    const Vector2 at = lamp->localToWorld(lamp->getX(), lamp->getY());
+    click(platform, at.x, at.y);
+}
+
+void probeLights(void* user)
+{
+    auto* probe = static_cast<LightsProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    auto* board = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("cellar_panel"));
+    pa::PAItem* done = scenes->findItem("cellar_panel_done", false);
+    pa::PAItem* gem = scenes->findItem("cellar_panel_gem", false);
+    if (board == nullptr || done == nullptr || gem == nullptr)
+        return; // the cellar is still to be loaded
+    const bool ready = board->isInitialized() && !board->isBusy() && board->getTiles().size() == 9;
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (Game::instance()->isAdventureShown() && sceneShown(scenes, "cellar") && hudSettled() && ready) {
+                probe->report << "loadedLamps=" << lampStates(board) << "\n";
+                clickLamp(platform, board, 8);
+                probe->phase = 5;
+            }
+            break;
+        }
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled()) {
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // in the cellar, the panel drawn
+        if (sceneShown(scenes, "cellar") && hudSettled() && ready) {
+            probe->report << "startLamps=" << lampStates(board) << "\n";
+            clickLamp(platform, board, 0);
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (ready && lampStates(board) != "001010100") {
+            probe->report << "halfLamps=" << lampStates(board) << "\nhalfDone=" << done->getState() << "\n";
+            writeScreenshot(platform, "-half");
+            leaveForMenu(platform);
+            probe->phase = 10;
+        }
+        break;
+    case 5: // the last lamp's look over, the finish test run
+        if (ready && done->getState() == 1 && gem->peekGraphicObject()->isVisible()) {
+            probe->report << "solvedLamps=" << lampStates(board) << "\nsolved=1\n";
+            writeScreenshot(platform, "-solved");
+            quit();
+            ++probe->phase;
+        }
+        break;
+    case 10: // left for the main menu, which saved the game
+        if (!Game::instance()->isAdventureShown() && shownMenu() != nullptr) {
+            probe->report << "saved=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6168,6 +6261,10 @@ int main(int argc, char** argv)
         report = runProbed<TimedProbe>(&probeTimed);
     else if (scenario == "puzzles")
         report = runProbed<PuzzlesProbe>(&probePuzzles);
+    else if (scenario == "lights-save" || scenario == "lights-load") {
+        gLightsMode = scenario.substr(7);
+        report = runProbed<LightsProbe>(&probeLights);
+    }
     else
         return 2;
     std::cout << report << std::flush;

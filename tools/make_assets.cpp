@@ -891,6 +891,28 @@ Image makeHudBox()
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
+// A lights-out tile, two cells of 48 x 48: a bevelled lamp of the colour,
+// then the same lamp under the pointer with a pale rim.
+Image makeLightTile(int r, int g, int b)
+{
+    Image image(96, 48);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const int inset = std::min({x, y, 47 - x, 47 - y});
+                const float d = std::hypot(x + 0.5f - 24.0f, y + 0.5f - 24.0f);
+                const float glow = std::clamp(1.0f - d / 22.0f, 0.0f, 1.0f);
+                auto tone = [glow](int full) {
+                    return mix(static_cast<std::uint8_t>(full / 3), static_cast<std::uint8_t>(full), glow);
+                };
+                std::uint32_t c = argb(255, tone(r), tone(g), tone(b));
+                if (inset < 3)
+                    c = cell == 1 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
+                image.at(cell * 48 + x, y) = c;
+            }
+    return image;
+}
+
 Image makeNoticeSheet()
 {
     Image image(440, 420);
@@ -1153,6 +1175,13 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_hud_close", "IMG_hud_close", 1, 4, 48, 48, 192, 48);
     sprites += "    <sprite><id>SPR_closeup_notice</id><texture>TEX_closeup_notice</texture></sprite>\n"
                "    <sprite><id>SPR_hud_close</id><texture>TEX_hud_close</texture></sprite>\n";
+    // The lights-out boards' tiles: lit (green) and unlit (red) looks.
+    if (!writePng(root / "data/textures/lights_out_green.png", makeLightTile(90, 230, 110)) ||
+        !writePng(root / "data/textures/lights_out_red.png", makeLightTile(220, 70, 60)))
+        return 1;
+    textures += textureRecord("_17_MG_highlight_greenImageMap", "IMG_lights_out_green", 1, 2, 48, 48, 96, 48);
+    textures += textureRecord("_17_MG_highlight_redImageMap", "IMG_lights_out_red", 1, 2, 48, 48, 96, 48);
+    sprites += "    <sprite><id>SPR_lights_out_tile</id><texture>_17_MG_highlight_redImageMap</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1262,6 +1291,8 @@ int main(int argc, char** argv)
         {"SND_closeup_open", "data\\sounds\\closeup_open.ogg"},
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
         {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
+        {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
+        {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
         {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";

@@ -194,11 +194,15 @@ void LightsOutObject::save(TiXmlElement* element)
         appendChild(element, kEffectChildren[i], mEffectIds[i]);
 }
 
+// Main thread: the states changed, so the next save pass writes the board.
 void LightsOutObject::keepSnapshot()
 {
     std::vector<std::int32_t> states = getStates();
-    std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    mSnapshot = std::move(states);
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        mSnapshot = std::move(states);
+    }
+    markChanged();
 }
 
 std::vector<std::int32_t> LightsOutObject::getStates() const
