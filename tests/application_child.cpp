@@ -5983,16 +5983,20 @@ std::string runFirstStep()
 
 // ---- the puzzle gallery -------------------------------------------------------------
 
-// "Puzzles" on the main menu opens the gallery over a hidden menu; its "Back"
-// returns, then Escape does the same from a second visit.
+// "Puzzles" on the main menu opens the gallery over a hidden menu; its
+// lights-out board is solved by two clicks, put back by "Reset" and solved by
+// "Skip"; "Back" returns, then Escape does the same from a second visit.
 struct PuzzlesProbe {
-    enum Phase { Menu, Opened, BackClicked, Reopened, Escaped, Finished };
+    enum Phase { Menu, Opened, Lamp, Solved, Reset, Skipped, BackClicked, Reopened, Escaped, Finished };
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
     bool clicked = false;
     std::ostringstream report;
 };
+
+std::string lampStates(const gui::LightsOutObject* board);
+void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index);
 
 void probePuzzles(void* user)
 {
@@ -6034,12 +6038,39 @@ void probePuzzles(void* user)
         }
         break;
     case PuzzlesProbe::Opened:
-        if (probe->phaseRenders < 2)
-            break; // drawn once shown
-        writeScreenshot(platform);
-        clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
-        next(PuzzlesProbe::BackClicked);
+    case PuzzlesProbe::Lamp:
+    case PuzzlesProbe::Solved:
+    case PuzzlesProbe::Reset:
+    case PuzzlesProbe::Skipped: {
+        auto* board = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("puzzles_lights"));
+        pa::PAItem* done = scenes->findItem("puzzles_lights_done", false);
+        if (board == nullptr || done == nullptr || !board->isInitialized() || board->isBusy() || probe->phaseRenders < 2)
+            break; // drawn once shown, each look over
+        const std::string lamps = lampStates(board);
+        if (probe->phase == PuzzlesProbe::Opened) {
+            writeScreenshot(platform);
+            probe->report << "galleryLamps=" << lamps << "\n";
+            clickLamp(platform, board, 0);
+            next(PuzzlesProbe::Lamp);
+        } else if (probe->phase == PuzzlesProbe::Lamp) {
+            clickLamp(platform, board, 8);
+            next(PuzzlesProbe::Solved);
+        } else if (probe->phase == PuzzlesProbe::Solved && done->getState() == 1) {
+            probe->report << "galleryClicked=" << lamps << " done=" << done->getState() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_lights_reset");
+            next(PuzzlesProbe::Reset);
+        } else if (probe->phase == PuzzlesProbe::Reset && done->getState() == 0) {
+            probe->report << "galleryReset=" << lamps << " done=" << done->getState() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_lights_skip");
+            next(PuzzlesProbe::Skipped);
+        } else if (probe->phase == PuzzlesProbe::Skipped && done->getState() == 1) {
+            probe->report << "gallerySkipped=" << lamps << " done=" << done->getState() << "\n";
+            writeScreenshot(platform, "-skipped");
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
+            next(PuzzlesProbe::BackClicked);
+        }
         break;
+    }
     case PuzzlesProbe::Reopened:
         pressKey(platform, 27);
         next(PuzzlesProbe::Escaped);

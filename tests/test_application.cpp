@@ -2322,13 +2322,18 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
 }
 
 // The puzzle gallery is one click away on the main menu, which hides while
-// it shows; its "Back" button and Escape both return to the menu.
+// it shows; its lights-out board is solved by clicks, and its "Reset" and
+// "Skip" buttons drive it; its "Back" button and Escape both return.
 TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
 {
     const std::string report = runChild("puzzles", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
     EXPECT_NE(report.find("opened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "galleryLamps"), "001010100") << report;
+    EXPECT_EQ(field(report, "galleryClicked"), "111111111 done=1") << report;
+    EXPECT_EQ(field(report, "galleryReset"), "001010100 done=0") << report;
+    EXPECT_EQ(field(report, "gallerySkipped"), "111111111 done=1") << report;
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
