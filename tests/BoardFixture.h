@@ -117,6 +117,10 @@ protected:
         // The widgets' element names, as the application manager registers them.
         static const bool widgets = [] {
             qor::registerActionLibrary(); // the effects' nodes
+            // Sounds start on the asking thread: no sound thread is left
+            // decoding at the program's exit, where it can hold up the leak
+            // check.
+            qor::SoundManager::instance()->stopThread();
             qor::gui::Button::registerSceneObjectType();
             qor::gui::Frame::registerSceneObjectType();
             return true;
