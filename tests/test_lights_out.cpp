@@ -191,7 +191,10 @@ TEST_F(LightsOutTest, ABoardSavedHalfWayIsRestoredInBothOrdersAndSolvedThere)
         ASSERT_NE(offsets, nullptr);
         EXPECT_STREQ(offsets->GetText(),
                      "0.000 0.000 1.000 0.000 -1.000 0.000 0.000 1.000 0.000 -1.000 -0.500 -1.000");
-        restore({saved}, {saveItem("lo_done")}, order);
+        // Given twice, as a journal replayed over a full save does: a load
+        // replaces what the board read before.
+        restore({saved, saved}, {saveItem("lo_done")}, order);
+        EXPECT_STREQ(save(lights()).FirstChildElement("switch-offsets")->GetText(), offsets->GetText());
         step();
         EXPECT_EQ(states(), half);
         // The restored offsets still reach column 0 from column 1 and row 0
