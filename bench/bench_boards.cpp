@@ -102,7 +102,8 @@ double lightsOutClick(Platform* platform, const fs::path& folder, int n)
     scenes->setSceneVisible("bench", true);
     scenes->setSceneEnabled("bench", true);
     frame(platform, manager);
-    auto* board = dynamic_cast<qor::gui::LightsOutObject*>(qor::SceneManager::instance()->findObjectRecursive("bench_board"));
+    auto* board =
+        dynamic_cast<qor::gui::LightsOutObject*>(qor::SceneManager::instance()->findObjectRecursive("bench_board"));
     double best = -1.0;
     if (board != nullptr && board->isUsable() && board->getTiles().size() == static_cast<std::size_t>(n * n)) {
         qor::ActionManager* actions = qor::ActionManager::instance();
@@ -148,8 +149,8 @@ int main()
     qor::registerActionLibrary();
     for (const GameEffectEntry& entry : LightsOutEffects::effects())
         EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
-    SceneObjectFactory::instance()->registerCreator(qor::gui::LightsOutObject::kElementName,
-                                                    []() -> qor::BasicObject* { return new qor::gui::LightsOutObject(); });
+    SceneObjectFactory::instance()->registerCreator(
+        qor::gui::LightsOutObject::kElementName, []() -> qor::BasicObject* { return new qor::gui::LightsOutObject(); });
 
     std::printf("boards: name=lights-out");
     for (int n : {5, 20})

@@ -6042,9 +6042,11 @@ void probePuzzles(void* user)
     case PuzzlesProbe::Solved:
     case PuzzlesProbe::Reset:
     case PuzzlesProbe::Skipped: {
-        auto* board = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("puzzles_lights"));
+        auto* board =
+            dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("puzzles_lights"));
         pa::PAItem* done = scenes->findItem("puzzles_lights_done", false);
-        if (board == nullptr || done == nullptr || !board->isInitialized() || board->isBusy() || probe->phaseRenders < 2)
+        if (board == nullptr || done == nullptr || !board->isInitialized() || board->isBusy() ||
+            probe->phaseRenders < 2)
             break; // drawn once shown, each look over
         const std::string lamps = lampStates(board);
         if (probe->phase == PuzzlesProbe::Opened) {
