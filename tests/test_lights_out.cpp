@@ -277,3 +277,22 @@ TEST_F(LightsOutTest, UnplayableDataIsLoggedAndTheBoardStaysInert)
     callback("ActionLightsOutSkip", "lo_done");
     EXPECT_EQ(logged("needs a lights-out board"), before + 1);
 }
+
+// The tile under the pointer shows frame 1, the one left frame 0 again;
+// off the board nothing stays lit, even while a switch look plays.
+TEST_F(LightsOutTest, TheHoveredTileShowsItsHighlightUntilThePointerLeaves)
+{
+    startWith({});
+    step();
+    auto frameOf = [this](std::size_t index) { return lights()->getTiles()[index].sprite->getFrame(); };
+    move(300.0f, 300.0f); // (1, 1)
+    EXPECT_EQ(frameOf(4), 1);
+    move(260.0f, 260.0f); // (0, 0)
+    EXPECT_EQ(frameOf(4), 0);
+    EXPECT_EQ(frameOf(0), 1);
+    clickTile(0, 0);
+    ASSERT_TRUE(lights()->isBusy());
+    move(100.0f, 100.0f);
+    EXPECT_EQ(frameOf(0), 0);
+    EXPECT_EQ(lights()->getHoverTile(), qor::Vector2(-1.0f, -1.0f));
+}
