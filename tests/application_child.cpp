@@ -24,6 +24,7 @@
 #include "GUI/ScrollBar.h"
 #include "GUI/SliderBar.h"
 #include "Game.h"
+#include "LightsOutObject.h"
 #include "MenuFlow.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -6575,6 +6576,206 @@ std::string runMenuExit()
     });
 }
 
+// ---- the puzzle gallery -------------------------------------------------------------
+
+// "Puzzles" on the main menu opens the gallery over a hidden menu; its
+// lights-out board is solved by two clicks, put back by "Reset" and solved by
+// "Skip"; "Back" returns, then Escape does the same from a second visit.
+struct PuzzlesProbe {
+    enum Phase { Menu, Opened, Lamp, Solved, Reset, Skipped, BackClicked, Reopened, Escaped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    std::ostringstream report;
+};
+
+std::string lampStates(const gui::LightsOutObject* board);
+void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index);
+
+void probePuzzles(void* user)
+{
+    auto* probe = static_cast<PuzzlesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == PuzzlesProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << "\n";
+        probe->phase = PuzzlesProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    const bool puzzles = sceneShown(scenes, "puzzles");
+    const bool menu = sceneShown(scenes, "scene_menu_main");
+    auto next = [probe](PuzzlesProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+    };
+    switch (probe->phase) {
+    case PuzzlesProbe::Menu:
+    case PuzzlesProbe::BackClicked:
+        if (!probe->clicked && menu && !puzzles) {
+            if (probe->phase == PuzzlesProbe::BackClicked)
+                probe->report << "backToMenu=1\n";
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && puzzles) {
+            probe->report << (probe->phase == PuzzlesProbe::Menu ? "opened=1" : "reopened=1")
+                          << " menuHidden=" << !menu << "\n";
+            next(probe->phase == PuzzlesProbe::Menu ? PuzzlesProbe::Opened : PuzzlesProbe::Reopened);
+        }
+        break;
+    case PuzzlesProbe::Opened:
+    case PuzzlesProbe::Lamp:
+    case PuzzlesProbe::Solved:
+    case PuzzlesProbe::Reset:
+    case PuzzlesProbe::Skipped: {
+        auto* board =
+            dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("puzzles_lights"));
+        pa::PAItem* done = scenes->findItem("puzzles_lights_done", false);
+        if (board == nullptr || done == nullptr || !board->isInitialized() || board->isBusy() ||
+            probe->phaseRenders < 2)
+            break; // drawn once shown, each look over
+        const std::string lamps = lampStates(board);
+        if (probe->phase == PuzzlesProbe::Opened) {
+            writeScreenshot(platform);
+            probe->report << "galleryLamps=" << lamps << "\n";
+            clickLamp(platform, board, 0);
+            next(PuzzlesProbe::Lamp);
+        } else if (probe->phase == PuzzlesProbe::Lamp) {
+            clickLamp(platform, board, 8);
+            next(PuzzlesProbe::Solved);
+        } else if (probe->phase == PuzzlesProbe::Solved && done->getState() == 1) {
+            probe->report << "galleryClicked=" << lamps << " done=" << done->getState() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_lights_reset");
+            next(PuzzlesProbe::Reset);
+        } else if (probe->phase == PuzzlesProbe::Reset && done->getState() == 0) {
+            probe->report << "galleryReset=" << lamps << " done=" << done->getState() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_lights_skip");
+            next(PuzzlesProbe::Skipped);
+        } else if (probe->phase == PuzzlesProbe::Skipped && done->getState() == 1) {
+            probe->report << "gallerySkipped=" << lamps << " done=" << done->getState() << "\n";
+            writeScreenshot(platform, "-skipped");
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
+            next(PuzzlesProbe::BackClicked);
+        }
+        break;
+    }
+    case PuzzlesProbe::Reopened:
+        pressKey(platform, 27);
+        next(PuzzlesProbe::Escaped);
+        break;
+    case PuzzlesProbe::Escaped:
+        if (menu && !puzzles) {
+            probe->report << "escapeToMenu=1\n";
+            probe->phase = PuzzlesProbe::Finished;
+            quit();
+        }
+        break;
+    case PuzzlesProbe::Finished:
+        break;
+    }
+}
+
+// ---- the cellar's lights-out panel ---------------------------------------------------
+
+// "save": down to the cellar by the lever, one click on the panel's top-left
+// lamp, then left for the main menu (which saves). "load": played on, the
+// panel shows the saved lamps, the bottom-right lamp lights them all, and
+// the coin in the niche shows.
+std::string gLightsMode;
+
+struct LightsProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gLightsMode;
+};
+
+std::string lampStates(const gui::LightsOutObject* board)
+{
+    std::string text;
+    for (std::int32_t state : board->getStates())
+        text += std::to_string(state);
+    return text;
+}
+
+void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index)
+{
+    const Sprite* lamp = board->getTiles()[index].sprite;
+    const Vector2 at = lamp->localToWorld(lamp->getX(), lamp->getY());
+    click(platform, at.x, at.y);
+}
+
+void probeLights(void* user)
+{
+    auto* probe = static_cast<LightsProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    auto* board = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("cellar_panel"));
+    pa::PAItem* done = scenes->findItem("cellar_panel_done", false);
+    pa::PAItem* gem = scenes->findItem("cellar_panel_gem", false);
+    if (board == nullptr || done == nullptr || gem == nullptr)
+        return; // the cellar is still to be loaded
+    const bool ready = board->isInitialized() && !board->isBusy() && board->getTiles().size() == 9;
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (Game::instance()->isAdventureShown() && sceneShown(scenes, "cellar") && hudSettled() && ready) {
+                probe->report << "loadedLamps=" << lampStates(board) << "\n";
+                clickLamp(platform, board, 8);
+                probe->phase = 5;
+            }
+            break;
+        }
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled()) {
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // in the cellar, the panel drawn
+        if (sceneShown(scenes, "cellar") && hudSettled() && ready) {
+            probe->report << "startLamps=" << lampStates(board) << "\n";
+            clickLamp(platform, board, 0);
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (ready && lampStates(board) != "001010100") {
+            probe->report << "halfLamps=" << lampStates(board) << "\nhalfDone=" << done->getState() << "\n";
+            writeScreenshot(platform, "-half");
+            leaveForMenu(platform);
+            probe->phase = 10;
+        }
+        break;
+    case 5: // the last lamp's look over, the finish test run
+        if (ready && done->getState() == 1 && gem->peekGraphicObject()->isVisible()) {
+            probe->report << "solvedLamps=" << lampStates(board) << "\nsolved=1\n";
+            writeScreenshot(platform, "-solved");
+            quit();
+            ++probe->phase;
+        }
+        break;
+    case 10: // left for the main menu, which saved the game
+        if (!Game::instance()->isAdventureShown() && shownMenu() != nullptr) {
+            probe->report << "saved=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6696,6 +6897,12 @@ int main(int argc, char** argv)
         report = runProbed<TowerLeaveProbe>(&probeTowerLeave);
     else if (scenario == "chest-reward")
         report = runProbed<ChestRewardProbe>(&probeChestReward);
+    else if (scenario == "puzzles")
+        report = runProbed<PuzzlesProbe>(&probePuzzles);
+    else if (scenario == "lights-save" || scenario == "lights-load") {
+        gLightsMode = scenario.substr(7);
+        report = runProbed<LightsProbe>(&probeLights);
+    }
     else
         return 2;
     std::cout << report << std::flush;

@@ -2459,3 +2459,45 @@ TEST(ApplicationTest, QuittingFromTheMainMenuPlaysItsExitSequenceAndEndsTheGame)
     EXPECT_EQ(field(report, "state"), "2") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The puzzle gallery is one click away on the main menu, which hides while
+// it shows; its lights-out board is solved by clicks, and its "Reset" and
+// "Skip" buttons drive it; its "Back" button and Escape both return.
+TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
+{
+    const std::string report = runChild("puzzles", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_NE(report.find("opened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "galleryLamps"), "001010100") << report;
+    EXPECT_EQ(field(report, "galleryClicked"), "111111111 done=1") << report;
+    EXPECT_EQ(field(report, "galleryReset"), "001010100 done=0") << report;
+    EXPECT_EQ(field(report, "gallerySkipped"), "111111111 done=1") << report;
+    EXPECT_EQ(field(report, "backToMenu"), "1") << report;
+    EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
+    EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
+}
+
+// The cellar's lamp panel, played by clicks: the first run lights half of it
+// and leaves for the menu (a save); the next run finds the same lamps, and
+// the last click lights them all, which shows the coin in the niche.
+TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
+{
+    TempFolder userData;
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string saved = runChild("lights-save", fs::absolute(".."), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    ASSERT_EQ(field(saved, "saved"), "1") << saved;
+    EXPECT_EQ(field(saved, "startLamps"), "001010100") << saved;
+    EXPECT_EQ(field(saved, "halfLamps"), "111110100") << saved;
+    EXPECT_EQ(field(saved, "halfDone"), "0") << saved;
+
+    const std::string loaded = runChild("lights-load", fs::absolute(".."), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "loadedLamps"), "111110100") << loaded;
+    EXPECT_EQ(field(loaded, "solvedLamps"), "111111111") << loaded;
+    EXPECT_EQ(field(loaded, "solved"), "1") << loaded;
+    EXPECT_EQ(loaded.find("stuckAt="), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("lights-out board is disabled"), std::string::npos) << loaded;
+}

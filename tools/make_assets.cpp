@@ -979,6 +979,28 @@ Image makeHudBox()
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
+// A lights-out tile, two cells of 48 x 48: a bevelled lamp of the colour,
+// then the same lamp under the pointer with a pale rim.
+Image makeLightTile(int r, int g, int b)
+{
+    Image image(96, 48);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const int inset = std::min({x, y, 47 - x, 47 - y});
+                const float d = std::hypot(x + 0.5f - 24.0f, y + 0.5f - 24.0f);
+                const float glow = std::clamp(1.0f - d / 22.0f, 0.0f, 1.0f);
+                auto tone = [glow](int full) {
+                    return mix(static_cast<std::uint8_t>(full / 3), static_cast<std::uint8_t>(full), glow);
+                };
+                std::uint32_t c = argb(255, tone(r), tone(g), tone(b));
+                if (inset < 3)
+                    c = cell == 1 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
+                image.at(cell * 48 + x, y) = c;
+            }
+    return image;
+}
+
 Image makeNoticeSheet()
 {
     Image image(440, 420);
@@ -1251,6 +1273,13 @@ int main(int argc, char** argv)
     sprites += "    <sprite><id>SPR_splash_1</id><texture>TEX_splash_1</texture></sprite>\n"
                "    <sprite><id>SPR_splash_2</id><texture>TEX_splash_2</texture></sprite>\n"
                "    <sprite><id>SPR_tutorial_pointer</id><texture>TEX_tutorial_pointer</texture></sprite>\n";
+    // The lights-out boards' tiles: lit (green) and unlit (red) looks.
+    if (!writePng(root / "data/textures/lights_out_green.png", makeLightTile(90, 230, 110)) ||
+        !writePng(root / "data/textures/lights_out_red.png", makeLightTile(220, 70, 60)))
+        return 1;
+    textures += textureRecord("_17_MG_highlight_greenImageMap", "IMG_lights_out_green", 1, 2, 48, 48, 96, 48);
+    textures += textureRecord("_17_MG_highlight_redImageMap", "IMG_lights_out_red", 1, 2, 48, 48, 96, 48);
+    sprites += "    <sprite><id>SPR_lights_out_tile</id><texture>_17_MG_highlight_redImageMap</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1365,6 +1394,10 @@ int main(int argc, char** argv)
         {"IMG_hud_close", "data\\textures\\hud_close.png"},
         {"SND_closeup_open", "data\\sounds\\closeup_open.ogg"},
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
+        {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
+        {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
+        {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
+        {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

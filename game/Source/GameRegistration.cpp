@@ -25,6 +25,8 @@
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
+#include "LightsOutEffects.h"
+#include "LightsOutObject.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
@@ -77,7 +79,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
-    {"lights-out-game-object", nullptr},    // qor::gui::LightsOutObject
+    {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
     {"kan-board", nullptr},                 // qor::KanBoard
     {"kan-piece", nullptr},                 // qor::KanPiece
     {"pipes-game-object", nullptr},         // qor::gui::PipesObject
@@ -230,6 +232,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
     &RewardEffects::effects,
     &TutorialEffects::effects, &SequenceEffects::effects,
+    &LightsOutEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -244,6 +247,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
+    &qor::gui::LightsOutObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

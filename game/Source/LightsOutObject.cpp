@@ -1,0 +1,477 @@
+#include "LightsOutObject.h"
+
+#include "CallbackLookup.h"
+
+#include "ActionManager.h"
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseMoveEvent.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
+#include "WordListReader.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "LightsOutObject";
+enum EffectSlot { kSet = 0, kSwitch = 1, kHighlight = 2 };
+constexpr const char* kEffectChildren[3] = {"set-effect-id", "switch-effect-id", "highlight-effect-id"};
+
+// An effect argument holding an integer.
+void* word(std::int32_t value)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+}
+
+void appendChild(TiXmlElement* element, const char* name, const std::string& text)
+{
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text.c_str()));
+    element->InsertEndChild(child);
+}
+
+std::string joined(const std::vector<std::int32_t>& values)
+{
+    std::string text;
+    char number[16];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(number, sizeof(number), i == 0 ? "%d" : " %d", values[i]);
+        text += number;
+    }
+    return text;
+}
+
+qor::pa::PAItem* findItem(const std::string& id)
+{
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    return scenes != nullptr && !id.empty() ? scenes->findItem(id.c_str(), false) : nullptr;
+}
+
+} // namespace
+
+LightsOutObject::LightsOutObject()
+{
+    setCropContent(false);
+}
+
+LightsOutObject::~LightsOutObject() = default;
+
+bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config) const
+{
+    const TiXmlElement* child = element->FirstChildElement(name);
+    if (child == nullptr || child->GetText() == nullptr)
+        return false;
+    qor::WordListReader words(kComponent, child->GetText(), "whole numbers, one per tile");
+    std::vector<std::int32_t> values(words.size(), 0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        words.read(i, &values[i]);
+    config->clear();
+    if (values.size() != static_cast<std::size_t>(mColumns) * mLines) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A lights-out configuration does not fit its grid (config.size() == mColumns * mLines), board: "
+                      << getId() << ", element: " << name << ", entries: " << values.size() << ", grid: " << mColumns
+                      << " x " << mLines);
+        return false;
+    }
+    *config = std::move(values);
+    return true;
+}
+
+void LightsOutObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    const XmlFieldReader fields(element);
+    fields.read("column-count", &mColumns);
+    fields.read("line-count", &mLines);
+    fields.read("tile-id", &mTileId);
+    fields.read("state-count", &mStateCount);
+    if (const TiXmlElement* child = element->FirstChildElement("switch-offsets");
+        child != nullptr && child->GetText() != nullptr) {
+        qor::WordListReader words(kComponent, child->GetText(), "column and row offsets in pairs");
+        mSwitchOffsets.clear();
+        if (words.size() % 2 != 0) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("Lights-out switch offsets come in pairs (offsetList.size() % 2 == 0), board: "
+                          << getId() << ", words: " << words.size());
+        }
+        for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+            Vector2 offset;
+            if (words.read(i, &offset.x) && words.read(i + 1, &offset.y))
+                mSwitchOffsets.push_back(offset);
+        }
+    }
+    readConfig(element, "start-config", &mStartConfig);
+    readConfig(element, "finish-config", &mFinishConfig);
+    const bool saved = readConfig(element, "saved-config", &mSavedConfig);
+    fields.read("notify-item", &mNotifyItemId);
+    for (int i = 0; i < 3; ++i)
+        fields.read(kEffectChildren[i], &mEffectIds[i]);
+    // A switchable tile needs a state to go to: the count divides each step.
+    if (mStateCount < 1 && hasSwitchableTile())
+        refuse("a board with switchable tiles needs a state count of at least 1, state-count: " +
+               std::to_string(mStateCount));
+    // A saved game given to a board that already runs: its tiles take the
+    // saved states at once.
+    if (saved && mInitialized && !mBroken && mSavedConfig.size() == mTiles.size()) {
+        std::vector<void*> arguments;
+        for (std::size_t i = 0; i < mTiles.size(); ++i) {
+            mTiles[i].state = mSavedConfig[i];
+            arguments.push_back(mTiles[i].sprite);
+            arguments.push_back(word(mTiles[i].state));
+        }
+        play(mEffectIds[kSet].c_str(), &arguments);
+        mSolved = false;
+        mCheckPending = true;
+        keepSnapshot();
+    } else if (!mInitialized) {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        mSnapshot = mSavedConfig;
+    }
+}
+
+bool LightsOutObject::hasSwitchableTile() const
+{
+    for (const std::vector<std::int32_t>* config : {&mStartConfig, &mFinishConfig, &mSavedConfig})
+        for (std::int32_t state : *config)
+            if (state >= 0)
+                return true;
+    return false;
+}
+
+void LightsOutObject::refuse(const std::string& why)
+{
+    if (!mBroken) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("The lights-out board is disabled: " << why << ", board: " << getId());
+    }
+    mBroken = true;
+}
+
+void LightsOutObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    element->SetValue(kElementName);
+    char number[64];
+    std::snprintf(number, sizeof(number), "%u", mColumns);
+    appendChild(element, "column-count", number);
+    std::snprintf(number, sizeof(number), "%u", mLines);
+    appendChild(element, "line-count", number);
+    appendChild(element, "tile-id", mTileId);
+    std::snprintf(number, sizeof(number), "%d", mStateCount);
+    appendChild(element, "state-count", number);
+    // Written as they are read: floats, never truncated.
+    std::string offsets;
+    for (const Vector2& offset : mSwitchOffsets) {
+        std::snprintf(number, sizeof(number), offsets.empty() ? "%.3f %.3f" : " %.3f %.3f", offset.x, offset.y);
+        offsets += number;
+    }
+    appendChild(element, "switch-offsets", offsets);
+    appendChild(element, "start-config", joined(mStartConfig));
+    appendChild(element, "finish-config", joined(mFinishConfig));
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        appendChild(element, "saved-config", joined(mSnapshot));
+    }
+    appendChild(element, "notify-item", mNotifyItemId);
+    for (int i = 0; i < 3; ++i)
+        appendChild(element, kEffectChildren[i], mEffectIds[i]);
+}
+
+// Main thread: the states changed, so the next save pass writes the board.
+void LightsOutObject::keepSnapshot()
+{
+    std::vector<std::int32_t> states = getStates();
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        mSnapshot = std::move(states);
+    }
+    markChanged();
+}
+
+std::vector<std::int32_t> LightsOutObject::getStates() const
+{
+    std::vector<std::int32_t> states;
+    states.reserve(mTiles.size());
+    for (const Tile& tile : mTiles)
+        states.push_back(tile.state);
+    return states;
+}
+
+bool LightsOutObject::isBusy() const
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    return actions != nullptr && actions->hasCategory(kRunName);
+}
+
+void LightsOutObject::play(const char* effect, std::vector<void*>* arguments) const
+{
+    if (effect == nullptr || *effect == '\0')
+        return;
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->playEffect(effect, kRunName, false, arguments, 2);
+}
+
+void LightsOutObject::start()
+{
+    if (mInitialized || mBroken)
+        return;
+    mInitialized = true;
+    mHoverTile = Vector2(-1.0f, -1.0f);
+    qor::pa::PAItem* templateItem = findItem(mTileId);
+    Sprite* templateTile = templateItem != nullptr ? dynamic_cast<Sprite*>(templateItem->getGraphicObject()) : nullptr;
+    if (templateTile == nullptr) {
+        refuse("no template tile sprite, tile-id: \"" + mTileId + "\"");
+        return;
+    }
+    mNotifyItem = findItem(mNotifyItemId);
+    if (mNotifyItem == nullptr) {
+        refuse("no notify item, notify-item: \"" + mNotifyItemId + "\"");
+        return;
+    }
+    const std::vector<std::int32_t>& layout = !mSavedConfig.empty() ? mSavedConfig : mStartConfig;
+    const std::size_t count = static_cast<std::size_t>(mColumns) * mLines;
+    if (count == 0 || layout.size() != count) {
+        refuse("no layout for its " + std::to_string(mColumns) + " x " + std::to_string(mLines) + " grid");
+        return;
+    }
+    const Vector2 tile = templateTile->getSize();
+    mTileSize = tile;
+    setSize(mColumns * tile.x, mLines * tile.y);
+    const float x0 = tile.x / 2.0f - getSize().x / 2.0f;
+    const float y0 = tile.y / 2.0f - getSize().y / 2.0f;
+    std::vector<void*> arguments;
+    mTiles.reserve(count);
+    std::size_t k = 0;
+    for (std::uint32_t r = 0; r < mLines; ++r)
+        for (std::uint32_t c = 0; c < mColumns; ++c, ++k) {
+            Sprite* sprite = SpriteDefinitionManager::instance()->createSprite(templateTile->getSpriteId());
+            if (sprite == nullptr) {
+                refuse(std::string("no sprite definition \"") + templateTile->getSpriteId() + "\" for its tiles");
+                return;
+            }
+            sprite->setSpriteId(templateTile->getSpriteId());
+            sprite->setSize(templateTile->getSize());
+            sprite->setScale(templateTile->getScale());
+            sprite->setColor(templateTile->getColor());
+            const RenderProperties properties = templateTile->getRenderProperties();
+            sprite->setRenderProperties(properties.sourceBlendFactor, properties.destinationBlendFactor,
+                                        properties.textureEnvOperation, properties.filteringMode, properties.zWrite);
+            sprite->setHotspot(0.5f, 0.5f);
+            sprite->setPosition(x0 + c * tile.x, y0 + r * tile.y);
+            add(sprite, templateTile->getLayer());
+            mTiles.push_back({layout[k], sprite});
+            arguments.push_back(sprite);
+            arguments.push_back(word(layout[k]));
+        }
+    play(mEffectIds[kSet].c_str(), &arguments);
+    mCheckPending = true;
+    keepSnapshot();
+}
+
+void LightsOutObject::update(float)
+{
+    if (!mInitialized)
+        start();
+    if (mBroken || !mCheckPending || isBusy())
+        return;
+    mCheckPending = false;
+    checkFinish();
+}
+
+void LightsOutObject::checkFinish()
+{
+    bool solved = mTiles.size() == mFinishConfig.size();
+    for (std::size_t i = 0; solved && i < mTiles.size(); ++i)
+        solved = mTiles[i].state == mFinishConfig[i];
+    if (solved && !mSolved && mNotifyItem != nullptr)
+        mNotifyItem->setState(1);
+    mSolved = solved;
+}
+
+void LightsOutObject::render(float x, float y)
+{
+    if (!mInitialized)
+        start();
+    Frame::render(x, y);
+}
+
+Vector2 LightsOutObject::tileAt(float x, float y) const
+{
+    const Vector2 position = getPosition();
+    const Vector2 hotspot = getHotspot();
+    const Vector2 size = getSize();
+    if (mTileSize.x <= 0.0f || mTileSize.y <= 0.0f)
+        return Vector2(-1.0f, -1.0f);
+    return Vector2(std::floor((x - (position.x - hotspot.x * size.x)) / mTileSize.x),
+                   std::floor((y - (position.y - hotspot.y * size.y)) / mTileSize.y));
+}
+
+bool LightsOutObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    if (!mInitialized)
+        start();
+    Frame::onMouseButtonPress(event);
+    if (mBroken || !isEnabled() || !hitTest(event->mPosition.x, event->mPosition.y))
+        return false;
+    if (isBusy() || event->mButton != 0)
+        return true;
+    const Vector2 at = tileAt(event->mPosition.x, event->mPosition.y);
+    if (at.x < 0.0f || at.y < 0.0f || at.x >= static_cast<float>(mColumns) || at.y >= static_cast<float>(mLines))
+        return false;
+    std::vector<void*> arguments;
+    for (const Vector2& offset : mSwitchOffsets) {
+        const float column = at.x + offset.x;
+        const float row = at.y + offset.y;
+        if (column < 0.0f || row < 0.0f)
+            continue;
+        const auto c = static_cast<std::uint32_t>(column);
+        const auto r = static_cast<std::uint32_t>(row);
+        if (c >= mColumns || r >= mLines)
+            continue;
+        Tile& tile = mTiles[r * mColumns + c];
+        if (tile.state < 0)
+            continue;
+        const std::int32_t next = (tile.state + 1) % mStateCount;
+        arguments.push_back(tile.sprite);
+        arguments.push_back(word(tile.state));
+        arguments.push_back(word(next));
+        tile.state = next;
+    }
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->playSoundByName(kPressSound, 0);
+    play(mEffectIds[kSwitch].c_str(), &arguments);
+    mCheckPending = true;
+    keepSnapshot();
+    return true;
+}
+
+bool LightsOutObject::onMouseMove(const MouseMoveEvent* event)
+{
+    if (!mInitialized)
+        start();
+    Frame::onMouseMove(event);
+    if (mBroken)
+        return false;
+    const bool busy = isBusy();
+    if (!hitTest(event->mPosition.x, event->mPosition.y)) {
+        setHoverTile(-1.0f, -1.0f);
+        return false;
+    }
+    if (busy)
+        return true;
+    const Vector2 at = tileAt(event->mPosition.x, event->mPosition.y);
+    setHoverTile(at.x, at.y);
+    return true;
+}
+
+void LightsOutObject::setHoverTile(float column, float row)
+{
+    if ((column != mHoverTile.x || row != mHoverTile.y) && mHoverTile.x >= 0.0f && mHoverTile.y >= 0.0f)
+        highlightTile(static_cast<std::uint32_t>(mHoverTile.y) * mColumns + static_cast<std::uint32_t>(mHoverTile.x),
+                      false);
+    if (column >= 0.0f && row >= 0.0f && column < static_cast<float>(mColumns) && row < static_cast<float>(mLines)) {
+        highlightTile(static_cast<std::uint32_t>(row) * mColumns + static_cast<std::uint32_t>(column), true);
+        mHoverTile = Vector2(column, row);
+    } else {
+        mHoverTile = Vector2(-1.0f, -1.0f);
+    }
+}
+
+void LightsOutObject::highlightTile(std::uint32_t index, bool on)
+{
+    if (index >= mTiles.size())
+        return;
+    std::vector<void*> arguments{mTiles[index].sprite, word(mTiles[index].state), word(on ? 1 : 0)};
+    play(mEffectIds[kHighlight].c_str(), &arguments);
+}
+
+void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
+{
+    // A command before the first update starts the board, or it would be lost.
+    if (!mInitialized)
+        start();
+    if (mBroken)
+        return;
+    std::vector<void*> arguments;
+    for (std::size_t i = 0; i < mTiles.size() && i < config.size(); ++i) {
+        if (mTiles[i].state == config[i])
+            continue;
+        arguments.push_back(mTiles[i].sprite);
+        arguments.push_back(word(mTiles[i].state));
+        arguments.push_back(word(config[i]));
+        mTiles[i].state = config[i];
+    }
+    play(mEffectIds[kSwitch].c_str(), &arguments);
+    keepSnapshot();
+}
+
+void LightsOutObject::reset()
+{
+    applyConfig(mStartConfig);
+    mCheckPending = true;
+}
+
+void LightsOutObject::skip()
+{
+    applyConfig(mFinishConfig);
+    mCheckPending = true;
+}
+
+namespace {
+
+// The board of the item named by the whole parameter; a miss or another
+// class is the data's error, logged.
+LightsOutObject* boardOf(const char* owner, const char* parameter)
+{
+    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, CallbackLookup::text(parameter));
+    if (item == nullptr)
+        return nullptr;
+    auto* board = dynamic_cast<LightsOutObject*>(item->getGraphicObject());
+    if (board == nullptr) {
+        QOR_LOG_COMPONENT("Callbacks");
+        QOR_LOG_ERROR(owner << " needs a lights-out board's item (obj != NULL), item: " << item->getId());
+    }
+    return board;
+}
+
+void actionReset(const char* parameter)
+{
+    if (LightsOutObject* board = boardOf("ActionLightsOutReset", parameter))
+        board->reset();
+}
+
+void actionSkip(const char* parameter)
+{
+    if (LightsOutObject* board = boardOf("ActionLightsOutSkip", parameter))
+        board->skip();
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> LightsOutObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionLightsOutReset", &actionReset},
+        {"ActionLightsOutSkip", &actionSkip},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
