@@ -33,6 +33,9 @@
 #include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
+#include "TileSwapCallbacks.h"
+#include "TileSwapEffects.h"
+#include "TileSwapObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -71,7 +74,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"joint-prismatic", kJointCreator},
     {"joint-pulley", kJointCreator},
     {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
-    {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
+    {"tile-swap-game-object", &create<qor::gui::TileSwapObject>},
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", nullptr},    // qor::gui::LightsOutObject
@@ -225,6 +228,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &TileSwapEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -239,6 +243,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
+    &TileSwapCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
