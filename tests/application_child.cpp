@@ -68,6 +68,7 @@
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "EffectsGallery.h"
+#include "TileSwapObject.h"
 #include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
@@ -5980,6 +5981,112 @@ std::string runFirstStep()
     return probe.report.str();
 }
 
+// ---- the tower's picture: a tile-swap board solved by clicks --------------------------------
+
+// Up to the tower; then, one swap at a time, takes up the first misplaced
+// piece and clicks where its right piece stands, each click once the board
+// is idle again, until the picture is whole; the drawer opens and shows the
+// coin, which is picked.
+struct TowerPictureProbe : PhasedProbe {
+    int clicks = 0;
+};
+
+void probeTowerPicture(void* user)
+{
+    auto* probe = static_cast<TowerPictureProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (stopIfStuck(probe, 30000))
+        return;
+    const bool settled = hudSettled();
+    pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("tower_picture", false) : nullptr;
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
+    const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6};
+    auto clickCell = [&](std::size_t index) {
+        const Vector2 centre = board->cellCentre(static_cast<std::uint32_t>(index % board->getColumns()),
+                                                 static_cast<std::uint32_t>(index / board->getColumns()));
+        const Vector2 at = board->localToWorld(centre.x, centre.y);
+        click(platform, at.x, at.y);
+    };
+    switch (probe->phase) {
+    case 0:
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the tower: the picture out of order
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard") && settled && board != nullptr &&
+            board->isInitialized()) {
+            writeScreenshot(platform, "-start");
+            probe->report << "startContents=" << board->getCurrentConfig() << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 3: // idle: take up the first misplaced piece, or done
+        if (board->isBusy() || board->hasSelection())
+            break;
+        if (board->contents() == finish) {
+            probe->phase = 5;
+            break;
+        }
+        for (std::size_t i = 0; i < finish.size(); ++i)
+            if (board->contents()[i] != finish[i]) {
+                clickCell(i);
+                ++probe->clicks;
+                break;
+            }
+        probe->phase = 4;
+        break;
+    case 4: // a piece taken up: click where its right piece stands
+        if (!board->hasSelection())
+            break;
+        for (std::size_t i = 0; i < finish.size(); ++i)
+            if (board->contents()[i] != finish[i]) {
+                const auto& now = board->contents();
+                const auto j = static_cast<std::size_t>(std::find(now.begin() + static_cast<long>(i) + 1, now.end(),
+                                                                  finish[i]) - now.begin());
+                clickCell(j);
+                ++probe->clicks;
+                break;
+            }
+        probe->phase = 3;
+        break;
+    case 5: { // whole: the drawer's event opens it once the state is seen
+        pa::PAItem* coin = scenes->findItem("tower_coin", false);
+        if (coin == nullptr || !coin->isVisible() || !settled)
+            break;
+        writeScreenshot(platform, "-solved");
+        pa::PAItem* drawer = scenes->findItem("tower_drawer", false);
+        probe->report << "clicks=" << probe->clicks << "\ndrawerState=" << drawer->getState()
+                      << "\ndrawerFrame=" << static_cast<Sprite*>(drawer->peekGraphicObject())->getFrame()
+                      << "\nboardEnabled=" << board->isEnabled() << "\nsavedConfig=" << board->getCurrentConfig()
+                      << "\n";
+        clickItem(platform, scenes, "tower_coin");
+        ++probe->phase;
+        break;
+    }
+    case 6:
+        if (adventure->getInventory()->findEntry("tower_coin") != nullptr && settled) {
+            probe->report << "coinInInventory=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6091,6 +6198,8 @@ int main(int argc, char** argv)
         report = runCloseUp(scenario.substr(std::min(scenario.size(), std::size_t{8})));
     else if (scenario == "timed")
         report = runProbed<TimedProbe>(&probeTimed);
+    else if (scenario == "tower-picture")
+        report = runProbed<TowerPictureProbe>(&probeTowerPicture);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2320,3 +2320,22 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_EQ(std::to_string(entries), field(report, "entries")) << report;
     EXPECT_GE(entries, 59u) << report;
 }
+
+// The tower's picture played as a player does: one piece taken up and
+// another clicked per swap, each click once the board is idle; the whole
+// picture opens the drawer once (the board then rests) and its coin is
+// picked. Nothing is logged as an error on the way.
+TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
+{
+    const std::string report = runChild("tower-picture", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "startContents"), "4 6 2 1 3 5") << report;
+    EXPECT_EQ(field(report, "clicks"), "8") << report; // four swaps of two clicks
+    EXPECT_EQ(field(report, "drawerState"), "1") << report;
+    EXPECT_EQ(field(report, "drawerFrame"), "20") << report;
+    EXPECT_EQ(field(report, "boardEnabled"), "0") << report;
+    EXPECT_EQ(field(report, "savedConfig"), "1 2 3 4 5 6") << report;
+    EXPECT_EQ(field(report, "coinInInventory"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
