@@ -879,7 +879,7 @@ bool TileSwapObject::buttonClicked(const Event* event, std::int32_t mode)
 {
     if (isBusy() || event == nullptr || !mInitialized)
         return true;
-    const auto* sender = static_cast<const Button*>(event->mSender);
+    const Button* sender = static_cast<const ButtonClickEvent*>(event)->mButton;
     if (sender == nullptr)
         return true;
     const std::string& id = sender->getIdString();

@@ -73,7 +73,7 @@ void slideAll(const char* parameter)
     qor::WordListReader words(kOwner, text(parameter), "a board item, a word, dy and a duration");
     float dy = 0.0f;
     float seconds = 0.0f;
-    if (!words.exactly(4) || !words.read(2, &dy) || !words.read(3, &seconds))
+    if (!words.atLeast(4) || !words.read(2, &dy) || !words.read(3, &seconds))
         return;
     if (TileSwapObject* object = board(kOwner, words.getWords()[0]))
         object->slideAll(dy, seconds);

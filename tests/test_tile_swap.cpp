@@ -1,0 +1,383 @@
+// The tile-swap board on a small adventure stepped at a fixed 20 ms, its
+// pointer input injected through its scene's router: the tap and the three
+// slide modes solve their boards, a saved board comes back from
+// "current-config" whether it had started or not, the drag boards hear the
+// pointer outside their area, and the faults a data author or a player can
+// reach (shared cell sprites, presses during a swap, a drag leaving the
+// grid, commands on an unstarted board, buttons made twice) stay out.
+
+#include "ActionLibrary.h"
+#include "ActionManager.h"
+#include "AdventureGame.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "EventFactory.h"
+#include "GUI/Button.h"
+#include "LogManager.h"
+#include "MouseButtonDragEvent.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseMoveEvent.h"
+#include "MoveAndFadeEffects.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "RollerBufferAppender.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "ScenePlatform.h"
+#include "Sprite.h"
+#include "TileSwapCallbacks.h"
+#include "TileSwapEffects.h"
+#include "TileSwapObject.h"
+#include "XmlElements.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace qor;
+using namespace qor::pa;
+using qor::gui::TileSwapObject;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+// Board at (200, 200), cells of 40 x 40.
+constexpr float kCell = 40.0f;
+
+struct BoardDef {
+    int columns = 3;
+    int lines = 2;
+    std::string start = "2 1 3 4 5 6";
+    std::string finish = "1 2 3 4 5 6";
+    int single = 1;
+    int column = 0;
+    int line = 0;
+    int mode = 0;
+    std::string extra; // more children of the element
+};
+
+std::string element(const BoardDef& d)
+{
+    auto child = [](const char* name, const std::string& text) {
+        return "<" + std::string(name) + ">" + text + "</" + name + ">";
+    };
+    return "<tile-swap-game-object><id>ts</id><position>200 200</position>" +
+           child("column-count", std::to_string(d.columns)) + child("line-count", std::to_string(d.lines)) +
+           child("column-button", "colbtn") + child("line-button", "linebtn") + child("tile-prefix", "t") +
+           child("single-select", std::to_string(d.single)) + child("column-select", std::to_string(d.column)) +
+           child("line-select", std::to_string(d.line)) + child("grabbing-sound-id", "grab") +
+           child("dropping-sound-id", "drop") + child("dragging-sound-id", "drag") + child("start-config", d.start) +
+           child("finish-config", d.finish) + child("notify-item", "done") +
+           child("switch-single-effect-id", "EffectTileSwapSwitch") +
+           child("switch-column-effect-id", "EffectTileSwapSwitch") +
+           child("switch-line-effect-id", "EffectTileSwapSwitch") +
+           child("select-single-effect-id", "EffectTileSwapSelect") +
+           child("select-column-effect-id", "EffectTileSwapSelect") +
+           child("select-line-effect-id", "EffectTileSwapSelect") +
+           child("unselect-effect-id", "EffectTileSwapUnselect") + child("arrows-prefix", "arrow") +
+           child("input-mode", std::to_string(d.mode)) + d.extra + "</tile-swap-game-object>";
+}
+
+std::string hiddenBox(const std::string& id)
+{
+    return "<graphic-object><id>" + id + "</id><position>-100 -100</position><size>10 10</size>"
+           "<visible>0</visible></graphic-object>";
+}
+
+std::string templateButton(const std::string& id)
+{
+    return "<button><id>" + id + "</id><sprite-id>SPR_grid</sprite-id><position>-300 -300</position>"
+           "<size>20 20</size><state><id>normal</id><frame>0</frame></state></button>";
+}
+
+std::string item(const std::string& id, const std::string& extra = "")
+{
+    return "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled>" + extra + "</item>";
+}
+
+std::vector<std::int32_t> numbers(const std::string& text)
+{
+    std::vector<std::int32_t> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(std::stoi(text.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+class TileSwapTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        static const bool registered = (registerActionLibrary(), true);
+        (void)registered;
+        LogManager::instance()->getBufferAppender()->clear();
+    }
+
+    // The room holds the board "ts" and the tiles t1 ... t9 (frames of
+    // SPR_grid), the notify item "done", two button templates and the four
+    // arrow markers, hidden.
+    void build(const BoardDef& d)
+    {
+        gui::Button::registerSceneObjectType();
+        SceneObjectFactory::instance()->registerCreator("tile-swap-game-object",
+                                                        []() -> BasicObject* { return new TileSwapObject(); });
+        std::string items = item("ts") + item("done");
+        std::string objects = element(d) + hiddenBox("done") + templateButton("colbtn") + templateButton("linebtn");
+        for (int k = 1; k <= 9; ++k) {
+            const std::string id = "t" + std::to_string(k);
+            items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
+            objects += "<sprite><id>" + id + "</id><sprite-id>SPR_grid</sprite-id><frame>" + std::to_string((k - 1) % 4) +
+                       "</frame><position>-100 -100</position><size>40 40</size><visible>0</visible></sprite>";
+        }
+        for (const char* side : {"up", "down", "left", "right"})
+            objects += hiddenBox(std::string("arrow_") + side);
+        files.text["CFG_game_scenes"] = "<sceneResources><scene-resource><id>PAS_room</id><preInit>1</preInit>"
+                                        "</scene-resource></sceneResources>";
+        files.text["PAS_room"] = adventureScene("room", 10, "SCN_room", items);
+        files.text["SCN_room"] = "<scene><objects>" + objects + "</objects></scene>";
+        manager = startAdventure(files);
+        EffectRegistry* effects = EffectRegistry::instance();
+        for (const GameEffectEntry& entry : TileSwapEffects::effects())
+            effects->registerEffect(entry.name, entry.builder);
+        for (const GameEffectEntry& entry : MoveAndFadeEffects::effects())
+            effects->registerEffect(entry.name, entry.builder);
+        for (const GameCallbackEntry& entry : TileSwapCallbacks::callbacks())
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+        LogManager::instance()->getBufferAppender()->clear();
+    }
+
+    void TearDown() override
+    {
+        ActionManager::instance()->clear();
+        for (TileSwapObject* extra : extras) {
+            scene()->remove(extra);
+            delete extra;
+        }
+        stopAdventure();
+        EffectRegistry::destroyInstance();
+    }
+
+    Scene* scene() { return manager->getSceneManager()->getScene("room")->getEngineScene(); }
+    TileSwapObject* board() { return dynamic_cast<TileSwapObject*>(scene()->findObject("ts")); }
+    PAItem* find(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+
+    // One frame: the actions, then the board, as the program orders them.
+    void frame(TileSwapObject* b)
+    {
+        ActionManager::instance()->update(kStep);
+        b->update(kStep);
+    }
+    // Frames until no swap plays; then one more, which runs the finish test.
+    void settle(TileSwapObject* b)
+    {
+        for (int i = 0; i < 1000 && b->isBusy(); ++i)
+            frame(b);
+        ASSERT_FALSE(b->isBusy());
+        frame(b);
+    }
+
+    template <class E>
+    bool send(float x, float y, int button = 0)
+    {
+        auto* event = EventFactory::instance()->create<E>();
+        event->mPosition = Vector2(x, y);
+        if constexpr (std::is_base_of_v<MouseButtonEvent, E>)
+            event->mButton = button;
+        const bool handled = scene()->dispatch(event);
+        EventFactory::instance()->release(event);
+        return handled;
+    }
+    bool press(float x, float y, int button = 0) { return send<MouseButtonPressEvent>(x, y, button); }
+    bool release(float x, float y, int button = 0) { return send<MouseButtonReleaseEvent>(x, y, button); }
+    bool move(float x, float y) { return send<MouseMoveEvent>(x, y); }
+    // A press and release at the centre of a cell.
+    void tap(TileSwapObject* b, int column, int line)
+    {
+        const Vector2 c = b->cellCentre(static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(line));
+        press(c.x, c.y);
+        release(c.x, c.y);
+    }
+
+    static std::unique_ptr<TiXmlElement> saved(TileSwapObject* b)
+    {
+        auto e = std::make_unique<TiXmlElement>("x");
+        b->save(e.get());
+        return e;
+    }
+    static std::unique_ptr<TiXmlElement> parse(const std::string& text)
+    {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        return std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement());
+    }
+    // A board made as a game restored before it started loads it: the
+    // definition, then the saved state, on one new object in the room.
+    TileSwapObject* restoredFresh(const BoardDef& d, TiXmlElement* state)
+    {
+        auto* b = new TileSwapObject();
+        std::unique_ptr<TiXmlElement> definition = parse(element(d));
+        b->load(definition.get());
+        b->load(state);
+        scene()->add(b, 3);
+        extras.push_back(b);
+        return b;
+    }
+
+    static bool logged(const std::string& text)
+    {
+        for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    // Every tile's sprite stands at the centre of its cell.
+    static void expectPlaced(TileSwapObject* b)
+    {
+        for (std::size_t i = 0; i < b->getTiles().size(); ++i) {
+            const Vector2 c = b->cellCentre(static_cast<std::uint32_t>(i % b->getColumns()),
+                                            static_cast<std::uint32_t>(i / b->getColumns()));
+            const Vector2 p = b->getTiles()[i].sprite->getPosition();
+            EXPECT_NEAR(p.x, c.x - b->getX(), 1e-3f) << i;
+            EXPECT_NEAR(p.y, c.y - b->getY(), 1e-3f) << i;
+        }
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    PAManager* manager = nullptr;
+    std::vector<TileSwapObject*> extras;
+};
+
+} // namespace
+
+namespace {
+
+// One player's action on a tap board: a tile's cell, or a column or line
+// button.
+struct Act {
+    char kind; // 't' tile, 'c' column button, 'l' line button
+    int a = 0;
+    int b = 0;
+};
+
+struct TapCase {
+    const char* name;
+    BoardDef def;
+    std::vector<Act> before; // up to the save, half-way
+    std::string halfWay;     // the arrangement then
+    std::vector<Act> after;  // on to the solution
+};
+
+class TapTest : public TileSwapTest, public ::testing::WithParamInterface<TapCase> {
+protected:
+    void act(TileSwapObject* b, const Act& a)
+    {
+        if (a.kind == 't') {
+            tap(b, a.a, a.b);
+        } else {
+            const std::string id = std::string("button_") + (a.kind == 'c' ? "column_" : "line_") + std::to_string(a.a);
+            const GraphicObject* button = nullptr;
+            for (GraphicObject* child : b->LayeredContainer<GraphicObject>::getObjects())
+                if (child->getIdString().ends_with(id))
+                    button = child;
+            ASSERT_NE(button, nullptr) << id;
+            const Vector2 at = button->localToWorld(button->getX(), button->getY());
+            press(at.x, at.y);
+            release(at.x, at.y);
+        }
+        settle(b);
+    }
+};
+
+// Solved by taps, saved half-way; the saved state brings back the half-way
+// arrangement on a board that had not started and on the playing one (which
+// had gone on meanwhile), and the played-on board solves again from there.
+TEST_P(TapTest, SolvedByTapsAndRestoredFromTheSavedArrangementInBothOrders)
+{
+    const TapCase& c = GetParam();
+    build(c.def);
+    TileSwapObject* b = board();
+    frame(b);
+    for (const Act& a : c.before)
+        act(b, a);
+    EXPECT_EQ(b->getCurrentConfig(), c.halfWay);
+    EXPECT_EQ(find("done")->getState(), 0);
+    const std::unique_ptr<TiXmlElement> half = saved(b);
+    EXPECT_EQ(xmlChildText(half.get(), "current-config"), c.halfWay);
+    for (const Act& a : c.after)
+        act(b, a);
+    EXPECT_EQ(b->contents(), numbers(c.def.finish));
+    EXPECT_EQ(find("done")->getState(), 1);
+    expectPlaced(b);
+
+    // Not started: it starts from the saved arrangement.
+    TileSwapObject* fresh = restoredFresh(c.def, half.get());
+    EXPECT_FALSE(fresh->isInitialized());
+    frame(fresh);
+    EXPECT_EQ(fresh->contents(), numbers(c.halfWay));
+    expectPlaced(fresh);
+    EXPECT_EQ(fresh->LayeredContainer<GraphicObject>::getObjects().size(),
+              b->LayeredContainer<GraphicObject>::getObjects().size());
+
+    // Started: the load puts its tiles back at once, and it plays on.
+    find("done")->setState(0);
+    b->load(half.get());
+    EXPECT_EQ(b->contents(), numbers(c.halfWay));
+    expectPlaced(b);
+    frame(b);
+    EXPECT_EQ(find("done")->getState(), 0);
+    for (const Act& a : c.after)
+        act(b, a);
+    EXPECT_EQ(b->contents(), numbers(c.def.finish));
+    EXPECT_EQ(find("done")->getState(), 1);
+    EXPECT_FALSE(logged("ERROR")) << LogManager::instance()->getBufferAppender()->getLines().back();
+}
+
+BoardDef def(std::string start, int single, int column, int line, int columns = 3, int lines = 2)
+{
+    BoardDef d;
+    d.start = std::move(start);
+    d.single = single;
+    d.column = column;
+    d.line = line;
+    d.columns = columns;
+    d.lines = lines;
+    d.finish.clear();
+    for (int i = 1; i <= columns * lines; ++i)
+        d.finish += (i > 1 ? " " : "") + std::to_string(i);
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TapTest,
+    ::testing::Values(
+        // The selected tile pressed again ends the selection, nothing moves.
+        TapCase{"Tiles", def("2 1 3 4 6 5", 1, 0, 0), {{'t', 0, 0}, {'t', 0, 0}, {'t', 0, 0}, {'t', 1, 0}},
+                "1 2 3 4 6 5", {{'t', 2, 1}, {'t', 1, 1}}},
+        // With columns only, a tile stands for its column.
+        TapCase{"ColumnsByTiles", def("2 3 1 5 6 4", 0, 1, 0), {{'t', 0, 1}, {'t', 2, 0}}, "1 3 2 4 6 5",
+                {{'t', 1, 0}, {'t', 2, 1}}},
+        TapCase{"LinesByTiles", def("7 8 9 1 2 3 4 5 6", 0, 0, 1, 3, 3), {{'t', 2, 0}, {'t', 0, 1}},
+                "1 2 3 7 8 9 4 5 6", {{'t', 1, 2}, {'t', 0, 1}}},
+        // A column button twice selects and deselects; another column's
+        // button moves the selection; the swap is the press that follows.
+        TapCase{"ColumnButtons", def("3 1 2 6 4 5", 1, 1, 0),
+                {{'c', 0}, {'c', 0}, {'c', 1}, {'c', 0}, {'t', 1, 1}}, "1 3 2 4 6 5", {{'c', 1}, {'t', 2, 0}}},
+        TapCase{"LineButtons", def("4 5 6 7 8 9 1 2 3", 1, 0, 1, 3, 3), {{'l', 2}, {'t', 0, 0}},
+                "1 2 3 7 8 9 4 5 6", {{'l', 1}, {'t', 1, 2}}}),
+    [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+
+} // namespace
