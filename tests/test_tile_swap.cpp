@@ -381,3 +381,129 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// One pointer event of a drag: 'p' press, 'm' move, 'r' release.
+struct Pointer {
+    char kind;
+    float x;
+    float y;
+    int button = 0;
+};
+
+struct SlideCase {
+    const char* name;
+    BoardDef def;
+    std::vector<Pointer> events;
+    std::string solvedAt; // what the selection was when the last move came: "line 1", "column 0"
+};
+
+class SlideTest : public TileSwapTest, public ::testing::WithParamInterface<SlideCase> {};
+
+BoardDef slideDef(std::string start, int mode)
+{
+    BoardDef d = def(std::move(start), 1, 0, 0);
+    d.mode = mode;
+    return d;
+}
+
+// The grid of the 3 x 2 board runs from (140, 160) to (260, 240); the
+// drags end outside it and are still heard. Each board is solved by its
+// drag, notified once the release ends the grab, and comes back from the
+// saved arrangement as a new board.
+TEST_P(SlideTest, SolvedByDragsThatLeaveTheBoardAndRestoredFromTheSavedArrangement)
+{
+    const SlideCase& c = GetParam();
+    build(c.def);
+    TileSwapObject* b = board();
+    frame(b);
+    std::string selection;
+    for (const Pointer& p : c.events) {
+        if (p.kind == 'p')
+            press(p.x, p.y, p.button);
+        else if (p.kind == 'm')
+            move(p.x, p.y);
+        else
+            release(p.x, p.y, p.button);
+        if (b->hasSelection() && b->contents() == numbers(c.def.finish) && selection.empty())
+            selection = (b->getSelectionMode() == TileSwapObject::SLIDE_LINE ? "line " : "column ") +
+                        std::to_string(static_cast<int>(b->getSelectionMode() == TileSwapObject::SLIDE_LINE
+                                                            ? b->getSelectedCell().y
+                                                            : b->getSelectedCell().x));
+        frame(b);
+        if (p.kind != 'r')
+            EXPECT_EQ(find("done")->getState(), 0) << "notified while the grab holds";
+    }
+    EXPECT_EQ(selection, c.solvedAt);
+    EXPECT_FALSE(b->hasSelection());
+    EXPECT_EQ(b->contents(), numbers(c.def.finish));
+    EXPECT_EQ(find("done")->getState(), 1);
+    expectPlaced(b);
+    const std::unique_ptr<TiXmlElement> state = saved(b);
+    TileSwapObject* fresh = restoredFresh(c.def, state.get());
+    frame(fresh);
+    EXPECT_EQ(fresh->contents(), numbers(c.def.finish));
+    expectPlaced(fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SlideTest,
+    ::testing::Values(
+        // Mode 1 grabs lines: 140 units to the right is one step (one per event).
+        SlideCase{"LinesMode1", slideDef("2 3 1 4 5 6", 1), {{'p', 160, 180}, {'m', 300, 180}, {'r', 300, 180}},
+                  "line 0"},
+        // Back and forth: 26 to the left, 26 back, 26 back again.
+        SlideCase{"LinesBackAndForthMode1", slideDef("1 2 3 5 6 4", 1),
+                  {{'p', 200, 220}, {'m', 174, 220}, {'m', 200, 220}, {'m', 226, 220}, {'r', 226, 220}}, "line 1"},
+        // Mode 2: the right button turns to columns; 30 up, above the grid.
+        SlideCase{"ColumnsMode2", slideDef("4 2 3 1 5 6", 2),
+                  {{'p', 160, 180, 1}, {'p', 160, 180}, {'m', 160, 150}, {'r', 160, 150}}, "column 0"},
+        // Mode 3: 12 right and 1 down grabs the line under the pointer.
+        SlideCase{"LineDecidedMode3", slideDef("1 2 3 6 4 5", 3),
+                  {{'p', 240, 220}, {'m', 228, 221}, {'m', 200, 221}, {'r', 200, 221}}, "line 1"},
+        // 3 right and 15 down grabs the column; then 30 further down, below the grid.
+        SlideCase{"ColumnDecidedMode3", slideDef("1 5 3 4 2 6", 3),
+                  {{'p', 200, 180}, {'m', 203, 195}, {'m', 203, 250}, {'r', 203, 250}}, "column 1"}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) { return std::string(info.param.name); });
+
+// A drag board hears the pointer through its input router alone: a
+// listener added to its own router changes nothing, one taken away does not
+// take its press away, and it never asks for drags.
+TEST_F(TileSwapTest, ADragBoardHearsItsRouterWhateverListensOnItsOwn)
+{
+    build(slideDef("2 3 1 4 5 6", 1));
+    TileSwapObject* b = board();
+    frame(b);
+    Scene* room = scene();
+    EventReceiver* receiver = b;
+    for (TypeId type : {MouseMoveEvent::sTypeId, MouseButtonPressEvent::sTypeId, MouseButtonReleaseEvent::sTypeId})
+        EXPECT_TRUE(room->hasListener(type, receiver)) << type;
+    EXPECT_FALSE(room->hasListener(MouseButtonDragEvent::sTypeId, receiver));
+
+    GraphicObject watcher;
+    b->addListener(MouseButtonDragEvent::sTypeId, &watcher, [](EventReceiver*, const Event*) { return false; });
+    b->addListener(MouseButtonPressEvent::sTypeId, &watcher, [](EventReceiver*, const Event*) { return false; });
+    b->removeListener(MouseButtonPressEvent::sTypeId, &watcher);
+    b->removeListener(MouseButtonDragEvent::sTypeId, &watcher);
+    EXPECT_FALSE(room->hasListener(MouseButtonDragEvent::sTypeId, receiver));
+    EXPECT_TRUE(room->hasListener(MouseButtonPressEvent::sTypeId, receiver));
+
+    // A press outside the grid reaches the board, which leaves it alone.
+    EXPECT_FALSE(press(100, 100));
+    EXPECT_FALSE(b->hasSelection());
+    // A press on a tile grabs its line; a move far outside still slides it.
+    EXPECT_TRUE(press(160, 180));
+    EXPECT_TRUE(move(600, 500));
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+    EXPECT_TRUE(release(600, 500));
+    EXPECT_FALSE(b->hasSelection());
+
+    // Taken out of the room, it hears nothing more.
+    room->remove(b);
+    for (TypeId type : {MouseMoveEvent::sTypeId, MouseButtonPressEvent::sTypeId, MouseButtonReleaseEvent::sTypeId})
+        EXPECT_FALSE(room->hasListener(type, receiver)) << type;
+    room->add(b, 3);
+}
+
+} // namespace
