@@ -507,3 +507,141 @@ TEST_F(TileSwapTest, ADragBoardHearsItsRouterWhateverListensOnItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+int childCount(TileSwapObject* b, bool buttons)
+{
+    int n = 0;
+    for (GraphicObject* child : b->LayeredContainer<GraphicObject>::getObjects())
+        n += (dynamic_cast<gui::Button*>(child) != nullptr) == buttons ? 1 : 0;
+    return n;
+}
+
+// Repeated tile numbers: every cell has a sprite of its own, named by the
+// board and the cell, and a skip leaves in place a record that already
+// holds its number.
+TEST_F(TileSwapTest, EveryCellHasItsOwnSpriteEvenWhereTileNumbersRepeat)
+{
+    BoardDef d = def("1 1 2 2", 1, 0, 0, 2, 2);
+    d.finish = "1 2 1 2";
+    build(d);
+    TileSwapObject* b = board();
+    frame(b);
+    std::set<Sprite*> sprites;
+    std::set<std::string> ids;
+    for (const TileSwapObject::Tile& tile : b->getTiles()) {
+        sprites.insert(tile.sprite);
+        ids.insert(tile.sprite->getIdString());
+    }
+    EXPECT_EQ(sprites.size(), 4u);
+    EXPECT_EQ(ids, (std::set<std::string>{"ts_cell_0", "ts_cell_1", "ts_cell_2", "ts_cell_3"}));
+    EXPECT_EQ(childCount(b, false), 4);
+    Sprite* first = b->getTiles()[0].sprite;
+    Sprite* last = b->getTiles()[3].sprite;
+    CallbackManager::instance()->callCallback("ts", "ActionTileSwapSkip");
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 1 2"));
+    EXPECT_EQ(b->getTiles()[0].sprite, first);
+    EXPECT_EQ(b->getTiles()[3].sprite, last);
+    EXPECT_EQ(find("done")->getState(), 1);
+    // The ids follow the cells, so a saved board finds each cell's sprite.
+    EXPECT_EQ(b->getTiles()[1].sprite->getIdString(), "ts_cell_1");
+    expectPlaced(b);
+}
+
+// Moves are relative: a press while a swap plays is not taken, so the
+// tiles land on their cells.
+TEST_F(TileSwapTest, PressesDuringASwapAreIgnoredAndTheTilesLandOnTheirCells)
+{
+    build(def("2 1 3 4 6 5", 1, 0, 0));
+    TileSwapObject* b = board();
+    frame(b);
+    tap(b, 0, 0);
+    tap(b, 1, 0);
+    ASSERT_TRUE(b->isBusy());
+    frame(b);
+    tap(b, 2, 1);
+    tap(b, 1, 1);
+    EXPECT_FALSE(b->hasSelection());
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 6 5"));
+    expectPlaced(b);
+    for (const TileSwapObject::Tile& tile : b->getTiles())
+        EXPECT_FLOAT_EQ(tile.sprite->getAlpha(), 1.0f);
+}
+
+// Mode 3 takes the cell under the pointer when the drag decides its
+// direction, also where the pointer has already left the grid: the
+// nearest cell.
+TEST_F(TileSwapTest, ADirectionDecidedOffTheGridTakesTheNearestCell)
+{
+    build(slideDef("1 2 3 6 4 5", 3));
+    TileSwapObject* b = board();
+    frame(b);
+    press(240, 220);
+    move(300, 300); // 60 right, 80 down: a column, past the bottom right corner
+    ASSERT_TRUE(b->hasSelection());
+    EXPECT_EQ(b->getSelectionMode(), TileSwapObject::SLIDE_COLUMN);
+    EXPECT_FLOAT_EQ(b->getSelectedCell().x, 2.0f);
+    EXPECT_FLOAT_EQ(b->getSelectedCell().y, 1.0f);
+    release(300, 300);
+    EXPECT_FALSE(b->hasSelection());
+    const Vector2 farLeft = b->cellAt(-500, 190);
+    const Vector2 farDown = b->cellAt(205, 9000);
+    EXPECT_EQ(std::make_pair(farLeft.x, farLeft.y), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(std::make_pair(farDown.x, farDown.y), std::make_pair(1.0f, 1.0f));
+}
+
+// A command before the first update starts the board first: the skip
+// solves it, the reset brings back the start.
+TEST_F(TileSwapTest, CommandsOnAnUnstartedBoardStartItFirst)
+{
+    build(def("2 1 3 4 6 5", 1, 0, 0));
+    TileSwapObject* b = board();
+    ASSERT_FALSE(b->isInitialized());
+    CallbackManager::instance()->callCallback("ts", "ActionTileSwapSkip");
+    EXPECT_TRUE(b->isInitialized());
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+    EXPECT_EQ(find("done")->getState(), 1);
+    CallbackManager::instance()->callCallback("ts", "ActionTileSwapReset");
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("2 1 3 4 6 5"));
+    expectPlaced(b);
+}
+
+// The column and line buttons a started board made come back with a saved
+// board; a start after the load, and a second load, reuse them by id.
+TEST_F(TileSwapTest, ButtonsComeBackOnceWithASavedBoard)
+{
+    const BoardDef d = def("3 1 2 6 4 5", 1, 1, 1);
+    build(d);
+    TileSwapObject* b = board();
+    frame(b);
+    EXPECT_EQ(childCount(b, true), 5);
+    const std::unique_ptr<TiXmlElement> state = saved(b);
+    TileSwapObject* fresh = restoredFresh(d, state.get());
+    fresh->load(state.get());
+    frame(fresh);
+    EXPECT_EQ(childCount(fresh, true), 5);
+    EXPECT_EQ(childCount(fresh, false), 6);
+    b->load(state.get());
+    b->load(state.get());
+    EXPECT_EQ(childCount(b, true), 5);
+    EXPECT_EQ(childCount(b, false), 6);
+    // The reused buttons answer the new board.
+    for (GraphicObject* child : fresh->LayeredContainer<GraphicObject>::getObjects())
+        if (child->getIdString().ends_with("button_column_2")) {
+            const Vector2 at = child->localToWorld(child->getX(), child->getY());
+            scene()->remove(b);
+            press(at.x, at.y);
+            release(at.x, at.y);
+            scene()->add(b, 3);
+        }
+    EXPECT_TRUE(fresh->hasSelection());
+    EXPECT_EQ(fresh->getSelectionMode(), TileSwapObject::COLUMN);
+    EXPECT_FLOAT_EQ(fresh->getSelectedCell().x, 2.0f);
+}
+
+} // namespace
