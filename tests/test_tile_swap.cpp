@@ -37,6 +37,7 @@
 
 #include <tinyxml.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,6 +62,7 @@ struct BoardDef {
     int column = 0;
     int line = 0;
     int mode = 0;
+    std::string notify = "done";
     std::string extra; // more children of the element
 };
 
@@ -75,7 +77,7 @@ std::string element(const BoardDef& d)
            child("single-select", std::to_string(d.single)) + child("column-select", std::to_string(d.column)) +
            child("line-select", std::to_string(d.line)) + child("grabbing-sound-id", "grab") +
            child("dropping-sound-id", "drop") + child("dragging-sound-id", "drag") + child("start-config", d.start) +
-           child("finish-config", d.finish) + child("notify-item", "done") +
+           child("finish-config", d.finish) + child("notify-item", d.notify) +
            child("switch-single-effect-id", "EffectTileSwapSwitch") +
            child("switch-column-effect-id", "EffectTileSwapSwitch") +
            child("switch-line-effect-id", "EffectTileSwapSwitch") +
@@ -129,7 +131,7 @@ public:
     // The room holds the board "ts" and the tiles t1 ... t9 (frames of
     // SPR_grid), the notify item "done", two button templates and the four
     // arrow markers, hidden.
-    void build(const BoardDef& d)
+    void build(const BoardDef& d, const std::map<std::string, std::string>& itemExtras = {})
     {
         gui::Button::registerSceneObjectType();
         SceneObjectFactory::instance()->registerCreator("tile-swap-game-object",
@@ -138,7 +140,9 @@ public:
         std::string objects = element(d) + hiddenBox("done") + templateButton("colbtn") + templateButton("linebtn");
         for (int k = 1; k <= 9; ++k) {
             const std::string id = "t" + std::to_string(k);
-            items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
+            const auto extra = itemExtras.find(id);
+            items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled>" +
+                     (extra != itemExtras.end() ? extra->second : "") + "</item>";
             objects += "<sprite><id>" + id + "</id><sprite-id>SPR_grid</sprite-id><frame>" + std::to_string((k - 1) % 4) +
                        "</frame><position>-100 -100</position><size>40 40</size><visible>0</visible></sprite>";
         }
@@ -156,7 +160,6 @@ public:
             effects->registerEffect(entry.name, entry.builder);
         for (const GameCallbackEntry& entry : TileSwapCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
-        LogManager::instance()->getBufferAppender()->clear();
     }
 
     void TearDown() override
@@ -310,6 +313,7 @@ TEST_P(TapTest, SolvedByTapsAndRestoredFromTheSavedArrangementInBothOrders)
     const TapCase& c = GetParam();
     build(c.def);
     TileSwapObject* b = board();
+    LogManager::instance()->getBufferAppender()->clear(); // what the adventure's start said
     frame(b);
     for (const Act& a : c.before)
         act(b, a);
@@ -432,8 +436,9 @@ TEST_P(SlideTest, SolvedByDragsThatLeaveTheBoardAndRestoredFromTheSavedArrangeme
                                                             ? b->getSelectedCell().y
                                                             : b->getSelectedCell().x));
         frame(b);
-        if (p.kind != 'r')
+        if (p.kind != 'r') {
             EXPECT_EQ(find("done")->getState(), 0) << "notified while the grab holds";
+        }
     }
     EXPECT_EQ(selection, c.solvedAt);
     EXPECT_FALSE(b->hasSelection());
@@ -642,6 +647,196 @@ TEST_F(TileSwapTest, ButtonsComeBackOnceWithASavedBoard)
     EXPECT_TRUE(fresh->hasSelection());
     EXPECT_EQ(fresh->getSelectionMode(), TileSwapObject::COLUMN);
     EXPECT_FLOAT_EQ(fresh->getSelectedCell().x, 2.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The four callbacks on the board of an item; the wrong item or number is
+// logged and changes nothing.
+TEST_F(TileSwapTest, CallbacksReachTheBoardOfTheirItem)
+{
+    build(def("1 2 3 4 5 6", 1, 0, 0), {{"t3", "<tags>tmissing</tags>"}});
+    TileSwapObject* b = board();
+    find("ts")->setVisible(false);
+    frame(b);
+    Sprite* third = b->getTiles()[2].sprite;
+    EXPECT_FALSE(third->isVisible());
+    EXPECT_TRUE(b->getTiles()[1].sprite->isVisible());
+    CallbackManager* callbacks = CallbackManager::instance();
+
+    struct Bad {
+        const char* parameter;
+        const char* callback;
+        const char* logged;
+    };
+    const Bad bad[] = {
+        {"ts 0", "ActionTileSwapShowMissing", "needs a tile number from 1"},
+        {"ts", "ActionTileSwapShowMissing", "needs a board item and a tile number"},
+        {"done", "ActionTileSwapReset", "needs a tile-swap board, item: \"done\""},
+        {"nothing", "ActionTileSwapSkip", "names no item, item: \"nothing\""},
+        {"ts 1 -40", "ActionTileSlideAll", "needs a board item, a word, dy and a duration"},
+    };
+    for (const Bad& call : bad) {
+        SCOPED_TRACE(call.parameter);
+        LogManager::instance()->getBufferAppender()->clear();
+        callbacks->callCallback(call.parameter, call.callback);
+        EXPECT_TRUE(logged(call.logged));
+    }
+    EXPECT_FALSE(third->isVisible());
+    EXPECT_FALSE(b->isBusy());
+
+    callbacks->callCallback("ts 3", "ActionTileSwapShowMissing");
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_TRUE(find("ts")->isVisible());
+
+    // The second word is not used: both slide every tile 40 up in 0.3 s.
+    for (const char* parameter : {"ts 99 -40 0.3", "ts 0 -40 0.3"}) {
+        SCOPED_TRACE(parameter);
+        std::vector<float> before;
+        for (const TileSwapObject::Tile& tile : b->getTiles())
+            before.push_back(tile.sprite->getY());
+        callbacks->callCallback(parameter, "ActionTileSlideAll");
+        auto moving = [&] {
+            for (const TileSwapObject::Tile& tile : b->getTiles())
+                if (ActionManager::instance()->hasCategory(("EffectMoveTo" + tile.sprite->getIdString()).c_str()))
+                    return true;
+            return false;
+        };
+        int frames = 0;
+        for (; moving() && frames < 1000; ++frames)
+            frame(b);
+        EXPECT_NEAR(frames * kStep, 0.3f, 2.5f * kStep);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR(b->getTiles()[i].sprite->getY(), before[i] - 40.0f, 1e-3f) << i;
+    }
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+}
+
+// The swap effect takes its targets in world coordinates, makes its tiles
+// opaque at once and ends when the last move has; a pair left incomplete is
+// left out. Select and unselect schedule nothing.
+TEST_F(TileSwapTest, TheSwapLooksMoveTilesToWorldTargetsAndSetTheirAlpha)
+{
+    build(def("1 2 3 4 5 6", 1, 0, 0));
+    TileSwapObject* b = board();
+    frame(b);
+    Sprite* a = b->getTiles()[0].sprite;
+    Sprite* c = b->getTiles()[1].sprite;
+    EffectRegistry* effects = EffectRegistry::instance();
+    EffectRegistry::Arguments list{a, c};
+    effects->playEffect("EffectTileSwapSelect", "look", false, &list, 2);
+    EXPECT_NEAR(a->getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_NEAR(c->getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_FALSE(ActionManager::instance()->hasCategory("look"));
+    Vector2 targetA(300.0f, 100.0f);
+    Vector2 targetC(0.0f, 0.0f);
+    EffectRegistry::Arguments pairs{a, &targetA, c, &targetC, b->getTiles()[2].sprite};
+    const Vector2 third = b->getTiles()[2].sprite->getPosition();
+    effects->playEffect("EffectTileSwapSwitch", "swap", false, &pairs, 2);
+    EXPECT_TRUE(logged("EffectTileSwapSwitch needs pairs"));
+    EXPECT_FLOAT_EQ(a->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(c->getAlpha(), 1.0f);
+    int frames = 0;
+    for (; ActionManager::instance()->hasCategory("swap") && frames < 1000; ++frames)
+        ActionManager::instance()->update(kStep);
+    EXPECT_NEAR(frames * kStep, 0.5f, 2.5f * kStep);
+    EXPECT_NEAR(a->getX(), 100.0f, 1e-3f); // the board stands at (200, 200)
+    EXPECT_NEAR(a->getY(), -100.0f, 1e-3f);
+    EXPECT_NEAR(c->getX(), -200.0f, 1e-3f);
+    EXPECT_NEAR(c->getY(), -200.0f, 1e-3f);
+    EXPECT_EQ(b->getTiles()[2].sprite->getPosition(), third);
+    effects->playEffect("EffectTileSwapUnselect", "look", false, &list, 2);
+    a->setAlpha(0.2f);
+    effects->playEffect("EffectTileSwapUnselect", "look", false, &list, 2);
+    EXPECT_FLOAT_EQ(a->getAlpha(), 1.0f);
+}
+
+// Cells are the first tile's picture plus the offset; the grid's edge is
+// outside it.
+TEST_F(TileSwapTest, CellsTakeTheOffsetAndTheGridsEdgeIsOutside)
+{
+    BoardDef d = def("2 1 3 4 5 6", 1, 0, 0);
+    d.extra = "<tile-offset>4 6</tile-offset>";
+    build(d);
+    TileSwapObject* b = board();
+    frame(b);
+    EXPECT_EQ(b->getCellSize(), Vector2(44.0f, 46.0f));
+    EXPECT_EQ(b->getSize(), Vector2(132.0f, 92.0f));
+    const std::unique_ptr<TiXmlElement> state = saved(b);
+    EXPECT_STREQ(xmlChildText(state.get(), "tile-offset"), "4.000 6.000");
+    EXPECT_FALSE(press(134.0f, 200.0f)); // the left edge: 200 - 132 / 2
+    EXPECT_FALSE(b->hasSelection());
+    EXPECT_TRUE(press(134.5f, 200.0f));
+    EXPECT_TRUE(b->hasSelection());
+}
+
+struct BadBoard {
+    const char* name;
+    BoardDef def;
+    const char* logged;
+    bool plays; // starts and takes presses
+};
+
+class BadBoardTest : public TileSwapTest, public ::testing::WithParamInterface<BadBoard> {};
+
+// Bad data is logged with the board's id; a board that cannot start
+// disables itself and answers nothing, never touching what is not there.
+TEST_P(BadBoardTest, IsLoggedAndLeavesABoardThatPlaysOrRests)
+{
+    const BadBoard& c = GetParam();
+    build(c.def);
+    TileSwapObject* b = board();
+    frame(b);
+    frame(b);
+    EXPECT_TRUE(logged(c.logged)) << c.logged;
+    EXPECT_TRUE(logged("id: ts"));
+    EXPECT_EQ(b->isInitialized(), c.plays);
+    EXPECT_EQ(b->isEnabled(), c.plays);
+    b->skip();
+    b->reset();
+    b->showMissing(0);
+    b->slideAll(10.0f, 0.1f);
+    tap(b, 0, 0);
+    settle(b);
+    EXPECT_EQ(b->getTiles().size(), c.plays ? 6u : 0u);
+    const std::unique_ptr<TiXmlElement> state = saved(b);
+    EXPECT_EQ(xmlChildText(state.get(), "current-config") != nullptr, c.plays);
+}
+
+BoardDef badDef(const char* start, const char* finish, const char* extra = "", int mode = 0, int columns = 3)
+{
+    BoardDef d = def(start, 1, 0, 0);
+    d.finish = finish;
+    d.extra = extra;
+    d.mode = mode;
+    d.columns = columns;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, BadBoardTest,
+    ::testing::Values(
+        BadBoard{"ShortConfig", badDef("1 2 3", "1 2 3 4 5 6"), "current-config has 3 and finish-config 6", false},
+        BadBoard{"NoTileItem", badDef("1 2 3 4 5 12", "1 2 3 4 5 12"), "no tile item with a sprite \"t12\"", false},
+        BadBoard{"NotARearrangement", badDef("1 2 3 4 5 6", "1 2 3 4 5 5"), "no rearrangement", false},
+        BadBoard{"NoCells", badDef("", "", "", 0, 0), "no cells", false},
+        BadBoard{"ThreeOffsetWords", badDef("1 2 3 4 5 6", "1 2 3 4 5 6", "<tile-offset>4 5 6</tile-offset>"),
+                 "needs two numbers in \"tile-offset\"", true},
+        BadBoard{"UnknownInputMode", badDef("2 1 3 4 5 6", "1 2 3 4 5 6", "", 7), "\"input-mode\" is 0 to 3", true}),
+    [](const ::testing::TestParamInfo<BadBoard>& info) { return std::string(info.param.name); });
+
+TEST_F(TileSwapTest, AMissingNotifyItemRestsTheBoard)
+{
+    BoardDef d = def("2 1 3 4 5 6", 1, 0, 0);
+    d.notify = "nobody";
+    build(d);
+    TileSwapObject* b = board();
+    frame(b);
+    EXPECT_TRUE(logged("no notify item \"nobody\", id: ts"));
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(press(160, 180));
 }
 
 } // namespace
