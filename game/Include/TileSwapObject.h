@@ -188,6 +188,7 @@ private:
     std::string mDroppingSoundId;
     std::string mDraggingSoundId;
     std::vector<std::int32_t> mFinishContents;
+    std::vector<std::string> mCellIds; // the cells' sprite ids, by cell
     bool mMoved = false;
     std::int32_t mSelectionMode = SINGLE;
     bool mHasSelection = false;

@@ -114,6 +114,7 @@ void TileSwapObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     Frame::load(element);
+    mCellIds.clear(); // named after the id, which the element may change
     const XmlFieldReader fields(element);
     const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
     fields.read("column-count", &mColumns, required);
@@ -449,8 +450,15 @@ void TileSwapObject::placeAtCells()
 
 void TileSwapObject::renameSprites()
 {
+    if (mCellIds.size() != mTiles.size()) {
+        mCellIds.clear();
+        for (std::size_t i = 0; i < mTiles.size(); ++i)
+            mCellIds.push_back(cellId(i));
+    }
+    // Only the sprites a move brought to another cell change their name.
     for (std::size_t i = 0; i < mTiles.size(); ++i)
-        mTiles[i].sprite->setId(cellId(i).c_str());
+        if (mTiles[i].sprite->getIdString() != mCellIds[i])
+            mTiles[i].sprite->setId(mCellIds[i].c_str());
 }
 
 void TileSwapObject::remember()
@@ -568,6 +576,14 @@ bool TileSwapObject::pick(float x, float y, std::int32_t method)
     Vector2 p(x - mPosition.x, y - mPosition.y);
     if (mRotation != 0.0f)
         p.rotate(-mRotation);
+    // The tile of the cell under the point first: a click costs the same on
+    // any size of board.
+    if (mRotation == 0.0f && !mTiles.empty() && isInsideGrid(x, y)) {
+        const Vector2 cell = cellAt(x, y);
+        Sprite* tile = tileAt(whole(cell.x), whole(cell.y));
+        if (tile != nullptr && tile->pick(p.x, p.y, method))
+            return true;
+    }
     for (auto layer = mLayers.rbegin(); layer != mLayers.rend(); ++layer)
         for (GraphicObject* child : (*layer)->mObjects)
             if (child->pick(p.x, p.y, method))
