@@ -1307,6 +1307,8 @@ int main(int argc, char** argv)
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
         {"IMG_tile_picture_gallery", "data\\textures\\tile_picture_gallery.png"},
+        {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
+        {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
