@@ -6087,6 +6087,136 @@ void probeTowerPicture(void* user)
     }
 }
 
+// ---- the puzzle gallery's sliding picture: drags, Reset and Skip ------------------------------
+
+// From the main menu's "Puzzles": one row dragged a step (each part of the
+// drag once the board shows the one before), "Reset" puts it back, three
+// drags solve the picture and "Solved" shows; "Reset" hides it again and
+// "Skip" solves it. Then "Back" to the menu, and quit.
+struct GalleryTilesProbe : PhasedProbe {
+    int drag = 0;     // the row being dragged
+    int dragStep = 0; // 0 press, 1 move, 2 release
+    std::vector<std::int32_t> before;
+};
+
+void probeGalleryTiles(void* user)
+{
+    auto* probe = static_cast<GalleryTilesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("gallery_tiles", false) : nullptr;
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* solved = scenes != nullptr ? scenes->findItem("gallery_tiles_solved", false) : nullptr;
+    const std::vector<std::int32_t> start = {2, 3, 1, 6, 4, 5, 8, 9, 7};
+    const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Row 0 and 2 turn right, row 1 left; the first drag of row 0 comes
+    // again after the reset.
+    const int rows[] = {0, 0, 1, 2};
+    const float directions[] = {30.0f, 30.0f, -30.0f, 30.0f};
+    auto inject = [&](int kind, float x, float y) {
+        platform->injectInputEvent(kind, kind == PlatformInputEvent::MouseMove ? 0 : PlatformInputEvent::Left, 0, 0,
+                                   x, y);
+    };
+    // One part of a drag per call, each once the board shows the last.
+    auto dragRow = [&](int index) -> bool {
+        const Vector2 c = board->cellCentre(1, static_cast<std::uint32_t>(rows[index]));
+        switch (probe->dragStep) {
+        case 0:
+            probe->before = board->contents();
+            inject(PlatformInputEvent::MouseMove, c.x, c.y);
+            inject(PlatformInputEvent::ButtonDown, c.x, c.y);
+            probe->dragStep = 1;
+            return false;
+        case 1:
+            if (!board->hasSelection())
+                return false;
+            inject(PlatformInputEvent::MouseMove, c.x + directions[index], c.y);
+            probe->dragStep = 2;
+            return false;
+        case 2:
+            if (board->contents() == probe->before)
+                return false;
+            inject(PlatformInputEvent::ButtonUp, c.x + directions[index], c.y);
+            probe->dragStep = 3;
+            return false;
+        default:
+            if (board->hasSelection())
+                return false;
+            probe->dragStep = 0;
+            return true;
+        }
+    };
+    switch (probe->phase) {
+    case 0:
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (sceneShown(scenes, "puzzles") && board != nullptr && board->isInitialized() && !menu->isVisible()) {
+            writeScreenshot(platform, "-start");
+            probe->report << "startContents=" << board->getCurrentConfig() << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 2: // one row a step, then "Reset"
+        if (dragRow(0)) {
+            probe->report << "afterDrag=" << board->getCurrentConfig() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_reset");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (!board->isBusy() && board->contents() == start) {
+            probe->report << "resetBack=1\n";
+            probe->drag = 1;
+            ++probe->phase;
+        }
+        break;
+    case 4: // the three rows
+        if (dragRow(probe->drag) && ++probe->drag == 4)
+            ++probe->phase;
+        break;
+    case 5:
+        if (solved->isVisible() && solved->getState() == 1) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solvedByDrags=" << (board->contents() == finish) << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_reset");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (!board->isBusy() && board->contents() == start && !solved->isVisible()) {
+            probe->report << "resetHidesSolved=1\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_skip");
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (!board->isBusy() && solved->isVisible()) {
+            probe->report << "skipSolves=" << (board->contents() == finish) << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (menu != nullptr && menu->isVisible() && !sceneShown(scenes, "puzzles")) {
+            probe->report << "backToMenu=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6200,6 +6330,8 @@ int main(int argc, char** argv)
         report = runProbed<TimedProbe>(&probeTimed);
     else if (scenario == "tower-picture")
         report = runProbed<TowerPictureProbe>(&probeTowerPicture);
+    else if (scenario == "gallery-tiles")
+        report = runProbed<GalleryTilesProbe>(&probeGalleryTiles);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2339,3 +2339,21 @@ TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
     EXPECT_EQ(field(report, "coinInInventory"), "1") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The puzzle gallery's sliding picture as a player plays it: rows dragged
+// sideways a step each, "Reset" and "Skip" by their buttons; "Solved" shows
+// when the picture is whole and goes with a reset.
+TEST(ApplicationTest, TheGallerysSlidingPictureIsSolvedByDragsAndAnswersResetAndSkip)
+{
+    const std::string report = runChild("gallery-tiles", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "startContents"), "2 3 1 6 4 5 8 9 7") << report;
+    EXPECT_EQ(field(report, "afterDrag"), "1 2 3 6 4 5 8 9 7") << report;
+    EXPECT_EQ(field(report, "resetBack"), "1") << report;
+    EXPECT_EQ(field(report, "solvedByDrags"), "1") << report;
+    EXPECT_EQ(field(report, "resetHidesSolved"), "1") << report;
+    EXPECT_EQ(field(report, "skipSolves"), "1") << report;
+    EXPECT_EQ(field(report, "backToMenu"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
