@@ -840,3 +840,133 @@ TEST_F(TileSwapTest, AMissingNotifyItemRestsTheBoard)
 }
 
 } // namespace
+
+// ---- through the game's own input and load paths ------------------------------------------
+
+#include "BoardFixture.h"
+
+namespace {
+
+struct ModeCase {
+    const char* name;
+    BoardDef def;
+    std::vector<Pointer> firstHalf;
+    std::string halfWay;
+    std::vector<Pointer> secondHalf;
+    int grabs, drags, drops; // the sounds of both halves
+};
+
+class TileSwapBoardTest : public boardtest::BoardFixture,
+                          public ::testing::WithParamInterface<std::tuple<ModeCase, boardtest::RestoreOrder>> {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        static const bool library = (registerActionLibrary(), true);
+        (void)library;
+        registerBoard<TileSwapObject>("tile-swap-game-object");
+        registerEffects({TileSwapEffects::effects(), MoveAndFadeEffects::effects()});
+        registerCallbacks({TileSwapCallbacks::callbacks()});
+        soundIds = {"grab", "drop", "drag"};
+        std::string items = "<item><id>ts</id><visible>1</visible><enabled>1</enabled></item>"
+                            "<item><id>done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
+        std::string objects = element(std::get<0>(GetParam()).def) + hiddenBox("done");
+        for (int k = 1; k <= 6; ++k) {
+            const std::string id = "t" + std::to_string(k);
+            items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
+            objects += "<sprite><id>" + id + "</id><sprite-id>SPR_grid</sprite-id><frame>" + std::to_string(k % 4) +
+                       "</frame><position>-100 -100</position><size>40 40</size><visible>0</visible></sprite>";
+        }
+        for (const char* side : {"up", "down", "left", "right"})
+            objects += hiddenBox(std::string("arrow_") + side);
+        defineScene(items, objects);
+        startBoard();
+    }
+    TileSwapObject* ts() const { return board<TileSwapObject>("ts"); }
+    // The sounds played are taken back before their files go with the
+    // scene: a start the sound thread still had in hand is skipped.
+    static void quietSounds() { qor::SoundManager::instance()->clearInstances(); }
+
+    // Each event in its own frame; a swap is let land before the next.
+    void play(const std::vector<Pointer>& events)
+    {
+        for (const Pointer& p : events) {
+            const int button = p.button == 1 ? PlatformInputEvent::Right : PlatformInputEvent::Left;
+            if (p.kind == 'p')
+                press(p.x, p.y, button);
+            else if (p.kind == 'm')
+                move(p.x, p.y);
+            else
+                release(p.x, p.y, button);
+            stepUntil([this] { return !ts()->isBusy(); });
+        }
+        step();
+    }
+};
+
+// Solved by the player's pointer through the game's input; the board saved
+// half-way comes back through the game's load before or after it started,
+// and is solved again from there. The slide modes sound their grab, every
+// step and the drop.
+TEST_P(TileSwapBoardTest, SolvedSavedHalfWayAndRestoredThroughTheGamesLoad)
+{
+    const ModeCase& c = std::get<0>(GetParam());
+    const boardtest::RestoreOrder order = std::get<1>(GetParam());
+    SCOPED_TRACE(boardtest::orderName(order));
+    step();
+    render();
+    ASSERT_NE(ts(), nullptr);
+    ASSERT_TRUE(ts()->isInitialized());
+    play(c.firstHalf);
+    EXPECT_EQ(ts()->getCurrentConfig(), c.halfWay);
+    const std::vector<TiXmlElement> objects{save(ts())};
+    const std::vector<TiXmlElement> items{saveItem("done")};
+    play(c.secondHalf);
+    EXPECT_EQ(ts()->contents(), numbers(c.def.finish));
+    EXPECT_EQ(item("done")->getState(), 1);
+    EXPECT_EQ(recorder.count("grab"), c.grabs);
+    EXPECT_EQ(recorder.count("drag"), c.drags);
+    EXPECT_EQ(recorder.count("drop"), c.drops);
+
+    quietSounds();
+    restore(objects, items, order);
+    step();
+    ASSERT_TRUE(ts()->isInitialized());
+    EXPECT_EQ(ts()->contents(), numbers(c.halfWay));
+    EXPECT_EQ(item("done")->getState(), 0);
+    TileSwapTest::expectPlaced(ts());
+    int sprites = 0;
+    for (GraphicObject* child : ts()->LayeredContainer<GraphicObject>::getObjects())
+        sprites += dynamic_cast<Sprite*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(sprites, 6);
+    play(c.secondHalf);
+    EXPECT_EQ(ts()->contents(), numbers(c.def.finish));
+    EXPECT_EQ(item("done")->getState(), 1);
+    quietSounds();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TileSwapBoardTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ModeCase{"Tap", def("2 1 3 4 6 5", 1, 0, 0),
+                     {{'p', 160, 180}, {'r', 160, 180}, {'p', 200, 180}, {'r', 200, 180}}, "1 2 3 4 6 5",
+                     {{'p', 240, 220}, {'r', 240, 220}, {'p', 200, 220}, {'r', 200, 220}}, 0, 0, 0},
+            ModeCase{"SlideLines", slideDef("2 3 1 5 6 4", 1), {{'p', 160, 180}, {'m', 300, 180}, {'r', 300, 180}},
+                     "1 2 3 5 6 4", {{'p', 200, 220}, {'m', 226, 220}, {'r', 226, 220}}, 2, 2, 2},
+            // The right button turns to columns and back to lines (the way
+            // a board starts, saved or not).
+            ModeCase{"SlideToggled", slideDef("5 2 3 1 6 4", 2),
+                     {{'p', 160, 180, 1}, {'r', 160, 180, 1}, {'p', 160, 180}, {'m', 160, 150}, {'r', 160, 150},
+                      {'p', 160, 180, 1}, {'r', 160, 180, 1}},
+                     "1 2 3 5 6 4", {{'p', 200, 220}, {'m', 226, 220}, {'r', 226, 220}}, 0, 2, 2},
+            ModeCase{"SlideEitherWay", slideDef("1 4 3 6 2 5", 3),
+                     {{'p', 200, 180}, {'m', 203, 195}, {'m', 203, 225}, {'r', 203, 225}}, "1 2 3 6 4 5",
+                     {{'p', 240, 220}, {'m', 228, 221}, {'m', 200, 221}, {'r', 200, 221}}, 2, 2, 2}),
+        ::testing::Values(boardtest::RestoreOrder::BeforeStart, boardtest::RestoreOrder::AfterStart)),
+    [](const ::testing::TestParamInfo<std::tuple<ModeCase, boardtest::RestoreOrder>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == boardtest::RestoreOrder::BeforeStart ? "BeforeStart" : "AfterStart");
+    });
+
+} // namespace
