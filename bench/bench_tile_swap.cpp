@@ -45,8 +45,12 @@ std::vector<std::pair<std::string, std::string>> writeBoard(const fs::path& fold
     std::string start;
     std::string finish;
     for (int i = 0; i < cells; ++i) {
-        start += (i > 0 ? " " : "") + std::to_string(cells - i);
-        finish += (i > 0 ? " " : "") + std::to_string(i + 1);
+        if (i > 0) {
+            start += ' ';
+            finish += ' ';
+        }
+        start += std::to_string(cells - i);
+        finish += std::to_string(i + 1);
     }
     std::string engine = "<scene><objects><tile-swap-game-object><id>ts</id><position>512 384</position>"
                          "<column-count>" + std::to_string(side) + "</column-count><line-count>" +
@@ -68,10 +72,13 @@ std::vector<std::pair<std::string, std::string>> writeBoard(const fs::path& fold
                             "<item><id>ts</id><visible>1</visible><enabled>1</enabled></item>"
                             "<item><id>done</id><enabled>1</enabled></item>";
     for (int k = 1; k <= cells; ++k) {
-        const std::string id = "t" + std::to_string(k);
-        engine += "<sprite><id>" + id + "</id><sprite-id>SPR_adv_items</sprite-id><frame>" + std::to_string(k % 32) +
-                  "</frame><position>-100 -100</position><size>16 16</size><visible>0</visible></sprite>";
-        adventure += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
+        std::string id = "t";
+        id += std::to_string(k);
+        const std::string frame = std::to_string(k % 32);
+        engine.append("<sprite><id>").append(id).append("</id><sprite-id>SPR_adv_items</sprite-id><frame>");
+        engine.append(frame).append("</frame><position>-100 -100</position><size>16 16</size>");
+        engine.append("<visible>0</visible></sprite>");
+        adventure.append("<item><id>").append(id).append("</id><visible>0</visible><enabled>0</enabled></item>");
     }
     engine += "</objects></scene>";
     adventure += "</items></scene>";
