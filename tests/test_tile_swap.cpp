@@ -867,7 +867,14 @@ protected:
         registerBoard<TileSwapObject>("tile-swap-game-object");
         registerEffects({TileSwapEffects::effects(), MoveAndFadeEffects::effects()});
         registerCallbacks({TileSwapCallbacks::callbacks()});
-        soundIds = {"grab", "drop", "drag"};
+        // The board's three sounds name no file: what is asked to play is
+        // recorded, and nothing is left decoding when the scene's files go.
+        std::string sounds = "<sounds>";
+        for (const char* id : {"grab", "drop", "drag"})
+            if (qor::SoundManager::instance()->findConfig(id) == nullptr)
+                sounds += std::string("<sound><soundId>") + id + "</soundId><resourceId>SND_tile_swap_none</resourceId>"
+                                                                "</sound>";
+        qor::SoundManager::instance()->loadConfig(files.files.writeText("tile_swap_sounds.xml", sounds + "</sounds>").c_str());
         std::string items = "<item><id>ts</id><visible>1</visible><enabled>1</enabled></item>"
                             "<item><id>done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
         std::string objects = element(std::get<0>(GetParam()).def) + hiddenBox("done");
@@ -883,9 +890,6 @@ protected:
         startBoard();
     }
     TileSwapObject* ts() const { return board<TileSwapObject>("ts"); }
-    // The sounds played are taken back before their files go with the
-    // scene: a start the sound thread still had in hand is skipped.
-    static void quietSounds() { qor::SoundManager::instance()->clearInstances(); }
 
     // Each event in its own frame; a swap is let land before the next.
     void play(const std::vector<Pointer>& events)
@@ -928,7 +932,6 @@ TEST_P(TileSwapBoardTest, SolvedSavedHalfWayAndRestoredThroughTheGamesLoad)
     EXPECT_EQ(recorder.count("drag"), c.drags);
     EXPECT_EQ(recorder.count("drop"), c.drops);
 
-    quietSounds();
     restore(objects, items, order);
     step();
     ASSERT_TRUE(ts()->isInitialized());
@@ -942,7 +945,6 @@ TEST_P(TileSwapBoardTest, SolvedSavedHalfWayAndRestoredThroughTheGamesLoad)
     play(c.secondHalf);
     EXPECT_EQ(ts()->contents(), numbers(c.def.finish));
     EXPECT_EQ(item("done")->getState(), 1);
-    quietSounds();
 }
 
 INSTANTIATE_TEST_SUITE_P(
