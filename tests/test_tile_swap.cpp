@@ -616,6 +616,26 @@ TEST_F(TileSwapTest, CommandsOnAnUnstartedBoardStartItFirst)
     expectPlaced(b);
 }
 
+// A skip while a tile is taken up brings the solution at once, but the
+// board notifies only once the selection ends.
+TEST_F(TileSwapTest, ASkipDuringASelectionNotifiesOnceTheSelectionEnds)
+{
+    build(def("2 1 3 4 6 5", 1, 0, 0));
+    TileSwapObject* b = board();
+    frame(b);
+    tap(b, 2, 1);
+    ASSERT_TRUE(b->hasSelection());
+    CallbackManager::instance()->callCallback("ts", "ActionTileSwapSkip");
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+    EXPECT_EQ(find("done")->getState(), 0);
+    tap(b, 2, 1);
+    EXPECT_FALSE(b->hasSelection());
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+    EXPECT_EQ(find("done")->getState(), 1);
+}
+
 // The column and line buttons a started board made come back with a saved
 // board; a start after the load, and a second load, reuse them by id.
 TEST_F(TileSwapTest, ButtonsComeBackOnceWithASavedBoard)
