@@ -70,6 +70,7 @@
 #include "VideoObject.h"
 #include "SampleEffects.h"
 #include "EffectsGallery.h"
+#include "TileSwapObject.h"
 #include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
@@ -6776,6 +6777,242 @@ void probeLights(void* user)
     }
 }
 
+// ---- the tower's picture: a tile-swap board solved by clicks --------------------------------
+
+// Up to the tower; then, one swap at a time, takes up the first misplaced
+// piece and clicks where its right piece stands, each click once the board
+// is idle again, until the picture is whole; the drawer opens and shows the
+// coin, which is picked.
+struct TowerPictureProbe : PhasedProbe {
+    int clicks = 0;
+};
+
+void probeTowerPicture(void* user)
+{
+    auto* probe = static_cast<TowerPictureProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (stopIfStuck(probe, 30000))
+        return;
+    const bool settled = hudSettled();
+    pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("tower_picture", false) : nullptr;
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
+    const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6};
+    auto clickCell = [&](std::size_t index) {
+        const Vector2 centre = board->cellCentre(static_cast<std::uint32_t>(index % board->getColumns()),
+                                                 static_cast<std::uint32_t>(index / board->getColumns()));
+        const Vector2 at = board->localToWorld(centre.x, centre.y);
+        click(platform, at.x, at.y);
+    };
+    switch (probe->phase) {
+    case 0:
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the tower: the picture out of order
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard") && settled && board != nullptr &&
+            board->isInitialized()) {
+            writeScreenshot(platform, "-start");
+            probe->report << "startContents=" << board->getCurrentConfig() << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 3: // idle: take up the first misplaced piece, or done
+        if (board->isBusy() || board->hasSelection())
+            break;
+        if (board->contents() == finish) {
+            probe->phase = 5;
+            break;
+        }
+        for (std::size_t i = 0; i < finish.size(); ++i)
+            if (board->contents()[i] != finish[i]) {
+                clickCell(i);
+                ++probe->clicks;
+                break;
+            }
+        probe->phase = 4;
+        break;
+    case 4: // a piece taken up: click where its right piece stands
+        if (!board->hasSelection())
+            break;
+        for (std::size_t i = 0; i < finish.size(); ++i)
+            if (board->contents()[i] != finish[i]) {
+                const auto& now = board->contents();
+                const auto j = static_cast<std::size_t>(std::find(now.begin() + static_cast<long>(i) + 1, now.end(),
+                                                                  finish[i]) - now.begin());
+                clickCell(j);
+                ++probe->clicks;
+                break;
+            }
+        probe->phase = 3;
+        break;
+    case 5: { // whole: the drawer's event opens it once the state is seen
+        pa::PAItem* coin = scenes->findItem("tower_coin", false);
+        if (coin == nullptr || !coin->isVisible() || !settled)
+            break;
+        writeScreenshot(platform, "-solved");
+        pa::PAItem* drawer = scenes->findItem("tower_drawer", false);
+        probe->report << "clicks=" << probe->clicks << "\ndrawerState=" << drawer->getState()
+                      << "\ndrawerFrame=" << static_cast<Sprite*>(drawer->peekGraphicObject())->getFrame()
+                      << "\nboardEnabled=" << board->isEnabled() << "\nsavedConfig=" << board->getCurrentConfig()
+                      << "\n";
+        clickItem(platform, scenes, "tower_coin");
+        ++probe->phase;
+        break;
+    }
+    case 6:
+        if (adventure->getInventory()->findEntry("tower_coin") != nullptr && settled) {
+            probe->report << "coinInInventory=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the puzzle gallery's sliding picture: drags, Reset and Skip ------------------------------
+
+// From the main menu's "Puzzles": one row dragged a step (each part of the
+// drag once the board shows the one before), "Reset" puts it back, three
+// drags solve the picture and "Solved" shows; "Reset" hides it again and
+// "Skip" solves it. Then "Back" to the menu, and quit.
+struct GalleryTilesProbe : PhasedProbe {
+    int drag = 0;     // the row being dragged
+    int dragStep = 0; // 0 press, 1 move, 2 release
+    std::vector<std::int32_t> before;
+};
+
+void probeGalleryTiles(void* user)
+{
+    auto* probe = static_cast<GalleryTilesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("gallery_tiles", false) : nullptr;
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* solved = scenes != nullptr ? scenes->findItem("gallery_tiles_solved", false) : nullptr;
+    const std::vector<std::int32_t> start = {2, 3, 1, 6, 4, 5, 8, 9, 7};
+    const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Row 0 and 2 turn right, row 1 left; the first drag of row 0 comes
+    // again after the reset.
+    const int rows[] = {0, 0, 1, 2};
+    const float directions[] = {30.0f, 30.0f, -30.0f, 30.0f};
+    auto inject = [&](int kind, float x, float y) {
+        platform->injectInputEvent(kind, kind == PlatformInputEvent::MouseMove ? 0 : PlatformInputEvent::Left, 0, 0,
+                                   x, y);
+    };
+    // One part of a drag per call, each once the board shows the last.
+    auto dragRow = [&](int index) -> bool {
+        const Vector2 c = board->cellCentre(1, static_cast<std::uint32_t>(rows[index]));
+        switch (probe->dragStep) {
+        case 0:
+            probe->before = board->contents();
+            inject(PlatformInputEvent::MouseMove, c.x, c.y);
+            inject(PlatformInputEvent::ButtonDown, c.x, c.y);
+            probe->dragStep = 1;
+            return false;
+        case 1:
+            if (!board->hasSelection())
+                return false;
+            inject(PlatformInputEvent::MouseMove, c.x + directions[index], c.y);
+            probe->dragStep = 2;
+            return false;
+        case 2:
+            if (board->contents() == probe->before)
+                return false;
+            inject(PlatformInputEvent::ButtonUp, c.x + directions[index], c.y);
+            probe->dragStep = 3;
+            return false;
+        default:
+            if (board->hasSelection())
+                return false;
+            probe->dragStep = 0;
+            return true;
+        }
+    };
+    switch (probe->phase) {
+    case 0:
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (sceneShown(scenes, "puzzles") && board != nullptr && board->isInitialized() && !menu->isVisible()) {
+            writeScreenshot(platform, "-start");
+            probe->report << "startContents=" << board->getCurrentConfig() << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 2: // one row a step, then "Reset"
+        if (dragRow(0)) {
+            probe->report << "afterDrag=" << board->getCurrentConfig() << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_reset");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (!board->isBusy() && board->contents() == start) {
+            probe->report << "resetBack=1\n";
+            probe->drag = 1;
+            ++probe->phase;
+        }
+        break;
+    case 4: // the three rows
+        if (dragRow(probe->drag) && ++probe->drag == 4)
+            ++probe->phase;
+        break;
+    case 5:
+        if (solved->isVisible() && solved->getState() == 1) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solvedByDrags=" << (board->contents() == finish) << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_reset");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (!board->isBusy() && board->contents() == start && !solved->isVisible()) {
+            probe->report << "resetHidesSolved=1\n";
+            clickButton(platform, "SCN_adv_puzzles", "gallery_tiles_skip");
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (!board->isBusy() && solved->isVisible()) {
+            probe->report << "skipSolves=" << (board->contents() == finish) << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_back");
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (menu != nullptr && menu->isVisible() && !sceneShown(scenes, "puzzles")) {
+            probe->report << "backToMenu=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -6903,6 +7140,10 @@ int main(int argc, char** argv)
         gLightsMode = scenario.substr(7);
         report = runProbed<LightsProbe>(&probeLights);
     }
+    else if (scenario == "tower-picture")
+        report = runProbed<TowerPictureProbe>(&probeTowerPicture);
+    else if (scenario == "gallery-tiles")
+        report = runProbed<GalleryTilesProbe>(&probeGalleryTiles);
     else
         return 2;
     std::cout << report << std::flush;

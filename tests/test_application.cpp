@@ -2501,3 +2501,40 @@ TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
     EXPECT_EQ(loaded.find("stuckAt="), std::string::npos) << loaded;
     EXPECT_EQ(loaded.find("lights-out board is disabled"), std::string::npos) << loaded;
 }
+
+// The tower's picture played as a player does: one piece taken up and
+// another clicked per swap, each click once the board is idle; the whole
+// picture opens the drawer once (the board then rests) and its coin is
+// picked. Nothing is logged as an error on the way.
+TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
+{
+    const std::string report = runChild("tower-picture", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "startContents"), "4 6 2 1 3 5") << report;
+    EXPECT_EQ(field(report, "clicks"), "8") << report; // four swaps of two clicks
+    EXPECT_EQ(field(report, "drawerState"), "1") << report;
+    EXPECT_EQ(field(report, "drawerFrame"), "20") << report;
+    EXPECT_EQ(field(report, "boardEnabled"), "0") << report;
+    EXPECT_EQ(field(report, "savedConfig"), "1 2 3 4 5 6") << report;
+    EXPECT_EQ(field(report, "coinInInventory"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The puzzle gallery's sliding picture as a player plays it: rows dragged
+// sideways a step each, "Reset" and "Skip" by their buttons; "Solved" shows
+// when the picture is whole and goes with a reset.
+TEST(ApplicationTest, TheGallerysSlidingPictureIsSolvedByDragsAndAnswersResetAndSkip)
+{
+    const std::string report = runChild("gallery-tiles", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "startContents"), "2 3 1 6 4 5 8 9 7") << report;
+    EXPECT_EQ(field(report, "afterDrag"), "1 2 3 6 4 5 8 9 7") << report;
+    EXPECT_EQ(field(report, "resetBack"), "1") << report;
+    EXPECT_EQ(field(report, "solvedByDrags"), "1") << report;
+    EXPECT_EQ(field(report, "resetHidesSolved"), "1") << report;
+    EXPECT_EQ(field(report, "skipSolves"), "1") << report;
+    EXPECT_EQ(field(report, "backToMenu"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

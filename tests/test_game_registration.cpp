@@ -30,6 +30,8 @@
 #include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
 #include "StateEffects.h"
+#include "TileSwapEffects.h"
+#include "TileSwapObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -212,6 +214,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     const std::unique_ptr<qor::BasicObject> distortion(factory->create("distortion-object"));
     EXPECT_NE(dynamic_cast<qor::DisplaceObject*>(displace.get()), nullptr);
     EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
+    const std::unique_ptr<qor::BasicObject> tileSwap(factory->create("tile-swap-game-object"));
+    EXPECT_NE(dynamic_cast<qor::gui::TileSwapObject*>(tileSwap.get()), nullptr);
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
@@ -399,6 +403,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {&TutorialEffects::effects, &SequenceEffects::effects},
                    {"EffectMsgBoxTutorialShow", "EffectMsgBoxTutorialHide", "EffectMsgBoxTutorialHideByClick",
                     "EffectSplashScreen", "EffectTurnComputerOn", "EffectHideMainMenu"},
+                   {}},
+        FamilyCase{"TileSwap",
+                   {&TileSwapEffects::effects},
+                   {"EffectTileSwapSwitch", "EffectTileSwapSelect", "EffectTileSwapUnselect"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

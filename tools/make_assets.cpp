@@ -1086,6 +1086,42 @@ std::vector<char> makeSweep(double fromHz, double toHz)
 
 } // namespace
 
+// A tile-swap picture: a night scene (sky, moon, hills, a tower) over a grid
+// of `columns` x `lines` cells of `cell` pixels, laid out as the texture's
+// cell grid so frame k is the picture's k-th piece. Each piece has a thin
+// dark rim, so a misplaced one shows.
+Image makeTilePicture(int columns, int lines, int cell)
+{
+    const int w = columns * cell;
+    const int h = lines * cell;
+    Image image(w, h);
+    const float moonX = w * 0.72f, moonY = h * 0.28f, moonR = h * 0.16f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float t = static_cast<float>(y) / static_cast<float>(h);
+            std::uint32_t c = argb(255, mix(20, 90, t), mix(30, 70, t), mix(90, 120, t));
+            const float hill = h * (0.70f + 0.10f * std::sin(static_cast<float>(x) * 6.2832f / w * 1.5f));
+            if (y > hill)
+                c = argb(255, mix(40, 20, t), mix(110, 60, t), mix(50, 30, t));
+            const float dx = x - moonX, dy = y - moonY;
+            if (dx * dx + dy * dy < moonR * moonR)
+                c = argb(255, 250, 236, 170);
+            const int towerLeft = static_cast<int>(w * 0.18f), towerRight = static_cast<int>(w * 0.30f);
+            if (x >= towerLeft && x < towerRight && y > h * 0.30f && y <= hill + 4)
+                c = argb(255, 70, 60, 80);
+            if (x >= towerLeft - 6 && x < towerRight + 6 && y > h * 0.24f && y <= h * 0.31f)
+                c = argb(255, 120, 60, 60);
+            const std::uint32_t hash = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
+            if (hash % 331u == 0 && y < hill && c != argb(255, 250, 236, 170))
+                c = argb(255, 255, 255, 255);
+            const int cx = x % cell, cy = y % cell;
+            if (cx < 2 || cy < 2 || cx >= cell - 2 || cy >= cell - 2)
+                c = argb(255, 16, 12, 20);
+            image.at(x, y) = c;
+        }
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -1280,6 +1316,14 @@ int main(int argc, char** argv)
     textures += textureRecord("_17_MG_highlight_greenImageMap", "IMG_lights_out_green", 1, 2, 48, 48, 96, 48);
     textures += textureRecord("_17_MG_highlight_redImageMap", "IMG_lights_out_red", 1, 2, 48, 48, 96, 48);
     sprites += "    <sprite><id>SPR_lights_out_tile</id><texture>_17_MG_highlight_redImageMap</texture></sprite>\n";
+    // The tile-swap pictures: the tower's of 3 x 2 pieces, the gallery's of 3 x 3.
+    if (!writePng(root / "data/textures/tile_picture_tower.png", makeTilePicture(3, 2, 80)) ||
+        !writePng(root / "data/textures/tile_picture_gallery.png", makeTilePicture(3, 3, 64)))
+        return 1;
+    textures += textureRecord("TEX_tile_picture_tower", "IMG_tile_picture_tower", 2, 3, 80, 80, 240, 160);
+    textures += textureRecord("TEX_tile_picture_gallery", "IMG_tile_picture_gallery", 3, 3, 64, 64, 192, 192);
+    sprites += "    <sprite><id>SPR_tile_picture_tower</id><texture>TEX_tile_picture_tower</texture></sprite>\n"
+               "    <sprite><id>SPR_tile_picture_gallery</id><texture>TEX_tile_picture_gallery</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1397,6 +1441,8 @@ int main(int argc, char** argv)
         {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
         {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
         {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
+        {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
+        {"IMG_tile_picture_gallery", "data\\textures\\tile_picture_gallery.png"},
         {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";

@@ -37,6 +37,9 @@
 #include "ScriptedEffects.h"
 #include "SequenceEffects.h"
 #include "StateEffects.h"
+#include "TileSwapCallbacks.h"
+#include "TileSwapEffects.h"
+#include "TileSwapObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 #include "TutorialEffects.h"
@@ -76,7 +79,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"joint-prismatic", kJointCreator},
     {"joint-pulley", kJointCreator},
     {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
-    {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
+    {"tile-swap-game-object", &create<qor::gui::TileSwapObject>},
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
@@ -233,6 +236,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &RewardEffects::effects,
     &TutorialEffects::effects, &SequenceEffects::effects,
     &LightsOutEffects::effects,
+    &TileSwapEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -248,6 +252,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
     &qor::gui::LightsOutObject::callbacks,
+    &TileSwapCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
