@@ -25,6 +25,8 @@
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
+#include "BallEffects.h"
+#include "MagnetGameObject.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
@@ -56,7 +58,7 @@ qor::BasicObject* create()
 // object reads its joint kind from its own definition.
 constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJointObject
 const SceneObjectType kSceneObjectTypes[] = {
-    {"magnet-game-object", nullptr},        // qor::gui::MagnetGameObject
+    {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", nullptr},       // qor::gui::GearPatternObject
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
@@ -225,6 +227,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &BallEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -239,6 +242,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
+    &qor::gui::MagnetGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
