@@ -389,3 +389,19 @@ TEST_F(MagnetBoardTest, TheBallEffectsRollAndDrop)
     EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("short"));
     EXPECT_EQ(logged("objectList->size()==4"), before + 1);
 }
+
+// The commands find the board through its item: an item of another class
+// or no item at all is logged and changes nothing.
+TEST_F(MagnetBoardTest, CommandsOnAnItemThatIsNoMagnetBoardAreLogged)
+{
+    startWith({});
+    for (const char* name : {"ActionMagnetClick", "ActionMagnetReset", "ActionLoadMagnetGame"}) {
+        SCOPED_TRACE(name);
+        const int wrongClass = logged(name, "needs a magnet board's item");
+        callback(name, "mg_done 1 0");
+        EXPECT_EQ(logged(name, "needs a magnet board's item"), wrongClass + 1);
+        callback(name, "nowhere 1 0");
+        EXPECT_FALSE(magnet()->isBusy());
+    }
+    expectBalls({{4, 2, false}, {0, 4, false}, {1, 2, false}});
+}
