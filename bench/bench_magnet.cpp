@@ -47,9 +47,15 @@ std::vector<std::pair<std::string, std::string>> writeBoard(const fs::path& fold
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c) {
             const bool wall = (r * 7 + c * 3) % 11 == 0;
-            walls += (r + c > 0 ? " " : "") + std::string(wall ? "1" : "0");
+            if (r + c > 0)
+                walls += ' ';
+            walls += wall ? '1' : '0';
             if (!wall && (r * side + c) % 5 == 1) {
-                balls += (count > 0 ? " " : "") + std::to_string(c) + " " + std::to_string(r);
+                if (count > 0)
+                    balls += ' ';
+                balls += std::to_string(c);
+                balls += ' ';
+                balls += std::to_string(r);
                 ++count;
             }
         }
