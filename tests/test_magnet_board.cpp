@@ -405,3 +405,12 @@ TEST_F(MagnetBoardTest, CommandsOnAnItemThatIsNoMagnetBoardAreLogged)
     }
     expectBalls({{4, 2, false}, {0, 4, false}, {1, 2, false}});
 }
+
+// "ActionMagnetMaze" nudges its item 0.9 units to the right.
+TEST_F(MagnetBoardTest, TheMazeNudgeMovesItsItemRight)
+{
+    startWith({});
+    callback("ActionMagnetMaze", "mg_done");
+    EXPECT_FLOAT_EQ(object("mg_done")->getPosition().x, 700.9f);
+    EXPECT_FLOAT_EQ(object("mg_done")->getPosition().y, 100.0f);
+}
