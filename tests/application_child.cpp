@@ -6050,8 +6050,8 @@ void probeMagnet(void* user)
         probe->phaseRenders = 0;
         return;
     }
-    if (probe->phaseRenders < 3)
-        return; // the solved test runs in the board's update, the line shows after
+    if (done->getState() != 1 || !done->isVisible())
+        return; // the board's update tells the item, whose event shows the line
     int dropped = 0;
     for (const auto& ball : board->getBalls())
         dropped += ball->dropped ? 1 : 0;
