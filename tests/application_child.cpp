@@ -33,6 +33,7 @@
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
 #include "GameActionManager.h"
+#include "MagnetGameObject.h"
 #include "PACursorManager.h"
 #include "PAHintManager.h"
 #include "PAInventory.h"
@@ -7013,6 +7014,87 @@ void probeGalleryTiles(void* user)
     }
 }
 
+// ---- the puzzle gallery's magnet maze ------------------------------------------------
+
+// Opens the gallery from the main menu and tilts the magnet maze with its
+// arrow buttons (left, down, up, right), each once the balls of the one
+// before have come to rest; the solved maze tells its item and shows its
+// line.
+struct MagnetProbe {
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    int tilts = 0;
+    bool opened = false;
+    bool clicked = false;
+    bool finished = false;
+    bool lookedMidway = false;
+    std::ostringstream report;
+};
+
+void probeMagnet(void* user)
+{
+    static constexpr const char* kArrows[] = {"puzzles_magnet_left", "puzzles_magnet_down", "puzzles_magnet_up",
+                                              "puzzles_magnet_right"};
+    auto* probe = static_cast<MagnetProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->phaseRenders;
+    if (probe->finished)
+        return;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->tilts << "\n";
+        probe->finished = true;
+        quit();
+        return;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (!probe->opened) {
+        if (!probe->clicked && sceneShown(scenes, "scene_menu_main")) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+            probe->opened = true;
+            probe->phaseRenders = 0;
+        }
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_magnet", false);
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::MagnetGameObject*>(boardItem->getGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_magnet_done", false);
+    if (board == nullptr || done == nullptr) {
+        probe->report << "magnet board is missing\n";
+        probe->finished = true;
+        quit();
+        return;
+    }
+    // A tilt's rolls run, then the board's next update finds it idle.
+    if (board->isBusy() || !board->isIdle() || adventure->getGameActionManager()->isLayerBusy(1))
+        return;
+    if (probe->tilts == 2 && !probe->lookedMidway) {
+        writeScreenshot(platform, "_midway");
+        probe->lookedMidway = true;
+    }
+    if (probe->tilts < 4) {
+        if (probe->tilts == 0)
+            probe->report << "built=" << board->isBuilt() << " notifiedBefore=" << done->getState() << "\n";
+        clickButton(platform, "SCN_adv_puzzles", kArrows[probe->tilts]);
+        ++probe->tilts;
+        probe->phaseRenders = 0;
+        return;
+    }
+    if (done->getState() != 1 || !done->isVisible())
+        return; // the board's update tells the item, whose event shows the line
+    int dropped = 0;
+    for (const auto& ball : board->getBalls())
+        dropped += ball->dropped ? 1 : 0;
+    writeScreenshot(platform);
+    probe->report << "tilts=" << probe->tilts << " dropped=" << dropped << " notified=" << done->getState()
+                  << " lineShown=" << done->isVisible() << " armed=" << board->isArmed() << "\n";
+    probe->finished = true;
+    quit();
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -7144,6 +7226,8 @@ int main(int argc, char** argv)
         report = runProbed<TowerPictureProbe>(&probeTowerPicture);
     else if (scenario == "gallery-tiles")
         report = runProbed<GalleryTilesProbe>(&probeGalleryTiles);
+    else if (scenario == "magnet")
+        report = runProbed<MagnetProbe>(&probeMagnet);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2538,3 +2538,16 @@ TEST(ApplicationTest, TheGallerysSlidingPictureIsSolvedByDragsAndAnswersResetAnd
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The gallery's magnet maze is solved by its arrow buttons in the real game:
+// every ball drops into its hole and the solved maze tells its item once.
+TEST(ApplicationTest, MagnetMazeInThePuzzleGalleryIsSolvedByItsArrows)
+{
+    const std::string report = runChild("magnet", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_EQ(report.find("magnet board is missing"), std::string::npos) << report;
+    EXPECT_NE(report.find("built=1 notifiedBefore=0"), std::string::npos) << report;
+    EXPECT_NE(report.find("tilts=4 dropped=3 notified=1 lineShown=1 armed=0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("MagnetGameObject"), std::string::npos) << report; // nothing logged by the board
+}

@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "ActionTestSupport.h"
 #include "AmbientEffects.h"
+#include "BallEffects.h"
 #include "BlackBoxEffects.h"
 #include "CloseUpEffects.h"
 #include "AmbientLoopEffects.h"
@@ -378,6 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectBalance", "EffectCrossFadeTo", "EffectPriorityCrossFadeTo", "EffectSoundVolumeToAndStop",
                     "EffectMasterSoundVolumeTo"},
                    {}},
+        FamilyCase{"Balls", {&BallEffects::effects}, {"EffectMoveBall", "EffectMoveBallInHole"}, {}},
         FamilyCase{"MotionWriggleAndScripted",
                    {&MotionEffects::effects, &ScriptedEffects::effects},
                    {"EffectMoveItemToWithSpeed", "EffectMoveItemToWithTime", "EffectMoveRandomlyInArea",

@@ -998,6 +998,36 @@ Image makeLightTile(int r, int g, int b)
                     c = cell == 1 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
                 image.at(cell * 48 + x, y) = c;
             }
+// The magnet maze's pieces, 64 x 64 each: a shaded ball of the colour, a
+// dark hole ringed in the colour of the balls it takes, a stone wall block.
+enum class MagnetPiece { Ball, Hole, Wall };
+Image makeMagnetPiece(MagnetPiece piece, int r, int g, int b)
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            std::uint32_t c = 0;
+            if (piece == MagnetPiece::Wall) {
+                const int inset = std::min({x, y, 63 - x, 63 - y});
+                const bool joint = (y % 32) < 2 || ((x + (y / 32) * 16) % 32) < 2;
+                c = inset < 3 ? argb(255, 50, 44, 40) : joint ? argb(255, 88, 80, 72) : argb(255, 140, 128, 112);
+            } else if (piece == MagnetPiece::Ball && d < 26.0f) {
+                const float light = std::clamp(1.0f - std::hypot(x - 24.0f, y - 22.0f) / 30.0f, 0.0f, 1.0f);
+                c = argb(255, mix(static_cast<std::uint8_t>(r / 3), 255, light * light),
+                         mix(static_cast<std::uint8_t>(g / 3), static_cast<std::uint8_t>(std::max(g, 200)), light * light),
+                         mix(static_cast<std::uint8_t>(b / 3), static_cast<std::uint8_t>(std::max(b, 200)), light * light));
+                if (d < 24.0f)
+                    c = argb(255, mix(static_cast<std::uint8_t>(r / 3), static_cast<std::uint8_t>(r), light + 0.3f),
+                             mix(static_cast<std::uint8_t>(g / 3), static_cast<std::uint8_t>(g), light + 0.3f),
+                             mix(static_cast<std::uint8_t>(b / 3), static_cast<std::uint8_t>(b), light + 0.3f));
+            } else if (piece == MagnetPiece::Hole && d < 29.0f) {
+                c = d > 23.0f ? argb(255, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                     static_cast<std::uint8_t>(b))
+                              : argb(255, 16, 12, 10);
+            }
+            image.at(x, y) = c;
+        }
     return image;
 }
 
@@ -1324,6 +1354,20 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_tile_picture_gallery", "IMG_tile_picture_gallery", 3, 3, 64, 64, 192, 192);
     sprites += "    <sprite><id>SPR_tile_picture_tower</id><texture>TEX_tile_picture_tower</texture></sprite>\n"
                "    <sprite><id>SPR_tile_picture_gallery</id><texture>TEX_tile_picture_gallery</texture></sprite>\n";
+    // The magnet maze: red and blue balls and holes, and its walls.
+    if (!writePng(root / "data/textures/magnet_ball_red.png", makeMagnetPiece(MagnetPiece::Ball, 230, 60, 50)) ||
+        !writePng(root / "data/textures/magnet_ball_blue.png", makeMagnetPiece(MagnetPiece::Ball, 60, 110, 235)) ||
+        !writePng(root / "data/textures/magnet_hole_red.png", makeMagnetPiece(MagnetPiece::Hole, 230, 60, 50)) ||
+        !writePng(root / "data/textures/magnet_hole_blue.png", makeMagnetPiece(MagnetPiece::Hole, 60, 110, 235)) ||
+        !writePng(root / "data/textures/magnet_wall.png", makeMagnetPiece(MagnetPiece::Wall, 0, 0, 0)))
+        return 1;
+    for (const char* name : {"magnet_ball_red", "magnet_ball_blue", "magnet_hole_red", "magnet_hole_blue",
+                             "magnet_wall"}) {
+        const std::string texture = std::string("TEX_") + name;
+        const std::string image = std::string("IMG_") + name;
+        textures += textureRecord(texture.c_str(), image.c_str(), 1, 1, 64, 64, 64, 64);
+        sprites += "    <sprite><id>SPR_" + std::string(name) + "</id><texture>" + texture + "</texture></sprite>\n";
+    }
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1444,6 +1488,12 @@ int main(int argc, char** argv)
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
         {"IMG_tile_picture_gallery", "data\\textures\\tile_picture_gallery.png"},
         {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
+        {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
+        {"IMG_magnet_ball_red", "data\\textures\\magnet_ball_red.png"},
+        {"IMG_magnet_ball_blue", "data\\textures\\magnet_ball_blue.png"},
+        {"IMG_magnet_hole_red", "data\\textures\\magnet_hole_red.png"},
+        {"IMG_magnet_hole_blue", "data\\textures\\magnet_hole_blue.png"},
+        {"IMG_magnet_wall", "data\\textures\\magnet_wall.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -27,6 +27,8 @@
 #include "PadlockEffects.h"
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
+#include "BallEffects.h"
+#include "MagnetGameObject.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
@@ -64,7 +66,7 @@ qor::BasicObject* create()
 // object reads its joint kind from its own definition.
 constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJointObject
 const SceneObjectType kSceneObjectTypes[] = {
-    {"magnet-game-object", nullptr},        // qor::gui::MagnetGameObject
+    {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", nullptr},       // qor::gui::GearPatternObject
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
@@ -237,6 +239,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &TutorialEffects::effects, &SequenceEffects::effects,
     &LightsOutEffects::effects,
     &TileSwapEffects::effects,
+    &BallEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -253,6 +256,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &AntiSpamEffects::callbacks,
     &qor::gui::LightsOutObject::callbacks,
     &TileSwapCallbacks::callbacks,
+    &qor::gui::MagnetGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "GameCallbackEntry.h"
+#include "GUI/Frame.h"
+#include "Vector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qor {
+class Sprite;
+}
+
+namespace qor::gui {
+
+// The magnet board ("magnet-game-object"): a tilting maze of walls, balls
+// and holes. A tilt rolls every ball as far as it goes along one axis; a
+// ball that reaches a hole of its own kind drops into it, and the board sets
+// its notify item to 1, once, when every ball has dropped. The board takes
+// no pointer input: the data tilts, resets and builds it by callbacks. Every
+// roll plays under kRunName, and the board is busy while one runs.
+class MagnetGameObject : public Frame {
+public:
+    static constexpr const char* kElementName = "magnet-game-object";
+    static constexpr const char* kRunName = "MagnetGameObjectEffect";
+    static constexpr const char* kMoveEffect = "EffectMoveBall";
+    static constexpr const char* kHoleEffect = "EffectMoveBallInHole";
+
+    enum class Kind : std::int32_t { Wall = 0, Ball = 1, Hole = 2, Empty = 3 };
+
+    struct Ball {
+        Sprite* object = nullptr; // a child of the board
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        std::int32_t startColumn = 0;
+        std::int32_t startRow = 0;
+        std::int32_t typeCode = 0;
+        bool dropped = false;
+    };
+
+    // A hole stays a hole whatever rolls over it: the ball on the cell is
+    // kept apart from what the cell is.
+    struct Cell {
+        bool wall = false;
+        bool hole = false;
+        std::int32_t holeTypeCode = 0;
+        bool passable = true;
+        Ball* ball = nullptr;
+        Kind kind() const;
+    };
+
+    struct Config {
+        std::string ballsConf;
+        std::string ballsPos;
+        std::string holeConf;
+        std::string holePos;
+        std::vector<bool> boardConf; // one per cell, true = wall
+        std::string wallSprite;
+        Vector2 cellSize;
+    };
+
+    MagnetGameObject();
+    ~MagnetGameObject() override;
+
+    void load(TiXmlElement* element) override;
+    // Writes the snapshot the main thread keeps: runs no effect and reads
+    // no live object, so the save writer's thread may call it.
+    void save(TiXmlElement* element) override;
+    void update(float seconds) override;
+
+    // Builds walls, balls and holes from the definition; data it can't use
+    // is logged with the board's id and leaves the board disabled.
+    void buildBoard();
+    // Rolls every ball along the direction; a direction other than one axis
+    // at +-1 is logged and ignored.
+    void tiltBoard();
+    void moveBall(std::int32_t column, std::int32_t row, std::int32_t dx, std::int32_t dy);
+    // Every ball back on its start cell, dropped ones shown again; ignored
+    // while busy.
+    void reset();
+
+    // Asked of the action manager, not of the flag the update keeps, so two
+    // commands of one frame see the first one's rolls.
+    bool isBusy() const;
+    bool isIdle() const { return mIdle; }
+    bool isBuilt() const { return mBuilt; }
+    bool isArmed() const { return mArmed; }
+    bool isUsable() const { return !mBroken; }
+    void setDirection(const Vector2& direction) { mDirection = direction; }
+    const Vector2& getDirection() const { return mDirection; }
+    std::uint32_t getRowCount() const { return mRowCount; }
+    std::uint32_t getColumnCount() const { return mColumnCount; }
+    const std::vector<Cell>& getGrid() const { return mGrid; }
+    const std::vector<std::unique_ptr<Ball>>& getBalls() const { return mBalls; }
+    const Config& getConfig() const { return mConfig; }
+
+    // Sum of the name's bytes, each a signed 8-bit value.
+    static std::int32_t typeCode(const std::string& name);
+
+    // "ActionMagnetMaze", "ActionMagnetClick", "ActionMagnetReset",
+    // "ActionLoadMagnetGame" and "ActionSetAnimationInProgress".
+    static std::span<const GameCallbackEntry> callbacks();
+
+private:
+    struct Piece {
+        std::string type;
+        std::string sprite;
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+    };
+    bool readPieces(const std::string& conf, const std::string& positions, const char* what,
+                    std::vector<Piece>* pieces);
+    bool inside(std::int32_t column, std::int32_t row) const;
+    Cell& cell(std::int32_t column, std::int32_t row) { return mGrid[mColumnCount * row + column]; }
+    Vector2 centre(std::int32_t column, std::int32_t row) const;
+    void refuse(const std::string& why);
+    void applySavedBalls();
+    void keepSnapshot();
+    void setAnimationMark(bool on);
+
+    bool mBuilt = false;
+    bool mArmed = true;
+    bool mNeedLoad = false;
+    bool mIdle = true;
+    bool mBroken = false;
+    bool mMarked = false; // this board raised the saving's animation mark
+    std::string mItemToNotify;
+    std::uint32_t mRowCount = 0;
+    std::uint32_t mColumnCount = 0;
+    std::vector<Cell> mGrid;
+    std::vector<std::unique_ptr<Ball>> mBalls;
+    Config mConfig;
+    Vector2 mDirection;
+    // Ball cells and dropped flags read from a saved game, given to the
+    // balls when the board is (or was) built.
+    std::vector<std::int32_t> mSavedBalls;
+
+    // What save writes of the play, kept by the main thread.
+    mutable std::mutex mSnapshotMutex;
+    std::string mSnapshotBalls;
+    bool mSnapshotArmed = true;
+    bool mSnapshotBuilt = false;
+};
+
+} // namespace qor::gui

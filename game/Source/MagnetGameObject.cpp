@@ -1,0 +1,639 @@
+#include "MagnetGameObject.h"
+
+#include "CallbackLookup.h"
+
+#include "ActionManager.h"
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "PAItem.h"
+#include "PASavingManager.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
+#include "StringHelpers.h"
+#include "WordListReader.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "MagnetGameObject";
+constexpr std::uint32_t kBallLayer = 2;
+constexpr std::uint32_t kHoleLayer = 3;
+constexpr std::uint32_t kWallLayer = 5;
+
+void appendChild(TiXmlElement* element, const char* name, const std::string& text)
+{
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text.c_str()));
+    element->InsertEndChild(child);
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    if (!text.empty() && text.back() == separator)
+        parts.emplace_back();
+    return parts;
+}
+
+// A word that reads whole as an unsigned number: a piece count.
+bool isCount(const std::string& word, std::uint32_t* count)
+{
+    if (word.empty())
+        return false;
+    for (char c : word)
+        if (c < '0' || c > '9')
+            return false;
+    unsigned long value = std::strtoul(word.c_str(), nullptr, 10);
+    *count = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+} // namespace
+
+MagnetGameObject::Kind MagnetGameObject::Cell::kind() const
+{
+    if (ball != nullptr)
+        return Kind::Ball;
+    if (hole)
+        return Kind::Hole;
+    return wall ? Kind::Wall : Kind::Empty;
+}
+
+MagnetGameObject::MagnetGameObject()
+{
+    setCropContent(false);
+}
+
+MagnetGameObject::~MagnetGameObject()
+{
+    setAnimationMark(false);
+}
+
+std::int32_t MagnetGameObject::typeCode(const std::string& name)
+{
+    std::int32_t code = 0;
+    for (char c : name)
+        code += static_cast<std::int8_t>(c);
+    return code;
+}
+
+void MagnetGameObject::refuse(const std::string& why)
+{
+    if (!mBroken) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("The magnet board is disabled: " << why << ", board: " << getId());
+    }
+    mBroken = true;
+}
+
+void MagnetGameObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    const XmlFieldReader fields(element);
+    fields.read("row-count", &mRowCount);
+    fields.read("column-count", &mColumnCount);
+    fields.read("ball-conf", &mConfig.ballsConf);
+    fields.read("ball-pos", &mConfig.ballsPos);
+    fields.read("hole-conf", &mConfig.holeConf);
+    fields.read("hole-pos", &mConfig.holePos);
+    // A second load replaces the walls, never appends to them.
+    if (const TiXmlElement* child = element->FirstChildElement("board-conf")) {
+        mConfig.boardConf.clear();
+        if (child->GetText() != nullptr) {
+            qor::WordListReader words(kComponent, child->GetText(), "one flag per cell, 1 = wall");
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                bool wall = false;
+                words.read(i, &wall);
+                mConfig.boardConf.push_back(wall);
+            }
+        }
+    }
+    fields.read("wall-sprite", &mConfig.wallSprite);
+    fields.read("cell-width", &mConfig.cellSize.x);
+    fields.read("cell-height", &mConfig.cellSize.y);
+    fields.read("item-to-notify", &mItemToNotify);
+    fields.read("armed", &mArmed);
+    mSavedBalls.clear();
+    if (const TiXmlElement* child = element->FirstChildElement("ball-state");
+        child != nullptr && child->GetText() != nullptr) {
+        qor::WordListReader words(kComponent, child->GetText(), "column, row and dropped flag per ball");
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::int32_t value = 0;
+            words.read(i, &value);
+            mSavedBalls.push_back(value);
+        }
+    }
+    // A definition (or saved game) that plays the board builds it now; one
+    // without "need-load" waits for "ActionLoadMagnetGame".
+    mBroken = false;
+    if (fields.has("need-load")) {
+        fields.read("need-load", &mNeedLoad);
+        buildBoard();
+    } else {
+        mNeedLoad = false;
+    }
+    keepSnapshot();
+}
+
+void MagnetGameObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    element->SetValue(kElementName);
+    char number[64];
+    std::snprintf(number, sizeof(number), "%u", mRowCount);
+    appendChild(element, "row-count", number);
+    std::snprintf(number, sizeof(number), "%u", mColumnCount);
+    appendChild(element, "column-count", number);
+    appendChild(element, "ball-conf", mConfig.ballsConf);
+    appendChild(element, "ball-pos", mConfig.ballsPos);
+    appendChild(element, "hole-conf", mConfig.holeConf);
+    appendChild(element, "hole-pos", mConfig.holePos);
+    std::string walls;
+    for (std::size_t i = 0; i < mConfig.boardConf.size(); ++i) {
+        if (i > 0)
+            walls += ' ';
+        walls += mConfig.boardConf[i] ? '1' : '0';
+    }
+    appendChild(element, "board-conf", walls);
+    appendChild(element, "wall-sprite", mConfig.wallSprite);
+    std::snprintf(number, sizeof(number), "%.3f", mConfig.cellSize.x);
+    appendChild(element, "cell-width", number);
+    std::snprintf(number, sizeof(number), "%.3f", mConfig.cellSize.y);
+    appendChild(element, "cell-height", number);
+    appendChild(element, "item-to-notify", mItemToNotify);
+    std::lock_guard<std::mutex> lock(mSnapshotMutex);
+    appendChild(element, "armed", mSnapshotArmed ? "1" : "0");
+    // A solved board keeps its balls dropped: it is built again with them.
+    if (mSnapshotBuilt) {
+        appendChild(element, "ball-state", mSnapshotBalls);
+        appendChild(element, "need-load", "1");
+    }
+}
+
+void MagnetGameObject::keepSnapshot()
+{
+    std::string balls;
+    char number[48];
+    for (const std::unique_ptr<Ball>& ball : mBalls) {
+        std::snprintf(number, sizeof(number), balls.empty() ? "%d %d %d" : " %d %d %d", ball->column, ball->row,
+                      ball->dropped ? 1 : 0);
+        balls += number;
+    }
+    std::lock_guard<std::mutex> lock(mSnapshotMutex);
+    mSnapshotBalls = std::move(balls);
+    mSnapshotArmed = mArmed;
+    mSnapshotBuilt = mBuilt;
+}
+
+bool MagnetGameObject::inside(std::int32_t column, std::int32_t row) const
+{
+    return column >= 0 && row >= 0 && static_cast<std::uint32_t>(column) < mColumnCount &&
+           static_cast<std::uint32_t>(row) < mRowCount;
+}
+
+Vector2 MagnetGameObject::centre(std::int32_t column, std::int32_t row) const
+{
+    return Vector2(mConfig.cellSize.x * (static_cast<float>(column) + 0.5f),
+                   mConfig.cellSize.y * (static_cast<float>(row) + 0.5f));
+}
+
+bool MagnetGameObject::readPieces(const std::string& conf, const std::string& positions, const char* what,
+                                  std::vector<Piece>* pieces)
+{
+    pieces->clear();
+    qor::WordListReader kinds(kComponent, conf.c_str(), "kind words (type-sprite), each with an optional count");
+    const std::vector<std::string>& words = kinds.getWords();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<std::string> parts = split(words[i], '-');
+        if (parts.size() != 2 || parts[0].empty() || parts[1].empty()) {
+            refuse(std::string("a ") + what + " kind is not \"type-sprite\" (size() == 2), word: \"" + words[i] + "\"");
+            return false;
+        }
+        std::uint32_t count = 1;
+        if (i + 1 < words.size() && isCount(words[i + 1], &count))
+            ++i;
+        for (std::uint32_t j = 0; j < count; ++j)
+            pieces->push_back({parts[0], parts[1], 0, 0});
+    }
+    if (pieces->empty()) {
+        refuse(std::string("no ") + what + "s");
+        return false;
+    }
+    qor::WordListReader cells(kComponent, positions.c_str(), "column and row per piece");
+    if (cells.size() != 2 * pieces->size()) {
+        refuse(std::string("the ") + what + " positions need two numbers per piece, pieces: " +
+               std::to_string(pieces->size()) + ", numbers: " + std::to_string(cells.size()));
+        return false;
+    }
+    for (std::size_t k = 0; k < pieces->size(); ++k) {
+        Piece& piece = (*pieces)[k];
+        if (!cells.read(2 * k, &piece.column) || !cells.read(2 * k + 1, &piece.row) ||
+            !inside(piece.column, piece.row)) {
+            refuse(std::string("a ") + what + " lies outside the grid, piece: " + std::to_string(k) + ", cell: " +
+                   cells.getWords()[2 * k] + " " + cells.getWords()[2 * k + 1]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MagnetGameObject::buildBoard()
+{
+    // Rolls under way hold the sprites a rebuild deletes.
+    if (qor::ActionManager* actions = qor::ActionManager::instance(); actions != nullptr && isBusy())
+        actions->removeCategory(kRunName);
+    setAnimationMark(false);
+    // Deleted at the next update, out of any walk over the children.
+    for (std::uint32_t layer : {kBallLayer, kHoleLayer, kWallLayer})
+        removeLayerLater(layer);
+    mGrid.clear();
+    mBalls.clear();
+    mBuilt = false;
+    mNeedLoad = false;
+    mIdle = true;
+    mBroken = false;
+
+    const std::size_t count = static_cast<std::size_t>(mColumnCount) * mRowCount;
+    if (count == 0)
+        return refuse("no grid, row-count: " + std::to_string(mRowCount) +
+                      ", column-count: " + std::to_string(mColumnCount));
+    if (mConfig.cellSize.x <= 0.0f || mConfig.cellSize.y <= 0.0f)
+        return refuse("its cells have no size (cell-width, cell-height)");
+    if (mConfig.boardConf.size() != count)
+        return refuse("board-conf needs one flag per cell, cells: " + std::to_string(count) +
+                      ", flags: " + std::to_string(mConfig.boardConf.size()));
+    std::vector<Piece> balls;
+    std::vector<Piece> holes;
+    if (!readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls) ||
+        !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes))
+        return;
+    if (!mItemToNotify.empty() && CallbackLookup::findItem(mItemToNotify) == nullptr)
+        return refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
+    SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+
+    mGrid.resize(count);
+    for (std::uint32_t r = 0; r < mRowCount; ++r)
+        for (std::uint32_t c = 0; c < mColumnCount; ++c) {
+            Cell& at = mGrid[mColumnCount * r + c];
+            at.wall = mConfig.boardConf[mColumnCount * r + c];
+            at.passable = !at.wall;
+            if (!at.wall)
+                continue;
+            Sprite* wall = sprites->createSprite(mConfig.wallSprite.c_str());
+            if (wall == nullptr)
+                return refuse("no sprite definition for its walls (sprite != NULL), wall-sprite: \"" +
+                              mConfig.wallSprite + "\"");
+            wall->setSize(mConfig.cellSize);
+            wall->setHotspot(0.5f, 0.5f);
+            wall->setPosition(centre(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
+            add(wall, kWallLayer);
+        }
+    for (const Piece& piece : holes) {
+        Sprite* hole = sprites->createSprite(piece.sprite.c_str());
+        if (hole == nullptr)
+            return refuse("no sprite definition for a hole (holeObject!=NULL), sprite: \"" + piece.sprite + "\"");
+        hole->setSize(mConfig.cellSize);
+        hole->setHotspot(0.5f, 0.5f);
+        hole->setPosition(centre(piece.column, piece.row));
+        add(hole, kHoleLayer);
+        Cell& at = cell(piece.column, piece.row);
+        at.hole = true;
+        at.holeTypeCode = typeCode(piece.type);
+    }
+    // Ids "ball" + kind word index + piece index, as the data names them.
+    std::uint32_t word = 0;
+    std::uint32_t inKind = 0;
+    qor::WordListReader kinds(kComponent, mConfig.ballsConf.c_str(), "kind words");
+    std::vector<std::uint32_t> wordOf;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        // A count moves the index onto its own word, which the ids then carry.
+        std::uint32_t n = 1;
+        if (i + 1 < kinds.size() && isCount(kinds.getWords()[i + 1], &n))
+            ++i;
+        for (std::uint32_t j = 0; j < n; ++j)
+            wordOf.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t b = 0; b < balls.size(); ++b) {
+        const Piece& piece = balls[b];
+        if (b == 0 || wordOf[b] != word)
+            inKind = 0;
+        word = wordOf[b];
+        Sprite* sprite = sprites->createSprite(piece.sprite.c_str());
+        if (sprite == nullptr)
+            return refuse("no sprite definition for a ball (ball->object!=NULL), sprite: \"" + piece.sprite + "\"");
+        char id[32];
+        std::snprintf(id, sizeof(id), "ball%u%u", word, inKind++);
+        sprite->setId(id);
+        sprite->setSize(mConfig.cellSize);
+        sprite->setHotspot(0.5f, 0.5f);
+        sprite->setPosition(centre(piece.column, piece.row));
+        add(sprite, kBallLayer);
+        auto ball = std::make_unique<Ball>();
+        ball->object = sprite;
+        ball->column = ball->startColumn = piece.column;
+        ball->row = ball->startRow = piece.row;
+        ball->typeCode = typeCode(piece.type);
+        Cell& at = cell(piece.column, piece.row);
+        if (at.ball != nullptr)
+            return refuse("two balls on one cell, cell: " + std::to_string(piece.column) + " " +
+                          std::to_string(piece.row));
+        at.ball = ball.get();
+        at.passable = false;
+        mBalls.push_back(std::move(ball));
+    }
+    mBuilt = true;
+    applySavedBalls();
+    keepSnapshot();
+}
+
+// The saved cells and dropped flags over the start cells; a list that does
+// not fit the balls is logged and the balls stay where the build put them.
+void MagnetGameObject::applySavedBalls()
+{
+    if (mSavedBalls.empty())
+        return;
+    std::vector<std::int32_t> saved;
+    saved.swap(mSavedBalls);
+    if (saved.size() != 3 * mBalls.size()) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A saved magnet board does not fit its balls, board: " << getId() << ", balls: " << mBalls.size()
+                                                                            << ", numbers: " << saved.size());
+        return;
+    }
+    for (std::size_t b = 0; b < mBalls.size(); ++b)
+        if (!inside(saved[3 * b], saved[3 * b + 1])) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("A saved magnet ball lies outside the grid, board: " << getId() << ", ball: " << b);
+            return;
+        }
+    for (auto& ball : mBalls) {
+        cell(ball->column, ball->row).ball = nullptr;
+        cell(ball->column, ball->row).passable = !cell(ball->column, ball->row).wall;
+    }
+    for (std::size_t b = 0; b < mBalls.size(); ++b) {
+        Ball& ball = *mBalls[b];
+        ball.column = saved[3 * b];
+        ball.row = saved[3 * b + 1];
+        ball.dropped = saved[3 * b + 2] != 0;
+        ball.object->setPosition(centre(ball.column, ball.row));
+        ball.object->setVisible(!ball.dropped);
+        ball.object->setAlpha(ball.dropped ? 0.0f : 1.0f);
+        if (!ball.dropped) {
+            cell(ball.column, ball.row).ball = &ball;
+            cell(ball.column, ball.row).passable = false;
+        }
+    }
+}
+
+bool MagnetGameObject::isBusy() const
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    return actions != nullptr && actions->hasCategory(kRunName);
+}
+
+void MagnetGameObject::setAnimationMark(bool on)
+{
+    if (on == mMarked)
+        return;
+    mMarked = on;
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
+        saving->setAnimationInProgress(on);
+}
+
+void MagnetGameObject::tiltBoard()
+{
+    if (!mBuilt || mBroken)
+        return;
+    const float fx = mDirection.x;
+    const float fy = mDirection.y;
+    const bool axis = (fx == 0.0f && (fy == 1.0f || fy == -1.0f)) || (fy == 0.0f && (fx == 1.0f || fx == -1.0f));
+    if (!axis) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A magnet board tilts along one axis by 1 or -1, board: " << getId() << ", direction: " << fx
+                                                                               << " " << fy);
+        return;
+    }
+    const auto dx = static_cast<std::int32_t>(fx);
+    const auto dy = static_cast<std::int32_t>(fy);
+    const auto columns = static_cast<std::int32_t>(mColumnCount);
+    const auto rows = static_cast<std::int32_t>(mRowCount);
+    // From the side the balls roll toward, so the front ball moves first.
+    if (dx != 0) {
+        for (std::int32_t n = 0; n < columns; ++n) {
+            const std::int32_t c = dx > 0 ? columns - 1 - n : n;
+            for (std::int32_t r = 0; r < rows; ++r)
+                if (cell(c, r).ball != nullptr)
+                    moveBall(c, r, dx, 0);
+        }
+    } else {
+        for (std::int32_t n = 0; n < rows; ++n) {
+            const std::int32_t r = dy > 0 ? rows - 1 - n : n;
+            for (std::int32_t c = 0; c < columns; ++c)
+                if (cell(c, r).ball != nullptr)
+                    moveBall(c, r, 0, dy);
+        }
+    }
+    keepSnapshot();
+}
+
+void MagnetGameObject::moveBall(std::int32_t column, std::int32_t row, std::int32_t dx, std::int32_t dy)
+{
+    if (!mBuilt || !inside(column, row) || cell(column, row).ball == nullptr)
+        return;
+    Ball* ball = cell(column, row).ball;
+    std::int32_t c = column + dx;
+    std::int32_t r = row + dy;
+    if (!inside(c, r))
+        return;
+    std::int32_t lastColumn = column;
+    std::int32_t lastRow = row;
+    while (inside(c, r) && cell(c, r).passable) {
+        lastColumn = c;
+        lastRow = r;
+        c += dx;
+        r += dy;
+    }
+    bool inHole = false;
+    if (inside(c, r) && cell(c, r).hole && cell(c, r).holeTypeCode == ball->typeCode) {
+        inHole = true;
+        lastColumn = c;
+        lastRow = r;
+    }
+    Cell& from = cell(column, row);
+    from.ball = nullptr;
+    from.passable = !from.wall;
+    if (inHole) {
+        ball->dropped = true;
+    } else {
+        Cell& to = cell(lastColumn, lastRow);
+        to.ball = ball;
+        to.passable = false;
+    }
+    ball->column = lastColumn;
+    ball->row = lastRow;
+    if (ball->object == nullptr) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A magnet ball has no sprite (sprite!=NULL), board: " << getId());
+        return;
+    }
+    Vector2 target = centre(lastColumn, lastRow);
+    float seconds = 1.0f;
+    std::vector<void*> arguments{ball->object, &target, &seconds, const_cast<char*>(getId())};
+    setAnimationMark(true);
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->playEffect(inHole ? kHoleEffect : kMoveEffect, kRunName, false, &arguments, 2);
+}
+
+void MagnetGameObject::reset()
+{
+    if (!mBuilt || mBroken || isBusy())
+        return;
+    for (auto& ball : mBalls) {
+        if (ball->dropped) {
+            ball->dropped = false;
+            ball->object->setVisible(true);
+            ball->object->setAlpha(1.0f);
+        } else if (ball->column != ball->startColumn || ball->row != ball->startRow) {
+            Cell& at = cell(ball->column, ball->row);
+            at.ball = nullptr;
+            at.passable = !at.wall;
+        }
+    }
+    for (auto& ball : mBalls) {
+        ball->object->setPosition(centre(ball->startColumn, ball->startRow));
+        ball->column = ball->startColumn;
+        ball->row = ball->startRow;
+        Cell& at = cell(ball->column, ball->row);
+        at.ball = ball.get();
+        at.passable = false;
+    }
+    keepSnapshot();
+}
+
+void MagnetGameObject::update(float)
+{
+    deletePending();
+    if (mNeedLoad)
+        buildBoard();
+    if (!mBuilt || mBroken)
+        return;
+    mIdle = !isBusy();
+    // A roll stopped before its end never clears the mark itself.
+    if (mIdle)
+        setAnimationMark(false);
+    if (!mIdle || !mArmed)
+        return;
+    for (const auto& ball : mBalls)
+        if (!ball->dropped)
+            return;
+    mArmed = false;
+    keepSnapshot();
+    if (qor::pa::PAItem* item = CallbackLookup::findItem(mItemToNotify))
+        item->setState(1);
+}
+
+namespace {
+
+// The board of the item named by the first word; a miss or another class
+// is the data's error, logged.
+MagnetGameObject* boardOf(const char* owner, const qor::WordListReader& words)
+{
+    if (words.size() == 0)
+        return nullptr;
+    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
+    if (item == nullptr)
+        return nullptr;
+    auto* board = dynamic_cast<MagnetGameObject*>(item->getGraphicObject());
+    if (board == nullptr) {
+        QOR_LOG_COMPONENT("Callbacks");
+        QOR_LOG_ERROR(owner << " needs a magnet board's item, item: " << item->getId());
+    }
+    return board;
+}
+
+void actionMagnetMaze(const char* parameter)
+{
+    qor::WordListReader words("ActionMagnetMaze", CallbackLookup::text(parameter), "an item id");
+    if (!words.atLeast(1))
+        return;
+    qor::pa::PAItem* item = CallbackLookup::requireItem("ActionMagnetMaze", words.getWords()[0]);
+    if (item == nullptr || item->getGraphicObject() == nullptr)
+        return;
+    const Vector2 at = item->getGraphicObject()->getPosition();
+    item->setPosition(at.x + 0.9f, at.y);
+}
+
+void actionMagnetClick(const char* parameter)
+{
+    qor::WordListReader words("ActionMagnetClick", CallbackLookup::text(parameter),
+                              "an item id, the column step and the row step");
+    MagnetGameObject* board = boardOf("ActionMagnetClick", words);
+    if (board == nullptr || board->isBusy())
+        return;
+    Vector2 direction;
+    if (words.size() > 1)
+        words.read(1, &direction.x);
+    if (words.size() > 2)
+        words.read(2, &direction.y);
+    board->setDirection(direction);
+    board->tiltBoard();
+}
+
+void actionMagnetReset(const char* parameter)
+{
+    qor::WordListReader words("ActionMagnetReset", CallbackLookup::text(parameter), "an item id");
+    if (MagnetGameObject* board = boardOf("ActionMagnetReset", words))
+        board->reset();
+}
+
+void actionLoadMagnetGame(const char* parameter)
+{
+    qor::WordListReader words("ActionLoadMagnetGame", CallbackLookup::text(parameter), "an item id");
+    if (MagnetGameObject* board = boardOf("ActionLoadMagnetGame", words))
+        board->buildBoard();
+}
+
+// The journal waits while a roll that must not be saved half-way runs.
+void actionSetAnimationInProgress(const char* parameter)
+{
+    bool on = false;
+    if (!parseBool(CallbackLookup::text(parameter), &on)) {
+        QOR_LOG_COMPONENT("Callbacks");
+        QOR_LOG_ERROR("ActionSetAnimationInProgress needs 1 or 0, parameter: \"" << CallbackLookup::text(parameter)
+                                                                                  << "\"");
+        return;
+    }
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
+        saving->setAnimationInProgress(on);
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> MagnetGameObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionMagnetMaze", &actionMagnetMaze},
+        {"ActionMagnetClick", &actionMagnetClick},
+        {"ActionMagnetReset", &actionMagnetReset},
+        {"ActionLoadMagnetGame", &actionLoadMagnetGame},
+        {"ActionSetAnimationInProgress", &actionSetAnimationInProgress},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
