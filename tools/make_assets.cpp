@@ -998,6 +998,9 @@ Image makeLightTile(int r, int g, int b)
                     c = cell == 1 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
                 image.at(cell * 48 + x, y) = c;
             }
+    return image;
+}
+
 // The magnet maze's pieces, 64 x 64 each: a shaded ball of the colour, a
 // dark hole ringed in the colour of the balls it takes, a stone wall block.
 enum class MagnetPiece { Ball, Hole, Wall };
@@ -1487,7 +1490,6 @@ int main(int argc, char** argv)
         {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
         {"IMG_tile_picture_gallery", "data\\textures\\tile_picture_gallery.png"},
-        {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
         {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
         {"IMG_magnet_ball_red", "data\\textures\\magnet_ball_red.png"},
         {"IMG_magnet_ball_blue", "data\\textures\\magnet_ball_blue.png"},
