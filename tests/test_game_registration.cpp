@@ -17,6 +17,7 @@
 #include "GameRegistration.h"
 #include "HintBoxEffects.h"
 #include "HintHudEffects.h"
+#include "JournalEffects.h"
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
@@ -385,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectMoveMaskBy", "EffectRotateMaskBy", "EffectShakeCamera", "EffectZoomCamera",
                     "EffectPlayMixGroup", "EffectScaleTo", "EffectScaleBetween", "EffectPlayAnimationRandomly",
                     "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam"},
-                   {}}),
+                   {}},
+        FamilyCase{"Journal", {&JournalEffects::effects}, {"EffectLogMove", "EffectLogMoveXQ"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

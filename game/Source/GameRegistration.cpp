@@ -15,6 +15,8 @@
 #include "InventoryCallbacks.h"
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
+#include "JournalCallbacks.h"
+#include "JournalEffects.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MoveAndFadeEffects.h"
@@ -33,6 +35,7 @@
 #include "SceneEffects.h"
 #include "SceneObjectCallbacks.h"
 #include "StateEffects.h"
+#include "StrategyGuideCallbacks.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -225,6 +228,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &JournalEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -239,6 +243,8 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
+    &JournalCallbacks::callbacks,
+    &StrategyGuideCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
