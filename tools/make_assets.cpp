@@ -1261,6 +1261,10 @@ int main(int argc, char** argv)
         {"IMG_hud_close", "data\\textures\\hud_close.png"},
         {"SND_closeup_open", "data\\sounds\\closeup_open.ogg"},
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
+        {"PAS_journal", "data\\adventure\\journal.xml"},
+        {"SCN_adv_journal", "data\\scenes\\adv_journal.xml"},
+        {"PAS_guide", "data\\adventure\\guide.xml"},
+        {"SCN_guide", "data\\scenes\\guide.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -139,7 +139,7 @@ MenuFlow::~MenuFlow()
 bool MenuFlow::isMenuScene(const std::string& id)
 {
     for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
-                             "scene_cursor_while_paused", "scene_loading"})
+                             "scene_cursor_while_paused", "scene_loading", "scene_guide"})
         if (id == menu)
             return true;
     return false;
