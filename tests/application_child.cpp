@@ -6123,15 +6123,17 @@ void probeJournalBook(void* user)
             next("guideClosed");
         }
         break;
-    case 4: // the courtyard: the HUD's journal
-        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && settled) {
+    case 4: // the courtyard under its HUD: the HUD's journal
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && sceneShown(scenes, "hud") &&
+            settled &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
             clickButton(platform, "SCN_adv_hud", "hud_button_journal");
             next("courtyard");
         }
         break;
     case 5: // the journal on its only written page: closed
         if (sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
-            !adventure->getGameActionManager()->isLayerBusy(0)) {
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(probe, platform, scenes, "Start");
             clickButton(platform, "SCN_adv_journal", "_hudclose_journal");
             next("journal");
@@ -6164,35 +6166,35 @@ void probeJournalBook(void* user)
         break;
     case 10: // the chest is open: the journal
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
-            settled && frameOfItem(scenes, "_log_max_page") == 2) {
+            settled && frameOfItem(scenes, "_log_max_page") == 2 && !adventure->getGameActionManager()->isLayerBusy(2)) {
             clickButton(platform, "SCN_adv_hud", "hud_button_journal");
             next("chestOpen");
         }
         break;
     case 11: // still on the first page, two written since: "Next"
         if (sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
-            !adventure->getGameActionManager()->isLayerBusy(0)) {
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(probe, platform, scenes, "Reopened");
             clickButton(platform, "SCN_adv_journal", "_log_arrow_down");
             next("journalAgain");
         }
         break;
     case 12: // the cellar's page: "Next"
-        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(0)) {
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(probe, platform, scenes, "Cellar");
             clickButton(platform, "SCN_adv_journal", "_log_arrow_down");
             next("cellarPage");
         }
         break;
     case 13: // the chest's page, the last: "Back"
-        if (journalPageSettled(scenes, 2) && !adventure->getGameActionManager()->isLayerBusy(0)) {
+        if (journalPageSettled(scenes, 2) && !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(probe, platform, scenes, "Chest");
             clickButton(platform, "SCN_adv_journal", "_log_arrow_up");
             next("chestPage");
         }
         break;
     case 14: // back on the cellar's page: done
-        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(0)) {
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(probe, platform, scenes, "Back");
             probe->probeQuit = true;
             quit();
