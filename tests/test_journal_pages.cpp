@@ -201,6 +201,7 @@ TEST_F(JournalPagesTest, PageTurnsSkipUnwrittenPagesAndStopAtTheEnds)
          "the highest page 14 lies outside the journal's pages 0 to 9"},
         {"no words", "EffectLogMove", {0, 1}, 0, 1, "", -1, "EffectLogMove needs"},
         {"a word that is no number", "EffectLogMove", {0, 1}, 0, 1, "next", -1, "EffectLogMove needs"},
+        {"three words", "EffectLogMove", {0, 1}, 0, 1, "-1 1 1", -1, "EffectLogMove needs"},
         {"extended: forward", "EffectLogMoveXQ", {0, 1, 2}, 1, 2, "-1", 2},
         {"extended: the search ends at page 5", "EffectLogMoveXQ", {0, 1, 7}, 1, 5, "-1", -1},
         {"extended: a last page past its bound", "EffectLogMoveXQ", {0, 1, 2, 3, 4, 5, 6, 7}, 5, 7, "-1", -1,

@@ -56,7 +56,7 @@ ActionGraph* buildLogMove(const JournalBook& book, const char* owner, const char
     auto* counter = dynamic_cast<qor::Sprite*>(args.subject<qor::GraphicObject>("sprite != NULL"));
     qor::WordListReader& words = args.words();
     std::int32_t step = 0;
-    if (counter == nullptr || !words.atLeast(1) || words.size() > 2 || !words.read(0, &step))
+    if (counter == nullptr || !words.atLeast(1) || (words.size() > 2 && !words.exactly(2)) || !words.read(0, &step))
         return nullptr;
     std::optional<std::int32_t> direct;
     if (words.size() == 2) {
