@@ -267,7 +267,7 @@ TEST_F(JournalPagesTest, OpeningAPageRaisesTheHighestPageAndUpdatesArrowsMarksAn
     EXPECT_EQ(sprite("_log_logic_3")->getFrame(), 2);
     EXPECT_FALSE(find("_log_3_1_new")->isVisible());
     EXPECT_FALSE(find("_log_3_2_new")->isVisible());
-    EXPECT_TRUE(find("_log_1_1_new")->isVisible() == false);
+    EXPECT_FALSE(find("_log_1_1_new")->isVisible());
     EXPECT_TRUE(find("_log_2_1_new")->isVisible());
     for (int page = 0; page < 10; ++page) {
         PAItem* frame = find("_log_frame_" + std::to_string(page));
@@ -276,8 +276,8 @@ TEST_F(JournalPagesTest, OpeningAPageRaisesTheHighestPageAndUpdatesArrowsMarksAn
     }
     EXPECT_EQ(find("_log_frame_3")->peekGraphicObject()->getPosition(), Vector2(512.0f, 384.0f));
 
-    // Back to page 1: the highest page stays; the down arrow comes back,
-    // pressed one is left pressed.
+    // Back to page 1: the highest page stays; the down arrow comes back, the
+    // hovered up arrow keeps its state.
     buttonOf("_log_arrow_down")->setState(gui::Button::STATE_DISABLED, false);
     buttonOf("_log_arrow_up")->setState(gui::Button::STATE_HOVER, false);
     call("ActionChangesOnPage", "1");
