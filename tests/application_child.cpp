@@ -7095,6 +7095,237 @@ void probeMagnet(void* user)
     quit();
 }
 
+// ---- the journal and the strategy guide --------------------------------------------------------
+
+// The main menu's "Guide": its counter, buttons and page, "Next" to its
+// second page, closed; then "Play", the HUD's journal on its first page,
+// the key, the lever to the cellar, the key on the chest; the journal again:
+// "Next" twice to the chest's page, "Back" once. Each phase waits for the
+// state its click leads to; the pixels of the page's rectangle are hashed
+// per page shown, so a page that does not change the frame is seen.
+using JournalBookProbe = PhasedProbe;
+
+// A checksum of the logical rectangle's pixels as drawn.
+std::uint32_t areaChecksum(Platform_Impl* platform, float left, float top, float width, float height)
+{
+    float rx = 1.0f;
+    float ry = 1.0f;
+    platform->logicalToScreenScale(&rx, &ry);
+    int mx = 0;
+    int my = 0;
+    platform->letterboxMargin(&mx, &my);
+    const std::vector<std::uint32_t> pixels =
+        platform->readTargetPixels(mx + static_cast<int>(left * rx), my + static_cast<int>(top * ry),
+                                   static_cast<int>(width * rx), static_cast<int>(height * ry));
+    std::uint32_t sum = 2166136261u;
+    for (std::uint32_t p : pixels)
+        sum = (sum ^ (p & 0xFFFFFFu)) * 16777619u;
+    return sum;
+}
+
+int frameOfItem(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    return item != nullptr && item->getSprite() != nullptr ? item->getSprite()->getFrame() : -1;
+}
+
+int buttonStateOf(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    auto* button = item != nullptr ? dynamic_cast<gui::Button*>(item->peekGraphicObject()) : nullptr;
+    return button != nullptr ? button->getState() : -1;
+}
+
+// The page items of `prefix` 0..count-1 whose picture shows, as "0,2,".
+std::string shownPages(pa::PASceneManager* scenes, const char* prefix, int count)
+{
+    std::string shown;
+    for (int page = 0; page < count; ++page) {
+        pa::PAItem* item = scenes->findItem((prefix + std::to_string(page)).c_str(), false);
+        const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+        if (object != nullptr && object->isVisible() && item->isVisible())
+            shown += std::to_string(page) + ",";
+    }
+    return shown;
+}
+
+// A page has settled once its picture is fully faded in.
+bool journalPageSettled(pa::PASceneManager* scenes, int page)
+{
+    pa::PAItem* item = scenes->findItem(("_log_frame_" + std::to_string(page)).c_str(), false);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    return frameOfItem(scenes, "_log_current_page") == page && object != nullptr && object->isVisible() &&
+           object->getAlpha() >= 1.0f;
+}
+
+void reportJournalPage(JournalBookProbe* probe, Platform_Impl* platform, pa::PASceneManager* scenes,
+                       const char* name)
+{
+    const std::string at = std::string("journal") + name;
+    probe->report << at << "Current=" << frameOfItem(scenes, "_log_current_page") << "\n"
+                  << at << "Max=" << frameOfItem(scenes, "_log_max_page") << "\n"
+                  << at << "Shown=" << shownPages(scenes, "_log_frame_", 3) << "\n"
+                  << at << "Up=" << buttonStateOf(scenes, "_log_arrow_up") << "\n"
+                  << at << "Down=" << buttonStateOf(scenes, "_log_arrow_down") << "\n"
+                  << at << "NewMarks=";
+    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+        if (pa::PAItem* item = scenes->findItem(mark, false); item != nullptr && item->isVisible())
+            probe->report << mark << ",";
+    probe->report << "\n";
+    for (int page = 0; page < 3; ++page)
+        probe->report << at << "Logic" << page << "=" << frameOfItem(scenes, ("_log_logic_" + std::to_string(page)).c_str())
+                      << "\n";
+    probe->report << at << "Pixels=" << hex(areaChecksum(platform, 332.0f, 274.0f, 360.0f, 220.0f)) << "\n";
+    writeScreenshot(platform, ("-" + at).c_str());
+}
+
+void probeJournalBook(void* user)
+{
+    auto* probe = static_cast<JournalBookProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = shownMenu();
+    auto next = [probe](const char* reached) {
+        probe->report << "reached=" << reached << "\n";
+        ++probe->phase;
+    };
+    auto guideText = [scenes]() -> std::string {
+        pa::PAItem* item = scenes->findItem("sg_counter", false);
+        auto* text = item != nullptr ? dynamic_cast<Text*>(item->peekGraphicObject()) : nullptr;
+        return text != nullptr ? text->getText() : "";
+    };
+    auto reportGuide = [&](const char* name) {
+        const std::string at = std::string("guide") + name;
+        probe->report << at << "Counter=" << guideText() << "\n"
+                      << at << "Shown=" << shownPages(scenes, "sg_frame_", 2) << "\n"
+                      << at << "Previous=" << buttonStateOf(scenes, "sg_previousPage") << "\n"
+                      << at << "Next=" << buttonStateOf(scenes, "sg_nextPage") << "\n"
+                      << at << "Pixels=" << hex(areaChecksum(platform, 332.0f, 274.0f, 360.0f, 220.0f)) << "\n";
+        writeScreenshot(platform, ("-" + at).c_str());
+    };
+    const bool settled = hudSettled();
+    if (stopIfStuck(probe, 30000))
+        return;
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded and its actions ran: "Guide"
+        if (menu != nullptr && menu->isVisible() && loadingOver() && !adventure->getGameActionManager()->isLayerBusy(1)) {
+            clickButton(platform, "SCN_menu", "menu_guide");
+            next("menu");
+        }
+        break;
+    case 1: // the guide, refreshed as it shows: "Next"
+        if (sceneShown(scenes, "scene_guide") && guideText() == "0 / 1" &&
+            !adventure->getGameActionManager()->isLayerBusy(1)) {
+            reportGuide("First");
+            clickButton(platform, "SCN_guide", "sg_nextPage");
+            next("guide");
+        }
+        break;
+    case 2: // its second page: closed
+        if (scenes->findItem("sg_logic", false)->getState() == 1 && guideText() == "1 / 1") {
+            reportGuide("Second");
+            clickButton(platform, "SCN_guide", "guide_close");
+            next("guideSecond");
+        }
+        break;
+    case 3: // the menu again: "Play"
+        if (!sceneShown(scenes, "scene_guide") && menu != nullptr && menu->isVisible()) {
+            clickButton(platform, "SCN_menu", "menu_play");
+            next("guideClosed");
+        }
+        break;
+    case 4: // the courtyard under its HUD: the HUD's journal
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && sceneShown(scenes, "hud") &&
+            settled &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            clickButton(platform, "SCN_adv_hud", "hud_button_journal");
+            next("courtyard");
+        }
+        break;
+    case 5: // the journal on its only written page: closed
+        if (sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(probe, platform, scenes, "Start");
+            clickButton(platform, "SCN_adv_journal", "_hudclose_journal");
+            next("journal");
+        }
+        break;
+    case 6: // the key
+        if (!sceneShown(scenes, "journal") && settled) {
+            clickItem(platform, scenes, "key");
+            next("journalClosed");
+        }
+        break;
+    case 7: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            clickItem(platform, scenes, "lever");
+            next("key");
+        }
+        break;
+    case 8: // the cellar: lift the key
+        if (sceneShown(scenes, "cellar") && !sceneShown(scenes, "courtyard") && settled) {
+            const Vector2 slot = inventory->getItemSlotPosition("key");
+            click(platform, slot.x, slot.y);
+            next("cellar");
+        }
+        break;
+    case 9: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            clickItem(platform, scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 10: // the chest is open: the journal
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled && frameOfItem(scenes, "_log_max_page") == 2 && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            clickButton(platform, "SCN_adv_hud", "hud_button_journal");
+            next("chestOpen");
+        }
+        break;
+    case 11: // still on the first page, two written since: "Next"
+        if (sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(probe, platform, scenes, "Reopened");
+            clickButton(platform, "SCN_adv_journal", "_log_arrow_down");
+            next("journalAgain");
+        }
+        break;
+    case 12: // the cellar's page: "Next"
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(probe, platform, scenes, "Cellar");
+            clickButton(platform, "SCN_adv_journal", "_log_arrow_down");
+            next("cellarPage");
+        }
+        break;
+    case 13: // the chest's page, the last: "Back"
+        if (journalPageSettled(scenes, 2) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(probe, platform, scenes, "Chest");
+            clickButton(platform, "SCN_adv_journal", "_log_arrow_up");
+            next("chestPage");
+        }
+        break;
+    case 14: // back on the cellar's page: done
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(probe, platform, scenes, "Back");
+            probe->probeQuit = true;
+            quit();
+            next("back");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runJournalBook()
+{
+    return runProbed<JournalBookProbe>(&probeJournalBook);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -7228,6 +7459,8 @@ int main(int argc, char** argv)
         report = runProbed<GalleryTilesProbe>(&probeGalleryTiles);
     else if (scenario == "magnet")
         report = runProbed<MagnetProbe>(&probeMagnet);
+    else if (scenario == "journal-book")
+        report = runJournalBook();
     else
         return 2;
     std::cout << report << std::flush;

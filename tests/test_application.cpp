@@ -36,6 +36,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -2550,4 +2551,55 @@ TEST(ApplicationTest, MagnetMazeInThePuzzleGalleryIsSolvedByItsArrows)
     EXPECT_NE(report.find("built=1 notifiedBefore=0"), std::string::npos) << report;
     EXPECT_NE(report.find("tilts=4 dropped=3 notified=1 lineShown=1 armed=0"), std::string::npos) << report;
     EXPECT_EQ(report.find("MagnetGameObject"), std::string::npos) << report; // nothing logged by the board
+}
+
+// The main menu's strategy guide turns from its first page to its second
+// (counter, buttons, the page drawn); in the game the HUD's journal opens on
+// its only written page, and once the cellar and the chest completed their
+// steps it turns forward through the two pages they wrote (their "new" marks
+// going as each is read) to the last, and back.
+TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCompletedStepsPages)
+{
+    const std::string report = runChild("journal-book", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // Button states: 0 normal, 3 disabled.
+    struct Expected {
+        const char* name;
+        const char* value;
+    };
+    const Expected expected[] = {
+        {"guideFirstCounter", "0 / 1"},       {"guideFirstShown", "0,"},
+        {"guideFirstPrevious", "3"},          {"guideFirstNext", "0"},
+        {"guideSecondCounter", "1 / 1"},      {"guideSecondShown", "1,"},
+        {"guideSecondPrevious", "0"},         {"guideSecondNext", "3"},
+        // Before any step completed: one page, both arrows disabled.
+        {"journalStartCurrent", "0"},         {"journalStartMax", "0"},
+        {"journalStartShown", "0,"},          {"journalStartUp", "3"},
+        {"journalStartDown", "3"},            {"journalStartNewMarks", ""},
+        {"journalStartLogic0", "2"},          {"journalStartLogic1", "0"},
+        // The cellar and the chest wrote theirs: still on the first page.
+        {"journalReopenedCurrent", "0"},      {"journalReopenedMax", "2"},
+        {"journalReopenedShown", "0,"},       {"journalReopenedUp", "3"},
+        {"journalReopenedDown", "0"},         {"journalReopenedNewMarks", "_log_1_1_new,_log_2_1_new,"},
+        {"journalReopenedLogic1", "1"},       {"journalReopenedLogic2", "1"},
+        {"journalCellarCurrent", "1"},        {"journalCellarShown", "1,"},
+        {"journalCellarUp", "0"},             {"journalCellarNewMarks", "_log_2_1_new,"},
+        {"journalCellarLogic0", "1"},         {"journalCellarLogic1", "2"},
+        {"journalChestCurrent", "2"},         {"journalChestShown", "2,"},
+        {"journalChestDown", "3"},            {"journalChestNewMarks", ""},
+        {"journalChestLogic1", "1"},          {"journalChestLogic2", "2"},
+        {"journalBackCurrent", "1"},          {"journalBackShown", "1,"},
+        {"journalBackDown", "0"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
+    // Each page draws differently where pages are written.
+    EXPECT_NE(field(report, "guideFirstPixels"), field(report, "guideSecondPixels")) << report;
+    const std::set<std::string> pages = {field(report, "journalStartPixels"), field(report, "journalCellarPixels"),
+                                         field(report, "journalChestPixels")};
+    EXPECT_EQ(pages.size(), 3u) << report;
+    EXPECT_EQ(field(report, "journalCellarPixels"), field(report, "journalBackPixels")) << report;
+    EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }

@@ -20,6 +20,7 @@
 #include "GameRegistration.h"
 #include "HintBoxEffects.h"
 #include "HintHudEffects.h"
+#include "JournalEffects.h"
 #include "InventoryListCallbacks.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
@@ -410,6 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {&TileSwapEffects::effects},
                    {"EffectTileSwapSwitch", "EffectTileSwapSelect", "EffectTileSwapUnselect"},
                    {}}),
+                   {}},
+        FamilyCase{"Journal", {&JournalEffects::effects}, {"EffectLogMove", "EffectLogMoveXQ"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

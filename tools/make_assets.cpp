@@ -1496,6 +1496,10 @@ int main(int argc, char** argv)
         {"IMG_magnet_hole_red", "data\\textures\\magnet_hole_red.png"},
         {"IMG_magnet_hole_blue", "data\\textures\\magnet_hole_blue.png"},
         {"IMG_magnet_wall", "data\\textures\\magnet_wall.png"},
+        {"PAS_journal", "data\\adventure\\journal.xml"},
+        {"SCN_adv_journal", "data\\scenes\\adv_journal.xml"},
+        {"PAS_guide", "data\\adventure\\guide.xml"},
+        {"SCN_guide", "data\\scenes\\guide.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

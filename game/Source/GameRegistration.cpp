@@ -18,6 +18,8 @@
 #include "InventoryCallbacks.h"
 #include "InventoryListCallbacks.h"
 #include "ItemStateCallbacks.h"
+#include "JournalCallbacks.h"
+#include "JournalEffects.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
@@ -42,6 +44,7 @@
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
+#include "StrategyGuideCallbacks.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 #include "TutorialEffects.h"
@@ -240,6 +243,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &LightsOutEffects::effects,
     &TileSwapEffects::effects,
     &BallEffects::effects,
+    &JournalEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -257,6 +261,8 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::LightsOutObject::callbacks,
     &TileSwapCallbacks::callbacks,
     &qor::gui::MagnetGameObject::callbacks,
+    &JournalCallbacks::callbacks,
+    &StrategyGuideCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -138,7 +138,7 @@ bool MenuFlow::isMenuScene(const std::string& id)
 {
     for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
                              "scene_cursor_while_paused", "scene_loading", EffectsGallery::kAdventureScene,
-                             kPuzzlesScene})
+                             kPuzzlesScene, "scene_guide"})
         if (id == menu)
             return true;
     return false;
