@@ -410,7 +410,6 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"TileSwap",
                    {&TileSwapEffects::effects},
                    {"EffectTileSwapSwitch", "EffectTileSwapSelect", "EffectTileSwapUnselect"},
-                   {}}),
                    {}},
         FamilyCase{"Journal", {&JournalEffects::effects}, {"EffectLogMove", "EffectLogMoveXQ"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
