@@ -1261,6 +1261,8 @@ int main(int argc, char** argv)
         {"IMG_hud_close", "data\\textures\\hud_close.png"},
         {"SND_closeup_open", "data\\sounds\\closeup_open.ogg"},
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
+        {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
+        {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

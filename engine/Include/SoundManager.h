@@ -273,6 +273,12 @@ public:
     // lock held; tests use it to hold a refill pass. Null for none.
     using RefillHook = void (*)(void* context);
     void setRefillHook(RefillHook hook, void* context);
+    // Called as an instance is asked to play, with its sound id and group
+    // list, on the asking thread and under lock 2222: the observer must not
+    // call the manager. Tests record what a scene played with it. Null for
+    // none.
+    using PlayObserver = void (*)(void* context, const char* soundId, const std::vector<std::uint32_t>& groups);
+    void setPlayObserver(PlayObserver observer, void* context);
 
 private:
     friend class ManagerInstance<SoundManager>;
@@ -328,6 +334,8 @@ private:
     bool mThreadFinished = true;
     std::uint64_t mMaxTickLockMicros = 0;
     std::vector<Refill> mRefills; // the sound thread's own
+    PlayObserver mPlayObserver = nullptr;
+    void* mPlayObserverContext = nullptr;
     std::vector<Refill> mStartRequests; // under 2222: starts for the sound thread
     std::vector<Refill> mStarts;        // the sound thread's own
     // Wakes the sleeping sound thread for a start or its end; held briefly.

@@ -898,6 +898,8 @@ std::vector<std::uint32_t> SoundManager::getInstanceGroups(std::uint32_t id) con
 void SoundManager::playEntry(SoundEntry* entry)
 {
     SoundObject* object = entry->mSoundObject;
+    if (mPlayObserver != nullptr && entry->mConfig != nullptr)
+        mPlayObserver(mPlayObserverContext, entry->mConfig->mSoundId.c_str(), entry->mGroups);
     if (object->requestPlay()) {
         if (mThreadId < 0)
             object->startPending(object->generation()); // no sound thread to do it
@@ -907,6 +909,13 @@ void SoundManager::playEntry(SoundEntry* entry)
         }
     }
     entry->mStarted = true;
+}
+
+void SoundManager::setPlayObserver(PlayObserver observer, void* context)
+{
+    ThreadManager::ScopedLock lock(LockId::SoundTable);
+    mPlayObserver = observer;
+    mPlayObserverContext = context;
 }
 
 void SoundManager::play(std::uint32_t id)

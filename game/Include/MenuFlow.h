@@ -35,11 +35,16 @@ public:
     static constexpr const char* kPlayButton = "menu_play";
     static constexpr const char* kPlayersButton = "menu_players";
     static constexpr const char* kEffectsButton = "menu_effects";
+    static constexpr const char* kPuzzlesButton = "menu_puzzles";
     static constexpr const char* kQuitButton = "menu_quit";
     static constexpr const char* kOptionsButton = "menu_options";
     // The in-game menu's way back to the main menu.
     static constexpr const char* kInGameMenuScene = "SCN_menu_ingame";
     static constexpr const char* kMainMenuButton = "menu_ingame_main";
+    // The puzzle gallery (an adventure scene of the menus) and its way back.
+    static constexpr const char* kPuzzlesScene = "puzzles";
+    static constexpr const char* kPuzzlesEngineScene = "SCN_adv_puzzles";
+    static constexpr const char* kPuzzlesBackButton = "puzzles_back";
 
     static MenuFlow* instance();
     static MenuFlow* peekInstance();
@@ -53,6 +58,7 @@ public:
     bool isMainMenuShown() const { return mMainMenuShown; }
     bool isAdventureShown() const { return mAdventureShown; }
     bool isProfileScreenShown() const { return mProfilesShown; }
+    bool isPuzzlesShown() const { return mPuzzlesShown; }
     // Whether the scene of that id is one of the menus, not the game's.
     static bool isMenuScene(const std::string& id);
 
@@ -60,6 +66,8 @@ public:
     static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
 
     MenuFlow(const MenuFlow&) = delete;
@@ -85,6 +93,7 @@ private:
     void onProfileScreenClosed();
     void refreshMenuPlayer();
     void showEffectsScene(bool shown);
+    void showPuzzlesScene(bool shown);
     void attachListeners();
     void detachListeners();
     void attachMusicBars();
@@ -109,6 +118,9 @@ private:
     bool mAdventureShown = false;
     bool mEffectsRequested = false;
     bool mEffectsShown = false;
+    // Asked by a click, done by the next update: 1 show, 0 hide, -1 nothing.
+    int mPuzzlesRequest = -1;
+    bool mPuzzlesShown = false;
 
     qor::gui::SliderBar* mMusicSlider = nullptr;
     qor::gui::LinearProgressBar* mMusicBar = nullptr;

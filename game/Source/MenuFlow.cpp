@@ -139,7 +139,7 @@ MenuFlow::~MenuFlow()
 bool MenuFlow::isMenuScene(const std::string& id)
 {
     for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
-                             "scene_cursor_while_paused", "scene_loading"})
+                             "scene_cursor_while_paused", "scene_loading", kPuzzlesScene})
         if (id == menu)
             return true;
     return false;
@@ -169,7 +169,9 @@ void MenuFlow::attachListeners()
     } buttons[] = {{kMenuScene, kPlayButton, &MenuFlow::onPlayClicked},
                    {kMenuScene, kEffectsButton, &MenuFlow::onEffectsClicked},
                    {kMenuScene, kPlayersButton, &MenuFlow::onPlayersClicked},
-                   {kInGameMenuScene, kMainMenuButton, &MenuFlow::onMainMenuClicked}};
+                   {kInGameMenuScene, kMainMenuButton, &MenuFlow::onMainMenuClicked},
+                   {kMenuScene, kPuzzlesButton, &MenuFlow::onPuzzlesClicked},
+                   {kPuzzlesEngineScene, kPuzzlesBackButton, &MenuFlow::onPuzzlesBackClicked}};
     for (const auto& b : buttons) {
         qor::gui::Button* button = findButton(b.scene, b.button);
         if (button == nullptr) {
@@ -196,7 +198,9 @@ void MenuFlow::detachListeners()
     if (qor::SceneManager::instance() == nullptr)
         return;
     for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
-                             std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton}})
+                             std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton},
+                             std::pair{kMenuScene, kPuzzlesButton},
+                             std::pair{kPuzzlesEngineScene, kPuzzlesBackButton}})
         if (qor::gui::Button* button = findButton(scene, id))
             button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
 }
@@ -275,6 +279,8 @@ void MenuFlow::update()
         showFirstAdventureScene();
     if (mEffectsRequested)
         showEffectsScene(true);
+    if (mPuzzlesRequest >= 0)
+        showPuzzlesScene(mPuzzlesRequest == 1);
 }
 
 void MenuFlow::saveAdventure()
@@ -501,6 +507,20 @@ bool MenuFlow::onEffectsClicked(qor::EventReceiver* receiver, const qor::Event*)
     return false;
 }
 
+bool MenuFlow::onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (!flow->mAdventureShown && !flow->mProfilesShown)
+        flow->mPuzzlesRequest = 1;
+    return false;
+}
+
+bool MenuFlow::onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    static_cast<MenuFlow*>(receiver)->mPuzzlesRequest = 0;
+    return false;
+}
+
 // At once, as the click comes: the save is of the game the player left.
 bool MenuFlow::onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
@@ -526,6 +546,24 @@ void MenuFlow::showEffectsScene(bool shown)
     effects->setEnabled(shown);
     effects->setReceiving(shown);
     mEffectsShown = shown;
+}
+
+// Between the menu and the puzzle gallery: each hides the other.
+void MenuFlow::showPuzzlesScene(bool shown)
+{
+    mPuzzlesRequest = -1;
+    qor::pa::PAScene* menu = mainMenu();
+    qor::pa::PAScene* puzzles = builtScene(kPuzzlesScene);
+    if (menu == nullptr || puzzles == nullptr) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The puzzle gallery is missing, scene: " << kPuzzlesScene);
+        return;
+    }
+    if (shown == mPuzzlesShown)
+        return;
+    showScene(puzzles, shown);
+    showScene(menu, !shown);
+    mPuzzlesShown = shown;
 }
 
 // Leaves the adventure for the main menu; "Continue" brings back the scenes
@@ -561,7 +599,7 @@ void MenuFlow::leaveAdventure()
     mAdventureShown = false;
 }
 
-// Escape leaves the effects scene, and the players' screen as "Done" does;
+// Escape leaves the effects scene and the puzzle gallery, and the players' screen as "Done" does;
 // in the adventure it is the game's.
 bool MenuFlow::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
 {
@@ -570,6 +608,8 @@ bool MenuFlow::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
         return false;
     if (flow->mEffectsShown) {
         flow->showEffectsScene(false);
+    } else if (flow->mPuzzlesShown) {
+        flow->mPuzzlesRequest = 0;
     } else if (flow->mProfilesShown) {
         // Unless its question is open.
         qor::pa::PAScene* scene = builtScene(kProfileScene);

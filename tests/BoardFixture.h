@@ -1,0 +1,346 @@
+#pragma once
+
+// Puzzle boards on a small adventure: one adventure scene "board" whose
+// items and engine objects a test writes, the game modules' own effects and
+// callbacks in the real registries, the action manager ticking at a fixed step,
+// pointer input through the platform queue and the input router, a recorder
+// of the sounds played, and a restore that goes the way a loaded game does:
+// the scene built again from its definition, then the saved elements given
+// to the live objects' `load`, before or after the board started.
+
+#include "AdventureGame.h"
+#include "ScenePlatform.h"
+#include "SoundFixtures.h"
+
+#include "ActionManager.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "GameCallbackEntry.h"
+#include "GameEffectEntry.h"
+#include "GUI/Button.h"
+#include "GUI/Frame.h"
+#include "SceneObjectFactory.h"
+#include "InputManager.h"
+#include "PlatformInputEvent.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SoundManager.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace boardtest {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr const char* kScene = "board";
+constexpr const char* kEngineScene = "SCN_board";
+
+// Every sound the manager is asked to play, in order, with its first group.
+class SoundRecorder {
+public:
+    struct Play {
+        std::string id;
+        std::uint32_t group;
+    };
+
+    void attach() { qor::SoundManager::instance()->setPlayObserver(&SoundRecorder::heard, this); }
+    void detach()
+    {
+        if (qor::SoundManager* sound = qor::SoundManager::instance())
+            sound->setPlayObserver(nullptr, nullptr);
+    }
+    std::vector<Play> plays() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mPlays;
+    }
+    int count(const std::string& id) const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return static_cast<int>(std::count_if(mPlays.begin(), mPlays.end(), [&](const Play& p) { return p.id == id; }));
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mPlays.clear();
+    }
+
+private:
+    static void heard(void* context, const char* id, const std::vector<std::uint32_t>& groups)
+    {
+        auto* self = static_cast<SoundRecorder*>(context);
+        std::lock_guard<std::mutex> lock(self->mMutex);
+        self->mPlays.push_back({id, groups.empty() ? 0u : groups.front()});
+    }
+
+    mutable std::mutex mMutex;
+    std::vector<Play> mPlays;
+};
+
+// Whether a saved board is given back before anything started it, or after
+// its scene was updated and drawn (a load after start must re-apply).
+enum class RestoreOrder { BeforeStart, AfterStart };
+
+inline const char* orderName(RestoreOrder order)
+{
+    return order == RestoreOrder::BeforeStart ? "before start" : "after start";
+}
+
+class BoardFixture : public ::testing::Test {
+protected:
+    // The scene's items and engine objects; textures (id -> 2 x 2 cells of
+    // the fixture's 32 x 32 image), sprite definitions (id -> texture) and
+    // sounds (ids, each a short tone) the board's data names. Call before
+    // startBoard().
+    void defineScene(const std::string& items, const std::string& objects)
+    {
+        mItems = items;
+        mObjects = objects;
+    }
+    std::vector<std::string> textures;
+    std::vector<std::pair<std::string, std::string>> sprites;
+    std::vector<std::string> soundIds;
+
+    void SetUp() override
+    {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        // The widgets' element names, as the application manager registers them.
+        static const bool widgets = [] {
+            qor::gui::Button::registerSceneObjectType();
+            qor::gui::Frame::registerSceneObjectType();
+            return true;
+        }();
+        (void)widgets;
+    }
+
+    // What the game's start-up registers, module by module: the effects
+    // and callbacks of the families given, and a board's element name.
+    static void registerEffects(std::initializer_list<std::span<const GameEffectEntry>> families)
+    {
+        for (std::span<const GameEffectEntry> family : families)
+            for (const GameEffectEntry& entry : family)
+                EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+    }
+    static void registerCallbacks(std::initializer_list<std::span<const GameCallbackEntry>> families)
+    {
+        for (std::span<const GameCallbackEntry> family : families)
+            for (const GameCallbackEntry& entry : family)
+                qor::CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    }
+    template <class Board>
+    static void registerBoard(const char* elementName)
+    {
+        SceneObjectFactory::instance()->registerCreator(elementName, []() -> qor::BasicObject* { return new Board(); });
+    }
+
+    void TearDown() override
+    {
+        recorder.detach();
+        stopBoard();
+        if (qor::SoundManager* sound = qor::SoundManager::instance()) {
+            sound->clearInstances();
+            sound->setPaused(false);
+        }
+    }
+
+    // Builds the adventure with the scene shown and enabled.
+    void startBoard()
+    {
+        files.text.clear();
+        files.text["CFG_game_scenes"] = "<sceneResources><scene-resource><id>PAS_board</id><preInit>1</preInit>"
+                                        "</scene-resource></sceneResources>";
+        files.text["CFG_XQ_game_scenes"] = "<sceneResources/>";
+        files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>0</andLogic></step></steps>";
+        files.text["CFG_game_rules"] = "<rules/>";
+        files.text["PAS_board"] = adventureScene(kScene, 10, kEngineScene, mItems);
+        files.text[kEngineScene] = "<scene><objects>" + mObjects + "</objects></scene>";
+        manager = startAdventure(files, [this] { loadExtras(); });
+        scenes = manager->getSceneManager();
+        scenes->setSceneVisible(kScene, true);
+        scenes->setSceneEnabled(kScene, true);
+        qor::SoundManager::instance()->setPaused(true); // nothing removed behind the test's back
+        recorder.attach();
+        mStarted = true;
+    }
+
+    void stopBoard()
+    {
+        if (!mStarted)
+            return;
+        mStarted = false;
+        qor::ActionManager::instance()->clear();
+        stopAdventure();
+    }
+
+    // One frame as the game runs it: actions, input, scenes, the adventure.
+    void step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            qor::ActionManager::instance()->update(kStep);
+            qor::InputManager::instance()->update(kStep);
+            qor::SceneManager::instance()->update(kStep);
+            manager->update(kStep);
+        }
+    }
+
+    // Steps until `done` holds; false (and a failure) if it never comes
+    // within `limit` frames, a bound far above any effect's length.
+    bool stepUntil(const std::function<bool()>& done, int limit = 6000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            step();
+        }
+        ADD_FAILURE() << "the awaited state never came in " << limit << " frames";
+        return done();
+    }
+
+    // Steps until no category of the run name exists.
+    bool settle(const char* runName)
+    {
+        return stepUntil([runName] { return !qor::ActionManager::instance()->hasCategory(runName); });
+    }
+
+    void render() { qor::SceneManager::instance()->render(); }
+
+    // Pointer input in screen coordinates, delivered by the next frame.
+    void press(float x, float y, int button = PlatformInputEvent::Left)
+    {
+        platform.mouseX = x;
+        platform.mouseY = y;
+        platform.push(PlatformInputEvent::ButtonDown, button, x, y);
+        step();
+    }
+    void release(float x, float y, int button = PlatformInputEvent::Left)
+    {
+        platform.mouseX = x;
+        platform.mouseY = y;
+        platform.push(PlatformInputEvent::ButtonUp, button, x, y);
+        step();
+    }
+    void move(float x, float y)
+    {
+        platform.mouseX = x;
+        platform.mouseY = y;
+        platform.push(PlatformInputEvent::MouseMove, 0, x, y);
+        step();
+    }
+    void click(float x, float y, int button = PlatformInputEvent::Left)
+    {
+        platform.mouseX = x;
+        platform.mouseY = y;
+        platform.push(PlatformInputEvent::ButtonDown, button, x, y);
+        platform.push(PlatformInputEvent::ButtonUp, button, x, y);
+        step();
+    }
+
+    // A named callback as the game data runs it.
+    static void callback(const char* name, const char* parameters)
+    {
+        qor::CallbackManager::instance()->callCallback(parameters, name);
+    }
+
+    qor::pa::PAItem* item(const char* id) const { return scenes->findItem(id, false); }
+    qor::GraphicObject* object(const char* id) const
+    {
+        qor::Scene* scene = qor::SceneManager::instance()->findById(kEngineScene);
+        return scene != nullptr ? scene->findObject(id) : nullptr;
+    }
+    template <class Board>
+    Board* board(const char* id) const
+    {
+        return dynamic_cast<Board*>(object(id));
+    }
+
+    // What a save writes for the object, as the save writer's pass does.
+    static TiXmlElement save(qor::GraphicObject* object)
+    {
+        TiXmlElement element("object");
+        if (object != nullptr)
+            object->save(&element);
+        return element;
+    }
+    // The saved state of an item.
+    TiXmlElement saveItem(const char* id) const
+    {
+        TiXmlElement element("item");
+        if (qor::pa::PAItem* it = item(id))
+            it->saveState(&element);
+        return element;
+    }
+
+    // A loaded game: the scene built again from its definition, started
+    // (updated and drawn) or not, then the saved objects and items read back
+    // through the scene manager's restore.
+    void restore(const std::vector<TiXmlElement>& objects, const std::vector<TiXmlElement>& items,
+                 RestoreOrder order)
+    {
+        recorder.detach();
+        stopBoard();
+        startBoard();
+        if (order == RestoreOrder::AfterStart) {
+            step();
+            render();
+        }
+        TiXmlElement journal("journal");
+        TiXmlElement gObjs("gObjs");
+        for (const TiXmlElement& e : objects)
+            gObjs.InsertEndChild(e);
+        journal.InsertEndChild(gObjs);
+        TiXmlElement itemSection("items");
+        for (const TiXmlElement& e : items)
+            itemSection.InsertEndChild(e);
+        journal.InsertEndChild(itemSection);
+        scenes->loadScenesState({&journal});
+    }
+
+    ScenePlatform platform;
+    AdventureFiles files;
+    SoundRecorder recorder;
+    qor::pa::PAManager* manager = nullptr;
+    qor::pa::PASceneManager* scenes = nullptr;
+
+private:
+    void loadExtras()
+    {
+        std::string textureXml = "<textures>";
+        for (const std::string& id : textures)
+            textureXml += "<texture><id>" + id +
+                          "</id><resource-id>IMG_grid</resource-id><rows>2</rows><columns>2</columns>"
+                          "<cell-width>16</cell-width><cell-height>16</cell-height><texture-width>32"
+                          "</texture-width><texture-height>32</texture-height></texture>";
+        qor::loadTextureDefinitions(files.files.writeText("board_textures.xml", textureXml + "</textures>").c_str());
+        std::string spriteXml = "<sprites>";
+        for (const auto& [id, texture] : sprites)
+            spriteXml += "<sprite><id>" + id + "</id><texture>" + texture + "</texture></sprite>";
+        SpriteDefinitionManager::instance()->load(
+            files.files.writeText("board_sprites.xml", spriteXml + "</sprites>").c_str());
+        if (!soundIds.empty()) {
+            const std::vector<char> ogg = soundtest::encodeOgg(1, 22050, 2205, soundtest::tone(441.0, 22050));
+            soundtest::writeFile(files.files.path("board_tone.ogg"), ogg);
+            ResourceManager::instance()->addResource("SND_board_tone", files.files.path("board_tone.ogg").c_str());
+            std::string soundXml = "<sounds>";
+            for (const std::string& id : soundIds)
+                if (qor::SoundManager::instance()->findConfig(id.c_str()) == nullptr) // kept across tests
+                    soundXml += "<sound><soundId>" + id + "</soundId><resourceId>SND_board_tone</resourceId></sound>";
+            qor::SoundManager::instance()->loadConfig(
+                files.files.writeText("board_sounds.xml", soundXml + "</sounds>").c_str());
+        }
+    }
+
+    std::string mItems;
+    std::string mObjects;
+    bool mStarted = false;
+};
+
+} // namespace boardtest
