@@ -10,6 +10,7 @@
 #include "CloseUpEffects.h"
 #include "AmbientLoopEffects.h"
 #include "AntiSpamEffects.h"
+#include "NodeRotationEffects.h"
 #include "BlackBoxEffects.h"
 #include "CameraMaskEffects.h"
 #include "DisplaceObject.h"
@@ -385,6 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectMoveMaskBy", "EffectRotateMaskBy", "EffectShakeCamera", "EffectZoomCamera",
                     "EffectPlayMixGroup", "EffectScaleTo", "EffectScaleBetween", "EffectPlayAnimationRandomly",
                     "EffectBlinkRandomly", "EffectAntiSpamIncrement", "EffectAntiSpam"},
+                   {}},
+        FamilyCase{"NodeRotation",
+                   {&NodeRotationEffects::effects},
+                   {"EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -25,6 +25,8 @@
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
+#include "NodeRotationEffects.h"
+#include "NodeRotationObject.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "SampleEffects.h"
@@ -70,7 +72,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"joint-revolute", kJointCreator},
     {"joint-prismatic", kJointCreator},
     {"joint-pulley", kJointCreator},
-    {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
+    {"node-rotation-game-object", &create<qor::gui::NodeRotationObject>},
     {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
@@ -225,6 +227,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &MotionEffects::effects,
     &ScriptedEffects::effects,
     &CameraMaskEffects::effects, &AmbientLoopEffects::effects, &AntiSpamEffects::effects,
+    &NodeRotationEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -239,6 +242,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &SceneObjectCallbacks::callbacks,
     &TransitionEffects::callbacks,
     &AntiSpamEffects::callbacks,
+    &qor::gui::NodeRotationObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
