@@ -80,8 +80,8 @@ std::string objects()
         // Each content is told apart by its colour.
         text += "<sprite><id>piece" + std::to_string(k) +
                 "</id><sprite-id>SPR_grid</sprite-id><position>-100 -100</position><size>30 30</size>"
-                "<visible>0</visible><color>0xff0000" +
-                std::to_string(10 * k) + "</color></sprite>";
+                "<visible>0</visible><blend-color>0xff0000" +
+                std::to_string(10 * k) + "</blend-color></sprite>";
     }
     return text;
 }

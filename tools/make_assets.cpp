@@ -891,6 +891,37 @@ Image makeHudBox()
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
+// A node-rotation piece, two cells of 64 x 64 drawn white so the sprite's
+// colour tells the pieces apart: a shaded disc with a dark rim (not on its
+// node yet), then the same disc in a bright halo with a dark tick (on its node).
+Image makeNodePiece()
+{
+    Image image(128, 64);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+                std::uint32_t c = 0;
+                if (d < 23.0f) {
+                    const auto shade = static_cast<std::uint8_t>(255 - std::min(d * 2.5f, 70.0f));
+                    c = argb(255, shade, shade, shade);
+                } else if (d < 26.0f) {
+                    c = cell == 1 ? argb(255, 255, 255, 255) : argb(255, 40, 34, 30);
+                } else if (cell == 1 && d < 31.0f) {
+                    c = argb(static_cast<std::uint8_t>(220 - (d - 26.0f) * 40.0f), 255, 255, 255);
+                }
+                // The tick: a short and a long stroke.
+                const float u = x - 32.0f;
+                const float v = y - 32.0f;
+                const bool shortStroke = u >= -10.0f && u <= -2.0f && std::fabs(v - (u + 4.0f)) < 2.5f;
+                const bool longStroke = u >= -3.0f && u <= 12.0f && std::fabs(v - (2.0f - u)) < 2.5f;
+                if (cell == 1 && (shortStroke || longStroke))
+                    c = argb(255, 30, 30, 30);
+                image.at(cell * 64 + x, y) = c;
+            }
+    return image;
+}
+
 Image makeNoticeSheet()
 {
     Image image(440, 420);
@@ -1153,6 +1184,11 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_hud_close", "IMG_hud_close", 1, 4, 48, 48, 192, 48);
     sprites += "    <sprite><id>SPR_closeup_notice</id><texture>TEX_closeup_notice</texture></sprite>\n"
                "    <sprite><id>SPR_hud_close</id><texture>TEX_hud_close</texture></sprite>\n";
+    // The node-rotation boards' pieces.
+    if (!writePng(root / "data/textures/node_piece.png", makeNodePiece()))
+        return 1;
+    textures += textureRecord("TEX_node_piece", "IMG_node_piece", 1, 2, 64, 64, 128, 64);
+    sprites += "    <sprite><id>SPR_node_piece</id><texture>TEX_node_piece</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1263,6 +1299,7 @@ int main(int argc, char** argv)
         {"SND_closeup_close", "data\\sounds\\closeup_close.ogg"},
         {"PAS_puzzles", "data\\adventure\\puzzles.xml"},
         {"SCN_adv_puzzles", "data\\scenes\\adv_puzzles.xml"},
+        {"IMG_node_piece", "data\\textures\\node_piece.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
