@@ -381,6 +381,26 @@ TEST_F(NodeRotationTest, SavedContentsAndFramesAreRestoredInBothOrders)
     }
 }
 
+// A saved game given while a move plays: the move ends first, giving saving
+// on quit back, and the saved contents are laid out.
+TEST_F(NodeRotationTest, ALoadDuringAMoveEndsItAndGivesSavingOnQuitBack)
+{
+    startWith({});
+    step();
+    const TiXmlElement saved = save(nodes());
+    callback("ActionNodeRotationRotate", kRotateAll);
+    step();
+    ASSERT_TRUE(nodes()->isBusy());
+    ASSERT_EQ(gSaveOnQuit, std::vector<std::string>{"false"});
+    nodes()->load(const_cast<TiXmlElement*>(&saved));
+    EXPECT_EQ((std::vector<std::string>{"false", "true"}), gSaveOnQuit);
+    EXPECT_FALSE(nodes()->isBusy());
+    EXPECT_EQ(contents(), numbers(kStart));
+    settleBoard();
+    expectLaidOut(numbers(kFinish));
+    EXPECT_EQ(notified(), 0);
+}
+
 // A board saved before its start writes no progress and starts again from
 // its start configuration.
 TEST_F(NodeRotationTest, ABoardSavedBeforeItsStartStartsFromItsStartConfiguration)

@@ -140,9 +140,10 @@ void NodeRotationObject::load(TiXmlElement* element)
         return;
     }
     // A saved game given to a board that already runs: the contents are
-    // laid out again from what was read.
-    ActionManager* actions = ActionManager::instance();
-    if (actions != nullptr) {
+    // laid out again from what was read. A move still playing is finished
+    // first, so its end gives saving on quit back before its sprites go.
+    if (ActionManager* actions = ActionManager::instance()) {
+        actions->finishCategory(kSwitchRun);
         actions->removeCategory(kSwitchRun);
         actions->removeCategory(kChangeFrameRun);
     }
