@@ -13,6 +13,7 @@
 #include "CallbackManager.h"
 #include "LogManager.h"
 #include "PAManager.h"
+#include "PASavingManager.h"
 #include "RollerBufferAppender.h"
 #include "Sprite.h"
 #include "TagRegistry.h"
@@ -399,6 +400,22 @@ TEST_F(NodeRotationTest, ALoadDuringAMoveEndsItAndGivesSavingOnQuitBack)
     settleBoard();
     expectLaidOut(numbers(kFinish));
     EXPECT_EQ(notified(), 0);
+}
+
+// An idle board marks nothing for the journal: only a move does.
+TEST_F(NodeRotationTest, AnIdleBoardMarksNoItemForSaving)
+{
+    startWith({});
+    step();
+    settleBoard();
+    qor::pa::PASavingManager* saving = manager->getSavingManager();
+    ASSERT_NE(saving, nullptr);
+    saving->setSavingEnabled(true);
+    saving->clearChangedItems();
+    step(5);
+    EXPECT_EQ(saving->changedItems().count("node1"), 0u);
+    callback("ActionNodeRotationRotate", "nr_board 1 2");
+    EXPECT_EQ(saving->changedItems().count("node1"), 1u);
 }
 
 // A board saved before its start writes no progress and starts again from

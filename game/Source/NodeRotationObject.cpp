@@ -61,7 +61,8 @@ qor::pa::PAItem* findItem(const std::string& id)
 
 std::int32_t frameOf(qor::pa::PAItem* item)
 {
-    auto* sprite = dynamic_cast<Sprite*>(item->getGraphicObject());
+    // Peeked: taking the object would mark the item for saving every frame.
+    auto* sprite = dynamic_cast<Sprite*>(item->peekGraphicObject());
     return sprite != nullptr ? sprite->getFrame() : 0;
 }
 
@@ -394,7 +395,7 @@ void NodeRotationObject::rotate(const std::vector<std::int32_t>& nodes)
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const std::size_t next = k + 1 == nodes.size() ? 0 : k + 1;
         const Node& from = mNodes[static_cast<std::size_t>(nodes[k])];
-        targets[k] = mNodes[static_cast<std::size_t>(nodes[next])].item->getGraphicObject()->getPosition();
+        targets[k] = mNodes[static_cast<std::size_t>(nodes[next])].item->peekGraphicObject()->getPosition();
         held[next] = {from.item->getState(), from.content};
     }
     for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -447,7 +448,7 @@ bool NodeRotationObject::applyContents(const std::string& config, const char* na
     std::vector<Vector2> targets(mNodes.size());
     std::vector<void*> arguments;
     for (std::size_t i = 0; i < mNodes.size(); ++i) {
-        targets[i] = mNodes[i].item->getGraphicObject()->getPosition();
+        targets[i] = mNodes[i].item->peekGraphicObject()->getPosition();
         arguments.push_back(mNodes[i].content);
         arguments.push_back(&targets[i]);
     }
