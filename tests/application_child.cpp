@@ -26,6 +26,7 @@
 #include "Game.h"
 #include "LightsOutObject.h"
 #include "MenuFlow.h"
+#include "NodeRotationObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "KeyReleaseEvent.h"
@@ -7326,6 +7327,119 @@ std::string runJournalBook()
     return runProbed<JournalBookProbe>(&probeJournalBook);
 }
 
+// ---- the puzzle gallery's node ring ------------------------------------------------
+
+// "Puzzles" on the main menu, then the node ring played by its buttons:
+// "Turn" and "Swap" solve it and "Solved" shows; "Reset" puts the start
+// back and hides it; "Skip" solves it again.
+struct NodeRingProbe {
+    enum Phase { Menu, Opened, Turned, Solved, Reset, Skipped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    std::ostringstream report;
+};
+
+std::string nodeContents(const gui::NodeRotationObject* board)
+{
+    std::string text;
+    for (std::int32_t c : board->getContents())
+        text += std::to_string(c);
+    return text;
+}
+
+// The frame every piece shows, in node order.
+std::string nodeFrames(const gui::NodeRotationObject* board)
+{
+    std::string text;
+    for (const gui::NodeRotationObject::Node& node : board->getNodes())
+        text += std::to_string(node.content->getFrame());
+    return text;
+}
+
+void probeNodeRing(void* user)
+{
+    auto* probe = static_cast<NodeRingProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == NodeRingProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << "\n";
+        probe->phase = NodeRingProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    auto next = [probe](NodeRingProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+    };
+    if (probe->phase == NodeRingProbe::Menu) {
+        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+            next(NodeRingProbe::Opened);
+        }
+        return;
+    }
+    auto* board = dynamic_cast<gui::NodeRotationObject*>(SceneManager::instance()->findObjectRecursive("puzzles_nodes"));
+    pa::PAItem* done = scenes->findItem("puzzles_nodes_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_nodes_solved");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized() || board->isBusy() ||
+        probe->phaseRenders < 2)
+        return; // drawn once shown, each move over and its finish test run
+    const std::string line = "contents=" + nodeContents(board) + " frames=" + nodeFrames(board) +
+                             " done=" + std::to_string(done->getState()) +
+                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+    switch (probe->phase) {
+    case NodeRingProbe::Opened:
+        writeScreenshot(platform);
+        probe->report << "start=" << line << "\n";
+        clickButton(platform, "SCN_adv_puzzles", "puzzles_nodes_turn");
+        next(NodeRingProbe::Turned);
+        break;
+    case NodeRingProbe::Turned:
+        if (nodeContents(board) != "1342") {
+            probe->report << "turned=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_nodes_swap");
+            next(NodeRingProbe::Solved);
+        }
+        break;
+    case NodeRingProbe::Solved:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "solved=" << line << "\n";
+            writeScreenshot(platform, "-solved");
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_nodes_reset");
+            next(NodeRingProbe::Reset);
+        }
+        break;
+    case NodeRingProbe::Reset:
+        if (done->getState() == 0 && nodeContents(board) != "1234") {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_nodes_skip");
+            next(NodeRingProbe::Skipped);
+        }
+        break;
+    case NodeRingProbe::Skipped:
+        if (done->getState() == 1) {
+            probe->report << "skipped=" << line << "\n";
+            probe->phase = NodeRingProbe::Finished;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -7461,6 +7575,8 @@ int main(int argc, char** argv)
         report = runProbed<MagnetProbe>(&probeMagnet);
     else if (scenario == "journal-book")
         report = runJournalBook();
+    else if (scenario == "puzzles-nodes")
+        report = runProbed<NodeRingProbe>(&probeNodeRing);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2603,3 +2603,20 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
     EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The puzzle gallery's node ring is played by its buttons: "Turn" moves every
+// piece one node on, "Swap" exchanges the top two and the ring is solved,
+// each piece showing its "in place" frame and "Solved" shown; "Reset" puts
+// the start back and hides it, "Skip" solves it again.
+TEST(ApplicationTest, PuzzleGalleryNodeRingIsSolvedByItsButtons)
+{
+    const std::string report = runChild("puzzles-nodes", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "start"), "contents=1342 frames=1000 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "turned"), "contents=2134 frames=0011 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "solved"), "contents=1234 frames=1111 done=1 solvedShown=1") << report;
+    EXPECT_EQ(field(report, "reset"), "contents=1342 frames=1000 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "skipped"), "contents=1234 frames=1111 done=1 solvedShown=1") << report;
+    EXPECT_EQ(report.find("NodeRotationObject"), std::string::npos) << report; // nothing logged by the board
+}

@@ -11,6 +11,7 @@
 #include "CloseUpEffects.h"
 #include "AmbientLoopEffects.h"
 #include "AntiSpamEffects.h"
+#include "NodeRotationEffects.h"
 #include "BlackBoxEffects.h"
 #include "CameraMaskEffects.h"
 #include "SequenceEffects.h"
@@ -412,6 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectTileSwapSwitch", "EffectTileSwapSelect", "EffectTileSwapUnselect"},
                    {}},
         FamilyCase{"Journal", {&JournalEffects::effects}, {"EffectLogMove", "EffectLogMoveXQ"}, {}}),
+                   {}},
+        FamilyCase{"NodeRotation",
+                   {&NodeRotationEffects::effects},
+                   {"EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame"},
+                   {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

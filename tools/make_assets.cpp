@@ -976,6 +976,37 @@ Image makeHudBox()
 
 // ---- the notice's close-up -----------------------------------------------------------
 
+// A node-rotation piece, two cells of 64 x 64 drawn white so the sprite's
+// colour tells the pieces apart: a shaded disc with a dark rim (not on its
+// node yet), then the same disc in a bright halo with a dark tick (on its node).
+Image makeNodePiece()
+{
+    Image image(128, 64);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+                std::uint32_t c = 0;
+                if (d < 23.0f) {
+                    const auto shade = static_cast<std::uint8_t>(255 - std::min(d * 2.5f, 70.0f));
+                    c = argb(255, shade, shade, shade);
+                } else if (d < 26.0f) {
+                    c = cell == 1 ? argb(255, 255, 255, 255) : argb(255, 40, 34, 30);
+                } else if (cell == 1 && d < 31.0f) {
+                    c = argb(static_cast<std::uint8_t>(220 - (d - 26.0f) * 40.0f), 255, 255, 255);
+                }
+                // The tick: a short and a long stroke.
+                const float u = x - 32.0f;
+                const float v = y - 32.0f;
+                const bool shortStroke = u >= -10.0f && u <= -2.0f && std::fabs(v - (u + 4.0f)) < 2.5f;
+                const bool longStroke = u >= -3.0f && u <= 12.0f && std::fabs(v - (2.0f - u)) < 2.5f;
+                if (cell == 1 && (shortStroke || longStroke))
+                    c = argb(255, 30, 30, 30);
+                image.at(cell * 64 + x, y) = c;
+            }
+    return image;
+}
+
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
@@ -1371,6 +1402,11 @@ int main(int argc, char** argv)
         textures += textureRecord(texture.c_str(), image.c_str(), 1, 1, 64, 64, 64, 64);
         sprites += "    <sprite><id>SPR_" + std::string(name) + "</id><texture>" + texture + "</texture></sprite>\n";
     }
+    // The node-rotation boards' pieces.
+    if (!writePng(root / "data/textures/node_piece.png", makeNodePiece()))
+        return 1;
+    textures += textureRecord("TEX_node_piece", "IMG_node_piece", 1, 2, 64, 64, 128, 64);
+    sprites += "    <sprite><id>SPR_node_piece</id><texture>TEX_node_piece</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1500,6 +1536,7 @@ int main(int argc, char** argv)
         {"SCN_adv_journal", "data\\scenes\\adv_journal.xml"},
         {"PAS_guide", "data\\adventure\\guide.xml"},
         {"SCN_guide", "data\\scenes\\guide.xml"},
+        {"IMG_node_piece", "data\\textures\\node_piece.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -31,6 +31,8 @@
 #include "LightsOutObject.h"
 #include "BallEffects.h"
 #include "MagnetGameObject.h"
+#include "NodeRotationEffects.h"
+#include "NodeRotationObject.h"
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
@@ -85,6 +87,8 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"joint-pulley", kJointCreator},
     {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
     {"tile-swap-game-object", &create<qor::gui::TileSwapObject>},
+    {"node-rotation-game-object", &create<qor::gui::NodeRotationObject>},
+    {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
@@ -244,6 +248,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &TileSwapEffects::effects,
     &BallEffects::effects,
     &JournalEffects::effects,
+    &NodeRotationEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -263,6 +268,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::MagnetGameObject::callbacks,
     &JournalCallbacks::callbacks,
     &StrategyGuideCallbacks::callbacks,
+    &qor::gui::NodeRotationObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
