@@ -896,8 +896,15 @@ TEST_F(AdventureTest, SampleLoadsWhileTheMainThreadUpdatesDrawsAndTakesInput)
     std::vector<PAItem*> items;
     scenes->collectAllItems(items);
     ASSERT_GE(items.size(), 12u);
-    for (PAItem* item : items)
-        EXPECT_NE(item->peekGraphicObject(), nullptr) << item->getIdString();
+    // Each item holds the object of its id; logic items have none, and the
+    // game's own object types (the boards) are not made in this engine test.
+    std::size_t bound = 0;
+    for (PAItem* item : items) {
+        GraphicObject* object = engine->findObjectRecursive(item->getIdString().c_str());
+        EXPECT_EQ(item->peekGraphicObject(), object) << item->getIdString();
+        bound += object != nullptr ? 1 : 0;
+    }
+    EXPECT_GE(bound, 12u);
     GlobalOptions::instance()->clear();
     // The texts let go of their fonts before the fonts go.
     PAManager::destroyInstance();

@@ -85,10 +85,8 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"joint-revolute", kJointCreator},
     {"joint-prismatic", kJointCreator},
     {"joint-pulley", kJointCreator},
-    {"node-rotation-game-object", nullptr}, // qor::gui::NodeRotationObject
-    {"tile-swap-game-object", &create<qor::gui::TileSwapObject>},
     {"node-rotation-game-object", &create<qor::gui::NodeRotationObject>},
-    {"tile-swap-game-object", nullptr},     // qor::gui::TileSwapObject
+    {"tile-swap-game-object", &create<qor::gui::TileSwapObject>},
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
