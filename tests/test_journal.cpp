@@ -8,6 +8,7 @@
 #include "AdventureGame.h"
 #include "FileManager.h"
 #include "GlobalOptions.h"
+#include "GameActionManager.h"
 #include "GraphicObject.h"
 #include "InstallFixture.h"
 #include "PAItem.h"
@@ -121,6 +122,14 @@ protected:
         saving = manager->getSavingManager();
         ASSERT_NE(saving, nullptr);
         saving->setClock([this] { return now; });
+        // The first entry's rules run their actions first: what they change
+        // belongs to the full save, not to the journals the tests look at.
+        GameActionManager* actions = manager->getGameActionManager();
+        for (int i = 0; i < 10; ++i) {
+            frame();
+            if (!actions->isLayerBusy(1) && !actions->isLayerBusy(2))
+                break;
+        }
         fullSave();
         saving->setSavingEnabled(true);
         frame();
