@@ -19,6 +19,7 @@
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
+#include "GearPatternObject.h"
 #include "HintBoxEffects.h"
 #include "HintHudEffects.h"
 #include "JournalEffects.h"
@@ -213,12 +214,19 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     for (const char* joint : {"joint-revolute", "joint-prismatic", "joint-pulley"})
         EXPECT_EQ(creators[joint], creators["joint-distance"]) << joint;
 
-    const std::unique_ptr<qor::BasicObject> displace(factory->create("displace-object"));
-    const std::unique_ptr<qor::BasicObject> distortion(factory->create("distortion-object"));
-    EXPECT_NE(dynamic_cast<qor::DisplaceObject*>(displace.get()), nullptr);
-    EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
-    const std::unique_ptr<qor::BasicObject> tileSwap(factory->create("tile-swap-game-object"));
-    EXPECT_NE(dynamic_cast<qor::gui::TileSwapObject*>(tileSwap.get()), nullptr);
+    // Each bound name makes an object of its own class.
+    const std::pair<const char*, bool (*)(qor::BasicObject*)> classes[] = {
+        {"displace-object", [](qor::BasicObject* o) { return dynamic_cast<qor::DisplaceObject*>(o) != nullptr; }},
+        {"distortion-object", [](qor::BasicObject* o) { return dynamic_cast<qor::DistortionObject*>(o) != nullptr; }},
+        {"tile-swap-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::TileSwapObject*>(o) != nullptr; }},
+        {"gear-pattern-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::GearPatternObject*>(o) != nullptr; }},
+    };
+    for (const auto& [name, isItsClass] : classes) {
+        const std::unique_ptr<qor::BasicObject> made(factory->create(name));
+        EXPECT_TRUE(isItsClass(made.get())) << name;
+    }
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
@@ -276,6 +284,38 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
         "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
         "ActionOffsetCursor", "ActionCursorBlockSet"};
     EXPECT_EQ(offered, expected);
+}
+
+// The boards' commands are bound under their listed names: a misspelt one
+// would be one of the sample's own instead.
+TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    struct Board {
+        const char* name;
+        std::span<const GameCallbackEntry> (*provider)();
+        std::set<std::string> names;
+    };
+    const Board boards[] = {
+        {"gear pattern",
+         &qor::gui::GearPatternObject::callbacks,
+         {"ActionLoadGearPatternGame", "ActionReloadPatternGame", "ActionSkipGearPatternGame",
+          "ActionResetGearPatternGame"}},
+    };
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.name);
+        std::set<std::string> offered;
+        for (const GameCallbackEntry& entry : board.provider()) {
+            SCOPED_TRACE(entry.name);
+            offered.insert(entry.name);
+            ASSERT_EQ(listed.count(entry.name), 1u);
+            EXPECT_EQ(listed[entry.name], entry.callback);
+        }
+        EXPECT_EQ(offered, board.names);
+    }
 }
 
 // Each HUD effect module binds every name of its family under the listed
