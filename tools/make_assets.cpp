@@ -1497,8 +1497,8 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_node_piece", "IMG_node_piece", 1, 2, 64, 64, 128, 64);
     sprites += "    <sprite><id>SPR_node_piece</id><texture>TEX_node_piece</texture></sprite>\n";
-    // The gear-pattern board: brass gears of one tooth, a corner, a line, a
-    // tee and a cross, an iron corner and line that don't turn, an empty
+    // The gear-pattern board: brass gears of a corner, a line, a tee and a
+    // cross, an iron corner and line that don't turn, an empty
     // socket and the lamp. Texture ids end in "ImageMap", as colour mode
     // wants of its gears.
     {
@@ -1507,10 +1507,10 @@ int main(int argc, char** argv)
             int teeth;
             bool iron;
         };
-        const Gear gears[] = {{"gear_end", 0x01, false},       {"gear_corner", 0x05, false},
-                              {"gear_line", 0x11, false},      {"gear_tee", 0x15, false},
-                              {"gear_cross", 0x55, false},     {"gear_fixed_corner", 0x05, true},
-                              {"gear_fixed_line", 0x11, true}, {"gear_socket", 0x00, false}};
+        const Gear gears[] = {{"gear_corner", 0x05, false},      {"gear_line", 0x11, false},
+                              {"gear_tee", 0x15, false},         {"gear_cross", 0x55, false},
+                              {"gear_fixed_corner", 0x05, true}, {"gear_fixed_line", 0x11, true},
+                              {"gear_socket", 0x00, false}};
         for (const Gear& gear : gears) {
             if (!writePng(root / ("data/textures/" + std::string(gear.name) + ".png"),
                           makeGearTile(gear.teeth, gear.iron)))
@@ -1656,7 +1656,6 @@ int main(int argc, char** argv)
         {"PAS_guide", "data\\adventure\\guide.xml"},
         {"SCN_guide", "data\\scenes\\guide.xml"},
         {"IMG_node_piece", "data\\textures\\node_piece.png"},
-        {"IMG_gear_end", "data\\textures\\gear_end.png"},
         {"IMG_gear_corner", "data\\textures\\gear_corner.png"},
         {"IMG_gear_line", "data\\textures\\gear_line.png"},
         {"IMG_gear_tee", "data\\textures\\gear_tee.png"},
