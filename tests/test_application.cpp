@@ -2604,6 +2604,32 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The gallery's gear page, reached from the menu by the gallery's "Next":
+// both levels played by clicks, each click waiting for its tile to turn;
+// the first level's finish brings the second, whose finish shows "Solved".
+// "Reset" starts the first level again, and "Skip" skips each level.
+TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSkip)
+{
+    const std::string report = runChild("puzzles-gear", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "pageShown"), "1") << report;
+    EXPECT_EQ(field(report, "start"), "level=0 lamps=------000--000--000------ solved=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "level1"), "level=0 lamps=------111--111--111------ solved=1 solvedShown=0 clicks=8")
+        << report;
+    EXPECT_EQ(field(report, "level2"),
+              "level=1 lamps=11111111-1-1111111-1-11111 solved=1 solvedShown=1 clicks=14 right=2")
+        << report;
+    EXPECT_EQ(field(report, "reset"), "level=0 lamps=------000--000--000------ solved=0 solvedShown=0 item=0")
+        << report;
+    EXPECT_EQ(field(report, "skippedFirst").substr(0, 8), "level=1 ") << report;
+    EXPECT_EQ(field(report, "skippedSecond"),
+              "level=1 lamps=11111111-1-1111111-1-11111 solved=1 solvedShown=1")
+        << report;
+    EXPECT_EQ(report.find("GearPatternObject"), std::string::npos) << report; // nothing logged by the board
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every
 // piece one node on, "Swap" exchanges the top two and the ring is solved,
 // each piece showing its "in place" frame and "Solved" shown; "Reset" puts
