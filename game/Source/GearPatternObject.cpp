@@ -1,5 +1,6 @@
 #include "GearPatternObject.h"
 
+#include "BoardSupport.h"
 #include "CallbackLookup.h"
 
 #include "EffectRegistry.h"
@@ -16,6 +17,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numbers>
 
@@ -32,13 +34,6 @@ constexpr std::uint32_t kLogicLayer = 2;
 // Column and row offsets of the eight directions, bit 0 (north) clockwise.
 constexpr std::int32_t kOffsets[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
-
 std::string number(std::int64_t value)
 {
     char digits[24];
@@ -46,15 +41,14 @@ std::string number(std::int64_t value)
     return digits;
 }
 
+// One saved element's share of a number list.
 std::string joined(const std::vector<std::uint16_t>& values, std::size_t first, std::size_t end)
 {
-    std::string text;
-    char digits[16];
-    for (std::size_t i = first; i < end && i < values.size(); ++i) {
-        std::snprintf(digits, sizeof(digits), i == first ? "%d" : " %d", static_cast<int>(values[i]));
-        text += digits;
-    }
-    return text;
+    if (first >= values.size())
+        return {};
+    return BoardSupport::joinNumbers(std::vector<std::int32_t>(
+        values.begin() + static_cast<std::ptrdiff_t>(first),
+        values.begin() + static_cast<std::ptrdiff_t>(std::min(end, values.size()))));
 }
 
 // The first child element of the named child, or null.
@@ -157,18 +151,14 @@ std::uint16_t GearPatternObject::turned(std::uint16_t number, std::int32_t steps
 
 void GearPatternObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The gear-pattern board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "gear-pattern", getId(), why);
 }
 
 qor::pa::PAItem* GearPatternObject::boundItem() const
 {
     if (qor::pa::PAItem* item = qor::pa::PAItem::fromObject(this))
         return item;
-    return CallbackLookup::findItem(getIdString());
+    return BoardSupport::findItem(getIdString());
 }
 
 bool GearPatternObject::levelFits(std::int32_t level) const
@@ -219,13 +209,13 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
         const TiXmlElement* child = element->FirstChildElement(name.c_str());
         if (child == nullptr || child->GetText() == nullptr)
             continue;
-        qor::WordListReader words(kComponent, child->GetText(), "cell numbers 0 to 511 separated by blanks");
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            std::int32_t value = 0;
-            if (!words.read(i, &value)) {
-                refuse("\"" + name + "\" holds a word that is no number, file: " + file);
-                return false;
-            }
+        std::vector<std::int32_t> values;
+        if (!BoardSupport::readNumbers(kComponent, child->GetText(), "cell numbers 0 to 511 separated by blanks",
+                                       &values)) {
+            refuse("\"" + name + "\" holds a word that is no number, file: " + file);
+            return false;
+        }
+        for (std::int32_t value : values) {
             // A number past the table would index outside it.
             if (value < 0 || value >= static_cast<std::int32_t>(kTableSize)) {
                 refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " +
@@ -479,13 +469,13 @@ void GearPatternObject::save(TiXmlElement* element)
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
     for (const std::unique_ptr<TiXmlElement>& child : mSnapshot.definition)
         element->InsertEndChild(*child);
-    appendChild(element, "need-load", mSnapshot.needLoad ? "1" : "0");
-    appendChild(element, "level", number(mSnapshot.level));
-    appendChild(element, "solved", mSnapshot.solved ? "1" : "0");
+    BoardSupport::appendText(element, "need-load", mSnapshot.needLoad ? "1" : "0");
+    BoardSupport::appendText(element, "level", number(mSnapshot.level));
+    BoardSupport::appendText(element, "solved", mSnapshot.solved ? "1" : "0");
     TiXmlElement cells("cells");
     char count[16];
     std::snprintf(count, sizeof(count), "%u", static_cast<unsigned>(mSnapshot.cells.size()));
-    appendChild(&cells, "cells-size", count);
+    BoardSupport::appendText(&cells, "cells-size", count);
     const auto hold = [](TiXmlElement* cell, const char* name, const std::unique_ptr<TiXmlElement>& saved) {
         TiXmlElement holder(name);
         if (saved != nullptr)
@@ -498,10 +488,10 @@ void GearPatternObject::save(TiXmlElement* element)
         if (mSnapshot.colorMode) {
             hold(&cell, "cell-color", saved.color);
             for (int side = 0; side < 4; ++side)
-                appendChild(&cell, ("blue-" + number(side)).c_str(), number(saved.sides[side]));
+                BoardSupport::appendText(&cell, ("blue-" + number(side)).c_str(), number(saved.sides[side]));
         }
         hold(&cell, "cell-light", saved.light);
-        appendChild(&cell, "cell-state", saved.state);
+        BoardSupport::appendText(&cell, "cell-state", saved.state);
         cells.InsertEndChild(cell);
     }
     element->InsertEndChild(cells);
@@ -663,7 +653,7 @@ void GearPatternObject::buildBoard()
         return keepSnapshot(false);
     }
     mBadLevelLogged = false;
-    if (!mItemToNotify.empty() && CallbackLookup::findItem(mItemToNotify) == nullptr) {
+    if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr) {
         refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
         return keepSnapshot(false);
     }
@@ -782,7 +772,7 @@ void GearPatternObject::notifyTurn()
 {
     if (mItemToNotify.empty())
         return;
-    if (qor::pa::PAItem* item = CallbackLookup::findItem(mItemToNotify))
+    if (qor::pa::PAItem* item = BoardSupport::findItem(mItemToNotify))
         item->setState(1);
 }
 
@@ -1028,15 +1018,7 @@ GearPatternObject* boardOf(const char* owner, const char* parameter)
     qor::WordListReader words(owner, CallbackLookup::text(parameter), "the gear-pattern board's item id");
     if (!words.atLeast(1))
         return nullptr;
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<GearPatternObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a gear-pattern board's item, item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<GearPatternObject>(owner, words.getWords()[0], "a gear-pattern board's item");
 }
 
 void actionLoad(const char* parameter)
