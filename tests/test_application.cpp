@@ -2618,18 +2618,19 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
     EXPECT_EQ(field(report, "pageShown"), "1") << report;
-    EXPECT_EQ(field(report, "start"), "level=0 lamps=------000--000--000------ solved=0 solvedShown=0") << report;
+    // Lamps in grid order ("-" none): level 1 is the middle 3 x 3, whose
+    // bottom-right gear starts in place.
+    const std::string levelOneStart = "level=0 lamps=------000--000--001------ solved=0 solvedShown=0";
+    const std::string levelTwoSolved = "level=1 lamps=111111-1-1111111-1-111111 solved=1 solvedShown=1";
+    EXPECT_EQ(field(report, "start"), levelOneStart) << report;
     EXPECT_EQ(field(report, "level1"), "level=0 lamps=------111--111--111------ solved=1 solvedShown=0 clicks=8")
         << report;
-    EXPECT_EQ(field(report, "level2"),
-              "level=1 lamps=11111111-1-1111111-1-11111 solved=1 solvedShown=1 clicks=14 right=2")
+    // Both buttons turned gears on the way.
+    EXPECT_EQ(field(report, "level2"), levelTwoSolved + " clicks=16 right=9") << report;
+    EXPECT_EQ(field(report, "reset"), levelOneStart + " item=0") << report;
+    EXPECT_EQ(field(report, "skippedFirst"), "level=1 lamps=010000-0-0000000-0-000000 solved=0 solvedShown=0")
         << report;
-    EXPECT_EQ(field(report, "reset"), "level=0 lamps=------000--000--000------ solved=0 solvedShown=0 item=0")
-        << report;
-    EXPECT_EQ(field(report, "skippedFirst").substr(0, 8), "level=1 ") << report;
-    EXPECT_EQ(field(report, "skippedSecond"),
-              "level=1 lamps=11111111-1-1111111-1-11111 solved=1 solvedShown=1")
-        << report;
+    EXPECT_EQ(field(report, "skippedSecond"), levelTwoSolved) << report;
     EXPECT_EQ(report.find("GearPatternObject"), std::string::npos) << report; // nothing logged by the board
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
