@@ -376,6 +376,7 @@ TEST_F(GearPatternTest, AColourBoardSavedMidWayRestoresEveryTileInBothOrders)
         step();
         ASSERT_TRUE(gear()->isBuilt());
         ASSERT_NE(cell(0, 0).colorOverlay, nullptr);
+        const std::vector<TileView> start = tiles();
         turn(0, 0);
         turn(1, 0);
         turn(1, 0);
@@ -401,6 +402,15 @@ TEST_F(GearPatternTest, AColourBoardSavedMidWayRestoresEveryTileInBothOrders)
         turn(0, 0);
         EXPECT_EQ(cell(0, 0).rotation, (before[0].rotation + 3) % 4);
         EXPECT_TRUE(gFinishes.empty());
+        // Reset puts the colours back too; a skip ends the level although a
+        // solution holds no colours.
+        callback("ActionResetGearPatternGame", "gp_board");
+        EXPECT_EQ(tiles(), start);
+        callback("ActionSkipGearPatternGame", "gp_board");
+        step(2);
+        EXPECT_TRUE(gear()->isSolved());
+        EXPECT_EQ(gFinishes, std::vector<std::string>{"1"});
+        gFinishes.clear();
         stopBoard();
     }
 }

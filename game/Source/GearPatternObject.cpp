@@ -69,28 +69,26 @@ std::unique_ptr<Sprite> savedSprite(TiXmlElement* element)
     return std::unique_ptr<Sprite>(static_cast<Sprite*>(object.release()));
 }
 
-// Side codes (north, east, south, west) a type starts with in colour mode.
+// Side codes (north, east, south, west) a type starts with in colour mode;
+// any other type has none.
 void startCodes(std::uint16_t type, std::int32_t* sides)
 {
-    std::int32_t codes[4] = {0, 0, 0, 0};
-    switch (type) {
-    case 0x05: case 0x14: case 0x41: case 0x50:
-        codes[0] = 1, codes[1] = 2;
-        break;
-    case 0x11: case 0x44:
-        codes[0] = 1, codes[2] = 2;
-        break;
-    case 0x15: case 0x45: case 0x51: case 0x54:
-        codes[0] = 1, codes[1] = 1, codes[3] = 2;
-        break;
-    case 0x55:
-        codes[0] = 1, codes[1] = 1, codes[2] = 2, codes[3] = 2;
-        break;
-    default:
-        break;
-    }
+    struct Start {
+        std::uint16_t types[4];
+        std::int32_t codes[4];
+    };
+    static constexpr Start kStarts[] = {
+        {{0x05, 0x14, 0x41, 0x50}, {1, 2, 0, 0}}, // two teeth at a right angle
+        {{0x11, 0x44, 0x11, 0x44}, {1, 0, 2, 0}}, // two opposite teeth
+        {{0x15, 0x45, 0x51, 0x54}, {1, 1, 0, 2}}, // three teeth
+        {{0x55, 0x55, 0x55, 0x55}, {1, 1, 2, 2}}, // four teeth
+    };
     for (int i = 0; i < 4; ++i)
-        sides[i] = codes[i];
+        sides[i] = 0;
+    for (const Start& start : kStarts)
+        if (std::find(std::begin(start.types), std::end(start.types), type) != std::end(start.types))
+            for (int i = 0; i < 4; ++i)
+                sides[i] = start.codes[i];
 }
 
 // One quarter turn clockwise of the side codes: the new side i is the old
