@@ -28,6 +28,8 @@
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
+#include "PipesEffects.h"
+#include "PipesObject.h"
 #include "RewardEffects.h"
 #include "SceneEffects.h"
 #include "ScriptedEffects.h"
@@ -219,6 +221,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
     const std::unique_ptr<qor::BasicObject> tileSwap(factory->create("tile-swap-game-object"));
     EXPECT_NE(dynamic_cast<qor::gui::TileSwapObject*>(tileSwap.get()), nullptr);
+    const std::unique_ptr<qor::BasicObject> pipes(factory->create("pipes-game-object"));
+    EXPECT_NE(dynamic_cast<qor::gui::PipesObject*>(pipes.get()), nullptr);
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
@@ -275,6 +279,25 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
         "ActionAddItemToInventory", "ActionAddItemToObjectiveList", "ActionFollowCursorRotation",
         "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
         "ActionOffsetCursor", "ActionCursorBlockSet"};
+    EXPECT_EQ(offered, expected);
+}
+
+// The pipes board's three commands are bound under their listed names.
+TEST_F(GameRegistrationTest, PipesCallbacksAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    std::set<std::string> offered;
+    for (const GameCallbackEntry& entry : qor::gui::PipesObject::callbacks()) {
+        SCOPED_TRACE(entry.name);
+        offered.insert(entry.name);
+        ASSERT_EQ(listed.count(entry.name), 1u);
+        EXPECT_EQ(listed[entry.name], entry.callback);
+    }
+    const std::set<std::string> expected = {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish",
+                                            "ActionPipesObjectCheckFinish"};
     EXPECT_EQ(offered, expected);
 }
 
@@ -416,6 +439,11 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"NodeRotation",
                    {&NodeRotationEffects::effects},
                    {"EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame"},
+                   {}},
+        FamilyCase{"Pipes",
+                   {&PipesEffects::effects},
+                   {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
+                    "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -34,6 +34,8 @@
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
 #include "PickEffects.h"
+#include "PipesEffects.h"
+#include "PipesObject.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
 #include "SampleEffects.h"
@@ -92,7 +94,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
     {"kan-board", nullptr},                 // qor::KanBoard
     {"kan-piece", nullptr},                 // qor::KanPiece
-    {"pipes-game-object", nullptr},         // qor::gui::PipesObject
+    {"pipes-game-object", &create<qor::gui::PipesObject>},
 };
 
 // The effect names in registration order.
@@ -247,6 +249,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BallEffects::effects,
     &JournalEffects::effects,
     &NodeRotationEffects::effects,
+    &PipesEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -267,6 +270,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &JournalCallbacks::callbacks,
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
+    &qor::gui::PipesObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
