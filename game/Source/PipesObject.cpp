@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <unordered_set>
 
@@ -128,9 +127,15 @@ void openings(const std::string& name, const Vector2& at, std::vector<Vector2>* 
 
 bool opensToward(const std::string& name, const Vector2& at, const Vector2& other)
 {
-    std::vector<Vector2> sides;
-    openings(name, at, &sides);
-    return std::find(sides.begin(), sides.end(), other) != sides.end();
+    for (char letter : name) {
+        const bool open = (letter == 'N' && other == Vector2(at.x, at.y - 1.0f)) ||
+                          (letter == 'S' && other == Vector2(at.x, at.y + 1.0f)) ||
+                          (letter == 'E' && other == Vector2(at.x + 1.0f, at.y)) ||
+                          (letter == 'W' && other == Vector2(at.x - 1.0f, at.y));
+        if (open)
+            return true;
+    }
+    return false;
 }
 
 const char* directionName(const Vector2& to, const Vector2& from)
@@ -710,18 +715,28 @@ PipesObject::WaterResult PipesObject::runWater() const
 {
     WaterResult result;
     const Definition& d = mDefinition;
-    std::deque<Vector2> queue(d.sources.begin(), d.sources.end());
+    std::vector<Vector2> queue(d.sources.begin(), d.sources.end());
     // Every position ever queued: each is in the queue or already visited.
-    std::unordered_set<std::uint64_t> seen;
-    seen.reserve(mCells.size() + d.sources.size());
+    // Whole cells of the grid are flagged; anything else (a source off the
+    // grid) is kept by its exact value.
+    std::vector<std::uint8_t> seenCells(static_cast<std::size_t>(d.columns) * d.rows, 0);
+    std::unordered_set<std::uint64_t> seenOthers;
+    const auto markSeen = [&](const Vector2& at) {
+        if (inside(at) && at.x == std::floor(at.x) && at.y == std::floor(at.y)) {
+            std::uint8_t& flag = seenCells[static_cast<std::size_t>(at.y) * d.columns + static_cast<std::size_t>(at.x)];
+            const bool fresh = flag == 0;
+            flag = 1;
+            return fresh;
+        }
+        return seenOthers.insert(keyOf(at)).second;
+    };
     for (const Vector2& source : d.sources)
-        seen.insert(keyOf(source));
+        markSeen(source);
     std::vector<Vector2> drains = d.drains;
     bool ok = true;
     std::vector<Vector2> neighbours;
-    while (!queue.empty()) {
-        const Vector2 p = queue.front();
-        queue.pop_front();
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const Vector2 p = queue[next];
         neighbours.clear();
         if (std::find(d.sources.begin(), d.sources.end(), p) != d.sources.end()) {
             // A source feeds the cell to its left, whatever lies under it.
@@ -742,7 +757,7 @@ PipesObject::WaterResult PipesObject::runWater() const
             }
             if (const Cell* next = cellOf(q)) {
                 if (opensToward(next->content, q, p)) {
-                    if (seen.insert(keyOf(q)).second)
+                    if (markSeen(q))
                         queue.push_back(q);
                     continue;
                 }
