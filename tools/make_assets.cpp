@@ -1137,6 +1137,49 @@ Image makePipeTile(const std::string& name)
     return image;
 }
 
+// Where a pipes board's water comes from and where it must go, 64 x 64: a
+// tap (a blue cistern with a brass wheel) whose copper stub leaves by the
+// left side, and a drain (an iron grate in a stone ring) whose stub leaves
+// by the right side, so each meets the board's edge.
+Image makePipeEnd(bool tap)
+{
+    constexpr int kSide = 64;
+    constexpr float kHalf = 9.5f;
+    Image image(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float cx = x + 0.5f - 32.0f;
+            const float cy = y + 0.5f - 32.0f;
+            const float d = std::hypot(cx, cy);
+            std::uint32_t c = 0;
+            const bool stub = std::fabs(cy) <= kHalf && (tap ? cx <= 0.0f : cx >= 0.0f);
+            if (stub) {
+                const float across = std::fabs(cy) / kHalf;
+                const float shade = std::clamp(1.0f - std::fabs(across - 0.35f) * 1.3f, 0.0f, 1.0f);
+                c = across > 0.85f ? argb(255, 66, 34, 18)
+                                   : argb(255, mix(104, 240, shade), mix(52, 150, shade), mix(26, 90, shade));
+            }
+            if (tap && d < 24.0f) {
+                const float light = std::clamp(1.0f - std::hypot(cx + 8.0f, cy + 8.0f) / 30.0f, 0.0f, 1.0f);
+                c = d > 21.5f ? argb(255, 30, 50, 90)
+                              : argb(255, mix(30, 140, light), mix(90, 200, light), mix(170, 255, light));
+                // The brass wheel: a ring and a cross.
+                const bool ring = d > 10.0f && d < 13.0f;
+                const bool spoke = d < 12.0f && (std::fabs(cx) < 1.6f || std::fabs(cy) < 1.6f);
+                if (ring || spoke || d < 3.0f)
+                    c = argb(255, 222, 182, 90);
+            }
+            if (!tap && d < 22.0f) {
+                c = d > 18.5f ? argb(255, 120, 112, 100) : argb(255, 14, 12, 12);
+                const bool bar = d < 18.5f && static_cast<int>(std::floor(cx + 64.0f)) % 7 < 3;
+                if (bar)
+                    c = argb(255, 84, 86, 92);
+            }
+            image.at(x, y) = c;
+        }
+    return image;
+}
+
 // The water that leaks out of the pipes: one row of two cells of 64 x 64
 // per way the water flows (right, down, left, up), animated by the cells: a
 // jet bursts from the side the water comes from and sprays into drops that
@@ -1537,8 +1580,15 @@ int main(int argc, char** argv)
         textures += textureRecord(texture.c_str(), (std::string("IMG_pipe_") + shape).c_str(), 1, 3, 64, 64, 192, 64);
         sprites += "    <sprite><id>SPR_pipe_" + std::string(shape) + "</id><texture>" + texture + "</texture></sprite>\n";
     }
-    if (!writePng(root / "data/textures/pipe_water.png", makePipeWater()))
+    if (!writePng(root / "data/textures/pipe_water.png", makePipeWater()) ||
+        !writePng(root / "data/textures/pipe_tap.png", makePipeEnd(true)) ||
+        !writePng(root / "data/textures/pipe_drain.png", makePipeEnd(false)))
         return 1;
+    for (const char* end : {"tap", "drain"}) {
+        const std::string texture = std::string("TEX_pipe_") + end;
+        textures += textureRecord(texture.c_str(), (std::string("IMG_pipe_") + end).c_str(), 1, 1, 64, 64, 64, 64);
+        sprites += "    <sprite><id>SPR_pipe_" + std::string(end) + "</id><texture>" + texture + "</texture></sprite>\n";
+    }
     textures += textureRecord("TEX_pipe_water", "IMG_pipe_water", 4, 2, 64, 64, 128, 256);
     {
         const char* const water[] = {"_98_MG_waterRightImageMap__1", "_98_MG_waterDownImageMap__1",
@@ -1692,6 +1742,8 @@ int main(int argc, char** argv)
         {"IMG_pipe_SW", "data\\textures\\pipe_SW.png"},
         {"IMG_pipe_X", "data\\textures\\pipe_X.png"},
         {"IMG_pipe_water", "data\\textures\\pipe_water.png"},
+        {"IMG_pipe_tap", "data\\textures\\pipe_tap.png"},
+        {"IMG_pipe_drain", "data\\textures\\pipe_drain.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
