@@ -7583,11 +7583,13 @@ void probePipes(void* user)
     auto* board = dynamic_cast<gui::PipesObject*>(SceneManager::instance()->findObjectRecursive("puzzles_pipes_board"));
     pa::PAItem* done = scenes->findItem("puzzles_pipes_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_pipes_solved");
-    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized() || pipesGliding() ||
-        probe->phaseRenders < 2)
+    GraphicObject* flow = SceneManager::instance()->findObjectRecursive("puzzles_pipes_flow");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || flow == nullptr || !board->isInitialized() ||
+        pipesGliding() || probe->phaseRenders < 2)
         return; // drawn once shown, each glide over
     const std::string line = "layout=" + board->getLayout() + " done=" + std::to_string(done->getState()) +
-                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0) +
+                             " flowShown=" + std::to_string(flow->isVisible() ? 1 : 0);
     const Scene* page = board->getScene();
     switch (probe->phase) {
     case PipesProbe::Opened:
@@ -7633,7 +7635,7 @@ void probePipes(void* user)
         break;
     }
     case PipesProbe::Checking:
-        if (done->getState() == 1 && solvedText->isVisible()) {
+        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible()) {
             writeScreenshot(platform, "-solved");
             probe->report << "solved=" << line << " water=" << waterShown(page) << "\n";
             clickObject(platform, "puzzles_pipes_reset");
@@ -7641,14 +7643,15 @@ void probePipes(void* user)
         }
         break;
     case PipesProbe::Reset:
-        if (done->getState() == 0 && !solvedText->isVisible() && board->getLayout() == probe->start) {
+        if (done->getState() == 0 && !solvedText->isVisible() && !flow->isVisible() &&
+            board->getLayout() == probe->start) {
             probe->report << "reset=" << line << "\n";
             clickObject(platform, "puzzles_pipes_skip");
             next(PipesProbe::Skipped);
         }
         break;
     case PipesProbe::Skipped:
-        if (done->getState() == 1 && solvedText->isVisible()) {
+        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible()) {
             probe->report << "skipped=" << line << "\n";
             probe->phase = PipesProbe::Finished;
             quit();
