@@ -1,5 +1,6 @@
 #include "PipesObject.h"
 
+#include "BoardSupport.h"
 #include "CallbackLookup.h"
 
 #include "ActionManager.h"
@@ -9,8 +10,6 @@
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
 #include "WordListReader.h"
@@ -55,13 +54,6 @@ void* word(std::int32_t value)
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
 }
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
-
 // Tile names: words between runs of blanks, tabs or line breaks, so a long
 // layout may be written over several lines.
 std::vector<std::string> words(const std::string& text)
@@ -83,19 +75,12 @@ std::vector<std::string> words(const std::string& text)
 std::string indexText(const std::vector<Vector2>& indexes)
 {
     std::string text;
-    char pair[64];
     for (const Vector2& index : indexes) {
-        std::snprintf(pair, sizeof pair, text.empty() ? "%.3f %.3f" : " %.3f %.3f", static_cast<double>(index.x),
-                      static_cast<double>(index.y));
-        text += pair;
+        if (!text.empty())
+            text += ' ';
+        text += BoardSupport::formatFloat(index.x) + ' ' + BoardSupport::formatFloat(index.y);
     }
     return text;
-}
-
-qor::pa::PAItem* findItem(const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
 }
 
 // A float pair as a set key, compared exactly (0 and -0 are one).
@@ -265,22 +250,21 @@ void PipesObject::save(TiXmlElement* element)
     }
     char number[64];
     std::snprintf(number, sizeof number, "%u", d.columns);
-    appendChild(element, "column-count", number);
+    BoardSupport::appendText(element, "column-count", number);
     std::snprintf(number, sizeof number, "%u", d.rows);
-    appendChild(element, "line-count", number);
-    appendChild(element, "tile-id", d.tileId);
-    std::snprintf(number, sizeof number, "%.3f %.3f", static_cast<double>(d.tileSize.x),
-                  static_cast<double>(d.tileSize.y));
-    appendChild(element, "tile-size", number);
-    appendChild(element, "start-config", d.startConfig);
-    appendChild(element, "finish-config", d.finishConfig);
+    BoardSupport::appendText(element, "line-count", number);
+    BoardSupport::appendText(element, "tile-id", d.tileId);
+    BoardSupport::appendText(element, "tile-size",
+                             BoardSupport::formatFloat(d.tileSize.x) + ' ' + BoardSupport::formatFloat(d.tileSize.y));
+    BoardSupport::appendText(element, "start-config", d.startConfig);
+    BoardSupport::appendText(element, "finish-config", d.finishConfig);
     for (int slot : kSavedEffectOrder)
-        appendChild(element, kEffectElements[slot], d.effectIds[slot]);
-    appendChild(element, "notify-item", d.notifyItemId);
-    appendChild(element, "initial-index", indexText(d.sources));
-    appendChild(element, "final-indexes", indexText(d.drains));
+        BoardSupport::appendText(element, kEffectElements[slot], d.effectIds[slot]);
+    BoardSupport::appendText(element, "notify-item", d.notifyItemId);
+    BoardSupport::appendText(element, "initial-index", indexText(d.sources));
+    BoardSupport::appendText(element, "final-indexes", indexText(d.drains));
     if (!layout.empty())
-        appendChild(element, "current-config", layout);
+        BoardSupport::appendText(element, "current-config", layout);
 }
 
 // Main thread: the layout changed, so the next save pass writes the board.
@@ -309,11 +293,7 @@ std::string PipesObject::getLayout() const
 
 void PipesObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The pipes board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "pipes", getId(), why);
 }
 
 void PipesObject::clearCells()
@@ -386,7 +366,7 @@ bool PipesObject::build()
     for (const std::string& name : current) {
         if (pictures.count(name) != 0)
             continue;
-        qor::pa::PAItem* item = findItem(d.tileId + name);
+        qor::pa::PAItem* item = BoardSupport::findItem(d.tileId + name);
         auto* picture = item != nullptr ? dynamic_cast<Sprite*>(item->peekGraphicObject()) : nullptr;
         if (picture == nullptr) {
             refuse("no tile item with a sprite \"" + d.tileId + name + "\"");
@@ -401,7 +381,7 @@ bool PipesObject::build()
     if (!checkLayout(start, "start-config", current, locked) || !checkLayout(finish, "finish-config", current, locked))
         return false;
 
-    mNotifyItem = findItem(d.notifyItemId);
+    mNotifyItem = BoardSupport::findItem(d.notifyItemId);
     if (mNotifyItem == nullptr) {
         refuse("no notify item \"" + d.notifyItemId + "\"");
         return false;
@@ -522,18 +502,12 @@ const PipesObject::Cell* PipesObject::cellOf(const Vector2& index) const
 
 void PipesObject::play(EffectSlot slot, const char* runName, std::vector<void*>* arguments) const
 {
-    const std::string& name = mDefinition.effectIds[slot];
-    if (name.empty())
-        return;
-    if (EffectRegistry* effects = EffectRegistry::instance())
-        effects->playEffect(name.c_str(), runName, false, arguments, kLogicLayer);
+    BoardSupport::playEffect(mDefinition.effectIds[slot], runName, arguments, kLogicLayer);
 }
 
 bool PipesObject::isGliding() const
 {
-    ActionManager* actions = ActionManager::instance();
-    return actions != nullptr &&
-           (actions->hasCategory(kSwitchRun) || actions->hasCategory(kSwitchWithoutHighlightRun));
+    return BoardSupport::isRunning(kSwitchRun) || BoardSupport::isRunning(kSwitchWithoutHighlightRun);
 }
 
 // Two glides of one tile would add up and leave it off its cell: the one
@@ -679,25 +653,29 @@ void PipesObject::arrange(const std::string& config, const char* name)
 
 void PipesObject::applyConfig(const std::vector<std::string>& list)
 {
-    const std::size_t count = mCells.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!mCells[i].movable || mCells[i].content == list[i])
-            continue;
-        // The first movable tile further on that is wanted here and not
-        // where it stands; a locked one never moves.
-        std::size_t j = i + 1;
-        while (j < count &&
-               (!mCells[j].movable || mCells[j].content != list[i] || mCells[j].content == list[j]))
-            ++j;
-        if (j == count) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("A pipes layout wants a tile the board has no spare of (j < tileCount), board: "
-                          << getId() << ", cell: " << i << ", tile: \"" << list[i] << "\"");
-            continue;
-        }
+    // The names as numbers, for the boards' shared swaps. A locked cell holds
+    // its word in every layout (checked at start), so no swap takes it.
+    std::map<std::string, std::int32_t> codes;
+    const auto code = [&codes](const std::string& name) {
+        return codes.emplace(name, static_cast<std::int32_t>(codes.size())).first->second;
+    };
+    std::vector<std::int32_t> have;
+    std::vector<std::int32_t> wanted;
+    for (const Cell& cell : mCells)
+        have.push_back(code(cell.content));
+    for (const std::string& name : list)
+        wanted.push_back(code(name));
+    const auto swaps = BoardSupport::swapsTo(have, wanted);
+    if (!swaps) { // checked at start; kept for a layout changed since
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A pipes layout is no rearrangement of the board's tiles (j < tileCount), board: " << getId());
+        return;
+    }
+    for (const auto& [i, j] : *swaps) {
         std::swap(mCells[i].sprite, mCells[j].sprite);
         std::swap(mCells[i].content, mCells[j].content);
     }
+    const std::size_t count = mCells.size();
     const std::uint32_t columns = mDefinition.columns;
     std::vector<Vector2> centres(count);
     std::vector<void*> arguments;
@@ -808,15 +786,7 @@ PipesObject* boardOf(const char* owner, const char* parameter)
     qor::WordListReader list(owner, CallbackLookup::text(parameter), "the board's item");
     if (!list.atLeast(1))
         return nullptr;
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, list.getWords()[0]);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<PipesObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a pipes board's item (pipeObj != NULL), item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<PipesObject>(owner, list.getWords()[0], "a pipes board's item (pipeObj != NULL)");
 }
 
 void actionReset(const char* parameter)
