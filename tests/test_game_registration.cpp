@@ -29,6 +29,8 @@
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
+#include "PipesEffects.h"
+#include "PipesObject.h"
 #include "RewardEffects.h"
 #include "SceneEffects.h"
 #include "ScriptedEffects.h"
@@ -222,6 +224,7 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::TileSwapObject*>(o) != nullptr; }},
         {"gear-pattern-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::GearPatternObject*>(o) != nullptr; }},
+        {"pipes-game-object", [](qor::BasicObject* o) { return dynamic_cast<qor::gui::PipesObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -304,6 +307,9 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
          &qor::gui::GearPatternObject::callbacks,
          {"ActionLoadGearPatternGame", "ActionReloadPatternGame", "ActionSkipGearPatternGame",
           "ActionResetGearPatternGame"}},
+        {"pipes",
+         &qor::gui::PipesObject::callbacks,
+         {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -456,6 +462,11 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"NodeRotation",
                    {&NodeRotationEffects::effects},
                    {"EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame"},
+                   {}},
+        FamilyCase{"Pipes",
+                   {&PipesEffects::effects},
+                   {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
+                    "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
