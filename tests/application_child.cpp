@@ -7846,6 +7846,363 @@ void probeGearPage(void* user)
     }
 }
 
+// ---- the cellar's stone ring: a node-rotation board in a close-up -----------------------
+
+// "save": down to the cellar by the lever, the ring on the wall clicked (its
+// close-up grows out of the click), "Swap" and "Turn" clicked, each once the
+// move before is over, then left for the main menu (which saves). "load":
+// played on, the close-up shows the saved stones (opened again by a click
+// on the wall's ring if the saved game had it shut), "Swap" and "Turn"
+// solve it: the niche opens here and on the wall, the ring's buttons go, and
+// the steward's letter in the niche is picked into the inventory.
+std::string gRingMode;
+
+struct RingProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gRingMode;
+    std::string before; // the stones before the last click
+};
+
+// The ring seen by the player: its stones in socket order, the frame each
+// shows (1 on its place) and whether the notify item was told.
+std::string ringLine(const gui::NodeRotationObject* board, const pa::PAItem* done)
+{
+    return "contents=" + nodeContents(board) + " frames=" + nodeFrames(board) +
+           " done=" + std::to_string(done->getState());
+}
+
+// Over (no move runs) and drawn as its stones stand: every stone shows
+// frame 1 exactly where it is in place.
+bool ringSettled(const gui::NodeRotationObject* board)
+{
+    if (!board->isInitialized() || board->isBusy() || board->getNodes().size() != 5)
+        return false;
+    const std::vector<std::int32_t> contents = board->getContents();
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        if ((board->getNodes()[i].content->getFrame() == 1) != (contents[i] == static_cast<std::int32_t>(i) + 1))
+            return false;
+    return true;
+}
+
+int itemFrame(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    auto* sprite = item != nullptr ? dynamic_cast<Sprite*>(item->peekGraphicObject()) : nullptr;
+    return sprite != nullptr ? static_cast<int>(sprite->getFrame()) : -1;
+}
+
+// Whether an item's object is drawn and takes clicks: 1 or 0 for each.
+std::string shownAndEnabled(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    if (object == nullptr)
+        return "missing";
+    return std::to_string(object->isVisible() ? 1 : 0) + std::to_string(object->isEnabled() ? 1 : 0);
+}
+
+void probeRing(void* user)
+{
+    auto* probe = static_cast<RingProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    auto* board = dynamic_cast<gui::NodeRotationObject*>(SceneManager::instance()->findObjectRecursive("cellar_ring_board"));
+    pa::PAItem* done = scenes->findItem("cellar_ring_done", false);
+    if (board == nullptr || done == nullptr)
+        return; // the cellar is still to be loaded
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool open = sceneShown(scenes, "cellar_ring") &&
+                      !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && hudSettled();
+    auto press = [&](const char* button) {
+        probe->before = nodeContents(board);
+        clickButton(platform, "SCN_adv_cellar_ring", button);
+    };
+    const bool moved = open && ringSettled(board) && nodeContents(board) != probe->before;
+    switch (probe->phase) {
+    case 0:
+        if (!Game::instance()->isAdventureShown() || !hudSettled())
+            break;
+        if (probe->mode == "load") {
+            if (!sceneShown(scenes, "cellar"))
+                break;
+            probe->report << "loadedOpen=" << sceneShown(scenes, "cellar_ring") << "\n";
+            if (!sceneShown(scenes, "cellar_ring"))
+                clickItem(platform, scenes, "cellar_ring");
+            probe->phase = 5;
+        } else if (sceneShown(scenes, "courtyard")) {
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // in the cellar: the ring on the wall opens its close-up
+        if (sceneShown(scenes, "cellar") && hudSettled()) {
+            clickItem(platform, scenes, "cellar_ring");
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (open && ringSettled(board)) {
+            probe->report << "start=" << ringLine(board, done) << "\n";
+            writeScreenshot(platform, "-open");
+            press("cellar_ring_swap");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (moved) {
+            probe->report << "swapped=" << ringLine(board, done) << "\n";
+            press("cellar_ring_turn");
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (moved) {
+            probe->report << "half=" << ringLine(board, done) << "\n";
+            writeScreenshot(platform, "-half");
+            leaveForMenu(platform);
+            probe->phase = 10;
+        }
+        break;
+    case 5: // the saved game: the close-up open on the saved stones
+        if (open && ringSettled(board)) {
+            probe->report << "loaded=" << ringLine(board, done) << "\n";
+            press("cellar_ring_swap");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (moved) {
+            probe->report << "swappedAgain=" << ringLine(board, done) << "\n";
+            press("cellar_ring_turn");
+            ++probe->phase;
+        }
+        break;
+    case 7: { // solved: the niche opens and the letter shows in it
+        pa::PAItem* letter = scenes->findItem("cellar_letter", false);
+        if (moved && done->getState() == 1 && letter->isVisible() && itemFrame(scenes, "cellar_ring_slab") == 1) {
+            probe->report << "solved=" << ringLine(board, done) << "\n";
+            probe->report << "niche=" << itemFrame(scenes, "cellar_ring_slab") << itemFrame(scenes, "cellar_ring")
+                          << "\nboardEnabled=" << board->isEnabled() << "\nbuttons=";
+            for (const char* id : {"cellar_ring_turn", "cellar_ring_swap", "cellar_ring_reset", "cellar_ring_skip"})
+                probe->report << shownAndEnabled(scenes, id) << ",";
+            probe->report << "\n";
+            writeScreenshot(platform, "-solved");
+            clickItem(platform, scenes, "cellar_letter");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 8:
+        if (at.inventory->findEntry("cellar_letter") != nullptr && hudSettled()) {
+            probe->report << "letterInInventory=1\nletterShown=" << scenes->findItem("cellar_letter", false)->isVisible()
+                          << "\n";
+            writeScreenshot(platform, "-picked");
+            quit();
+            ++probe->phase;
+        }
+        break;
+    case 10: // left for the main menu, which saved the game
+        if (!Game::instance()->isAdventureShown() && shownMenu() != nullptr) {
+            probe->report << "saved=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the story's boards answer their own Reset and Skip -------------------------------
+
+// Down to the cellar: a lamp of the wall panel clicked, its "Reset" puts the
+// lamps back, its "Skip" lights them all (the coin in the niche shows, the
+// panel and its buttons rest). The stone ring opened: "Turn", "Reset" (the
+// start back), "Skip" (solved, the niche open, the letter shown); its close
+// button, the stairs, the tower's door; there one swap of the picture,
+// "Reset", "Skip": the drawer opens and shows its coin, which is picked.
+struct StorySkipsProbe : PhasedProbe {
+    bool continued = false;
+    std::vector<std::int32_t> before;
+};
+
+void probeStorySkips(void* user)
+{
+    auto* probe = static_cast<StorySkipsProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 40000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    auto* lamps = dynamic_cast<gui::LightsOutObject*>(engine->findObjectRecursive("cellar_panel"));
+    auto* ring = dynamic_cast<gui::NodeRotationObject*>(engine->findObjectRecursive("cellar_ring_board"));
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(engine->findObjectRecursive("tower_picture"));
+    if (lamps == nullptr || ring == nullptr || picture == nullptr || !Game::instance()->isAdventureShown())
+        return; // every scene is still to be loaded
+    const bool settled = hudSettled();
+    const bool lampsReady = lamps->isInitialized() && !lamps->isBusy() && lamps->getTiles().size() == 9;
+    const bool ringOpen = sceneShown(scenes, "cellar_ring") &&
+                          !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && settled;
+    const bool pictureIdle = picture->isInitialized() && !picture->isBusy() && !picture->hasSelection();
+    auto clickCell = [&](std::size_t index) {
+        const Vector2 centre = picture->cellCentre(static_cast<std::uint32_t>(index % picture->getColumns()),
+                                                   static_cast<std::uint32_t>(index / picture->getColumns()));
+        const Vector2 point = picture->localToWorld(centre.x, centre.y);
+        click(platform, point.x, point.y);
+    };
+    auto joined = [](const std::vector<std::int32_t>& values) {
+        std::string text;
+        for (std::int32_t v : values)
+            text += std::to_string(v);
+        return text;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (sceneShown(scenes, "courtyard") && settled) {
+            clickItem(platform, scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the lamp panel: one lamp, then "Reset"
+        if (sceneShown(scenes, "cellar") && settled && lampsReady) {
+            probe->before = lamps->getStates();
+            probe->report << "lampsStart=" << joined(probe->before) << "\n";
+            clickLamp(platform, lamps, 0);
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (lampsReady && lamps->getStates() != probe->before) {
+            probe->report << "lampsClicked=" << joined(lamps->getStates()) << "\n";
+            clickButton(platform, "SCN_adv_cellar", "cellar_panel_reset");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (lampsReady && lamps->getStates() == probe->before) {
+            probe->report << "lampsReset=" << joined(lamps->getStates()) << "\n";
+            clickButton(platform, "SCN_adv_cellar", "cellar_panel_skip");
+            ++probe->phase;
+        }
+        break;
+    case 4: { // skipped: every lamp lit, the coin shown, the panel at rest
+        pa::PAItem* done = scenes->findItem("cellar_panel_done", false);
+        if (lampsReady && done->getState() == 1 && scenes->findItem("cellar_panel_gem", false)->isVisible()) {
+            probe->report << "lampsSkipped=" << joined(lamps->getStates()) << "\nlampsDone=" << done->getState()
+                          << "\nlampsEnabled=" << lamps->isEnabled() << "\nlampsButtons="
+                          << shownAndEnabled(scenes, "cellar_panel_reset") << ","
+                          << shownAndEnabled(scenes, "cellar_panel_skip") << "\n";
+            writeScreenshot(platform, "-lamps");
+            clickItem(platform, scenes, "cellar_ring");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 5: // the stone ring: "Turn", then "Reset"
+        if (ringOpen && ringSettled(ring)) {
+            probe->before = ring->getContents();
+            clickButton(platform, "SCN_adv_cellar_ring", "cellar_ring_turn");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (ringOpen && ringSettled(ring) && ring->getContents() != probe->before) {
+            probe->report << "ringTurned=" << nodeContents(ring) << "\n";
+            clickButton(platform, "SCN_adv_cellar_ring", "cellar_ring_reset");
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (ringOpen && ringSettled(ring) && ring->getContents() == probe->before) {
+            probe->report << "ringReset=" << nodeContents(ring) << "\n";
+            clickButton(platform, "SCN_adv_cellar_ring", "cellar_ring_skip");
+            ++probe->phase;
+        }
+        break;
+    case 8: { // skipped: solved, the niche open, the letter shown
+        pa::PAItem* done = scenes->findItem("cellar_ring_done", false);
+        if (ringOpen && ringSettled(ring) && done->getState() == 1 &&
+            scenes->findItem("cellar_letter", false)->isVisible()) {
+            probe->report << "ringSkipped=" << ringLine(ring, done) << "\nringNiche="
+                          << itemFrame(scenes, "cellar_ring_slab") << itemFrame(scenes, "cellar_ring") << "\n";
+            writeScreenshot(platform, "-ring");
+            clickButton(platform, "SCN_adv_cellar_ring", "_hudclose_cellar_ring");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 9: // closed: up the stairs
+        if (!sceneShown(scenes, "cellar_ring") && !effects->isEffectPlaying("EffectHideCloseUp", "EffectHideCloseUp") &&
+            sceneShown(scenes, "cellar") && settled) {
+            clickItem(platform, scenes, "cellar_stairs");
+            ++probe->phase;
+        }
+        break;
+    case 10:
+        if (sceneShown(scenes, "courtyard") && !sceneShown(scenes, "cellar") && settled) {
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 11: // the tower's picture: the first piece taken up ...
+        if (sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard") && settled && pictureIdle) {
+            probe->before = picture->contents();
+            probe->report << "pictureStart=" << joined(probe->before) << "\n";
+            clickCell(0);
+            ++probe->phase;
+        }
+        break;
+    case 12: // ... and swapped with the second
+        if (picture->hasSelection()) {
+            clickCell(1);
+            ++probe->phase;
+        }
+        break;
+    case 13:
+        if (pictureIdle && picture->contents() != probe->before) {
+            probe->report << "pictureSwapped=" << joined(picture->contents()) << "\n";
+            clickButton(platform, "SCN_adv_tower", "tower_picture_reset");
+            ++probe->phase;
+        }
+        break;
+    case 14:
+        if (pictureIdle && picture->contents() == probe->before) {
+            probe->report << "pictureReset=" << joined(picture->contents()) << "\n";
+            clickButton(platform, "SCN_adv_tower", "tower_picture_skip");
+            ++probe->phase;
+        }
+        break;
+    case 15: { // skipped: the drawer open, its coin shown, the picture at rest
+        pa::PAItem* coin = scenes->findItem("tower_coin", false);
+        if (coin == nullptr || !coin->isVisible() || !settled || picture->isBusy())
+            break;
+        probe->report << "pictureSkipped=" << joined(picture->contents())
+                      << "\ndrawerState=" << scenes->findItem("tower_drawer", false)->getState()
+                      << "\ndrawerFrame=" << itemFrame(scenes, "tower_drawer") << "\npictureEnabled="
+                      << picture->isEnabled() << "\npictureButtons=" << shownAndEnabled(scenes, "tower_picture_reset")
+                      << "," << shownAndEnabled(scenes, "tower_picture_skip") << "\n";
+        writeScreenshot(platform, "-picture");
+        clickItem(platform, scenes, "tower_coin");
+        ++probe->phase;
+        break;
+    }
+    case 16:
+        if (at.inventory->findEntry("tower_coin") != nullptr && settled) {
+            probe->report << "coinInInventory=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -7987,6 +8344,12 @@ int main(int argc, char** argv)
         report = runProbed<GearPageProbe>(&probeGearPage);
     else if (scenario == "puzzles-pipes")
         report = runProbed<PipesProbe>(&probePipes);
+    else if (scenario == "ring-save" || scenario == "ring-load") {
+        gRingMode = scenario.substr(5);
+        report = runProbed<RingProbe>(&probeRing);
+    }
+    else if (scenario == "story-skips")
+        report = runProbed<StorySkipsProbe>(&probeStorySkips);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2507,6 +2507,69 @@ TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
     EXPECT_EQ(loaded.find("lights-out board is disabled"), std::string::npos) << loaded;
 }
 
+// The cellar's stone ring as a player plays it: its close-up opened from the
+// wall, "Swap" and "Turn" clicked, the game left for the menu half-way
+// (which saves); the next start goes on with the stones where they were,
+// "Swap" and "Turn" solve the ring, the niche opens (in the close-up and on
+// the wall), the ring's buttons go and the steward's letter is picked.
+TEST(ApplicationTest, TheCellarsNodeRingIsSolvedByClicksAcrossASavedGame)
+{
+    TempFolder userData;
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string saved = runChild("ring-save", fs::absolute(".."), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    EXPECT_EQ(field(saved, "stuckAt"), "<missing stuckAt>") << saved;
+    ASSERT_EQ(field(saved, "saved"), "1") << saved;
+    EXPECT_EQ(field(saved, "start"), "contents=42513 frames=01000 done=0") << saved;
+    EXPECT_EQ(field(saved, "swapped"), "contents=24513 frames=00000 done=0") << saved;
+    EXPECT_EQ(field(saved, "half"), "contents=32451 frames=01000 done=0") << saved;
+    EXPECT_EQ(saved.find("log=ERROR"), std::string::npos) << saved;
+
+    const std::string loaded = runChild("ring-load", fs::absolute(".."), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
+    EXPECT_EQ(field(loaded, "loadedOpen"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "loaded"), "contents=32451 frames=01000 done=0") << loaded;
+    EXPECT_EQ(field(loaded, "swappedAgain"), "contents=23451 frames=00000 done=0") << loaded;
+    EXPECT_EQ(field(loaded, "solved"), "contents=12345 frames=11111 done=1") << loaded;
+    EXPECT_EQ(field(loaded, "niche"), "11") << loaded;
+    EXPECT_EQ(field(loaded, "boardEnabled"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "buttons"), "00,00,00,00,") << loaded;
+    EXPECT_EQ(field(loaded, "letterInInventory"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "letterShown"), "0") << loaded;
+    EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("node-rotation board is disabled"), std::string::npos) << loaded;
+}
+
+// Each board of the story answers "Reset" and "Skip" from its own scene:
+// the cellar's lamp panel, the stone ring in its close-up and the tower's
+// picture are each moved, put back by "Reset" and solved by "Skip", and the
+// step each guards follows (the panel's coin, the ring's niche and letter,
+// the drawer and its coin, which is picked); each board then rests with its
+// buttons gone.
+TEST(ApplicationTest, TheStorysBoardsAnswerResetAndSkipInTheirOwnScenes)
+{
+    const std::string report = runChild("story-skips", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    struct Expected {
+        const char* name;
+        const char* value;
+    };
+    const Expected expected[] = {
+        {"lampsStart", "001010100"},     {"lampsClicked", "111110100"},  {"lampsReset", "001010100"},
+        {"lampsSkipped", "111111111"},   {"lampsDone", "1"},             {"lampsEnabled", "0"},
+        {"lampsButtons", "00,00"},       {"ringTurned", "34251"},        {"ringReset", "42513"},
+        {"ringSkipped", "contents=12345 frames=11111 done=1"},          {"ringNiche", "11"},
+        {"pictureStart", "462135"},      {"pictureSwapped", "642135"},   {"pictureReset", "462135"},
+        {"pictureSkipped", "123456"},    {"drawerState", "1"},           {"drawerFrame", "20"},
+        {"pictureEnabled", "0"},         {"pictureButtons", "00,00"},    {"coinInInventory", "1"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The tower's picture played as a player does: one piece taken up and
 // another clicked per swap, each click once the board is idle; the whole
 // picture opens the drawer once (the board then rests) and its coin is

@@ -286,6 +286,26 @@ TEST_F(JournalTest, APassRunsOnlyWhenAskedForAndAllowed)
     EXPECT_EQ(saving->getJournalsBuilt(), built);
 }
 
+// A loaded game ends every running action, so the ends of the animations
+// that held the journal back never come: the load lets it go, and the next
+// request is written.
+TEST_F(JournalTest, ALoadLetsGoOfAJournalHeldByAnAnimation)
+{
+    startSample();
+    saving->setAnimationInProgress(true);
+    item("torch")->setState(3);
+    saving->setUpToDate(false);
+    now += PASavingManager::kTurn;
+    const std::uint64_t held = saving->getJournalsBuilt();
+    frame();
+    ASSERT_EQ(saving->getJournalsBuilt(), held);
+
+    load();
+    EXPECT_FALSE(saving->isAnimationInProgress());
+    item("torch")->setState(4);
+    pass();
+}
+
 // Requests within one turn are one journal, written when the turn is over.
 TEST_F(JournalTest, RequestsWithinOneTurnGiveOneJournal)
 {

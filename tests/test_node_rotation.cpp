@@ -1,7 +1,9 @@
 // The node-rotation board on the board fixture: its commands solve it, its
-// saved contents and node frames come back before and after start, commands
-// before the first update start it first, node numbers outside the board are
-// refused, and data it cannot play leaves it inert.
+// saved contents and node frames come back before and after start (a save
+// taken while a move plays too), commands before the first update start it
+// first, node numbers outside the board are refused, data it cannot play
+// leaves it inert, and a move holds the journal back without ever switching
+// saving off.
 
 #include "BoardFixture.h"
 
@@ -104,11 +106,23 @@ int logged(const std::string& text)
     return count;
 }
 
-// What "ActionSetSaveBeforeQuitting" was called with, in order.
+// What "ActionSetSaveBeforeQuitting" was called with: a move must never
+// switch saving off.
 std::vector<std::string> gSaveOnQuit;
 void recordSaveOnQuit(const char* parameter)
 {
     gSaveOnQuit.emplace_back(parameter != nullptr ? parameter : "");
+}
+
+// The game's "ActionSetAnimationInProgress" (the magnet board's module
+// registers it in the game), with what it was called with, in order.
+std::vector<std::string> gAnimationMarks;
+void setAnimationInProgress(const char* parameter)
+{
+    const std::string text = parameter != nullptr ? parameter : "";
+    gAnimationMarks.push_back(text);
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
+        saving->setAnimationInProgress(text == "1");
 }
 
 class NodeRotationTest : public BoardFixture {
@@ -120,9 +134,11 @@ protected:
         registerEffects({NodeRotationEffects::effects(), MoveAndFadeEffects::effects()});
         registerCallbacks({NodeRotationObject::callbacks()});
         qor::CallbackManager::instance()->registerCallback("ActionSetSaveBeforeQuitting", &recordSaveOnQuit);
+        qor::CallbackManager::instance()->registerCallback("ActionSetAnimationInProgress", &setAnimationInProgress);
         registerBoard<NodeRotationObject>(NodeRotationObject::kElementName);
         soundIds = {"SND_rotate"};
         gSaveOnQuit.clear();
+        gAnimationMarks.clear();
     }
 
 public:
@@ -143,6 +159,20 @@ public:
         return states;
     }
     std::int32_t notified() const { return item("nr_done")->getState(); }
+    qor::pa::PASavingManager::Clock::time_point clockNow{}; // the journal's turns, when a test drives them
+    bool journalHeld() const { return manager->getSavingManager()->isAnimationInProgress(); }
+    // Steps until the contents are on their way: none stands on a node.
+    void stepToHalfWay()
+    {
+        stepUntil([&] {
+            for (const NodeRotationObject::Node& node : nodes()->getNodes())
+                for (int k = 1; k <= 4; ++k)
+                    if (node.content->getPosition() == qor::Vector2(100.0f * k, 100.0f))
+                        return false;
+            return true;
+        });
+        ASSERT_TRUE(nodes()->isBusy());
+    }
     qor::Sprite* nodeSprite(int k) const { return dynamic_cast<qor::Sprite*>(object(("node" + std::to_string(k)).c_str())); }
     bool isMissing(int k) const
     {
@@ -171,8 +201,9 @@ public:
 
 // One rotation of all four nodes solves the board: each content moves on to
 // the next node, the node items' states follow, the rotation sound plays,
-// moves while the contents travel are ignored, saving on quit is off for the
-// move, and the notify item turns 1 once the move is over, once.
+// moves while the contents travel are ignored, the journal waits for the
+// move (saving stays on), and the notify item turns 1 once the move is over,
+// once.
 TEST_F(NodeRotationTest, RotateCommandsSolveTheBoardAndNotifyOnce)
 {
     startWith({});
@@ -188,8 +219,9 @@ TEST_F(NodeRotationTest, RotateCommandsSolveTheBoardAndNotifyOnce)
     EXPECT_EQ(nodes()->getNodes()[1].content, firstContent);
     EXPECT_EQ(recorder.count("SND_rotate"), 1);
     EXPECT_TRUE(nodes()->isBusy());
+    EXPECT_TRUE(journalHeld());
     step();
-    EXPECT_EQ(gSaveOnQuit, std::vector<std::string>{"false"});
+    EXPECT_TRUE(journalHeld());
     // A move while the contents travel changes nothing.
     callback("ActionNodeRotationRotate", "nr_board 1 2");
     EXPECT_EQ(contents(), numbers(kFinish));
@@ -197,7 +229,9 @@ TEST_F(NodeRotationTest, RotateCommandsSolveTheBoardAndNotifyOnce)
     EXPECT_EQ(notified(), 0);
 
     settleBoard();
-    EXPECT_EQ((std::vector<std::string>{"false", "true"}), gSaveOnQuit);
+    EXPECT_FALSE(journalHeld());
+    EXPECT_EQ(gAnimationMarks, std::vector<std::string>{"0"});
+    EXPECT_TRUE(gSaveOnQuit.empty());
     EXPECT_EQ(notified(), 1);
     expectLaidOut(numbers(kFinish));
     // Solved stays solved: the item is told once.
@@ -382,9 +416,9 @@ TEST_F(NodeRotationTest, SavedContentsAndFramesAreRestoredInBothOrders)
     }
 }
 
-// A saved game given while a move plays: the move ends first, giving saving
-// on quit back, and the saved contents are laid out.
-TEST_F(NodeRotationTest, ALoadDuringAMoveEndsItAndGivesSavingOnQuitBack)
+// A saved game given while a move plays: the move ends first, the journal is
+// let go, and the saved contents are laid out.
+TEST_F(NodeRotationTest, ALoadDuringAMoveEndsItAndLetsTheJournalGo)
 {
     startWith({});
     step();
@@ -392,14 +426,108 @@ TEST_F(NodeRotationTest, ALoadDuringAMoveEndsItAndGivesSavingOnQuitBack)
     callback("ActionNodeRotationRotate", kRotateAll);
     step();
     ASSERT_TRUE(nodes()->isBusy());
-    ASSERT_EQ(gSaveOnQuit, std::vector<std::string>{"false"});
+    ASSERT_TRUE(journalHeld());
     nodes()->load(const_cast<TiXmlElement*>(&saved));
-    EXPECT_EQ((std::vector<std::string>{"false", "true"}), gSaveOnQuit);
+    EXPECT_FALSE(journalHeld());
     EXPECT_FALSE(nodes()->isBusy());
     EXPECT_EQ(contents(), numbers(kStart));
     settleBoard();
     expectLaidOut(numbers(kFinish));
     EXPECT_EQ(notified(), 0);
+    EXPECT_TRUE(gSaveOnQuit.empty());
+}
+
+// A save taken while the contents travel holds the move's result: restored
+// before or after the board started, every content stands on the node it was
+// going to with its frame, and the solving move it caught tells the notify
+// item once, after the restore.
+TEST_F(NodeRotationTest, ASaveTakenHalfWayThroughAMoveRestoresTheBoardAsTheMoveLeavesIt)
+{
+    for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
+        SCOPED_TRACE(orderName(order));
+        startWith({});
+        step();
+        callback("ActionNodeRotationRotate", kRotateAll);
+        stepToHalfWay();
+        ASSERT_EQ(notified(), 0);
+        const TiXmlElement saved = save(nodes());
+        std::vector<TiXmlElement> itemStates;
+        for (const char* id : {"node1", "node2", "node3", "node4", "nr_done"})
+            itemStates.push_back(saveItem(id));
+        ASSERT_NE(saved.FirstChildElement("current-config"), nullptr);
+        EXPECT_STREQ(saved.FirstChildElement("current-config")->GetText(), kFinish);
+
+        restore({saved}, itemStates, order);
+        EXPECT_FALSE(journalHeld());
+        step();
+        render();
+        settleBoard();
+        EXPECT_EQ(contents(), numbers(kFinish));
+        expectLaidOut(numbers(kFinish));
+        EXPECT_EQ(notified(), 1);
+        item("nr_done")->setState(0);
+        step(3);
+        EXPECT_EQ(notified(), 0);
+        // It plays on from there.
+        callback("ActionNodeRotationRotate", "nr_board 1 2");
+        settleBoard();
+        EXPECT_EQ(contents(), numbers("2 1 3 4"));
+        stopBoard();
+    }
+}
+
+// A move whose actions go half-way (a loaded game ends them all) leaves
+// every content on its node and lets the journal go at the board's next
+// update; the finish test still runs.
+TEST_F(NodeRotationTest, AMoveRemovedHalfWayLeavesEveryContentOnItsNodeAndLetsTheJournalGo)
+{
+    startWith({});
+    step();
+    callback("ActionNodeRotationRotate", kRotateAll);
+    stepToHalfWay();
+    ASSERT_TRUE(journalHeld());
+    qor::ActionManager::instance()->removeCategory(NodeRotationObject::kSwitchRun);
+    stepUntil([this] { return !journalHeld(); });
+    EXPECT_TRUE(gAnimationMarks.empty()); // the move's own end never came
+    step();
+    expectLaidOut(numbers(kFinish));
+    EXPECT_EQ(notified(), 1);
+}
+
+// Journaling goes on through a move: saving stays on, the changes are
+// recorded, and a pass asked for while the contents travel is built as soon
+// as they have arrived.
+TEST_F(NodeRotationTest, JournalingGoesOnThroughAMoveAndItsPassFollowsIt)
+{
+    startWith({});
+    step();
+    settleBoard();
+    qor::pa::PASavingManager* saving = manager->getSavingManager();
+    ASSERT_NE(saving, nullptr);
+    saving->setClock([this] { return clockNow; });
+    manager->setSaveStateEnabled(true);
+    saving->setSavingEnabled(true);
+    saving->clearChangedItems();
+
+    callback("ActionNodeRotationRotate", kRotateAll);
+    EXPECT_EQ(saving->changedItems().count("node1"), 1u);
+    saving->setUpToDate(false);
+    clockNow += qor::pa::PASavingManager::kTurn;
+    const std::uint64_t built = saving->getJournalsBuilt();
+    int heldFrames = 0;
+    while (nodes()->isBusy() && heldFrames < 6000) {
+        step();
+        ++heldFrames;
+        if (nodes()->isBusy()) {
+            ASSERT_EQ(saving->getJournalsBuilt(), built);
+            ASSERT_TRUE(manager->isSaveStateEnabled());
+        }
+    }
+    EXPECT_GT(heldFrames, 1);
+    step();
+    EXPECT_EQ(saving->getJournalsBuilt(), built + 1);
+    EXPECT_FALSE(journalHeld());
+    EXPECT_TRUE(gSaveOnQuit.empty());
 }
 
 // An idle board marks nothing for the journal: only a move does.
@@ -483,9 +611,10 @@ TEST_F(NodeRotationTest, CommandsOnAnotherKindOfItemAreRefused)
     EXPECT_EQ(contents(), numbers(kStart));
 }
 
-// The switch effect moves every complete pair together and switches saving
-// on quit on once, after the last move; a leftover element is not used. The
-// frame effect clamps to the sprite's cells.
+// The switch effect moves every complete pair together and holds the
+// journal from its start until after its last move; a leftover element is
+// not used, and a list without a complete pair builds nothing and holds
+// nothing. The frame effect clamps to the sprite's cells.
 TEST_F(NodeRotationTest, SwitchAndFrameEffectsOnTheirArgumentLists)
 {
     startWith({});
@@ -495,16 +624,23 @@ TEST_F(NodeRotationTest, SwitchAndFrameEffectsOnTheirArgumentLists)
     qor::Vector2 ta(150.0f, 300.0f);
     qor::Vector2 tb(250.0f, 300.0f);
     std::vector<void*> arguments{a, &ta, b, &tb, c};
+    std::vector<void*> incomplete{a};
+    EffectRegistry::instance()->playEffect(NodeRotationEffects::kSwitch, "switch_none", false, &incomplete, 2);
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory("switch_none"));
+    EXPECT_FALSE(journalHeld());
     EffectRegistry::instance()->playEffect(NodeRotationEffects::kSwitch, "switch_test", false, &arguments, 2);
+    EXPECT_TRUE(journalHeld());
     step();
-    EXPECT_EQ(gSaveOnQuit, std::vector<std::string>{"false"});
+    EXPECT_TRUE(journalHeld());
     EXPECT_NE(a->getPosition(), qor::Vector2(100.0f, 100.0f));
     EXPECT_NE(b->getPosition(), qor::Vector2(200.0f, 100.0f));
     settle("switch_test");
     EXPECT_EQ(a->getPosition(), ta);
     EXPECT_EQ(b->getPosition(), tb);
     EXPECT_EQ(c->getPosition(), qor::Vector2(300.0f, 100.0f));
-    EXPECT_EQ((std::vector<std::string>{"false", "true"}), gSaveOnQuit);
+    EXPECT_FALSE(journalHeld());
+    EXPECT_EQ(gAnimationMarks, std::vector<std::string>{"0"});
+    EXPECT_TRUE(gSaveOnQuit.empty());
 
     std::string three = "3";
     std::string many = "40";

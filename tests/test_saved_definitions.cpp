@@ -31,8 +31,9 @@ using namespace qor::pa;
 namespace {
 
 const char* const kSampleFolder = "../data/adventure/";
-const char* const kSampleFiles[] = {"courtyard.xml", "cellar.xml",     "tower.xml",       "hud.xml",
-                                    "game_rules.xml", "game_steps.xml", "game_scenes.xml", "game_scenes_xq.xml"};
+const char* const kSampleFiles[] = {"courtyard.xml",  "cellar.xml",     "cellar_ring.xml", "tower.xml",
+                                    "hud.xml",        "game_rules.xml", "game_steps.xml",  "game_scenes.xml",
+                                    "game_scenes_xq.xml"};
 const char* const kExpectedSample = "fixtures/saved_sample_definitions.txt";
 
 // The children every action shares, with values that are not the defaults.

@@ -599,7 +599,7 @@ constexpr ItemCell kItemCells[] = {
     {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
     {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
     {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_shard_1"}, {31, "amulet_shard_2"},
-    {32, "candle_unlit"},  {33, "signet_ring"},
+    {32, "candle_unlit"},  {33, "signet_ring"},    {34, "sealed_letter"},
 };
 
 bool makeItemSheet(const fs::path& art, Image* sheet)
@@ -1094,6 +1094,144 @@ Image makeGearLamp()
                 }
                 image.at(frame * 24 + x, y) = c;
             }
+    return image;
+}
+
+// The cellar's stone ring, two cells of 400 x 400: a round slab carved with
+// the ring's groove through five node sockets (node 1 at the top, then
+// clockwise), chevrons on the groove showing which way "Turn" moves the
+// stones, the stretch between nodes 1 and 2 inlaid in brass (the pair "Swap"
+// exchanges), and the niche in the middle: shut by a carved plug in the first
+// cell, open and dark in the second. The sockets are where the close-up puts
+// its node items; the small ring on the cellar wall is the same picture.
+constexpr int kRingCell = 400;
+constexpr float kRingRadius = 140.0f; // the nodes' circle
+constexpr int kRingNodes = 5;
+
+// A fixed grain for stone, the same on every run.
+float stoneGrain(int x, int y)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFu) / 255.0f - 0.5f;
+}
+
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
+}
+
+Image makeNodeRing()
+{
+    constexpr float kPi = 3.14159265f;
+    const float c = kRingCell / 2.0f;
+    Image image(2 * kRingCell, kRingCell);
+    auto nodeAngle = [&](int k) { return -kPi / 2.0f + 2.0f * kPi * static_cast<float>(k) / kRingNodes; };
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < kRingCell; ++y)
+            for (int x = 0; x < kRingCell; ++x) {
+                const float dx = x + 0.5f - c;
+                const float dy = y + 0.5f - c;
+                const float d = std::hypot(dx, dy);
+                const float cover = std::clamp(196.0f - d, 0.0f, 1.0f);
+                if (cover <= 0.0f)
+                    continue;
+                // Stone: grain, and a bevel lit from the top left at the rim.
+                float light = 1.0f + 0.16f * stoneGrain(x, y) + 0.08f * stoneGrain(x / 6, y / 6);
+                if (d > 184.0f)
+                    light += (-(dx + dy) / d) * 0.28f;
+                float r = 118.0f * light, g = 108.0f * light, b = 98.0f * light;
+                auto paint = [&](float pr, float pg, float pb) {
+                    r = pr;
+                    g = pg;
+                    b = pb;
+                };
+                // The groove along the nodes' circle; brass from node 1 to node 2.
+                const float angle = std::atan2(dy, dx);
+                float along = angle - nodeAngle(0);
+                while (along < 0.0f)
+                    along += 2.0f * kPi;
+                const bool brass = along < 2.0f * kPi / kRingNodes;
+                const float off = std::fabs(d - kRingRadius);
+                if (brass && off < 6.0f)
+                    paint(off < 4.5f ? 214.0f : 120.0f, off < 4.5f ? 168.0f : 88.0f, off < 4.5f ? 70.0f : 40.0f);
+                else if (!brass && off < 4.0f)
+                    paint(52.0f * light, 46.0f * light, 42.0f * light);
+                // A chevron midway along every other stretch, pointing the way
+                // a turn moves the stones (clockwise).
+                for (int k = 1; k < kRingNodes; ++k) {
+                    const float mid = nodeAngle(k) + kPi / kRingNodes;
+                    const float px = kRingRadius * std::cos(mid), py = kRingRadius * std::sin(mid);
+                    const float tx = -std::sin(mid), ty = std::cos(mid); // clockwise on screen
+                    const float nx = std::cos(mid), ny = std::sin(mid);
+                    const float tipX = px + tx * 9.0f, tipY = py + ty * 9.0f;
+                    const float stroke =
+                        std::min(segmentDistance(dx, dy, tipX, tipY, px - tx * 5.0f + nx * 11.0f, py - ty * 5.0f + ny * 11.0f),
+                                 segmentDistance(dx, dy, tipX, tipY, px - tx * 5.0f - nx * 11.0f, py - ty * 5.0f - ny * 11.0f));
+                    if (stroke < 2.5f)
+                        paint(232.0f, 220.0f, 196.0f);
+                }
+                // The node sockets: a dark cup in a bronze rim.
+                for (int k = 0; k < kRingNodes; ++k) {
+                    const float sd = std::hypot(dx - kRingRadius * std::cos(nodeAngle(k)),
+                                                dy - kRingRadius * std::sin(nodeAngle(k)));
+                    if (sd < 36.0f)
+                        paint(26.0f + sd * 0.6f, 22.0f + sd * 0.5f, 20.0f + sd * 0.4f);
+                    else if (sd < 42.0f)
+                        paint(168.0f, 118.0f, 58.0f);
+                }
+                // The niche: a frame of dressed stone round a plug (shut) or
+                // a dark hollow (open).
+                if (d < 66.0f) {
+                    if (d >= 58.0f)
+                        paint(150.0f * light, 140.0f * light, 126.0f * light);
+                    else if (cell == 0) {
+                        const bool seam = std::fabs(dx) < 1.5f || std::fabs(dy) < 1.5f;
+                        const bool carving = std::fabs(d - 30.0f) < 2.0f;
+                        const float plug = 1.0f + 0.1f * stoneGrain(x, y) - dy / 400.0f;
+                        if (seam || carving)
+                            paint(60.0f, 54.0f, 48.0f);
+                        else
+                            paint(134.0f * plug, 124.0f * plug, 112.0f * plug);
+                    } else {
+                        const float depth = std::clamp((58.0f - d) / 58.0f, 0.0f, 1.0f);
+                        const float warm = std::clamp(dy / 58.0f, 0.0f, 1.0f) * 18.0f;
+                        paint(14.0f + warm + depth * 12.0f, 10.0f + warm * 0.7f + depth * 8.0f, 8.0f + depth * 6.0f);
+                    }
+                }
+                auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+                image.at(cell * kRingCell + x, y) = argb(static_cast<std::uint8_t>(255 * cover), byte(r), byte(g), byte(b));
+            }
+    return image;
+}
+
+// A node of the stone ring, 96 x 96: a dark cup in a bronze rim, the seat a
+// stone of the ring sits in.
+Image makeNodeSocket()
+{
+    Image image(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = x + 0.5f - 48.0f;
+            const float dy = y + 0.5f - 48.0f;
+            const float d = std::hypot(dx, dy);
+            const float cover = std::clamp(46.0f - d, 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                continue;
+            const auto alpha = static_cast<std::uint8_t>(255 * cover);
+            if (d >= 38.0f) {
+                const float lit = 1.0f - (dx + dy) / (2.0f * d) * 0.35f;
+                image.at(x, y) = argb(alpha, static_cast<std::uint8_t>(std::min(255.0f, 176.0f * lit)),
+                                      static_cast<std::uint8_t>(std::min(255.0f, 124.0f * lit)),
+                                      static_cast<std::uint8_t>(std::min(255.0f, 60.0f * lit)));
+            } else {
+                const auto shade = static_cast<std::uint8_t>(24.0f + d * 0.8f);
+                image.at(x, y) = argb(alpha, shade, static_cast<std::uint8_t>(shade * 0.86f),
+                                      static_cast<std::uint8_t>(shade * 0.78f));
+            }
+        }
     return image;
 }
 
@@ -1723,6 +1861,14 @@ int main(int argc, char** argv)
         textures += textureRecord("TEX_gear_lamp", "IMG_gear_lamp", 1, 2, 24, 24, 48, 24);
         sprites += "    <sprite><id>SPR_gear_lamp</id><texture>TEX_gear_lamp</texture></sprite>\n";
     }
+    // The cellar's stone ring (its niche shut, then open) and its sockets.
+    if (!writePng(root / "data/textures/node_ring.png", makeNodeRing()) ||
+        !writePng(root / "data/textures/node_socket.png", makeNodeSocket()))
+        return 1;
+    textures += textureRecord("TEX_node_ring", "IMG_node_ring", 1, 2, kRingCell, kRingCell, 2 * kRingCell, kRingCell);
+    textures += textureRecord("TEX_node_socket", "IMG_node_socket", 1, 1, 96, 96, 96, 96);
+    sprites += "    <sprite><id>SPR_node_ring</id><texture>TEX_node_ring</texture></sprite>\n"
+               "    <sprite><id>SPR_node_socket</id><texture>TEX_node_socket</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1877,6 +2023,10 @@ int main(int argc, char** argv)
         {"IMG_pipe_water", "data\\textures\\pipe_water.png"},
         {"IMG_pipe_tap", "data\\textures\\pipe_tap.png"},
         {"IMG_pipe_drain", "data\\textures\\pipe_drain.png"},
+        {"PAS_cellar_ring", "data\\adventure\\cellar_ring.xml"},
+        {"SCN_adv_cellar_ring", "data\\scenes\\adv_cellar_ring.xml"},
+        {"IMG_node_ring", "data\\textures\\node_ring.png"},
+        {"IMG_node_socket", "data\\textures\\node_socket.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -6,8 +6,9 @@
 
 // The node-rotation board's looks. "EffectNodeRotationSwitch" takes pairs
 // (graphic object, pointer to a target Vector2 in the object's parent's
-// space) and moves every object to its target in kSwitchSeconds; quitting
-// does not save while they move. "EffectNodeRotationChangeFrame" takes pairs
+// space) and moves every object to its target in kSwitchSeconds; the
+// journal's passes wait while they move (the saving manager's animation
+// mark), saving itself goes on. "EffectNodeRotationChangeFrame" takes pairs
 // (sprite, frame number as text) and sets the frames at once. A single
 // element left over at the end of a list is not used.
 namespace NodeRotationEffects {

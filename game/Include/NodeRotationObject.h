@@ -84,6 +84,9 @@ private:
     void refuse(const std::string& why);
     bool applyContents(const std::string& config, const char* name);
     void playSwitch(std::vector<void*>* arguments);
+    void placeContents();
+    void endMove();
+    static void liftAnimationMark();
     void keepSnapshot();
     bool parseConfig(const std::string& text, const char* name, std::vector<std::int32_t>* values) const;
 
@@ -91,6 +94,7 @@ private:
     bool mCheckPending = false;
     bool mSolved = false; // the notify item was told; told again only after a change
     bool mBroken = false; // its data can't be played: logged once, the board stays inert
+    bool mMoving = false; // a move of this board was played and its end not yet seen
     std::string mNodePrefix;
     std::uint32_t mNodeCount = 0;
     std::string mRotationSoundId;

@@ -7,6 +7,8 @@
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
 #include "Platform.h"
 #include "SoundManager.h"
 #include "Sprite.h"
@@ -64,7 +66,12 @@ NodeRotationObject::NodeRotationObject()
     setCropContent(false);
 }
 
-NodeRotationObject::~NodeRotationObject() = default;
+NodeRotationObject::~NodeRotationObject()
+{
+    // A move cut short with its scene must not hold the journal back.
+    if (mMoving)
+        liftAnimationMark();
+}
 
 bool NodeRotationObject::parseConfig(const std::string& text, const char* name,
                                      std::vector<std::int32_t>* values) const
@@ -117,11 +124,15 @@ void NodeRotationObject::load(TiXmlElement* element)
     }
     // A saved game given to a board that already runs: the contents are
     // laid out again from what was read. A move still playing is finished
-    // first, so its end gives saving on quit back before its sprites go.
+    // first, before its sprites go, and the journal is let go.
     if (ActionManager* actions = ActionManager::instance()) {
         actions->finishCategory(kSwitchRun);
         actions->removeCategory(kSwitchRun);
         actions->removeCategory(kChangeFrameRun);
+    }
+    if (mMoving) {
+        mMoving = false;
+        liftAnimationMark();
     }
     clearNodes();
     mInitialized = false;
@@ -299,6 +310,8 @@ void NodeRotationObject::update(float seconds)
     Frame::update(seconds);
     if (mBroken)
         return;
+    if (mMoving && !isBusy())
+        endMove();
     if (mCheckPending && !isBusy())
         checkFinish();
     keepSnapshot();
@@ -338,6 +351,33 @@ void NodeRotationObject::playSwitch(std::vector<void*>* arguments)
 {
     if (EffectRegistry* effects = EffectRegistry::instance())
         effects->playEffect(mSwitchEffectId.c_str(), kSwitchRun, false, arguments, kLogicLayer);
+    if (isBusy())
+        mMoving = true;
+    else
+        placeContents(); // nothing plays (an effect the game lacks): the contents go at once
+}
+
+void NodeRotationObject::placeContents()
+{
+    for (Node& node : mNodes)
+        if (GraphicObject* at = node.item->peekGraphicObject())
+            node.content->setPosition(at->getPosition());
+}
+
+// The move is over, ended or removed half-way (its actions gone with a
+// loaded game, say): every content stands on its node, where a finished
+// move leaves it, and the journal is no longer held for it.
+void NodeRotationObject::endMove()
+{
+    mMoving = false;
+    placeContents();
+    liftAnimationMark();
+}
+
+void NodeRotationObject::liftAnimationMark()
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
+        saving->setAnimationInProgress(false);
 }
 
 void NodeRotationObject::rotate(const std::vector<std::int32_t>& nodes)

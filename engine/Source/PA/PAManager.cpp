@@ -599,6 +599,10 @@ void PAManager::applySavedGame(TiXmlElement* source, TiXmlElement* journal, cons
         mGameEventManager->load(full("gameEventManager"));
 
     ActionManager::destroyInstance(); // the next use makes an empty one
+    // The animations that held the journal back went with the actions; their
+    // ends, which would let it go, never come.
+    if (mSavingManager != nullptr)
+        mSavingManager->setAnimationInProgress(false);
     if (mSceneManager != nullptr) {
         mSceneManager->loadSceneData(full("scenes"));
         if (journal != nullptr)

@@ -5,21 +5,24 @@
 #include "ActionCallback.h"
 #include "GraphicObject.h"
 #include "InterpolatableAction.h"
+#include "PASavingManager.h"
 #include "Sprite.h"
 #include "Vector2.h"
 #include "WordListReader.h"
 
 namespace {
 
-// Saving on quit is off from the start of the moves until the last one
-// ends; a list without a complete pair builds nothing, so it never switches
-// saving off with nothing to switch it back.
+// The journal waits while the contents travel, so no pass holds them
+// half-way; saving itself goes on (a full save or a quit writes the board's
+// progress, which the move already holds). The mark is raised once a move is
+// built and lifted by the last one's end; a list without a complete pair
+// builds nothing and leaves the mark alone.
 qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* arguments)
 {
     if (arguments == nullptr || arguments->size() < 2)
         return nullptr;
     EffectBuilder b(runName, CategoryPolicy::None);
-    const std::uint32_t on = b.addNode<qor::ActionCallback>("ActionSetSaveBeforeQuitting", "true");
+    const std::uint32_t unmark = b.addNode<qor::ActionCallback>("ActionSetAnimationInProgress", "0");
     bool moved = false;
     for (std::size_t i = 0; i + 1 < arguments->size(); i += 2) {
         auto* object = static_cast<qor::GraphicObject*>((*arguments)[i]);
@@ -29,12 +32,13 @@ qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* ar
         const qor::Vector2 at = object->getPosition();
         const std::uint32_t move = b.moveBy(object, target->x - at.x, target->y - at.y,
                                             NodeRotationEffects::kSwitchSeconds, qor::EASEINOUT);
-        b.chain(move, on);
+        b.chain(move, unmark);
         moved = true;
     }
     if (!moved)
         return nullptr;
-    b.chain(EffectBuilder::kRoot, b.addNode<qor::ActionCallback>("ActionSetSaveBeforeQuitting", "false"));
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
+        saving->setAnimationInProgress(true);
     return b.release();
 }
 
