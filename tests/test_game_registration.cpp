@@ -35,6 +35,7 @@
 #include "StateEffects.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
+#include "BridgesGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -219,6 +220,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
     const std::unique_ptr<qor::BasicObject> tileSwap(factory->create("tile-swap-game-object"));
     EXPECT_NE(dynamic_cast<qor::gui::TileSwapObject*>(tileSwap.get()), nullptr);
+    const std::unique_ptr<qor::BasicObject> bridges(factory->create("bridges-game-object"));
+    EXPECT_NE(dynamic_cast<qor::gui::BridgesGameObject*>(bridges.get()), nullptr);
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
