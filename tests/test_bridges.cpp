@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,15 @@ struct NodeData {
     int goal;
 };
 constexpr NodeData kNodes[] = {{1, 100, 100, 1}, {2, 300, 100, 3}, {3, 300, 300, 2}};
+// Two more, above and below the line 1-2, for the crossing test.
+constexpr NodeData kCrossingNodes[] = {{4, 200, 20, 1}, {5, 200, 200, 1}};
 
 struct BoardData {
     std::string texture = "<conn-texture-id>TEX_grid</conn-texture-id>";
     std::string notify = "br_done";
     std::string node3Tag = "node_value_2";
     bool highlights = true;
+    bool crossing = false;
     std::string connections;
 };
 
@@ -56,13 +60,20 @@ std::string items(const BoardData& d)
         text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
                 "<tags>" + tag + "</tags></item>";
     }
+    if (d.crossing)
+        for (const NodeData& n : kCrossingNodes)
+            text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
+                    "<tags>node_value_" + std::to_string(n.goal) + "</tags></item>";
     return text;
 }
 
 std::string objects(const BoardData& d)
 {
     std::string text;
-    for (const NodeData& n : kNodes)
+    std::vector<NodeData> nodes(std::begin(kNodes), std::end(kNodes));
+    if (d.crossing)
+        nodes.insert(nodes.end(), std::begin(kCrossingNodes), std::end(kCrossingNodes));
+    for (const NodeData& n : nodes)
         text += "<sprite><id>br_node_" + std::to_string(n.number) + "</id><sprite-id>SPR_grid</sprite-id><position>" +
                 std::to_string(n.x) + " " + std::to_string(n.y) + "</position><size>40 40</size></sprite>";
     if (d.highlights)
@@ -204,10 +215,31 @@ TEST_F(BridgesTest, SolvedByPressDragReleaseTheLevelAdvancesOnce)
     EXPECT_EQ(notified(), 1);
 }
 
-// Bridges that cross at a point inside both are told apart from bridges
-// that share a node, touch or run side by side.
-TEST_F(BridgesTest, TheCrossingTestTellsCrossingFromTouchingBridges)
+// A drag whose bridge would cross a laid one offers nothing; once that
+// bridge is gone it is offered. The crossing test tells bridges that cross
+// at a point inside both from bridges that share a node, touch or run side
+// by side.
+TEST_F(BridgesTest, ABridgeThatWouldCrossAnotherIsNotOffered)
 {
+    BoardData data;
+    data.crossing = true;
+    startWith(data);
+    step();
+    ASSERT_EQ(bridges()->getNodes().size(), 5u);
+    drag(1, 2);
+    press(200, 20);
+    move(200, 110);
+    EXPECT_EQ(bridges()->getSecondNode(), nullptr);
+    release(200, 110);
+    ASSERT_EQ(bridges()->getConnections().size(), 1u);
+    callback("ActionResetBridgesGame", "br_board");
+    press(200, 20);
+    move(200, 110);
+    ASSERT_NE(bridges()->getSecondNode(), nullptr);
+    EXPECT_EQ(bridges()->getSecondNode()->number, 5);
+    release(200, 110);
+    EXPECT_EQ(bridges()->getConnections().size(), 1u);
+
     using V = qor::Vector2;
     EXPECT_TRUE(BridgesGameObject::crosses(V(0, 0), V(100, 0), V(50, -50), V(50, 50)));
     EXPECT_FALSE(BridgesGameObject::crosses(V(0, 0), V(100, 0), V(100, 0), V(100, 100)));
