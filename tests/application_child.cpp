@@ -7120,7 +7120,8 @@ void probeBridges(void* user)
         return;
     }
     pa::PAItem* boardItem = scenes->findItem("puzzles_bridges", false);
-    auto* board = boardItem != nullptr ? dynamic_cast<gui::BridgesGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::BridgesGameObject*>(boardItem->peekGraphicObject()) : nullptr;
     pa::PAItem* done = scenes->findItem("puzzles_bridges_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_bridges_solved");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized())

@@ -2479,7 +2479,9 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "gallerySkipped"), "111111111 done=1") << report;
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
-    EXPECT_EQ(field(report, "pagesSeen"), "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles puzzles_gear") << report;
+    EXPECT_EQ(field(report, "pagesSeen"),
+              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles puzzles_gear")
+        << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
 }

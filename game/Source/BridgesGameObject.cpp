@@ -425,8 +425,10 @@ bool BridgesGameObject::onMouseMove(const MouseMoveEvent* event)
     if (event == nullptr)
         return false;
     const bool taken = Frame::onMouseMove(event);
-    if (!isEnabled() || mFirstNode == nullptr)
-        return taken && isEnabled();
+    if (!isEnabled())
+        return false;
+    if (mFirstNode == nullptr)
+        return taken;
     const Vector2 d = event->mPosition - mPressPosition;
     const float ax = std::fabs(d.x);
     const float ay = std::fabs(d.y);
