@@ -8,6 +8,7 @@
 #include "BoardBench.h"
 
 #include "GearPatternObject.h"
+#include "BridgesGameObject.h"
 #include "LightsOutObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
@@ -17,6 +18,8 @@
 #include "CallbackManager.h"
 #include "EventFactory.h"
 #include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseMoveEvent.h"
 #include "Scene.h"
 #include "Sprite.h"
 
@@ -34,6 +37,7 @@ using boardbench::kStep;
 using boardbench::Round;
 using boardbench::SceneText;
 using qor::gui::GearPatternObject;
+using qor::gui::BridgesGameObject;
 using qor::gui::LightsOutObject;
 using qor::gui::MagnetGameObject;
 using qor::gui::NodeRotationObject;
@@ -311,6 +315,60 @@ bool gearPatternRound(GearPatternObject& board, int cells, Round& round)
     return true;
 }
 
+
+// ---- bridges: a square of islands 20 units apart, each needing more
+// bridges than it can get, so the level is never won. A click is a press on
+// an island, a drag towards its right neighbour and the release, through
+// the board's handlers: the candidate found and tested against every bridge
+// laid, then the bridge laid, doubled or taken away.
+
+SceneText bridgesScene(int cells)
+{
+    const int n = boardbench::side(cells);
+    std::string objects;
+    std::string items;
+    for (int k = 1; k <= cells; ++k) {
+        const std::string id = "bench_node_" + std::to_string(k);
+        objects += "<sprite><id>" + id + "</id><sprite-id>SPR_bridges_island_1</sprite-id><position>" +
+                   std::to_string(40 + 20 * ((k - 1) % n)) + " " + std::to_string(40 + 20 * ((k - 1) / n)) +
+                   "</position><size>16 16</size></sprite>";
+        items += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><tags>node_value_99</tags></item>";
+    }
+    for (const char* id : {"bench_selected_highlight", "bench_to_select_highlight"})
+        objects += std::string("<sprite><id>") + id +
+                   "</id><sprite-id>SPR_bridges_ring</sprite-id><visible>0</visible><size>20 20</size></sprite>";
+    return {objects + "<bridges-game-object><id>" + kBoardId + "</id><items-prefix>bench</items-prefix>"
+                "<conn-texture-id>TEX_bridges_plank</conn-texture-id><item-to-notiffy>" + kNotifyId +
+                "</item-to-notiffy></bridges-game-object>",
+            items};
+}
+
+bool bridgesRound(BridgesGameObject& board, int cells, Round& round)
+{
+    if (!board.isUsable() || board.getNodes().size() != static_cast<std::size_t>(cells))
+        return false;
+    const int n = boardbench::side(cells);
+    qor::MouseButtonPressEvent press;
+    qor::MouseMoveEvent move;
+    qor::MouseButtonReleaseEvent release;
+    for (const auto& node : board.getNodes()) {
+        if ((node->number - 1) % n == n - 1)
+            continue; // no island to its right
+        press.mPosition = node->object->getPosition();
+        move.mPosition = press.mPosition + qor::Vector2(15.0f, 0.0f);
+        release.mPosition = move.mPosition;
+        const std::int32_t before = node->connectionsNumber;
+        round.time(1, [&] {
+            board.onMouseButtonPress(&press);
+            board.onMouseMove(&move);
+            board.onMouseButtonRelease(&release);
+        });
+        if (node->connectionsNumber == before)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -324,5 +382,6 @@ int main(int argc, char** argv)
     bench.run<NodeRotationObject>("node-rotation", {25, 400}, 5, nodeRotationScene, nodeRotationRound);
     bench.run<GearPatternObject>("gear-pattern", {25, 400}, 3, gearPatternScene, gearPatternRound);
     boardbench::runPipes(bench);
+    bench.run<BridgesGameObject>("bridges", {25, 400}, 5, bridgesScene, bridgesRound);
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "NodeRotationObject.h"
 #include "GearPatternObject.h"
 #include "PipesObject.h"
+#include "BridgesGameObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "KeyReleaseEvent.h"
@@ -7057,6 +7058,161 @@ void probeGalleryTiles(void* user)
     }
 }
 
+// ---- the puzzle gallery's bridges page ---------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the bridges page; four drags
+// from island to island (each part once the board shows the one before)
+// solve it and "Solved" shows; "Reset" clears it and plays the level again,
+// "Skip" solves it. Each look is reported as a line.
+struct BridgesProbe : PhasedProbe {
+    int drag = 0;
+    int dragStep = 0; // 0 press, 1 move, 2 release, 3 settled
+    std::size_t bridgesBefore = 0;
+};
+
+std::string bridgesLine(const gui::BridgesGameObject* board, pa::PAItem* boardItem, pa::PAItem* done,
+                        const GraphicObject* solvedText)
+{
+    std::string counts;
+    std::string frames;
+    for (const auto& node : board->getNodes()) {
+        counts += std::to_string(node->connectionsNumber);
+        const auto* sprite = dynamic_cast<const Sprite*>(node->item->peekGraphicObject());
+        frames += std::to_string(sprite != nullptr ? sprite->getFrame() : -1);
+    }
+    return "bridges=" + std::to_string(board->getConnections().size()) + " counts=" + counts + " frames=" + frames +
+           " level=" + std::to_string(boardItem->getState()) + " enabled=" + std::to_string(boardItem->isEnabled()) +
+           " done=" + std::to_string(done->getState()) +
+           " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+}
+
+void probeBridges(void* user)
+{
+    auto* probe = static_cast<BridgesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase == 0) {
+        if (menu->isVisible() && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            ++probe->phase;
+        }
+        return;
+    }
+    if (probe->phase == 1) {
+        // "Next" on each page, once it is shown alone, up to the bridges.
+        const std::string shown = shownPuzzlePages(scenes);
+        const int page = MenuFlow::instance()->puzzlesPage();
+        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
+            return;
+        if (shown == "puzzles_bridges") {
+            ++probe->phase;
+            return;
+        }
+        if (probe->dragStep == page + 1)
+            return; // this page's "Next" was clicked
+        probe->dragStep = page + 1;
+        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_bridges", false);
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::BridgesGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_bridges_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_bridges_solved");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized())
+        return;
+    const std::string line = bridgesLine(board, boardItem, done, solvedText);
+    auto inject = [&](int kind, const Vector2& at) {
+        platform->injectInputEvent(kind, kind == PlatformInputEvent::MouseMove ? 0 : PlatformInputEvent::Left, 0, 0,
+                                   at.x, at.y);
+    };
+    auto island = [&](int number) {
+        const gui::BridgesGameObject::Node* node = board->findNode(number);
+        return node != nullptr ? node->object->getPosition() : Vector2();
+    };
+    // Island pairs: a double bridge 1-2, then 2-4 and 3-4.
+    static constexpr int kDrags[][2] = {{1, 2}, {2, 1}, {2, 4}, {3, 4}};
+    // One part of a drag per call, each once the board shows the last.
+    auto dragBridge = [&](int index) -> bool {
+        const Vector2 from = island(kDrags[index][0]);
+        const Vector2 to = island(kDrags[index][1]);
+        const Vector2 middle = (from + to) * 0.5f;
+        switch (probe->dragStep) {
+        case 0:
+            probe->bridgesBefore = board->getConnections().size();
+            inject(PlatformInputEvent::MouseMove, from);
+            inject(PlatformInputEvent::ButtonDown, from);
+            probe->dragStep = 1;
+            return false;
+        case 1:
+            if (board->getFirstNode() == nullptr)
+                return false;
+            inject(PlatformInputEvent::MouseMove, middle);
+            probe->dragStep = 2;
+            return false;
+        case 2:
+            if (board->getSecondNode() == nullptr)
+                return false;
+            inject(PlatformInputEvent::ButtonUp, middle);
+            probe->dragStep = 3;
+            return false;
+        default:
+            if (board->getFirstNode() != nullptr)
+                return false;
+            probe->dragStep = 0;
+            return true;
+        }
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        probe->dragStep = 0;
+        ++probe->phase;
+        break;
+    case 3:
+        if (dragBridge(probe->drag)) {
+            probe->report << "drag" << probe->drag << "=" << line << "\n";
+            if (probe->drag == 2)
+                writeScreenshot(platform, "-bridges");
+            if (++probe->drag == 4)
+                ++probe->phase;
+        }
+        break;
+    case 4:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_bridges", "puzzles_bridges_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished()) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_bridges", "puzzles_bridges_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the puzzle gallery's magnet maze ------------------------------------------------
 
 // Opens the gallery from the main menu and tilts the magnet maze with its
@@ -8350,6 +8506,8 @@ int main(int argc, char** argv)
     }
     else if (scenario == "story-skips")
         report = runProbed<StorySkipsProbe>(&probeStorySkips);
+    else if (scenario == "puzzles-bridges")
+        report = runProbed<BridgesProbe>(&probeBridges);
     else
         return 2;
     std::cout << report << std::flush;

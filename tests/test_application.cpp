@@ -2479,7 +2479,9 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "gallerySkipped"), "111111111 done=1") << report;
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
-    EXPECT_EQ(field(report, "pagesSeen"), "puzzles_gear puzzles_rings puzzles_pipes puzzles puzzles_gear") << report;
+    EXPECT_EQ(field(report, "pagesSeen"),
+              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles puzzles_gear")
+        << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
 }
@@ -2724,6 +2726,33 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
     EXPECT_EQ(field(report, "skippedSecond"), levelTwoSolved) << report;
     EXPECT_EQ(report.find("GearPatternObject"), std::string::npos) << report; // nothing logged by the board
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The puzzle gallery's bridges page, reached by "Next": four drags from
+// island to island lay a double bridge and two single ones, each island
+// turning green once it has its number, and the level is won: the bridges
+// cleared, the board's item disabled with its level advanced once and
+// "Solved" shown. "Reset" plays the level again; "Skip" wins it.
+TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
+{
+    const std::string report = runChild("puzzles-bridges", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "start"), "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "drag0"), "bridges=1 counts=1100 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "drag1"), "bridges=1 counts=2200 frames=1000 level=0 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "drag2"), "bridges=2 counts=2301 frames=1100 level=0 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "solved"), "bridges=0 counts=2312 frames=1111 level=1 enabled=0 done=1 solvedShown=1")
+        << report;
+    EXPECT_EQ(field(report, "reset"), "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "skipped"), "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1")
+        << report;
+    EXPECT_EQ(report.find("BridgesGameObject"), std::string::npos) << report; // nothing logged by the board
 }
 
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every

@@ -38,6 +38,7 @@
 #include "StateEffects.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
+#include "BridgesGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -230,6 +231,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
         EXPECT_TRUE(isItsClass(made.get())) << name;
     }
+    const std::unique_ptr<qor::BasicObject> bridges(factory->create("bridges-game-object"));
+    EXPECT_NE(dynamic_cast<qor::gui::BridgesGameObject*>(bridges.get()), nullptr);
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));

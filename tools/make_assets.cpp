@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1235,6 +1236,95 @@ Image makeNodeSocket()
     return image;
 }
 
+// A bridges island, two cells of 64 x 64: a sandy disc ringed by surf with
+// its goal number in dark seven-segment strokes; the second cell, shown when
+// the island has its bridges, is grassed green.
+Image makeBridgesIsland(int number)
+{
+    // Segments a..g of the digits 0 to 9.
+    static const char* const kSegments[] = {"abcdef", "bc", "abged", "abgcd", "fgbc",
+                                            "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
+    Image image(128, 64);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+                std::uint32_t c = 0;
+                if (d < 24.0f) {
+                    const auto shade = static_cast<std::uint8_t>(std::min(d * 1.5f, 30.0f));
+                    c = cell == 1 ? argb(255, 110 - shade, 190 - shade, 90 - shade)
+                                  : argb(255, 235 - shade, 210 - shade, 150 - shade);
+                } else if (d < 27.0f) {
+                    c = cell == 1 ? argb(255, 60, 120, 50) : argb(255, 170, 140, 90);
+                } else if (d < 31.0f) {
+                    c = argb(static_cast<std::uint8_t>(230 - (d - 27.0f) * 50.0f), 235, 245, 255);
+                }
+                // The digit: a 16 x 26 box centred, strokes 4 thick; the middle stroke
+                // starts off the left one, so a 3 reads as one.
+                const int u = x - 24;
+                const int v = y - 19;
+                const char* segments = kSegments[number % 10];
+                const auto on = [&](char s) { return std::strchr(segments, s) != nullptr; };
+                const bool top = v >= 0 && v < 4 && u >= 0 && u < 16;
+                const bool middle = v >= 11 && v < 15 && u >= 4 && u < 16;
+                const bool bottom = v >= 22 && v < 26 && u >= 0 && u < 16;
+                const bool left = u >= 0 && u < 4;
+                const bool right = u >= 12 && u < 16;
+                const bool upper = v >= 0 && v < 15;
+                const bool lower = v >= 11 && v < 26;
+                if ((on('a') && top) || (on('g') && middle) || (on('d') && bottom) || (on('f') && left && upper) ||
+                    (on('b') && right && upper) || (on('e') && left && lower) || (on('c') && right && lower))
+                    c = argb(255, 40, 30, 20);
+                image.at(cell * 64 + x, y) = c;
+            }
+    return image;
+}
+
+// A bridge plank, 32 x 16, repeated along a bridge: boards across it with
+// dark gaps, between two rope rails.
+Image makeBridgesPlank()
+{
+    Image image(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            std::uint32_t c = argb(255, 150, 100, 55);
+            if (y < 2 || y >= 14)
+                c = argb(255, 80, 55, 30);
+            else if (x % 8 == 7)
+                c = argb(255, 70, 45, 25);
+            else if ((x + y) % 5 == 0)
+                c = argb(255, 135, 90, 48);
+            image.at(x, y) = c;
+        }
+    return image;
+}
+
+// The bridges board's water, 64 x 64: deep blue with pale wave strokes.
+Image makeBridgesSea()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float wave = std::sin((x + 0.5f) * 0.2f) * 2.0f;
+            const bool crest = ((y + 8) % 16) == static_cast<int>(8.0f + wave) && (x / 16 + y / 16) % 2 == 0;
+            image.at(x, y) = crest ? argb(255, 120, 170, 220) : argb(255, 30, 80, 140);
+        }
+    return image;
+}
+
+// A ring marking an island, 96 x 96; tinted by its sprite.
+Image makeBridgesRing()
+{
+    Image image(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float d = std::hypot(x + 0.5f - 48.0f, y + 0.5f - 48.0f);
+            if (d > 38.0f && d < 46.0f)
+                image.at(x, y) = argb(static_cast<std::uint8_t>(255 - std::fabs(d - 42.0f) * 40.0f), 255, 255, 255);
+        }
+    return image;
+}
+
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
@@ -1869,6 +1959,23 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_node_socket", "IMG_node_socket", 1, 1, 96, 96, 96, 96);
     sprites += "    <sprite><id>SPR_node_ring</id><texture>TEX_node_ring</texture></sprite>\n"
                "    <sprite><id>SPR_node_socket</id><texture>TEX_node_socket</texture></sprite>\n";
+    // The bridges board: islands by their number, planks, water and rings.
+    for (int number = 1; number <= 4; ++number) {
+        const std::string name = "bridges_island_" + std::to_string(number);
+        if (!writePng(root / ("data/textures/" + name + ".png"), makeBridgesIsland(number)))
+            return 1;
+        textures += textureRecord(("TEX_" + name).c_str(), ("IMG_" + name).c_str(), 1, 2, 64, 64, 128, 64);
+        sprites += "    <sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    if (!writePng(root / "data/textures/bridges_plank.png", makeBridgesPlank()) ||
+        !writePng(root / "data/textures/bridges_sea.png", makeBridgesSea()) ||
+        !writePng(root / "data/textures/bridges_ring.png", makeBridgesRing()))
+        return 1;
+    textures += textureRecord("TEX_bridges_plank", "IMG_bridges_plank", 1, 1, 32, 16, 32, 16);
+    textures += textureRecord("TEX_bridges_sea", "IMG_bridges_sea", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_bridges_ring", "IMG_bridges_ring", 1, 1, 96, 96, 96, 96);
+    sprites += "    <sprite><id>SPR_bridges_sea</id><texture>TEX_bridges_sea</texture></sprite>\n"
+               "    <sprite><id>SPR_bridges_ring</id><texture>TEX_bridges_ring</texture></sprite>\n";
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1987,6 +2094,7 @@ int main(int argc, char** argv)
         {"PAS_puzzles_gear", "data\\adventure\\puzzles_gear.xml"},
         {"PAS_puzzles_rings", "data\\adventure\\puzzles_rings.xml"},
         {"PAS_puzzles_pipes", "data\\adventure\\puzzles_pipes.xml"},
+        {"PAS_puzzles_bridges", "data\\adventure\\puzzles_bridges.xml"},
         {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
         {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
@@ -1995,6 +2103,7 @@ int main(int argc, char** argv)
         {"SCN_adv_puzzles_gear", "data\\scenes\\adv_puzzles_gear.xml"},
         {"SCN_adv_puzzles_rings", "data\\scenes\\adv_puzzles_rings.xml"},
         {"SCN_adv_puzzles_pipes", "data\\scenes\\adv_puzzles_pipes.xml"},
+        {"SCN_adv_puzzles_bridges", "data\\scenes\\adv_puzzles_bridges.xml"},
         {"IMG_magnet_ball_red", "data\\textures\\magnet_ball_red.png"},
         {"IMG_magnet_ball_blue", "data\\textures\\magnet_ball_blue.png"},
         {"IMG_magnet_hole_red", "data\\textures\\magnet_hole_red.png"},
@@ -2027,6 +2136,13 @@ int main(int argc, char** argv)
         {"SCN_adv_cellar_ring", "data\\scenes\\adv_cellar_ring.xml"},
         {"IMG_node_ring", "data\\textures\\node_ring.png"},
         {"IMG_node_socket", "data\\textures\\node_socket.png"},
+        {"IMG_bridges_island_1", "data\\textures\\bridges_island_1.png"},
+        {"IMG_bridges_island_2", "data\\textures\\bridges_island_2.png"},
+        {"IMG_bridges_island_3", "data\\textures\\bridges_island_3.png"},
+        {"IMG_bridges_island_4", "data\\textures\\bridges_island_4.png"},
+        {"IMG_bridges_plank", "data\\textures\\bridges_plank.png"},
+        {"IMG_bridges_sea", "data\\textures\\bridges_sea.png"},
+        {"IMG_bridges_ring", "data\\textures\\bridges_ring.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

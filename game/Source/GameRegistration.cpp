@@ -31,6 +31,7 @@
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
 #include "BallEffects.h"
+#include "BridgesGameObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -81,7 +82,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", nullptr},     // qor::gui::RotatingRingsObject
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
-    {"bridges-game-object", nullptr},       // qor::gui::BridgesGameObject
+    {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
     {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
     {"physic-object", nullptr},             // qor::PhysicObject
     {"joint-distance", kJointCreator},
@@ -273,6 +274,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::NodeRotationObject::callbacks,
     &qor::gui::GearPatternObject::callbacks,
     &qor::gui::PipesObject::callbacks,
+    &qor::gui::BridgesGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -1,0 +1,678 @@
+#include "BridgesGameObject.h"
+
+#include "BoardSupport.h"
+#include "DragBoardInput.h"
+
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
+#include "MouseMoveEvent.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "Platform.h"
+#include "RenderQuad.h"
+#include "SceneManager.h"
+#include "TagRegistry.h"
+#include "Texture.h"
+#include "TextureRegistry.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "BridgesGameObject";
+
+using BoardSupport::appendText;
+using BoardSupport::findItem;
+
+// The number after the last "_" of a name; 0 when there is none.
+std::int32_t trailingNumber(const std::string& text)
+{
+    const std::size_t underscore = text.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 >= text.size())
+        return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str() + underscore + 1, &end, 10);
+    return end != nullptr && *end == '\0' ? static_cast<std::int32_t>(value) : 0;
+}
+
+void markForSaving(qor::pa::PAItem* item)
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
+        saving->markItemChanged(item);
+}
+
+float dot(const Vector2& a, const Vector2& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+} // namespace
+
+BridgesGameObject::BridgesGameObject()
+{
+    setCropContent(false);
+}
+
+BridgesGameObject::~BridgesGameObject() = default;
+
+void BridgesGameObject::refuse(const std::string& why)
+{
+    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), why);
+}
+
+void BridgesGameObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    using Need = XmlFieldReader::Need;
+    using Result = XmlFieldReader::Result;
+    const XmlFieldReader fields(element);
+    bool complete = true;
+    const auto required = [&](const char* name, std::string* value) {
+        complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
+    };
+    required("items-prefix", &gameConfig.itemsPrefix);
+    required("conn-texture-id", &gameConfig.textureName);
+    required("item-to-notiffy", &gameConfig.itemToNotiffyName);
+    fields.read("audio-logic-item", &gameConfig.audioLogicItemName);
+    if (fields.read("background-id", &gameConfig.backgroundId) == Result::Read && !gameConfig.backgroundId.empty()) {
+        setBackgroundSprite(gameConfig.backgroundId.c_str());
+        if (getBackgroundSprite() == nullptr)
+            refuse("no background sprite \"" + gameConfig.backgroundId + "\"");
+    }
+    if (!complete)
+        refuse("its definition lacks items-prefix, conn-texture-id or item-to-notiffy");
+
+    // A load replaces what an earlier one read.
+    mPendingConnections.clear();
+    if (TiXmlElement* connections = element->FirstChildElement("connections")) {
+        for (TiXmlElement* c = connections->FirstChildElement("connection"); c != nullptr;
+             c = c->NextSiblingElement("connection")) {
+            const XmlFieldReader link(c);
+            PendingConnection pending;
+            const bool read = link.read("type", &pending.type, Need::Required) == Result::Read &&
+                              link.read("node1", &pending.node1, Need::Required) == Result::Read &&
+                              link.read("node2", &pending.node2, Need::Required) == Result::Read;
+            if (!read || (pending.type != 1 && pending.type != 2)) {
+                QOR_LOG_COMPONENT(kComponent);
+                QOR_LOG_ERROR("A bridges connection needs a type of 1 or 2 and two node numbers; skipped, board: "
+                              << getId() << ", element: connection, type: " << pending.type);
+                continue;
+            }
+            mPendingConnections.push_back(pending);
+        }
+    }
+    // A saved game given to a board that already runs: its bridges are laid
+    // again from what was read.
+    if (mInitialized && !mBroken) {
+        mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
+        layPending();
+    }
+    keepSnapshot();
+}
+
+void BridgesGameObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    element->SetValue(kElementName);
+    appendText(element, "items-prefix", gameConfig.itemsPrefix);
+    if (!gameConfig.backgroundId.empty())
+        appendText(element, "background-id", gameConfig.backgroundId);
+    appendText(element, "conn-texture-id", gameConfig.textureName);
+    appendText(element, "item-to-notiffy", gameConfig.itemToNotiffyName);
+    appendText(element, "audio-logic-item", gameConfig.audioLogicItemName);
+    TiXmlElement connections("connections");
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        for (const PendingConnection& c : mSnapshot) {
+            TiXmlElement connection("connection");
+            appendText(&connection, "type", std::to_string(c.type));
+            appendText(&connection, "node1", std::to_string(c.node1));
+            appendText(&connection, "node2", std::to_string(c.node2));
+            connections.InsertEndChild(connection);
+        }
+    }
+    element->InsertEndChild(connections);
+}
+
+// Main thread: the bridges changed, so the next save pass writes the board.
+// Before the board starts, the pending bridges are what it holds.
+void BridgesGameObject::keepSnapshot()
+{
+    std::vector<PendingConnection> now;
+    if (mInitialized)
+        for (const auto& c : mConnections)
+            now.push_back({c->type, c->node1->number, c->node2->number});
+    else
+        now = mPendingConnections;
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        const bool same = std::equal(now.begin(), now.end(), mSnapshot.begin(), mSnapshot.end(),
+                                     [](const PendingConnection& a, const PendingConnection& b) {
+                                         return a.type == b.type && a.node1 == b.node1 && a.node2 == b.node2;
+                                     });
+        if (same)
+            return;
+        mSnapshot = std::move(now);
+    }
+    markChanged();
+}
+
+qor::pa::PAItem* BridgesGameObject::ownItem() const
+{
+    return qor::pa::PAItem::fromObject(this);
+}
+
+BridgesGameObject::Node* BridgesGameObject::findNode(std::int32_t number) const
+{
+    for (const auto& node : mNodes)
+        if (node->number == number)
+            return node.get();
+    return nullptr;
+}
+
+void BridgesGameObject::start()
+{
+    if (mBroken)
+        return;
+    mInitialized = true;
+    mFinished = false;
+    if (!build()) {
+        mNodes.clear();
+        mConnections.clear();
+        mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
+        return;
+    }
+    layPending();
+    mStartState = ownItem()->getState();
+}
+
+// Looks everything up that play needs; false (logged, the board inert) when
+// something is missing.
+bool BridgesGameObject::build()
+{
+    mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
+    mConnections.clear();
+    mNodes.clear();
+    if (findTexture(gameConfig.textureName.c_str()) == nullptr) {
+        refuse("no connection texture, conn-texture-id: \"" + gameConfig.textureName + "\"");
+        return false;
+    }
+    if (ownItem() == nullptr) {
+        refuse("the board is no adventure item's object");
+        return false;
+    }
+    mNotifyItem = findItem(gameConfig.itemToNotiffyName);
+    if (mNotifyItem == nullptr) {
+        refuse("no notify item, item-to-notiffy: \"" + gameConfig.itemToNotiffyName + "\"");
+        return false;
+    }
+    mAudioLogicItem = nullptr;
+    if (!gameConfig.audioLogicItemName.empty()) {
+        mAudioLogicItem = findItem(gameConfig.audioLogicItemName);
+        if (mAudioLogicItem == nullptr) {
+            refuse("no audio logic item, audio-logic-item: \"" + gameConfig.audioLogicItemName + "\"");
+            return false;
+        }
+    }
+    SceneManager* scenes = SceneManager::instance();
+    const std::string selected = gameConfig.itemsPrefix + "_selected_highlight";
+    const std::string toSelect = gameConfig.itemsPrefix + "_to_select_highlight";
+    mSelectedHighlight = scenes != nullptr ? scenes->findObjectRecursive(selected.c_str()) : nullptr;
+    mToSelectHighlight = scenes != nullptr ? scenes->findObjectRecursive(toSelect.c_str()) : nullptr;
+    if (mSelectedHighlight == nullptr || mToSelectHighlight == nullptr) {
+        refuse("no highlight objects \"" + selected + "\" and \"" + toSelect + "\"");
+        return false;
+    }
+
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
+    std::vector<qor::pa::PAItem*> items;
+    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
+        adventure->getSceneManager()->collectAllItems(items);
+    const std::string pattern = gameConfig.itemsPrefix + "_node_";
+    for (qor::pa::PAItem* item : items) {
+        if (item->getIdString().find(pattern) == std::string::npos || !item->isEnabled())
+            continue;
+        GraphicObject* object = item->getGraphicObject();
+        if (object == nullptr) {
+            refuse(std::string("no graphic object for the node item \"") + item->getId() + "\"");
+            return false;
+        }
+        if (!object->isVisible())
+            item->setVisible(true);
+        auto node = std::make_unique<Node>();
+        node->item = item;
+        node->object = object;
+        node->number = trailingNumber(object->getId());
+        std::vector<std::string> names;
+        if (tags != nullptr)
+            tags->getTagsOfItem(item, names);
+        for (const std::string& name : names)
+            if (name.find("node_value_") != std::string::npos) {
+                node->goalConnectionsNumber = trailingNumber(name);
+                break;
+            }
+        markForSaving(item);
+        if (node->number <= 0 || node->goalConnectionsNumber <= 0) {
+            refuse(std::string("the node item \"") + item->getId() +
+                   "\" needs an object id ending in \"_\" and a number above 0 and a tag \"node_value_N\" with N "
+                   "above 0");
+            return false;
+        }
+        if (findNode(node->number) != nullptr) {
+            refuse(std::string("two node items have the number ") + std::to_string(node->number));
+            return false;
+        }
+        mNodes.push_back(std::move(node));
+    }
+    if (mNodes.empty()) {
+        refuse("no enabled node items named \"" + pattern + "N\"");
+        return false;
+    }
+    std::sort(mNodes.begin(), mNodes.end(), [](const auto& a, const auto& b) { return a->number < b->number; });
+    return true;
+}
+
+// Lays the bridges read by a load as a player's releases would, the frames
+// following; a number no node has is skipped.
+void BridgesGameObject::layPending()
+{
+    mConnections.clear();
+    for (const auto& node : mNodes) {
+        node->connectionsNumber = 0;
+        node->item->setFrame(0);
+    }
+    std::vector<PendingConnection> pending = std::move(mPendingConnections);
+    mPendingConnections.clear();
+    for (const PendingConnection& c : pending) {
+        mFirstNode = findNode(c.node1);
+        mSecondNode = findNode(c.node2);
+        if (mFirstNode == nullptr || mSecondNode == nullptr || mFirstNode == mSecondNode)
+            continue;
+        for (std::int32_t i = 0; i < c.type && !mFinished; ++i)
+            toggleConnection();
+    }
+    mFirstNode = mSecondNode = nullptr;
+    keepSnapshot();
+}
+
+void BridgesGameObject::update(float seconds)
+{
+    Frame::update(seconds);
+    if (isEnabled() && !mInitialized)
+        start();
+}
+
+void BridgesGameObject::render(float x, float y)
+{
+    Frame::render(x, y);
+    if (!isVisible())
+        return;
+    if (!mInitialized)
+        start();
+    if (mBroken)
+        return;
+    mAlpha = static_cast<float>(getColor() >> 24) / 255.0f;
+    for (const auto& connection : mConnections)
+        drawConnection(*connection, x, y);
+}
+
+void BridgesGameObject::drawConnection(const Connection& connection, float x, float y)
+{
+    Texture* texture = findTexture(gameConfig.textureName.c_str());
+    if (texture == nullptr || connection.node1 == nullptr || connection.node2 == nullptr)
+        return;
+    PlatformHolder holder;
+    Platform* platform = acquirePlatform(&holder);
+    if (platform == nullptr)
+        return;
+    TextureHandle handle = texture->getHandle();
+    if (handle == 0)
+        handle = texture->createHandle();
+    std::int32_t height = platform->textureHeight(handle, true);
+    height -= height % 2;
+    const float width = static_cast<float>(std::max(1, platform->textureWidth(handle, true)));
+
+    const Vector2 p1 = connection.node1->object->getPosition();
+    const Vector2 p2 = connection.node2->object->getPosition();
+    const Vector2 d = p2 - p1;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    Vector2 u = d;
+    u.normalize();
+    const Vector2 p(-u.y, u.x); // a quarter turn
+    const Vector2 h = p * (static_cast<float>(height) * 0.5f);
+    const Vector2 corners[4] = {p1 - h, p1 + h, p2 + h, p2 - h};
+    const float us[4] = {0.0f, 0.0f, length / width, length / width};
+    const float vs[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+    RenderQuad quad;
+    quad.texture = handle;
+    quad.state.sourceBlend = getSourceBlendFactor();
+    quad.state.destinationBlend = getDestinationBlendFactor();
+    quad.state.textureOp = getTextureEnvOperation();
+    quad.state.filter = getFilteringMode();
+    quad.state.zWrite = getZWrite();
+    quad.addressU = 1;
+    quad.addressV = 1;
+    const std::uint32_t colour = (static_cast<std::uint32_t>(mAlpha * 255.0f) << 24) | 0x00FFFFFFu;
+    // One plank on the line; a double bridge's two lie on either side of it.
+    const auto draw = [&](float offset) {
+        for (int i = 0; i < 4; ++i) {
+            const Vector2 corner = corners[i] + p * offset;
+            quad.vertices[i].x = corner.x + x;
+            quad.vertices[i].y = corner.y + y;
+            quad.vertices[i].z = 0.4f;
+            quad.vertices[i].colour = colour;
+            quad.vertices[i].u = us[i];
+            quad.vertices[i].v = vs[i];
+        }
+        platform->drawQuad(&quad, true);
+    };
+    if (connection.type == 1) {
+        draw(0.0f);
+    } else {
+        draw(-kPlankOffset);
+        draw(kPlankOffset);
+    }
+    platform->releaseReference();
+}
+
+void BridgesGameObject::subscribeInput()
+{
+    DragBoardInput::subscribe(*this);
+}
+
+void BridgesGameObject::unsubscribeInput()
+{
+    DragBoardInput::unsubscribe(*this);
+}
+
+bool BridgesGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    const bool taken = Frame::onMouseButtonPress(event);
+    if (!isEnabled() || !mInitialized || mBroken || mFinished)
+        return false;
+    if (event->mButton != 0 || mFirstNode != nullptr || mSecondNode != nullptr)
+        return taken;
+    for (const auto& node : mNodes)
+        if (node->object->hitTest(event->mPosition.x, event->mPosition.y)) {
+            selectFirstNode(node.get());
+            mPressPosition = event->mPosition;
+            break;
+        }
+    return taken;
+}
+
+bool BridgesGameObject::onMouseMove(const MouseMoveEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    const bool taken = Frame::onMouseMove(event);
+    if (!isEnabled())
+        return false;
+    if (mFirstNode == nullptr)
+        return taken;
+    const Vector2 d = event->mPosition - mPressPosition;
+    const float ax = std::fabs(d.x);
+    const float ay = std::fabs(d.y);
+    if (ax - ay > kDragLean) {
+        deselectSecondNode();
+        findNeighbour(d.x > 0.0f ? 3 : 2);
+    } else if (ay - ax > kDragLean) {
+        deselectSecondNode();
+        findNeighbour(d.y > 0.0f ? 0 : 1);
+    }
+    if (mSecondNode != nullptr && mFirstNode->object->hitTest(event->mPosition.x, event->mPosition.y))
+        deselectSecondNode();
+    return taken;
+}
+
+bool BridgesGameObject::onMouseButtonRelease(const MouseButtonReleaseEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    const bool taken = Frame::onMouseButtonRelease(event);
+    if (!isEnabled())
+        return false;
+    if (event->mButton != 0)
+        return taken;
+    if (mFirstNode != nullptr && mSecondNode != nullptr)
+        toggleConnection();
+    deselectFirstNode();
+    deselectSecondNode();
+    mLastAnnouncedNode = nullptr;
+    return taken;
+}
+
+void BridgesGameObject::setAudioState(std::int32_t state)
+{
+    if (mAudioLogicItem != nullptr)
+        mAudioLogicItem->setState(state);
+}
+
+void BridgesGameObject::selectFirstNode(Node* node)
+{
+    if (mFirstNode != nullptr)
+        return;
+    mFirstNode = node;
+    mSelectedHighlight->setPosition(node->object->getPosition());
+    mSelectedHighlight->setVisible(true);
+    setAudioState(1);
+}
+
+void BridgesGameObject::deselectFirstNode()
+{
+    if (mFirstNode == nullptr)
+        return;
+    if (mSelectedHighlight != nullptr)
+        mSelectedHighlight->setVisible(false);
+    mFirstNode = nullptr;
+    setAudioState(0);
+}
+
+void BridgesGameObject::selectSecondNode(Node* node)
+{
+    if (mSecondNode == nullptr)
+        mSecondNode = node;
+    if (mAudioLogicItem != nullptr && node != mLastAnnouncedNode) {
+        mLastAnnouncedNode = node;
+        mAudioLogicItem->setState(2);
+    }
+    mToSelectHighlight->setPosition(node->object->getPosition());
+    mToSelectHighlight->setVisible(true);
+}
+
+void BridgesGameObject::deselectSecondNode()
+{
+    if (mSecondNode == nullptr)
+        return;
+    if (mToSelectHighlight != nullptr)
+        mToSelectHighlight->setVisible(false);
+    mSecondNode = nullptr;
+}
+
+// direction: 0 down, 1 up, 2 left, 3 right.
+void BridgesGameObject::findNeighbour(std::int32_t direction)
+{
+    const Vector2 s = mFirstNode->object->getPosition();
+    Node* nearest = nullptr;
+    float best = 0.0f;
+    for (const auto& node : mNodes) {
+        const Vector2 n = node->object->getPosition();
+        const bool vertical = direction == 0 || direction == 1;
+        if (vertical ? n.x != s.x : n.y != s.y)
+            continue;
+        const float offset = vertical ? n.y - s.y : n.x - s.x;
+        const bool ahead = (direction == 0 || direction == 3) ? offset > 0.0f : offset < 0.0f;
+        if (!ahead)
+            continue;
+        if (nearest == nullptr || std::fabs(offset) < best) {
+            nearest = node.get();
+            best = std::fabs(offset);
+        }
+    }
+    if (nearest == nullptr)
+        return;
+    const Vector2 e = nearest->object->getPosition();
+    for (const auto& c : mConnections)
+        if (crosses(s, e, c->node1->object->getPosition(), c->node2->object->getPosition()))
+            return;
+    selectSecondNode(nearest);
+}
+
+bool BridgesGameObject::crosses(const Vector2& a1, const Vector2& a2, const Vector2& b1, const Vector2& b2)
+{
+    constexpr float kTouch = -0.1f;
+    Vector2 n(-(a2.y - a1.y), a2.x - a1.x);
+    n.normalize();
+    const float c = -dot(n, a1);
+    if ((dot(n, b1) + c) * (dot(n, b2) + c) >= kTouch)
+        return false;
+    Vector2 m(-(b2.y - b1.y), b2.x - b1.x);
+    m.normalize();
+    const float e = -dot(m, b1);
+    return (dot(m, a1) + e) * (dot(m, a2) + e) < kTouch;
+}
+
+void BridgesGameObject::toggleConnection()
+{
+    if (mFirstNode == nullptr || mSecondNode == nullptr)
+        return;
+    const auto found = std::find_if(mConnections.begin(), mConnections.end(), [this](const auto& c) {
+        return (c->node1 == mFirstNode && c->node2 == mSecondNode) ||
+               (c->node1 == mSecondNode && c->node2 == mFirstNode);
+    });
+    if (found == mConnections.end()) {
+        auto connection = std::make_unique<Connection>();
+        connection->type = 1;
+        connection->node1 = mFirstNode;
+        connection->node2 = mSecondNode;
+        mConnections.push_back(std::move(connection));
+        ++mFirstNode->connectionsNumber;
+        ++mSecondNode->connectionsNumber;
+    } else if ((*found)->type == 1) {
+        (*found)->type = 2;
+        ++mFirstNode->connectionsNumber;
+        ++mSecondNode->connectionsNumber;
+    } else {
+        mFirstNode->connectionsNumber -= 2;
+        mSecondNode->connectionsNumber -= 2;
+        mConnections.erase(found);
+    }
+    for (Node* node : {mFirstNode, mSecondNode})
+        node->item->setFrame(node->connectionsNumber == node->goalConnectionsNumber ? 1 : 0);
+    setAudioState(3);
+    keepSnapshot();
+    const bool won = std::all_of(mNodes.begin(), mNodes.end(), [](const auto& node) {
+        return node->connectionsNumber == node->goalConnectionsNumber;
+    });
+    if (won) {
+        deselectFirstNode();
+        deselectSecondNode();
+        mLastAnnouncedNode = nullptr;
+        finish();
+    }
+}
+
+void BridgesGameObject::reset()
+{
+    if (!mInitialized)
+        start();
+    if (mBroken)
+        return;
+    for (const auto& node : mNodes) {
+        node->connectionsNumber = 0;
+        node->item->setFrame(0);
+    }
+    mConnections.clear();
+    keepSnapshot();
+}
+
+void BridgesGameObject::skip()
+{
+    // Before the first update too: the level is the one the item holds.
+    if (!mInitialized)
+        start();
+    if (mBroken)
+        return;
+    deselectFirstNode();
+    deselectSecondNode();
+    mLastAnnouncedNode = nullptr;
+    finish();
+}
+
+// The level is won: told once, the board's item disabled and its level
+// advanced, the notify item given the new level.
+void BridgesGameObject::finish()
+{
+    qor::pa::PAItem* own = ownItem();
+    if (mFinished || own == nullptr || !own->isEnabled())
+        return;
+    mFinished = true;
+    mConnections.clear();
+    mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
+    keepSnapshot();
+    const std::int32_t level = mStartState + 1;
+    own->setEnabled(false);
+    own->setState(level);
+    markForSaving(own);
+    mNotifyItem->setState(level);
+    markForSaving(mNotifyItem);
+}
+
+namespace {
+
+BridgesGameObject* boardOf(const char* owner, const char* parameter)
+{
+    return BoardSupport::requireBoard<BridgesGameObject>(owner, CallbackLookup::text(parameter),
+                                                         "a bridges board's item");
+}
+
+void actionReset(const char* parameter)
+{
+    if (BridgesGameObject* board = boardOf("ActionResetBridgesGame", parameter))
+        board->reset();
+}
+
+void actionSkip(const char* parameter)
+{
+    if (BridgesGameObject* board = boardOf("ActionSkipBridgesGame", parameter))
+        board->skip();
+}
+
+void actionReload(const char* parameter)
+{
+    if (BridgesGameObject* board = boardOf("ActionReloadBridgesGame", parameter))
+        board->start();
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> BridgesGameObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionResetBridgesGame", &actionReset},
+        {"ActionSkipBridgesGame", &actionSkip},
+        {"ActionReloadBridgesGame", &actionReload},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
