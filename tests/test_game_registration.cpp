@@ -23,12 +23,16 @@
 #include "HintHudEffects.h"
 #include "JournalEffects.h"
 #include "InventoryListCallbacks.h"
+#include "LightsOutObject.h"
+#include "MagnetGameObject.h"
+#include "NodeRotationObject.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
 #include "RewardEffects.h"
+#include "RotatingRingsObject.h"
 #include "SceneEffects.h"
 #include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
@@ -50,6 +54,12 @@
 using GameRegistration::Table;
 
 namespace {
+
+template <class T>
+bool isA(qor::BasicObject* object)
+{
+    return dynamic_cast<T*>(object) != nullptr;
+}
 
 template <class Entry>
 std::vector<std::string> namesOf(const std::vector<Entry>& entries)
@@ -213,12 +223,23 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     for (const char* joint : {"joint-revolute", "joint-prismatic", "joint-pulley"})
         EXPECT_EQ(creators[joint], creators["joint-distance"]) << joint;
 
-    const std::unique_ptr<qor::BasicObject> displace(factory->create("displace-object"));
-    const std::unique_ptr<qor::BasicObject> distortion(factory->create("distortion-object"));
-    EXPECT_NE(dynamic_cast<qor::DisplaceObject*>(displace.get()), nullptr);
-    EXPECT_NE(dynamic_cast<qor::DistortionObject*>(distortion.get()), nullptr);
-    const std::unique_ptr<qor::BasicObject> tileSwap(factory->create("tile-swap-game-object"));
-    EXPECT_NE(dynamic_cast<qor::gui::TileSwapObject*>(tileSwap.get()), nullptr);
+    // Each bound name makes its own class.
+    const struct {
+        const char* name;
+        bool (*isOfClass)(qor::BasicObject*);
+    } made[] = {
+        {"displace-object", &isA<qor::DisplaceObject>},
+        {"distortion-object", &isA<qor::DistortionObject>},
+        {"tile-swap-game-object", &isA<qor::gui::TileSwapObject>},
+        {"magnet-game-object", &isA<qor::gui::MagnetGameObject>},
+        {"node-rotation-game-object", &isA<qor::gui::NodeRotationObject>},
+        {"lights-out-game-object", &isA<qor::gui::LightsOutObject>},
+        {"rotating-rings-object", &isA<qor::gui::RotatingRingsObject>},
+    };
+    for (const auto& m : made) {
+        const std::unique_ptr<qor::BasicObject> object(factory->create(m.name));
+        EXPECT_TRUE(m.isOfClass(object.get())) << m.name;
+    }
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
@@ -276,6 +297,36 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
         "ActionFollowCursor", "ActionMirrorCursor", "ActionMirrorClick", "ActionOffsetClick",
         "ActionOffsetCursor", "ActionCursorBlockSet"};
     EXPECT_EQ(offered, expected);
+}
+
+// The boards' commands are bound under their listed names to the board's
+// own functions: a misspelt one would be one of the sample's own instead.
+TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    const struct {
+        const char* board;
+        std::span<const GameCallbackEntry> offered;
+        std::set<std::string> names;
+    } boards[] = {
+        {"lights-out", qor::gui::LightsOutObject::callbacks(), {"ActionLightsOutReset", "ActionLightsOutSkip"}},
+        {"rotating-rings", qor::gui::RotatingRingsObject::callbacks(),
+         {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.board);
+        std::set<std::string> offered;
+        for (const GameCallbackEntry& entry : b.offered) {
+            SCOPED_TRACE(entry.name);
+            offered.insert(entry.name);
+            ASSERT_EQ(listed.count(entry.name), 1u);
+            EXPECT_EQ(listed[entry.name], entry.callback);
+        }
+        EXPECT_EQ(offered, b.names);
+    }
 }
 
 // Each HUD effect module binds every name of its family under the listed

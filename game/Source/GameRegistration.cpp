@@ -36,6 +36,7 @@
 #include "PickEffects.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
+#include "RotatingRingsObject.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
 #include "SceneEffects.h"
@@ -76,7 +77,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
-    {"rotating-rings-object", nullptr},     // qor::gui::RotatingRingsObject
+    {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
     {"bridges-game-object", nullptr},       // qor::gui::BridgesGameObject
     {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
@@ -267,6 +268,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &JournalCallbacks::callbacks,
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
+    &qor::gui::RotatingRingsObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
