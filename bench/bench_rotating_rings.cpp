@@ -79,7 +79,7 @@ std::vector<std::pair<std::string, std::string>> writeBoard(const fs::path& fold
         "<size>1024 768</size><layer>10</layer><items-prefix>bench_ring</items-prefix><starting-conf>" +
         start +
         "</starting-conf><item-to-nottify>bench_done</item-to-nottify><duration>0.5</duration>"
-        "<rotation-step>90</rotation-step><rotation-sound-id>MG_NodeRotation_Rotate</rotation-sound-id>"
+        "<rotation-step>90</rotation-step><rotation-sound-id>MG_RotatingRings_Rotate</rotation-sound-id>"
         "</rotating-rings-object><graphic-object><id>bench_done</id><visible>0</visible></graphic-object>"
         "</objects></scene>";
     const std::string adventure =
