@@ -1,163 +1,279 @@
-// The puzzle boards' cost per click, offscreen on the sample's registries:
-// each board is built in a generated adventure scene at two sizes, started,
-// then clicked all over; a click is timed from the press to the end of its
-// feedback (its effects finished at once), the fastest of a few rounds.
-// One line per board:
-//   boards: name=lights-out cells=25 us_per_click=... cells=400 us_per_click=...
-#include "GeneratedAdventure.h"
-#include "OffscreenPlatform.h"
+// The puzzle boards' cost per click, offscreen on the sample's registries
+// and the game's registration: each board is built in a generated adventure
+// scene at two sizes, started, then clicked again and again; the fastest of
+// a few rounds counts. Each board's part says what one click is and which
+// part of it is timed. One line per board:
+//   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
+#include "BoardBench.h"
 
-#include "LightsOutEffects.h"
 #include "LightsOutObject.h"
+#include "MagnetGameObject.h"
+#include "NodeRotationObject.h"
+#include "TileSwapObject.h"
 
-#include "ActionLibrary.h"
 #include "ActionManager.h"
-#include "EffectRegistry.h"
-#include "GlobalOptions.h"
+#include "CallbackManager.h"
+#include "EventFactory.h"
 #include "MouseButtonPressEvent.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
-#include "PAScene.h"
 #include "Scene.h"
-#include "SceneManager.h"
-#include "SceneObjectFactory.h"
 #include "Sprite.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
-#include "ThreadManager.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kRounds = 5;
+using boardbench::addWord;
+using boardbench::item;
+using boardbench::kBoardId;
+using boardbench::kNotifyId;
+using boardbench::kStep;
+using boardbench::Round;
+using boardbench::SceneText;
+using qor::gui::LightsOutObject;
+using qor::gui::MagnetGameObject;
+using qor::gui::NodeRotationObject;
+using qor::gui::TileSwapObject;
 
-void frame(Platform* platform, qor::pa::PAManager* manager)
-{
-    qor::ActionManager::instance()->update(kStep);
-    manager->update(kStep);
-    qor::SceneManager::instance()->update(kStep);
-    platform->Gfx_BeginScene(nullptr);
-    qor::SceneManager::instance()->render();
-    platform->finishScene();
-}
+// ---- lights-out: a square of 16-unit tiles, all off; every tile is clicked
+// once a round, and a click is timed from the press to the end of its
+// feedback (its effects finished at once).
 
-// An adventure of one scene holding an n x n lights-out board of 16-unit
-// tiles, its template tile and its notify item.
-std::vector<std::pair<std::string, std::string>> lightsOutScene(const fs::path& folder, int n)
+SceneText lightsOutScene(int cells)
 {
+    const std::string n = std::to_string(boardbench::side(cells));
     std::string config;
-    for (int i = 0; i < n * n; ++i)
-        config += i == 0 ? "0" : " 0";
-    const std::string engine =
-        "<scene><objects><sprite><id>bench_tile</id><sprite-id>SPR_lights_out_tile</sprite-id><visible>0</visible>"
-        "<position>-100 -100</position><size>16 16</size></sprite>"
-        "<sprite><id>bench_done</id><sprite-id>SPR_adv_items</sprite-id><visible>0</visible></sprite>"
-        "<lights-out-game-object><id>bench_board</id><position>512 384</position><hotspot>0.5 0.5</hotspot>"
-        "<column-count>" + std::to_string(n) + "</column-count><line-count>" + std::to_string(n) +
-        "</line-count><tile-id>bench_tile</tile-id><state-count>2</state-count>"
-        "<switch-offsets>0 0 1 0 -1 0 0 1 0 -1</switch-offsets><start-config>" + config +
-        "</start-config><finish-config>" + config + "</finish-config><notify-item>bench_done</notify-item>"
-        "<set-effect-id>EffectLightsOutSet</set-effect-id><switch-effect-id>EffectLightsOutSwitch</switch-effect-id>"
-        "<highlight-effect-id>EffectLightsOutHighlight</highlight-effect-id></lights-out-game-object>"
-        "</objects></scene>";
-    const std::string adventure =
-        "<scene><id>bench</id><layer>10</layer><resourceId>SCN_bench</resourceId><items>"
-        "<item><id>bench_board</id><visible>1</visible><enabled>1</enabled></item>"
-        "<item><id>bench_tile</id><visible>0</visible><enabled>0</enabled></item>"
-        "<item><id>bench_done</id><visible>0</visible><enabled>1</enabled></item></items></scene>";
-    bench::write(folder / "SCN_bench.xml", engine);
-    bench::write(folder / "PAS_bench.xml", adventure);
-    bench::write(folder / "scenes.xml", "<sceneResources><scene-resource><id>PAS_bench</id><preInit>1</preInit>"
-                                        "</scene-resource></sceneResources>");
-    bench::write(folder / "none.xml", "<sceneResources/>");
-    bench::write(folder / "rules.xml", "<rules/>");
-    return {{"SCN_bench", (folder / "SCN_bench.xml").string()},
-            {"PAS_bench", (folder / "PAS_bench.xml").string()},
-            {"CFG_game_scenes", (folder / "scenes.xml").string()},
-            {"CFG_XQ_game_scenes", (folder / "none.xml").string()},
-            {"CFG_game_rules", (folder / "rules.xml").string()}};
+    for (int i = 0; i < cells; ++i)
+        addWord(config, "0");
+    return {"<sprite><id>bench_tile</id><sprite-id>SPR_lights_out_tile</sprite-id><visible>0</visible>"
+            "<position>-100 -100</position><size>16 16</size></sprite>"
+            "<lights-out-game-object><id>" + kBoardId + "</id><position>512 384</position><hotspot>0.5 0.5</hotspot>"
+            "<column-count>" + n + "</column-count><line-count>" + n + "</line-count><tile-id>bench_tile</tile-id>"
+            "<state-count>2</state-count><switch-offsets>0 0 1 0 -1 0 0 1 0 -1</switch-offsets><start-config>" +
+                config + "</start-config><finish-config>" + config + "</finish-config><notify-item>" + kNotifyId +
+                "</notify-item><set-effect-id>EffectLightsOutSet</set-effect-id>"
+                "<switch-effect-id>EffectLightsOutSwitch</switch-effect-id>"
+                "<highlight-effect-id>EffectLightsOutHighlight</highlight-effect-id></lights-out-game-object>",
+            item("bench_tile", false, false)};
 }
 
-// Microseconds per click on an n x n board, every tile clicked once a round.
-double lightsOutClick(Platform* platform, const fs::path& folder, int n)
+bool lightsOutRound(LightsOutObject& board, int cells, Round& round)
 {
-    bench::loadRegistries(lightsOutScene(folder, n));
-    qor::pa::PAManager* manager = qor::pa::PAManager::instance();
-    manager->init();
-    manager->createGameScene();
-    qor::pa::PASceneManager* scenes = manager->getSceneManager();
-    scenes->setLoaderPaused(false);
-    while (!scenes->isAllLoaded())
-        frame(platform, manager);
-    scenes->setSceneVisible("bench", true);
-    scenes->setSceneEnabled("bench", true);
-    frame(platform, manager);
-    auto* board =
-        dynamic_cast<qor::gui::LightsOutObject*>(qor::SceneManager::instance()->findObjectRecursive("bench_board"));
-    double best = -1.0;
-    if (board != nullptr && board->isUsable() && board->getTiles().size() == static_cast<std::size_t>(n * n)) {
-        qor::ActionManager* actions = qor::ActionManager::instance();
-        qor::MouseButtonPressEvent press;
-        press.mButton = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            const auto start = Clock::now();
-            for (const qor::gui::LightsOutObject::Tile& tile : board->getTiles()) {
-                press.mPosition = tile.sprite->localToWorld(tile.sprite->getX(), tile.sprite->getY());
-                board->onMouseButtonPress(&press);
-                actions->finishCategory(qor::gui::LightsOutObject::kRunName);
-                actions->update(kStep);
-            }
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (n * n);
-            best = best < 0.0 ? us : std::min(best, us);
-        }
+    if (!board.isUsable() || board.getTiles().size() != static_cast<std::size_t>(cells))
+        return false;
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    qor::MouseButtonPressEvent press;
+    press.mButton = 0;
+    for (const LightsOutObject::Tile& tile : board.getTiles()) {
+        press.mPosition = tile.sprite->localToWorld(tile.sprite->getX(), tile.sprite->getY());
+        const std::int32_t before = tile.state;
+        round.time(1, [&] {
+            board.onMouseButtonPress(&press);
+            actions->finishCategory(LightsOutObject::kRunName);
+            actions->update(kStep);
+        });
+        if (tile.state == before)
+            return false;
     }
-    qor::ActionManager::instance()->clear();
-    qor::pa::PAManager::destroyInstance();
-    qor::SceneManager::instance()->deleteAllScenes();
-    qor::ThreadManager::instance()->reapFinished();
-    return best;
+    return true;
+}
+
+// ---- tile-swap: a square of 16-unit tiles, tap input, single tiles. A click
+// is a press through the scene's router: every other one takes a tile up
+// (the select look), the next swaps it with another (the swap look built and
+// scheduled); the swap's category is dropped, untimed, between pairs so the
+// board takes the next one.
+
+constexpr int kTileSwapClicks = 4000;
+
+SceneText tileSwapScene(int cells)
+{
+    const std::string n = std::to_string(boardbench::side(cells));
+    std::string start;
+    std::string finish;
+    std::string tiles;
+    std::string items;
+    for (int k = 1; k <= cells; ++k) {
+        const std::string id = "bench_t" + std::to_string(k);
+        addWord(start, std::to_string(cells + 1 - k));
+        addWord(finish, std::to_string(k));
+        tiles += "<sprite><id>" + id + "</id><sprite-id>SPR_adv_items</sprite-id><frame>" + std::to_string(k % 32) +
+                 "</frame><position>-100 -100</position><size>16 16</size><visible>0</visible></sprite>";
+        items += item(id, false, false);
+    }
+    return {tiles + "<tile-swap-game-object><id>" + kBoardId + "</id><position>512 384</position><column-count>" + n +
+                "</column-count><line-count>" + n + "</line-count><tile-prefix>bench_t</tile-prefix>"
+                "<single-select>1</single-select><column-select>0</column-select><line-select>0</line-select>"
+                "<grabbing-sound-id></grabbing-sound-id><dropping-sound-id></dropping-sound-id>"
+                "<dragging-sound-id></dragging-sound-id><start-config>" + start + "</start-config><finish-config>" +
+                finish + "</finish-config><notify-item>" + kNotifyId + "</notify-item>"
+                "<switch-single-effect-id>EffectTileSwapSwitch</switch-single-effect-id>"
+                "<switch-column-effect-id>EffectTileSwapSwitch</switch-column-effect-id>"
+                "<switch-line-effect-id>EffectTileSwapSwitch</switch-line-effect-id>"
+                "<select-single-effect-id>EffectTileSwapSelect</select-single-effect-id>"
+                "<select-column-effect-id>EffectTileSwapSelect</select-column-effect-id>"
+                "<select-line-effect-id>EffectTileSwapSelect</select-line-effect-id>"
+                "<unselect-effect-id>EffectTileSwapUnselect</unselect-effect-id>"
+                "<arrows-prefix>none</arrows-prefix><input-mode>0</input-mode></tile-swap-game-object>",
+            items};
+}
+
+bool pressAt(qor::Scene* scene, const qor::Vector2& at)
+{
+    auto* event = qor::EventFactory::instance()->create<qor::MouseButtonPressEvent>();
+    event->mPosition = at;
+    event->mButton = 0;
+    const bool handled = scene->dispatch(event);
+    qor::EventFactory::instance()->release(event);
+    return handled;
+}
+
+bool tileSwapRound(TileSwapObject& board, int cells, Round& round)
+{
+    qor::Scene* scene = board.getScene();
+    if (scene == nullptr || board.getTiles().size() != static_cast<std::size_t>(cells))
+        return false;
+    const auto count = static_cast<std::uint32_t>(cells);
+    const auto centre = [&](std::uint32_t index) {
+        return board.cellCentre(index % board.getColumns(), index / board.getColumns());
+    };
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    int taken = 0;
+    for (int click = 0; click < kTileSwapClicks; click += 2) {
+        const auto a = static_cast<std::uint32_t>(click * 7) % count;
+        const auto b = (a + 1 + static_cast<std::uint32_t>(click * 13) % (count - 1)) % count;
+        const qor::Vector2 first = centre(a);
+        const qor::Vector2 second = centre(b);
+        round.time(2, [&] {
+            taken += pressAt(scene, first) ? 1 : 0;
+            taken += pressAt(scene, second) ? 1 : 0;
+        });
+        actions->removeCategory(TileSwapObject::kSwitchRun);
+    }
+    return taken == kTileSwapClicks;
+}
+
+// ---- magnet: a square maze of 16-unit cells, walls on a sparse pattern, a
+// ball on every fifth open cell and one hole of a kind no ball has, so every
+// tilt moves them all. A click is a tilt, the game's command
+// "ActionMagnetClick" to the right, down, left and up in turn: every ball's
+// roll is built and scheduled; the rolls' category is dropped, untimed,
+// between tilts so the board takes the next one.
+
+constexpr int kMagnetTilts = 4000;
+
+SceneText magnetScene(int cells)
+{
+    const int n = boardbench::side(cells);
+    std::string walls;
+    std::string balls;
+    int count = 0;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const bool wall = (r * 7 + c * 3) % 11 == 0;
+            addWord(walls, wall ? "1" : "0");
+            if (!wall && (r * n + c) % 5 == 1) {
+                addWord(balls, std::to_string(c));
+                addWord(balls, std::to_string(r));
+                ++count;
+            }
+        }
+    return {"<magnet-game-object><id>" + kBoardId + "</id><position>100 100</position><row-count>" +
+                std::to_string(n) + "</row-count><column-count>" + std::to_string(n) +
+                "</column-count><ball-conf>red-SPR_adv_items " + std::to_string(count) + "</ball-conf><ball-pos>" +
+                balls + "</ball-pos><hole-conf>blue-SPR_adv_items</hole-conf><hole-pos>0 0</hole-pos><board-conf>" +
+                walls + "</board-conf><wall-sprite>SPR_adv_items</wall-sprite><cell-width>16</cell-width>"
+                "<cell-height>16</cell-height><item-to-notify>" + kNotifyId + "</item-to-notify><need-load>1"
+                "</need-load></magnet-game-object>",
+            ""};
+}
+
+bool magnetRound(MagnetGameObject& board, int, Round& round)
+{
+    if (!board.isBuilt())
+        return false;
+    const std::string directions[] = {kBoardId + " 1 0", kBoardId + " 0 1", kBoardId + " -1 0", kBoardId + " 0 -1"};
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    qor::CallbackManager* callbacks = qor::CallbackManager::instance();
+    int taken = 0;
+    for (int tilt = 0; tilt < kMagnetTilts; ++tilt) {
+        const char* direction = directions[tilt % 4].c_str();
+        round.time(1, [&] { callbacks->callCallback(direction, "ActionMagnetClick"); });
+        taken += board.isBusy() ? 1 : 0;
+        actions->removeCategory(MagnetGameObject::kRunName);
+    }
+    return taken == kMagnetTilts;
+}
+
+// ---- node-rotation: n nodes on a grid of 20-unit steps, one content
+// template per node; content k belongs on node k and each starts one node
+// on. A click is a command turning all nodes one step round, timed from the
+// call to the end of its feedback (the move finished at once, the finish
+// test and its frame look run).
+
+constexpr int kNodeCommands = 20;
+
+SceneText nodeRotationScene(int cells)
+{
+    std::string start;
+    std::string finish;
+    std::string objects;
+    std::string items;
+    for (int k = 1; k <= cells; ++k) {
+        const std::string id = std::to_string(k);
+        addWord(start, std::to_string(k == 1 ? cells : k - 1));
+        addWord(finish, id);
+        objects += "<sprite><id>bench_node" + id + "</id><sprite-id>SPR_dial_back</sprite-id><position>" +
+                   std::to_string(40 + 20 * ((k - 1) % 40)) + " " + std::to_string(40 + 20 * ((k - 1) / 40)) +
+                   "</position><size>18 18</size></sprite>"
+                   "<sprite><id>bench_piece" + id + "</id><sprite-id>SPR_node_piece</sprite-id><visible>0</visible>"
+                   "<position>-100 -100</position><size>14 14</size></sprite>";
+        items += item("bench_node" + id, true, true) + item("bench_piece" + id, false, false);
+    }
+    return {objects + "<node-rotation-game-object><id>" + kBoardId + "</id><node-prefix>bench_node</node-prefix>"
+                "<node-count>" + std::to_string(cells) + "</node-count><content-prefix>bench_piece</content-prefix>"
+                "<start-config>" + start + "</start-config><finish-config>" + finish + "</finish-config><notify-item>" +
+                kNotifyId + "</notify-item><switch-effect-id>EffectNodeRotationSwitch</switch-effect-id>"
+                "<rotation-sound-id>MG_NodeRotation_Rotate</rotation-sound-id>"
+                "<change-frame-effect-id>EffectNodeRotationChangeFrame</change-frame-effect-id>"
+                "<node-correct-frame>1</node-correct-frame><node-incorrect-frame>0</node-incorrect-frame>"
+                "</node-rotation-game-object>",
+            items};
+}
+
+bool nodeRotationRound(NodeRotationObject& board, int cells, Round& round)
+{
+    if (!board.isUsable() || board.getNodes().size() != static_cast<std::size_t>(cells))
+        return false;
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    std::vector<std::int32_t> all(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i)
+        all[static_cast<std::size_t>(i)] = i;
+    for (int c = 0; c < kNodeCommands; ++c) {
+        const std::int32_t before = board.getContents().front();
+        round.time(1, [&] {
+            board.rotate(all);
+            actions->finishCategory(NodeRotationObject::kSwitchRun);
+            actions->update(kStep);
+            board.update(kStep);
+        });
+        if (board.getContents().front() == before)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    PlatformHolder holder;
-    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
-    if (!platform->System_Initiate()) {
-        std::printf("boards: n/a (%s)\n", platform->lastErrorText());
-        platform->releaseReference();
+    boardbench::Bench bench(argc, argv);
+    if (!bench.ok())
         return 0;
-    }
-    fs::current_path(QOR_SOURCE_ROOT);
-    char pattern[] = "/tmp/qor_bench_boards_XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    bench::loadRegistries({});
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
-    GlobalOptions::instance()->load();
-    qor::registerActionLibrary();
-    for (const GameEffectEntry& entry : LightsOutEffects::effects())
-        EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
-    SceneObjectFactory::instance()->registerCreator(
-        qor::gui::LightsOutObject::kElementName, []() -> qor::BasicObject* { return new qor::gui::LightsOutObject(); });
-
-    std::printf("boards: name=lights-out");
-    for (int n : {5, 20})
-        std::printf(" cells=%d us_per_click=%.1f", n * n, lightsOutClick(platform, folder, n));
-    std::printf("\n");
-
-    fs::remove_all(folder);
-    platform->releaseReference();
+    bench.run<LightsOutObject>("lights-out", {25, 400}, 5, lightsOutScene, lightsOutRound);
+    bench.run<TileSwapObject>("tile-swap", {25, 400}, 3, tileSwapScene, tileSwapRound);
+    bench.run<MagnetGameObject>("magnet", {25, 400}, 3, magnetScene, magnetRound);
+    bench.run<NodeRotationObject>("node-rotation", {25, 400}, 5, nodeRotationScene, nodeRotationRound);
     return 0;
 }

@@ -6584,15 +6584,28 @@ std::string runMenuExit()
 
 // "Puzzles" on the main menu opens the gallery over a hidden menu; its
 // lights-out board is solved by two clicks, put back by "Reset" and solved by
-// "Skip"; "Back" returns, then Escape does the same from a second visit.
+// "Skip"; "Back" returns. On a second visit the "Next" buttons walk every
+// page and round to the first, one more "Next", then Escape returns.
 struct PuzzlesProbe {
-    enum Phase { Menu, Opened, Lamp, Solved, Reset, Skipped, BackClicked, Reopened, Escaped, Finished };
+    enum Phase { Menu, Opened, Lamp, Solved, Reset, Skipped, BackClicked, Reopened, Paging, Escaped, Finished };
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
     bool clicked = false;
+    int pageClicks = 0;
+    std::string pagesSeen;
     std::ostringstream report;
 };
+
+// The ids of the gallery's pages shown now, blank-separated.
+std::string shownPuzzlePages(pa::PASceneManager* scenes)
+{
+    std::string shown;
+    for (const char* page : MenuFlow::kPuzzlesPages)
+        if (sceneShown(scenes, page))
+            shown += (shown.empty() ? "" : " ") + std::string(page);
+    return shown;
+}
 
 std::string lampStates(const gui::LightsOutObject* board);
 void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index);
@@ -6626,8 +6639,13 @@ void probePuzzles(void* user)
     case PuzzlesProbe::Menu:
     case PuzzlesProbe::BackClicked:
         if (!probe->clicked && menu && !puzzles) {
-            if (probe->phase == PuzzlesProbe::BackClicked)
+            if (probe->phase == PuzzlesProbe::BackClicked) {
                 probe->report << "backToMenu=1\n";
+            } else if (const GraphicObject* button = SceneManager::instance()->findObjectRecursive("menu_puzzles")) {
+                // It stands where the hidden inventory bar would be.
+                probe->report << "puzzlesButtonY=" << button->getPosition().y << "\n";
+                writeScreenshot(platform, "-menu");
+            }
             clickButton(platform, "SCN_menu", "menu_puzzles");
             probe->clicked = true;
         } else if (probe->clicked && puzzles) {
@@ -6673,11 +6691,33 @@ void probePuzzles(void* user)
         break;
     }
     case PuzzlesProbe::Reopened:
-        pressKey(platform, 27);
-        next(PuzzlesProbe::Escaped);
+    case PuzzlesProbe::Paging: {
+        // Each "Next" waits for the page it leads to, shown alone.
+        const std::string shown = shownPuzzlePages(scenes);
+        const int page = MenuFlow::instance()->puzzlesPage();
+        const int expected = probe->pageClicks % MenuFlow::kPuzzlesPageCount;
+        if (menu || page != expected || shown != MenuFlow::kPuzzlesPages[expected])
+            break;
+        if (probe->pageClicks > 0)
+            probe->pagesSeen += (probe->pagesSeen.empty() ? "" : " ") + shown;
+        if (probe->pageClicks == MenuFlow::kPuzzlesPageCount + 1) {
+            probe->report << "pagesSeen=" << probe->pagesSeen << "\n";
+            pressKey(platform, 27);
+            next(PuzzlesProbe::Escaped);
+            break;
+        }
+        if (probe->pageClicks == 1)
+            writeScreenshot(platform, "-page2");
+        const std::string nextButton = std::string(MenuFlow::kPuzzlesPages[expected]) + "_next";
+        clickButton(platform, ("SCN_adv_" + std::string(MenuFlow::kPuzzlesPages[expected])).c_str(),
+                    nextButton.c_str());
+        ++probe->pageClicks;
+        probe->phase = PuzzlesProbe::Paging;
+        probe->phaseRenders = 0;
         break;
+    }
     case PuzzlesProbe::Escaped:
-        if (menu && !puzzles) {
+        if (menu && shownPuzzlePages(scenes).empty()) {
             probe->report << "escapeToMenu=1\n";
             probe->phase = PuzzlesProbe::Finished;
             quit();

@@ -2470,12 +2470,16 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
     EXPECT_NE(report.find("opened=1 menuHidden=1"), std::string::npos) << report;
+    // Clicked where the inventory bar stands in the game: hidden, it takes
+    // no input.
+    EXPECT_GE(std::stof(field(report, "puzzlesButtonY")), 668.0f) << report;
     EXPECT_EQ(field(report, "galleryLamps"), "001010100") << report;
     EXPECT_EQ(field(report, "galleryClicked"), "111111111 done=1") << report;
     EXPECT_EQ(field(report, "galleryReset"), "001010100 done=0") << report;
     EXPECT_EQ(field(report, "gallerySkipped"), "111111111 done=1") << report;
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "pagesSeen"), "puzzles_gear puzzles_rings puzzles_pipes puzzles puzzles_gear") << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
 }

@@ -84,7 +84,7 @@ private:
     bool readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config) const;
     bool hasSwitchableTile() const;
     void refuse(const std::string& why);
-    void play(const char* effect, std::vector<void*>* arguments) const;
+    void play(const std::string& effect, std::vector<void*>* arguments) const;
     void keepSnapshot();
 
     std::vector<Tile> mTiles;

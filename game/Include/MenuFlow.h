@@ -3,6 +3,7 @@
 #include "EventReceiver.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,15 @@ public:
     // The in-game menu's way back to the main menu.
     static constexpr const char* kInGameMenuScene = "SCN_menu_ingame";
     static constexpr const char* kMainMenuButton = "menu_ingame_main";
-    // The puzzle gallery (an adventure scene of the menus) and its way back.
+    // The puzzle gallery: its pages are adventure scenes of the menus, each
+    // with a way back to the menu ("<page>_back") and to the next page
+    // ("<page>_next"; the last leads to the first). Their engine scenes are
+    // "SCN_adv_<page>".
     static constexpr const char* kPuzzlesScene = "puzzles";
     static constexpr const char* kPuzzlesEngineScene = "SCN_adv_puzzles";
     static constexpr const char* kPuzzlesBackButton = "puzzles_back";
+    static constexpr const char* kPuzzlesPages[] = {kPuzzlesScene, "puzzles_gear", "puzzles_rings", "puzzles_pipes"};
+    static constexpr int kPuzzlesPageCount = int(std::size(kPuzzlesPages));
 
     static MenuFlow* instance();
     static MenuFlow* peekInstance();
@@ -58,7 +64,9 @@ public:
     bool isMainMenuShown() const { return mMainMenuShown; }
     bool isAdventureShown() const { return mAdventureShown; }
     bool isProfileScreenShown() const { return mProfilesShown; }
-    bool isPuzzlesShown() const { return mPuzzlesShown; }
+    bool isPuzzlesShown() const { return mPuzzlesPage >= 0; }
+    // The gallery's page shown, -1 when none.
+    int puzzlesPage() const { return mPuzzlesPage; }
     // Whether the scene of that id is one of the menus, not the game's.
     static bool isMenuScene(const std::string& id);
 
@@ -68,6 +76,7 @@ public:
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onPuzzlesNextClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
 
     MenuFlow(const MenuFlow&) = delete;
@@ -93,7 +102,9 @@ private:
     void onProfileScreenClosed();
     void refreshMenuPlayer();
     void showEffectsScene(bool shown);
-    void showPuzzlesScene(bool shown);
+    // The gallery's page of that index over the menu, or the menu (-1).
+    void showPuzzlesPage(int page);
+    void attachPuzzlesPages(bool attach);
     void attachListeners();
     void detachListeners();
     void attachMusicBars();
@@ -118,9 +129,11 @@ private:
     bool mAdventureShown = false;
     bool mEffectsRequested = false;
     bool mEffectsShown = false;
-    // Asked by a click, done by the next update: 1 show, 0 hide, -1 nothing.
-    int mPuzzlesRequest = -1;
-    bool mPuzzlesShown = false;
+    // Asked by a click, done by the next update: a page's index, -1 the
+    // menu; kNoRequest nothing.
+    static constexpr int kNoRequest = -2;
+    int mPuzzlesRequest = kNoRequest;
+    int mPuzzlesPage = -1;
 
     qor::gui::SliderBar* mMusicSlider = nullptr;
     qor::gui::LinearProgressBar* mMusicBar = nullptr;

@@ -29,18 +29,19 @@ qor::Scene* loadScene(const char* id, std::uint32_t layer)
 void InventoryScenes::load()
 {
     QOR_LOG_COMPONENT("Game");
-    if (qor::Scene* bar = loadScene(kInventoryScene, kInventorySceneLayer)) {
-        bar->setVisible(false);
-        bar->setEnabled(false);
-    }
+    if (loadScene(kInventoryScene, kInventorySceneLayer) != nullptr)
+        showBar(false);
     loadScene(kHoldItemScene, kHoldItemSceneLayer);
 }
 
+// A hidden bar takes no input either: its slots and arrows would otherwise
+// catch the clicks meant for the menus drawn where it stands.
 void InventoryScenes::showBar(bool shown)
 {
     if (qor::Scene* bar = qor::SceneManager::instance()->findById(kInventoryScene)) {
         bar->setVisible(shown);
         bar->setEnabled(shown);
+        bar->setReceiving(shown);
     }
 }
 

@@ -1,15 +1,11 @@
 #include "LightsOutObject.h"
 
-#include "CallbackLookup.h"
+#include "BoardSupport.h"
 
-#include "ActionManager.h"
-#include "EffectRegistry.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
@@ -20,7 +16,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace qor::gui {
 
@@ -36,29 +31,9 @@ void* word(std::int32_t value)
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
 }
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
-
-std::string joined(const std::vector<std::int32_t>& values)
-{
-    std::string text;
-    char number[16];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::snprintf(number, sizeof(number), i == 0 ? "%d" : " %d", values[i]);
-        text += number;
-    }
-    return text;
-}
-
-qor::pa::PAItem* findItem(const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    return scenes != nullptr && !id.empty() ? scenes->findItem(id.c_str(), false) : nullptr;
-}
+using BoardSupport::appendText;
+using BoardSupport::findItem;
+using BoardSupport::joinNumbers;
 
 } // namespace
 
@@ -74,10 +49,8 @@ bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::v
     const TiXmlElement* child = element->FirstChildElement(name);
     if (child == nullptr || child->GetText() == nullptr)
         return false;
-    qor::WordListReader words(kComponent, child->GetText(), "whole numbers, one per tile");
-    std::vector<std::int32_t> values(words.size(), 0);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        words.read(i, &values[i]);
+    std::vector<std::int32_t> values;
+    BoardSupport::readNumbers(kComponent, child->GetText(), "whole numbers, one per tile", &values);
     config->clear();
     if (values.size() != static_cast<std::size_t>(mColumns) * mLines) {
         QOR_LOG_COMPONENT(kComponent);
@@ -134,7 +107,7 @@ void LightsOutObject::load(TiXmlElement* element)
             arguments.push_back(mTiles[i].sprite);
             arguments.push_back(word(mTiles[i].state));
         }
-        play(mEffectIds[kSet].c_str(), &arguments);
+        play(mEffectIds[kSet], &arguments);
         mSolved = false;
         mCheckPending = true;
         keepSnapshot();
@@ -155,11 +128,7 @@ bool LightsOutObject::hasSwitchableTile() const
 
 void LightsOutObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The lights-out board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "lights-out", getId(), why);
 }
 
 void LightsOutObject::save(TiXmlElement* element)
@@ -168,30 +137,27 @@ void LightsOutObject::save(TiXmlElement* element)
         return;
     GraphicObject::save(element);
     element->SetValue(kElementName);
-    char number[64];
-    std::snprintf(number, sizeof(number), "%u", mColumns);
-    appendChild(element, "column-count", number);
-    std::snprintf(number, sizeof(number), "%u", mLines);
-    appendChild(element, "line-count", number);
-    appendChild(element, "tile-id", mTileId);
-    std::snprintf(number, sizeof(number), "%d", mStateCount);
-    appendChild(element, "state-count", number);
+    appendText(element, "column-count", std::to_string(mColumns));
+    appendText(element, "line-count", std::to_string(mLines));
+    appendText(element, "tile-id", mTileId);
+    appendText(element, "state-count", std::to_string(mStateCount));
     // Written as they are read: floats, never truncated.
     std::string offsets;
     for (const Vector2& offset : mSwitchOffsets) {
-        std::snprintf(number, sizeof(number), offsets.empty() ? "%.3f %.3f" : " %.3f %.3f", offset.x, offset.y);
-        offsets += number;
+        if (!offsets.empty())
+            offsets += ' ';
+        offsets += BoardSupport::formatFloat(offset.x) + " " + BoardSupport::formatFloat(offset.y);
     }
-    appendChild(element, "switch-offsets", offsets);
-    appendChild(element, "start-config", joined(mStartConfig));
-    appendChild(element, "finish-config", joined(mFinishConfig));
+    appendText(element, "switch-offsets", offsets);
+    appendText(element, "start-config", joinNumbers(mStartConfig));
+    appendText(element, "finish-config", joinNumbers(mFinishConfig));
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
-        appendChild(element, "saved-config", joined(mSnapshot));
+        appendText(element, "saved-config", joinNumbers(mSnapshot));
     }
-    appendChild(element, "notify-item", mNotifyItemId);
+    appendText(element, "notify-item", mNotifyItemId);
     for (int i = 0; i < 3; ++i)
-        appendChild(element, kEffectChildren[i], mEffectIds[i]);
+        appendText(element, kEffectChildren[i], mEffectIds[i]);
 }
 
 // Main thread: the states changed, so the next save pass writes the board.
@@ -216,16 +182,12 @@ std::vector<std::int32_t> LightsOutObject::getStates() const
 
 bool LightsOutObject::isBusy() const
 {
-    qor::ActionManager* actions = qor::ActionManager::instance();
-    return actions != nullptr && actions->hasCategory(kRunName);
+    return BoardSupport::isRunning(kRunName);
 }
 
-void LightsOutObject::play(const char* effect, std::vector<void*>* arguments) const
+void LightsOutObject::play(const std::string& effect, std::vector<void*>* arguments) const
 {
-    if (effect == nullptr || *effect == '\0')
-        return;
-    if (EffectRegistry* effects = EffectRegistry::instance())
-        effects->playEffect(effect, kRunName, false, arguments, 2);
+    BoardSupport::playEffect(effect, kRunName, arguments, 2);
 }
 
 void LightsOutObject::start()
@@ -280,7 +242,7 @@ void LightsOutObject::start()
             arguments.push_back(sprite);
             arguments.push_back(word(layout[k]));
         }
-    play(mEffectIds[kSet].c_str(), &arguments);
+    play(mEffectIds[kSet], &arguments);
     mCheckPending = true;
     keepSnapshot();
 }
@@ -356,7 +318,7 @@ bool LightsOutObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     }
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->playSoundByName(kPressSound, 0);
-    play(mEffectIds[kSwitch].c_str(), &arguments);
+    play(mEffectIds[kSwitch], &arguments);
     mCheckPending = true;
     keepSnapshot();
     return true;
@@ -399,7 +361,7 @@ void LightsOutObject::highlightTile(std::uint32_t index, bool on)
     if (index >= mTiles.size())
         return;
     std::vector<void*> arguments{mTiles[index].sprite, word(mTiles[index].state), word(on ? 1 : 0)};
-    play(mEffectIds[kHighlight].c_str(), &arguments);
+    play(mEffectIds[kHighlight], &arguments);
 }
 
 void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
@@ -418,7 +380,7 @@ void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
         arguments.push_back(word(config[i]));
         mTiles[i].state = config[i];
     }
-    play(mEffectIds[kSwitch].c_str(), &arguments);
+    play(mEffectIds[kSwitch], &arguments);
     keepSnapshot();
 }
 
@@ -440,15 +402,8 @@ namespace {
 // class is the data's error, logged.
 LightsOutObject* boardOf(const char* owner, const char* parameter)
 {
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, CallbackLookup::text(parameter));
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<LightsOutObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a lights-out board's item (obj != NULL), item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<LightsOutObject>(owner, CallbackLookup::text(parameter),
+                                                       "a lights-out board's item (obj != NULL)");
 }
 
 void actionReset(const char* parameter)

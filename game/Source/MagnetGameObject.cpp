@@ -1,6 +1,6 @@
 #include "MagnetGameObject.h"
 
-#include "CallbackLookup.h"
+#include "BoardSupport.h"
 
 #include "ActionManager.h"
 #include "EffectRegistry.h"
@@ -27,12 +27,7 @@ constexpr std::uint32_t kBallLayer = 2;
 constexpr std::uint32_t kHoleLayer = 3;
 constexpr std::uint32_t kWallLayer = 5;
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
+using BoardSupport::appendText;
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -90,11 +85,7 @@ std::int32_t MagnetGameObject::typeCode(const std::string& name)
 
 void MagnetGameObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The magnet board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "magnet", getId(), why);
 }
 
 void MagnetGameObject::load(TiXmlElement* element)
@@ -128,14 +119,9 @@ void MagnetGameObject::load(TiXmlElement* element)
     fields.read("armed", &mArmed);
     mSavedBalls.clear();
     if (const TiXmlElement* child = element->FirstChildElement("ball-state");
-        child != nullptr && child->GetText() != nullptr) {
-        qor::WordListReader words(kComponent, child->GetText(), "column, row and dropped flag per ball");
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            std::int32_t value = 0;
-            words.read(i, &value);
-            mSavedBalls.push_back(value);
-        }
-    }
+        child != nullptr && child->GetText() != nullptr)
+        BoardSupport::readNumbers(kComponent, child->GetText(), "column, row and dropped flag per ball",
+                                  &mSavedBalls);
     // A definition (or saved game) that plays the board builds it now; one
     // without "need-load" waits for "ActionLoadMagnetGame".
     mBroken = false;
@@ -154,34 +140,29 @@ void MagnetGameObject::save(TiXmlElement* element)
         return;
     GraphicObject::save(element);
     element->SetValue(kElementName);
-    char number[64];
-    std::snprintf(number, sizeof(number), "%u", mRowCount);
-    appendChild(element, "row-count", number);
-    std::snprintf(number, sizeof(number), "%u", mColumnCount);
-    appendChild(element, "column-count", number);
-    appendChild(element, "ball-conf", mConfig.ballsConf);
-    appendChild(element, "ball-pos", mConfig.ballsPos);
-    appendChild(element, "hole-conf", mConfig.holeConf);
-    appendChild(element, "hole-pos", mConfig.holePos);
+    appendText(element, "row-count", std::to_string(mRowCount));
+    appendText(element, "column-count", std::to_string(mColumnCount));
+    appendText(element, "ball-conf", mConfig.ballsConf);
+    appendText(element, "ball-pos", mConfig.ballsPos);
+    appendText(element, "hole-conf", mConfig.holeConf);
+    appendText(element, "hole-pos", mConfig.holePos);
     std::string walls;
     for (std::size_t i = 0; i < mConfig.boardConf.size(); ++i) {
         if (i > 0)
             walls += ' ';
         walls += mConfig.boardConf[i] ? '1' : '0';
     }
-    appendChild(element, "board-conf", walls);
-    appendChild(element, "wall-sprite", mConfig.wallSprite);
-    std::snprintf(number, sizeof(number), "%.3f", mConfig.cellSize.x);
-    appendChild(element, "cell-width", number);
-    std::snprintf(number, sizeof(number), "%.3f", mConfig.cellSize.y);
-    appendChild(element, "cell-height", number);
-    appendChild(element, "item-to-notify", mItemToNotify);
+    appendText(element, "board-conf", walls);
+    appendText(element, "wall-sprite", mConfig.wallSprite);
+    appendText(element, "cell-width", BoardSupport::formatFloat(mConfig.cellSize.x));
+    appendText(element, "cell-height", BoardSupport::formatFloat(mConfig.cellSize.y));
+    appendText(element, "item-to-notify", mItemToNotify);
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    appendChild(element, "armed", mSnapshotArmed ? "1" : "0");
+    appendText(element, "armed", mSnapshotArmed ? "1" : "0");
     // A solved board keeps its balls dropped: it is built again with them.
     if (mSnapshotBuilt) {
-        appendChild(element, "ball-state", mSnapshotBalls);
-        appendChild(element, "need-load", "1");
+        appendText(element, "ball-state", mSnapshotBalls);
+        appendText(element, "need-load", "1");
     }
 }
 
@@ -282,7 +263,7 @@ void MagnetGameObject::buildBoard()
     if (!readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls) ||
         !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes))
         return;
-    if (!mItemToNotify.empty() && CallbackLookup::findItem(mItemToNotify) == nullptr)
+    if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr)
         return refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
     SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
 
@@ -402,8 +383,7 @@ void MagnetGameObject::applySavedBalls()
 
 bool MagnetGameObject::isBusy() const
 {
-    qor::ActionManager* actions = qor::ActionManager::instance();
-    return actions != nullptr && actions->hasCategory(kRunName);
+    return BoardSupport::isRunning(kRunName);
 }
 
 void MagnetGameObject::setAnimationMark(bool on)
@@ -543,7 +523,7 @@ void MagnetGameObject::update(float)
             return;
     mArmed = false;
     keepSnapshot();
-    if (qor::pa::PAItem* item = CallbackLookup::findItem(mItemToNotify))
+    if (qor::pa::PAItem* item = BoardSupport::findItem(mItemToNotify))
         item->setState(1);
 }
 
@@ -555,15 +535,7 @@ MagnetGameObject* boardOf(const char* owner, const qor::WordListReader& words)
 {
     if (words.size() == 0)
         return nullptr;
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<MagnetGameObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a magnet board's item, item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<MagnetGameObject>(owner, words.getWords()[0], "a magnet board's item");
 }
 
 void actionMagnetMaze(const char* parameter)

@@ -92,6 +92,8 @@ bool isShown(qor::pa::PAScene* scene)
 
 void showScene(qor::pa::PAScene* scene, bool shown)
 {
+    if (scene == nullptr)
+        return;
     scene->setVisible(shown);
     scene->setEnabled(shown);
 }
@@ -138,8 +140,11 @@ bool MenuFlow::isMenuScene(const std::string& id)
 {
     for (const char* menu : {kMainMenu, kInGameMenu, kProfileScene, "scene_menu_options", "scene_menu_exit",
                              "scene_cursor_while_paused", "scene_loading", EffectsGallery::kAdventureScene,
-                             kPuzzlesScene, "scene_guide"})
+                             "scene_guide"})
         if (id == menu)
+            return true;
+    for (const char* page : kPuzzlesPages)
+        if (id == page)
             return true;
     return false;
 }
@@ -170,8 +175,7 @@ void MenuFlow::attachListeners()
                    {kMenuScene, kEffectsButton, &MenuFlow::onEffectsClicked},
                    {kMenuScene, kPlayersButton, &MenuFlow::onPlayersClicked},
                    {kInGameMenuScene, kMainMenuButton, &MenuFlow::onMainMenuClicked},
-                   {kMenuScene, kPuzzlesButton, &MenuFlow::onPuzzlesClicked},
-                   {kPuzzlesEngineScene, kPuzzlesBackButton, &MenuFlow::onPuzzlesBackClicked}};
+                   {kMenuScene, kPuzzlesButton, &MenuFlow::onPuzzlesClicked}};
     for (const auto& b : buttons) {
         qor::gui::Button* button = findButton(b.scene, b.button);
         if (button == nullptr) {
@@ -184,6 +188,29 @@ void MenuFlow::attachListeners()
             button->setState(qor::gui::Button::STATE_DISABLED);
         else
             button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, b.callback);
+    }
+    attachPuzzlesPages(true);
+}
+
+void MenuFlow::attachPuzzlesPages(bool attach)
+{
+    for (const char* page : kPuzzlesPages) {
+        const std::string scene = std::string("SCN_adv_") + page;
+        for (const auto& [suffix, callback] :
+             {std::pair{"_back", &MenuFlow::onPuzzlesBackClicked}, std::pair{"_next", &MenuFlow::onPuzzlesNextClicked}}) {
+            const std::string id = page + std::string(suffix);
+            qor::gui::Button* button = findButton(scene.c_str(), id.c_str());
+            if (button == nullptr) {
+                if (attach) {
+                    QOR_LOG_COMPONENT("Game");
+                    QOR_LOG_ERROR("A puzzle gallery button is missing, scene: " << scene << ", button: " << id);
+                }
+            } else if (attach) {
+                button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, callback);
+            } else {
+                button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
+            }
+        }
     }
 }
 
@@ -199,10 +226,10 @@ void MenuFlow::detachListeners()
         return;
     for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
                              std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton},
-                             std::pair{kMenuScene, kPuzzlesButton},
-                             std::pair{kPuzzlesEngineScene, kPuzzlesBackButton}})
+                             std::pair{kMenuScene, kPuzzlesButton}})
         if (qor::gui::Button* button = findButton(scene, id))
             button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
+    attachPuzzlesPages(false);
 }
 
 // Whoever showed the main menu (the flow, or the loading scene's data), its
@@ -284,8 +311,8 @@ void MenuFlow::update()
         showEffectsScene(true);
     if (EffectsGallery* gallery = mEffectsShown ? EffectsGallery::instance() : nullptr)
         gallery->update();
-    if (mPuzzlesRequest >= 0)
-        showPuzzlesScene(mPuzzlesRequest == 1);
+    if (mPuzzlesRequest != kNoRequest)
+        showPuzzlesPage(mPuzzlesRequest);
 }
 
 void MenuFlow::saveAdventure()
@@ -516,13 +543,21 @@ bool MenuFlow::onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
     auto* flow = static_cast<MenuFlow*>(receiver);
     if (!flow->mAdventureShown && !flow->mProfilesShown)
-        flow->mPuzzlesRequest = 1;
+        flow->mPuzzlesRequest = 0;
     return false;
 }
 
 bool MenuFlow::onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
-    static_cast<MenuFlow*>(receiver)->mPuzzlesRequest = 0;
+    static_cast<MenuFlow*>(receiver)->mPuzzlesRequest = -1;
+    return false;
+}
+
+bool MenuFlow::onPuzzlesNextClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (flow->mPuzzlesPage >= 0)
+        flow->mPuzzlesRequest = (flow->mPuzzlesPage + 1) % kPuzzlesPageCount;
     return false;
 }
 
@@ -554,22 +589,23 @@ void MenuFlow::showEffectsScene(bool shown)
     mEffectsShown = shown;
 }
 
-// Between the menu and the puzzle gallery: each hides the other.
-void MenuFlow::showPuzzlesScene(bool shown)
+// Between the menu and the puzzle gallery's pages: one of them shows at a
+// time, the menu only when none does.
+void MenuFlow::showPuzzlesPage(int page)
 {
-    mPuzzlesRequest = -1;
+    mPuzzlesRequest = kNoRequest;
+    if (page == mPuzzlesPage)
+        return;
     qor::pa::PAScene* menu = mainMenu();
-    qor::pa::PAScene* puzzles = builtScene(kPuzzlesScene);
-    if (menu == nullptr || puzzles == nullptr) {
+    qor::pa::PAScene* next = page >= 0 ? builtScene(kPuzzlesPages[page]) : menu;
+    if (menu == nullptr || next == nullptr) {
         QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR("The puzzle gallery is missing, scene: " << kPuzzlesScene);
+        QOR_LOG_ERROR("The puzzle gallery is missing, scene: " << (page >= 0 ? kPuzzlesPages[page] : kMainMenu));
         return;
     }
-    if (shown == mPuzzlesShown)
-        return;
-    showScene(puzzles, shown);
-    showScene(menu, !shown);
-    mPuzzlesShown = shown;
+    showScene(mPuzzlesPage >= 0 ? builtScene(kPuzzlesPages[mPuzzlesPage]) : menu, false);
+    showScene(next, true);
+    mPuzzlesPage = page;
 }
 
 // Leaves the adventure for the main menu; "Continue" brings back the scenes
@@ -614,8 +650,8 @@ bool MenuFlow::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
         return false;
     if (flow->mEffectsShown) {
         flow->showEffectsScene(false);
-    } else if (flow->mPuzzlesShown) {
-        flow->mPuzzlesRequest = 0;
+    } else if (flow->isPuzzlesShown()) {
+        flow->mPuzzlesRequest = -1;
     } else if (flow->mProfilesShown) {
         // Unless its question is open.
         qor::pa::PAScene* scene = builtScene(kProfileScene);

@@ -1,13 +1,12 @@
 #include "NodeRotationObject.h"
 
-#include "CallbackLookup.h"
+#include "BoardSupport.h"
 
 #include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
-#include "PASceneManager.h"
 #include "Platform.h"
 #include "SoundManager.h"
 #include "Sprite.h"
@@ -18,8 +17,8 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qor::gui {
 
@@ -28,35 +27,15 @@ namespace {
 constexpr const char* kComponent = "NodeRotationObject";
 constexpr std::uint32_t kLogicLayer = 2;
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
-
-std::string joined(const std::vector<std::int32_t>& values)
-{
-    std::string text;
-    char number[16];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::snprintf(number, sizeof(number), i == 0 ? "%d" : " %d", values[i]);
-        text += number;
-    }
-    return text;
-}
+using BoardSupport::appendText;
+using BoardSupport::findItem;
+using BoardSupport::joinNumbers;
 
 std::string numbered(const std::string& prefix, std::int64_t number)
 {
     char digits[24];
     std::snprintf(digits, sizeof(digits), "%lld", static_cast<long long>(number));
     return prefix + digits;
-}
-
-qor::pa::PAItem* findItem(const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    return scenes != nullptr && !id.empty() ? scenes->findItem(id.c_str(), false) : nullptr;
 }
 
 std::int32_t frameOf(qor::pa::PAItem* item)
@@ -90,12 +69,8 @@ NodeRotationObject::~NodeRotationObject() = default;
 bool NodeRotationObject::parseConfig(const std::string& text, const char* name,
                                      std::vector<std::int32_t>* values) const
 {
-    qor::WordListReader words(kComponent, text.c_str(), "whole numbers, one per node");
-    values->assign(words.size(), 0);
-    bool good = true;
-    for (std::size_t i = 0; i < values->size(); ++i)
-        good = words.read(i, &(*values)[i]) && good;
-    if (good && values->size() == mNodeCount)
+    if (BoardSupport::readNumbers(kComponent, text.c_str(), "whole numbers, one per node", values) &&
+        values->size() == mNodeCount)
         return true;
     QOR_LOG_COMPONENT(kComponent);
     QOR_LOG_ERROR("A node-rotation configuration needs one number per node, board: "
@@ -157,11 +132,7 @@ void NodeRotationObject::load(TiXmlElement* element)
 
 void NodeRotationObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The node-rotation board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "node-rotation", getId(), why);
 }
 
 void NodeRotationObject::save(TiXmlElement* element)
@@ -170,24 +141,22 @@ void NodeRotationObject::save(TiXmlElement* element)
         return;
     GraphicObject::save(element);
     element->SetValue(kElementName);
-    char number[16];
-    appendChild(element, "node-prefix", mNodePrefix);
-    std::snprintf(number, sizeof(number), "%u", mNodeCount);
-    appendChild(element, "node-count", number);
-    appendChild(element, "content-prefix", mContentPrefix);
-    appendChild(element, "start-config", mStartConfig);
-    appendChild(element, "finish-config", mFinishConfig);
-    appendChild(element, "notify-item", mNotifyItemId);
-    appendChild(element, "rotation-sound-id", mRotationSoundId);
-    appendChild(element, "switch-effect-id", mSwitchEffectId);
-    appendChild(element, "change-frame-effect-id", mChangeFrameEffectId);
-    appendChild(element, "node-correct-frame", mCorrectFrame);
-    appendChild(element, "node-incorrect-frame", mIncorrectFrame);
+    appendText(element, "node-prefix", mNodePrefix);
+    appendText(element, "node-count", std::to_string(mNodeCount));
+    appendText(element, "content-prefix", mContentPrefix);
+    appendText(element, "start-config", mStartConfig);
+    appendText(element, "finish-config", mFinishConfig);
+    appendText(element, "notify-item", mNotifyItemId);
+    appendText(element, "rotation-sound-id", mRotationSoundId);
+    appendText(element, "switch-effect-id", mSwitchEffectId);
+    appendText(element, "change-frame-effect-id", mChangeFrameEffectId);
+    appendText(element, "node-correct-frame", mCorrectFrame);
+    appendText(element, "node-incorrect-frame", mIncorrectFrame);
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
     if (mSnapshot.started && !mSnapshot.contents.empty()) {
-        appendChild(element, "current-config", joined(mSnapshot.contents));
-        appendChild(element, "nodes-current-frame", joined(mSnapshot.frames));
-        appendChild(element, "solved", mSnapshot.solved ? "1" : "0");
+        appendText(element, "current-config", joinNumbers(mSnapshot.contents));
+        appendText(element, "nodes-current-frame", joinNumbers(mSnapshot.frames));
+        appendText(element, "solved", mSnapshot.solved ? "1" : "0");
     }
 }
 
@@ -229,8 +198,7 @@ std::vector<std::int32_t> NodeRotationObject::getContents() const
 
 bool NodeRotationObject::isBusy() const
 {
-    ActionManager* actions = ActionManager::instance();
-    return actions != nullptr && actions->hasCategory(kSwitchRun);
+    return BoardSupport::isRunning(kSwitchRun);
 }
 
 void NodeRotationObject::clearNodes()
@@ -362,9 +330,7 @@ void NodeRotationObject::checkFinish()
     if (solved && !mSolved)
         mNotifyItem->setState(1);
     mSolved = solved;
-    if (!mChangeFrameEffectId.empty())
-        if (EffectRegistry* effects = EffectRegistry::instance())
-            effects->playEffect(mChangeFrameEffectId.c_str(), kChangeFrameRun, false, &arguments, kLogicLayer);
+    BoardSupport::playEffect(mChangeFrameEffectId, kChangeFrameRun, &arguments, kLogicLayer);
     keepSnapshot();
 }
 
@@ -421,25 +387,14 @@ bool NodeRotationObject::applyContents(const std::string& config, const char* na
     std::vector<std::int32_t> wanted;
     if (!parseConfig(config, name, &wanted))
         return false;
-    std::vector<std::int32_t> have = getContents();
-    std::vector<std::int32_t> sortedWanted = wanted;
-    std::sort(have.begin(), have.end());
-    std::sort(sortedWanted.begin(), sortedWanted.end());
-    if (have != sortedWanted) {
+    const auto swaps = BoardSupport::swapsTo(getContents(), wanted);
+    if (!swaps) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("A node-rotation configuration is no rearrangement of the board's contents, board: "
                       << getId() << ", element: " << name << ", config: \"" << config << "\"");
         return false;
     }
-    for (std::size_t i = 0; i < mNodes.size(); ++i) {
-        if (mNodes[i].item->getState() == wanted[i])
-            continue;
-        std::size_t j = i + 1;
-        while (j < mNodes.size() &&
-               (mNodes[j].item->getState() != wanted[i] || mNodes[j].item->getState() == wanted[j]))
-            ++j;
-        if (j == mNodes.size()) // not reached: the contents were checked above
-            return false;
+    for (const auto& [i, j] : *swaps) {
         const std::int32_t state = mNodes[i].item->getState();
         mNodes[i].item->setState(mNodes[j].item->getState());
         mNodes[j].item->setState(state);
@@ -524,15 +479,8 @@ namespace {
 // data's error, logged.
 NodeRotationObject* boardOf(const char* owner, const std::string& id)
 {
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, id);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<NodeRotationObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a node-rotation board's item (nodeObj != NULL), item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<NodeRotationObject>(owner, id,
+                                                          "a node-rotation board's item (nodeObj != NULL)");
 }
 
 // Words `first` on as 1-based node numbers, returned 0-based; false (logged)

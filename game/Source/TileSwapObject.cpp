@@ -1,6 +1,7 @@
 #include "TileSwapObject.h"
 
 #include "ActionManager.h"
+#include "BoardSupport.h"
 #include "DragBoardInput.h"
 #include "EffectRegistry.h"
 #include "GUI/Button.h"
@@ -12,7 +13,6 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASavingManager.h"
-#include "PASceneManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
@@ -41,12 +41,7 @@ std::string printInt(std::int64_t value)
     return std::to_string(value);
 }
 
-std::string printFloat(float value)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-    return text;
-}
+using BoardSupport::formatFloat;
 
 void addText(TiXmlElement* element, const char* name, const std::string& text)
 {
@@ -193,7 +188,7 @@ void TileSwapObject::save(TiXmlElement* element)
         addText(element, field.name, mEffectIds[field.kind]);
     addText(element, "input-mode", printInt(mInputMode));
     addText(element, "arrows-prefix", mArrowsPrefix);
-    addText(element, "tile-offset", printFloat(mTileOffset.x) + " " + printFloat(mTileOffset.y));
+    addText(element, "tile-offset", formatFloat(mTileOffset.x) + " " + formatFloat(mTileOffset.y));
     // Kept current by every change on the main thread, so a save reads no
     // live tile.
     if (mInitialized && !mTiles.empty())
@@ -229,9 +224,7 @@ std::vector<std::int32_t> TileSwapObject::parseConfig(const std::string& text, c
 
 pa::PAItem* TileSwapObject::tileItem(std::int32_t content) const
 {
-    pa::PASceneManager* scenes = pa::PAManager::peekSceneManager();
-    const std::string id = mTilePrefix + std::to_string(content);
-    return scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
+    return BoardSupport::findItem(mTilePrefix + std::to_string(content));
 }
 
 std::string TileSwapObject::cellId(std::size_t index) const
@@ -279,11 +272,7 @@ bool TileSwapObject::build()
     if (current.size() != tileCount || finish.size() != tileCount)
         return fail("current-config has " + std::to_string(current.size()) + " and finish-config " +
                     std::to_string(finish.size()) + " numbers for " + std::to_string(tileCount) + " cells");
-    std::vector<std::int32_t> sortedCurrent = current;
-    std::vector<std::int32_t> sortedFinish = finish;
-    std::sort(sortedCurrent.begin(), sortedCurrent.end());
-    std::sort(sortedFinish.begin(), sortedFinish.end());
-    if (sortedCurrent != sortedFinish)
+    if (!BoardSupport::isRearrangement(current, finish))
         return fail("finish-config is no rearrangement of current-config");
 
     pa::PAItem* first = tileItem(1);
@@ -297,8 +286,7 @@ bool TileSwapObject::build()
             return fail("no tile item with a sprite \"" + mTilePrefix + std::to_string(content) + "\"");
         items.push_back(item);
     }
-    pa::PASceneManager* scenes = pa::PAManager::peekSceneManager();
-    mNotifyItem = scenes != nullptr ? scenes->findItem(mNotifyItemId.c_str(), false) : nullptr;
+    mNotifyItem = BoardSupport::findItem(mNotifyItemId);
     if (mNotifyItem == nullptr)
         return fail("no notify item \"" + mNotifyItemId + "\"");
     if (pa::PASavingManager* saving = pa::PASavingManager::instance())
@@ -463,13 +451,7 @@ void TileSwapObject::renameSprites()
 
 void TileSwapObject::remember()
 {
-    std::string config;
-    for (const Tile& tile : mTiles) {
-        if (!config.empty())
-            config += ' ';
-        config += std::to_string(tile.content);
-    }
-    mCurrentConfig = config;
+    mCurrentConfig = BoardSupport::joinNumbers(contents());
     renameSprites();
     markChanged();
 }
@@ -485,11 +467,7 @@ std::vector<std::int32_t> TileSwapObject::contents() const
 void TileSwapObject::restoreArrangement()
 {
     const std::vector<std::int32_t> saved = parseConfig(mCurrentConfig, "current-config");
-    std::vector<std::int32_t> sortedSaved = saved;
-    std::vector<std::int32_t> sortedNow = contents();
-    std::sort(sortedSaved.begin(), sortedSaved.end());
-    std::sort(sortedNow.begin(), sortedNow.end());
-    if (sortedSaved != sortedNow) {
+    if (!BoardSupport::isRearrangement(saved, contents())) {
         QOR_LOG_COMPONENT("Game");
         QOR_LOG_ERROR("A tile-swap board's saved current-config is no rearrangement of its tiles, kept as it was, id: "
                       << mId << ", config: \"" << mCurrentConfig << "\"");
@@ -593,8 +571,7 @@ bool TileSwapObject::pick(float x, float y, std::int32_t method)
 
 bool TileSwapObject::isBusy()
 {
-    ActionManager* actions = ActionManager::instance();
-    return actions != nullptr && actions->hasCategory(kSwitchRun);
+    return BoardSupport::isRunning(kSwitchRun);
 }
 
 // ---- geometry --------------------------------------------------------------------
@@ -635,9 +612,7 @@ Sprite* TileSwapObject::tileAt(std::uint32_t column, std::uint32_t line) const
 
 void TileSwapObject::playEffect(std::size_t kind, const char* run, std::vector<void*>& arguments)
 {
-    EffectRegistry* effects = EffectRegistry::instance();
-    if (effects != nullptr && !mEffectIds[kind].empty())
-        effects->playEffect(mEffectIds[kind].c_str(), run, false, &arguments, 2);
+    BoardSupport::playEffect(mEffectIds[kind], run, &arguments, 2);
 }
 
 void TileSwapObject::playSwitch(std::size_t kind, const std::vector<std::pair<Sprite*, Vector2>>& moves)
@@ -762,20 +737,13 @@ bool TileSwapObject::applyConfig(const std::vector<std::int32_t>& contents)
                                                        << " cells, ignored, id: " << mId);
         return false;
     }
-    std::vector<Tile> tiles = mTiles;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (tiles[i].content == contents[i])
-            continue;
-        std::size_t j = i + 1;
-        while (j < count && !(tiles[j].content == contents[i] && tiles[j].content != contents[j]))
-            ++j;
-        if (j >= count) {
-            QOR_LOG_ERROR("A tile-swap configuration is no rearrangement of the board's tiles, ignored, id: " << mId);
-            return false;
-        }
-        std::swap(tiles[i], tiles[j]);
+    const auto swaps = BoardSupport::swapsTo(this->contents(), contents);
+    if (!swaps) {
+        QOR_LOG_ERROR("A tile-swap configuration is no rearrangement of the board's tiles, ignored, id: " << mId);
+        return false;
     }
-    mTiles = std::move(tiles);
+    for (const auto& [i, j] : *swaps)
+        std::swap(mTiles[i], mTiles[j]);
     std::vector<std::pair<Sprite*, Vector2>> moves;
     for (std::size_t i = 0; i < count; ++i)
         moves.emplace_back(mTiles[i].sprite, cellCentre(static_cast<std::uint32_t>(i % mColumns),
@@ -878,7 +846,7 @@ void TileSwapObject::slideAll(float dy, float seconds)
         return;
     for (const Tile& tile : mTiles) {
         const Vector2 p = tile.sprite->getPosition();
-        std::string words = printFloat(p.x) + " " + printFloat(p.y + dy) + " " + printFloat(seconds);
+        std::string words = formatFloat(p.x) + " " + formatFloat(p.y + dy) + " " + formatFloat(seconds);
         EffectRegistry::Arguments arguments{tile.sprite, words.data()};
         effects->playEffect("EffectMoveTo", tile.sprite->getId(), true, &arguments, 2);
     }

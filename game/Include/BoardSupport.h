@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CallbackLookup.h"
+#include "PAItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TiXmlElement;
+
+// What the puzzle boards share: their number lists read and written, the
+// items they look up at start, their effects' runs, their refusal of data
+// they can't play, and the look-up of a board by its item for a command.
+namespace BoardSupport {
+
+// Whole numbers from a word list; a word that does not read is logged by the
+// word-list reader as `owner`'s and reads as 0. False when one did not read.
+bool readNumbers(const char* owner, const char* text, const char* usage, std::vector<std::int32_t>* values);
+
+// The numbers joined by single blanks. Formatted into local buffers: a save
+// may run beside other formatting.
+std::string joinNumbers(const std::vector<std::int32_t>& values);
+// "%.3f": a saved float reads back as it was written.
+std::string formatFloat(float value);
+
+// A child element holding `text`; an empty text still gets its text node, so
+// it is written "<name></name>" as the boards' saved games have it.
+void appendText(TiXmlElement* element, const char* name, const std::string& text);
+
+// The item among all scenes' items; null for an empty id or without the
+// adventure.
+qor::pa::PAItem* findItem(const std::string& id);
+
+// Whether effects played under `run` are still under way.
+bool isRunning(const char* run);
+// Plays a named effect under `run` on the given layer; an empty name (an
+// optional look the data left out) plays nothing.
+void playEffect(const std::string& effect, const char* run, std::vector<void*>* arguments, std::uint32_t layer);
+
+// Logs, once, why the board can't be played (`kind` as "lights-out") under
+// the board's component, and marks it broken.
+void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why);
+
+// Whether `wanted` holds the numbers of `have` in some order.
+bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted);
+// The swaps that bring `have` to `wanted`: place by place, the number wanted
+// there comes from the first later place that does not already hold its own.
+// None when `wanted` is no rearrangement of `have`.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> swapsTo(std::vector<std::int32_t> have,
+                                                                        const std::vector<std::int32_t>& wanted);
+
+// The data's error of a command `owner` whose item holds no board of the
+// class it needs (`needs` as "a magnet board's item").
+void logNotABoard(const char* owner, const char* needs, const qor::pa::PAItem& item);
+
+// The board of the item `id` for the command `owner`; a missing item or one
+// of another class is logged and gives null.
+template <class Board>
+Board* requireBoard(const char* owner, const std::string& id, const char* needs)
+{
+    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, id);
+    if (item == nullptr)
+        return nullptr;
+    auto* board = dynamic_cast<Board*>(item->getGraphicObject());
+    if (board == nullptr)
+        logNotABoard(owner, needs, *item);
+    return board;
+}
+
+} // namespace BoardSupport

@@ -1,0 +1,114 @@
+#include "BoardSupport.h"
+
+#include "ActionManager.h"
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "WordListReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace BoardSupport {
+
+bool readNumbers(const char* owner, const char* text, const char* usage, std::vector<std::int32_t>* values)
+{
+    qor::WordListReader words(owner, text, usage);
+    values->assign(words.size(), 0);
+    bool good = true;
+    for (std::size_t i = 0; i < values->size(); ++i)
+        good = words.read(i, &(*values)[i]) && good;
+    return good;
+}
+
+std::string joinNumbers(const std::vector<std::int32_t>& values)
+{
+    std::string text;
+    text.reserve(values.size() * 4);
+    char number[16];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ' ';
+        text.append(number, std::to_chars(number, number + sizeof number, values[i]).ptr);
+    }
+    return text;
+}
+
+std::string formatFloat(float value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    return text;
+}
+
+void appendText(TiXmlElement* element, const char* name, const std::string& text)
+{
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text.c_str()));
+    element->InsertEndChild(child);
+}
+
+qor::pa::PAItem* findItem(const std::string& id)
+{
+    return id.empty() ? nullptr : CallbackLookup::findItem(id);
+}
+
+bool isRunning(const char* run)
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    return actions != nullptr && actions->hasCategory(run);
+}
+
+void playEffect(const std::string& effect, const char* run, std::vector<void*>* arguments, std::uint32_t layer)
+{
+    if (effect.empty())
+        return;
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->playEffect(effect.c_str(), run, false, arguments, layer);
+}
+
+void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why)
+{
+    if (!*broken) {
+        QOR_LOG_COMPONENT(component);
+        QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id);
+    }
+    *broken = true;
+}
+
+bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted)
+{
+    std::sort(have.begin(), have.end());
+    std::sort(wanted.begin(), wanted.end());
+    return have == wanted;
+}
+
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> swapsTo(std::vector<std::int32_t> have,
+                                                                        const std::vector<std::int32_t>& wanted)
+{
+    if (!isRearrangement(have, wanted))
+        return std::nullopt;
+    std::vector<std::pair<std::size_t, std::size_t>> swaps;
+    for (std::size_t i = 0; i < have.size(); ++i) {
+        if (have[i] == wanted[i])
+            continue;
+        std::size_t j = i + 1;
+        while (j < have.size() && (have[j] != wanted[i] || have[j] == wanted[j]))
+            ++j;
+        if (j == have.size()) // not reached: the later places hold the numbers still wanted
+            return std::nullopt;
+        std::swap(have[i], have[j]);
+        swaps.emplace_back(i, j);
+    }
+    return swaps;
+}
+
+void logNotABoard(const char* owner, const char* needs, const qor::pa::PAItem& item)
+{
+    QOR_LOG_COMPONENT("Callbacks");
+    QOR_LOG_ERROR(owner << " needs " << needs << ", item: " << item.getId());
+}
+
+} // namespace BoardSupport
