@@ -141,9 +141,10 @@ public:
     // Prints the board's line: for each size, its scene built and shown,
     // `rounds` rounds of `round(board, cells, clock)`, the fastest round's
     // time per click; "n/a" where the board was missing or did not take
-    // every click (`round` answers false).
+    // every click (`round` answers false). `unit` names what a size counts.
     template <class Board, class SceneFn, class RoundFn>
-    void run(const char* name, std::initializer_list<int> sizes, int rounds, SceneFn scene, RoundFn round)
+    void run(const char* name, std::initializer_list<int> sizes, int rounds, SceneFn scene, RoundFn round,
+             const char* unit = "cells")
     {
         if (!mPicked.empty() && std::find(mPicked.begin(), mPicked.end(), name) == mPicked.end())
             return;
@@ -163,9 +164,9 @@ public:
             close();
             char figures[96];
             if (best < 0.0)
-                std::snprintf(figures, sizeof figures, " cells=%d us_per_click=n/a", cells);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_click=n/a", unit, cells);
             else
-                std::snprintf(figures, sizeof figures, " cells=%d us_per_click=%.2f", cells, best);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_click=%.2f", unit, cells, best);
             line += figures;
         }
         std::printf("%s\n", line.c_str());

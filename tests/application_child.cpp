@@ -7498,7 +7498,6 @@ struct RingsProbe {
 };
 
 constexpr const char* kRingsPage = "puzzles_rings";
-constexpr const char* kGalleryPages[] = {"puzzles", "puzzles_gear", "puzzles_rings", "puzzles_pipes"};
 constexpr const char* kRingIds[] = {"puzzles_rings_ring1", "puzzles_rings_ring2", "puzzles_rings_ring3"};
 // The middle of each ring's band, from the rings' centre.
 constexpr float kRingRadius[] = {44.0f, 89.0f, 136.0f};
@@ -7568,7 +7567,7 @@ void probeRings(void* user)
             next(RingsProbe::Opened);
             return;
         }
-        for (const char* page : kGalleryPages)
+        for (const char* page : MenuFlow::kPuzzlesPages)
             if (sceneShown(scenes, page) && page != probe->pageClicked) {
                 const std::string button = std::string(page) + "_next";
                 clickButton(platform, (std::string("SCN_adv_") + page).c_str(), button.c_str());

@@ -1,9 +1,8 @@
 #include "RotatingRingsObject.h"
 
-#include "CallbackLookup.h"
+#include "BoardSupport.h"
 
 #include "ActionManager.h"
-#include "EffectRegistry.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
@@ -46,24 +45,11 @@ float degrees(float radians)
     return radians * 180.0f / kPi;
 }
 
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
-
 std::string number(const char* format, double value)
 {
     char text[48];
     std::snprintf(text, sizeof(text), format, value);
     return text;
-}
-
-qor::pa::PAItem* findItem(const std::string& id)
-{
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    return scenes != nullptr && !id.empty() ? scenes->findItem(id.c_str(), false) : nullptr;
 }
 
 ActionManager* actions()
@@ -189,11 +175,7 @@ bool RotatingRingsObject::startingAngles(std::vector<float>* angles) const
 
 void RotatingRingsObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The rotating-rings board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "rotating-rings", getId(), why);
     clearHighlight();
     mRings.clear();
     keepSnapshot(false);
@@ -207,17 +189,17 @@ void RotatingRingsObject::save(TiXmlElement* element)
     element->SetValue(kElementName);
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
     const GameConfig& c = mSnapshot.config;
-    appendChild(element, "items-prefix", c.itemsPrefix);
-    appendChild(element, "starting-conf", c.startingConf);
-    appendChild(element, "item-to-nottify", c.itemToNotiffy);
-    appendChild(element, "duration", number("%.3f", c.duration));
-    appendChild(element, "rotation-step", number("%.3f", c.rotation));
-    appendChild(element, "rotation-sound-id", c.rotationSoundId);
-    appendChild(element, "loaded", c.loaded ? "1" : "0");
-    appendChild(element, "allow-highlight", c.allowHighlight ? "1" : "0");
-    appendChild(element, "solved", mSnapshot.solved ? "1" : "0");
+    BoardSupport::appendText(element, "items-prefix", c.itemsPrefix);
+    BoardSupport::appendText(element, "starting-conf", c.startingConf);
+    BoardSupport::appendText(element, "item-to-nottify", c.itemToNotiffy);
+    BoardSupport::appendText(element, "duration", BoardSupport::formatFloat(c.duration));
+    BoardSupport::appendText(element, "rotation-step", BoardSupport::formatFloat(c.rotation));
+    BoardSupport::appendText(element, "rotation-sound-id", c.rotationSoundId);
+    BoardSupport::appendText(element, "loaded", c.loaded ? "1" : "0");
+    BoardSupport::appendText(element, "allow-highlight", c.allowHighlight ? "1" : "0");
+    BoardSupport::appendText(element, "solved", mSnapshot.solved ? "1" : "0");
     if (!mSnapshot.angles.empty())
-        appendChild(element, "ring-angles", mSnapshot.angles);
+        BoardSupport::appendText(element, "ring-angles", mSnapshot.angles);
 }
 
 // Main thread: what save writes changed. The angles are where the rings'
@@ -230,7 +212,7 @@ void RotatingRingsObject::keepSnapshot(bool mark)
     for (const Ring& ring : mRings) {
         if (!now.angles.empty())
             now.angles += ' ';
-        now.angles += number("%.3f", degrees(ring.angle));
+        now.angles += BoardSupport::formatFloat(degrees(ring.angle));
     }
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
@@ -238,7 +220,7 @@ void RotatingRingsObject::keepSnapshot(bool mark)
         // was given, so saving before the first update loses nothing.
         if (mRings.empty() && mSavedAnglesPending)
             for (float angle : mSavedAngles)
-                now.angles += (now.angles.empty() ? "" : " ") + number("%.3f", angle);
+                now.angles += (now.angles.empty() ? "" : " ") + BoardSupport::formatFloat(angle);
         mSnapshot = std::move(now);
     }
     if (mark)
@@ -262,7 +244,7 @@ void RotatingRingsObject::buildRings()
     mCollected = true;
     if (mBroken)
         return;
-    mNotifyItem = findItem(mGameConfig.itemToNotiffy);
+    mNotifyItem = BoardSupport::findItem(mGameConfig.itemToNotiffy);
     if (mNotifyItem == nullptr) {
         refuse("no notify item, item-to-nottify: \"" + mGameConfig.itemToNotiffy + "\"");
         return;
@@ -402,14 +384,12 @@ void RotatingRingsObject::turnTo(Ring& ring, float angle, const char* runName)
     const float seconds = mGameConfig.duration * std::fabs(change) / mGameConfig.rotation;
     std::string text = "0 " + number("%g", seconds) + " " + number("%g", change);
     std::vector<void*> arguments{object, text.data()};
-    if (EffectRegistry* effects = EffectRegistry::instance())
-        effects->playEffect(kRotateEffect, runName, false, &arguments, kLogicLayer);
+    BoardSupport::playEffect(kRotateEffect, runName, &arguments, kLogicLayer);
 }
 
 bool RotatingRingsObject::isSkipping() const
 {
-    ActionManager* manager = actions();
-    return manager != nullptr && manager->hasCategory(kSkipRun);
+    return BoardSupport::isRunning(kSkipRun);
 }
 
 bool RotatingRingsObject::isBusy() const
@@ -614,15 +594,7 @@ RotatingRingsObject* boardOf(const char* owner, const char* parameter)
     qor::WordListReader words(owner, CallbackLookup::text(parameter), "the board's item");
     if (!words.exactly(1))
         return nullptr;
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<RotatingRingsObject*>(item->getGraphicObject());
-    if (board == nullptr) {
-        QOR_LOG_COMPONENT("Callbacks");
-        QOR_LOG_ERROR(owner << " needs a rotating-rings board's item, item: " << item->getId());
-    }
-    return board;
+    return BoardSupport::requireBoard<RotatingRingsObject>(owner, words.getWords()[0], "a rotating-rings board's item");
 }
 
 void actionReset(const char* parameter)
