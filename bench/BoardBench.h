@@ -4,7 +4,8 @@
 // the sample's registries and the game's registration; for each board and
 // size, a generated adventure of one scene "bench" holding the board, its
 // notify item and what the board adds, loaded and shown; rounds of the
-// board's clicks, of which the fastest counts; one line per board:
+// board's clicks (or of what else the board times, named on its line), of
+// which the fastest counts; one line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 // A board brings only its scene text and one round of clicks, in which it
 // times each click itself (Round::time), so what lies between clicks (an
@@ -140,11 +141,12 @@ public:
 
     // Prints the board's line: for each size, its scene built and shown,
     // `rounds` rounds of `round(board, cells, clock)`, the fastest round's
-    // time per click; "n/a" where the board was missing or did not take
-    // every click (`round` answers false). `unit` names what a size counts.
+    // time per click ("us_per_<unit>"); "n/a" where the board was missing or
+    // did not take every click (`round` answers false). `size` names what a
+    // size counts.
     template <class Board, class SceneFn, class RoundFn>
     void run(const char* name, std::initializer_list<int> sizes, int rounds, SceneFn scene, RoundFn round,
-             const char* unit = "cells")
+             const char* unit = "click", const char* size = "cells")
     {
         if (!mPicked.empty() && std::find(mPicked.begin(), mPicked.end(), name) == mPicked.end())
             return;
@@ -164,9 +166,9 @@ public:
             close();
             char figures[96];
             if (best < 0.0)
-                std::snprintf(figures, sizeof figures, " %s=%d us_per_click=n/a", unit, cells);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_%s=n/a", size, cells, unit);
             else
-                std::snprintf(figures, sizeof figures, " %s=%d us_per_click=%.2f", unit, cells, best);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_%s=%.2f", size, cells, unit, best);
             line += figures;
         }
         std::printf("%s\n", line.c_str());
@@ -235,5 +237,9 @@ private:
     fs::path mFolder;
     bool mOk = false;
 };
+
+// The boards whose part lives in a file of its own.
+void runPipes(Bench& bench);
+void runRotatingRings(Bench& bench);
 
 } // namespace boardbench

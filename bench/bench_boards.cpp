@@ -2,7 +2,9 @@
 // and the game's registration: each board is built in a generated adventure
 // scene at two sizes, started, then clicked again and again; the fastest of
 // a few rounds counts. Each board's part says what one click is and which
-// part of it is timed. One line per board:
+// part of it is timed (the pipes board, in bench_pipes.cpp, times its water
+// check instead; the rotating rings, in bench_rotating_rings.cpp, count
+// rings, not cells). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -275,5 +277,7 @@ int main(int argc, char** argv)
     bench.run<TileSwapObject>("tile-swap", {25, 400}, 3, tileSwapScene, tileSwapRound);
     bench.run<MagnetGameObject>("magnet", {25, 400}, 3, magnetScene, magnetRound);
     bench.run<NodeRotationObject>("node-rotation", {25, 400}, 5, nodeRotationScene, nodeRotationRound);
+    boardbench::runPipes(bench);
+    boardbench::runRotatingRings(bench);
     return 0;
 }

@@ -1,13 +1,12 @@
-// A player's clicks on a rotating-rings board of 4 and of 64 rings, on the
-// puzzle boards' harness (BoardBench.h): the sample's registries and the
-// game's registration, offscreen. The rings lie on a grid of 20-unit cells,
-// each tagged with the next one's id (the last with the first's), so every
-// click turns two rings. A click is timed from the press the board is given
-// on the last ring in ring order (its hit test walks past every other ring)
-// through the board's next update (the hover highlight and the finish test
-// over all rings); the turns are dropped, untimed, between clicks so the
-// board takes the next. One line:
-//   boards: name=rotating-rings rings=4 us_per_click=... rings=64 us_per_click=...
+// The rotating-rings board's part of the boards' benchmark: a player's
+// clicks on boards of 4 and of 64 rings. The rings lie on a grid of 20-unit
+// cells, each tagged with the next one's id (the last with the first's), so
+// every click turns two rings. A click is timed from the press the board is
+// given on the last ring in ring order (its hit test walks past every other
+// ring) through the board's next update (the hover highlight and the finish
+// test over all rings); the turns are dropped, untimed, between clicks so
+// the board takes the next. Its line:
+//   boards: name=rotating-rings rings=4 us_per_click=<x> rings=64 us_per_click=<y>
 #include "BoardBench.h"
 
 #include "RotatingRingsObject.h"
@@ -18,14 +17,10 @@
 #include <cstdio>
 #include <string>
 
+namespace boardbench {
+
 namespace {
 
-using boardbench::addWord;
-using boardbench::kBoardId;
-using boardbench::kNotifyId;
-using boardbench::kStep;
-using boardbench::Round;
-using boardbench::SceneText;
 using qor::gui::RotatingRingsObject;
 
 constexpr int kClicks = 2000;
@@ -88,11 +83,9 @@ bool ringsRound(RotatingRingsObject& board, int rings, Round& round)
 
 } // namespace
 
-int main(int argc, char** argv)
+void runRotatingRings(Bench& bench)
 {
-    boardbench::Bench bench(argc, argv);
-    if (!bench.ok())
-        return 0;
-    bench.run<RotatingRingsObject>("rotating-rings", {4, 64}, 3, ringsScene, ringsRound, "rings");
-    return 0;
+    bench.run<RotatingRingsObject>("rotating-rings", {4, 64}, 3, ringsScene, ringsRound, "click", "rings");
 }
+
+} // namespace boardbench

@@ -27,6 +27,7 @@
 #include "LightsOutObject.h"
 #include "MenuFlow.h"
 #include "NodeRotationObject.h"
+#include "PipesObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -7481,6 +7482,187 @@ void probeNodeRing(void* user)
     }
 }
 
+// The pipes page of the puzzle gallery, reached from the menu through the
+// pages' "Next" buttons: the check on the start layout shows its leak, three
+// swaps by clicks lay the pipe, the check shows "Solved"; Reset and Skip.
+// Every step waits for the state it needs, frame by frame.
+struct PipesProbe {
+    enum Phase { Menu, Paging, Opened, Leaking, Pick, Place, Checking, Reset, Skipped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    std::string leaving; // the page whose "Next" was clicked
+    std::size_t swap = 0;
+    std::string before; // the layout before the swap under way
+    std::string start;  // the layout the page opened with
+    std::ostringstream report;
+};
+
+constexpr const char* kGalleryPages[] = {"puzzles", "puzzles_gear", "puzzles_rings", "puzzles_pipes"};
+// The three swaps that lay the page's pipe, as (column, row) pairs.
+constexpr int kPipesSwaps[][4] = {{1, 0, 3, 0}, {1, 2, 4, 1}, {0, 3, 2, 0}};
+
+bool pipesGliding()
+{
+    ActionManager* actions = ActionManager::instance();
+    return actions->hasCategory(gui::PipesObject::kSwitchRun) ||
+           actions->hasCategory(gui::PipesObject::kSwitchWithoutHighlightRun);
+}
+
+// The water spouts the notify effect shows in a scene.
+int waterShown(const Scene* scene)
+{
+    int count = 0;
+    if (scene != nullptr)
+        for (const GraphicObject* object : scene->getObjects())
+            count += std::string(object->getId()) == std::string(gui::PipesObject::kNotifyRun) + "__water" ? 1 : 0;
+    return count;
+}
+
+void clickCell(Platform_Impl* platform, const gui::PipesObject* board, int column, int row)
+{
+    const Vector2 at = board->cellCentre(static_cast<float>(column), static_cast<float>(row));
+    click(platform, at.x, at.y);
+}
+
+// Clicks the middle of an object of any scene, found by its id.
+void clickObject(Platform_Impl* platform, const char* id)
+{
+    if (const GraphicObject* object = SceneManager::instance()->findObjectRecursive(id)) {
+        const Vector2 at = object->localToWorld(object->getX(), object->getY());
+        click(platform, at.x, at.y);
+    }
+}
+
+void probePipes(void* user)
+{
+    auto* probe = static_cast<PipesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == PipesProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << " swap=" << probe->swap << "\n";
+        probe->phase = PipesProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    auto next = [probe](PipesProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+    };
+    if (probe->phase == PipesProbe::Menu) {
+        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+            next(PipesProbe::Paging);
+        }
+        return;
+    }
+    if (probe->phase == PipesProbe::Paging) {
+        std::string shown;
+        for (const char* page : kGalleryPages)
+            if (sceneShown(scenes, page))
+                shown = page;
+        if (shown == "puzzles_pipes") {
+            next(PipesProbe::Opened);
+        } else if (!shown.empty() && shown != probe->leaving) {
+            probe->report << "page=" << shown << "\n";
+            probe->leaving = shown;
+            clickObject(platform, (shown + "_next").c_str());
+        }
+        return;
+    }
+    auto* board = dynamic_cast<gui::PipesObject*>(SceneManager::instance()->findObjectRecursive("puzzles_pipes_board"));
+    pa::PAItem* done = scenes->findItem("puzzles_pipes_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_pipes_solved");
+    GraphicObject* flow = SceneManager::instance()->findObjectRecursive("puzzles_pipes_flow");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || flow == nullptr || !board->isInitialized() ||
+        pipesGliding() || probe->phaseRenders < 2)
+        return; // drawn once shown, each glide over
+    const std::string line = "layout=" + board->getLayout() + " done=" + std::to_string(done->getState()) +
+                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0) +
+                             " flowShown=" + std::to_string(flow->isVisible() ? 1 : 0);
+    const Scene* page = board->getScene();
+    switch (probe->phase) {
+    case PipesProbe::Opened:
+        writeScreenshot(platform);
+        probe->report << "start=" << line << "\n";
+        probe->start = board->getLayout();
+        clickObject(platform, "puzzles_pipes_check");
+        next(PipesProbe::Leaking);
+        break;
+    case PipesProbe::Leaking:
+        if (waterShown(page) > 0) {
+            writeScreenshot(platform, "-leaks");
+            probe->report << "leaking=" << line << " water=" << waterShown(page) << "\n";
+            next(PipesProbe::Pick);
+        }
+        break;
+    case PipesProbe::Pick: {
+        const int* s = kPipesSwaps[probe->swap];
+        if (!probe->clicked) {
+            probe->before = board->getLayout();
+            clickCell(platform, board, s[0], s[1]);
+            probe->clicked = true;
+        } else if (board->hasSelection() &&
+                   board->getSelected() == Vector2(static_cast<float>(s[0]), static_cast<float>(s[1]))) {
+            next(PipesProbe::Place);
+        }
+        break;
+    }
+    case PipesProbe::Place: {
+        const int* s = kPipesSwaps[probe->swap];
+        if (!probe->clicked) {
+            clickCell(platform, board, s[2], s[3]);
+            probe->clicked = true;
+        } else if (!board->hasSelection() && board->getLayout() != probe->before) {
+            probe->report << "swap" << probe->swap << "=" << line << "\n";
+            if (++probe->swap < std::size(kPipesSwaps)) {
+                next(PipesProbe::Pick);
+            } else {
+                clickObject(platform, "puzzles_pipes_check");
+                next(PipesProbe::Checking);
+            }
+        }
+        break;
+    }
+    case PipesProbe::Checking:
+        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << " water=" << waterShown(page) << "\n";
+            clickObject(platform, "puzzles_pipes_reset");
+            next(PipesProbe::Reset);
+        }
+        break;
+    case PipesProbe::Reset:
+        if (done->getState() == 0 && !solvedText->isVisible() && !flow->isVisible() &&
+            board->getLayout() == probe->start) {
+            probe->report << "reset=" << line << "\n";
+            clickObject(platform, "puzzles_pipes_skip");
+            next(PipesProbe::Skipped);
+        }
+        break;
+    case PipesProbe::Skipped:
+        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            probe->phase = PipesProbe::Finished;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the gallery's rotating rings ------------------------------------------------------
 
 // Opens the gallery from the menu, pages on with "Next" to the rings, turns
@@ -7781,6 +7963,8 @@ int main(int argc, char** argv)
         report = runProbed<NodeRingProbe>(&probeNodeRing);
     else if (scenario == "puzzles-rings")
         report = runProbed<RingsProbe>(&probeRings);
+    else if (scenario == "puzzles-pipes")
+        report = runProbed<PipesProbe>(&probePipes);
     else
         return 2;
     std::cout << report << std::flush;

@@ -2608,6 +2608,34 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The puzzle gallery's pipes page, reached from the menu through the pages'
+// "Next" buttons: "Let the water run" on the start layout shows a leak where
+// the water runs out, three swaps by clicks lay the pipe from the tap to the
+// drain and the next run shows "Solved" and the water pouring into the
+// drain, with no leak; "Reset" brings the start layout back and hides them,
+// "Skip" lays the pipe and shows them again.
+TEST(ApplicationTest, PuzzleGalleryPipesAreLaidByClicksAndTheWaterReachesTheDrain)
+{
+    const std::string report = runChild("puzzles-pipes", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    constexpr const char* kStart = "X ES EW NE EW X ES EW NW NS NE SW X X X X NW X SW X";
+    constexpr const char* kLaid = "X NE X ES EW X ES EW NW SW NE NS X X X EW NW X SW X";
+    constexpr const char* kUnsolved = " done=0 solvedShown=0 flowShown=0";
+    constexpr const char* kSolved = " done=1 solvedShown=1 flowShown=1";
+    const auto line = [](const char* layout, const char* state, const char* more = "") {
+        return std::string("layout=") + layout + state + more;
+    };
+    EXPECT_EQ(field(report, "start"), line(kStart, kUnsolved)) << report;
+    EXPECT_EQ(field(report, "leaking"), line(kStart, kUnsolved, " water=1")) << report;
+    EXPECT_EQ(field(report, "swap0"), line("X NE EW ES EW X ES EW NW NS NE SW X X X X NW X SW X", kUnsolved)) << report;
+    EXPECT_EQ(field(report, "swap2"), line(kLaid, kUnsolved)) << report;
+    EXPECT_EQ(field(report, "solved"), line(kLaid, kSolved, " water=0")) << report;
+    EXPECT_EQ(field(report, "reset"), line(kStart, kUnsolved)) << report;
+    EXPECT_EQ(field(report, "skipped"), line(kLaid, kSolved)) << report;
+    EXPECT_EQ(report.find("PipesObject"), std::string::npos) << report; // nothing logged by the board
+}
+
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every
 // piece one node on, "Swap" exchanges the top two and the ring is solved,
 // each piece showing its "in place" frame and "Solved" shown; "Reset" puts

@@ -31,6 +31,8 @@
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "PickEffects.h"
+#include "PipesEffects.h"
+#include "PipesObject.h"
 #include "RewardEffects.h"
 #include "RotatingRingsObject.h"
 #include "SceneEffects.h"
@@ -235,6 +237,7 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
         {"node-rotation-game-object", &isA<qor::gui::NodeRotationObject>},
         {"lights-out-game-object", &isA<qor::gui::LightsOutObject>},
         {"rotating-rings-object", &isA<qor::gui::RotatingRingsObject>},
+        {"pipes-game-object", &isA<qor::gui::PipesObject>},
     };
     for (const auto& m : made) {
         const std::unique_ptr<qor::BasicObject> object(factory->create(m.name));
@@ -315,6 +318,8 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"lights-out", qor::gui::LightsOutObject::callbacks(), {"ActionLightsOutReset", "ActionLightsOutSkip"}},
         {"rotating-rings", qor::gui::RotatingRingsObject::callbacks(),
          {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
+        {"pipes", qor::gui::PipesObject::callbacks(),
+         {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish"}},
     };
     for (const auto& b : boards) {
         SCOPED_TRACE(b.board);
@@ -467,6 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"NodeRotation",
                    {&NodeRotationEffects::effects},
                    {"EffectNodeRotationSwitch", "EffectNodeRotationChangeFrame"},
+                   {}},
+        FamilyCase{"Pipes",
+                   {&PipesEffects::effects},
+                   {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
+                    "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 

@@ -34,6 +34,8 @@
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
 #include "PickEffects.h"
+#include "PipesEffects.h"
+#include "PipesObject.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
 #include "RotatingRingsObject.h"
@@ -93,7 +95,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
     {"kan-board", nullptr},                 // qor::KanBoard
     {"kan-piece", nullptr},                 // qor::KanPiece
-    {"pipes-game-object", nullptr},         // qor::gui::PipesObject
+    {"pipes-game-object", &create<qor::gui::PipesObject>},
 };
 
 // The effect names in registration order.
@@ -248,6 +250,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &BallEffects::effects,
     &JournalEffects::effects,
     &NodeRotationEffects::effects,
+    &PipesEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -269,6 +272,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
     &qor::gui::RotatingRingsObject::callbacks,
+    &qor::gui::PipesObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
