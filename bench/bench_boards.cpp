@@ -8,6 +8,7 @@
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
+#include "GearPatternObject.h"
 #include "LightsOutObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
@@ -33,6 +34,7 @@ using boardbench::kNotifyId;
 using boardbench::kStep;
 using boardbench::Round;
 using boardbench::SceneText;
+using qor::gui::GearPatternObject;
 using qor::gui::LightsOutObject;
 using qor::gui::MagnetGameObject;
 using qor::gui::NodeRotationObject;
@@ -266,6 +268,50 @@ bool nodeRotationRound(NodeRotationObject& board, int cells, Round& round)
     return true;
 }
 
+// ---- gear-pattern: one level filling a square of 16-unit cells, every tile
+// a corner. A click is a left press through the scene's router: the tile
+// turns, the notify item is told, its block's lamps are tested and the saved
+// snapshot of what changed is written again. The board's update does not
+// run between clicks, so no click ends the level.
+
+constexpr int kGearClicks = 4000;
+constexpr float kGearCell = 16.0f;
+constexpr float kGearOrigin = 16.0f;
+
+SceneText gearPatternScene(int cells)
+{
+    const std::string n = std::to_string(boardbench::side(cells));
+    std::string numbers;
+    for (int i = 0; i < cells; ++i)
+        addWord(numbers, "5");
+    return {"<gear-pattern-object><id>" + kBoardId + "</id><position>16 16</position><columns-rows-on-level>" + n +
+                "x" + n + "</columns-rows-on-level><pattern-numbers-0>" + numbers +
+                "</pattern-numbers-0><solution-numbers-0>" + numbers + "</solution-numbers-0><max-columns>" + n +
+                "</max-columns><max-rows>" + n + "</max-rows><cell-size>16</cell-size>"
+                "<cell-types>5:SPR_gear_corner</cell-types><light-sprite>SPR_gear_lamp</light-sprite>"
+                "<item-to-notify>" + kNotifyId + "</item-to-notify></gear-pattern-object>",
+            ""};
+}
+
+bool gearPatternRound(GearPatternObject& board, int cells, Round& round)
+{
+    qor::Scene* scene = board.getScene();
+    if (scene == nullptr || !board.isBuilt() || board.getCells().size() != static_cast<std::size_t>(cells))
+        return false;
+    const int n = boardbench::side(cells);
+    for (int click = 0; click < kGearClicks; ++click) {
+        const int index = (click * 7) % cells;
+        const GearPatternObject::Cell& cell = *board.getCells()[static_cast<std::size_t>(index)];
+        const std::int16_t before = cell.rotation;
+        const qor::Vector2 at(kGearOrigin + kGearCell * (static_cast<float>(index % n) + 0.5f),
+                              kGearOrigin + kGearCell * (static_cast<float>(index / n) + 0.5f));
+        round.time(1, [&] { pressAt(scene, at); });
+        if (cell.rotation == before)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +323,7 @@ int main(int argc, char** argv)
     bench.run<TileSwapObject>("tile-swap", {25, 400}, 3, tileSwapScene, tileSwapRound);
     bench.run<MagnetGameObject>("magnet", {25, 400}, 3, magnetScene, magnetRound);
     bench.run<NodeRotationObject>("node-rotation", {25, 400}, 5, nodeRotationScene, nodeRotationRound);
+    bench.run<GearPatternObject>("gear-pattern", {25, 400}, 3, gearPatternScene, gearPatternRound);
     boardbench::runPipes(bench);
     boardbench::runRotatingRings(bench);
     return 0;

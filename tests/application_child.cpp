@@ -27,6 +27,7 @@
 #include "LightsOutObject.h"
 #include "MenuFlow.h"
 #include "NodeRotationObject.h"
+#include "GearPatternObject.h"
 #include "PipesObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
@@ -7663,6 +7664,189 @@ void probePipes(void* user)
     }
 }
 
+// ---- the gallery's gear page -------------------------------------------------------
+
+// Opens the gallery from the menu and turns to the gear page with "Next".
+// Both levels are played by clicks: each tile off its solution is clicked
+// (left to turn it back a quarter, right when three left turns would be
+// needed) and the next click waits until the tile turned. The first level's
+// finish brings the second; the second's shows "Solved". Then "Reset"
+// starts the first level again and "Skip" twice skips both levels.
+struct GearPageProbe {
+    enum Phase { Menu, Gallery, Page, Level1, Level2, Won, Reset, SkipFirst, SkipSecond, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    int clicks = 0;
+    int rightClicks = 0;
+    // The tile clicked last and its turn before the click: the next click
+    // waits until it turned.
+    int waitingCell = -1;
+    int waitingRotation = 0;
+    std::ostringstream report;
+};
+
+// The tiles' lamps in grid order: 0 or 1, "-" where none shows.
+std::string gearLamps(const gui::GearPatternObject* board)
+{
+    std::string text;
+    for (const auto& cell : board->getCells())
+        text += cell->light->isVisible() ? static_cast<char>('0' + cell->light->getFrame()) : '-';
+    return text;
+}
+
+// The first turning tile whose teeth differ from the level's solution, or -1.
+int gearCellOff(const gui::GearPatternObject* board)
+{
+    const auto& cells = board->getCells();
+    const auto& solution = board->getConfig().solutionNumbers;
+    const std::size_t base = static_cast<std::size_t>(board->getLevel()) * cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i]->active && cells[i]->type != (solution[base + i] & 0xFF))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void clickGearCell(Platform_Impl* platform, const gui::GearPatternObject* board, int index, bool right)
+{
+    const auto& cell = *board->getCells()[static_cast<std::size_t>(index)];
+    const float size = static_cast<float>(board->getConfig().cellWidth);
+    const Vector2 at(board->getX() + size * (static_cast<float>(cell.column) + 0.5f),
+                     board->getY() + size * (static_cast<float>(cell.row) + 0.5f));
+    const int button = right ? PlatformInputEvent::Right : PlatformInputEvent::Left;
+    platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonDown, button, 0, 0, at.x, at.y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonUp, button, 0, 0, at.x, at.y);
+}
+
+void probeGearPage(void* user)
+{
+    auto* probe = static_cast<GearPageProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == GearPageProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << "\n";
+        probe->phase = GearPageProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    auto next = [probe](GearPageProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+        probe->waitingCell = -1;
+    };
+    if (probe->phase == GearPageProbe::Menu) {
+        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+            next(GearPageProbe::Gallery);
+        }
+        return;
+    }
+    if (probe->phase == GearPageProbe::Gallery) {
+        if (!probe->clicked && probe->phaseRenders > 1) {
+            clickButton(platform, "SCN_adv_puzzles", "puzzles_next");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles_gear") && !sceneShown(scenes, "puzzles")) {
+            probe->report << "pageShown=1\n";
+            next(GearPageProbe::Page);
+        }
+        return;
+    }
+    auto* board = dynamic_cast<gui::GearPatternObject*>(SceneManager::instance()->findObjectRecursive("puzzles_gear"));
+    pa::PAItem* boardItem = scenes->findItem("puzzles_gear", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_gear_solved");
+    if (board == nullptr || boardItem == nullptr || solvedText == nullptr || probe->phaseRenders < 2)
+        return;
+    const std::string line = "level=" + std::to_string(board->getLevel()) + " lamps=" + gearLamps(board) +
+                             " solved=" + std::to_string(board->isSolved() ? 1 : 0) +
+                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+    // Plays the level shown, a click at a time; true once it is solved.
+    auto play = [&]() {
+        if (board->isSolved())
+            return true;
+        if (probe->waitingCell >= 0 &&
+            board->getCells()[static_cast<std::size_t>(probe->waitingCell)]->rotation == probe->waitingRotation)
+            return false; // the last click has not turned its tile yet
+        const int off = gearCellOff(board);
+        if (off < 0)
+            return false; // all in place: the board's update finishes the level
+        const auto& cell = *board->getCells()[static_cast<std::size_t>(off)];
+        const auto& solution = board->getConfig().solutionNumbers;
+        const auto wanted = solution[static_cast<std::size_t>(board->getLevel()) * board->getCells().size() +
+                                     static_cast<std::size_t>(off)] & 0xFF;
+        // Three left turns away is one right turn.
+        const bool right = gui::GearPatternObject::turned(cell.type, 2) == wanted;
+        probe->waitingCell = off;
+        probe->waitingRotation = cell.rotation;
+        clickGearCell(platform, board, off, right);
+        ++probe->clicks;
+        probe->rightClicks += right ? 1 : 0;
+        return false;
+    };
+    switch (probe->phase) {
+    case GearPageProbe::Page:
+        if (board->isBuilt()) {
+            writeScreenshot(platform);
+            probe->report << "start=" << line << "\n";
+            next(GearPageProbe::Level1);
+        }
+        break;
+    case GearPageProbe::Level1:
+        if (play()) {
+            probe->report << "level1=" << line << " clicks=" << probe->clicks << "\n";
+            probe->clicks = 0;
+            next(GearPageProbe::Level2);
+        }
+        break;
+    case GearPageProbe::Level2:
+        if (board->getLevel() == 1 && (board->isBuilt() || board->isSolved()) && play() && solvedText->isVisible()) {
+            probe->report << "level2=" << line << " clicks=" << probe->clicks << " right=" << probe->rightClicks
+                          << "\n";
+            writeScreenshot(platform, "-solved");
+            next(GearPageProbe::Won);
+        }
+        break;
+    case GearPageProbe::Won:
+        clickButton(platform, "SCN_adv_puzzles_gear", "puzzles_gear_reset");
+        next(GearPageProbe::Reset);
+        break;
+    case GearPageProbe::Reset:
+        if (board->getLevel() == 0 && board->isBuilt() && !board->isSolved() && !solvedText->isVisible()) {
+            probe->report << "reset=" << line << " item=" << boardItem->getState() << "\n";
+            clickButton(platform, "SCN_adv_puzzles_gear", "puzzles_gear_skip");
+            next(GearPageProbe::SkipFirst);
+        }
+        break;
+    case GearPageProbe::SkipFirst:
+        if (board->getLevel() == 1 && board->isBuilt() && !board->isSolved()) {
+            probe->report << "skippedFirst=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_gear", "puzzles_gear_skip");
+            next(GearPageProbe::SkipSecond);
+        }
+        break;
+    case GearPageProbe::SkipSecond:
+        if (board->isSolved() && solvedText->isVisible()) {
+            probe->report << "skippedSecond=" << line << "\n";
+            probe->phase = GearPageProbe::Finished;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the gallery's rotating rings ------------------------------------------------------
 
 // Opens the gallery from the menu, pages on with "Next" to the rings, turns
@@ -7963,6 +8147,8 @@ int main(int argc, char** argv)
         report = runProbed<NodeRingProbe>(&probeNodeRing);
     else if (scenario == "puzzles-rings")
         report = runProbed<RingsProbe>(&probeRings);
+    else if (scenario == "puzzles-gear")
+        report = runProbed<GearPageProbe>(&probeGearPage);
     else if (scenario == "puzzles-pipes")
         report = runProbed<PipesProbe>(&probePipes);
     else

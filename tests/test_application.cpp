@@ -2636,6 +2636,33 @@ TEST(ApplicationTest, PuzzleGalleryPipesAreLaidByClicksAndTheWaterReachesTheDrai
     EXPECT_EQ(report.find("PipesObject"), std::string::npos) << report; // nothing logged by the board
 }
 
+// The gallery's gear page, reached from the menu by the gallery's "Next":
+// both levels played by clicks, each click waiting for its tile to turn;
+// the first level's finish brings the second, whose finish shows "Solved".
+// "Reset" starts the first level again, and "Skip" skips each level.
+TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSkip)
+{
+    const std::string report = runChild("puzzles-gear", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "pageShown"), "1") << report;
+    // Lamps in grid order ("-" none): level 1 is the middle 3 x 3, whose
+    // bottom-right gear starts in place.
+    const std::string levelOneStart = "level=0 lamps=------000--000--001------ solved=0 solvedShown=0";
+    const std::string levelTwoSolved = "level=1 lamps=111111-1-1111111-1-111111 solved=1 solvedShown=1";
+    EXPECT_EQ(field(report, "start"), levelOneStart) << report;
+    EXPECT_EQ(field(report, "level1"), "level=0 lamps=------111--111--111------ solved=1 solvedShown=0 clicks=8")
+        << report;
+    // Both buttons turned gears on the way.
+    EXPECT_EQ(field(report, "level2"), levelTwoSolved + " clicks=16 right=9") << report;
+    EXPECT_EQ(field(report, "reset"), levelOneStart + " item=0") << report;
+    EXPECT_EQ(field(report, "skippedFirst"), "level=1 lamps=010000-0-0000000-0-000000 solved=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "skippedSecond"), levelTwoSolved) << report;
+    EXPECT_EQ(report.find("GearPatternObject"), std::string::npos) << report; // nothing logged by the board
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every
 // piece one node on, "Swap" exchanges the top two and the ring is solved,
 // each piece showing its "in place" frame and "Solved" shown; "Reset" puts

@@ -19,13 +19,15 @@
 #include "DisplaceObject.h"
 #include "DistortionObject.h"
 #include "GameRegistration.h"
+#include "GearPatternObject.h"
 #include "HintBoxEffects.h"
 #include "HintHudEffects.h"
 #include "JournalEffects.h"
 #include "InventoryListCallbacks.h"
-#include "LightsOutObject.h"
-#include "MagnetGameObject.h"
+#include "RotatingRingsObject.h"
 #include "NodeRotationObject.h"
+#include "MagnetGameObject.h"
+#include "LightsOutObject.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
 #include "PadlockEffects.h"
@@ -34,7 +36,6 @@
 #include "PipesEffects.h"
 #include "PipesObject.h"
 #include "RewardEffects.h"
-#include "RotatingRingsObject.h"
 #include "SceneEffects.h"
 #include "ScriptedEffects.h"
 #include "SceneObjectFactory.h"
@@ -56,12 +57,6 @@
 using GameRegistration::Table;
 
 namespace {
-
-template <class T>
-bool isA(qor::BasicObject* object)
-{
-    return dynamic_cast<T*>(object) != nullptr;
-}
 
 template <class Entry>
 std::vector<std::string> namesOf(const std::vector<Entry>& entries)
@@ -225,23 +220,27 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     for (const char* joint : {"joint-revolute", "joint-prismatic", "joint-pulley"})
         EXPECT_EQ(creators[joint], creators["joint-distance"]) << joint;
 
-    // Each bound name makes its own class.
-    const struct {
-        const char* name;
-        bool (*isOfClass)(qor::BasicObject*);
-    } made[] = {
-        {"displace-object", &isA<qor::DisplaceObject>},
-        {"distortion-object", &isA<qor::DistortionObject>},
-        {"tile-swap-game-object", &isA<qor::gui::TileSwapObject>},
-        {"magnet-game-object", &isA<qor::gui::MagnetGameObject>},
-        {"node-rotation-game-object", &isA<qor::gui::NodeRotationObject>},
-        {"lights-out-game-object", &isA<qor::gui::LightsOutObject>},
-        {"rotating-rings-object", &isA<qor::gui::RotatingRingsObject>},
-        {"pipes-game-object", &isA<qor::gui::PipesObject>},
+    // Each bound name makes an object of its own class.
+    const std::pair<const char*, bool (*)(qor::BasicObject*)> classes[] = {
+        {"displace-object", [](qor::BasicObject* o) { return dynamic_cast<qor::DisplaceObject*>(o) != nullptr; }},
+        {"distortion-object", [](qor::BasicObject* o) { return dynamic_cast<qor::DistortionObject*>(o) != nullptr; }},
+        {"tile-swap-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::TileSwapObject*>(o) != nullptr; }},
+        {"gear-pattern-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::GearPatternObject*>(o) != nullptr; }},
+        {"pipes-game-object", [](qor::BasicObject* o) { return dynamic_cast<qor::gui::PipesObject*>(o) != nullptr; }},
+        {"magnet-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MagnetGameObject*>(o) != nullptr; }},
+        {"node-rotation-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::NodeRotationObject*>(o) != nullptr; }},
+        {"lights-out-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LightsOutObject*>(o) != nullptr; }},
+        {"rotating-rings-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::RotatingRingsObject*>(o) != nullptr; }},
     };
-    for (const auto& m : made) {
-        const std::unique_ptr<qor::BasicObject> object(factory->create(m.name));
-        EXPECT_TRUE(m.isOfClass(object.get())) << m.name;
+    for (const auto& [name, isItsClass] : classes) {
+        const std::unique_ptr<qor::BasicObject> made(factory->create(name));
+        EXPECT_TRUE(isItsClass(made.get())) << name;
     }
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
@@ -302,35 +301,42 @@ TEST_F(GameRegistrationTest, InventoryListAndCursorCallbacksAreBoundUnderListedN
     EXPECT_EQ(offered, expected);
 }
 
-// The boards' commands are bound under their listed names to the board's
-// own functions: a misspelt one would be one of the sample's own instead.
+// The boards' commands are bound under their listed names: a misspelt one
+// would be one of the sample's own instead.
 TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
 {
     const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
     std::map<std::string, qor::CallbackManager::Callback> listed;
     for (const GameCallbackEntry& entry : callbacks.listed)
         listed.emplace(entry.name, entry.callback);
-    const struct {
-        const char* board;
-        std::span<const GameCallbackEntry> offered;
+    struct Board {
+        const char* name;
+        std::span<const GameCallbackEntry> (*provider)();
         std::set<std::string> names;
-    } boards[] = {
-        {"lights-out", qor::gui::LightsOutObject::callbacks(), {"ActionLightsOutReset", "ActionLightsOutSkip"}},
-        {"rotating-rings", qor::gui::RotatingRingsObject::callbacks(),
-         {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
-        {"pipes", qor::gui::PipesObject::callbacks(),
-         {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish"}},
     };
-    for (const auto& b : boards) {
-        SCOPED_TRACE(b.board);
+    const Board boards[] = {
+        {"gear pattern",
+         &qor::gui::GearPatternObject::callbacks,
+         {"ActionLoadGearPatternGame", "ActionReloadPatternGame", "ActionSkipGearPatternGame",
+          "ActionResetGearPatternGame"}},
+        {"pipes",
+         &qor::gui::PipesObject::callbacks,
+         {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish"}},
+        {"lights-out", &qor::gui::LightsOutObject::callbacks, {"ActionLightsOutReset", "ActionLightsOutSkip"}},
+        {"rotating rings",
+         &qor::gui::RotatingRingsObject::callbacks,
+         {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
+    };
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.name);
         std::set<std::string> offered;
-        for (const GameCallbackEntry& entry : b.offered) {
+        for (const GameCallbackEntry& entry : board.provider()) {
             SCOPED_TRACE(entry.name);
             offered.insert(entry.name);
             ASSERT_EQ(listed.count(entry.name), 1u);
             EXPECT_EQ(listed[entry.name], entry.callback);
         }
-        EXPECT_EQ(offered, b.names);
+        EXPECT_EQ(offered, board.names);
     }
 }
 

@@ -1007,6 +1007,96 @@ Image makeNodePiece()
     return image;
 }
 
+// A gear-pattern tile, four frames of 64 x 64 in a row, frame r turned r
+// quarter turns clockwise: a bevelled walnut plate, toothed arms toward the
+// sides the teeth bits name (north 0x01, east 0x04, south 0x10, west 0x40)
+// and a cog round the hub, where the lamp sits. Brass turns; iron is a
+// fixed gear, riveted; no teeth at all is an empty socket.
+Image makeGearTile(int teeth, bool iron)
+{
+    constexpr float kPi = 3.14159265f;
+    Image image(256, 64);
+    const int metal[3] = {iron ? 128 : 214, iron ? 134 : 168, iron ? 146 : 62};
+    auto shaded = [&](float light) {
+        return argb(255, mix(static_cast<std::uint8_t>(metal[0] / 3), static_cast<std::uint8_t>(metal[0]), light),
+                    mix(static_cast<std::uint8_t>(metal[1] / 3), static_cast<std::uint8_t>(metal[1]), light),
+                    mix(static_cast<std::uint8_t>(metal[2] / 3), static_cast<std::uint8_t>(metal[2]), light));
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        // The teeth of this frame: each quarter turn moves a bit two places.
+        int bits = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((teeth >> bit) & 1)
+                bits |= 1 << ((bit + 2 * frame) % 8);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float u = x + 0.5f - 32.0f;
+                const float v = y + 0.5f - 32.0f;
+                const float d = std::hypot(u, v);
+                const int inset = std::min({x, y, 63 - x, 63 - y});
+                std::uint32_t c = inset < 2 ? argb(255, 30, 20, 14)
+                                  : inset < 4 ? argb(255, 96, 70, 46)
+                                              : argb(255, 62, 44, 30);
+                if (teeth == 0) {
+                    // An empty socket: a dark recess with a worn rim.
+                    if (d < 17.0f)
+                        c = d > 14.5f ? argb(255, 100, 80, 60) : argb(255, 24, 16, 12);
+                    image.at(frame * 64 + x, y) = c;
+                    continue;
+                }
+                // The arms, each a toothed rack from the hub to the edge.
+                const float along[4] = {-v, u, v, -u}; // north, east, south, west
+                const float across[4] = {u, v, u, v};
+                for (int side = 0; side < 4; ++side) {
+                    if ((bits & (1 << (2 * side))) == 0 || along[side] < 0.0f)
+                        continue;
+                    const float a = along[side];
+                    const float w = std::fabs(across[side]);
+                    const bool tooth = a > 18.0f && static_cast<int>(a) % 6 < 3 && w < 10.0f;
+                    if (w < 6.0f || tooth)
+                        c = shaded(0.55f + 0.45f * (1.0f - w / 10.0f));
+                }
+                // The cog round the hub, its teeth turned with the frame.
+                const float angle = std::atan2(v, u) - frame * (kPi / 2.0f + 0.3f);
+                const float phase = angle * 10.0f / (2.0f * kPi);
+                const bool cogTooth = phase - std::floor(phase) < 0.5f;
+                if (d < 15.0f || (d < 19.5f && cogTooth))
+                    c = shaded(0.5f + 0.5f * std::clamp(1.0f - std::hypot(u + 6.0f, v + 6.0f) / 26.0f, 0.0f, 1.0f));
+                if (d < 12.5f)
+                    c = argb(255, 40, 30, 22); // the hub's socket, under the lamp
+                if (iron)
+                    for (const auto& [rx, ry] : {std::pair{10.0f, 10.0f}, std::pair{54.0f, 54.0f},
+                                                 std::pair{54.0f, 10.0f}, std::pair{10.0f, 54.0f}})
+                        if (std::hypot(x + 0.5f - rx, y + 0.5f - ry) < 3.0f)
+                            c = argb(255, 170, 172, 180); // rivets: this one doesn't turn
+                image.at(frame * 64 + x, y) = c;
+            }
+    }
+    return image;
+}
+
+// A gear's lamp, two frames of 24 x 24: dark glass in a brass rim, then the
+// same lamp glowing.
+Image makeGearLamp()
+{
+    Image image(48, 24);
+    for (int frame = 0; frame < 2; ++frame)
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const float d = std::hypot(x + 0.5f - 12.0f, y + 0.5f - 12.0f);
+                std::uint32_t c = 0;
+                if (d < 11.5f)
+                    c = argb(255, 150, 112, 40); // the rim
+                if (d < 9.5f) {
+                    const float shine = std::clamp(1.0f - std::hypot(x - 9.0f, y - 8.0f) / 6.0f, 0.0f, 1.0f);
+                    c = frame == 0 ? argb(255, mix(48, 120, shine), mix(44, 116, shine), mix(40, 110, shine))
+                                   : argb(255, 255, mix(196, 250, 1.0f - d / 9.5f), mix(60, 210, 1.0f - d / 9.5f));
+                }
+                image.at(frame * 24 + x, y) = c;
+            }
+    return image;
+}
+
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
@@ -1675,6 +1765,35 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_rings_pointer", "IMG_rings_pointer", 1, 1, 32, 32, 32, 32);
     for (const char* name : {"rings_outer", "rings_middle", "rings_inner", "rings_pointer"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    // The gear-pattern board: brass gears of a corner, a line, a tee and a
+    // cross, an iron corner and line that don't turn, an empty
+    // socket and the lamp. Texture ids end in "ImageMap", as colour mode
+    // wants of its gears.
+    {
+        struct Gear {
+            const char* name;
+            int teeth;
+            bool iron;
+        };
+        const Gear gears[] = {{"gear_corner", 0x05, false},      {"gear_line", 0x11, false},
+                              {"gear_tee", 0x15, false},         {"gear_cross", 0x55, false},
+                              {"gear_fixed_corner", 0x05, true}, {"gear_fixed_line", 0x11, true},
+                              {"gear_socket", 0x00, false}};
+        for (const Gear& gear : gears) {
+            if (!writePng(root / ("data/textures/" + std::string(gear.name) + ".png"),
+                          makeGearTile(gear.teeth, gear.iron)))
+                return 1;
+            const std::string texture = std::string("TEX_") + gear.name + "ImageMap";
+            const std::string image = std::string("IMG_") + gear.name;
+            textures += textureRecord(texture.c_str(), image.c_str(), 1, 4, 64, 64, 256, 64);
+            sprites += "    <sprite><id>SPR_" + std::string(gear.name) + "</id><texture>" + texture +
+                       "</texture></sprite>\n";
+        }
+        if (!writePng(root / "data/textures/gear_lamp.png", makeGearLamp()))
+            return 1;
+        textures += textureRecord("TEX_gear_lamp", "IMG_gear_lamp", 1, 2, 24, 24, 48, 24);
+        sprites += "    <sprite><id>SPR_gear_lamp</id><texture>TEX_gear_lamp</texture></sprite>\n";
+    }
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -1815,6 +1934,14 @@ int main(int argc, char** argv)
         {"IMG_rings_middle", "data\\textures\\rings_middle.png"},
         {"IMG_rings_inner", "data\\textures\\rings_inner.png"},
         {"IMG_rings_pointer", "data\\textures\\rings_pointer.png"},
+        {"IMG_gear_corner", "data\\textures\\gear_corner.png"},
+        {"IMG_gear_line", "data\\textures\\gear_line.png"},
+        {"IMG_gear_tee", "data\\textures\\gear_tee.png"},
+        {"IMG_gear_cross", "data\\textures\\gear_cross.png"},
+        {"IMG_gear_fixed_corner", "data\\textures\\gear_fixed_corner.png"},
+        {"IMG_gear_fixed_line", "data\\textures\\gear_fixed_line.png"},
+        {"IMG_gear_socket", "data\\textures\\gear_socket.png"},
+        {"IMG_gear_lamp", "data\\textures\\gear_lamp.png"},
         {"IMG_pipe_EW", "data\\textures\\pipe_EW.png"},
         {"IMG_pipe_NS", "data\\textures\\pipe_NS.png"},
         {"IMG_pipe_ES", "data\\textures\\pipe_ES.png"},

@@ -12,6 +12,7 @@
 #include "DistortionObject.h"
 #include "EditionCallbacks.h"
 #include "Game.h"
+#include "GearPatternObject.h"
 #include "HintBoxEffects.h"
 #include "HintCallbacks.h"
 #include "HintHudEffects.h"
@@ -75,7 +76,7 @@ qor::BasicObject* create()
 constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJointObject
 const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
-    {"gear-pattern-object", nullptr},       // qor::gui::GearPatternObject
+    {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
@@ -272,6 +273,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
     &qor::gui::RotatingRingsObject::callbacks,
+    &qor::gui::GearPatternObject::callbacks,
     &qor::gui::PipesObject::callbacks,
 };
 

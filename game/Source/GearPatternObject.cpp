@@ -1,0 +1,1059 @@
+#include "GearPatternObject.h"
+
+#include "BoardSupport.h"
+#include "CallbackLookup.h"
+
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "PAItem.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "SpriteDefinitionManager.h"
+#include "StringHelpers.h"
+#include "ThreadManager.h"
+#include "WordListReader.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numbers>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "GearPatternObject";
+constexpr std::uint32_t kLightLayer = 0;
+constexpr std::uint32_t kColorLayer = 2;
+constexpr std::uint32_t kGearLayer = 3;
+constexpr std::uint32_t kLogicLayer = 2;
+
+// Column and row offsets of the eight directions, bit 0 (north) clockwise.
+constexpr std::int32_t kOffsets[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+
+std::string number(std::int64_t value)
+{
+    char digits[24];
+    std::snprintf(digits, sizeof(digits), "%lld", static_cast<long long>(value));
+    return digits;
+}
+
+// One saved element's share of a number list.
+std::string joined(const std::vector<std::uint16_t>& values, std::size_t first, std::size_t end)
+{
+    if (first >= values.size())
+        return {};
+    return BoardSupport::joinNumbers(std::vector<std::int32_t>(
+        values.begin() + static_cast<std::ptrdiff_t>(first),
+        values.begin() + static_cast<std::ptrdiff_t>(std::min(end, values.size()))));
+}
+
+// The first child element of the named child, or null.
+TiXmlElement* innerElement(TiXmlElement* parent, const char* name)
+{
+    TiXmlElement* holder = parent->FirstChildElement(name);
+    return holder != nullptr ? holder->FirstChildElement() : nullptr;
+}
+
+// A sprite made from a saved element; anything else is deleted.
+std::unique_ptr<Sprite> savedSprite(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return nullptr;
+    std::unique_ptr<GraphicObject> object(createObjectFromElement(element));
+    if (dynamic_cast<Sprite*>(object.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<Sprite>(static_cast<Sprite*>(object.release()));
+}
+
+// Side codes (north, east, south, west) a type starts with in colour mode;
+// any other type has none.
+void startCodes(std::uint16_t type, std::int32_t* sides)
+{
+    struct Start {
+        std::uint16_t types[4];
+        std::int32_t codes[4];
+    };
+    static constexpr Start kStarts[] = {
+        {{0x05, 0x14, 0x41, 0x50}, {1, 2, 0, 0}}, // two teeth at a right angle
+        {{0x11, 0x44, 0x11, 0x44}, {1, 0, 2, 0}}, // two opposite teeth
+        {{0x15, 0x45, 0x51, 0x54}, {1, 1, 0, 2}}, // three teeth
+        {{0x55, 0x55, 0x55, 0x55}, {1, 1, 2, 2}}, // four teeth
+    };
+    for (int i = 0; i < 4; ++i)
+        sides[i] = 0;
+    for (const Start& start : kStarts)
+        if (std::find(std::begin(start.types), std::end(start.types), type) != std::end(start.types))
+            for (int i = 0; i < 4; ++i)
+                sides[i] = start.codes[i];
+}
+
+// One quarter turn clockwise of the side codes: the new side i is the old
+// side i - 1; counter-clockwise the other way.
+void turnSides(std::int32_t* sides, bool clockwise)
+{
+    const std::int32_t old[4] = {sides[0], sides[1], sides[2], sides[3]};
+    for (int i = 0; i < 4; ++i)
+        sides[i] = clockwise ? old[(i + 3) % 4] : old[(i + 1) % 4];
+}
+
+// The tiles of a rebuild or a restore reuse the ids of the tiles they
+// replace. The save writer's pass takes the records of changed and removed
+// objects under these two locks (nested as the saving manager nests them):
+// held while the tiles are swapped, a pass never sees the old tiles taken
+// out without the new ones put in, so no saved game lists a tile as removed
+// and deletes its namesake on loading.
+class TileSwapGuard {
+public:
+    TileSwapGuard() : mRemoved(LockId::RemovedEngineObjects), mChanged(LockId::ChangedEngineObjects) {}
+
+private:
+    ThreadManager::ScopedLock mRemoved;
+    ThreadManager::ScopedLock mChanged;
+};
+
+float quarterTurns(std::int32_t rotation)
+{
+    return static_cast<float>(rotation) * static_cast<float>(std::numbers::pi / 2.0);
+}
+
+} // namespace
+
+GearPatternObject::GearPatternObject()
+{
+    setCropContent(false);
+    // Presses are read from the board's position down and right, where its
+    // tiles are drawn: the pick area starts there too.
+    setHotspot(0.0f, 0.0f);
+}
+
+GearPatternObject::~GearPatternObject() = default;
+
+std::uint16_t GearPatternObject::turned(std::uint16_t number, std::int32_t steps)
+{
+    // The tile's teeth are the low 8 bits; the inactive offset is kept apart
+    // so a turn never folds it into a tooth.
+    const auto offset = static_cast<std::uint16_t>(number & ~0xFFu);
+    std::uint32_t bits = number & 0xFFu;
+    const std::int32_t eighths = ((steps % 8) + 8) % 8;
+    for (std::int32_t i = 0; i < eighths; ++i) {
+        bits *= 2;
+        if (bits > 255)
+            bits = (bits & 0xFEu) | 1u;
+    }
+    return static_cast<std::uint16_t>(offset | bits);
+}
+
+void GearPatternObject::refuse(const std::string& why)
+{
+    BoardSupport::refuse(&mBroken, kComponent, "gear-pattern", getId(), why);
+}
+
+qor::pa::PAItem* GearPatternObject::boundItem() const
+{
+    if (qor::pa::PAItem* item = qor::pa::PAItem::fromObject(this))
+        return item;
+    return BoardSupport::findItem(getIdString());
+}
+
+bool GearPatternObject::levelFits(std::int32_t level) const
+{
+    if (level < 0 || static_cast<std::size_t>(level) >= mConfig.levelSizes.size())
+        return false;
+    const std::size_t end = (static_cast<std::size_t>(level) + 1) * static_cast<std::size_t>(mMaxColumns) *
+                            static_cast<std::size_t>(mMaxRows);
+    return mConfig.patternNumbers.size() >= end && mConfig.solutionNumbers.size() >= end;
+}
+
+void GearPatternObject::computeWindow()
+{
+    if (mLevel < 0 || static_cast<std::size_t>(mLevel) >= mConfig.levelSizes.size())
+        return;
+    const auto [columns, rows] = mConfig.levelSizes[static_cast<std::size_t>(mLevel)];
+    mFirstColumn = (mMaxColumns - columns) / 2;
+    mFirstRow = (mMaxRows - rows) / 2;
+    mEndColumn = mMaxColumns - mFirstColumn;
+    mEndRow = mMaxRows - mFirstRow;
+}
+
+bool GearPatternObject::insideWindow(std::int32_t column, std::int32_t row) const
+{
+    return column >= mFirstColumn && column < mEndColumn && row >= mFirstRow && row < mEndRow;
+}
+
+void GearPatternObject::clearCells()
+{
+    for (const std::unique_ptr<Cell>& cell : mCellList)
+        for (Sprite* sprite : {cell->gear, cell->light, cell->colorOverlay})
+            if (sprite != nullptr) {
+                remove(sprite);
+                delete sprite;
+            }
+    mCellList.clear();
+    mDirty.clear();
+    mAllDirty = true;
+}
+
+// ---- definition and saved state ---------------------------------------------
+
+bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers,
+                                    const std::string& file)
+{
+    for (std::size_t part = 0; part < kListElements; ++part) {
+        const std::string name = prefix + number(static_cast<std::int64_t>(part));
+        const TiXmlElement* child = element->FirstChildElement(name.c_str());
+        if (child == nullptr || child->GetText() == nullptr)
+            continue;
+        std::vector<std::int32_t> values;
+        if (!BoardSupport::readNumbers(kComponent, child->GetText(), "cell numbers 0 to 511 separated by blanks",
+                                       &values)) {
+            refuse("\"" + name + "\" holds a word that is no number, file: " + file);
+            return false;
+        }
+        for (std::int32_t value : values) {
+            // A number past the table would index outside it.
+            if (value < 0 || value >= static_cast<std::int32_t>(kTableSize)) {
+                refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " +
+                       number(value) + ", file: " + file);
+                return false;
+            }
+            numbers->push_back(static_cast<std::uint16_t>(value));
+        }
+    }
+    // A saved game holds five elements of 100: more would need a sixth.
+    if (numbers->size() > kMaxNumbers) {
+        refuse(std::string("\"") + prefix + "0..4\" hold more than 500 numbers, numbers: " +
+               number(static_cast<std::int64_t>(numbers->size())) + ", file: " + file);
+        return false;
+    }
+    return true;
+}
+
+bool GearPatternObject::readCellTypes(const std::string& text, const std::string& file)
+{
+    // A second load replaces the table, never adds to it.
+    mConfig.cellTypes = {};
+    mConfig.cellTypesText = text;
+    qor::WordListReader items(kComponent, text.c_str(), "cell types as number:sprite separated by blanks");
+    for (const std::string& item : items.getWords()) {
+        const std::vector<std::string> parts = splitString(item.c_str(), ':');
+        std::int32_t base = 0;
+        if (parts.size() != 2 || parts[1].empty() || !parseInt(parts[0].c_str(), &base)) {
+            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), item: \"" + item + "\", file: " +
+                   file);
+            return false;
+        }
+        if (base < 0 || base >= static_cast<std::int32_t>(kTableSize)) {
+            refuse("a cell type lies outside 0..511, item: \"" + item + "\", file: " + file);
+            return false;
+        }
+        // The four orientations of the picture: a quarter turn clockwise per
+        // frame; the lamp checks the teeth turned a half turn.
+        auto k = static_cast<std::uint16_t>(base);
+        for (std::int32_t rotation = 0; rotation < 4; ++rotation) {
+            if (rotation > 0)
+                k = turned(k, 2);
+            CellType& entry = mConfig.cellTypes[k];
+            entry.spriteName = parts[1];
+            entry.rotation = rotation;
+            entry.mask = turned(static_cast<std::uint16_t>(k & 0xFFu), 4);
+        }
+    }
+    return true;
+}
+
+bool GearPatternObject::validateDefinition(const std::string& file)
+{
+    if (mMaxColumns <= 0 || mMaxRows <= 0) {
+        refuse("its grid has no cells, max-columns: " + number(mMaxColumns) + ", max-rows: " + number(mMaxRows) +
+               ", file: " + file);
+        return false;
+    }
+    if (mConfig.cellWidth <= 0 || mConfig.cellHeight <= 0) {
+        refuse("its cells have no size, cell-size: " + number(mConfig.cellWidth) + ", file: " + file);
+        return false;
+    }
+    if (mConfig.levelSizes.empty()) {
+        refuse("it has no levels (columns-rows-on-level), file: " + file);
+        return false;
+    }
+    for (std::size_t level = 0; level < mConfig.levelSizes.size(); ++level) {
+        const auto [columns, rows] = mConfig.levelSizes[level];
+        if (columns <= 0 || rows <= 0 || columns > mMaxColumns || rows > mMaxRows) {
+            refuse("level " + number(static_cast<std::int64_t>(level)) + " of " + number(columns) + "x" +
+                   number(rows) + " does not fit its " + number(mMaxColumns) + "x" + number(mMaxRows) +
+                   " grid, file: " + file);
+            return false;
+        }
+    }
+    const std::size_t needed = mConfig.levelSizes.size() * static_cast<std::size_t>(mMaxColumns) *
+                               static_cast<std::size_t>(mMaxRows);
+    for (const auto& [name, list] : {std::pair{"pattern-numbers", &mConfig.patternNumbers},
+                                     std::pair{"solution-numbers", &mConfig.solutionNumbers}}) {
+        if (list->size() < needed) {
+            refuse(std::string(name) + " is short: its levels need " + number(static_cast<std::int64_t>(needed)) +
+                   " numbers, it holds " + number(static_cast<std::int64_t>(list->size())) + ", file: " + file);
+            return false;
+        }
+        for (std::uint16_t n : *list)
+            if (mConfig.cellTypes[n].spriteName.empty()) {
+                refuse(std::string(name) + " uses a number no cell type registers, number: " + number(n) +
+                       ", file: " + file);
+                return false;
+            }
+    }
+    return true;
+}
+
+// Every saved tile is read and checked before any replaces the board's:
+// tiles that do not fit the grid leave the level to be built afresh.
+bool GearPatternObject::readSavedCells(TiXmlElement* cells, const std::string& file)
+{
+    struct Read {
+        std::unique_ptr<Sprite> gear;
+        std::unique_ptr<Sprite> light;
+        std::unique_ptr<Sprite> overlay;
+        Cell cell;
+    };
+    std::vector<Read> read;
+    const auto expected = static_cast<std::size_t>(mMaxColumns) * static_cast<std::size_t>(mMaxRows);
+    const auto drop = [&](const std::string& why) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("Saved gear tiles do not fit the board, the level is built afresh: "
+                      << why << ", board: " << getId() << ", file: " << file);
+        return false;
+    };
+    if (!levelFits(mLevel))
+        return drop("the saved level " + number(mLevel) + " is not one of its levels");
+    for (TiXmlElement* element = cells->FirstChildElement("cell"); element != nullptr;
+         element = element->NextSiblingElement("cell")) {
+        const std::size_t index = read.size();
+        if (index >= expected)
+            return drop("more tiles than the grid's " + number(static_cast<std::int64_t>(expected)));
+        Read r;
+        r.gear = savedSprite(innerElement(element, "cell-sprite"));
+        r.light = savedSprite(innerElement(element, "cell-light"));
+        if (mColorMode)
+            r.overlay = savedSprite(innerElement(element, "cell-color"));
+        if (r.gear == nullptr || r.light == nullptr || (mColorMode && r.overlay == nullptr))
+            return drop("tile " + number(static_cast<std::int64_t>(index)) + " lacks a sprite");
+        if (mColorMode)
+            for (int side = 0; side < 4; ++side) {
+                const std::string name = "blue-" + number(side);
+                const TiXmlElement* code = element->FirstChildElement(name.c_str());
+                if (code != nullptr && code->GetText() != nullptr)
+                    parseInt(code->GetText(), &r.cell.sides[side]);
+            }
+        const TiXmlElement* state = element->FirstChildElement("cell-state");
+        qor::WordListReader words(kComponent, state != nullptr && state->GetText() != nullptr ? state->GetText() : "",
+                                  "active, type, mask, lit, rotation, column and row");
+        std::uint32_t type = 0;
+        std::uint32_t mask = 0;
+        std::uint32_t rotation = 0;
+        if (!words.exactly(7) || !words.read(0, &r.cell.active) || !words.read(1, &type) || !words.read(2, &mask) ||
+            !words.read(3, &r.cell.lit) || !words.read(4, &rotation) || !words.read(5, &r.cell.column) ||
+            !words.read(6, &r.cell.row))
+            return drop("tile " + number(static_cast<std::int64_t>(index)) +
+                        " has no state of seven values (stateValues.size()==7)");
+        // Neighbours are found by the list's order: each tile must stand at
+        // its own place.
+        if (type > 255 || mask > 255 || rotation > 3 ||
+            r.cell.column != static_cast<std::int32_t>(index % static_cast<std::size_t>(mMaxColumns)) ||
+            r.cell.row != static_cast<std::int32_t>(index / static_cast<std::size_t>(mMaxColumns)))
+            return drop("tile " + number(static_cast<std::int64_t>(index)) + " has a state outside the grid's rules");
+        r.cell.type = static_cast<std::uint16_t>(type);
+        r.cell.mask = static_cast<std::uint16_t>(mask);
+        r.cell.rotation = static_cast<std::int16_t>(rotation);
+        read.push_back(std::move(r));
+    }
+    if (read.size() != expected)
+        return drop("the grid has " + number(static_cast<std::int64_t>(expected)) + " tiles, the save " +
+                    number(static_cast<std::int64_t>(read.size())));
+    for (Read& r : read) {
+        auto cell = std::make_unique<Cell>(r.cell);
+        cell->gear = r.gear.release();
+        cell->light = r.light.release();
+        cell->colorOverlay = r.overlay.release();
+        // A solved board showed every lamp lit.
+        cell->light->setFrame(cell->lit || mSolved ? 1 : 0);
+        place(*cell);
+        mCellList.push_back(std::move(cell));
+    }
+    return true;
+}
+
+void GearPatternObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    const XmlFieldReader fields(element);
+    const std::string file = fields.getFile();
+    mConfig.patternNumbers.clear();
+    mConfig.solutionNumbers.clear();
+    mConfig.levelSizes.clear();
+    mConfig.lightSprite.clear();
+    const TileSwapGuard guard;
+    clearCells();
+    mBuilt = false;
+    mSkipPending = false;
+    mBroken = false;
+    mMissingItemLogged = false;
+    mBadLevelLogged = false;
+
+    bool good = true;
+    if (const TiXmlElement* child = element->FirstChildElement("columns-rows-on-level");
+        child != nullptr && child->GetText() != nullptr) {
+        qor::WordListReader words(kComponent, child->GetText(), "level sizes as columnsxrows separated by blanks");
+        for (const std::string& word : words.getWords()) {
+            const std::vector<std::string> parts = splitString(word.c_str(), 'x');
+            std::int32_t columns = 0;
+            std::int32_t rows = 0;
+            if (parts.size() != 2 || !parseInt(parts[0].c_str(), &columns) || !parseInt(parts[1].c_str(), &rows)) {
+                refuse("a level size is not \"columnsxrows\" (strOneLevel.size()==2), word: \"" + word +
+                       "\", file: " + file);
+                good = false;
+                break;
+            }
+            mConfig.levelSizes.emplace_back(columns, rows);
+        }
+    }
+    good = good && readNumbers(element, "pattern-numbers-", &mConfig.patternNumbers, file);
+    good = good && readNumbers(element, "solution-numbers-", &mConfig.solutionNumbers, file);
+    fields.read("max-columns", &mMaxColumns);
+    fields.read("max-rows", &mMaxRows);
+    if (fields.read("cell-size", &mConfig.cellWidth) == XmlFieldReader::Result::Read)
+        mConfig.cellHeight = mConfig.cellWidth;
+    fields.read("finish-effect", &mFinishEffect);
+    fields.read("item-to-notify", &mItemToNotify);
+    std::string cellTypes;
+    if (fields.read("cell-types", &cellTypes) == XmlFieldReader::Result::Read && good)
+        good = readCellTypes(cellTypes, file);
+    fields.read("need-load", &mNeedLoad);
+    fields.read("light-sprite", &mConfig.lightSprite);
+    fields.read("level", &mLevel);
+    fields.read("colors", &mColorMode);
+    mSolved = false;
+    fields.read("solved", &mSolved);
+
+    good = good && validateDefinition(file);
+    if (good) {
+        computeWindow();
+        if (TiXmlElement* cells = element->FirstChildElement("cells")) {
+            if (readSavedCells(cells, file))
+                mBuilt = true;
+            else {
+                mNeedLoad = true;
+                mSolved = false;
+            }
+        }
+    }
+    // Without a size of its own the board picks over its grid.
+    if (good && getSize() == Vector2())
+        setSize(static_cast<float>(mMaxColumns * mConfig.cellWidth), static_cast<float>(mMaxRows * mConfig.cellHeight));
+    markAllDirty();
+    keepSnapshot(true);
+}
+
+void GearPatternObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    element->SetValue(kElementName);
+    std::lock_guard<std::mutex> lock(mSnapshotMutex);
+    for (const std::unique_ptr<TiXmlElement>& child : mSnapshot.definition)
+        element->InsertEndChild(*child);
+    BoardSupport::appendText(element, "need-load", mSnapshot.needLoad ? "1" : "0");
+    BoardSupport::appendText(element, "level", number(mSnapshot.level));
+    BoardSupport::appendText(element, "solved", mSnapshot.solved ? "1" : "0");
+    TiXmlElement cells("cells");
+    char count[16];
+    std::snprintf(count, sizeof(count), "%u", static_cast<unsigned>(mSnapshot.cells.size()));
+    BoardSupport::appendText(&cells, "cells-size", count);
+    const auto hold = [](TiXmlElement* cell, const char* name, const std::unique_ptr<TiXmlElement>& saved) {
+        TiXmlElement holder(name);
+        if (saved != nullptr)
+            holder.InsertEndChild(*saved);
+        cell->InsertEndChild(holder);
+    };
+    for (const SavedCell& saved : mSnapshot.cells) {
+        TiXmlElement cell("cell");
+        hold(&cell, "cell-sprite", saved.gear);
+        if (mSnapshot.colorMode) {
+            hold(&cell, "cell-color", saved.color);
+            for (int side = 0; side < 4; ++side)
+                BoardSupport::appendText(&cell, ("blue-" + number(side)).c_str(), number(saved.sides[side]));
+        }
+        hold(&cell, "cell-light", saved.light);
+        BoardSupport::appendText(&cell, "cell-state", saved.state);
+        cells.InsertEndChild(cell);
+    }
+    element->InsertEndChild(cells);
+}
+
+void GearPatternObject::markDirty(std::size_t index, std::uint8_t parts)
+{
+    if (index < mDirty.size())
+        mDirty[index] = static_cast<std::uint8_t>(mDirty[index] | parts);
+}
+
+void GearPatternObject::markAllDirty()
+{
+    mAllDirty = true;
+}
+
+// Main thread: what changed goes into the snapshot save reads, and the next
+// save pass writes the board.
+void GearPatternObject::keepSnapshot(bool definitionChanged)
+{
+    std::vector<std::unique_ptr<TiXmlElement>> definition;
+    if (definitionChanged) {
+        const auto add = [&](const char* name, const std::string& text) {
+            auto child = std::make_unique<TiXmlElement>(name);
+            child->InsertEndChild(TiXmlText(text.c_str()));
+            definition.push_back(std::move(child));
+        };
+        std::string levels;
+        for (const auto& [columns, rows] : mConfig.levelSizes)
+            levels += (levels.empty() ? "" : " ") + number(columns) + "x" + number(rows);
+        add("columns-rows-on-level", levels);
+        for (std::size_t part = 0; part < kListElements; ++part)
+            add(("pattern-numbers-" + number(static_cast<std::int64_t>(part))).c_str(),
+                joined(mConfig.patternNumbers, part * kPerListElement, (part + 1) * kPerListElement));
+        add("colors", mColorMode ? "1" : "0");
+        for (std::size_t part = 0; part < kListElements; ++part)
+            add(("solution-numbers-" + number(static_cast<std::int64_t>(part))).c_str(),
+                joined(mConfig.solutionNumbers, part * kPerListElement, (part + 1) * kPerListElement));
+        add("max-columns", number(mMaxColumns));
+        add("max-rows", number(mMaxRows));
+        add("cell-size", number(mConfig.cellWidth));
+        add("cell-types", mConfig.cellTypesText);
+        add("finish-effect", mFinishEffect);
+        add("item-to-notify", mItemToNotify);
+        add("light-sprite", mConfig.lightSprite);
+    }
+    const bool rebuiltAll = mAllDirty || mDirty.size() != mCellList.size();
+    if (rebuiltAll)
+        mDirty.assign(mCellList.size(), kAllParts);
+    mAllDirty = false;
+    const auto savedOf = [](Sprite* sprite) -> std::unique_ptr<TiXmlElement> {
+        if (sprite == nullptr)
+            return nullptr;
+        auto element = std::make_unique<TiXmlElement>("sprite");
+        sprite->save(element.get());
+        return element;
+    };
+    struct Change {
+        std::size_t index;
+        std::uint8_t parts;
+        SavedCell cell;
+    };
+    std::vector<Change> changed;
+    for (std::size_t i = 0; i < mCellList.size(); ++i) {
+        const std::uint8_t parts = mDirty[i];
+        if (parts == 0)
+            continue;
+        mDirty[i] = 0;
+        const Cell& cell = *mCellList[i];
+        Change change{i, parts, {}};
+        if ((parts & kGearPart) != 0)
+            change.cell.gear = savedOf(cell.gear);
+        if ((parts & kLightPart) != 0)
+            change.cell.light = savedOf(cell.light);
+        if ((parts & kColorPart) != 0)
+            change.cell.color = savedOf(cell.colorOverlay);
+        for (int side = 0; side < 4; ++side)
+            change.cell.sides[side] = cell.sides[side];
+        char state[96];
+        std::snprintf(state, sizeof(state), "%d %d %d %d %d %d %d", cell.active ? 1 : 0, cell.type, cell.mask,
+                      cell.lit ? 1 : 0, cell.rotation, cell.column, cell.row);
+        change.cell.state = state;
+        changed.push_back(std::move(change));
+    }
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        if (definitionChanged)
+            mSnapshot.definition = std::move(definition);
+        if (rebuiltAll) {
+            mSnapshot.cells.clear();
+            mSnapshot.cells.resize(mCellList.size());
+        }
+        for (Change& change : changed) {
+            SavedCell& saved = mSnapshot.cells[change.index];
+            if ((change.parts & kGearPart) != 0)
+                saved.gear = std::move(change.cell.gear);
+            if ((change.parts & kLightPart) != 0)
+                saved.light = std::move(change.cell.light);
+            if ((change.parts & kColorPart) != 0)
+                saved.color = std::move(change.cell.color);
+            for (int side = 0; side < 4; ++side)
+                saved.sides[side] = change.cell.sides[side];
+            saved.state = std::move(change.cell.state);
+        }
+        mSnapshot.colorMode = mColorMode;
+        mSnapshot.needLoad = !mBuilt && !mSolved;
+        mSnapshot.level = mLevel;
+        mSnapshot.solved = mSolved;
+    }
+    markChanged();
+}
+
+// ---- building and playing ----------------------------------------------------
+
+void GearPatternObject::place(Cell& cell)
+{
+    const Vector2 centre(static_cast<float>(mConfig.cellWidth) * (static_cast<float>(cell.column) + 0.5f),
+                         static_cast<float>(mConfig.cellHeight) * (static_cast<float>(cell.row) + 0.5f));
+    cell.gear->setPosition(centre);
+    add(cell.gear, kGearLayer);
+    if (cell.colorOverlay != nullptr) {
+        cell.colorOverlay->setPosition(centre);
+        add(cell.colorOverlay, kColorLayer);
+    }
+    cell.light->setPosition(centre);
+    add(cell.light, kLightLayer);
+}
+
+void GearPatternObject::startSides(Cell& cell) const
+{
+    startCodes(cell.type, cell.sides);
+    for (std::int32_t i = 0; i < cell.rotation; ++i)
+        turnSides(cell.sides, true);
+    if (cell.colorOverlay != nullptr) {
+        cell.colorOverlay->setRotation(quarterTurns(cell.rotation));
+        cell.colorOverlay->setFrame(0);
+    }
+}
+
+void GearPatternObject::buildBoard()
+{
+    const TileSwapGuard guard;
+    mNeedLoad = false;
+    clearCells();
+    mBuilt = false;
+    mSolved = false;
+    mSkipPending = false;
+    if (mBroken)
+        return keepSnapshot(false);
+    if (!levelFits(mLevel)) {
+        // Not the board's fault but the level's: a later level change builds.
+        if (!mBadLevelLogged) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("A gear-pattern level is not one of the board's levels (0.."
+                          << static_cast<std::int64_t>(mConfig.levelSizes.size()) - 1 << "), board: " << getId()
+                          << ", level: " << mLevel);
+        }
+        mBadLevelLogged = true;
+        return keepSnapshot(false);
+    }
+    mBadLevelLogged = false;
+    if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr) {
+        refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
+        return keepSnapshot(false);
+    }
+    computeWindow();
+    SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+    const std::string sceneId = getScene() != nullptr ? getScene()->getId() : "";
+    const std::size_t cells = static_cast<std::size_t>(mMaxColumns) * static_cast<std::size_t>(mMaxRows);
+    const std::size_t base = static_cast<std::size_t>(mLevel) * cells;
+    mCellList.reserve(cells);
+    for (std::int32_t r = 0; r < mMaxRows; ++r)
+        for (std::int32_t c = 0; c < mMaxColumns; ++c) {
+            const std::int32_t k = mMaxColumns * r + c;
+            const std::uint16_t n = mConfig.patternNumbers[base + static_cast<std::size_t>(k)];
+            const CellType& entry = mConfig.cellTypes[n];
+            auto cell = std::make_unique<Cell>();
+            cell->gear = definitions->createSprite(entry.spriteName.c_str());
+            cell->light = definitions->createSprite(mConfig.lightSprite.c_str());
+            std::string overlayName;
+            if (mColorMode && cell->gear != nullptr) {
+                const std::string texture = cell->gear->getTextureId();
+                const std::size_t cut = texture.find("ImageMap");
+                if (cut != std::string::npos)
+                    overlayName = texture.substr(0, cut) + "_colorImageMap";
+                cell->colorOverlay = definitions->createSprite(overlayName.c_str());
+            }
+            if (cell->gear == nullptr || cell->light == nullptr || (mColorMode && cell->colorOverlay == nullptr)) {
+                const std::string why =
+                    cell->gear == nullptr    ? "no gear sprite (sprite!=NULL), sprite: \"" + entry.spriteName + "\""
+                    : cell->light == nullptr ? "no lamp sprite (lightSprite!=NULL), light-sprite: \"" +
+                                                   mConfig.lightSprite + "\""
+                                             : "no colour sprite (colorSprite!=NULL), sprite: \"" + overlayName +
+                                                   "\" from texture \"" + cell->gear->getTextureId() + "\"";
+                delete cell->gear;
+                delete cell->light;
+                delete cell->colorOverlay;
+                clearCells();
+                refuse(why);
+                return keepSnapshot(false);
+            }
+            cell->gear->setId((sceneId + "_sprite_" + number(k)).c_str());
+            cell->light->setId((sceneId + "_light_" + number(k)).c_str());
+            if (cell->colorOverlay != nullptr)
+                cell->colorOverlay->setId((sceneId + "_color_" + number(k)).c_str());
+            cell->active = n < kInactive;
+            cell->type = static_cast<std::uint16_t>(n & 0xFFu);
+            cell->mask = entry.mask;
+            cell->rotation = static_cast<std::int16_t>(entry.rotation);
+            cell->column = c;
+            cell->row = r;
+            cell->lit = true;
+            // The frame agrees with the flag, as a restored lamp's does.
+            cell->light->setFrame(1);
+            cell->gear->setFrame(cell->rotation);
+            if (mColorMode)
+                startSides(*cell);
+            if (!insideWindow(c, r)) {
+                // A place outside the level shows nothing, its lamp neither.
+                cell->active = false;
+                cell->gear->setVisible(false);
+                cell->light->setVisible(false);
+                if (cell->colorOverlay != nullptr)
+                    cell->colorOverlay->setVisible(false);
+            }
+            if (cell->type == 0) {
+                cell->light->setVisible(false);
+                if (cell->colorOverlay != nullptr)
+                    cell->colorOverlay->setVisible(false);
+            }
+            place(*cell);
+            mCellList.push_back(std::move(cell));
+        }
+    // Fixed gears too: their lamps show how they mesh from the start.
+    for (const std::unique_ptr<Cell>& cell : mCellList)
+        updateLight(*cell);
+    mBuilt = !mCellList.empty();
+    mSolved = false;
+    markAllDirty();
+    keepSnapshot(false);
+}
+
+void GearPatternObject::updateLight(Cell& cell)
+{
+    if (cell.type == 0)
+        return;
+    bool lit = true;
+    for (std::int32_t bit = 0; bit < 8 && lit; ++bit) {
+        const std::uint16_t b = static_cast<std::uint16_t>(1u << bit);
+        if ((cell.mask & b) == 0)
+            continue;
+        // The tooth points the opposite way of the bit it wants back.
+        const std::int32_t toward = (bit + 4) % 8;
+        const std::int32_t column = cell.column + kOffsets[toward][0];
+        const std::int32_t row = cell.row + kOffsets[toward][1];
+        if (!insideWindow(column, row)) {
+            lit = false;
+            break;
+        }
+        const Cell& other = *mCellList[static_cast<std::size_t>(mMaxColumns * row + column)];
+        if ((other.type & b) == 0) {
+            lit = false;
+            break;
+        }
+        if (mColorMode && other.type != 0 && (kOffsets[toward][0] == 0 || kOffsets[toward][1] == 0)) {
+            // The facing sides: east against west, south against north.
+            const std::int32_t mine = toward / 2;
+            const std::int32_t theirs = (mine + 2) % 4;
+            if (cell.sides[mine] != 0 && other.sides[theirs] != 0 && cell.sides[mine] != other.sides[theirs])
+                lit = false;
+        }
+    }
+    cell.lit = lit;
+    cell.light->setFrame(lit ? 1 : 0);
+}
+
+void GearPatternObject::notifyTurn()
+{
+    if (mItemToNotify.empty())
+        return;
+    if (qor::pa::PAItem* item = BoardSupport::findItem(mItemToNotify))
+        item->setState(1);
+}
+
+void GearPatternObject::rotateCounterClockwise(Cell& cell)
+{
+    notifyTurn();
+    cell.rotation = static_cast<std::int16_t>(cell.rotation == 0 ? 3 : cell.rotation - 1);
+    cell.gear->setFrame(cell.rotation);
+    if (mColorMode && cell.colorOverlay != nullptr) {
+        cell.colorOverlay->setRotation(quarterTurns(cell.rotation));
+        turnSides(cell.sides, false);
+    }
+    cell.type = turned(cell.type, -2);
+    cell.mask = mConfig.cellTypes[cell.type].mask;
+}
+
+void GearPatternObject::rotateClockwise(Cell& cell)
+{
+    notifyTurn();
+    cell.rotation = static_cast<std::int16_t>(cell.rotation == 3 ? 0 : cell.rotation + 1);
+    cell.gear->setFrame(cell.rotation);
+    if (mColorMode && cell.colorOverlay != nullptr) {
+        cell.colorOverlay->setRotation(quarterTurns(cell.rotation));
+        turnSides(cell.sides, true);
+    }
+    cell.type = turned(cell.type, 2);
+    cell.mask = mConfig.cellTypes[cell.type].mask;
+}
+
+void GearPatternObject::swapColors(Cell& cell)
+{
+    if (cell.colorOverlay != nullptr)
+        cell.colorOverlay->setFrame((cell.colorOverlay->getFrame() + 1) % 2);
+    for (std::int32_t& side : cell.sides)
+        side = side == 1 ? 2 : side == 2 ? 1 : side;
+}
+
+bool GearPatternObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    if (event == nullptr || !hitTest(event->mPosition.x, event->mPosition.y))
+        return false;
+    // Nothing to turn before the first build (or on a board it refused):
+    // the press goes on to what lies below.
+    if (mBroken || mCellList.empty())
+        return false;
+    if (mSolved)
+        return true;
+    const Vector2 local = event->mPosition - getPosition();
+    if (local.x < 0.0f || local.y < 0.0f)
+        return true;
+    const std::int32_t column = static_cast<std::int32_t>(local.x) / mConfig.cellWidth;
+    const std::int32_t row = static_cast<std::int32_t>(local.y) / mConfig.cellHeight;
+    if (column >= mMaxColumns || row >= mMaxRows)
+        return true;
+    Cell& cell = *mCellList[static_cast<std::size_t>(mMaxColumns * row + column)];
+    if (!cell.active || cell.type == 0)
+        return true;
+    const auto clicked = static_cast<std::size_t>(mMaxColumns * row + column);
+    if (event->mButton == 0) {
+        rotateCounterClockwise(cell);
+        markDirty(clicked, kGearPart | kColorPart);
+    } else if (event->mButton == 1 && mColorMode) {
+        swapColors(cell);
+        markDirty(clicked, kColorPart);
+    } else if (event->mButton == 1) {
+        rotateClockwise(cell);
+        markDirty(clicked, kGearPart);
+    } else {
+        return false;
+    }
+    for (std::int32_t c = column - 1; c <= column + 1; ++c)
+        for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+            if (c < 0 || r < 0 || c >= mMaxColumns || r >= mMaxRows)
+                continue;
+            const auto index = static_cast<std::size_t>(mMaxColumns * r + c);
+            Cell& near = *mCellList[index];
+            const bool wasLit = near.lit;
+            const std::int32_t frame = near.light->getFrame();
+            updateLight(near);
+            if (near.lit != wasLit || near.light->getFrame() != frame)
+                markDirty(index, kLightPart);
+        }
+    keepSnapshot(false);
+    return true;
+}
+
+bool GearPatternObject::prepare()
+{
+    qor::pa::PAItem* item = boundItem();
+    if (item == nullptr) {
+        if (!mMissingItemLogged) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("A gear-pattern board has no adventure item of its id to choose its level, board: "
+                          << getId());
+        }
+        mMissingItemLogged = true;
+        return false;
+    }
+    if (mNeedLoad) {
+        mLevel = item->getState();
+        buildBoard();
+    }
+    if (mLevel != item->getState()) {
+        mNeedLoad = true;
+        return false;
+    }
+    return true;
+}
+
+void GearPatternObject::update(float)
+{
+    deletePending();
+    if (mBroken || !prepare())
+        return;
+    // An empty list is a board not built, never a solved one.
+    if (!mBuilt || mSolved || mCellList.empty())
+        return;
+    bool allLit = true;
+    for (const std::unique_ptr<Cell>& cell : mCellList)
+        if (cell->active && !cell->lit) {
+            allLit = false;
+            break;
+        }
+    if (allLit || mSkipPending)
+        finish();
+}
+
+void GearPatternObject::render(float x, float y)
+{
+    Frame::render(x, y);
+    if (!mBroken)
+        prepare();
+}
+
+void GearPatternObject::finish()
+{
+    for (const std::unique_ptr<Cell>& cell : mCellList)
+        cell->light->setFrame(1);
+    mSolved = true;
+    mSkipPending = false;
+    qor::pa::PAItem* item = boundItem();
+    char level[16];
+    std::snprintf(level, sizeof(level), "%d", item != nullptr ? item->getState() : mLevel);
+    std::vector<void*> arguments{level};
+    if (!mFinishEffect.empty())
+        if (EffectRegistry* effects = EffectRegistry::instance())
+            effects->playEffect(mFinishEffect.c_str(), mRunName.c_str(), false, &arguments, kLogicLayer);
+    mBuilt = false;
+    markAllDirty();
+    keepSnapshot(false);
+}
+
+void GearPatternObject::applyNumbers(const std::vector<std::uint16_t>& numbers, bool startColors)
+{
+    const std::size_t base = static_cast<std::size_t>(mLevel) * mCellList.size();
+    for (std::size_t i = 0; i < mCellList.size(); ++i) {
+        Cell& cell = *mCellList[i];
+        const std::uint16_t n = numbers[base + i];
+        const CellType& entry = mConfig.cellTypes[n];
+        // The teeth without the inactive offset, as a build stores them.
+        cell.type = static_cast<std::uint16_t>(n & 0xFFu);
+        cell.mask = entry.mask;
+        cell.rotation = static_cast<std::int16_t>(entry.rotation);
+        cell.gear->setFrame(cell.rotation);
+        if (mColorMode && startColors)
+            startSides(cell);
+    }
+    for (const std::unique_ptr<Cell>& cell : mCellList)
+        updateLight(*cell);
+    markAllDirty();
+}
+
+void GearPatternObject::skip()
+{
+    if (mBroken || mCellList.empty() || !levelFits(mLevel)) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A gear-pattern board that is not built can't be skipped, board: " << getId());
+        return;
+    }
+    applyNumbers(mConfig.solutionNumbers, true);
+    // Colours are no part of a solution: the skip ends the level whatever
+    // the lamps say.
+    mSkipPending = !mSolved;
+    keepSnapshot(false);
+}
+
+void GearPatternObject::reset()
+{
+    if (mBroken || mCellList.empty() || !levelFits(mLevel)) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A gear-pattern board that is not built can't be reset, board: " << getId());
+        return;
+    }
+    applyNumbers(mConfig.patternNumbers, true);
+    // A solved level put back to its start is played again, not left locked.
+    mSolved = false;
+    mSkipPending = false;
+    mBuilt = true;
+    keepSnapshot(false);
+}
+
+void GearPatternObject::reload()
+{
+    qor::pa::PAItem* item = boundItem();
+    if (mBroken || item == nullptr) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A gear-pattern board without its item or data can't be reloaded, board: " << getId());
+        return;
+    }
+    if (mLevel != item->getState()) {
+        mNeedLoad = true;
+        mLevel = item->getState();
+        buildBoard();
+        return;
+    }
+    reset();
+    mNeedLoad = false;
+}
+
+void GearPatternObject::loadLevel()
+{
+    qor::pa::PAItem* item = boundItem();
+    if (mBroken || item == nullptr) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A gear-pattern board without its item or data can't be loaded, board: " << getId());
+        return;
+    }
+    // A level other than the one shown is built now, not taken as shown.
+    if (item->getState() != mLevel)
+        mNeedLoad = true;
+    mLevel = item->getState();
+    update(0.0f);
+}
+
+// ---- commands ------------------------------------------------------------------
+
+namespace {
+
+// The board of the item named by the first word; a miss or another class
+// is the data's error, logged.
+GearPatternObject* boardOf(const char* owner, const char* parameter)
+{
+    qor::WordListReader words(owner, CallbackLookup::text(parameter), "the gear-pattern board's item id");
+    if (!words.atLeast(1))
+        return nullptr;
+    return BoardSupport::requireBoard<GearPatternObject>(owner, words.getWords()[0], "a gear-pattern board's item");
+}
+
+void actionLoad(const char* parameter)
+{
+    if (GearPatternObject* board = boardOf("ActionLoadGearPatternGame", parameter))
+        board->loadLevel();
+}
+
+void actionReload(const char* parameter)
+{
+    if (GearPatternObject* board = boardOf("ActionReloadPatternGame", parameter))
+        board->reload();
+}
+
+void actionSkip(const char* parameter)
+{
+    if (GearPatternObject* board = boardOf("ActionSkipGearPatternGame", parameter))
+        board->skip();
+}
+
+void actionReset(const char* parameter)
+{
+    if (GearPatternObject* board = boardOf("ActionResetGearPatternGame", parameter))
+        board->reset();
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> GearPatternObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionLoadGearPatternGame", &actionLoad},
+        {"ActionReloadPatternGame", &actionReload},
+        {"ActionSkipGearPatternGame", &actionSkip},
+        {"ActionResetGearPatternGame", &actionReset},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
