@@ -142,10 +142,11 @@ public:
     // Prints the board's line: for each size, its scene built and shown,
     // `rounds` rounds of `round(board, cells, clock)`, the fastest round's
     // time per click ("us_per_<unit>"); "n/a" where the board was missing or
-    // did not take every click (`round` answers false).
+    // did not take every click (`round` answers false). `size` names what a
+    // size counts.
     template <class Board, class SceneFn, class RoundFn>
     void run(const char* name, std::initializer_list<int> sizes, int rounds, SceneFn scene, RoundFn round,
-             const char* unit = "click")
+             const char* unit = "click", const char* size = "cells")
     {
         if (!mPicked.empty() && std::find(mPicked.begin(), mPicked.end(), name) == mPicked.end())
             return;
@@ -165,9 +166,9 @@ public:
             close();
             char figures[96];
             if (best < 0.0)
-                std::snprintf(figures, sizeof figures, " cells=%d us_per_%s=n/a", cells, unit);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_%s=n/a", size, cells, unit);
             else
-                std::snprintf(figures, sizeof figures, " cells=%d us_per_%s=%.2f", cells, unit, best);
+                std::snprintf(figures, sizeof figures, " %s=%d us_per_%s=%.2f", size, cells, unit, best);
             line += figures;
         }
         std::printf("%s\n", line.c_str());
@@ -239,5 +240,6 @@ private:
 
 // The boards whose part lives in a file of its own.
 void runPipes(Bench& bench);
+void runRotatingRings(Bench& bench);
 
 } // namespace boardbench

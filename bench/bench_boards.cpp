@@ -3,7 +3,8 @@
 // scene at two sizes, started, then clicked again and again; the fastest of
 // a few rounds counts. Each board's part says what one click is and which
 // part of it is timed (the pipes board, in bench_pipes.cpp, times its water
-// check instead). One line per board:
+// check instead; the rotating rings, in bench_rotating_rings.cpp, count
+// rings, not cells). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -383,5 +384,6 @@ int main(int argc, char** argv)
     bench.run<GearPatternObject>("gear-pattern", {25, 400}, 3, gearPatternScene, gearPatternRound);
     boardbench::runPipes(bench);
     bench.run<BridgesGameObject>("bridges", {25, 400}, 5, bridgesScene, bridgesRound);
+    boardbench::runRotatingRings(bench);
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "GearPatternObject.h"
 #include "PipesObject.h"
 #include "BridgesGameObject.h"
+#include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
 #include "KeyReleaseEvent.h"
@@ -8359,6 +8360,167 @@ void probeStorySkips(void* user)
     }
 }
 
+// ---- the gallery's rotating rings ------------------------------------------------------
+
+// Opens the gallery from the menu, pages on with "Next" to the rings, turns
+// them upright by clicks (the outer ring twice, the middle once, the inner
+// back once; each outer turn takes the middle ring along, each middle turn
+// the inner), then Reset and Skip. Each step waits for the turns to end.
+struct RingsProbe {
+    enum Phase { Menu, Paging, Opened, Outer1, Outer2, Middle, Inner, Reset, Skipped, Finished };
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    Phase phase = Menu;
+    bool clicked = false;
+    std::string pageClicked; // the page whose "Next" was clicked
+    std::ostringstream report;
+};
+
+constexpr const char* kRingsPage = "puzzles_rings";
+constexpr const char* kRingIds[] = {"puzzles_rings_ring1", "puzzles_rings_ring2", "puzzles_rings_ring3"};
+// The middle of each ring's band, from the rings' centre.
+constexpr float kRingRadius[] = {44.0f, 89.0f, 136.0f};
+
+// The angle of every ring in ring order, whole degrees in 0..359.
+std::string ringAngles()
+{
+    std::string text;
+    for (const char* id : kRingIds) {
+        const GraphicObject* ring = SceneManager::instance()->findObjectRecursive(id);
+        const float degrees = ring != nullptr ? ring->getRotation() * 180.0f / 3.14159265f : -1.0f;
+        const long whole = ((std::lround(degrees) % 360) + 360) % 360;
+        text += (text.empty() ? "" : ",") + std::to_string(whole);
+    }
+    return text;
+}
+
+// A click with the button on the band of ring `index`, right of the centre.
+void clickRing(Platform_Impl* platform, int index, int button)
+{
+    const GraphicObject* ring = SceneManager::instance()->findObjectRecursive(kRingIds[index]);
+    if (ring == nullptr)
+        return;
+    const float x = ring->getX() + kRingRadius[index];
+    const float y = ring->getY();
+    platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonDown, button, 0, 0, x, y);
+    platform->injectInputEvent(PlatformInputEvent::ButtonUp, button, 0, 0, x, y);
+}
+
+void probeRings(void* user)
+{
+    auto* probe = static_cast<RingsProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    ++probe->phaseRenders;
+    if (probe->phase == RingsProbe::Finished)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (probe->phaseRenders > 20000) {
+        probe->report << "stuck=" << probe->phase << "\n";
+        probe->phase = RingsProbe::Finished;
+        quit();
+        return;
+    }
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    auto next = [probe](RingsProbe::Phase phase) {
+        probe->phase = phase;
+        probe->phaseRenders = 0;
+        probe->clicked = false;
+    };
+    if (probe->phase == RingsProbe::Menu) {
+        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            probe->clicked = true;
+        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+            next(RingsProbe::Paging);
+        }
+        return;
+    }
+    if (probe->phase == RingsProbe::Paging) {
+        // "Next" on each page until the rings' page shows; each click waits
+        // for the page it left to go.
+        if (sceneShown(scenes, kRingsPage)) {
+            next(RingsProbe::Opened);
+            return;
+        }
+        for (const char* page : MenuFlow::kPuzzlesPages)
+            if (sceneShown(scenes, page) && page != probe->pageClicked) {
+                const std::string button = std::string(page) + "_next";
+                clickButton(platform, (std::string("SCN_adv_") + page).c_str(), button.c_str());
+                probe->pageClicked = page;
+                probe->report << "paged=" << page << "\n";
+                break;
+            }
+        return;
+    }
+    auto* board = dynamic_cast<gui::RotatingRingsObject*>(SceneManager::instance()->findObjectRecursive(kRingsPage));
+    pa::PAItem* done = scenes->findItem("puzzles_rings_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_rings_solved");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isCollected() || board->isBusy() ||
+        probe->phaseRenders < 2)
+        return; // drawn once shown, each turn over and its finish test run
+    const std::string angles = ringAngles();
+    const std::string line = "angles=" + angles + " done=" + std::to_string(done->getState()) +
+                             " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+    // Each click once its phase begins; the phase ends when the rings stand
+    // where the click puts them.
+    const auto turn = [&](int ring, int button, const char* wanted, const char* name, RingsProbe::Phase then) {
+        if (!probe->clicked) {
+            clickRing(platform, ring, button);
+            probe->clicked = true;
+        } else if (angles == wanted) {
+            probe->report << name << "=" << line << "\n";
+            next(then);
+        }
+    };
+    switch (probe->phase) {
+    case RingsProbe::Opened:
+        writeScreenshot(platform);
+        probe->report << "start=" << line << "\n";
+        next(RingsProbe::Outer1);
+        break;
+    case RingsProbe::Outer1:
+        turn(2, PlatformInputEvent::Left, "0,180,270", "outer1", RingsProbe::Outer2);
+        break;
+    case RingsProbe::Outer2:
+        turn(2, PlatformInputEvent::Left, "0,270,0", "outer2", RingsProbe::Middle);
+        break;
+    case RingsProbe::Middle:
+        turn(1, PlatformInputEvent::Left, "90,0,0", "middle", RingsProbe::Inner);
+        break;
+    case RingsProbe::Inner:
+        if (!probe->clicked) {
+            clickRing(platform, 0, PlatformInputEvent::Right);
+            probe->clicked = true;
+        } else if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "solved=" << line << "\n";
+            writeScreenshot(platform, "-solved");
+            clickButton(platform, "SCN_adv_puzzles_rings", "puzzles_rings_reset");
+            next(RingsProbe::Reset);
+        }
+        break;
+    case RingsProbe::Reset:
+        if (done->getState() == 0 && angles != "0,0,0") {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_rings", "puzzles_rings_skip");
+            next(RingsProbe::Skipped);
+        }
+        break;
+    case RingsProbe::Skipped:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            probe->phase = RingsProbe::Finished;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -8496,6 +8658,8 @@ int main(int argc, char** argv)
         report = runJournalBook();
     else if (scenario == "puzzles-nodes")
         report = runProbed<NodeRingProbe>(&probeNodeRing);
+    else if (scenario == "puzzles-rings")
+        report = runProbed<RingsProbe>(&probeRings);
     else if (scenario == "puzzles-gear")
         report = runProbed<GearPageProbe>(&probeGearPage);
     else if (scenario == "puzzles-pipes")

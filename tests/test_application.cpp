@@ -2759,6 +2759,25 @@ TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
 // piece one node on, "Swap" exchanges the top two and the ring is solved,
 // each piece showing its "in place" frame and "Solved" shown; "Reset" puts
 // the start back and hides it, "Skip" solves it again.
+// The gallery's rotating rings, reached from the menu with the pages'
+// "Next" buttons: clicks on the rings turn them (with the rings they take
+// along) until all stand upright and "Solved" shows; Reset puts them back,
+// Skip turns them upright.
+TEST(ApplicationTest, PuzzleGalleryRotatingRingsAreSolvedByClicks)
+{
+    const std::string report = runChild("puzzles-rings", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "start"), "angles=0,90,180 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "outer1"), "angles=0,180,270 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "outer2"), "angles=0,270,0 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "middle"), "angles=90,0,0 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "solved"), "angles=0,0,0 done=1 solvedShown=1") << report;
+    EXPECT_EQ(field(report, "reset"), "angles=0,90,180 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "skipped"), "angles=0,0,0 done=1 solvedShown=1") << report;
+    EXPECT_EQ(report.find("RotatingRingsObject"), std::string::npos) << report; // nothing logged by the board
+}
+
 TEST(ApplicationTest, PuzzleGalleryNodeRingIsSolvedByItsButtons)
 {
     const std::string report = runChild("puzzles-nodes", fs::absolute(".."));

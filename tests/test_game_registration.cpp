@@ -24,6 +24,10 @@
 #include "HintHudEffects.h"
 #include "JournalEffects.h"
 #include "InventoryListCallbacks.h"
+#include "RotatingRingsObject.h"
+#include "NodeRotationObject.h"
+#include "MagnetGameObject.h"
+#include "LightsOutObject.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
 #include "PadlockEffects.h"
@@ -226,6 +230,14 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
         {"gear-pattern-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::GearPatternObject*>(o) != nullptr; }},
         {"pipes-game-object", [](qor::BasicObject* o) { return dynamic_cast<qor::gui::PipesObject*>(o) != nullptr; }},
+        {"magnet-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MagnetGameObject*>(o) != nullptr; }},
+        {"node-rotation-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::NodeRotationObject*>(o) != nullptr; }},
+        {"lights-out-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LightsOutObject*>(o) != nullptr; }},
+        {"rotating-rings-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::RotatingRingsObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -313,6 +325,10 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"pipes",
          &qor::gui::PipesObject::callbacks,
          {"ActionPipesObjectReset", "ActionPipesObjectApplyFinish", "ActionPipesObjectCheckFinish"}},
+        {"lights-out", &qor::gui::LightsOutObject::callbacks, {"ActionLightsOutReset", "ActionLightsOutSkip"}},
+        {"rotating rings",
+         &qor::gui::RotatingRingsObject::callbacks,
+         {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

@@ -1328,6 +1328,65 @@ Image makeBridgesRing()
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
+// A ring of the rotating-rings board, two cells of `cell` x `cell`: a
+// bevelled band of the colour between the two radii, with a pale arrow on
+// its top (the ring stands upright when the arrow points up) and dark
+// notches a quarter turn apart; then the same ring under the pointer,
+// brighter with a pale rim. Clear inside and outside, so clicks go by the
+// band's pixels.
+Image makeRing(int cell, float outer, float inner, int r, int g, int b)
+{
+    Image image(cell * 2, cell);
+    const float centre = cell / 2.0f;
+    const float band = outer - inner;
+    for (int lit = 0; lit < 2; ++lit)
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const float dx = x + 0.5f - centre;
+                const float dy = y + 0.5f - centre;
+                const float d = std::hypot(dx, dy);
+                if (d < inner || d > outer)
+                    continue;
+                const float t = (d - inner) / band; // 0 at the inner edge, 1 at the outer
+                const float bevel = 1.0f - std::fabs(t - 0.5f) * 2.0f;
+                const float light = (lit == 1 ? 0.75f : 0.45f) + 0.4f * bevel;
+                std::uint32_t c = argb(255, mix(static_cast<std::uint8_t>(r / 4), static_cast<std::uint8_t>(r), light),
+                                       mix(static_cast<std::uint8_t>(g / 4), static_cast<std::uint8_t>(g), light),
+                                       mix(static_cast<std::uint8_t>(b / 4), static_cast<std::uint8_t>(b), light));
+                const bool edge = d < inner + 2.0f || d > outer - 2.0f;
+                if (edge)
+                    c = lit == 1 ? argb(255, 255, 246, 214) : argb(255, 34, 28, 24);
+                // The notches: radial strokes right, down and left.
+                const bool notch = d > inner + 5.0f && d < outer - 5.0f &&
+                                   ((dx > 0.0f && std::fabs(dy) < 2.0f) || (dy > 0.0f && std::fabs(dx) < 2.0f) ||
+                                    (dx < 0.0f && std::fabs(dy) < 2.0f));
+                if (notch)
+                    c = argb(255, 30, 24, 20);
+                // The arrow: its point at the band's outer side, its foot
+                // across the inner side.
+                const float along = (-dy - inner - 4.0f) / (band - 8.0f);
+                if (dy < 0.0f && along >= 0.0f && along <= 1.0f && std::fabs(dx) <= band * 0.42f * (1.0f - along))
+                    c = argb(255, 252, 242, 214);
+                image.at(lit * cell + x, y) = c;
+            }
+    return image;
+}
+
+// The rotating-rings board's mark of "up": a gold wedge pointing down at
+// the rings, 32 x 32.
+Image makeRingsPointer()
+{
+    Image image(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float half = 14.0f * (1.0f - (y + 0.5f) / 30.0f);
+            if (y < 30 && std::fabs(x + 0.5f - 16.0f) <= half)
+                image.at(x, y) = std::fabs(x + 0.5f - 16.0f) > half - 2.0f || y < 2 ? argb(255, 90, 60, 20)
+                                                                                   : argb(255, 236, 190, 80);
+        }
+    return image;
+}
+
 // A lights-out tile, two cells of 48 x 48: a bevelled lamp of the colour,
 // then the same lamp under the pointer with a pale rim.
 Image makeLightTile(int r, int g, int b)
@@ -1922,6 +1981,18 @@ int main(int argc, char** argv)
         return 1;
     textures += textureRecord("TEX_node_piece", "IMG_node_piece", 1, 2, 64, 64, 128, 64);
     sprites += "    <sprite><id>SPR_node_piece</id><texture>TEX_node_piece</texture></sprite>\n";
+    // The rotating rings: three rings that nest, and the mark of "up".
+    if (!writePng(root / "data/textures/rings_outer.png", makeRing(320, 158.0f, 114.0f, 200, 140, 70)) ||
+        !writePng(root / "data/textures/rings_middle.png", makeRing(224, 110.0f, 68.0f, 70, 160, 150)) ||
+        !writePng(root / "data/textures/rings_inner.png", makeRing(144, 64.0f, 24.0f, 150, 100, 200)) ||
+        !writePng(root / "data/textures/rings_pointer.png", makeRingsPointer()))
+        return 1;
+    textures += textureRecord("TEX_rings_outer", "IMG_rings_outer", 1, 2, 320, 320, 640, 320);
+    textures += textureRecord("TEX_rings_middle", "IMG_rings_middle", 1, 2, 224, 224, 448, 224);
+    textures += textureRecord("TEX_rings_inner", "IMG_rings_inner", 1, 2, 144, 144, 288, 144);
+    textures += textureRecord("TEX_rings_pointer", "IMG_rings_pointer", 1, 1, 32, 32, 32, 32);
+    for (const char* name : {"rings_outer", "rings_middle", "rings_inner", "rings_pointer"})
+        sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     // The gear-pattern board: brass gears of a corner, a line, a tee and a
     // cross, an iron corner and line that don't turn, an empty
     // socket and the lamp. Texture ids end in "ImageMap", as colour mode
@@ -2114,6 +2185,10 @@ int main(int argc, char** argv)
         {"PAS_guide", "data\\adventure\\guide.xml"},
         {"SCN_guide", "data\\scenes\\guide.xml"},
         {"IMG_node_piece", "data\\textures\\node_piece.png"},
+        {"IMG_rings_outer", "data\\textures\\rings_outer.png"},
+        {"IMG_rings_middle", "data\\textures\\rings_middle.png"},
+        {"IMG_rings_inner", "data\\textures\\rings_inner.png"},
+        {"IMG_rings_pointer", "data\\textures\\rings_pointer.png"},
         {"IMG_gear_corner", "data\\textures\\gear_corner.png"},
         {"IMG_gear_line", "data\\textures\\gear_line.png"},
         {"IMG_gear_tee", "data\\textures\\gear_tee.png"},

@@ -40,6 +40,7 @@
 #include "PipesObject.h"
 #include "ProfileCallbacks.h"
 #include "RewardEffects.h"
+#include "RotatingRingsObject.h"
 #include "SampleEffects.h"
 #include "SavingCallbacks.h"
 #include "SceneEffects.h"
@@ -80,7 +81,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
-    {"rotating-rings-object", nullptr},     // qor::gui::RotatingRingsObject
+    {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
     {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
@@ -272,6 +273,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &JournalCallbacks::callbacks,
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
+    &qor::gui::RotatingRingsObject::callbacks,
     &qor::gui::GearPatternObject::callbacks,
     &qor::gui::PipesObject::callbacks,
     &qor::gui::BridgesGameObject::callbacks,
