@@ -2,9 +2,10 @@
 // one effect of a mix by name through the registry with its parameter words
 // (durations long enough, or endless, to run through the measurement), on
 // the sample's data with the game's real registration, offscreen. Per size:
-// the action manager's time per frame at a fixed step (the fastest of a few
-// rounds) and heap allocations per frame after warm-up. Ends with one line:
-// the three sizes and the largest growth of the time per frame per tenfold.
+// the action manager's time per frame at a fixed step (the fastest of 150
+// frames, each timed alone) and heap allocations per frame after
+// warm-up. Ends with one line: the three sizes and the largest growth of the
+// time per frame per tenfold.
 //
 // The mix is a table (an effect name given as argument runs that entry
 // alone); a name nobody registers is left out (printed), and
@@ -36,10 +37,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmFrames = 10;
-// Rounds of frames, in all 2.5 s of game time: shorter than every entry of
-// the mix runs.
-constexpr int kFrames = 30;
-constexpr int kRounds = 5;
+// Frames measured, 2.5 s of game time: shorter than every entry of the mix
+// runs.
+constexpr int kFrames = 150;
 
 struct MixEntry {
     const char* name;
@@ -105,17 +105,20 @@ Result measure(int count, const std::vector<MixEntry>& mix)
         actions->update(kStep);
     Result result;
     const long long before = gAllocations.load();
-    // The fastest of a few rounds: a shared machine's other load only slows.
+    // The fastest frame: a shared machine's other load only slows. Each
+    // frame is timed alone, so every size draws from the same number of
+    // equally comparable samples (rounds of a fixed frame count last a
+    // hundred times longer at 10,000 than at 100, and a long one is far
+    // less often left alone by the other load).
     double fastest = 0.0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < kFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i)
-            actions->update(kStep);
+        actions->update(kStep);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        fastest = round == 0 ? us : std::min(fastest, us);
+        fastest = i == 0 ? us : std::min(fastest, us);
     }
-    result.allocationsPerFrame = static_cast<double>(gAllocations.load() - before) / (kFrames * kRounds);
-    result.usPerFrame = fastest / kFrames;
+    result.allocationsPerFrame = static_cast<double>(gAllocations.load() - before) / kFrames;
+    result.usPerFrame = fastest;
     result.running = actions->getCategoryCount();
     actions->clear();
     return result;
