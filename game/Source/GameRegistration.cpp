@@ -43,6 +43,7 @@
 #include "ScriptedEffects.h"
 #include "SequenceEffects.h"
 #include "StateEffects.h"
+#include "SteamPipeObject.h"
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
@@ -74,7 +75,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", nullptr},       // qor::gui::GearPatternObject
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
-    {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
+    {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", nullptr},     // qor::gui::RotatingRingsObject
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
@@ -267,6 +268,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &JournalCallbacks::callbacks,
     &StrategyGuideCallbacks::callbacks,
     &qor::gui::NodeRotationObject::callbacks,
+    &qor::gui::SteamPipeObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
