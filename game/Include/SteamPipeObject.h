@@ -139,9 +139,23 @@ private:
     std::string mGroupId;
 
     // What save writes after the base sections, kept by the main thread.
+    struct Snapshot {
+        std::string cellConf;
+        std::string cellCheck;
+        std::string cellWidth;
+        std::string cellHeight;
+        std::string gameBoard;
+        std::string columns;
+        std::string rows;
+        std::string finishItem;
+        std::string groupId;
+        bool hasGrid = false;
+        std::string grid;
+        std::vector<std::string> sprites;
+        std::string doorItem;
+    };
     mutable std::mutex mSnapshotMutex;
-    std::vector<std::pair<std::string, std::string>> mSnapshot;
-    std::vector<std::string> mSnapshotSprites;
+    Snapshot mSnapshot;
 };
 
 } // namespace qor::gui

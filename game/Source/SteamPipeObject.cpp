@@ -138,16 +138,20 @@ void SteamPipeObject::save(TiXmlElement* element)
     GraphicObject::save(element);
     element->SetValue(kElementName);
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    for (const auto& [name, text] : mSnapshot) {
-        if (name == "board-sprites") {
-            TiXmlElement sprites("board-sprites");
-            for (const std::string& id : mSnapshotSprites)
-                appendChild(&sprites, "cell-sprite", id);
-            element->InsertEndChild(sprites);
-        } else {
-            appendChild(element, name.c_str(), text);
-        }
-    }
+    const Snapshot& k = mSnapshot;
+    for (const auto& [name, text] : {std::pair{"cell-conf", &k.cellConf}, std::pair{"cell-check", &k.cellCheck},
+                                     std::pair{"cell-width", &k.cellWidth}, std::pair{"cell-height", &k.cellHeight},
+                                     std::pair{"game-board", &k.gameBoard}, std::pair{"column-count", &k.columns},
+                                     std::pair{"row-count", &k.rows}, std::pair{"finish-item", &k.finishItem},
+                                     std::pair{"group-id", &k.groupId}})
+        appendChild(element, name, *text);
+    if (k.hasGrid)
+        appendChild(element, "saved-board-config", k.grid);
+    TiXmlElement sprites("board-sprites");
+    for (const std::string& id : k.sprites)
+        appendChild(&sprites, "cell-sprite", id);
+    element->InsertEndChild(sprites);
+    appendChild(element, "door-item", k.doorItem);
 }
 
 std::string SteamPipeObject::savedGrid() const
@@ -171,37 +175,36 @@ std::string SteamPipeObject::savedGrid() const
 // read, so a save before the restore keeps it.
 void SteamPipeObject::keepSnapshot()
 {
-    std::vector<std::pair<std::string, std::string>> snapshot;
+    Snapshot k;
     char number[64];
-    snapshot.emplace_back("cell-conf", mConfig.cellConf);
-    snapshot.emplace_back("cell-check", mConfig.cellCheck);
+    k.cellConf = mConfig.cellConf;
+    k.cellCheck = mConfig.cellCheck;
     std::snprintf(number, sizeof(number), "%.3f", mCellSize.x);
-    snapshot.emplace_back("cell-width", number);
+    k.cellWidth = number;
     std::snprintf(number, sizeof(number), "%.3f", mCellSize.y);
-    snapshot.emplace_back("cell-height", number);
-    snapshot.emplace_back("game-board", mConfig.gameBoardId);
+    k.cellHeight = number;
+    k.gameBoard = mConfig.gameBoardId;
     std::snprintf(number, sizeof(number), "%d", mColumnCount);
-    snapshot.emplace_back("column-count", number);
+    k.columns = number;
     std::snprintf(number, sizeof(number), "%d", mRowCount);
-    snapshot.emplace_back("row-count", number);
-    snapshot.emplace_back("finish-item", mFinishItemId);
-    snapshot.emplace_back("group-id", mGroupId);
-    std::vector<std::string> sprites;
+    k.rows = number;
+    k.finishItem = mFinishItemId;
+    k.groupId = mGroupId;
     if (mRestorePending) {
-        snapshot.emplace_back("saved-board-config", mConfig.savedBoardConfig);
-        sprites = mCellSpriteIds;
+        k.hasGrid = true;
+        k.grid = mConfig.savedBoardConfig;
+        k.sprites = mCellSpriteIds;
     } else {
+        k.hasGrid = mBuilt;
         if (mBuilt)
-            snapshot.emplace_back("saved-board-config", savedGrid());
+            k.grid = savedGrid();
         for (const SteamPipeCell& cell : mCells)
-            sprites.emplace_back(!cell.empty && cell.sprite != nullptr ? cell.sprite->getId() : "");
+            k.sprites.emplace_back(!cell.empty && cell.sprite != nullptr ? cell.sprite->getId() : "");
     }
-    snapshot.emplace_back("board-sprites", "");
-    snapshot.emplace_back("door-item", mConfig.doorItemId);
+    k.doorItem = mConfig.doorItemId;
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
-        mSnapshot = std::move(snapshot);
-        mSnapshotSprites = std::move(sprites);
+        mSnapshot = std::move(k);
     }
     markChanged();
 }
