@@ -118,7 +118,7 @@ private:
     void takePiece(std::string id);
     bool cellPasses(const SteamPipeCell& cell) const;
     void checkSolved(bool notify);
-    void keepSnapshot();
+    void keepSnapshot(bool changed = true);
     std::string savedGrid() const;
 
     std::vector<std::string> mCellSpriteIds;

@@ -126,9 +126,9 @@ void SteamPipeObject::load(TiXmlElement* element)
         mCellSpriteIds.clear();
     }
     // Data that failed before may be mended by this load: the next build
-    // judges it again.
+    // judges it again. Reading the definition changes nothing to save.
     mBroken = false;
-    keepSnapshot();
+    keepSnapshot(false);
 }
 
 void SteamPipeObject::save(TiXmlElement* element)
@@ -170,10 +170,10 @@ std::string SteamPipeObject::savedGrid() const
     return text;
 }
 
-// Main thread: what the next save writes, and a note to the saving that the
-// board changed. A grid still waiting to be restored is written as it was
+// Main thread: what the next save writes, and (when `changed`) a note to the
+// saving that the board changed. A grid still waiting to be restored is written as it was
 // read, so a save before the restore keeps it.
-void SteamPipeObject::keepSnapshot()
+void SteamPipeObject::keepSnapshot(bool changed)
 {
     Snapshot k;
     char number[64];
@@ -206,7 +206,8 @@ void SteamPipeObject::keepSnapshot()
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
         mSnapshot = std::move(k);
     }
-    markChanged();
+    if (changed)
+        markChanged();
 }
 
 bool SteamPipeObject::inside(std::int32_t column, std::int32_t row) const
