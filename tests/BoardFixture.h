@@ -21,11 +21,17 @@
 #include "GUI/Button.h"
 #include "GUI/Frame.h"
 #include "SceneObjectFactory.h"
+#include "GlobalOptions.h"
 #include "InputManager.h"
+#include "PAInventory.h"
 #include "PlatformInputEvent.h"
+#include "EventFactory.h"
+#include "MouseButtonPressEvent.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "Sprite.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -110,6 +116,10 @@ protected:
     std::vector<std::string> textures;
     std::vector<std::pair<std::string, std::string>> sprites;
     std::vector<std::string> soundIds;
+    // With an inventory bar (scene "SCN_inv": six slots 60 apart from
+    // (250, 700)) and a hold scene for the item on the cursor. Set before
+    // startBoard().
+    bool withInventory = false;
 
     void SetUp() override
     {
@@ -169,7 +179,13 @@ protected:
         files.text["CFG_game_rules"] = "<rules/>";
         files.text["PAS_board"] = adventureScene(kScene, 10, kEngineScene, mItems);
         files.text[kEngineScene] = "<scene><objects>" + mObjects + "</objects></scene>";
-        manager = startAdventure(files, [this] { loadExtras(); });
+        if (withInventory)
+            writeInventoryBar();
+        manager = startAdventure(files, [this] {
+            loadExtras();
+            if (withInventory)
+                loadInventoryBar();
+        });
         scenes = manager->getSceneManager();
         scenes->setSceneVisible(kScene, true);
         scenes->setSceneEnabled(kScene, true);
@@ -286,10 +302,11 @@ protected:
     }
 
     // A loaded game: the scene built again from its definition, started
-    // (updated and drawn) or not, then the saved objects and items read back
-    // through the scene manager's restore.
+    // (updated and drawn, then `started` run: a test's own start of the
+    // board) or not, then the saved objects and items read back through the
+    // scene manager's restore.
     void restore(const std::vector<TiXmlElement>& objects, const std::vector<TiXmlElement>& items,
-                 RestoreOrder order)
+                 RestoreOrder order, const std::function<void()>& started = {})
     {
         recorder.detach();
         stopBoard();
@@ -297,6 +314,8 @@ protected:
         if (order == RestoreOrder::AfterStart) {
             step();
             render();
+            if (started)
+                started();
         }
         TiXmlElement journal("journal");
         TiXmlElement gObjs("gObjs");
@@ -316,7 +335,53 @@ protected:
     qor::pa::PAManager* manager = nullptr;
     qor::pa::PASceneManager* scenes = nullptr;
 
+    qor::pa::PAInventory* inventory() const { return manager != nullptr ? manager->getInventory() : nullptr; }
+    // Where the inventory shows an item, in the inventory board's space.
+    qor::Vector2 slotOf(const char* id) const
+    {
+        const qor::pa::InventoryEntry* entry = inventory()->findEntry(id);
+        return entry != nullptr && entry->icon != nullptr ? entry->icon->getPosition() : qor::Vector2(-1.0f, -1.0f);
+    }
+    // Takes the item from its inventory slot onto the cursor, as a press on
+    // the slot does.
+    void holdFromInventory(const char* id)
+    {
+        auto* event = qor::EventFactory::instance()->create<qor::MouseButtonPressEvent>();
+        event->mPosition = slotOf(id);
+        event->mButton = 0;
+        qor::pa::PAInventory::onSlotPressed(inventory(), event);
+        qor::EventFactory::instance()->release(event);
+    }
+
 private:
+    void writeInventoryBar()
+    {
+        std::string slots;
+        for (int i = 0; i < 6; ++i)
+            slots += "<graphic-object><id>ph_inventory_item_" + std::to_string(i) + "</id><position>" +
+                     std::to_string(250 + 60 * i) + " 700</position><size>40 40</size><layer>3</layer>"
+                     "</graphic-object>";
+        files.text["SCN_inv"] =
+            "<scene><objects><frame><id>FRM_inv</id><position>500 700</position><size>800 100</size>"
+            "<transparent-pick>0</transparent-pick><children><frame><id>BRD_inv</id><position>500 700</position>"
+            "<size>800 100</size><transparent-pick>0</transparent-pick><crop-content>0</crop-content><children>" +
+            slots +
+            "<text><id>ph_inventory_item_text_0</id><text>x</text><position>260 720</position><size>40 20</size>"
+            "<layer>0</layer></text></children></frame></children></frame></objects></scene>";
+        files.text["SCN_hold"] = "<scene><objects/></scene>";
+    }
+    static void loadInventoryBar()
+    {
+        SceneObjectFactory::instance()->registerCreator("text", []() -> qor::BasicObject* { return new qor::Text(); });
+        GlobalOptions* options = GlobalOptions::instance();
+        for (auto [key, value] : {std::pair{"InventoryFrame", "FRM_inv"}, std::pair{"InventoryBoard", "BRD_inv"},
+                                  std::pair{"InventoryTile", "0"}, std::pair{"InventoryVisibleSlots", "6"},
+                                  std::pair{"HoldItemSceneId", "SCN_hold"}})
+            options->setValue("PuzzleAdventure", key, value);
+        for (const char* id : {"SCN_inv", "SCN_hold"})
+            qor::SceneManager::instance()->loadScene(id, 1)->setId(id);
+    }
+
     void loadExtras()
     {
         std::string textureXml = "<textures>";

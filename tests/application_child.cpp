@@ -77,6 +77,7 @@
 #include "SampleEffects.h"
 #include "EffectsGallery.h"
 #include "TileSwapObject.h"
+#include "SteamPipeObject.h"
 #include "SavingCallbacks.h"
 #include "Mask.h"
 #include "XmlReader.h"
@@ -8521,6 +8522,172 @@ void probeRings(void* user)
     }
 }
 
+
+// ---- the boiler room's steam pipe, laid from the inventory -------------------------------
+
+// "save": the four copper pipes picked in the courtyard, through the iron
+// door to the boiler room, the long pipe and the south-east elbow each taken
+// from its inventory slot and put on its cell; "Reset" gives both back, they
+// are put again, and the game is left for the main menu (which saves).
+// "load": played on, the boiler room shows the saved grid; the other two
+// pipes are put the same way and the whistle's steam shows. Each click
+// waits for the state the last one led to.
+std::string gSteamMode;
+
+struct SteamProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gSteamMode;
+    std::size_t next = 0; // the next pipe to pick or to put
+};
+
+std::string steamGrid(const gui::SteamPipeObject* board)
+{
+    std::string text;
+    for (const gui::SteamPipeCell& cell : board->getCells()) {
+        if (!text.empty())
+            text += ' ';
+        text += !cell.usable ? "#" : cell.empty ? "." : cell.occupant;
+    }
+    return text;
+}
+
+struct SteamPut {
+    const char* pipe;
+    int column;
+    int row;
+};
+
+void probeSteam(void* user)
+{
+    auto* probe = static_cast<SteamProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 40000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    pa::PAItem* boardItem = scenes->findItem("boiler_board", false);
+    auto* board = boardItem != nullptr ? dynamic_cast<gui::SteamPipeObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* steam = scenes->findItem("boiler_steam", false);
+    if (board == nullptr || steam == nullptr)
+        return; // the boiler room is still to be loaded
+    const char* const picks[] = {"pipe_long", "pipe_straight", "pipe_elbow_wn", "pipe_elbow_se"};
+    const SteamPut firstHalf[] = {{"pipe_long", 0, 1}, {"pipe_elbow_se", 2, 0}};
+    const SteamPut secondHalf[] = {{"pipe_elbow_wn", 2, 1}, {"pipe_straight", 3, 0}};
+    const bool inBoiler = Game::instance()->isAdventureShown() && sceneShown(scenes, "boiler") &&
+                          !sceneShown(scenes, "courtyard") && hudSettled() && board->isBuilt();
+    auto occupantOf = [board](int column, int row) {
+        return board->getCells()[static_cast<std::size_t>(row * board->getColumnCount() + column)].occupant;
+    };
+    // One pipe a step: its slot clicked once nothing is held, then its cell
+    // once it is held; true when it lies on its cell.
+    auto put = [&](const SteamPut& p) {
+        if (occupantOf(p.column, p.row) == p.pipe)
+            return true;
+        pa::PAItem* pipe = scenes->findItem(p.pipe, false);
+        if (inventory->getHeldItem() == nullptr && inventory->findEntry(p.pipe) != nullptr) {
+            const Vector2 slot = inventory->getItemSlotPosition(p.pipe);
+            click(platform, slot.x, slot.y);
+        } else if (inventory->getHeldItem() == pipe) {
+            const Vector2 cell = board->cellCentre(p.column, p.row);
+            click(platform, cell.x, cell.y);
+        }
+        return false;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (inBoiler) {
+                probe->report << "loadedGrid=" << steamGrid(board) << "\n";
+                writeScreenshot(platform, "-loaded");
+                probe->phase = 20;
+            }
+            break;
+        }
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && hudSettled()) {
+            writeScreenshot(platform, "-courtyard");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the pipes of the courtyard, one at a time into the inventory
+        if (!hudSettled())
+            break;
+        if (probe->next < std::size(picks)) {
+            if (inventory->findEntry(picks[probe->next]) != nullptr)
+                ++probe->next;
+            else if (!EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem"))
+                clickItem(platform, scenes, picks[probe->next]);
+            break;
+        }
+        probe->report << "picked=" << std::size(picks) << "\n";
+        clickItem(platform, scenes, "boiler_door");
+        probe->next = 0;
+        ++probe->phase;
+        break;
+    case 2: // the boiler room, the board laid out
+        if (inBoiler) {
+            probe->report << "startGrid=" << steamGrid(board) << "\n";
+            writeScreenshot(platform, "-start");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+    case 5: // half the pipe laid
+        if (!inBoiler)
+            break;
+        if (probe->next < std::size(firstHalf)) {
+            if (put(firstHalf[probe->next]))
+                ++probe->next;
+            break;
+        }
+        if (probe->phase == 3) {
+            probe->report << "halfGrid=" << steamGrid(board) << "\n";
+            writeScreenshot(platform, "-half");
+            clickButton(platform, "SCN_adv_boiler", "boiler_reset");
+            probe->next = 0;
+            probe->phase = 4;
+        } else {
+            probe->report << "savedGrid=" << steamGrid(board) << "\nsavedSteam=" << steam->getState() << "\n";
+            leaveForMenu(platform);
+            probe->phase = 10;
+        }
+        break;
+    case 4: // Reset: both pipes back in the inventory
+        if (inBoiler && inventory->findEntry("pipe_long") != nullptr &&
+            inventory->findEntry("pipe_elbow_se") != nullptr) {
+            probe->report << "resetGrid=" << steamGrid(board) << "\n";
+            probe->phase = 5;
+        }
+        break;
+    case 10: // left for the main menu, which saved the game
+        if (!Game::instance()->isAdventureShown() && shownMenu() != nullptr) {
+            probe->report << "saved=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    case 20: // the rest of the pipe, then the whistle's steam
+        if (!inBoiler)
+            break;
+        if (probe->next < std::size(secondHalf)) {
+            if (put(secondHalf[probe->next]))
+                ++probe->next;
+            break;
+        }
+        if (steam->getState() == 1 && steam->peekGraphicObject()->isVisible() && board->isSolved()) {
+            const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("boiler_solved");
+            probe->report << "solvedGrid=" << steamGrid(board) << "\nsolved=1\nsolvedText="
+                          << (solved != nullptr && solved->isVisible() ? 1 : 0) << "\n";
+            writeScreenshot(platform, "-solved");
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -8672,6 +8839,10 @@ int main(int argc, char** argv)
         report = runProbed<StorySkipsProbe>(&probeStorySkips);
     else if (scenario == "puzzles-bridges")
         report = runProbed<BridgesProbe>(&probeBridges);
+    else if (scenario == "steam-save" || scenario == "steam-load") {
+        gSteamMode = scenario.substr(6);
+        report = runProbed<SteamProbe>(&probeSteam);
+    }
     else
         return 2;
     std::cout << report << std::flush;

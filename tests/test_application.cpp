@@ -209,7 +209,7 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
     EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
-    EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
+    EXPECT_EQ(field(report, "loadedCount"), "3"); // cellar, boiler room and tower; the courtyard was built before
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
     // The floor left of the inventory bar.
@@ -2570,6 +2570,39 @@ TEST(ApplicationTest, TheStorysBoardsAnswerResetAndSkipInTheirOwnScenes)
     for (const Expected& e : expected)
         EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The boiler room's steam pipe as a player lays it: the courtyard's pipes
+// picked, the room entered by its iron door, each pipe taken from its
+// inventory slot onto its cell; "Reset" gives the laid ones back; a save
+// taken half-way brings the grid back in the next run, where the rest of
+// the pipe shows the whistle's steam. Nothing is logged as an error.
+TEST(ApplicationTest, TheBoilerRoomsSteamPipeIsLaidFromTheInventoryAcrossASavedGame)
+{
+    TempFolder userData;
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string half = ". # pipe_elbow_se . pipe_long pipe_long . . . . . #";
+    const std::string saved = runChild("steam-save", fs::absolute(".."), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    EXPECT_EQ(field(saved, "stuckAt"), "<missing stuckAt>") << saved;
+    EXPECT_EQ(field(saved, "picked"), "4") << saved;
+    EXPECT_EQ(field(saved, "startGrid"), ". # . . . . . . . . . #") << saved;
+    EXPECT_EQ(field(saved, "halfGrid"), half) << saved;
+    EXPECT_EQ(field(saved, "resetGrid"), ". # . . . . . . . . . #") << saved;
+    EXPECT_EQ(field(saved, "savedGrid"), half) << saved;
+    EXPECT_EQ(field(saved, "savedSteam"), "0") << saved;
+    EXPECT_EQ(field(saved, "saved"), "1") << saved;
+    EXPECT_EQ(saved.find("log=ERROR"), std::string::npos) << saved;
+
+    const std::string loaded = runChild("steam-load", fs::absolute(".."), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
+    EXPECT_EQ(field(loaded, "loadedGrid"), half) << loaded;
+    EXPECT_EQ(field(loaded, "solvedGrid"), ". # pipe_elbow_se pipe_straight pipe_long pipe_long pipe_elbow_wn . . . . #")
+        << loaded;
+    EXPECT_EQ(field(loaded, "solved"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "solvedText"), "1") << loaded;
+    EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
 }
 
 // The tower's picture played as a player does: one piece taken up and

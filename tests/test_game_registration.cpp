@@ -12,6 +12,7 @@
 #include "AmbientLoopEffects.h"
 #include "AntiSpamEffects.h"
 #include "NodeRotationEffects.h"
+#include "SteamPipeObject.h"
 #include "BlackBoxEffects.h"
 #include "CameraMaskEffects.h"
 #include "SequenceEffects.h"
@@ -107,7 +108,8 @@ TEST_F(GameRegistrationTest, TheListsHoldEachNameOnceInTheirOrder)
         const char* name;
     };
     const Place places[] = {
-        {&objectNames, 0, "magnet-game-object"},     {&objectNames, 9, "physic-object"},
+        {&objectNames, 0, "magnet-game-object"},     {&objectNames, 3, "steam-pipe-object"},
+        {&objectNames, 9, "physic-object"},
         {&objectNames, 10, "joint-distance"},        {&objectNames, 13, "joint-pulley"},
         {&objectNames, 16, "displace-object"},       {&objectNames, 17, "distortion-object"},
         {&objectNames, 21, "pipes-game-object"},     {&effectNames, 0, "EffectPadlockShow"},
@@ -245,6 +247,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     }
     const std::unique_ptr<qor::BasicObject> bridges(factory->create("bridges-game-object"));
     EXPECT_NE(dynamic_cast<qor::gui::BridgesGameObject*>(bridges.get()), nullptr);
+    const std::unique_ptr<qor::BasicObject> steamPipe(factory->create("steam-pipe-object"));
+    EXPECT_NE(dynamic_cast<qor::gui::SteamPipeObject*>(steamPipe.get()), nullptr);
     EXPECT_TRUE(logged(("Scene-object types: bound " + std::to_string(objects.bound()) + ", pending " +
                         std::to_string(objects.pending))
                            .c_str()));
@@ -341,6 +345,25 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         }
         EXPECT_EQ(offered, board.names);
     }
+}
+
+// The steam-pipe board's three commands are bound under their listed names
+// to the board's own functions.
+TEST_F(GameRegistrationTest, SteamPipeCommandsAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    std::set<std::string> offered;
+    for (const GameCallbackEntry& entry : qor::gui::SteamPipeObject::callbacks()) {
+        SCOPED_TRACE(entry.name);
+        offered.insert(entry.name);
+        ASSERT_EQ(listed.count(entry.name), 1u);
+        EXPECT_EQ(listed[entry.name], entry.callback);
+    }
+    EXPECT_EQ(offered, (std::set<std::string>{"ActionLoadSteamPipeGame", "ActionSkipSteamPipeGame",
+                                              "ActionResetSteamPipeGame"}));
 }
 
 // Each HUD effect module binds every name of its family under the listed

@@ -651,6 +651,45 @@ TEST(InventoryIconTest, PickableItemsWithoutAnIconAreRefusedAtLoad)
     stopAdventure();
 }
 
+// A group whose item stays out of the inventory (dontPickToInventory) is no
+// collection: each of its pieces is collected as itself, by its own icon,
+// and nothing is counted or completed; a piece of it without an icon of its
+// own is refused at load.
+TEST(InventoryIconTest, PiecesOfAGroupKeptOutOfTheInventoryAreCollectedAsThemselves)
+{
+    ScenePlatform platform;
+    AdventureFiles files;
+    files.text["CFG_game_scenes"] =
+        "<sceneResources><scene-resource><id>PAS_yard</id><preInit>1</preInit></scene-resource></sceneResources>";
+    files.text["PAS_yard"] = adventureScene(
+        "yard", 10, "SCN_yard",
+        "<item><id>pipes</id><dontPickToInventory>1</dontPickToInventory></item>" +
+            item("elbow", "<pickable>1</pickable><groupItemId>pipes</groupItemId>") +
+            item("tee", "<pickable>1</pickable><groupItemId>pipes</groupItemId>") +
+            "<item><id>bare</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable>"
+            "<groupItemId>pipes</groupItemId></item>");
+    files.text["SCN_yard"] = "<scene><objects>" + boxObject("elbow", 40, 100) + boxObject("tee", 100, 100) +
+                             boxObject("bare", 160, 100) + "</objects></scene>";
+    takeLogLines();
+    PAManager* manager = startAdventure(files);
+    PASceneManager* scenes = manager->getSceneManager();
+    ASSERT_TRUE(scenes->isAllLoaded());
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Pickable item names no icon, made unpickable, item: bare"));
+    EXPECT_TRUE(scenes->findItem("elbow", false)->isPickable());
+    EXPECT_FALSE(scenes->findItem("bare", false)->isPickable());
+    PAInventory* inventory = manager->getInventory();
+    inventory->addItem(scenes->findItem("elbow", false), true);
+    inventory->addItem(scenes->findItem("tee", false), true);
+    inventory->addItem(scenes->findItem("tee", false), true);
+    EXPECT_NE(inventory->findEntry("elbow"), nullptr);
+    EXPECT_NE(inventory->findEntry("tee"), nullptr);
+    EXPECT_EQ(inventory->findEntry("pipes"), nullptr);
+    EXPECT_EQ(inventory->getEntries().size(), 2u);
+    EXPECT_EQ(inventory->findEntry("tee")->groupNr, 0);
+    EXPECT_FALSE(inventory->findEntry("tee")->locked);
+    stopAdventure();
+}
+
 // Removing a group from the inventory resets its saved piece count; the item
 // used to keep the change out of the next save.
 TEST_F(InventoryTest, ARemovedGroupIsMarkedForTheNextSave)

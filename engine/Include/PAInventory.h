@@ -166,4 +166,11 @@ private:
 // The adventure manager's inventory, or null (no manager or none yet).
 PAInventory* currentInventory();
 
+// Whether a piece (groupItemId set, groupNr 0) goes into the inventory as
+// itself rather than counting towards its group: so it does when its group
+// item (`group`, the item its groupItemId names) is kept out of the
+// inventory (dontPickToInventory). Such a group is no collection to
+// complete; it only marks its pieces as kin, as a puzzle board reads them.
+bool isCollectedAlone(const PAItem& piece, const PAItem* group);
+
 } // namespace qor::pa

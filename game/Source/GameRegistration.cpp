@@ -48,6 +48,7 @@
 #include "ScriptedEffects.h"
 #include "SequenceEffects.h"
 #include "StateEffects.h"
+#include "SteamPipeObject.h"
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
@@ -79,7 +80,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
-    {"steam-pipe-object", nullptr},         // qor::gui::SteamPipeObject
+    {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
@@ -277,6 +278,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::GearPatternObject::callbacks,
     &qor::gui::PipesObject::callbacks,
     &qor::gui::BridgesGameObject::callbacks,
+    &qor::gui::SteamPipeObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

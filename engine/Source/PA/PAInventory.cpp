@@ -133,6 +133,11 @@ PAInventory* currentInventory()
     return manager != nullptr ? manager->getInventory() : nullptr;
 }
 
+bool isCollectedAlone(const PAItem& piece, const PAItem* group)
+{
+    return piece.getGroupNr() == 0 && group != nullptr && group->isDontPickToInventory();
+}
+
 PAInventory::PAInventory()
 {
     setReceiving(true);
@@ -154,7 +159,9 @@ InventoryEntry* PAInventory::findEntry(const std::string& itemId) const
 
 const std::string& PAInventory::keyOf(const PAItem* item) const
 {
-    return item->getGroupItemIdString().empty() ? item->getIdString() : item->getGroupItemIdString();
+    if (item->getGroupItemIdString().empty() || isCollectedAlone(*item, findItem(item->getGroupItemId())))
+        return item->getIdString();
+    return item->getGroupItemIdString();
 }
 
 std::map<std::string, InventoryEntry*> PAInventory::copyEntries() const
@@ -173,7 +180,8 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
     if (item == nullptr)
         return;
     std::erase_if(mLandings, [item](const Landing& landing) { return landing.itemId == item->getIdString(); });
-    if (item->getGroupItemIdString().empty() && item->getGroupNr() == 0) {
+    if ((item->getGroupItemIdString().empty() && item->getGroupNr() == 0) ||
+        isCollectedAlone(*item, findItem(item->getGroupItemId()))) {
         // A plain item is in the inventory once; a second add builds nothing.
         if (findEntry(item->getIdString()) == nullptr)
             createEntry(item, visible, objectiveListId, objectiveTextId, objectiveSpriteId, randomObjectivePosition);

@@ -3,6 +3,7 @@
 #include "ActionDeleteObject.h"
 #include "GraphicObject.h"
 #include "LogManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAScene.h"
 #include "PlaybackRecordManager.h"
@@ -555,14 +556,15 @@ void PASceneManager::refuseItemsWithoutIcon(PAScene& scene)
     for (const auto& [id, item] : scene.getItems()) {
         if (!item->isPickable())
             continue;
-        if (item->getGroupItemIdString().empty()) {
+        const PAItem* group =
+            item->getGroupItemIdString().empty() ? nullptr : findItem(item->getGroupItemId(), false);
+        if (item->getGroupItemIdString().empty() || isCollectedAlone(*item, group)) {
             if (item->getIconSpriteId().empty()) {
                 QOR_LOG_ERROR("Pickable item names no icon, made unpickable, item: " << item->getIdString());
                 item->restorePickable(false);
             }
             continue;
         }
-        const PAItem* group = findItem(item->getGroupItemId(), false);
         if (group == nullptr || group->getIconSpriteId().empty()) {
             QOR_LOG_ERROR("Pickable item's group "
                           << (group == nullptr ? "does not exist" : "names no icon")

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "GameCallbackEntry.h"
+#include "GUI/Frame.h"
+#include "Vector2.h"
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qor {
+class Sprite;
+namespace pa {
+class PAItem;
+}
+} // namespace qor
+
+namespace qor::gui {
+
+// One cell of the steam-pipe grid.
+struct SteamPipeCell {
+    Sprite* sprite = nullptr;  // the icon shown for the piece on it; shared by a piece's cells
+    std::string check;         // the code expected, "" (stay empty), "blocker", or a multi-cell piece's id
+    std::string solution;      // "" for empty, "blocker", or the id of the piece that belongs here
+    std::string occupant;      // the piece on it, "" or "blocker"
+    std::string occupantIcon;  // that piece's icon sprite id
+    bool empty = true;
+    bool usable = true;
+};
+
+// The texts the definition gives.
+struct SteamPipeConfig {
+    std::string cellConf;
+    std::string cellCheck;
+    std::vector<std::string> cellCheckTokens;
+    std::vector<std::string> cellConfTokens;
+    std::string gameBoardId;
+    std::string doorItemId;
+    std::string savedBoardConfig;
+};
+
+// The steam-pipe board ("steam-pipe-object"): a grid over a picture (the
+// scene object "game-board") on which the player puts pipe pieces, the
+// adventure items of its group, held on the cursor from the inventory. A
+// piece covers a rectangle of cells from its size, a piece put over one
+// other piece swaps them, and a press on a piece with nothing held gives it
+// back to the inventory. Solved when every cell holds what it expects: its
+// finish item then gets state 1 and shows, once per solve, and the board
+// takes no more input. The board is built by "ActionLoadSteamPipeGame", or
+// from a saved grid at its next update; it plays sounds but no effects.
+class SteamPipeObject : public Frame {
+public:
+    static constexpr const char* kElementName = "steam-pipe-object";
+    static constexpr const char* kPlaceSound = "_01_MG_place";
+    static constexpr const char* kPickSound = "_01_MG_pick";
+    static constexpr const char* kBlocker = "blocker";
+    // An icon sprite id carries its piece's code from this position.
+    static constexpr std::size_t kCodeAt = 11;
+    static constexpr std::size_t kCodeLength = 4;
+
+    SteamPipeObject();
+    ~SteamPipeObject() override;
+
+    void load(TiXmlElement* element) override;
+    // Writes the snapshot the main thread keeps, so the save writer's
+    // thread may call it.
+    void save(TiXmlElement* element) override;
+    void update(float seconds) override;
+    bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
+
+    // Builds the grid afresh, or from a saved grid waiting to be restored
+    // (also over a board already built); a built board without one is reset.
+    // Data it can't use is logged with the board's id and leaves the board
+    // without input.
+    void buildBoard();
+    // Every piece onto its solution cell, the others given back; then the
+    // finish test.
+    void skip();
+    // Every piece on the board given back to the inventory.
+    void reset();
+
+    bool isBuilt() const { return mBuilt; }
+    bool isSolved() const { return mSolved; }
+    bool isUsable() const { return !mBroken; }
+    bool isRestorePending() const { return mRestorePending; }
+    const std::vector<SteamPipeCell>& getCells() const { return mCells; }
+    const SteamPipeConfig& getConfig() const { return mConfig; }
+    std::int32_t getColumnCount() const { return mColumnCount; }
+    std::int32_t getRowCount() const { return mRowCount; }
+    const Vector2& getGridOrigin() const { return mGridOrigin; }
+    const Vector2& getCellSize() const { return mCellSize; }
+    // The centre of a cell in the scene's coordinates.
+    Vector2 cellCentre(std::int32_t column, std::int32_t row) const;
+    // Extra columns and rows a piece covers beyond the cell it is put on,
+    // from the size of its item's picture.
+    std::pair<std::int32_t, std::int32_t> footprint(const qor::pa::PAItem* piece) const;
+
+    // "ActionLoadSteamPipeGame", "ActionSkipSteamPipeGame" and
+    // "ActionResetSteamPipeGame".
+    static std::span<const GameCallbackEntry> callbacks();
+
+private:
+    bool inside(std::int32_t column, std::int32_t row) const;
+    std::size_t indexOf(std::int32_t column, std::int32_t row) const;
+    void refuse(const std::string& why);
+    bool findObjects();
+    bool buildFresh();
+    bool restoreSaved();
+    void giveBackPiecesLeftOnTheBoard();
+    void clearCells();
+    bool placeHeldPiece(std::int32_t column, std::int32_t row);
+    bool putPiece(std::int32_t column, std::int32_t row, qor::pa::PAItem* piece, Sprite* reuse = nullptr,
+                  bool audible = true);
+    // By value: callers pass a cell's occupant, which the take clears.
+    void takePiece(std::string id);
+    bool cellPasses(const SteamPipeCell& cell) const;
+    void checkSolved(bool notify);
+    void keepSnapshot(bool changed = true);
+    std::string savedGrid() const;
+
+    std::vector<std::string> mCellSpriteIds;
+    bool mSolved = false;
+    bool mBuilt = false;
+    bool mRestorePending = false;
+    bool mPieceHeld = false;
+    bool mBroken = false; // its data can't be played: logged once, no input
+    std::int32_t mColumnCount = 0;
+    std::int32_t mRowCount = 0;
+    std::vector<SteamPipeCell> mCells;
+    SteamPipeConfig mConfig;
+    Vector2 mGridOrigin;
+    Vector2 mCellSize;
+    GraphicObject* mGameBoard = nullptr;
+    GraphicObject* mDoor = nullptr;
+    std::string mFinishItemId;
+    std::string mGroupId;
+
+    // What save writes after the base sections, kept by the main thread.
+    struct Snapshot {
+        std::string cellConf;
+        std::string cellCheck;
+        std::string cellWidth;
+        std::string cellHeight;
+        std::string gameBoard;
+        std::string columns;
+        std::string rows;
+        std::string finishItem;
+        std::string groupId;
+        bool hasGrid = false;
+        std::string grid;
+        std::vector<std::string> sprites;
+        std::string doorItem;
+    };
+    mutable std::mutex mSnapshotMutex;
+    Snapshot mSnapshot;
+};
+
+} // namespace qor::gui

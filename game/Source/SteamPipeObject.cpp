@@ -1,0 +1,829 @@
+#include "SteamPipeObject.h"
+
+#include "CallbackLookup.h"
+
+#include "EffectRegistry.h"
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "Scene.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "WordListReader.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "SteamPipeObject";
+constexpr std::size_t kSavedFields = 6;
+
+void appendChild(TiXmlElement* element, const char* name, const std::string& text)
+{
+    TiXmlElement child(name);
+    if (!text.empty())
+        child.InsertEndChild(TiXmlText(text.c_str()));
+    element->InsertEndChild(child);
+}
+
+// The words of a list; runs of blanks and line breaks count as one, so the
+// data may write one row per line.
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool namesPiece(const std::string& solution)
+{
+    return !solution.empty() && solution != SteamPipeObject::kBlocker;
+}
+
+qor::pa::PAItem* findItem(const std::string& id)
+{
+    return id.empty() ? nullptr : CallbackLookup::findItem(id);
+}
+
+void playSound(const char* name)
+{
+    if (qor::SoundManager* sound = qor::SoundManager::instance())
+        sound->playSoundByName(name, 0);
+}
+
+// The item's place in the inventory, if it has one there.
+bool inInventory(qor::pa::PAInventory* inventory, const qor::pa::PAItem* item)
+{
+    return inventory != nullptr && inventory->findEntry(item->getIdString()) != nullptr;
+}
+
+} // namespace
+
+SteamPipeObject::SteamPipeObject()
+{
+    setCropContent(false);
+}
+
+// The icon sprites belong to the scene, which deletes them.
+SteamPipeObject::~SteamPipeObject() = default;
+
+void SteamPipeObject::refuse(const std::string& why)
+{
+    if (!mBroken) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("The steam-pipe board is disabled: " << why << ", board: " << getId());
+    }
+    mBroken = true;
+}
+
+void SteamPipeObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::load(element);
+    const XmlFieldReader fields(element);
+    // A second load replaces every list, never appends to it.
+    if (fields.has("cell-conf")) {
+        mConfig.cellConf.clear();
+        fields.read("cell-conf", &mConfig.cellConf);
+        mConfig.cellConfTokens = wordsOf(mConfig.cellConf);
+    }
+    if (fields.has("cell-check")) {
+        mConfig.cellCheck.clear();
+        fields.read("cell-check", &mConfig.cellCheck);
+        mConfig.cellCheckTokens = wordsOf(mConfig.cellCheck);
+    }
+    fields.read("game-board", &mConfig.gameBoardId);
+    fields.read("cell-width", &mCellSize.x);
+    fields.read("cell-height", &mCellSize.y);
+    fields.read("column-count", &mColumnCount);
+    fields.read("row-count", &mRowCount);
+    fields.read("finish-item", &mFinishItemId);
+    fields.read("group-id", &mGroupId);
+    mConfig.savedBoardConfig.clear();
+    fields.read("saved-board-config", &mConfig.savedBoardConfig);
+    mRestorePending = !mConfig.savedBoardConfig.empty();
+    fields.read("door-item", &mConfig.doorItemId);
+    if (const TiXmlElement* sprites = element->FirstChildElement("board-sprites")) {
+        mCellSpriteIds.clear();
+        for (const TiXmlElement* e = sprites->FirstChildElement("cell-sprite"); e != nullptr;
+             e = e->NextSiblingElement("cell-sprite"))
+            mCellSpriteIds.emplace_back(e->GetText() != nullptr ? e->GetText() : "");
+    } else if (mRestorePending) {
+        mCellSpriteIds.clear();
+    }
+    // Data that failed before may be mended by this load: the next build
+    // judges it again. Reading the definition changes nothing to save.
+    mBroken = false;
+    keepSnapshot(false);
+}
+
+void SteamPipeObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    GraphicObject::save(element);
+    element->SetValue(kElementName);
+    std::lock_guard<std::mutex> lock(mSnapshotMutex);
+    const Snapshot& k = mSnapshot;
+    for (const auto& [name, text] : {std::pair{"cell-conf", &k.cellConf}, std::pair{"cell-check", &k.cellCheck},
+                                     std::pair{"cell-width", &k.cellWidth}, std::pair{"cell-height", &k.cellHeight},
+                                     std::pair{"game-board", &k.gameBoard}, std::pair{"column-count", &k.columns},
+                                     std::pair{"row-count", &k.rows}, std::pair{"finish-item", &k.finishItem},
+                                     std::pair{"group-id", &k.groupId}})
+        appendChild(element, name, *text);
+    if (k.hasGrid)
+        appendChild(element, "saved-board-config", k.grid);
+    TiXmlElement sprites("board-sprites");
+    for (const std::string& id : k.sprites)
+        appendChild(&sprites, "cell-sprite", id);
+    element->InsertEndChild(sprites);
+    appendChild(element, "door-item", k.doorItem);
+}
+
+std::string SteamPipeObject::savedGrid() const
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(mCells.size()));
+    std::string text = number;
+    for (const SteamPipeCell& cell : mCells) {
+        text += cell.usable ? "|1" : "|0";
+        text += cell.empty ? "|1" : "|0";
+        for (const std::string* field : {&cell.occupant, &cell.occupantIcon, &cell.check, &cell.solution}) {
+            text += '|';
+            text += *field;
+        }
+    }
+    return text;
+}
+
+// Main thread: what the next save writes, and (when `changed`) a note to the
+// saving that the board changed. A grid still waiting to be restored is written as it was
+// read, so a save before the restore keeps it.
+void SteamPipeObject::keepSnapshot(bool changed)
+{
+    Snapshot k;
+    char number[64];
+    k.cellConf = mConfig.cellConf;
+    k.cellCheck = mConfig.cellCheck;
+    std::snprintf(number, sizeof(number), "%.3f", mCellSize.x);
+    k.cellWidth = number;
+    std::snprintf(number, sizeof(number), "%.3f", mCellSize.y);
+    k.cellHeight = number;
+    k.gameBoard = mConfig.gameBoardId;
+    std::snprintf(number, sizeof(number), "%d", mColumnCount);
+    k.columns = number;
+    std::snprintf(number, sizeof(number), "%d", mRowCount);
+    k.rows = number;
+    k.finishItem = mFinishItemId;
+    k.groupId = mGroupId;
+    if (mRestorePending) {
+        k.hasGrid = true;
+        k.grid = mConfig.savedBoardConfig;
+        k.sprites = mCellSpriteIds;
+    } else {
+        k.hasGrid = mBuilt;
+        if (mBuilt)
+            k.grid = savedGrid();
+        for (const SteamPipeCell& cell : mCells)
+            k.sprites.emplace_back(!cell.empty && cell.sprite != nullptr ? cell.sprite->getId() : "");
+    }
+    k.doorItem = mConfig.doorItemId;
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        mSnapshot = std::move(k);
+    }
+    if (changed)
+        markChanged();
+}
+
+bool SteamPipeObject::inside(std::int32_t column, std::int32_t row) const
+{
+    return column >= 0 && row >= 0 && column < mColumnCount && row < mRowCount &&
+           indexOf(column, row) < mCells.size();
+}
+
+std::size_t SteamPipeObject::indexOf(std::int32_t column, std::int32_t row) const
+{
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(mColumnCount) + static_cast<std::size_t>(column);
+}
+
+Vector2 SteamPipeObject::cellCentre(std::int32_t column, std::int32_t row) const
+{
+    return Vector2(static_cast<float>(column) * mCellSize.x + mGridOrigin.x + mCellSize.x / 2.0f,
+                   static_cast<float>(row) * mCellSize.y + mGridOrigin.y + mCellSize.y / 2.0f);
+}
+
+std::pair<std::int32_t, std::int32_t> SteamPipeObject::footprint(const qor::pa::PAItem* piece) const
+{
+    const GraphicObject* picture = piece != nullptr ? piece->peekGraphicObject() : nullptr;
+    if (picture == nullptr || mCellSize.x < 1.0f || mCellSize.y < 1.0f)
+        return {0, 0};
+    const Vector2 size = picture->getSize();
+    const auto w = static_cast<std::int32_t>(size.x / mCellSize.x - 1.0f);
+    const auto h = static_cast<std::int32_t>(size.y / mCellSize.y - 1.0f);
+    return {w > 0 ? w : 0, h > 0 ? h : 0};
+}
+
+// The grid picture and the door, among the objects of the board's scene.
+bool SteamPipeObject::findObjects()
+{
+    Scene* scene = getScene();
+    mGameBoard = scene != nullptr && !mConfig.gameBoardId.empty() ? scene->findObject(mConfig.gameBoardId.c_str())
+                                                                   : nullptr;
+    if (mGameBoard == nullptr) {
+        refuse("no grid picture in its scene, game-board: \"" + mConfig.gameBoardId + "\"");
+        return false;
+    }
+    mDoor = nullptr;
+    if (!mConfig.doorItemId.empty()) {
+        mDoor = scene->findObject(mConfig.doorItemId.c_str());
+        if (mDoor == nullptr) {
+            refuse("no door in its scene, door-item: \"" + mConfig.doorItemId + "\"");
+            return false;
+        }
+    }
+    if (!mFinishItemId.empty() && findItem(mFinishItemId) == nullptr) {
+        refuse("no finish item, finish-item: \"" + mFinishItemId + "\"");
+        return false;
+    }
+    if (mColumnCount < 1 || mRowCount < 1) {
+        refuse("no grid, column-count: " + std::to_string(mColumnCount) + ", row-count: " +
+               std::to_string(mRowCount));
+        return false;
+    }
+    // Presses divide by the whole cell size: below 1 it would be zero.
+    if (mCellSize.x < 1.0f || mCellSize.y < 1.0f) {
+        refuse("its cells need a size of at least 1 (cell-width, cell-height), cell: " +
+               std::to_string(mCellSize.x) + " x " + std::to_string(mCellSize.y));
+        return false;
+    }
+    const Vector2 at = mGameBoard->getPosition();
+    const Vector2 size = mGameBoard->getSize();
+    const Vector2 hotspot = mGameBoard->getHotspot();
+    mGridOrigin = Vector2(at.x - hotspot.x * size.x, at.y - hotspot.y * size.y);
+    return true;
+}
+
+// Takes every icon sprite off the board; the cells go with them.
+void SteamPipeObject::clearCells()
+{
+    std::set<Sprite*> sprites;
+    for (const SteamPipeCell& cell : mCells)
+        if (cell.sprite != nullptr)
+            sprites.insert(cell.sprite);
+    for (Sprite* sprite : sprites) {
+        sprite->setVisible(false);
+        // Deleted by its scene after the pass, never under a walk of it.
+        if (Scene* scene = sprite->getScene())
+            scene->removeObjectLater(sprite);
+    }
+    mCells.clear();
+}
+
+void SteamPipeObject::buildBoard()
+{
+    if (!mRestorePending && (mBuilt || mSolved)) {
+        reset();
+        mSolved = false;
+        return;
+    }
+    mBroken = false;
+    clearCells();
+    mBuilt = false;
+    mSolved = false;
+    const bool restoring = mRestorePending;
+    mRestorePending = false;
+    if (!findObjects()) {
+        keepSnapshot();
+        return;
+    }
+    if (restoring && restoreSaved()) {
+        mBuilt = true;
+        // A restored solved grid is solved again, without a second win.
+        checkSolved(false);
+        keepSnapshot();
+        return;
+    }
+    if (buildFresh()) {
+        mBuilt = true;
+        // Pieces a damaged save left hidden on the board come back.
+        if (restoring)
+            giveBackPiecesLeftOnTheBoard();
+    }
+    keepSnapshot();
+}
+
+bool SteamPipeObject::buildFresh()
+{
+    const std::vector<std::string>& conf = mConfig.cellConfTokens;
+    const std::vector<std::string>& checks = mConfig.cellCheckTokens;
+    const std::size_t count = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(mRowCount);
+    if (conf.size() != count) {
+        refuse("cell-conf needs one word per cell, cells: " + std::to_string(count) +
+               ", words: " + std::to_string(conf.size()));
+        return false;
+    }
+    if (checks.size() < conf.size()) {
+        refuse("cell-check needs one word per cell, cells: " + std::to_string(count) +
+               ", words: " + std::to_string(checks.size()));
+        return false;
+    }
+    std::vector<SteamPipeCell> cells(count);
+    std::set<std::string> named;
+    for (std::size_t i = 0; i < count; ++i) {
+        SteamPipeCell& cell = cells[i];
+        const std::string& word = conf[i];
+        if (word == "empty")
+            continue;
+        if (word == kBlocker) {
+            cell.check = cell.occupant = cell.solution = kBlocker;
+            cell.usable = false;
+            continue;
+        }
+        cell.solution = word;
+        cell.check = checks[i];
+        // The saved grid separates its fields with bars.
+        if (word.find('|') != std::string::npos || cell.check.find('|') != std::string::npos) {
+            refuse("a piece id or code holds a vertical bar, cell: " + std::to_string(i) + ", word: \"" + word + "\"");
+            return false;
+        }
+        if (!named.insert(word).second) {
+            refuse("cell-conf names a piece twice, piece: \"" + word + "\"");
+            return false;
+        }
+        const qor::pa::PAItem* piece = findItem(word);
+        if (piece == nullptr) {
+            refuse("cell-conf names no item, piece: \"" + word + "\"");
+            return false;
+        }
+        if (mGroupId.empty() || piece->getGroupItemIdString() != mGroupId) {
+            refuse("a piece of the solution is not of the board's group, piece: \"" + word + "\", group-id: \"" +
+                   mGroupId + "\"");
+            return false;
+        }
+    }
+    // A piece larger than a cell is checked by its id on every cell it
+    // covers; its cells must lie on the grid, open and free.
+    std::vector<bool> covered(count, false);
+    for (std::int32_t column = 0; column < mColumnCount; ++column)
+        for (std::int32_t row = 0; row < mRowCount; ++row) {
+            const SteamPipeCell& cell = cells[indexOf(column, row)];
+            if (!namesPiece(cell.solution))
+                continue;
+            const auto [w, h] = footprint(findItem(cell.solution));
+            const std::string id = cell.solution;
+            for (std::int32_t dy = 0; dy <= h; ++dy)
+                for (std::int32_t dx = 0; dx <= w; ++dx) {
+                    const std::int32_t c = column + dx;
+                    const std::int32_t r = row + dy;
+                    const std::size_t k = indexOf(c, r);
+                    if (c >= mColumnCount || r >= mRowCount || !cells[k].usable || covered[k] ||
+                        ((dx != 0 || dy != 0) && !cells[k].solution.empty())) {
+                        refuse("a piece of the solution does not fit its cells, piece: \"" + id + "\", cell: " +
+                               std::to_string(column) + " " + std::to_string(row));
+                        return false;
+                    }
+                    covered[k] = true;
+                    if (w > 0 || h > 0)
+                        cells[k].check = id;
+                }
+            // Codes are compared with four characters of the icon id.
+            if (w == 0 && h == 0 && cell.check.size() > kCodeLength) {
+                refuse("a cell's code is longer than " + std::to_string(kCodeLength) + " characters, code: \"" +
+                       cell.check + "\"");
+                return false;
+            }
+        }
+    mCells = std::move(cells);
+    return true;
+}
+
+// The saved grid: the count, then six bar-separated fields per cell. A grid
+// that does not fit the board is logged and dropped (the board is built
+// afresh).
+bool SteamPipeObject::restoreSaved()
+{
+    const std::vector<std::string> fields = splitString(mConfig.savedBoardConfig.c_str(), '|');
+    const std::size_t count = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(mRowCount);
+    int announced = 0;
+    const bool readable = !fields.empty() && std::sscanf(fields[0].c_str(), "%d", &announced) == 1;
+    auto drop = [this](const std::string& why) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A saved steam-pipe grid is dropped, the board is built afresh: " << why << ", board: "
+                                                                                       << getId());
+        return false;
+    };
+    if (!readable || announced <= 0)
+        return drop("no cell count");
+    if (static_cast<std::size_t>(announced) != count)
+        return drop("its count is not the grid's, count: " + std::to_string(announced) + ", cells: " +
+                    std::to_string(count));
+    if (fields.size() != 1 + kSavedFields * count)
+        return drop("it holds " + std::to_string((fields.size() - 1) / kSavedFields) + " whole cells of " +
+                    std::to_string(count));
+    std::vector<SteamPipeCell> cells(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        SteamPipeCell& cell = cells[i];
+        const std::string* f = &fields[1 + kSavedFields * i];
+        if (!parseBool(f[0].c_str(), &cell.usable) || !parseBool(f[1].c_str(), &cell.empty))
+            return drop("a cell's flags are not 0 or 1, cell: " + std::to_string(i));
+        cell.occupant = f[2];
+        cell.occupantIcon = f[3];
+        cell.check = f[4];
+        cell.solution = f[5];
+        // A blocked cell holds no piece, whatever its flag says.
+        if (!cell.usable)
+            cell.empty = true;
+        if (!cell.empty && (cell.occupant.empty() || cell.occupant == kBlocker))
+            return drop("an occupied cell names no piece, cell: " + std::to_string(i));
+        if (!cell.empty && findItem(cell.occupant) == nullptr)
+            return drop("a piece on the grid is no item, piece: \"" + cell.occupant + "\"");
+    }
+    if (mCellSpriteIds.size() != count) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_WARN("A saved steam-pipe grid names no sprite for some cells (board-sprites), their icons are made "
+                     "anew, board: "
+                     << getId() << ", sprites: " << mCellSpriteIds.size() << ", cells: " << count);
+    }
+    mCells = std::move(cells);
+    // Each piece's icon over its cells, from its first (top-left) cell: the
+    // saved sprite where the scene still has it, else a new one.
+    std::set<std::string> shown;
+    for (std::size_t i = 0; i < mCells.size(); ++i) {
+        if (mCells[i].empty || !shown.insert(mCells[i].occupant).second)
+            continue;
+        Sprite* reuse = nullptr;
+        if (i < mCellSpriteIds.size() && !mCellSpriteIds[i].empty() && getScene() != nullptr)
+            reuse = dynamic_cast<Sprite*>(getScene()->findObject(mCellSpriteIds[i].c_str()));
+        const std::string id = mCells[i].occupant;
+        for (SteamPipeCell& cell : mCells)
+            if (cell.occupant == id)
+                cell.empty = true;
+        putPiece(static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount)),
+                 static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount)), findItem(id), reuse, false);
+    }
+    return true;
+}
+
+// Solution pieces hidden on the board by a grid that could not be restored
+// (placed pieces are hidden and disabled in their scene) go back to the
+// inventory, so none is lost.
+void SteamPipeObject::giveBackPiecesLeftOnTheBoard()
+{
+    qor::pa::PAInventory* items = qor::pa::currentInventory();
+    for (const SteamPipeCell& cell : mCells) {
+        if (!namesPiece(cell.solution))
+            continue;
+        qor::pa::PAItem* piece = findItem(cell.solution);
+        if (piece == nullptr || piece->isVisible() || piece->isEnabled() || piece->getLocationId() != 0 ||
+            inInventory(items, piece))
+            continue;
+        piece->setPickable(true);
+        piece->setEnabled(true);
+        if (items != nullptr)
+            items->pickItem(piece, false, true);
+    }
+}
+
+void SteamPipeObject::update(float seconds)
+{
+    qor::pa::PAInventory* items = qor::pa::currentInventory();
+    mPieceHeld = items != nullptr && items->hasHeldItem();
+    Frame::update(seconds);
+    if (mRestorePending)
+        buildBoard();
+}
+
+bool SteamPipeObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    if (mRestorePending)
+        buildBoard();
+    const float x = event->mPosition.x;
+    const float y = event->mPosition.y;
+    if (!mBuilt || mBroken || mSolved || event->mButton != 0 || !isEnabled() || !pick(x, y, PICK_POLYGON))
+        return false;
+    // Below the grid's left or top edge is outside, never column or row 0.
+    const auto column = static_cast<std::int32_t>(std::floor((x - mGridOrigin.x) / std::floor(mCellSize.x)));
+    const auto row = static_cast<std::int32_t>(std::floor((y - mGridOrigin.y) / std::floor(mCellSize.y)));
+    qor::pa::PAInventory* items = qor::pa::currentInventory();
+    qor::pa::PAItem* held = items != nullptr ? items->getHeldItem() : nullptr;
+    const bool onGrid = mGameBoard != nullptr && mGameBoard->pick(x, y, PICK_POLYGON);
+    if (held == nullptr) {
+        if (!onGrid)
+            return false;
+        if (inside(column, row)) {
+            const SteamPipeCell& cell = mCells[indexOf(column, row)];
+            if (cell.usable && !cell.empty)
+                takePiece(cell.occupant);
+        }
+        checkSolved(true);
+        keepSnapshot();
+        return true;
+    }
+    if (mGroupId.empty() || held->getGroupItemIdString() != mGroupId)
+        return false;
+    if (onGrid) {
+        if (!inside(column, row) || !mCells[indexOf(column, row)].usable || !placeHeldPiece(column, row))
+            items->keepHeldItem();
+        checkSolved(true);
+        keepSnapshot();
+        return true;
+    }
+    // The door lets the piece go back. Its sound follows what is held now
+    // (a piece, here), not the flag of the last update.
+    if (mDoor != nullptr && mDoor->pick(x, y, PICK_POLYGON)) {
+        playSound(kPlaceSound);
+        return true;
+    }
+    items->keepHeldItem();
+    return true;
+}
+
+// The held piece onto the cell: every cell it would cover must lie on the
+// grid and be open; at most one other piece may lie under it, and that one
+// goes back to the inventory.
+bool SteamPipeObject::placeHeldPiece(std::int32_t column, std::int32_t row)
+{
+    qor::pa::PAInventory* items = qor::pa::currentInventory();
+    qor::pa::PAItem* held = items != nullptr ? items->getHeldItem() : nullptr;
+    if (held == nullptr)
+        return false;
+    const auto [w, h] = footprint(held);
+    std::set<std::string> displaced;
+    for (std::int32_t dy = 0; dy <= h; ++dy)
+        for (std::int32_t dx = 0; dx <= w; ++dx) {
+            if (!inside(column + dx, row + dy))
+                return false;
+            const SteamPipeCell& cell = mCells[indexOf(column + dx, row + dy)];
+            if (!cell.usable)
+                return false;
+            if (!cell.empty)
+                displaced.insert(cell.occupant);
+        }
+    if (displaced.size() > 1)
+        return false;
+    // Nothing is let go of before the piece can be shown.
+    Sprite* icon = held->createIconSprite();
+    if (icon == nullptr) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A steam-pipe piece has no icon sprite, it stays held, board: "
+                      << getId() << ", piece: " << held->getId() << ", icon: \"" << held->getIconSpriteId() << "\"");
+        return false;
+    }
+    items->releaseHeldItem(false);
+    if (!displaced.empty())
+        takePiece(*displaced.begin());
+    return putPiece(column, row, held, icon);
+}
+
+// Shows the piece on its cells (its icon, or `reuse` when given) and takes
+// its item out of play: hidden, disabled and not pickable in its scene.
+bool SteamPipeObject::putPiece(std::int32_t column, std::int32_t row, qor::pa::PAItem* piece, Sprite* reuse,
+                               bool audible)
+{
+    Scene* scene = getScene();
+    if (piece == nullptr || scene == nullptr || !inside(column, row))
+        return false;
+    Sprite* icon = reuse != nullptr ? reuse : piece->createIconSprite();
+    if (icon == nullptr) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A steam-pipe piece has no icon sprite, board: " << getId() << ", piece: " << piece->getId()
+                                                                        << ", icon: \"" << piece->getIconSpriteId()
+                                                                        << "\"");
+        return false;
+    }
+    const auto [w, h] = footprint(piece);
+    char id[48];
+    std::snprintf(id, sizeof(id), "icon%d_%d", column, row);
+    icon->setId(id);
+    icon->setHotspot(0.5f, 0.5f);
+    icon->setSize(mCellSize.x * static_cast<float>(w + 1), mCellSize.y * static_cast<float>(h + 1));
+    const Vector2 first = cellCentre(column, row);
+    icon->setPosition(first.x + mCellSize.x * static_cast<float>(w) / 2.0f,
+                      first.y + mCellSize.y * static_cast<float>(h) / 2.0f);
+    icon->setRotation(0.0f);
+    icon->setVisible(true);
+    // Presses go through it to the board, which takes the piece off.
+    icon->setTransparentPick(true);
+    if (icon->getScene() == nullptr)
+        scene->add(icon, 0);
+    piece->setRotation(0.0f);
+    piece->setPickable(false);
+    piece->setEnabled(false);
+    piece->setLocationId(0);
+    piece->setVisible(false);
+    for (std::int32_t dy = 0; dy <= h; ++dy)
+        for (std::int32_t dx = 0; dx <= w; ++dx) {
+            if (!inside(column + dx, row + dy))
+                continue;
+            SteamPipeCell& cell = mCells[indexOf(column + dx, row + dy)];
+            cell.empty = false;
+            cell.occupant = piece->getIdString();
+            cell.occupantIcon = piece->getIconSpriteId();
+            cell.sprite = icon;
+        }
+    if (audible)
+        playSound(kPlaceSound);
+    return true;
+}
+
+// Empties the piece's cells, deletes its icon and gives the piece back: it
+// flies from its cells into the inventory.
+void SteamPipeObject::takePiece(std::string id)
+{
+    Sprite* icon = nullptr;
+    Vector2 at;
+    bool found = false;
+    for (SteamPipeCell& cell : mCells) {
+        if (cell.empty || cell.occupant != id)
+            continue;
+        if (icon == nullptr && cell.sprite != nullptr) {
+            icon = cell.sprite;
+            at = icon->getPosition();
+        }
+        found = true;
+        cell.empty = true;
+        cell.occupant.clear();
+        cell.occupantIcon.clear();
+        cell.sprite = nullptr;
+    }
+    if (icon != nullptr) {
+        icon->setVisible(false);
+        if (Scene* scene = icon->getScene())
+            scene->removeObjectLater(icon);
+    }
+    qor::pa::PAItem* piece = findItem(id);
+    if (!found || piece == nullptr)
+        return;
+    piece->setPickable(true);
+    piece->setEnabled(true);
+    // The flight to the inventory starts where the piece lay on the board.
+    if (icon != nullptr && piece->peekGraphicObject() != nullptr)
+        piece->setPositionAndQueueSave(at.x, at.y);
+    if (qor::pa::PAInventory* items = qor::pa::currentInventory()) {
+        items->keepHeldItem();
+        items->pickItem(piece, false, true);
+    }
+    playSound(kPickSound);
+}
+
+bool SteamPipeObject::cellPasses(const SteamPipeCell& cell) const
+{
+    if (!cell.usable || cell.check == kBlocker)
+        return true;
+    const bool occupied = !cell.empty && !cell.occupant.empty();
+    // A cell that expects nothing holds nothing.
+    if (cell.check.empty())
+        return !occupied;
+    if (!occupied)
+        return false;
+    // Under a piece larger than a cell the check is that piece's id.
+    if (cell.occupant == cell.check)
+        return true;
+    return cell.check.size() <= kCodeLength && cell.occupantIcon.size() > kCodeAt &&
+           cell.occupantIcon.compare(kCodeAt, kCodeLength, cell.check) == 0;
+}
+
+void SteamPipeObject::checkSolved(bool notify)
+{
+    bool solved = mBuilt && !mCells.empty();
+    for (const SteamPipeCell& cell : mCells)
+        if (!cellPasses(cell)) {
+            solved = false;
+            break;
+        }
+    const bool wasSolved = mSolved;
+    mSolved = solved;
+    if (!solved || wasSolved || !notify)
+        return;
+    if (qor::pa::PAItem* finish = findItem(mFinishItemId)) {
+        finish->setState(1);
+        finish->setVisible(true);
+    }
+}
+
+void SteamPipeObject::skip()
+{
+    if (mRestorePending)
+        buildBoard();
+    if (!mBuilt || mBroken)
+        return;
+    // Pieces off their solution cell go back first; a piece's first cell in
+    // row order is the one it was put on.
+    std::set<std::string> seen;
+    std::set<std::string> misplaced;
+    for (const SteamPipeCell& cell : mCells)
+        if (cell.usable && !cell.empty && seen.insert(cell.occupant).second && cell.solution != cell.occupant)
+            misplaced.insert(cell.occupant);
+    for (const std::string& id : misplaced)
+        takePiece(id);
+    qor::pa::PAInventory* items = qor::pa::currentInventory();
+    // A piece still flying into the inventory lands first, so it can be
+    // taken out of it again.
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->finishEffect("EffectPickItem", "PickItem");
+    for (std::size_t i = 0; i < mCells.size(); ++i) {
+        const SteamPipeCell& cell = mCells[i];
+        if (!cell.usable || !namesPiece(cell.solution) || cell.occupant == cell.solution)
+            continue;
+        qor::pa::PAItem* piece = findItem(cell.solution);
+        if (piece == nullptr)
+            continue;
+        if (items != nullptr && items->getHeldItem() == piece)
+            items->releaseHeldItem(false);
+        if (inInventory(items, piece))
+            items->removeItem(piece);
+        putPiece(static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount)),
+                 static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount)), piece);
+    }
+    checkSolved(true);
+    keepSnapshot();
+}
+
+void SteamPipeObject::reset()
+{
+    if (mRestorePending)
+        buildBoard();
+    if (!mBuilt || mBroken)
+        return;
+    std::set<std::string> pieces;
+    for (const SteamPipeCell& cell : mCells)
+        if (cell.usable && !cell.empty)
+            pieces.insert(cell.occupant);
+    for (const std::string& id : pieces)
+        takePiece(id);
+    mSolved = false;
+    keepSnapshot();
+}
+
+namespace {
+
+// The board of the item named by the first word; a miss, another class or
+// a board not built yet is logged and left alone.
+SteamPipeObject* boardOf(const char* owner, const char* parameter, bool needBuilt)
+{
+    qor::WordListReader words(owner, CallbackLookup::text(parameter), "an item id");
+    if (!words.atLeast(1))
+        return nullptr;
+    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
+    if (item == nullptr)
+        return nullptr;
+    auto* board = dynamic_cast<SteamPipeObject*>(item->getGraphicObject());
+    QOR_LOG_COMPONENT("Callbacks");
+    if (board == nullptr) {
+        QOR_LOG_ERROR(owner << " needs a steam-pipe board's item, item: " << item->getId());
+        return nullptr;
+    }
+    if (needBuilt && !board->isBuilt() && !board->isRestorePending()) {
+        QOR_LOG_ERROR(owner << " needs a built steam-pipe board (ActionLoadSteamPipeGame first), item: "
+                            << item->getId());
+        return nullptr;
+    }
+    return board;
+}
+
+void actionLoad(const char* parameter)
+{
+    if (SteamPipeObject* board = boardOf("ActionLoadSteamPipeGame", parameter, false))
+        board->buildBoard();
+}
+
+void actionSkip(const char* parameter)
+{
+    if (SteamPipeObject* board = boardOf("ActionSkipSteamPipeGame", parameter, true))
+        board->skip();
+}
+
+void actionReset(const char* parameter)
+{
+    if (SteamPipeObject* board = boardOf("ActionResetSteamPipeGame", parameter, true))
+        board->reset();
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> SteamPipeObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionLoadSteamPipeGame", &actionLoad},
+        {"ActionSkipSteamPipeGame", &actionSkip},
+        {"ActionResetSteamPipeGame", &actionReset},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
