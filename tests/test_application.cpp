@@ -209,7 +209,7 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
     EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
-    EXPECT_EQ(field(report, "loadedCount"), "3"); // cellar, boiler room and tower; the courtyard was built before
+    EXPECT_EQ(field(report, "loadedCount"), "4"); // cellar, its ring, boiler room and tower; the courtyard was built before
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
     // The floor left of the inventory bar.
