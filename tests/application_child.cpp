@@ -3756,9 +3756,9 @@ void probeBrokenPlayer(void* user)
             next("menu");
         }
         break;
-    case 4: // a new game: Escape back to the menu, then the players' screen
-        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") &&
-            !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
+    case 4: // a new game, settled with its HUD: Escape back to the menu, then the players' screen
+        if (Game::instance()->isAdventureShown() && sceneShown(scenes, "courtyard") && sceneShown(scenes, "hud") &&
+            hudSettled()) {
             reportGame(probe->report, adventure);
             leaveForMenu(platform);
             next("playing");
@@ -4680,12 +4680,13 @@ std::string runSavedGame()
 
 // ---- the application's switches: focus loss, Escape and the close request ----------------
 
-// The frame loop's clock for the switches scenario: waits are skipped, and
+// The frame loop's clock for the switches scenario: time moves only by the
+// loop's own waits, so a slow machine steps game time the same as a fast one;
 // while the loop is paused the pause is recorded with the game time it came
 // at, and the focus comes back as the player's return would.
 class PauseClock final : public PlatformClock {
 public:
-    std::uint64_t milliseconds() override { return SDL_GetTicks64() + mSkipped; }
+    std::uint64_t milliseconds() override { return kStart + mSkipped; }
     void sleep(std::uint32_t ms) override
     {
         Platform_Impl* platform = Platform_Impl::instance();
@@ -4702,6 +4703,7 @@ public:
     float mPausedAt = -1.0f;
 
 private:
+    static constexpr std::uint64_t kStart = 1000;
     std::uint64_t mSkipped = 0;
 };
 
@@ -6141,7 +6143,26 @@ std::string runCloseUp(const std::string& mode)
 // stairs play the video of the way down over the tower, which swallows a
 // click meanwhile, and end in the courtyard, which answers; up again, the
 // next way down plays the video from its start.
+// A clock that stands still except when the loop sleeps: whatever the loop
+// slept before the first frame shows as a count, whatever the machine's speed.
+class StillClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return mNow; }
+    void sleep(std::uint32_t ms) override
+    {
+        mNow += ms;
+        ++sleeps;
+    }
+    int sleeps = 0;
+
+private:
+    std::uint64_t mNow = 1000;
+};
+
+// Game time moves by the loop's waits alone: a loaded machine drops no
+// frame of the video.
 struct TimedProbe {
+    StillClock clock;
     int renders = 0;
     int phase = 0;
     int seenAt = -1;
@@ -6164,7 +6185,8 @@ void probeTimed(void* user)
 {
     auto* probe = static_cast<TimedProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
     playFromMenu(platform, &probe->continued);
     if (probe->renders > 2000000) { // far beyond the run's few seconds of game time
         probe->report << "stuckAt=" << probe->phase << "\n";
@@ -6313,22 +6335,6 @@ void probeClears(void* user)
 }
 
 // ---- the first step at once ------------------------------------------------------------
-
-// A clock that stands still except when the loop sleeps: whatever the loop
-// slept before the first frame shows as a count, whatever the machine's speed.
-class StillClock final : public PlatformClock {
-public:
-    std::uint64_t milliseconds() override { return mNow; }
-    void sleep(std::uint32_t ms) override
-    {
-        mNow += ms;
-        ++sleeps;
-    }
-    int sleeps = 0;
-
-private:
-    std::uint64_t mNow = 1000;
-};
 
 struct FirstStepProbe {
     StillClock clock;

@@ -1175,7 +1175,7 @@ TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     EXPECT_EQ(field(report, "players"), "0") << report;
     EXPECT_EQ(field(report, "message"), "A player's file could not be read") << report; // its first line
-    EXPECT_EQ(field(report, "gameScenes"), "courtyard,") << report;                      // a new game
+    EXPECT_EQ(field(report, "gameScenes"), "hud,courtyard,") << report;                  // a new game
     EXPECT_EQ(field(report, "gameInventory"), "") << report;
     EXPECT_EQ(field(report, "messageAgain"), "0") << report;
     EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
@@ -1378,8 +1378,9 @@ private:
         KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err");
         // Somewhere in the frames this run has ahead: its start-up and load,
         // then what is left of the game from the state it loads.
-        // One round in eight is killed before its load, however short the
-        // start-up has become beside the play.
+        // One round in eight is killed before its load, the others after
+        // it: how long the start-up takes beside the play depends on the
+        // machine's load, the share of kills in play must not.
         // A game played further than the last new game took (the guess
         // before any ended) still has a stretch ahead: it ends by itself.
         const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), mPlayFrames / 4);
@@ -1389,8 +1390,8 @@ private:
         // from that journal, whatever the timing.
         const bool atJournal = round % 4 == 3;
         const int killAt = atJournal ? 2 * ahead
-                                     : std::uniform_int_distribution<int>(
-                                           0, early ? std::max(mStartFrames - 1, 0) : ahead)(mRandom);
+                           : early   ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
+                                     : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};

@@ -162,9 +162,12 @@ TEST_F(SampleAdventureTest, EveryItemAPlayerPicksOrClicksHasATooltip)
         EXPECT_TRUE(scene.empty() || mTexts.count(scene) != 0) << scene << " is not in english.xml";
         if (childText(item.element, "pickable") != "1")
             continue;
+        // A group kept out of the inventory lets its pieces in as themselves.
         const std::string group = childText(item.element, "groupItemId");
-        const auto held = mItems.find(group.empty() ? id : group);
+        auto held = mItems.find(group.empty() ? id : group);
         ASSERT_NE(held, mItems.end()) << group;
+        if (childText(held->second.element, "dontPickToInventory") == "1")
+            held = mItems.find(id);
         const std::string slot = childText(held->second.element, "inventoryTooltipTextId");
         EXPECT_NE(slot, "") << held->first;
         EXPECT_TRUE(slot.empty() || mTexts.count(slot) != 0) << slot << " is not in english.xml";
