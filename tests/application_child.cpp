@@ -3875,15 +3875,18 @@ std::string runProfileStart()
 // inventory and the held item, each item's state, visibility and lock, and
 // the chest padlock's used keys.
 
-// Skips the frame loop's waits: a frame follows the last one at once, on the
-// game's clock, and the loading scene's minimum time passes in a few frames.
+// Skips the frame loop's waits: a frame follows the last one at once, one
+// step of game time later however long it took, so a game lasts as many
+// frames on a loaded machine as on an idle one; the loading scene's minimum
+// time passes in a few frames.
 class SkippingClock final : public PlatformClock {
 public:
-    std::uint64_t milliseconds() override { return SDL_GetTicks64() + mSkipped; }
+    std::uint64_t milliseconds() override { return kStart + mSkipped; }
     void sleep(std::uint32_t ms) override { mSkipped += mLoading ? 200 : ms; }
     bool mLoading = true;
 
 private:
+    static constexpr std::uint64_t kStart = 1000;
     std::uint64_t mSkipped = 0;
 };
 

@@ -117,7 +117,9 @@ public:
         files.missing.emplace_back("toneSound", "tone.ogg");
         manager = startAdventure(files);
         // The definitions stay for the program; each test's file stands behind the resource id.
-        static const bool loaded = (SoundManager::instance()->loadConfig(
+        // Sounds start on the asking thread: no sound thread is left opening
+        // a test's file while the next test clears the resources.
+        static const bool loaded = (SoundManager::instance()->stopThread(), SoundManager::instance()->loadConfig(
                                         files.files
                                             .writeText("sounds.xml", "<sounds><sound><soundId>tone</soundId><resourceId>"
                                                                      "toneSound</resourceId></sound><set><setId>tones"

@@ -1381,22 +1381,32 @@ private:
         // One round in eight is killed before its load, the others after
         // it: how long the start-up takes beside the play depends on the
         // machine's load, the share of kills in play must not.
-        // A game played further than the last new game took (the guess
-        // before any ended) still has a stretch ahead: it ends by itself.
-        const int ahead = mStartFrames + std::max(mPlayFrames - mProgress.front(), mPlayFrames / 4);
+        // What is left after the state the run will most likely load is
+        // known once a run played on from it to the end. Otherwise it is
+        // guessed from the game's length: a game played further than the
+        // last one took (the guess before any ended) still has a stretch
+        // ahead, and ends by itself.
+        const auto known = mRemaining.find(expectedLoad());
+        const int left = known != mRemaining.end() ? known->second
+                                                   : std::max(mPlayFrames - mProgress.front(), mPlayFrames / 4);
+        const int ahead = mStartFrames + left;
         const bool early = std::uniform_int_distribution<int>(0, 7)(mRandom) == 0;
         // One round in four is killed as soon as a journal reaches the disk
         // (or, failing one, well after the end): its restart must come back
-        // from that journal, whatever the timing.
-        const bool atJournal = round % 4 == 3;
-        const int killAt = atJournal ? 2 * ahead
-                           : early   ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
-                                     : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
+        // from that journal, whatever the timing. So is a state with next to
+        // nothing left: the game ends, and the next run starts a new one.
+        const bool toTheEnd = known != mRemaining.end() && left < kNothingLeft;
+        const bool atJournal = round % 4 == 3 && !toTheEnd;
+        const int killAt = atJournal || toTheEnd
+                               ? 2 * ahead
+                           : early ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
+                                   : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
-        bool loaded = false, done = false, killed = false, fresh = false;
+        bool loaded = false, done = false, killed = false;
         std::size_t statesAtLoad = 0;
+        std::string loadedState; // empty for a new game
         int frame = 0, loadedAt = 0;
         // A journal may be built as the game shows, before the run says what
         // it loaded: those come after the loaded state.
@@ -1420,10 +1430,10 @@ private:
                 if (mPlayerMade && rest != "1")
                     return fail(round, "the player is lost: " + rest + " players");
                 mPlayerMade = rest == "1";
-                fresh = rest == "0";
             } else if (kind == "made") {
                 mPlayerMade = true;
             } else if (kind == "loaded") {
+                loadedState = mStates.empty() ? std::string() : rest;
                 if (!checkLoaded(round, rest))
                     return;
                 for (const std::string& state : passesBeforeLoad) {
@@ -1467,8 +1477,11 @@ private:
                 done = true;
                 if (!mPasses.empty())
                     mDurable = std::max(mDurable, mPasses.back());
-                if (fresh)
-                    mPlayFrames = std::stoi(rest) - loadedAt;
+                if (loaded) {
+                    mRemaining[loadedState] = std::stoi(rest) - loadedAt;
+                    if (loadedState.empty())
+                        mPlayFrames = std::stoi(rest) - loadedAt;
+                }
                 if (!ended)
                     spinAndKill(frameTime * 2);
             } else if (kind == "frame") {
@@ -1505,6 +1518,10 @@ private:
             mPlayerMade = false;
         }
     }
+
+    // The state the next run will most likely load: the newest one known on
+    // disk (empty for a new game).
+    std::string expectedLoad() const { return mStates.empty() ? std::string() : mStates[std::min(mDurable, mStates.size() - 1)]; }
 
     // The state a restart brought back: one the game passed through, not
     // older than the newest one known on disk before the kill. A new game
@@ -1568,6 +1585,9 @@ private:
     int mStartFrames = 30;  // from start-up to the game shown, as the last run took
     int mPlayFrames = 200;  // from a new game to its end, as the last one took
     std::chrono::microseconds mStartUp{500000};
+    // For each state a run loaded, the frames it then played to the end.
+    std::map<std::string, int> mRemaining;
+    static constexpr int kNothingLeft = 10;
     std::string mFaults;
 };
 
