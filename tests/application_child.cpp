@@ -5,7 +5,8 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|gallery|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save>
+//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save|
+//                        tower-card|card-save|card-load|engine-save|engine-load|engine-after>
 //                       <install folder>
 
 #include "ActionManager.h"

@@ -209,7 +209,9 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
     EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
-    EXPECT_EQ(field(report, "loadedCount"), "2"); // cellar and tower; the courtyard was built before
+    // The cellar, the tower, the tower's card frame and engine close-up; the
+    // courtyard was built before.
+    EXPECT_EQ(field(report, "loadedCount"), "4");
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
     // The floor left of the inventory bar.
