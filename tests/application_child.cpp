@@ -5,7 +5,8 @@
 //     application_child <sample|sample-1280x1024|sample-1920x1080|menu|options|adventure|lever|tower|
 //                        padlock|hints|inventory|hud|effects|gallery|console|throw|scripted-record|scripted-replay|
 //                        menu-look|keyturn|cellar-tooltip|walkthrough|hud-clear|new-player|
-//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save>
+//                        continue-player|broken-player|kill-play|playthrough-record|saved-game|loading-bar|switches|quit-save|
+//                        tower-card|card-save|card-load|engine-save|engine-load|engine-after>
 //                       <install folder>
 
 #include "ActionManager.h"
@@ -75,6 +76,7 @@
 #include "OptionsCallbacks.h"
 #include "VideoObject.h"
 #include "SampleEffects.h"
+#include "RewardEffects.h"
 #include "EffectsGallery.h"
 #include "TileSwapObject.h"
 #include "SteamPipeObject.h"
@@ -8697,6 +8699,423 @@ void probeSteam(void* user)
     }
 }
 
+// ---- the tower's torn card mended in its frame, and the calculating engine ---------------
+
+// Shared by the tower's card and engine runs: the item's graphic object, the
+// middle of an object on the screen, and whether the game is idle for the
+// next click (the HUD settled, no scene's actions waiting).
+GraphicObject* itemObject(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    return item != nullptr ? item->peekGraphicObject() : nullptr;
+}
+
+void clickObjectOf(Platform_Impl* platform, pa::PASceneManager* scenes, const char* id)
+{
+    if (const GraphicObject* object = itemObject(scenes, id)) {
+        const Vector2 at = object->localToWorld(object->getX(), object->getY());
+        click(platform, at.x, at.y);
+    }
+}
+
+bool towerIdle(const Played& at)
+{
+    return Game::instance()->isAdventureShown() && hudSettled() &&
+           !at.adventure->getGameActionManager()->isLayerBusy(2) &&
+           !EffectRegistry::instance()->isEffectPlaying("EffectSceneCrossFade", "EffectSceneCrossFade");
+}
+
+std::string visibleFlags(pa::PASceneManager* scenes, std::initializer_list<const char*> ids)
+{
+    std::string flags;
+    for (const char* id : ids) {
+        const GraphicObject* object = itemObject(scenes, id);
+        flags += object != nullptr && object->isVisible() ? '1' : '0';
+    }
+    return flags;
+}
+
+std::string alphaOf(pa::PASceneManager* scenes, const char* id)
+{
+    const GraphicObject* object = itemObject(scenes, id);
+    return object != nullptr ? fixed2(object->getAlpha()) : "none";
+}
+
+int frameOf(pa::PASceneManager* scenes, const char* id)
+{
+    const auto* sprite = dynamic_cast<const Sprite*>(itemObject(scenes, id));
+    return sprite != nullptr ? sprite->getFrame() : -1;
+}
+
+// What the engine's close-up shows: its state, the screen pictures' alpha,
+// the lamps, the words on the screen, "Start" and the first-login cell.
+void reportEngine(std::ostringstream& report, pa::PASceneManager* scenes, const std::string& prefix)
+{
+    pa::PAItem* power = scenes->findItem("engine_power", false);
+    report << prefix << "Power=" << (power != nullptr ? power->getState() : -1) << "\n";
+    report << prefix << "Screen=" << alphaOf(scenes, "_log_computer_off") << " " << alphaOf(scenes, "_log_computer_on")
+           << "\n";
+    report << prefix << "Lamps=" << visibleFlags(scenes, {"_log_light1", "_log_light2", "_log_light3"}) << "\n";
+    report << prefix << "Words=" << visibleFlags(scenes, {"engine_screen_ready", "engine_screen_clue"}) << "\n";
+    report << prefix << "StartShown=" << visibleFlags(scenes, {"engine_start"}) << "\n";
+    report << prefix << "FirstLogin=" << frameOf(scenes, "HUD_log_first_login") << "\n";
+}
+
+constexpr const char* kCardPieces[] = {"card_piece_1", "card_piece_2", "card_piece_3"};
+constexpr const char* kCardPlaces[] = {"card_place_1", "card_place_2", "card_place_3"};
+
+// "" plays the whole way: the three pieces picked in the tower, their
+// frame (each piece flying from its slot to its place, the places joined
+// into the card, which flies into the inventory), the card fed to the
+// engine and two starts. "save" quits while the pieces fly to the frame
+// (the quit saves); "load" plays that game on until the frame is done.
+std::string gTowerCardMode;
+
+struct TowerCardProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gTowerCardMode;
+    std::string left;  // the pieces in the order they left the inventory
+    std::string shown; // the places in the order they showed
+    bool inInventory[3] = {true, true, true};
+    bool placeShown[3] = {false, false, false};
+    bool placeBeforePiece = false; // a place showed while its piece was still in a slot
+    int mostFlights = 0;           // flying pieces seen in one frame
+    float startedAt = 0.0f;
+    bool startSeen = false;
+    bool lampsSeen = false;
+};
+
+void watchCardBring(TowerCardProbe* probe, const Played& at)
+{
+    int flights = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string icon = std::string(RewardEffects::kToPositionPrefix) + kCardPieces[i];
+        if (SceneManager::instance()->findObjectRecursive(icon.c_str()) != nullptr)
+            ++flights;
+        const bool in = at.inventory->findEntry(kCardPieces[i]) != nullptr;
+        if (probe->inInventory[i] && !in)
+            probe->left += std::to_string(i + 1);
+        probe->inInventory[i] = in;
+        const GraphicObject* place = itemObject(at.scenes, kCardPlaces[i]);
+        const bool shown = place != nullptr && place->isVisible();
+        if (shown && !probe->placeShown[i]) {
+            probe->shown += std::to_string(i + 1);
+            if (in)
+                probe->placeBeforePiece = true;
+        }
+        probe->placeShown[i] = shown;
+    }
+    probe->mostFlights = std::max(probe->mostFlights, flights);
+}
+
+void probeTowerCard(void* user)
+{
+    auto* probe = static_cast<TowerCardProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 60000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool bringing = effects->isEffectPlaying("EffectBringTaggedItemsToFrame", "combine_card_frame");
+    const bool starting = effects->isEffectPlaying("EffectTurnComputerOn", "engine_power");
+    const bool idle = towerIdle(at);
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (Game::instance()->isAdventureShown()) {
+                probe->report << "loadedFrameShown=" << sceneShown(scenes, "combine_card") << "\n";
+                probe->phase = 20;
+            }
+            break;
+        }
+        if (idle && sceneShown(scenes, "courtyard") && objectiveCount() == 2) {
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the tower: the three pieces lie about
+        if (idle && sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard")) {
+            writeScreenshot(platform, "-tower");
+            probe->report << "piecesShown=" << visibleFlags(scenes, {kCardPieces[0], kCardPieces[1], kCardPieces[2]})
+                          << "\n";
+            clickItem(platform, scenes, kCardPieces[0]);
+            ++probe->phase;
+        }
+        break;
+    case 2:
+    case 3: { // each piece once the one before has landed
+        const int landed = probe->phase - 2;
+        if (idle && at.inventory->findEntry(kCardPieces[landed]) != nullptr) {
+            clickItem(platform, scenes, kCardPieces[landed + 1]);
+            ++probe->phase;
+        }
+        break;
+    }
+    case 4: // the third picked: the frame opens and the pieces start flying
+        if (bringing) {
+            int held = 0;
+            for (const char* id : kCardPieces)
+                held += at.inventory->findEntry(id) != nullptr ? 1 : 0;
+            probe->report << "piecesInInventoryAtBring=" << held << "\n";
+            probe->report << "frameShownAtBring=" << sceneShown(scenes, "combine_card") << "\n";
+            // Each place is set where its piece lands as the flights begin.
+            std::string places;
+            for (const char* id : kCardPlaces) {
+                const GraphicObject* place = itemObject(scenes, id);
+                const Vector2 world = place->localToWorld(place->getX(), place->getY());
+                places += fixed2(world.x) + " " + fixed2(world.y) + ",";
+            }
+            probe->report << "placesAt=" << places << "\n";
+            watchCardBring(probe, at);
+            ++probe->phase;
+        }
+        break;
+    case 5: // one by one into the frame
+        watchCardBring(probe, at);
+        if (probe->mode == "save" && probe->shown.size() == 1) {
+            probe->report << "savedLeft=" << probe->left << "\nsavedShown=" << probe->shown << "\n";
+            probe->phase = 30;
+            quit();
+            break;
+        }
+        if (probe->shown.size() == 1 && probe->left.size() == 2)
+            writeScreenshot(platform, "-bringing");
+        if (!bringing) {
+            probe->report << "leftOrder=" << probe->left << "\nshownOrder=" << probe->shown << "\n";
+            probe->report << "placeBeforePiece=" << probe->placeBeforePiece << "\n";
+            probe->report << "mostFlights=" << probe->mostFlights << "\n";
+            writeScreenshot(platform, "-gathered");
+            ++probe->phase;
+        }
+        break;
+    case 6: { // joined into the whole card; the close button takes it
+        pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
+        if (idle && close != nullptr && close->isEnabled() && close->isVisible()) {
+            probe->report << "wholeShown=" << visibleFlags(scenes, {"card_whole_spot", "combine_card_done"}) << " "
+                          << alphaOf(scenes, "card_whole_spot") << "\n";
+            probe->report << "placesAfterJoin="
+                          << visibleFlags(scenes, {kCardPlaces[0], kCardPlaces[1], kCardPlaces[2]}) << "\n";
+            probe->report << "cardBeforeClose=" << (at.inventory->findEntry("engine_card") != nullptr) << "\n";
+            writeScreenshot(platform, "-whole");
+            clickObjectOf(platform, scenes, "_hudclose_combine_card");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 7: // the card in the inventory, the frame gone
+        if (idle && at.inventory->findEntry("engine_card") != nullptr && !sceneShown(scenes, "combine_card")) {
+            int pieces = 0;
+            for (const char* id : kCardPieces)
+                pieces += at.inventory->findEntry(id) != nullptr ? 1 : 0;
+            probe->report << "cardInInventory=1\npiecesLeft=" << pieces << "\n";
+            writeScreenshot(platform, "-card");
+            clickItem(platform, scenes, "engine");
+            ++probe->phase;
+        }
+        break;
+    case 8: // the engine close: off, no card
+        if (idle && sceneShown(scenes, "closeup_engine") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
+            reportEngine(probe->report, scenes, "closed");
+            writeScreenshot(platform, "-engine");
+            const Vector2 slot = at.inventory->getItemSlotPosition("engine_card");
+            click(platform, slot.x, slot.y);
+            ++probe->phase;
+        }
+        break;
+    case 9: // the card on the cursor: into the slot
+        if (at.inventory->getHeldItem() == scenes->findItem("engine_card", false)) {
+            clickItem(platform, scenes, "engine_slot");
+            ++probe->phase;
+        }
+        break;
+    case 10: { // fed: "Start"
+        pa::PAItem* slot = scenes->findItem("engine_slot", false);
+        if (idle && slot->getState() == 1) {
+            probe->report << "cardFed=" << visibleFlags(scenes, {"engine_card_in"}) << " held="
+                          << (at.inventory->getHeldItem() != nullptr)
+                          << " entry=" << (at.inventory->findEntry("engine_card") != nullptr) << "\n";
+            reportEngine(probe->report, scenes, "fed");
+            clickObjectOf(platform, scenes, "engine_start");
+            probe->startedAt = platform->elapsedSeconds();
+            ++probe->phase;
+        }
+        break;
+    }
+    case 11:
+    case 14: // starting up, then on
+        if (starting) {
+            probe->startSeen = true;
+            const GraphicObject* lamp = itemObject(scenes, "_log_light1");
+            if (lamp->isVisible() && !probe->lampsSeen) {
+                probe->lampsSeen = true;
+                writeScreenshot(platform, probe->phase == 11 ? "-starting" : "-restarting");
+            }
+        } else if (probe->startSeen && idle) {
+            const std::string prefix = probe->phase == 11 ? "first" : "second";
+            probe->report << prefix << "Seconds=" << fixed2(platform->elapsedSeconds() - probe->startedAt) << "\n";
+            probe->report << prefix << "LampsSeen=" << probe->lampsSeen << "\n";
+            reportEngine(probe->report, scenes, prefix);
+            writeScreenshot(platform, probe->phase == 11 ? "-on" : "-on-again");
+            if (probe->phase == 14) {
+                probe->phase = 30;
+                quit();
+                break;
+            }
+            clickObjectOf(platform, scenes, "_hudclose_closeup_engine");
+            probe->startSeen = probe->lampsSeen = false;
+            ++probe->phase;
+        }
+        break;
+    case 12: // closed: wound down; open it again
+        if (idle && !sceneShown(scenes, "closeup_engine")) {
+            clickItem(platform, scenes, "engine");
+            ++probe->phase;
+        }
+        break;
+    case 13:
+        if (idle && sceneShown(scenes, "closeup_engine") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
+            reportEngine(probe->report, scenes, "reopened");
+            clickObjectOf(platform, scenes, "engine_start");
+            probe->startedAt = platform->elapsedSeconds();
+            ++probe->phase;
+        }
+        break;
+    case 20: { // the saved game played on: the pieces join, the close button takes the card
+        pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
+        if (idle && close->isEnabled() && close->isVisible()) {
+            probe->report << "loadedPlaces=" << visibleFlags(scenes, {kCardPlaces[0], kCardPlaces[1], kCardPlaces[2]})
+                          << " whole=" << visibleFlags(scenes, {"card_whole_spot"}) << "\n";
+            clickObjectOf(platform, scenes, "_hudclose_combine_card");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 21:
+        if (idle && !sceneShown(scenes, "combine_card") && !at.inventory->isLandingExpected("engine_card")) {
+            int pieces = 0;
+            for (const char* id : kCardPieces)
+                pieces += at.inventory->findEntry(id) != nullptr ? 1 : 0;
+            probe->report << "loadedCard=" << (at.inventory->findEntry("engine_card") != nullptr) << "\n";
+            probe->report << "loadedPiecesLeft=" << pieces << "\n";
+            probe->report << "loadedPiecesInScene=" << visibleFlags(scenes, {kCardPieces[0], kCardPieces[1], kCardPieces[2]})
+                          << "\n";
+            probe->phase = 30;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// "save" starts the engine and quits while it starts up (the quit saves);
+// "load" plays that game on: the close-up shows again and the start-up
+// goes on to its end, then quits (a save with the engine on); "after" plays
+// that on: the engine stands on as it was left, and a start after closing it
+// is the quick one.
+std::string gEngineMode;
+
+struct EngineProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode = gEngineMode;
+    bool startSeen = false;
+    float startedAt = 0.0f;
+};
+
+void probeEngine(void* user)
+{
+    auto* probe = static_cast<EngineProbe*>(user);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 40000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool starting = effects->isEffectPlaying("EffectTurnComputerOn", "engine_power");
+    const bool idle = towerIdle(at);
+    const bool open = sceneShown(scenes, "closeup_engine") &&
+                      !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp");
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (Game::instance()->isAdventureShown() && starting) { // the saved start-up goes on
+                reportEngine(probe->report, scenes, "replaying");
+                probe->report << "replayingShown=" << sceneShown(scenes, "closeup_engine") << "\n";
+                probe->phase = 10;
+            }
+            break;
+        }
+        if (probe->mode == "after") {
+            if (idle && open) {
+                reportEngine(probe->report, scenes, "loaded");
+                probe->report << "loadedStarting=" << starting << "\n";
+                writeScreenshot(platform, "-loaded");
+                clickObjectOf(platform, scenes, "_hudclose_closeup_engine");
+                probe->phase = 20;
+            }
+            break;
+        }
+        if (idle && sceneShown(scenes, "courtyard") && objectiveCount() == 2) {
+            clickItem(platform, scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (idle && sceneShown(scenes, "tower") && !sceneShown(scenes, "courtyard")) {
+            clickItem(platform, scenes, "engine");
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (idle && open) {
+            clickObjectOf(platform, scenes, "engine_start");
+            ++probe->phase;
+        }
+        break;
+    case 3: // the lamps blink: quit on the way
+        if (starting && itemObject(scenes, "_log_light1")->isVisible()) {
+            reportEngine(probe->report, scenes, "quitting");
+            probe->phase = 30;
+            quit();
+        }
+        break;
+    case 10: // the replay's end: on
+        if (!starting && idle) {
+            reportEngine(probe->report, scenes, "replayed");
+            probe->phase = 30;
+            quit();
+        }
+        break;
+    case 20: // closed: wound down; open it again and start it
+        if (idle && !sceneShown(scenes, "closeup_engine")) {
+            reportEngine(probe->report, scenes, "closed");
+            clickItem(platform, scenes, "engine");
+            ++probe->phase;
+        }
+        break;
+    case 21:
+        if (idle && open) {
+            clickObjectOf(platform, scenes, "engine_start");
+            probe->startedAt = platform->elapsedSeconds();
+            ++probe->phase;
+        }
+        break;
+    case 22:
+        if (starting) {
+            probe->startSeen = true;
+        } else if (probe->startSeen && idle) {
+            probe->report << "againSeconds=" << fixed2(platform->elapsedSeconds() - probe->startedAt) << "\n";
+            reportEngine(probe->report, scenes, "again");
+            probe->phase = 30;
+            quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -8851,6 +9270,13 @@ int main(int argc, char** argv)
     else if (scenario == "steam-save" || scenario == "steam-load") {
         gSteamMode = scenario.substr(6);
         report = runProbed<SteamProbe>(&probeSteam);
+    }
+    else if (scenario == "tower-card" || scenario == "card-save" || scenario == "card-load") {
+        gTowerCardMode = scenario == "tower-card" ? "" : scenario.substr(5);
+        report = runProbed<TowerCardProbe>(&probeTowerCard);
+    } else if (scenario == "engine-save" || scenario == "engine-load" || scenario == "engine-after") {
+        gEngineMode = scenario.substr(7);
+        report = runProbed<EngineProbe>(&probeEngine);
     }
     else
         return 2;

@@ -209,7 +209,9 @@ TEST(ApplicationTest, MenusPlayButtonShowsTheFirstAdventureScene)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "shown"), "1") << report;
     EXPECT_EQ(field(report, "allLoaded"), "1"); // the menu waits for the loader
-    EXPECT_EQ(field(report, "loadedCount"), "4"); // cellar, its ring, boiler room and tower; the courtyard was built before
+    // The cellar, its ring, the boiler room, the tower, the tower's card frame
+    // and engine close-up; the courtyard was built before.
+    EXPECT_EQ(field(report, "loadedCount"), "6");
     EXPECT_TRUE(near(hexField(report, "sky"), imagePixel("../data/textures/adv_courtyard.png", 100, 100), 3))
         << report;
     // The floor left of the inventory bar.
@@ -2843,4 +2845,149 @@ TEST(ApplicationTest, PuzzleGalleryNodeRingIsSolvedByItsButtons)
     EXPECT_EQ(field(report, "reset"), "contents=1342 frames=1000 done=0 solvedShown=0") << report;
     EXPECT_EQ(field(report, "skipped"), "contents=1234 frames=1111 done=1 solvedShown=1") << report;
     EXPECT_EQ(report.find("NodeRotationObject"), std::string::npos) << report; // nothing logged by the board
+}
+
+// The tower's punched card, torn in three, played as a player does: the
+// three pieces picked; once the last has landed, the mending frame opens and
+// each piece, scrolled to in the bar, flies from its slot to its place on
+// the board (left to right, 200 apart, the next only once the one before has
+// landed), its place showing its part of the card as it arrives; the places
+// join into the whole card and the frame's close button sends the card into
+// the inventory. Fed to the calculating engine's slot, the card changes what
+// its screen says; "Start" plays the engine's start-up (lamps blinking, the
+// dark glass fading to the lit one and that to the words, the middle lamp
+// left on), slow the first time and quicker once closed and started again.
+// Time is the game's, summed over its steps.
+TEST(ApplicationTest, TheTowersTornCardIsMendedInItsFrameAndTheEngineStartsUpToReadIt)
+{
+    const std::string report = runChild("tower-card", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    const std::pair<const char*, const char*> expected[] = {
+        {"piecesShown", "111"},
+        {"piecesInInventoryAtBring", "3"},
+        {"frameShownAtBring", "1"},
+        {"placesAt", "312.00 330.00,512.00 330.00,712.00 330.00,"},
+        {"leftOrder", "123"},
+        {"shownOrder", "123"},
+        {"placeBeforePiece", "0"},
+        {"mostFlights", "1"},
+        {"wholeShown", "11 1.00"},
+        {"placesAfterJoin", "000"},
+        {"cardBeforeClose", "0"},
+        {"cardInInventory", "1"},
+        {"piecesLeft", "0"},
+        // The engine before the card: off, dark, saying it has no card.
+        {"closedPower", "0"},
+        {"closedScreen", "1.00 1.00"},
+        {"closedLamps", "000"},
+        {"closedWords", "10"},
+        {"closedStartShown", "1"},
+        {"closedFirstLogin", "0"},
+        {"cardFed", "1 held=0 entry=0"},
+        {"fedWords", "01"},
+        {"fedScreen", "1.00 1.00"},
+        {"firstLampsSeen", "1"},
+        {"reopenedPower", "0"},
+        {"reopenedScreen", "1.00 1.00"},
+        {"reopenedLamps", "000"},
+        {"reopenedWords", "01"},
+        {"reopenedStartShown", "1"},
+        {"reopenedFirstLogin", "1"},
+        {"secondLampsSeen", "1"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(field(report, name), value) << name << "\n" << report;
+    for (const std::string start : {"first", "second"}) {
+        EXPECT_EQ(field(report, start + "Power"), "2") << start << "\n" << report;
+        EXPECT_EQ(field(report, start + "Screen"), "0.00 0.00") << start << "\n" << report;
+        EXPECT_EQ(field(report, start + "Lamps"), "010") << start << "\n" << report;
+        EXPECT_EQ(field(report, start + "Words"), "01") << start << "\n" << report;
+        EXPECT_EQ(field(report, start + "StartShown"), "0") << start << "\n" << report;
+        EXPECT_EQ(field(report, start + "FirstLogin"), "1") << start << "\n" << report;
+    }
+    // 3 s the first time, 0.4 of that later; the measure may run a step or
+    // two long.
+    const float first = std::stof("0" + field(report, "firstSeconds"));
+    const float second = std::stof("0" + field(report, "secondSeconds"));
+    EXPECT_GE(first, 2.99f) << report;
+    EXPECT_LT(first, 3.7f) << report;
+    EXPECT_GE(second, 1.19f) << report;
+    EXPECT_LT(second, 1.9f) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// A game quit (and so saved) while the torn card's pieces fly to the frame,
+// one of them on its way, is played on at the next start: the frame shows
+// again, the rest of the pieces arrive and join, and its close button puts
+// the card in the inventory, with no piece left in the bar or the tower.
+TEST(ApplicationTest, ATornCardSavedWhileItsPiecesFlyIsMendedWhenTheGameIsPlayedOn)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string saved = runChild("card-save", install.path(), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    ASSERT_EQ(field(saved, "savedShown"), "1") << saved;
+    EXPECT_EQ(field(saved, "savedLeft"), "12") << saved; // the second piece in flight
+
+    const std::string loaded = runChild("card-load", install.path(), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    ASSERT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
+    EXPECT_EQ(field(loaded, "loadedFrameShown"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "loadedPlaces"), "000 whole=1") << loaded;
+    EXPECT_EQ(field(loaded, "loadedCard"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "loadedPiecesLeft"), "0") << loaded;
+    EXPECT_EQ(field(loaded, "loadedPiecesInScene"), "000") << loaded;
+    EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
+}
+
+// The engine's start-up across saved games: quit (a save) while its lamps
+// blink, the next start shows its close-up again and the start-up goes on to
+// its end (the engine on, the words showing, the middle lamp lit); saved
+// again, the start after that finds it on as it was, with no start-up
+// playing, and once wound down (closed) and started again it takes the
+// quick start-up.
+TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnInTheNextSave)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string saved = runChild("engine-save", install.path(), environment);
+    ASSERT_EQ(field(saved, "exit"), "0") << saved;
+    ASSERT_EQ(field(saved, "quittingPower"), "1") << saved;
+    EXPECT_EQ(field(saved, "quittingLamps"), "111") << saved;
+    EXPECT_EQ(field(saved, "quittingFirstLogin"), "0") << saved;
+
+    const std::string loaded = runChild("engine-load", install.path(), environment);
+    ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+    ASSERT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
+    EXPECT_EQ(field(loaded, "replayingShown"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "replayingPower"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "replayingFirstLogin"), "0") << loaded;
+
+    const std::string after = runChild("engine-after", install.path(), environment);
+    ASSERT_EQ(field(after, "exit"), "0") << after;
+    ASSERT_EQ(field(after, "stuckAt"), "<missing stuckAt>") << after;
+    EXPECT_EQ(field(after, "loadedStarting"), "0") << after;
+    EXPECT_EQ(field(after, "closedPower"), "0") << after;
+    EXPECT_EQ(field(after, "closedScreen"), "1.00 1.00") << after;
+    EXPECT_EQ(field(after, "closedLamps"), "000") << after;
+    EXPECT_EQ(field(after, "closedStartShown"), "1") << after;
+    const float again = std::stof("0" + field(after, "againSeconds"));
+    EXPECT_GE(again, 1.19f) << after;
+    EXPECT_LT(again, 1.9f) << after;
+    // Each time it ends on: both screen pictures gone, the middle lamp lit,
+    // no card fed, so the screen says so.
+    for (const auto& [report, prefix] : {std::pair{loaded, "replayed"}, {after, "loaded"}, {after, "again"}}) {
+        const std::string p = prefix;
+        EXPECT_EQ(field(report, p + "Power"), "2") << p << "\n" << report;
+        EXPECT_EQ(field(report, p + "Screen"), "0.00 0.00") << p << "\n" << report;
+        EXPECT_EQ(field(report, p + "Lamps"), "010") << p << "\n" << report;
+        EXPECT_EQ(field(report, p + "Words"), "10") << p << "\n" << report;
+        EXPECT_EQ(field(report, p + "StartShown"), "0") << p << "\n" << report;
+        EXPECT_EQ(field(report, p + "FirstLogin"), "1") << p << "\n" << report;
+    }
+    for (const std::string& report : {saved, loaded, after})
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }

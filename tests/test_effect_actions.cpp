@@ -106,6 +106,48 @@ TEST_F(EffectActionTest, ABlockingPlayEffectHoldsItsQueueUntilTheRunEnds)
     EXPECT_EQ(item("lamp")->getState(), 7);
 }
 
+// A game saved while a blocking playEffect holds its queue comes back with
+// the queue still held by that run (the saved game brings the run back too):
+// what follows waits until the run ends, whether it was aimed at an item or
+// inherited its item from the event that queued it.
+TEST_F(EffectActionTest, ABlockingPlayEffectSavedWhileItsRunPlaysStillHoldsTheLoadedQueue)
+{
+    const struct {
+        const char* target;
+        const char* inherited;
+    } cases[] = {{"<itemId>lamp</itemId>", ""}, {"", "lamp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + c.inherited);
+        item("lamp")->setState(0);
+        TiXmlDocument document;
+        document.Parse((std::string("<playEffect>") + c.target +
+                        "<effectId>Hold</effectId><blockActionQueue>1</blockActionQueue></playEffect>")
+                           .c_str());
+        GameAction* play = GameActionPool::instance()->loadAction(document.RootElement());
+        ASSERT_NE(play, nullptr);
+        play->mInheritItemId = c.inherited;
+        queues->append(play);
+        trigger("<setItemProperty><itemId>lamp</itemId><state>7</state></setItemProperty>");
+        manager->update(0.016f);
+        ASSERT_TRUE(queues->isLayerBusy(2));
+
+        TiXmlElement saved("gameActionManager");
+        queues->save(&saved);
+        queues->load(&saved);
+        for (int i = 0; i < 3; ++i)
+            manager->update(0.016f);
+        EXPECT_TRUE(queues->isLayerBusy(2));
+        EXPECT_EQ(item("lamp")->getState(), 0) << "held behind the loaded effect";
+        EXPECT_EQ(gPlays.size(), 1u) << "the loaded action waits; it does not play again";
+        EffectRegistry::instance()->stopEffect("Hold", "lamp");
+        manager->update(0.016f);
+        manager->update(0.016f);
+        EXPECT_FALSE(queues->isLayerBusy(2));
+        EXPECT_EQ(item("lamp")->getState(), 7);
+        gPlays.clear();
+    }
+}
+
 TEST_F(EffectActionTest, TargetsTagsAndStops)
 {
     const struct {

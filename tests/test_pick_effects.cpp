@@ -889,6 +889,35 @@ TEST_F(PickEffectsTest, AnItemLeavesItsSlotAndFliesToAPoint)
     }
 }
 
+// An item held on the cursor when it is sent to a point leaves the cursor
+// and flies from the pointer; let go of nothing afterwards, it never comes
+// back to the bar.
+TEST_F(PickEffectsTest, AnItemHeldOnTheCursorLeavesItAndFliesFromThePointerToAPoint)
+{
+    // Lifted from its slot as a press on it does: the entry goes, the item rides the cursor.
+    inventory->addItem(find("gem"), true);
+    inventory->removeItem(find("gem"));
+    inventory->pickItem(find("gem"), true, false);
+    ASSERT_EQ(inventory->getHeldItem(), find("gem"));
+    platform.mouseX = 420.0f;
+    platform.mouseY = 260.0f;
+    Vector2 target(100.0f, 120.0f);
+    float time = 1.0f;
+    const char* run = "EffectActionInventoryItemToPosition";
+    ActionGraph* graph = build("EffectInventoryItemToPosition", run, {const_cast<char*>("gem"), &target, &time});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(inventory->getHeldItem(), nullptr);
+    expectAt(object("EffectInventoryItemToPositionPrefix_gem"), Vector2(420.0f, 260.0f), "at the pointer");
+    schedule(graph, run);
+    runFor(0.5f);
+    expectAt(object("EffectInventoryItemToPositionPrefix_gem"), Vector2(260.0f, 190.0f), "half the way");
+    runFor(0.5f + kStep);
+    EXPECT_EQ(object("EffectInventoryItemToPositionPrefix_gem"), nullptr);
+    inventory->settleHeldItem();
+    EXPECT_EQ(inventory->findEntry("gem"), nullptr);
+    EXPECT_FALSE(inventory->isLandingExpected("gem"));
+}
+
 // Two shards for three places over a background 600 wide: the places stand
 // at x = -200 and 200, each shard is scrolled to and flies to its place,
 // the second only once the first has landed, and each place shows when its

@@ -19,7 +19,7 @@ public:
     void update(float dt) override;
     void trigger() override { triggerClone(*this); }
 
-    std::string mTargetItemId; // the run a blocking action waits for; not saved
+    std::string mTargetItemId; // the run a blocking action waits for; not saved, it follows from the target
     std::string mParameters;
     bool mBlockActionQueue = false;
 };

@@ -30,6 +30,9 @@ void GameActionPlayEffect::load(TiXmlElement* element)
     const XmlFieldReader reader(element);
     reader.read("parameters", &mParameters);
     reader.read("blockActionQueue", &mBlockActionQueue);
+    // A queue saved while this action held it comes back holding it: the
+    // run it waits for follows from the saved target, as when it started.
+    mTargetItemId = mTargets.singleId(mInheritItemId);
 }
 
 void GameActionPlayEffect::save(TiXmlElement* element)

@@ -12,6 +12,7 @@
 #include "EffectBuilder.h"
 #include "GlobalOptions.h"
 #include "GraphicObject.h"
+#include "InputManager.h"
 #include "LogManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
@@ -337,8 +338,8 @@ ActionGraph* buildItemFromPositionToInventory(const char* runName, EffectRegistr
     return b.release();
 }
 
-// An item leaves the inventory now; its icon flies from its slot to a point
-// with a trail and goes.
+// An item leaves the inventory now; its icon flies from its slot (or from
+// the pointer, when it is held there) to a point with a trail and goes.
 ActionGraph* buildInventoryItemToPosition(const char* runName, EffectRegistry::Arguments* arguments)
 {
     constexpr const char* kOwner = "EffectInventoryItemToPosition";
@@ -353,7 +354,17 @@ ActionGraph* buildInventoryItemToPosition(const char* runName, EffectRegistry::A
     if (inventory == nullptr)
         return nullptr;
     const float time = effectSeconds(kOwner, "the flight", *seconds);
-    const Vector2 from = inventory->getItemSlotPosition(itemId);
+    // An item held on the cursor has left its slot: it leaves the cursor too
+    // and flies from where it is held, instead of staying there and going
+    // back to the bar when it is let go.
+    Vector2 from;
+    if (inventory->getHeldItem() == item) {
+        inventory->releaseHeldItem(false);
+        if (qor::InputManager* input = qor::InputManager::instance())
+            input->getMousePosition(&from.x, &from.y);
+    } else {
+        from = inventory->getItemSlotPosition(itemId);
+    }
     qor::Scene* scene = flightScene(kOwner);
     qor::Sprite* icon = scene != nullptr ? iconSprite(kOwner, *item) : nullptr;
     EffectBuilder b(runName, CategoryPolicy::None);
