@@ -307,7 +307,8 @@ TEST_F(SavedGameTest, ScenesNotSavedByDefinitionKeepTheirStateThroughALoad)
 {
     startSample();
     const std::string save = saveToMemory();
-    EXPECT_EQ(savedSceneIds(save), (std::vector<std::string>{"boiler", "cellar", "cellar_ring", "closeup_notice", "courtyard", "journal", "tower"}));
+    EXPECT_EQ(savedSceneIds(save), (std::vector<std::string>{"boiler", "cellar", "cellar_ring", "closeup_engine", "closeup_notice",
+                                                          "combine_card", "courtyard", "journal", "tower"}));
     Scene* hud = scene("hud")->peekEngineScene();
     Scene* courtyard = scene("courtyard")->peekEngineScene();
     scene("hud")->setVisible(false);
