@@ -2862,6 +2862,22 @@ void probeCellarTooltip(void* user)
     }
 }
 
+// A clock that stands still except when the loop sleeps: whatever the loop
+// slept before the first frame shows as a count, whatever the machine's speed.
+class StillClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return mNow; }
+    void sleep(std::uint32_t ms) override
+    {
+        mNow += ms;
+        ++sleeps;
+    }
+    int sleeps = 0;
+
+private:
+    std::uint64_t mNow = 1000;
+};
+
 // A scenario that walks through numbered phases, one render at a time.
 struct PhasedProbe {
     int renders = 0;
@@ -5156,7 +5172,10 @@ void probeLoadingBar(void* user)
 // its slot and lands only on arrival; an amulet piece is picked and its slot
 // highlighted; the coin is lifted and let go over empty ground, and flies
 // back from the pointer; the bar scrolls a slot on and its frames sway.
+// Game time moves by the loop's waits alone: the first frame of a flight is
+// seen where it starts, however loaded the machine.
 struct PickFlightProbe : PhasedProbe {
+    StillClock clock;
     bool continued = false;
     bool shot = false;
     Vector2 iconStart;
@@ -5166,6 +5185,8 @@ struct PickFlightProbe : PhasedProbe {
 void probePickFlight(void* user)
 {
     auto* probe = static_cast<PickFlightProbe*>(user);
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!playing(probe, &at) || stopIfStuck(probe, 20000))
         return;
@@ -6148,22 +6169,6 @@ std::string runCloseUp(const std::string& mode)
 // stairs play the video of the way down over the tower, which swallows a
 // click meanwhile, and end in the courtyard, which answers; up again, the
 // next way down plays the video from its start.
-// A clock that stands still except when the loop sleeps: whatever the loop
-// slept before the first frame shows as a count, whatever the machine's speed.
-class StillClock final : public PlatformClock {
-public:
-    std::uint64_t milliseconds() override { return mNow; }
-    void sleep(std::uint32_t ms) override
-    {
-        mNow += ms;
-        ++sleeps;
-    }
-    int sleeps = 0;
-
-private:
-    std::uint64_t mNow = 1000;
-};
-
 // Game time moves by the loop's waits alone: a loaded machine drops no
 // frame of the video.
 struct TimedProbe {
