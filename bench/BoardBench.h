@@ -241,5 +241,6 @@ private:
 // The boards whose part lives in a file of its own.
 void runPipes(Bench& bench);
 void runRotatingRings(Bench& bench);
+void runSteamPipe(Bench& bench);
 
 } // namespace boardbench

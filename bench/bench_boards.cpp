@@ -385,5 +385,6 @@ int main(int argc, char** argv)
     boardbench::runPipes(bench);
     bench.run<BridgesGameObject>("bridges", {25, 400}, 5, bridgesScene, bridgesRound);
     boardbench::runRotatingRings(bench);
+    boardbench::runSteamPipe(bench);
     return 0;
 }
