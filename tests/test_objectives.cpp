@@ -4,6 +4,7 @@
 // the addRemoveObjective action, and changes while another thread saves.
 
 #include "AdventureGame.h"
+#include "EffectRegistry.h"
 #include "GameAction.h"
 #include "GameActionAddRemoveObjective.h"
 #include "GameActionPool.h"
@@ -42,7 +43,8 @@ const char* const kLists =
     "<pa-objective-list><id>goals</id><column-placeholder-list>col_a  col_b ghost</column-placeholder-list>"
     "<lines-per-column>3</lines-per-column><line-spacing>40</line-spacing>"
     "<remove-completed-objectives>0</remove-completed-objectives><strikethrough-sprite>SPR_grid"
-    "</strikethrough-sprite><horizontal-alignment>left</horizontal-alignment></pa-objective-list>"
+    "</strikethrough-sprite><horizontal-alignment>left</horizontal-alignment>"
+    "<objective-disappear-effect>EffectStrikeSized</objective-disappear-effect></pa-objective-list>"
     "<pa-objective-list><id>flat</id><column-placeholder-list>col_a</column-placeholder-list>"
     "<lines-per-column>0</lines-per-column></pa-objective-list>";
 
@@ -183,6 +185,45 @@ TEST_F(ObjectiveTest, ALoadMakesAgainTheObjectsItsRecordsShowAndDropsTheRest)
     EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(extraText));
     EXPECT_FALSE(hall()->LayeredContainer<GraphicObject>::contains(oldGoalText));
     EXPECT_TRUE(hall()->LayeredContainer<GraphicObject>::contains(first->mText));
+}
+
+// The strikes the list's effect was given, text and strike.
+std::vector<std::pair<void*, void*>> gStruck;
+
+qor::ActionGraph* recordStrike(const char*, EffectRegistry::Arguments* arguments)
+{
+    if (arguments != nullptr && arguments->size() >= 3)
+        gStruck.emplace_back((*arguments)[1], (*arguments)[2]);
+    return nullptr;
+}
+
+// A strike made again at a load is handed to the list's effect, which sizes
+// it to its line as at the completion; one that came back with its scene
+// keeps its size and is left alone.
+TEST_F(ObjectiveTest, AStrikeMadeAgainAtALoadIsSizedByTheListsEffect)
+{
+    EffectRegistry::instance()->registerEffect("EffectStrikeSized", &recordStrike);
+    gStruck.clear();
+    const std::string done = goals->addObjective("TXT_done", "", 0, false);
+    goals->completeObjective(done.c_str(), false, false);
+    ASSERT_EQ(gStruck.size(), 1u);
+    TiXmlElement kept("objectiveList");
+    goals->saveObjectives(&kept);
+    TiXmlElement lost(kept);
+    lost.FirstChildElement("objectives")->FirstChildElement("objective")->FirstChildElement("strikeObjId")->Clear();
+
+    gStruck.clear();
+    goals->loadObjectives(&kept);
+    EXPECT_TRUE(gStruck.empty());
+
+    goals->loadObjectives(&lost);
+    const PAObjectiveList::Objective* loaded = goals->findObjective(done.c_str());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->mStrike, nullptr);
+    ASSERT_EQ(gStruck.size(), 1u);
+    EXPECT_EQ(gStruck[0].first, static_cast<void*>(loaded->mText));
+    EXPECT_EQ(gStruck[0].second, static_cast<void*>(loaded->mStrike));
+    EXPECT_EQ(loaded->mStrike->isVisible(), loaded->mText->isVisible());
 }
 
 TEST_F(ObjectiveTest, RandomCompletionRemovesThatManyOrAll)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TiXmlElement;
@@ -76,6 +77,8 @@ public:
 
 private:
     std::vector<Objective>::iterator find(const char* id);
+    // The saved records taken in; the strikes it had to make are listed.
+    void loadRecords(TiXmlElement* element, std::vector<std::pair<Text*, Sprite*>>& restruck);
     void applyVisible();
     void removeObjects(Objective& objective);
     // The objective's text and picture, made as a new objective's are.

@@ -449,6 +449,24 @@ void PAObjectiveList::saveObjectives(TiXmlElement* element) const
 
 void PAObjectiveList::loadObjectives(TiXmlElement* element)
 {
+    // Strikes made anew are sized by the list's effect, as a completion
+    // sizes them (left at the picture's own width they overrun the line),
+    // and shown at its end at once: a load drops the actions under way.
+    std::vector<std::pair<Text*, Sprite*>> restruck;
+    loadRecords(element, restruck);
+    if (mDisappearEffect.empty())
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    for (const auto& [text, strike] : restruck) {
+        const bool shown = text->isVisible();
+        effects->playEffect3(mDisappearEffect.c_str(), this, text, strike);
+        effects->finishEffect(mDisappearEffect.c_str(), "");
+        strike->setVisible(shown); // a hidden list shows it with its line
+    }
+}
+
+void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<Text*, Sprite*>>& restruck)
+{
     ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
     mListVisible = false;
     // The saved records replace those held; objects of the old ones that
@@ -503,7 +521,11 @@ void PAObjectiveList::loadObjectives(TiXmlElement* element)
                     parent->add(objective.mPicture, kPictureLayer);
             if (objective.mComplete && objective.mText != nullptr) {
                 objective.mText->setAlpha(kCompleteAlpha);
-                addStrike(objective);
+                if (objective.mStrike == nullptr) {
+                    addStrike(objective);
+                    if (objective.mStrike != nullptr)
+                        restruck.emplace_back(objective.mText, objective.mStrike);
+                }
             }
             mObjectives.push_back(objective);
         }
