@@ -55,7 +55,8 @@ std::string boardElement(const BoardData& d)
     return "<untangle-game-object><id>un_board</id><layer>5</layer><position>400 300</position><size>600 400</size>"
            "<items-prefix>un</items-prefix>" +
            d.extra + d.texture + "<item-to-notiffy>" + d.notify +
-           "</item-to-notiffy><correct-argb>255 32 192 64</correct-argb><wrong-argb>255 224 32 16</wrong-argb></untangle-game-object>";
+           "</item-to-notiffy><correct-argb>255 32 192 64</correct-argb><wrong-argb>255 224 32 16</wrong-argb>"
+           "</untangle-game-object>";
 }
 
 std::string items(const BoardData& d)
@@ -94,16 +95,18 @@ struct StateChanges : qor::pa::GameEventReceiver {
     }
     void listen(qor::EventRouter& router)
     {
-        router.addListener(qor::pa::StatePropertyChangedEvent::sTypeId, this, &qor::pa::GameEventReceiver::eventCallback);
+        router.addListener(qor::pa::StatePropertyChangedEvent::sTypeId, this,
+                           &qor::pa::GameEventReceiver::eventCallback);
     }
     void stop(qor::EventRouter& router) { router.removeListener(qor::pa::StatePropertyChangedEvent::sTypeId, this); }
 };
 
-int logged(const std::string& text)
+// Lines naming the board and the scene file it came from.
+int loggedWithFile(const std::string& board)
 {
     int count = 0;
     for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
+        count += line.find(board) != std::string::npos && line.find("SCN_board") != std::string::npos ? 1 : 0;
     return count;
 }
 
@@ -368,8 +371,7 @@ TEST_F(UntangleTest, UnplayableDataDisablesTheBoard)
         step();
         render();
         ASSERT_NE(untangle(), nullptr);
-        EXPECT_GE(logged("un_board"), 1);
-        EXPECT_GE(logged("SCN_board"), 1); // the file
+        EXPECT_GE(loggedWithFile("un_board"), 1);
         if (data.extra.empty()) {
             EXPECT_FALSE(untangle()->isUsable());
             press(200, 200);

@@ -1385,7 +1385,8 @@ Image makeUntangleCord()
         for (int x = 0; x < 32; ++x) {
             const float edge = std::fabs(y + 0.5f - 6.0f);
             const bool twist = (x + y * 2) % 8 < 2;
-            const auto a = static_cast<std::uint8_t>(edge < 4.0f ? 255 : std::max(0.0f, 255.0f - (edge - 4.0f) * 200.0f));
+            const float fade = std::max(0.0f, 255.0f - (edge - 4.0f) * 200.0f);
+            const auto a = static_cast<std::uint8_t>(edge < 4.0f ? 255.0f : fade);
             const std::uint8_t v = twist ? 190 : 255;
             image.at(x, y) = argb(a, v, v, v);
         }
