@@ -4,7 +4,8 @@
 // a few rounds counts. Each board's part says what one click is and which
 // part of it is timed (the pipes board, in bench_pipes.cpp, times its water
 // check instead; the rotating rings, in bench_rotating_rings.cpp, count
-// rings, not cells). One line per board:
+// rings, not cells; the untangle board times its evaluation of crossings
+// per point count). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -14,6 +15,7 @@
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
 #include "TileSwapObject.h"
+#include "UntangleGameObject.h"
 
 #include "ActionManager.h"
 #include "CallbackManager.h"
@@ -24,6 +26,8 @@
 #include "Scene.h"
 #include "Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +47,7 @@ using qor::gui::LightsOutObject;
 using qor::gui::MagnetGameObject;
 using qor::gui::NodeRotationObject;
 using qor::gui::TileSwapObject;
+using qor::gui::UntangleGameObject;
 
 // ---- lights-out: a square of 16-unit tiles, all off; every tile is clicked
 // once a round, and a click is timed from the press to the end of its
@@ -370,6 +375,51 @@ bool bridgesRound(BridgesGameObject& board, int cells, Round& round)
     return true;
 }
 
+// ---- untangle: points on a circle joined in a cycle that jumps across it,
+// so most connections cross, and a slot no point covers, so the level is
+// never won. A click is one evaluation of the layout, as each frame runs it:
+// every pair of connections tested for a crossing, every slot for a point.
+
+SceneText untangleScene(int points)
+{
+    std::string objects;
+    std::string items;
+    // Step round the circle by a stride prime to the count: a star.
+    const int stride = points / 2 - 1;
+    for (int k = 1; k <= points; ++k) {
+        const double angle = 2.0 * 3.14159265358979 * ((k - 1) * stride % points) / points;
+        const std::string id = "bench_point_" + std::to_string(k);
+        objects += "<sprite><id>" + id + "</id><sprite-id>SPR_untangle_peg</sprite-id><position>" +
+                   std::to_string(512 + static_cast<int>(300.0 * std::cos(angle))) + " " +
+                   std::to_string(384 + static_cast<int>(300.0 * std::sin(angle))) +
+                   "</position><size>8 8</size></sprite>";
+        items += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><tags>point_" +
+                 std::to_string(k % points + 1) + "</tags></item>";
+    }
+    objects += "<sprite><id>bench_slot_1</id><sprite-id>SPR_untangle_slot</sprite-id><position>40 40</position>"
+               "<size>8 8</size></sprite>";
+    items += item("bench_slot_1", true, true);
+    return {objects + "<untangle-game-object><id>" + kBoardId + "</id><position>512 384</position>"
+                "<size>1000 740</size><items-prefix>bench</items-prefix><conn-texture-id>TEX_untangle_cord"
+                "</conn-texture-id><item-to-notiffy>" + kNotifyId + "</item-to-notiffy></untangle-game-object>",
+            items};
+}
+
+bool untangleRound(UntangleGameObject& board, int points, Round& round)
+{
+    if (!board.isUsable() || board.getPoints().size() != static_cast<std::size_t>(points) ||
+        board.getConnections().size() != static_cast<std::size_t>(points))
+        return false;
+    constexpr int kEvaluations = 20;
+    round.time(kEvaluations, [&] {
+        for (int i = 0; i < kEvaluations; ++i)
+            board.update(kStep);
+    });
+    // Still unsolved, with crossings found.
+    return !board.isFinished() && std::any_of(board.getConnections().begin(), board.getConnections().end(),
+                                              [](const auto& c) { return !c->correct; });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -386,5 +436,6 @@ int main(int argc, char** argv)
     bench.run<BridgesGameObject>("bridges", {25, 400}, 5, bridgesScene, bridgesRound);
     boardbench::runRotatingRings(bench);
     boardbench::runSteamPipe(bench);
+    bench.run<UntangleGameObject>("untangle", {20, 200}, 5, untangleScene, untangleRound, "evaluation", "points");
     return 0;
 }

@@ -31,6 +31,7 @@
 #include "GearPatternObject.h"
 #include "PipesObject.h"
 #include "BridgesGameObject.h"
+#include "UntangleGameObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -7231,6 +7232,176 @@ void probeBridges(void* user)
     }
 }
 
+// ---- the puzzle gallery's untangle page --------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the untangle page; two drags of
+// pegs (each part once the board shows the one before) free every cord and
+// cover the ring, and "Solved" shows; "Reset" puts the pegs back and plays
+// the level again, "Skip" solves it. The cord from peg 3 to peg 4 is read
+// from the drawn frame while it crosses others and once it is free.
+struct UntangleProbe : PhasedProbe {
+    int drag = 0;
+    int dragStep = 0; // 0 press, 1 move, 2 release, 3 settled
+};
+
+std::string untangleLine(const gui::UntangleGameObject* board, pa::PAItem* boardItem, pa::PAItem* done,
+                         pa::PAItem* slot, const GraphicObject* solvedText)
+{
+    std::string wrong;
+    for (const auto& c : board->getConnections())
+        wrong += c->correct ? '0' : '1';
+    std::string at;
+    for (const auto& p : board->getPoints()) {
+        const Vector2 v = p->object->getPosition();
+        at += (at.empty() ? "" : ",") + std::to_string(static_cast<int>(v.x)) + ":" +
+              std::to_string(static_cast<int>(v.y));
+    }
+    return "crossing=" + wrong + " points=" + at + " slot=" + std::to_string(slot->getState()) +
+           " level=" + std::to_string(boardItem->getState()) + " enabled=" + std::to_string(boardItem->isEnabled()) +
+           " done=" + std::to_string(done->getState()) +
+           " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+}
+
+// "red" or "green" by the pixel's stronger channel, with the pixel.
+std::string cordColour(std::uint32_t pixel)
+{
+    const int r = (pixel >> 16) & 0xFF;
+    const int g = (pixel >> 8) & 0xFF;
+    const char* name = r > g + 60 ? "red" : g > r + 60 ? "green" : "other";
+    return std::string(name) + "(" + hex(pixel) + ")";
+}
+
+void probeUntangle(void* user)
+{
+    auto* probe = static_cast<UntangleProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase == 0) {
+        if (menu->isVisible() && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            ++probe->phase;
+        }
+        return;
+    }
+    if (probe->phase == 1) {
+        // "Next" on each page, once it is shown alone, up to the untangle.
+        const std::string shown = shownPuzzlePages(scenes);
+        const int page = MenuFlow::instance()->puzzlesPage();
+        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
+            return;
+        if (shown == "puzzles_untangle") {
+            ++probe->phase;
+            return;
+        }
+        if (probe->dragStep == page + 1)
+            return; // this page's "Next" was clicked
+        probe->dragStep = page + 1;
+        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_untangle", false);
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::UntangleGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_untangle_done", false);
+    pa::PAItem* slot = scenes->findItem("puzzles_untangle_slot_1", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_untangle_solved");
+    if (board == nullptr || done == nullptr || slot == nullptr || solvedText == nullptr || !board->isInitialized())
+        return;
+    const std::string line = untangleLine(board, boardItem, done, slot, solvedText);
+    auto inject = [&](int kind, const Vector2& at) {
+        platform->injectInputEvent(kind, kind == PlatformInputEvent::MouseMove ? 0 : PlatformInputEvent::Left, 0, 0,
+                                   at.x, at.y);
+    };
+    auto peg = [&](int number) {
+        for (const auto& p : board->getPoints())
+            if (p->number == number)
+                return p->object->getPosition();
+        return Vector2();
+    };
+    // Peg 2 out to the right, then peg 3 onto the ring.
+    static constexpr struct {
+        int number;
+        float x, y;
+    } kDrags[] = {{2, 640.0f, 330.0f}, {3, 600.0f, 560.0f}};
+    auto dragPeg = [&](int index) -> bool {
+        const Vector2 to(kDrags[index].x, kDrags[index].y);
+        switch (probe->dragStep) {
+        case 0:
+            inject(PlatformInputEvent::MouseMove, peg(kDrags[index].number));
+            inject(PlatformInputEvent::ButtonDown, peg(kDrags[index].number));
+            probe->dragStep = 1;
+            return false;
+        case 1:
+            if (board->getHeldPoint() == nullptr)
+                return false;
+            inject(PlatformInputEvent::MouseMove, to);
+            probe->dragStep = 2;
+            return false;
+        case 2:
+            if (peg(kDrags[index].number).x != to.x || peg(kDrags[index].number).y != to.y)
+                return false;
+            inject(PlatformInputEvent::ButtonUp, to);
+            probe->dragStep = 3;
+            return false;
+        default:
+            if (board->isDragging())
+                return false;
+            probe->dragStep = 0;
+            return true;
+        }
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        // Peg 3 to peg 4, between the cords 5-1 and 1-2 that cross it.
+        probe->report << "crossingCord=" << cordColour(readLogicalPixel(platform, 430.0f, 347.0f)) << "\n";
+        probe->dragStep = 0;
+        ++probe->phase;
+        break;
+    case 3:
+        if (dragPeg(probe->drag)) {
+            probe->report << "drag" << probe->drag << "=" << line << "\n";
+            if (++probe->drag == 2)
+                ++probe->phase;
+        }
+        break;
+    case 4:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            // The same cord, now from the ring up to peg 4.
+            probe->report << "freeCord=" << cordColour(readLogicalPixel(platform, 596.0f, 450.0f)) << "\n";
+            clickButton(platform, "SCN_adv_puzzles_untangle", "puzzles_untangle_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished()) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_untangle", "puzzles_untangle_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the puzzle gallery's magnet maze ------------------------------------------------
 
 // Opens the gallery from the main menu and tilts the magnet maze with its
@@ -9272,6 +9443,8 @@ int main(int argc, char** argv)
         report = runProbed<StorySkipsProbe>(&probeStorySkips);
     else if (scenario == "puzzles-bridges")
         report = runProbed<BridgesProbe>(&probeBridges);
+    else if (scenario == "puzzles-untangle")
+        report = runProbed<UntangleProbe>(&probeUntangle);
     else if (scenario == "steam-save" || scenario == "steam-load") {
         gSteamMode = scenario.substr(6);
         report = runProbed<SteamProbe>(&probeSteam);

@@ -2503,7 +2503,7 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
     EXPECT_EQ(field(report, "pagesSeen"),
-              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles puzzles_gear")
+              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles puzzles_gear")
         << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
@@ -2809,6 +2809,36 @@ TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
     EXPECT_EQ(field(report, "skipped"), "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1")
         << report;
     EXPECT_EQ(report.find("BridgesGameObject"), std::string::npos) << report; // nothing logged by the board
+}
+
+// The puzzle gallery's untangle page, reached by "Next": the pegs laid as a
+// star, every cord crossing and drawn red; two drags free every cord and
+// cover the ring, the cords drawn green, and the level is won once: the
+// board's item disabled with the next level and "Solved" shown. "Reset"
+// puts the pegs back and plays the first level again; "Skip" wins it.
+TEST(ApplicationTest, PuzzleGalleryUntangleIsSolvedByDraggingPegs)
+{
+    const std::string report = runChild("puzzles-untangle", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string start = "points=430:230,530:538,268:347,592:347,330:538";
+    EXPECT_EQ(field(report, "start"), "crossing=11111 " + start + " slot=0 level=1 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "crossingCord").substr(0, 4), "red(") << report;
+    EXPECT_EQ(field(report, "drag0"),
+              "crossing=01101 points=430:230,640:330,268:347,592:347,330:538 slot=0 level=1 enabled=1 done=0 "
+              "solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "solved"),
+              "crossing=00000 points=430:230,640:330,600:560,592:347,330:538 slot=1 level=2 enabled=0 done=1 "
+              "solvedShown=1")
+        << report;
+    EXPECT_EQ(field(report, "freeCord").substr(0, 6), "green(") << report;
+    EXPECT_EQ(field(report, "reset"), "crossing=11111 " + start + " slot=0 level=1 enabled=1 done=0 solvedShown=0")
+        << report;
+    EXPECT_EQ(field(report, "skipped"), "crossing=11111 " + start + " slot=0 level=2 enabled=0 done=1 solvedShown=1")
+        << report;
+    EXPECT_EQ(report.find("UntangleGameObject"), std::string::npos) << report; // nothing logged by the board
 }
 
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every

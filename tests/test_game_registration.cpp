@@ -44,6 +44,7 @@
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
 #include "BridgesGameObject.h"
+#include "UntangleGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -240,6 +241,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LightsOutObject*>(o) != nullptr; }},
         {"rotating-rings-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::RotatingRingsObject*>(o) != nullptr; }},
+        {"untangle-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));

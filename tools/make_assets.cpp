@@ -1327,6 +1327,84 @@ Image makeBridgesRing()
     return image;
 }
 
+// An untangle peg, 64 x 64: a brass knob with a dark rim, a bright crown
+// and a shadowed hole where its cords tie on.
+Image makeUntanglePeg()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            const float lit = std::hypot(x + 0.5f - 26.0f, y + 0.5f - 24.0f);
+            std::uint32_t c = 0;
+            if (d < 27.0f) {
+                const auto glow = static_cast<std::uint8_t>(std::max(0.0f, 60.0f - lit * 2.5f));
+                c = argb(255, static_cast<std::uint8_t>(190 + glow / 2), static_cast<std::uint8_t>(150 + glow / 2),
+                         static_cast<std::uint8_t>(60 + glow));
+                if (d < 7.0f)
+                    c = argb(255, 70, 50, 20);
+            } else if (d < 30.0f) {
+                c = argb(255, 90, 65, 25);
+            } else if (d < 32.0f) {
+                c = argb(static_cast<std::uint8_t>(160 - (d - 30.0f) * 70.0f), 20, 15, 5);
+            }
+            image.at(x, y) = c;
+        }
+    return image;
+}
+
+// The ring a peg must cover, 96 x 96: a pale dashed circle round a faint
+// glow, so it reads as a place to put something.
+Image makeUntangleSlot()
+{
+    Image image(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = x + 0.5f - 48.0f;
+            const float dy = y + 0.5f - 48.0f;
+            const float d = std::hypot(dx, dy);
+            const float angle = std::atan2(dy, dx);
+            const bool dash = static_cast<int>((angle + 3.1416f) / 0.2618f) % 2 == 0;
+            std::uint32_t c = 0;
+            if (d > 40.0f && d < 46.0f && dash)
+                c = argb(255, 250, 235, 170);
+            else if (d <= 40.0f)
+                c = argb(static_cast<std::uint8_t>(70 - d), 250, 235, 170);
+            image.at(x, y) = c;
+        }
+    return image;
+}
+
+// An untangle cord, 32 x 12, repeated along a connection: white twisted
+// strands with soft edges, tinted by the board (one colour while the cord
+// crosses another, another while it is free).
+Image makeUntangleCord()
+{
+    Image image(32, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float edge = std::fabs(y + 0.5f - 6.0f);
+            const bool twist = (x + y * 2) % 8 < 2;
+            const float fade = std::max(0.0f, 255.0f - (edge - 4.0f) * 200.0f);
+            const auto a = static_cast<std::uint8_t>(edge < 4.0f ? 255.0f : fade);
+            const std::uint8_t v = twist ? 190 : 255;
+            image.at(x, y) = argb(a, v, v, v);
+        }
+    return image;
+}
+
+// The untangle board's cloth, 64 x 64: dark green baize with a faint weave.
+Image makeUntangleCloth()
+{
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool weave = (x % 4 == 0) != (y % 4 == 0);
+            image.at(x, y) = weave ? argb(255, 34, 62, 44) : argb(255, 28, 54, 38);
+        }
+    return image;
+}
+
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
 // 420 with a ruled double border and two brass pins at its top; the scene
 // writes the notice's words on it, so they stay the language file's.
@@ -2613,6 +2691,19 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_bridges_ring", "IMG_bridges_ring", 1, 1, 96, 96, 96, 96);
     sprites += "    <sprite><id>SPR_bridges_sea</id><texture>TEX_bridges_sea</texture></sprite>\n"
                "    <sprite><id>SPR_bridges_ring</id><texture>TEX_bridges_ring</texture></sprite>\n";
+    // The untangle board: pegs, the ring to cover, cords and the cloth.
+    if (!writePng(root / "data/textures/untangle_peg.png", makeUntanglePeg()) ||
+        !writePng(root / "data/textures/untangle_slot.png", makeUntangleSlot()) ||
+        !writePng(root / "data/textures/untangle_cord.png", makeUntangleCord()) ||
+        !writePng(root / "data/textures/untangle_cloth.png", makeUntangleCloth()))
+        return 1;
+    textures += textureRecord("TEX_untangle_peg", "IMG_untangle_peg", 1, 1, 64, 64, 64, 64);
+    textures += textureRecord("TEX_untangle_slot", "IMG_untangle_slot", 1, 1, 96, 96, 96, 96);
+    textures += textureRecord("TEX_untangle_cord", "IMG_untangle_cord", 1, 1, 32, 12, 32, 12);
+    textures += textureRecord("TEX_untangle_cloth", "IMG_untangle_cloth", 1, 1, 64, 64, 64, 64);
+    sprites += "    <sprite><id>SPR_untangle_peg</id><texture>TEX_untangle_peg</texture></sprite>\n"
+               "    <sprite><id>SPR_untangle_slot</id><texture>TEX_untangle_slot</texture></sprite>\n"
+               "    <sprite><id>SPR_untangle_cloth</id><texture>TEX_untangle_cloth</texture></sprite>\n";
     // The boiler room: its backdrop, the steam-pipe grid (4 x 3 cells, two
     // blocked), the pipe pieces named by their codes (the icons' ids carry
     // the code from their twelfth character), the steam that shows once the
@@ -2818,6 +2909,7 @@ int main(int argc, char** argv)
         {"PAS_puzzles_rings", "data\\adventure\\puzzles_rings.xml"},
         {"PAS_puzzles_pipes", "data\\adventure\\puzzles_pipes.xml"},
         {"PAS_puzzles_bridges", "data\\adventure\\puzzles_bridges.xml"},
+        {"PAS_puzzles_untangle", "data\\adventure\\puzzles_untangle.xml"},
         {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
         {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
@@ -2827,6 +2919,7 @@ int main(int argc, char** argv)
         {"SCN_adv_puzzles_rings", "data\\scenes\\adv_puzzles_rings.xml"},
         {"SCN_adv_puzzles_pipes", "data\\scenes\\adv_puzzles_pipes.xml"},
         {"SCN_adv_puzzles_bridges", "data\\scenes\\adv_puzzles_bridges.xml"},
+        {"SCN_adv_puzzles_untangle", "data\\scenes\\adv_puzzles_untangle.xml"},
         {"IMG_magnet_ball_red", "data\\textures\\magnet_ball_red.png"},
         {"IMG_magnet_ball_blue", "data\\textures\\magnet_ball_blue.png"},
         {"IMG_magnet_hole_red", "data\\textures\\magnet_hole_red.png"},
@@ -2870,6 +2963,10 @@ int main(int argc, char** argv)
         {"IMG_bridges_plank", "data\\textures\\bridges_plank.png"},
         {"IMG_bridges_sea", "data\\textures\\bridges_sea.png"},
         {"IMG_bridges_ring", "data\\textures\\bridges_ring.png"},
+        {"IMG_untangle_peg", "data\\textures\\untangle_peg.png"},
+        {"IMG_untangle_slot", "data\\textures\\untangle_slot.png"},
+        {"IMG_untangle_cord", "data\\textures\\untangle_cord.png"},
+        {"IMG_untangle_cloth", "data\\textures\\untangle_cloth.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
         {"IMG_adv_boiler", "data\\textures\\adv_boiler.png"},

@@ -32,6 +32,7 @@
 #include "LightsOutObject.h"
 #include "BallEffects.h"
 #include "BridgesGameObject.h"
+#include "UntangleGameObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -83,7 +84,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
-    {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
+    {"untangle-game-object", &create<qor::gui::UntangleGameObject>},
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
     {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
     {"physic-object", nullptr},             // qor::PhysicObject
@@ -278,6 +279,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::GearPatternObject::callbacks,
     &qor::gui::PipesObject::callbacks,
     &qor::gui::BridgesGameObject::callbacks,
+    &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
 };
 
