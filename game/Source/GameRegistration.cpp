@@ -32,6 +32,8 @@
 #include "LightsOutObject.h"
 #include "BallEffects.h"
 #include "BridgesGameObject.h"
+#include "LettersEffects.h"
+#include "LettersGameObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -85,7 +87,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", nullptr},      // qor::gui::UntangleGameObject
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
-    {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
+    {"letters-game-object", &create<qor::gui::LettersGameObject>},
     {"physic-object", nullptr},             // qor::PhysicObject
     {"joint-distance", kJointCreator},
     {"joint-revolute", kJointCreator},
@@ -254,6 +256,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &JournalEffects::effects,
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
+    &LettersEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -279,6 +282,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::PipesObject::callbacks,
     &qor::gui::BridgesGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
+    &qor::gui::LettersGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
