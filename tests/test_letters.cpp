@@ -260,9 +260,9 @@ TEST_F(LettersTest, TheCentreLinksToEveryLetterAndLightsEveryLine)
     EXPECT_EQ(notified(), 1);
 }
 
-// The reset command frees the word's letters and zeroes the notify item;
-// the game item and slots stay until the next press. A skip before any
-// update finishes the board once.
+// The reset command frees the word's letters and zeroes the notify item,
+// the board's item and the slots. A skip before any update finishes the
+// board once.
 TEST_F(LettersTest, ResetAndSkipCommands)
 {
     startWith({});
@@ -276,7 +276,8 @@ TEST_F(LettersTest, ResetAndSkipCommands)
     EXPECT_EQ(letter(1, 2)->getState(), LettersGameObject::kFree);
     EXPECT_EQ(notified(), 0);
     EXPECT_EQ(lit(), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(boardItem()->getState(), 2);
+    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{0, 0, 0}));
     pressLetter(1, 1);
     EXPECT_EQ(word(), "A");
     EXPECT_EQ(boardItem()->getState(), 1);

@@ -86,7 +86,8 @@ public:
 
     // The puzzle step for one pressed letter.
     void pressLetter(Letter* letter);
-    // The word emptied, every letter free, rings, lines and notify item 0.
+    // The word emptied, every letter free, rings, lines and notify item 0,
+    // the board's item 0 and every slot empty.
     void reset();
     // Finishes the word: the board's item disabled, the notify item one
     // more. Once: a finished board's item is disabled, so a second skip

@@ -439,6 +439,9 @@ void LettersGameObject::reset()
     for (const auto& numbered : mLineItems)
         numbered->item->setState(0);
     mNotifyItem->setState(0);
+    // The player sees the word emptied at once: the board's item and the
+    // slots follow the reset, whoever asked for it.
+    showProgress();
     keepSnapshot();
 }
 
