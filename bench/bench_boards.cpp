@@ -11,6 +11,7 @@
 
 #include "GearPatternObject.h"
 #include "BridgesGameObject.h"
+#include "LettersGameObject.h"
 #include "LightsOutObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
@@ -43,6 +44,7 @@ using boardbench::Round;
 using boardbench::SceneText;
 using qor::gui::GearPatternObject;
 using qor::gui::BridgesGameObject;
+using qor::gui::LettersGameObject;
 using qor::gui::LightsOutObject;
 using qor::gui::MagnetGameObject;
 using qor::gui::NodeRotationObject;
@@ -420,6 +422,58 @@ bool untangleRound(UntangleGameObject& board, int points, Round& round)
                                               [](const auto& c) { return !c->correct; });
 }
 
+// ---- letters: a square of letters 20 units apart, ring r and line l at row
+// r and column l, every letter an "A" and the goal word one longer than the
+// board, so the word never completes. A round walks the rings in a snake
+// (along a ring, then down a line to the next) and each click is a press
+// through the board's handler: the letter hit-tested among all, checked
+// against the word and entered, its ring and line lit. The word is reset
+// between rounds, untimed.
+
+SceneText lettersScene(int cells)
+{
+    const int n = boardbench::side(cells);
+    std::string objects;
+    std::string items;
+    for (int r = 1; r <= n; ++r)
+        for (int l = 1; l <= n; ++l) {
+            const std::string id = "bench_letter_" + std::to_string(r) + "_" + std::to_string(l);
+            objects += "<sprite><id>" + id + "</id><sprite-id>SPR_letters_tile</sprite-id><position>" +
+                       std::to_string(40 + 20 * (l - 1)) + " " + std::to_string(40 + 20 * (r - 1)) +
+                       "</position><size>16 16</size></sprite>";
+            items += "<item><id>" + id +
+                     "</id><visible>1</visible><enabled>1</enabled><tags>letter_character_A</tags></item>";
+        }
+    for (int k = 1; k <= n; ++k)
+        for (const char* kind : {"ring", "line"})
+            items += item("bench_" + std::string(kind) + "_" + std::to_string(k), true, true);
+    return {objects + "<letters-game-object><id>" + kBoardId + "</id><items-prefix>bench</items-prefix>"
+                "<item-to-notiffy>" + kNotifyId + "</item-to-notiffy><goal-word>" +
+                std::string(static_cast<std::size_t>(cells) + 1, 'A') +
+                "</goal-word><first-letter-id>bench_letter_1_1</first-letter-id></letters-game-object>",
+            items};
+}
+
+bool lettersRound(LettersGameObject& board, int cells, Round& round)
+{
+    if (!board.isUsable() || board.getLetters().size() != static_cast<std::size_t>(cells))
+        return false;
+    board.reset();
+    const int n = boardbench::side(cells);
+    qor::MouseButtonPressEvent press;
+    press.mButton = 0;
+    for (int r = 1; r <= n; ++r)
+        for (int k = 1; k <= n; ++k) {
+            const int l = r % 2 == 1 ? k : n + 1 - k;
+            press.mPosition = qor::Vector2(static_cast<float>(40 + 20 * (l - 1)), static_cast<float>(40 + 20 * (r - 1)));
+            const std::size_t before = board.getWord().size();
+            round.time(1, [&] { board.onMouseButtonPress(&press); });
+            if (board.getWord().size() != before + 1)
+                return false;
+        }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -437,5 +491,6 @@ int main(int argc, char** argv)
     boardbench::runRotatingRings(bench);
     boardbench::runSteamPipe(bench);
     bench.run<UntangleGameObject>("untangle", {20, 200}, 5, untangleScene, untangleRound, "evaluation", "points");
+    bench.run<LettersGameObject>("letters", {25, 400}, 5, lettersScene, lettersRound);
     return 0;
 }

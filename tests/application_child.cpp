@@ -32,6 +32,7 @@
 #include "PipesObject.h"
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
+#include "LettersGameObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -7402,6 +7403,159 @@ void probeUntangle(void* user)
     }
 }
 
+// ---- the puzzle gallery's letters page ---------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the letters page; the tower's
+// word is spelled by clicks on its letters (each once the board shows the
+// one before), the W once taken back by a second click on it, and "Solved"
+// shows; "Reset" frees the letters, "Skip" solves it. Each look is reported
+// as a line.
+struct LettersProbe : PhasedProbe {
+    int pressed = 0;
+    bool waiting = false;
+    std::size_t wordBefore = 0;
+};
+
+std::string lettersLine(const gui::LettersGameObject* board, pa::PAItem* boardItem, pa::PAItem* done,
+                        const GraphicObject* solvedText)
+{
+    std::string word;
+    for (const gui::LettersGameObject::Letter* letter : board->getWord())
+        word += letter->character;
+    std::string slots;
+    for (int k = 1; k <= 5; ++k) {
+        const auto* slot = dynamic_cast<const Sprite*>(
+            SceneManager::instance()->findObjectRecursive(("puzzles_letters_slot_" + std::to_string(k)).c_str()));
+        slots += std::to_string(slot != nullptr ? slot->getFrame() : -1);
+    }
+    std::string lit;
+    for (const char* id : {"puzzles_letters_ring_1", "puzzles_letters_ring_2", "puzzles_letters_line_1",
+                           "puzzles_letters_line_2", "puzzles_letters_line_3", "puzzles_letters_line_4"}) {
+        const auto* sprite = dynamic_cast<const Sprite*>(SceneManager::instance()->findObjectRecursive(id));
+        lit += std::to_string(sprite != nullptr ? sprite->getFrame() : -1);
+    }
+    // The tiles the data shows lit: those of the word.
+    int tiles = 0;
+    for (const auto& letter : board->getLetters()) {
+        const auto* sprite = dynamic_cast<const Sprite*>(letter->item->peekGraphicObject());
+        tiles += sprite != nullptr && sprite->getFrame() == 1 ? 1 : 0;
+    }
+    return "word=" + (word.empty() ? std::string("-") : word) + " tiles=" + std::to_string(tiles) +
+           " slots=" + slots + " lit=" + lit +
+           " spelled=" + std::to_string(boardItem->getState()) + " enabled=" + std::to_string(boardItem->isEnabled()) +
+           " done=" + std::to_string(done->getState()) +
+           " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+}
+
+void probeLetters(void* user)
+{
+    auto* probe = static_cast<LettersProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase == 0) {
+        if (menu->isVisible() && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            ++probe->phase;
+        }
+        return;
+    }
+    if (probe->phase == 1) {
+        // "Next" on each page, once it is shown alone, up to the letters.
+        const std::string shown = shownPuzzlePages(scenes);
+        const int page = MenuFlow::instance()->puzzlesPage();
+        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
+            return;
+        if (shown == "puzzles_letters") {
+            ++probe->phase;
+            return;
+        }
+        if (probe->pressed == page + 1)
+            return; // this page's "Next" was clicked
+        probe->pressed = page + 1;
+        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_letters", false);
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::LettersGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_letters_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_letters_solved");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized())
+        return;
+    const std::string line = lettersLine(board, boardItem, done, solvedText);
+    // T, the centre O, W, W again (taken back), W, E, R: by ring and line.
+    static constexpr int kPresses[][2] = {{2, 1}, {0, 0}, {1, 3}, {1, 3}, {1, 3}, {1, 2}, {2, 2}};
+    static constexpr std::size_t kWordAfter[] = {1, 2, 3, 2, 3, 4, 5};
+    auto click = [&](int ring, int line) {
+        const std::string id = "puzzles_letters_letter_" + std::to_string(ring) + "_" + std::to_string(line);
+        const gui::LettersGameObject::Letter* letter = nullptr;
+        for (const auto& l : board->getLetters())
+            if (l->item->getIdString() == id)
+                letter = l.get();
+        if (letter == nullptr)
+            return;
+        const Vector2 at = letter->object->getPosition();
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        probe->pressed = 0;
+        probe->waiting = false;
+        ++probe->phase;
+        break;
+    case 3:
+        if (probe->waiting) {
+            if (board->getWord().size() != kWordAfter[probe->pressed])
+                return;
+            probe->report << "press" << probe->pressed << "=" << line << "\n";
+            if (probe->pressed == 5)
+                writeScreenshot(platform, "-spelling");
+            probe->waiting = false;
+            if (++probe->pressed == static_cast<int>(std::size(kPresses)))
+                ++probe->phase;
+            return;
+        }
+        click(kPresses[probe->pressed][0], kPresses[probe->pressed][1]);
+        probe->waiting = true;
+        break;
+    case 4:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_letters", "puzzles_letters_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && board->getWord().empty()) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_letters", "puzzles_letters_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the puzzle gallery's magnet maze ------------------------------------------------
 
 // Opens the gallery from the main menu and tilts the magnet maze with its
@@ -9445,6 +9599,8 @@ int main(int argc, char** argv)
         report = runProbed<BridgesProbe>(&probeBridges);
     else if (scenario == "puzzles-untangle")
         report = runProbed<UntangleProbe>(&probeUntangle);
+    else if (scenario == "puzzles-letters")
+        report = runProbed<LettersProbe>(&probeLetters);
     else if (scenario == "steam-save" || scenario == "steam-load") {
         gSteamMode = scenario.substr(6);
         report = runProbed<SteamProbe>(&probeSteam);

@@ -2503,7 +2503,8 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
     EXPECT_EQ(field(report, "pagesSeen"),
-              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles puzzles_gear")
+              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles_letters puzzles "
+              "puzzles_gear")
         << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
     EXPECT_EQ(report.find("puzzle gallery is missing"), std::string::npos) << report;
@@ -2839,6 +2840,33 @@ TEST(ApplicationTest, PuzzleGalleryUntangleIsSolvedByDraggingPegs)
     EXPECT_EQ(field(report, "skipped"), "crossing=11111 " + start + " slot=0 level=2 enabled=0 done=1 solvedShown=1")
         << report;
     EXPECT_EQ(report.find("UntangleGameObject"), std::string::npos) << report; // nothing logged by the board
+}
+
+// The puzzle gallery's letters page, reached by "Next": the tower's word
+// TOWER is spelled by clicks from the T through the centre's O, each letter
+// lighting, its ring and line lit and a slot filled; a second click on the
+// W takes it back. The whole word disables the board and shows "Solved".
+// "Reset" frees the letters; "Skip" solves it.
+TEST(ApplicationTest, PuzzleGalleryLettersSpellTheTowersWordByClicks)
+{
+    const std::string report = runChild("puzzles-letters", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::pair<const char*, const char*> looks[] = {
+        {"start", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
+        {"press0", "word=T tiles=1 slots=10000 lit=011000 spelled=1 enabled=1 done=0 solvedShown=0"},
+        {"press1", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
+        {"press2", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
+        {"press3", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
+        {"press4", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
+        {"press5", "word=TOWE tiles=4 slots=11110 lit=100100 spelled=4 enabled=1 done=0 solvedShown=0"},
+        {"solved", "word=TOWER tiles=5 slots=11111 lit=010100 spelled=5 enabled=0 done=1 solvedShown=1"},
+        {"reset", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
+        {"skipped", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=0 done=1 solvedShown=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    EXPECT_EQ(report.find("LettersGameObject"), std::string::npos) << report; // nothing logged by the board
 }
 
 // The puzzle gallery's node ring is played by its buttons: "Turn" moves every

@@ -45,6 +45,8 @@
 #include "TileSwapObject.h"
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
+#include "LettersEffects.h"
+#include "LettersGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -243,6 +245,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::RotatingRingsObject*>(o) != nullptr; }},
         {"untangle-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
+        {"letters-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -336,6 +340,9 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"rotating rings",
          &qor::gui::RotatingRingsObject::callbacks,
          {"ActionResetRotatingRingsGame", "ActionSkipRotatingRingsGame"}},
+        {"letters",
+         &qor::gui::LettersGameObject::callbacks,
+         {"ActionResetLettersGame", "ActionSkipLettersGame"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -512,7 +519,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {&PipesEffects::effects},
                    {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
                     "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
-                   {}}),
+                   {}},
+        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1282,6 +1282,91 @@ Image makeBridgesIsland(int number)
     return image;
 }
 
+// The letters board, each of two cells side by side where it has a lit look
+// (cell 1, gold): a letter's tile, a parchment disc under its dark glyph;
+// a ring, a thin circle at the edge of its square; a line, a plain band
+// stretched along its spoke; a word slot, an empty socket that fills. The
+// face is the dark stone disc they lie on.
+Image makeLettersTile()
+{
+    Image image(128, 64);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+                const float cover = std::clamp(31.0f - d, 0.0f, 1.0f);
+                if (cover <= 0.0f)
+                    continue;
+                const auto alpha = static_cast<std::uint8_t>(255 * cover);
+                const auto shade = static_cast<std::uint8_t>(std::min(d * 0.8f, 20.0f));
+                std::uint32_t c = cell == 1 ? argb(alpha, 250 - shade, 205 - shade, 90 - shade)
+                                            : argb(alpha, 236 - shade, 222 - shade, 188 - shade);
+                if (d >= 27.0f)
+                    c = cell == 1 ? argb(alpha, 170, 110, 30) : argb(alpha, 120, 96, 64);
+                image.at(cell * 64 + x, y) = c;
+            }
+    return image;
+}
+
+Image makeLettersRing()
+{
+    Image image(512, 256);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f);
+                const float cover = std::clamp(std::min(d - 120.0f, 127.0f - d), 0.0f, 1.0f);
+                if (cover > 0.0f)
+                    image.at(cell * 256 + x, y) = cell == 1 ? argb(static_cast<std::uint8_t>(255 * cover), 255, 210, 80)
+                                                            : argb(static_cast<std::uint8_t>(255 * cover), 120, 100, 80);
+            }
+    return image;
+}
+
+Image makeLettersLine()
+{
+    Image image(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.at(x, y) = x < 16 ? argb(255, 120, 100, 80) : argb(255, 255, 210, 80);
+    return image;
+}
+
+Image makeLettersSlot()
+{
+    Image image(64, 32);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float d = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f);
+                const float cover = std::clamp(15.0f - d, 0.0f, 1.0f);
+                if (cover <= 0.0f)
+                    continue;
+                const auto alpha = static_cast<std::uint8_t>(255 * cover);
+                std::uint32_t c = d >= 12.0f ? argb(alpha, 200, 170, 110) : argb(alpha, 30, 24, 20);
+                if (cell == 1 && d < 12.0f)
+                    c = argb(alpha, 250, 205, 90);
+                image.at(cell * 32 + x, y) = c;
+            }
+    return image;
+}
+
+Image makeLettersFace()
+{
+    Image image(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f);
+            const float cover = std::clamp(127.0f - d, 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                continue;
+            const float grain = 1.0f + 0.08f * stoneGrain(x, y);
+            const auto v = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * grain, 0.0f, 255.0f)); };
+            image.at(x, y) = argb(static_cast<std::uint8_t>(255 * cover), v(58.0f), v(52.0f), v(48.0f));
+        }
+    return image;
+}
+
 // A bridge plank, 32 x 16, repeated along a bridge: boards across it with
 // dark gaps, between two rope rails.
 Image makeBridgesPlank()
@@ -2704,6 +2789,24 @@ int main(int argc, char** argv)
     sprites += "    <sprite><id>SPR_untangle_peg</id><texture>TEX_untangle_peg</texture></sprite>\n"
                "    <sprite><id>SPR_untangle_slot</id><texture>TEX_untangle_slot</texture></sprite>\n"
                "    <sprite><id>SPR_untangle_cloth</id><texture>TEX_untangle_cloth</texture></sprite>\n";
+    // The letters board: tiles, rings, lines, word slots, its stone face,
+    // and the see-through look a board shows when its data names none.
+    if (!writePng(root / "data/textures/letters_tile.png", makeLettersTile()) ||
+        !writePng(root / "data/textures/letters_ring.png", makeLettersRing()) ||
+        !writePng(root / "data/textures/letters_line.png", makeLettersLine()) ||
+        !writePng(root / "data/textures/letters_slot.png", makeLettersSlot()) ||
+        !writePng(root / "data/textures/letters_face.png", makeLettersFace()) ||
+        !writePng(root / "data/textures/invisible.png", Image(4, 4)))
+        return 1;
+    textures += textureRecord("TEX_letters_tile", "IMG_letters_tile", 1, 2, 64, 64, 128, 64);
+    textures += textureRecord("TEX_letters_ring", "IMG_letters_ring", 1, 2, 256, 256, 512, 256);
+    textures += textureRecord("TEX_letters_line", "IMG_letters_line", 1, 2, 16, 16, 32, 16);
+    textures += textureRecord("TEX_letters_slot", "IMG_letters_slot", 1, 2, 32, 32, 64, 32);
+    textures += textureRecord("TEX_letters_face", "IMG_letters_face", 1, 1, 256, 256, 256, 256);
+    textures += textureRecord("TEX_invisible", "IMG_invisible", 1, 1, 4, 4, 4, 4);
+    for (const char* name : {"letters_tile", "letters_ring", "letters_line", "letters_slot", "letters_face"})
+        sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    sprites += "    <sprite><id>invisibleImageMap</id><texture>TEX_invisible</texture></sprite>\n";
     // The boiler room: its backdrop, the steam-pipe grid (4 x 3 cells, two
     // blocked), the pipe pieces named by their codes (the icons' ids carry
     // the code from their twelfth character), the steam that shows once the
@@ -2910,6 +3013,7 @@ int main(int argc, char** argv)
         {"PAS_puzzles_pipes", "data\\adventure\\puzzles_pipes.xml"},
         {"PAS_puzzles_bridges", "data\\adventure\\puzzles_bridges.xml"},
         {"PAS_puzzles_untangle", "data\\adventure\\puzzles_untangle.xml"},
+        {"PAS_puzzles_letters", "data\\adventure\\puzzles_letters.xml"},
         {"IMG_lights_out_green", "data\\textures\\lights_out_green.png"},
         {"IMG_lights_out_red", "data\\textures\\lights_out_red.png"},
         {"IMG_tile_picture_tower", "data\\textures\\tile_picture_tower.png"},
@@ -2920,6 +3024,7 @@ int main(int argc, char** argv)
         {"SCN_adv_puzzles_pipes", "data\\scenes\\adv_puzzles_pipes.xml"},
         {"SCN_adv_puzzles_bridges", "data\\scenes\\adv_puzzles_bridges.xml"},
         {"SCN_adv_puzzles_untangle", "data\\scenes\\adv_puzzles_untangle.xml"},
+        {"SCN_adv_puzzles_letters", "data\\scenes\\adv_puzzles_letters.xml"},
         {"IMG_magnet_ball_red", "data\\textures\\magnet_ball_red.png"},
         {"IMG_magnet_ball_blue", "data\\textures\\magnet_ball_blue.png"},
         {"IMG_magnet_hole_red", "data\\textures\\magnet_hole_red.png"},
@@ -2967,6 +3072,12 @@ int main(int argc, char** argv)
         {"IMG_untangle_slot", "data\\textures\\untangle_slot.png"},
         {"IMG_untangle_cord", "data\\textures\\untangle_cord.png"},
         {"IMG_untangle_cloth", "data\\textures\\untangle_cloth.png"},
+        {"IMG_letters_tile", "data\\textures\\letters_tile.png"},
+        {"IMG_letters_ring", "data\\textures\\letters_ring.png"},
+        {"IMG_letters_line", "data\\textures\\letters_line.png"},
+        {"IMG_letters_slot", "data\\textures\\letters_slot.png"},
+        {"IMG_letters_face", "data\\textures\\letters_face.png"},
+        {"IMG_invisible", "data\\textures\\invisible.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
         {"IMG_adv_boiler", "data\\textures\\adv_boiler.png"},

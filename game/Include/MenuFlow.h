@@ -50,7 +50,8 @@ public:
     static constexpr const char* kPuzzlesEngineScene = "SCN_adv_puzzles";
     static constexpr const char* kPuzzlesBackButton = "puzzles_back";
     static constexpr const char* kPuzzlesPages[] = {kPuzzlesScene, "puzzles_gear", "puzzles_rings", "puzzles_pipes",
-                                                     "puzzles_bridges", "puzzles_untangle"};
+                                                     "puzzles_bridges", "puzzles_untangle",
+                                                     "puzzles_letters"};
     static constexpr int kPuzzlesPageCount = int(std::size(kPuzzlesPages));
 
     static MenuFlow* instance();

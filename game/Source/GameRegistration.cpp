@@ -33,6 +33,8 @@
 #include "BallEffects.h"
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
+#include "LettersEffects.h"
+#include "LettersGameObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -86,7 +88,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", &create<qor::gui::UntangleGameObject>},
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
-    {"letters-game-object", nullptr},       // qor::gui::LettersGameObject
+    {"letters-game-object", &create<qor::gui::LettersGameObject>},
     {"physic-object", nullptr},             // qor::PhysicObject
     {"joint-distance", kJointCreator},
     {"joint-revolute", kJointCreator},
@@ -255,6 +257,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &JournalEffects::effects,
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
+    &LettersEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -281,6 +284,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::BridgesGameObject::callbacks,
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
+    &qor::gui::LettersGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -1,0 +1,490 @@
+#include "LettersGameObject.h"
+
+#include "BoardSupport.h"
+#include "DragBoardInput.h"
+
+#include "LogManager.h"
+#include "MouseButtonPressEvent.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "SceneManager.h"
+#include "Sprite.h"
+#include "TagRegistry.h"
+#include "WordListReader.h"
+#include "XmlFieldReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace qor::gui {
+
+namespace {
+
+constexpr const char* kComponent = "LettersGameObject";
+
+using BoardSupport::appendText;
+using BoardSupport::findItem;
+
+// The whole number at the start of `text`, and whether there was one.
+bool leadingNumber(const std::string& text, std::int32_t* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str())
+        return false;
+    *value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+// The number after the last "_" of `text`.
+bool trailingNumber(const std::string& text, std::int32_t* value)
+{
+    const std::size_t underscore = text.rfind('_');
+    return underscore != std::string::npos && leadingNumber(text.substr(underscore + 1), value);
+}
+
+void markForSaving(qor::pa::PAItem* item)
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
+        saving->markItemChanged(item);
+}
+
+} // namespace
+
+LettersGameObject::LettersGameObject()
+{
+    setBackgroundSprite(kDefaultBackground);
+    setCropContent(false);
+}
+
+LettersGameObject::~LettersGameObject() = default;
+
+void LettersGameObject::refuse(const std::string& why)
+{
+    BoardSupport::refuse(&mBroken, kComponent, "letters", getId(), why + ", file: " + mFile);
+}
+
+void LettersGameObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    Frame::load(element);
+    using Need = XmlFieldReader::Need;
+    using Result = XmlFieldReader::Result;
+    const XmlFieldReader fields(element);
+    mFile = fields.getFile();
+    bool complete = true;
+    const auto required = [&](const char* name, std::string* value) {
+        complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
+    };
+    required("items-prefix", &gameConfig.itemsPrefix);
+    if (std::string background; fields.read("background-id", &background) == Result::Read && !background.empty()) {
+        mBackgroundId = background;
+        setBackgroundSprite(mBackgroundId.c_str());
+    }
+    required("item-to-notiffy", &gameConfig.itemToNotiffyName);
+    required("goal-word", &gameConfig.goalWord);
+    required("first-letter-id", &gameConfig.firstLetterId);
+    fields.read("word-letters-prefix", &gameConfig.wordLettersPrefix);
+
+    // A load replaces the word an earlier one read.
+    mSavedLetters.clear();
+    if (TiXmlElement* saved = element->FirstChildElement("saved-letters"))
+        for (TiXmlElement* letter = saved->FirstChildElement("saved-letter"); letter != nullptr;
+             letter = letter->NextSiblingElement("saved-letter"))
+            mSavedLetters.emplace_back(letter->GetText() != nullptr ? letter->GetText() : "");
+
+    if (getBackgroundSprite() == nullptr)
+        refuse("no background sprite \"" + mBackgroundId + "\" (background-id)");
+    if (!complete)
+        refuse("its definition lacks items-prefix, item-to-notiffy, goal-word or first-letter-id");
+
+    // A saved game given to a board that already runs: its word is entered
+    // again from what was read.
+    if (mInitialized && !mBroken) {
+        enterSavedWord();
+        showProgress();
+    }
+    keepSnapshot();
+}
+
+void LettersGameObject::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    Frame::save(element);
+    element->SetValue(kElementName);
+    appendText(element, "items-prefix", gameConfig.itemsPrefix);
+    appendText(element, "background-id", mBackgroundId);
+    appendText(element, "goal-word", gameConfig.goalWord);
+    appendText(element, "item-to-notiffy", gameConfig.itemToNotiffyName);
+    appendText(element, "first-letter-id", gameConfig.firstLetterId);
+    appendText(element, "word-letters-prefix", gameConfig.wordLettersPrefix);
+    TiXmlElement letters("saved-letters");
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        for (const std::string& id : mSnapshot)
+            appendText(&letters, "saved-letter", id);
+    }
+    element->InsertEndChild(letters);
+}
+
+// Main thread: the word changed, so the next save pass writes the board.
+// Before the board starts, the saved word is what it holds.
+void LettersGameObject::keepSnapshot()
+{
+    std::vector<std::string> now;
+    if (mInitialized)
+        for (const Letter* letter : mWord)
+            now.push_back(letter->item->getIdString());
+    else
+        now = mSavedLetters;
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        if (now == mSnapshot)
+            return;
+        mSnapshot = std::move(now);
+    }
+    markChanged();
+}
+
+qor::pa::PAItem* LettersGameObject::ownItem() const
+{
+    return qor::pa::PAItem::fromObject(this);
+}
+
+LettersGameObject::Letter* LettersGameObject::findLetter(const std::string& itemId) const
+{
+    for (const auto& letter : mLetters)
+        if (letter->item->getIdString() == itemId)
+            return letter.get();
+    return nullptr;
+}
+
+bool LettersGameObject::linked(const Letter& a, const Letter& b)
+{
+    const auto centre = [](const Letter& l) { return l.ring == 0 && l.line == 0; };
+    return a.ring == b.ring || a.line == b.line || centre(a) || centre(b);
+}
+
+void LettersGameObject::start()
+{
+    if (mInitialized || mBroken)
+        return;
+    mInitialized = true;
+    if (!build()) {
+        mLetters.clear();
+        mRingItems.clear();
+        mLineItems.clear();
+        mWordSlots.clear();
+        mWord.clear();
+        gameItem = mNotifyItem = nullptr;
+        return;
+    }
+    enterSavedWord();
+    showProgress();
+    keepSnapshot();
+}
+
+// Looks everything up that play needs; false (logged, the board inert) when
+// something is missing.
+bool LettersGameObject::build()
+{
+    mLetters.clear();
+    mRingItems.clear();
+    mLineItems.clear();
+    mWordSlots.clear();
+    mWord.clear();
+    gameItem = ownItem();
+    if (gameItem == nullptr) {
+        refuse("the board is no adventure item's object");
+        return false;
+    }
+    mNotifyItem = findItem(gameConfig.itemToNotiffyName);
+    if (mNotifyItem == nullptr) {
+        refuse("no notify item, item-to-notiffy: \"" + gameConfig.itemToNotiffyName + "\"");
+        return false;
+    }
+
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
+    std::vector<qor::pa::PAItem*> items;
+    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
+        adventure->getSceneManager()->collectAllItems(items);
+    const std::string letterPattern = gameConfig.itemsPrefix + "_letter_";
+    const std::string linePattern = gameConfig.itemsPrefix + "_line_";
+    const std::string ringPattern = gameConfig.itemsPrefix + "_ring_";
+    for (qor::pa::PAItem* item : items) {
+        const std::string& id = item->getIdString();
+        if (const std::size_t at = id.find(letterPattern); at != std::string::npos) {
+            GraphicObject* object = item->getGraphicObject();
+            const std::string rest = id.substr(at + letterPattern.size());
+            auto letter = std::make_unique<Letter>();
+            if (object == nullptr || !leadingNumber(rest, &letter->ring) || !trailingNumber(rest, &letter->line)) {
+                refuse("the letter item \"" + id + "\" needs a graphic object and an id ending in \"" + letterPattern +
+                       "RING_LINE\"");
+                return false;
+            }
+            if (!object->isVisible())
+                item->setVisible(true);
+            letter->item = item;
+            letter->object = object;
+            letter->name = "letter_" + rest;
+            markForSaving(item);
+            std::vector<std::string> names;
+            if (tags != nullptr)
+                tags->getTagsOfItem(item, names);
+            for (const std::string& name : names)
+                if (name.find("letter_character_") != std::string::npos) {
+                    const std::size_t last = name.rfind('_');
+                    if (last + 1 < name.size())
+                        letter->character = name[last + 1];
+                    break;
+                }
+            mLetters.push_back(std::move(letter));
+        } else if (id.find(linePattern) != std::string::npos || id.find(ringPattern) != std::string::npos) {
+            auto numbered = std::make_unique<NumberedItem>();
+            numbered->item = item;
+            if (!trailingNumber(id, &numbered->number)) {
+                refuse("the ring or line item \"" + id + "\" needs an id ending in \"_N\"");
+                return false;
+            }
+            (id.find(linePattern) != std::string::npos ? mLineItems : mRingItems).push_back(std::move(numbered));
+        }
+    }
+    if (findLetter(gameConfig.firstLetterId) == nullptr) {
+        refuse("no letter item \"" + gameConfig.firstLetterId + "\" (first-letter-id) among \"" + letterPattern +
+               "RING_LINE\"");
+        return false;
+    }
+    if (!gameConfig.wordLettersPrefix.empty()) {
+        SceneManager* scenes = SceneManager::instance();
+        for (std::size_t k = 1; k <= gameConfig.goalWord.size(); ++k) {
+            const std::string slotId = gameConfig.wordLettersPrefix + std::to_string(k);
+            auto* slot = dynamic_cast<Sprite*>(scenes != nullptr ? scenes->findObjectRecursive(slotId.c_str())
+                                                                 : nullptr);
+            if (slot == nullptr) {
+                refuse("no word slot sprite \"" + slotId + "\" (word-letters-prefix)");
+                return false;
+            }
+            mWordSlots.push_back(slot);
+        }
+    }
+    return true;
+}
+
+// The saved word's letters, in order: an id no letter has or one given
+// twice is passed over, and a word never grows past the goal word, whose
+// character at the word's length names the next letter wanted.
+void LettersGameObject::enterSavedWord()
+{
+    mWord.clear();
+    for (const std::string& id : mSavedLetters) {
+        Letter* letter = findLetter(id);
+        if (letter == nullptr || std::find(mWord.begin(), mWord.end(), letter) != mWord.end())
+            continue;
+        if (mWord.size() >= gameConfig.goalWord.size()) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("A saved word longer than the goal word is cut to its length, board: "
+                          << getId() << ", element: saved-letters, goal-word: " << gameConfig.goalWord
+                          << ", file: " << mFile);
+            break;
+        }
+        mWord.push_back(letter);
+    }
+    // The word's letters are taken; the rest that the word held before are
+    // free again.
+    for (const auto& letter : mLetters) {
+        const bool inWord = std::find(mWord.begin(), mWord.end(), letter.get()) != mWord.end();
+        if (inWord) {
+            if (letter->item->isEnabled())
+                letter->item->setEnabled(false);
+            if (letter->item->getState() != kInWord)
+                letter->item->setState(kInWord);
+        } else if (!letter->item->isEnabled() && letter->item->getState() == kInWord) {
+            letter->item->setEnabled(true);
+            letter->item->setState(kFree);
+        }
+    }
+    mSavedLetters.clear();
+}
+
+void LettersGameObject::update(float seconds)
+{
+    Frame::update(seconds);
+    if (isEnabled() && !mInitialized)
+        start();
+}
+
+void LettersGameObject::render(float x, float y)
+{
+    Frame::render(x, y);
+    if (isVisible() && !mInitialized)
+        start();
+}
+
+void LettersGameObject::subscribeInput()
+{
+    DragBoardInput::subscribe(*this);
+}
+
+void LettersGameObject::unsubscribeInput()
+{
+    DragBoardInput::unsubscribe(*this);
+}
+
+bool LettersGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    const bool taken = Frame::onMouseButtonPress(event);
+    if (!isEnabled())
+        return false;
+    if (event->mButton != 0)
+        return taken;
+    start();
+    if (mBroken)
+        return taken;
+    for (const auto& letter : mLetters)
+        if (letter->object->hitTest(event->mPosition.x, event->mPosition.y)) {
+            pressLetter(letter.get());
+            break;
+        }
+    return taken;
+}
+
+void LettersGameObject::pressLetter(Letter* letter)
+{
+    start();
+    if (mBroken || letter == nullptr)
+        return;
+    if (mWord.empty()) {
+        if (letter->item->getIdString() == gameConfig.firstLetterId) {
+            letter->item->setEnabled(false);
+            letter->item->setState(kInWord);
+            mWord.push_back(letter);
+        } else {
+            mNotifyItem->setState(0);
+        }
+    } else if (letter == mWord.back()) {
+        letter->item->setState(kTakenBack);
+        letter->item->setEnabled(true);
+        mWord.pop_back();
+    } else {
+        // A word as long as the goal has no next character: any other letter
+        // is a wrong one.
+        const std::size_t next = mWord.size();
+        const bool fits = next < gameConfig.goalWord.size() && letter->character == gameConfig.goalWord[next] &&
+                          std::find(mWord.begin(), mWord.end(), letter) == mWord.end() &&
+                          linked(*letter, *mWord.back());
+        if (!fits) {
+            reset();
+        } else {
+            letter->item->setEnabled(false);
+            letter->item->setState(kInWord);
+            mWord.push_back(letter);
+            if (mWord.size() == gameConfig.goalWord.size())
+                skip();
+        }
+    }
+    showProgress();
+    keepSnapshot();
+}
+
+// The last letter's ring and line lit (every line for the centre) and the
+// rest dark, the board's item at the word's length, a slot shown per
+// letter. Only what differs is set, so a restore fires no needless events.
+void LettersGameObject::showProgress()
+{
+    const Letter* last = mWord.empty() ? nullptr : mWord.back();
+    const bool centre = last != nullptr && last->ring == 0 && last->line == 0;
+    const auto light = [](const std::vector<std::unique_ptr<NumberedItem>>& list, bool all, const std::int32_t* wanted) {
+        bool found = false;
+        for (const auto& numbered : list) {
+            // The first item of the number is lit, as a player sees one.
+            const bool on = all || (wanted != nullptr && !found && numbered->number == *wanted);
+            found = found || on;
+            if (numbered->item->getState() != (on ? 1 : 0))
+                numbered->item->setState(on ? 1 : 0);
+        }
+    };
+    light(mLineItems, centre, last != nullptr && !centre ? &last->line : nullptr);
+    light(mRingItems, false, last != nullptr && !centre ? &last->ring : nullptr);
+    const auto length = static_cast<std::int32_t>(mWord.size());
+    if (gameItem->getState() != length)
+        gameItem->setState(length);
+    for (std::size_t k = 0; k < mWordSlots.size(); ++k)
+        mWordSlots[k]->setFrame(k < mWord.size() ? 1 : 0);
+}
+
+void LettersGameObject::reset()
+{
+    start();
+    if (mBroken)
+        return;
+    mWord.clear();
+    for (const auto& letter : mLetters) {
+        letter->item->setState(kFree);
+        letter->item->setEnabled(true);
+    }
+    for (const auto& numbered : mRingItems)
+        numbered->item->setState(0);
+    for (const auto& numbered : mLineItems)
+        numbered->item->setState(0);
+    mNotifyItem->setState(0);
+    // The player sees the word emptied at once: the board's item and the
+    // slots follow the reset, whoever asked for it.
+    showProgress();
+    keepSnapshot();
+}
+
+void LettersGameObject::skip()
+{
+    start();
+    if (mBroken || !gameItem->isEnabled())
+        return;
+    gameItem->setEnabled(false);
+    mNotifyItem->setState(mNotifyItem->getState() + 1);
+}
+
+namespace {
+
+LettersGameObject* boardOf(const char* owner, const char* parameter)
+{
+    qor::WordListReader words(owner, CallbackLookup::text(parameter), "the board's item");
+    if (!words.exactly(1))
+        return nullptr;
+    return BoardSupport::requireBoard<LettersGameObject>(owner, words.getWords()[0], "a letters board's item");
+}
+
+void actionReset(const char* parameter)
+{
+    if (LettersGameObject* board = boardOf("ActionResetLettersGame", parameter))
+        board->reset();
+}
+
+void actionSkip(const char* parameter)
+{
+    if (LettersGameObject* board = boardOf("ActionSkipLettersGame", parameter))
+        board->skip();
+}
+
+} // namespace
+
+std::span<const GameCallbackEntry> LettersGameObject::callbacks()
+{
+    static constexpr GameCallbackEntry kAll[] = {
+        {"ActionResetLettersGame", &actionReset},
+        {"ActionSkipLettersGame", &actionSkip},
+    };
+    return kAll;
+}
+
+} // namespace qor::gui
