@@ -34,6 +34,10 @@ void appendText(TiXmlElement* element, const char* name, const std::string& text
 // The item among all scenes' items; null for an empty id or without the
 // adventure.
 qor::pa::PAItem* findItem(const std::string& id);
+// Marks the item's state for the next journal.
+void markForSaving(qor::pa::PAItem* item);
+// The number after the last "_" of a name; 0 when there is none.
+std::int32_t trailingNumber(const std::string& text);
 
 // Whether effects played under `run` are still under way.
 bool isRunning(const char* run);

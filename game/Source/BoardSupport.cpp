@@ -3,6 +3,7 @@
 #include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "LogManager.h"
+#include "PASavingManager.h"
 #include "WordListReader.h"
 
 #include <tinyxml.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace BoardSupport {
 
@@ -34,6 +36,22 @@ std::string joinNumbers(const std::vector<std::int32_t>& values)
         text.append(number, std::to_chars(number, number + sizeof number, values[i]).ptr);
     }
     return text;
+}
+
+void markForSaving(qor::pa::PAItem* item)
+{
+    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
+        saving->markItemChanged(item);
+}
+
+std::int32_t trailingNumber(const std::string& text)
+{
+    const std::size_t underscore = text.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 >= text.size())
+        return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str() + underscore + 1, &end, 10);
+    return end != nullptr && *end == '\0' ? static_cast<std::int32_t>(value) : 0;
 }
 
 std::string formatFloat(float value)

@@ -29,6 +29,7 @@ constexpr const char* kComponent = "LettersGameObject";
 
 using BoardSupport::appendText;
 using BoardSupport::findItem;
+using BoardSupport::markForSaving;
 
 // The whole number at the start of `text`, and whether there was one.
 bool leadingNumber(const std::string& text, std::int32_t* value)
@@ -48,12 +49,6 @@ bool trailingNumber(const std::string& text, std::int32_t* value)
 {
     const std::size_t underscore = text.rfind('_');
     return underscore != std::string::npos && leadingNumber(text.substr(underscore + 1), value);
-}
-
-void markForSaving(qor::pa::PAItem* item)
-{
-    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
-        saving->markItemChanged(item);
 }
 
 } // namespace

@@ -37,23 +37,9 @@ constexpr const char* kComponent = "UntangleGameObject";
 
 using BoardSupport::appendText;
 using BoardSupport::findItem;
+using BoardSupport::markForSaving;
+using BoardSupport::trailingNumber;
 
-// The number after the last "_" of a name; 0 when there is none.
-std::int32_t trailingNumber(const std::string& text)
-{
-    const std::size_t underscore = text.rfind('_');
-    if (underscore == std::string::npos || underscore + 1 >= text.size())
-        return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str() + underscore + 1, &end, 10);
-    return end != nullptr && *end == '\0' ? static_cast<std::int32_t>(value) : 0;
-}
-
-void markForSaving(qor::pa::PAItem* item)
-{
-    if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())
-        saving->markItemChanged(item);
-}
 
 // States change, and their events go out, only when they differ.
 void setStateOnChange(qor::pa::PAItem* item, std::int32_t state)
