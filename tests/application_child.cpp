@@ -3468,13 +3468,18 @@ void reportGame(std::ostringstream& report, pa::PAManager* adventure, const std:
 // typed and created, "Done" goes on into the game; the coin and the key are
 // picked, the lever leads to the cellar, the key opens the chest; Escape
 // saves and leaves for the menu, whose "Quit" quits.
-using NewPlayerProbe = PhasedProbe;
+// Game time moves by the loop's waits alone (see StillClock): what the
+// game holds when the chest is open is read before anything later lands.
+struct NewPlayerProbe : PhasedProbe {
+    StillClock clock;
+};
 
 void probeNewPlayer(void* user)
 {
     auto* probe = static_cast<NewPlayerProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
@@ -5809,7 +5814,9 @@ void probeMsgBox(void* user)
 // black to the cellar, the cellar's stairs scroll back to the courtyard.
 // Each transition's middle frame is read where both scenes (or the black)
 // show; each target scene then answers a click.
+// Game time moves by the loop's waits alone (see StillClock).
 struct TransitionsProbe {
+    StillClock clock;
     int renders = 0;
     int phase = 0;
     bool continued = false;
@@ -5849,6 +5856,8 @@ bool isBlack(std::uint32_t pixel)
 void probeTransitions(void* user)
 {
     auto* probe = static_cast<TransitionsProbe*>(user);
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!playing(probe, &at))
         return;
@@ -8170,8 +8179,10 @@ void probePipes(void* user)
 // needed) and the next click waits until the tile turned. The first level's
 // finish brings the second; the second's shows "Solved". Then "Reset"
 // starts the first level again and "Skip" twice skips both levels.
+// Game time moves by the loop's waits alone (see StillClock).
 struct GearPageProbe {
     enum Phase { Menu, Gallery, Page, Level1, Level2, Won, Reset, SkipFirst, SkipSecond, Finished };
+    StillClock clock;
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
@@ -8222,7 +8233,8 @@ void probeGearPage(void* user)
 {
     auto* probe = static_cast<GearPageProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
     ++probe->phaseRenders;
     if (probe->phase == GearPageProbe::Finished)
         return;
