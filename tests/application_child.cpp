@@ -1436,6 +1436,25 @@ public:
 // draws; quits after a fixed number of updates. Updates and renders count
 // from the end of the loading screen: input is not read while it loads, and
 // how many frames the background loader takes is its own business.
+// A clock that stands still except when the loop sleeps: whatever the loop
+// slept before the first frame shows as a count, whatever the machine's speed.
+class StillClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return mNow; }
+    void sleep(std::uint32_t ms) override
+    {
+        mNow += ms;
+        ++sleeps;
+    }
+    int sleeps = 0;
+
+private:
+    std::uint64_t mNow = 1000;
+};
+
+// Outlives the game: the platform keeps it until its own teardown.
+StillClock gScriptedClock;
+
 class ScriptedGame : public Game {
 public:
     explicit ScriptedGame(bool inject, std::uint32_t seedOffset) : mInject(inject), mSeedOffset(seedOffset) {}
@@ -1471,7 +1490,10 @@ public:
     {
         if (!mLoadingOver)
             return;
-        ++renders;
+        // One update a render from here on, however loaded the machine: the
+        // inputs below all come before the run's last update.
+        if (renders++ == 0)
+            Platform_Impl::instance()->setClock(&gScriptedClock);
         if (!mInject)
             return;
         Platform* p = Platform_Impl::instance();
@@ -2863,22 +2885,6 @@ void probeCellarTooltip(void* user)
         break;
     }
 }
-
-// A clock that stands still except when the loop sleeps: whatever the loop
-// slept before the first frame shows as a count, whatever the machine's speed.
-class StillClock final : public PlatformClock {
-public:
-    std::uint64_t milliseconds() override { return mNow; }
-    void sleep(std::uint32_t ms) override
-    {
-        mNow += ms;
-        ++sleeps;
-    }
-    int sleeps = 0;
-
-private:
-    std::uint64_t mNow = 1000;
-};
 
 // A scenario that walks through numbered phases, one render at a time.
 struct PhasedProbe {
