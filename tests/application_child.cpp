@@ -9109,7 +9109,7 @@ void reportEngine(std::ostringstream& report, pa::PASceneManager* scenes, const 
     report << prefix << "FirstLogin=" << frameOf(scenes, "HUD_log_first_login") << "\n";
 }
 
-constexpr const char* kCardPieces[] = {"card_piece_1", "card_piece_2", "card_piece_3"};
+constexpr const char* kCardPieces[] = {"card_shred_1", "card_shred_2", "card_shred_3"};
 constexpr const char* kCardPlaces[] = {"card_place_1", "card_place_2", "card_place_3"};
 
 // "" plays the whole way: the three pieces picked in the tower, their

@@ -2882,15 +2882,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         const Image piece = makeCardPiece(card, i);
-        if (!writePng(root / ("data/textures/card_piece_" + n + ".png"), piece) ||
-            !writePng(root / ("data/textures/card_piece_icon_" + n + ".png"), makeIcon(piece)))
+        if (!writePng(root / ("data/textures/card_shred_" + n + ".png"), piece) ||
+            !writePng(root / ("data/textures/card_shred_icon_" + n + ".png"), makeIcon(piece)))
             return 1;
-        const std::string merged = "SPR_card_piece_" + n + "_mergeImageMap";
-        textures += textureRecord(("TEX_card_piece_" + n).c_str(), ("IMG_card_piece_icon_" + n).c_str(), 1, 1, 64, 64,
+        const std::string merged = "SPR_card_shred_" + n + "_mergeImageMap";
+        textures += textureRecord(("TEX_card_shred_" + n).c_str(), ("IMG_card_shred_icon_" + n).c_str(), 1, 1, 64, 64,
                                   64, 64);
-        textures += textureRecord(merged.c_str(), ("IMG_card_piece_" + n).c_str(), 1, 1, piece.width, piece.height,
+        textures += textureRecord(merged.c_str(), ("IMG_card_shred_" + n).c_str(), 1, 1, piece.width, piece.height,
                                   piece.width, piece.height);
-        sprites += "    <sprite><id>SPR_card_piece_" + n + "</id><texture>TEX_card_piece_" + n + "</texture></sprite>\n";
+        sprites += "    <sprite><id>SPR_card_shred_" + n + "</id><texture>TEX_card_shred_" + n + "</texture></sprite>\n";
         sprites += "    <sprite><id>" + merged + "</id><texture>" + merged + "</texture></sprite>\n";
     }
     textures += "</textures>\n";
@@ -3105,12 +3105,12 @@ int main(int argc, char** argv)
         {"IMG_combine_back", "data\\textures\\combine_back.png"},
         {"IMG_card_whole", "data\\textures\\card_whole.png"},
         {"IMG_card_icon", "data\\textures\\card_icon.png"},
-        {"IMG_card_piece_1", "data\\textures\\card_piece_1.png"},
-        {"IMG_card_piece_2", "data\\textures\\card_piece_2.png"},
-        {"IMG_card_piece_3", "data\\textures\\card_piece_3.png"},
-        {"IMG_card_piece_icon_1", "data\\textures\\card_piece_icon_1.png"},
-        {"IMG_card_piece_icon_2", "data\\textures\\card_piece_icon_2.png"},
-        {"IMG_card_piece_icon_3", "data\\textures\\card_piece_icon_3.png"},
+        {"IMG_card_shred_1", "data\\textures\\card_shred_1.png"},
+        {"IMG_card_shred_2", "data\\textures\\card_shred_2.png"},
+        {"IMG_card_shred_3", "data\\textures\\card_shred_3.png"},
+        {"IMG_card_shred_icon_1", "data\\textures\\card_shred_icon_1.png"},
+        {"IMG_card_shred_icon_2", "data\\textures\\card_shred_icon_2.png"},
+        {"IMG_card_shred_icon_3", "data\\textures\\card_shred_icon_3.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)
