@@ -6644,6 +6644,42 @@ std::string shownPuzzlePages(pa::PASceneManager* scenes)
     return shown;
 }
 
+// Where a walk into the puzzle gallery has got: the menu's "Puzzles" clicked,
+// and the page whose "Next" was clicked last.
+struct GalleryWalk {
+    bool menuClicked = false;
+    int nextClickedOn = -1;
+};
+
+// From the main menu into the puzzle gallery, and on by "Next" to `page`:
+// called each render, true once that page is shown alone. Each click waits
+// until what it asked for shows, so none is lost.
+bool walkToGalleryPage(Platform_Impl* platform, pa::PASceneManager* scenes, const std::string& page,
+                       GalleryWalk* walk)
+{
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return false; // input made while loading is lost
+    const std::string shown = shownPuzzlePages(scenes);
+    if (shown.empty()) {
+        if (!walk->menuClicked && menu->isVisible() && scenes->isAllLoaded()) {
+            clickButton(platform, "SCN_menu", "menu_puzzles");
+            walk->menuClicked = true;
+        }
+        return false;
+    }
+    const int at = MenuFlow::instance()->puzzlesPage();
+    if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[at])
+        return false;
+    if (shown == page)
+        return true;
+    if (walk->nextClickedOn != at) {
+        walk->nextClickedOn = at;
+        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+    }
+    return false;
+}
+
 std::string lampStates(const gui::LightsOutObject* board);
 void clickLamp(Platform_Impl* platform, const gui::LightsOutObject* board, std::size_t index);
 
@@ -7100,6 +7136,7 @@ void probeGalleryTiles(void* user)
 // solve it and "Solved" shows; "Reset" clears it and plays the level again,
 // "Skip" solves it. Each look is reported as a line.
 struct BridgesProbe : PhasedProbe {
+    GalleryWalk walk;
     int drag = 0;
     int dragStep = 0; // 0 press, 1 move, 2 release, 3 settled
     std::size_t bridgesBefore = 0;
@@ -7133,27 +7170,8 @@ void probeBridges(void* user)
     Scene* menu = shownMenu();
     if (scenes == nullptr || menu == nullptr || !loadingOver())
         return; // input made while loading is lost
-    if (probe->phase == 0) {
-        if (menu->isVisible() && scenes->isAllLoaded()) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            ++probe->phase;
-        }
-        return;
-    }
-    if (probe->phase == 1) {
-        // "Next" on each page, once it is shown alone, up to the bridges.
-        const std::string shown = shownPuzzlePages(scenes);
-        const int page = MenuFlow::instance()->puzzlesPage();
-        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
-            return;
-        if (shown == "puzzles_bridges") {
-            ++probe->phase;
-            return;
-        }
-        if (probe->dragStep == page + 1)
-            return; // this page's "Next" was clicked
-        probe->dragStep = page + 1;
-        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_bridges", &probe->walk) ? 2 : 1;
         return;
     }
     pa::PAItem* boardItem = scenes->findItem("puzzles_bridges", false);
@@ -7256,6 +7274,7 @@ void probeBridges(void* user)
 // the level again, "Skip" solves it. The cord from peg 3 to peg 4 is read
 // from the drawn frame while it crosses others and once it is free.
 struct UntangleProbe : PhasedProbe {
+    GalleryWalk walk;
     int drag = 0;
     int dragStep = 0; // 0 press, 1 move, 2 release, 3 settled
 };
@@ -7299,27 +7318,8 @@ void probeUntangle(void* user)
     Scene* menu = shownMenu();
     if (scenes == nullptr || menu == nullptr || !loadingOver())
         return; // input made while loading is lost
-    if (probe->phase == 0) {
-        if (menu->isVisible() && scenes->isAllLoaded()) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            ++probe->phase;
-        }
-        return;
-    }
-    if (probe->phase == 1) {
-        // "Next" on each page, once it is shown alone, up to the untangle.
-        const std::string shown = shownPuzzlePages(scenes);
-        const int page = MenuFlow::instance()->puzzlesPage();
-        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
-            return;
-        if (shown == "puzzles_untangle") {
-            ++probe->phase;
-            return;
-        }
-        if (probe->dragStep == page + 1)
-            return; // this page's "Next" was clicked
-        probe->dragStep = page + 1;
-        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_untangle", &probe->walk) ? 2 : 1;
         return;
     }
     pa::PAItem* boardItem = scenes->findItem("puzzles_untangle", false);
@@ -7426,6 +7426,7 @@ void probeUntangle(void* user)
 // shows; "Reset" frees the letters, "Skip" solves it. Each look is reported
 // as a line.
 struct LettersProbe : PhasedProbe {
+    GalleryWalk walk;
     int pressed = 0;
     bool waiting = false;
     std::size_t wordBefore = 0;
@@ -7474,27 +7475,8 @@ void probeLetters(void* user)
     Scene* menu = shownMenu();
     if (scenes == nullptr || menu == nullptr || !loadingOver())
         return; // input made while loading is lost
-    if (probe->phase == 0) {
-        if (menu->isVisible() && scenes->isAllLoaded()) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            ++probe->phase;
-        }
-        return;
-    }
-    if (probe->phase == 1) {
-        // "Next" on each page, once it is shown alone, up to the letters.
-        const std::string shown = shownPuzzlePages(scenes);
-        const int page = MenuFlow::instance()->puzzlesPage();
-        if (menu->isVisible() || shown != MenuFlow::kPuzzlesPages[page])
-            return;
-        if (shown == "puzzles_letters") {
-            ++probe->phase;
-            return;
-        }
-        if (probe->pressed == page + 1)
-            return; // this page's "Next" was clicked
-        probe->pressed = page + 1;
-        clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_letters", &probe->walk) ? 2 : 1;
         return;
     }
     pa::PAItem* boardItem = scenes->findItem("puzzles_letters", false);
@@ -7580,8 +7562,8 @@ void probeLetters(void* user)
 struct MagnetProbe {
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     int tilts = 0;
+    GalleryWalk walk;
     bool opened = false;
-    bool clicked = false;
     bool finished = false;
     bool lookedMidway = false;
     std::ostringstream report;
@@ -7607,10 +7589,7 @@ void probeMagnet(void* user)
     if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
         return; // input made while loading is lost
     if (!probe->opened) {
-        if (!probe->clicked && sceneShown(scenes, "scene_menu_main")) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+        if (walkToGalleryPage(platform, scenes, "puzzles", &probe->walk)) {
             probe->opened = true;
             probe->phaseRenders = 0;
         }
@@ -7893,6 +7872,7 @@ struct NodeRingProbe {
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
+    GalleryWalk walk;
     bool clicked = false;
     std::ostringstream report;
 };
@@ -7938,12 +7918,8 @@ void probeNodeRing(void* user)
         probe->clicked = false;
     };
     if (probe->phase == NodeRingProbe::Menu) {
-        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
+        if (walkToGalleryPage(platform, scenes, "puzzles", &probe->walk))
             next(NodeRingProbe::Opened);
-        }
         return;
     }
     auto* board = dynamic_cast<gui::NodeRotationObject*>(SceneManager::instance()->findObjectRecursive("puzzles_nodes"));
@@ -8001,19 +7977,18 @@ void probeNodeRing(void* user)
 // swaps by clicks lay the pipe, the check shows "Solved"; Reset and Skip.
 // Every step waits for the state it needs, frame by frame.
 struct PipesProbe {
-    enum Phase { Menu, Paging, Opened, Leaking, Pick, Place, Checking, Reset, Skipped, Finished };
+    enum Phase { Menu, Opened, Leaking, Pick, Place, Checking, Reset, Skipped, Finished };
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
     bool clicked = false;
-    std::string leaving; // the page whose "Next" was clicked
+    GalleryWalk walk;
     std::size_t swap = 0;
     std::string before; // the layout before the swap under way
     std::string start;  // the layout the page opened with
     std::ostringstream report;
 };
 
-constexpr const char* kGalleryPages[] = {"puzzles", "puzzles_gear", "puzzles_rings", "puzzles_pipes"};
 // The three swaps that lay the page's pipe, as (column, row) pairs.
 constexpr int kPipesSwaps[][4] = {{1, 0, 3, 0}, {1, 2, 4, 1}, {0, 3, 2, 0}};
 
@@ -8073,26 +8048,8 @@ void probePipes(void* user)
         probe->clicked = false;
     };
     if (probe->phase == PipesProbe::Menu) {
-        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
-            next(PipesProbe::Paging);
-        }
-        return;
-    }
-    if (probe->phase == PipesProbe::Paging) {
-        std::string shown;
-        for (const char* page : kGalleryPages)
-            if (sceneShown(scenes, page))
-                shown = page;
-        if (shown == "puzzles_pipes") {
+        if (walkToGalleryPage(platform, scenes, "puzzles_pipes", &probe->walk))
             next(PipesProbe::Opened);
-        } else if (!shown.empty() && shown != probe->leaving) {
-            probe->report << "page=" << shown << "\n";
-            probe->leaving = shown;
-            clickObject(platform, (shown + "_next").c_str());
-        }
         return;
     }
     auto* board = dynamic_cast<gui::PipesObject*>(SceneManager::instance()->findObjectRecursive("puzzles_pipes_board"));
@@ -8187,11 +8144,12 @@ void probePipes(void* user)
 // starts the first level again and "Skip" twice skips both levels.
 // Game time moves by the loop's waits alone (see StillClock).
 struct GearPageProbe {
-    enum Phase { Menu, Gallery, Page, Level1, Level2, Won, Reset, SkipFirst, SkipSecond, Finished };
+    enum Phase { Menu, Page, Level1, Level2, Won, Reset, SkipFirst, SkipSecond, Finished };
     StillClock clock;
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
+    GalleryWalk walk;
     bool clicked = false;
     int clicks = 0;
     int rightClicks = 0;
@@ -8261,19 +8219,7 @@ void probeGearPage(void* user)
         probe->waitingCell = -1;
     };
     if (probe->phase == GearPageProbe::Menu) {
-        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
-            next(GearPageProbe::Gallery);
-        }
-        return;
-    }
-    if (probe->phase == GearPageProbe::Gallery) {
-        if (!probe->clicked && probe->phaseRenders > 1) {
-            clickButton(platform, "SCN_adv_puzzles", "puzzles_next");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles_gear") && !sceneShown(scenes, "puzzles")) {
+        if (walkToGalleryPage(platform, scenes, "puzzles_gear", &probe->walk)) {
             probe->report << "pageShown=1\n";
             next(GearPageProbe::Page);
         }
@@ -8727,12 +8673,12 @@ void probeStorySkips(void* user)
 // back once; each outer turn takes the middle ring along, each middle turn
 // the inner), then Reset and Skip. Each step waits for the turns to end.
 struct RingsProbe {
-    enum Phase { Menu, Paging, Opened, Outer1, Outer2, Middle, Inner, Reset, Skipped, Finished };
+    enum Phase { Menu, Opened, Outer1, Outer2, Middle, Inner, Reset, Skipped, Finished };
     int renders = 0;
     int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
     Phase phase = Menu;
     bool clicked = false;
-    std::string pageClicked; // the page whose "Next" was clicked
+    GalleryWalk walk;
     std::ostringstream report;
 };
 
@@ -8791,29 +8737,8 @@ void probeRings(void* user)
         probe->clicked = false;
     };
     if (probe->phase == RingsProbe::Menu) {
-        if (!probe->clicked && sceneShown(scenes, "scene_menu_main") && !sceneShown(scenes, "puzzles")) {
-            clickButton(platform, "SCN_menu", "menu_puzzles");
-            probe->clicked = true;
-        } else if (probe->clicked && sceneShown(scenes, "puzzles")) {
-            next(RingsProbe::Paging);
-        }
-        return;
-    }
-    if (probe->phase == RingsProbe::Paging) {
-        // "Next" on each page until the rings' page shows; each click waits
-        // for the page it left to go.
-        if (sceneShown(scenes, kRingsPage)) {
+        if (walkToGalleryPage(platform, scenes, kRingsPage, &probe->walk))
             next(RingsProbe::Opened);
-            return;
-        }
-        for (const char* page : MenuFlow::kPuzzlesPages)
-            if (sceneShown(scenes, page) && page != probe->pageClicked) {
-                const std::string button = std::string(page) + "_next";
-                clickButton(platform, (std::string("SCN_adv_") + page).c_str(), button.c_str());
-                probe->pageClicked = page;
-                probe->report << "paged=" << page << "\n";
-                break;
-            }
         return;
     }
     auto* board = dynamic_cast<gui::RotatingRingsObject*>(SceneManager::instance()->findObjectRecursive(kRingsPage));

@@ -34,6 +34,11 @@ void appendText(TiXmlElement* element, const char* name, const std::string& text
 // The item among all scenes' items; null for an empty id or without the
 // adventure.
 qor::pa::PAItem* findItem(const std::string& id);
+// The item the data names in `element` (`what` as "notify item"); null with
+// the reason the board can't be played in `why` when it is missing. An
+// optional element left empty gives null and no reason.
+qor::pa::PAItem* namedItem(const char* what, const char* element, const std::string& id, bool optional,
+                           std::string* why);
 // Marks the item's state for the next journal.
 void markForSaving(qor::pa::PAItem* item);
 // The number after the last "_" of a name; 0 when there is none.

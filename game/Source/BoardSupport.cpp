@@ -38,6 +38,17 @@ std::string joinNumbers(const std::vector<std::int32_t>& values)
     return text;
 }
 
+qor::pa::PAItem* namedItem(const char* what, const char* element, const std::string& id, bool optional,
+                           std::string* why)
+{
+    if (optional && id.empty())
+        return nullptr;
+    qor::pa::PAItem* item = findItem(id);
+    if (item == nullptr && why->empty()) // the first reason stands
+        *why = std::string("no ") + what + ", " + element + ": \"" + id + "\"";
+    return item;
+}
+
 void markForSaving(qor::pa::PAItem* item)
 {
     if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::instance())

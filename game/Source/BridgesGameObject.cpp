@@ -35,6 +35,7 @@ constexpr const char* kComponent = "BridgesGameObject";
 using BoardSupport::appendText;
 using BoardSupport::findItem;
 using BoardSupport::markForSaving;
+using BoardSupport::namedItem;
 using BoardSupport::trailingNumber;
 
 
@@ -202,18 +203,12 @@ bool BridgesGameObject::build()
         refuse("the board is no adventure item's object");
         return false;
     }
-    mNotifyItem = findItem(gameConfig.itemToNotiffyName);
-    if (mNotifyItem == nullptr) {
-        refuse("no notify item, item-to-notiffy: \"" + gameConfig.itemToNotiffyName + "\"");
+    std::string missing;
+    mNotifyItem = namedItem("notify item", "item-to-notiffy", gameConfig.itemToNotiffyName, false, &missing);
+    mAudioLogicItem = namedItem("audio logic item", "audio-logic-item", gameConfig.audioLogicItemName, true, &missing);
+    if (!missing.empty()) {
+        refuse(missing);
         return false;
-    }
-    mAudioLogicItem = nullptr;
-    if (!gameConfig.audioLogicItemName.empty()) {
-        mAudioLogicItem = findItem(gameConfig.audioLogicItemName);
-        if (mAudioLogicItem == nullptr) {
-            refuse("no audio logic item, audio-logic-item: \"" + gameConfig.audioLogicItemName + "\"");
-            return false;
-        }
     }
     SceneManager* scenes = SceneManager::instance();
     const std::string selected = gameConfig.itemsPrefix + "_selected_highlight";

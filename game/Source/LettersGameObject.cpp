@@ -30,6 +30,7 @@ constexpr const char* kComponent = "LettersGameObject";
 using BoardSupport::appendText;
 using BoardSupport::findItem;
 using BoardSupport::markForSaving;
+using BoardSupport::namedItem;
 
 // The whole number at the start of `text`, and whether there was one.
 bool leadingNumber(const std::string& text, std::int32_t* value)
@@ -202,9 +203,10 @@ bool LettersGameObject::build()
         refuse("the board is no adventure item's object");
         return false;
     }
-    mNotifyItem = findItem(gameConfig.itemToNotiffyName);
+    std::string missing;
+    mNotifyItem = namedItem("notify item", "item-to-notiffy", gameConfig.itemToNotiffyName, false, &missing);
     if (mNotifyItem == nullptr) {
-        refuse("no notify item, item-to-notiffy: \"" + gameConfig.itemToNotiffyName + "\"");
+        refuse(missing);
         return false;
     }
 

@@ -38,6 +38,7 @@ constexpr const char* kComponent = "UntangleGameObject";
 using BoardSupport::appendText;
 using BoardSupport::findItem;
 using BoardSupport::markForSaving;
+using BoardSupport::namedItem;
 using BoardSupport::trailingNumber;
 
 
@@ -261,18 +262,12 @@ bool UntangleGameObject::build()
         refuse("the board is no adventure item's object");
         return false;
     }
-    mNotifyItem = findItem(gameConfig.itemToNotiffyName);
-    if (mNotifyItem == nullptr) {
-        refuse("no notify item, item-to-notiffy: \"" + gameConfig.itemToNotiffyName + "\"");
+    std::string missing;
+    mNotifyItem = namedItem("notify item", "item-to-notiffy", gameConfig.itemToNotiffyName, false, &missing);
+    mAudioLogicItem = namedItem("audio logic item", "audio-logic-item", gameConfig.audioLogicItemName, true, &missing);
+    if (!missing.empty()) {
+        refuse(missing);
         return false;
-    }
-    mAudioLogicItem = nullptr;
-    if (!gameConfig.audioLogicItemName.empty()) {
-        mAudioLogicItem = findItem(gameConfig.audioLogicItemName);
-        if (mAudioLogicItem == nullptr) {
-            refuse("no audio logic item, audio-logic-item: \"" + gameConfig.audioLogicItemName + "\"");
-            return false;
-        }
     }
 
     qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
