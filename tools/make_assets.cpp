@@ -49,6 +49,19 @@ struct Image {
     std::uint32_t& at(int x, int y) { return argb[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Paints each pixel of the `size` x `size` square at (ox, oy) with what
+// shade(x, y, d) gives: x and y within the square, d the pixel centre's
+// distance from the square's centre. The round pictures (discs, rings,
+// knobs) are drawn this way.
+template <class Shade>
+void paintRadial(Image& image, int ox, int oy, int size, Shade shade)
+{
+    const float centre = static_cast<float>(size) / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.at(ox + x, oy + y) = shade(x, y, std::hypot(x + 0.5f - centre, y + 0.5f - centre));
+}
+
 int nextPowerOfTwo(int value)
 {
     int p = 1;
@@ -1084,19 +1097,17 @@ Image makeGearLamp()
 {
     Image image(48, 24);
     for (int frame = 0; frame < 2; ++frame)
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 24; ++x) {
-                const float d = std::hypot(x + 0.5f - 12.0f, y + 0.5f - 12.0f);
-                std::uint32_t c = 0;
-                if (d < 11.5f)
-                    c = argb(255, 150, 112, 40); // the rim
-                if (d < 9.5f) {
-                    const float shine = std::clamp(1.0f - std::hypot(x - 9.0f, y - 8.0f) / 6.0f, 0.0f, 1.0f);
-                    c = frame == 0 ? argb(255, mix(48, 120, shine), mix(44, 116, shine), mix(40, 110, shine))
-                                   : argb(255, 255, mix(196, 250, 1.0f - d / 9.5f), mix(60, 210, 1.0f - d / 9.5f));
-                }
-                image.at(frame * 24 + x, y) = c;
+        paintRadial(image, frame * 24, 0, 24, [frame](int x, int y, float d) {
+            std::uint32_t c = 0;
+            if (d < 11.5f)
+                c = argb(255, 150, 112, 40); // the rim
+            if (d < 9.5f) {
+                const float shine = std::clamp(1.0f - std::hypot(x - 9.0f, y - 8.0f) / 6.0f, 0.0f, 1.0f);
+                c = frame == 0 ? argb(255, mix(48, 120, shine), mix(44, 116, shine), mix(40, 110, shine))
+                               : argb(255, 255, mix(196, 250, 1.0f - d / 9.5f), mix(60, 210, 1.0f - d / 9.5f));
             }
+            return c;
+        });
     return image;
 }
 
@@ -1248,37 +1259,35 @@ Image makeBridgesIsland(int number)
                                             "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
     Image image(128, 64);
     for (int cell = 0; cell < 2; ++cell)
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
-                std::uint32_t c = 0;
-                if (d < 24.0f) {
-                    const auto shade = static_cast<std::uint8_t>(std::min(d * 1.5f, 30.0f));
-                    c = cell == 1 ? argb(255, 110 - shade, 190 - shade, 90 - shade)
-                                  : argb(255, 235 - shade, 210 - shade, 150 - shade);
-                } else if (d < 27.0f) {
-                    c = cell == 1 ? argb(255, 60, 120, 50) : argb(255, 170, 140, 90);
-                } else if (d < 31.0f) {
-                    c = argb(static_cast<std::uint8_t>(230 - (d - 27.0f) * 50.0f), 235, 245, 255);
-                }
-                // The digit: a 16 x 26 box centred, strokes 4 thick; the middle stroke
-                // starts off the left one, so a 3 reads as one.
-                const int u = x - 24;
-                const int v = y - 19;
-                const char* segments = kSegments[number % 10];
-                const auto on = [&](char s) { return std::strchr(segments, s) != nullptr; };
-                const bool top = v >= 0 && v < 4 && u >= 0 && u < 16;
-                const bool middle = v >= 11 && v < 15 && u >= 4 && u < 16;
-                const bool bottom = v >= 22 && v < 26 && u >= 0 && u < 16;
-                const bool left = u >= 0 && u < 4;
-                const bool right = u >= 12 && u < 16;
-                const bool upper = v >= 0 && v < 15;
-                const bool lower = v >= 11 && v < 26;
-                if ((on('a') && top) || (on('g') && middle) || (on('d') && bottom) || (on('f') && left && upper) ||
-                    (on('b') && right && upper) || (on('e') && left && lower) || (on('c') && right && lower))
-                    c = argb(255, 40, 30, 20);
-                image.at(cell * 64 + x, y) = c;
+        paintRadial(image, cell * 64, 0, 64, [cell, number](int x, int y, float d) {
+            std::uint32_t c = 0;
+            if (d < 24.0f) {
+                const auto shade = static_cast<std::uint8_t>(std::min(d * 1.5f, 30.0f));
+                c = cell == 1 ? argb(255, 110 - shade, 190 - shade, 90 - shade)
+                              : argb(255, 235 - shade, 210 - shade, 150 - shade);
+            } else if (d < 27.0f) {
+                c = cell == 1 ? argb(255, 60, 120, 50) : argb(255, 170, 140, 90);
+            } else if (d < 31.0f) {
+                c = argb(static_cast<std::uint8_t>(230 - (d - 27.0f) * 50.0f), 235, 245, 255);
             }
+            // The digit: a 16 x 26 box centred, strokes 4 thick; the middle stroke
+            // starts off the left one, so a 3 reads as one.
+            const int u = x - 24;
+            const int v = y - 19;
+            const char* segments = kSegments[number % 10];
+            const auto on = [&](char s) { return std::strchr(segments, s) != nullptr; };
+            const bool top = v >= 0 && v < 4 && u >= 0 && u < 16;
+            const bool middle = v >= 11 && v < 15 && u >= 4 && u < 16;
+            const bool bottom = v >= 22 && v < 26 && u >= 0 && u < 16;
+            const bool left = u >= 0 && u < 4;
+            const bool right = u >= 12 && u < 16;
+            const bool upper = v >= 0 && v < 15;
+            const bool lower = v >= 11 && v < 26;
+            if ((on('a') && top) || (on('g') && middle) || (on('d') && bottom) || (on('f') && left && upper) ||
+                (on('b') && right && upper) || (on('e') && left && lower) || (on('c') && right && lower))
+                c = argb(255, 40, 30, 20);
+            return c;
+        });
     return image;
 }
 
@@ -1291,20 +1300,17 @@ Image makeLettersTile()
 {
     Image image(128, 64);
     for (int cell = 0; cell < 2; ++cell)
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
-                const float cover = std::clamp(31.0f - d, 0.0f, 1.0f);
-                if (cover <= 0.0f)
-                    continue;
-                const auto alpha = static_cast<std::uint8_t>(255 * cover);
-                const auto shade = static_cast<std::uint8_t>(std::min(d * 0.8f, 20.0f));
-                std::uint32_t c = cell == 1 ? argb(alpha, 250 - shade, 205 - shade, 90 - shade)
-                                            : argb(alpha, 236 - shade, 222 - shade, 188 - shade);
-                if (d >= 27.0f)
-                    c = cell == 1 ? argb(alpha, 170, 110, 30) : argb(alpha, 120, 96, 64);
-                image.at(cell * 64 + x, y) = c;
-            }
+        paintRadial(image, cell * 64, 0, 64, [cell](int, int, float d) -> std::uint32_t {
+            const float cover = std::clamp(31.0f - d, 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                return 0;
+            const auto alpha = static_cast<std::uint8_t>(255 * cover);
+            const auto shade = static_cast<std::uint8_t>(std::min(d * 0.8f, 20.0f));
+            if (d >= 27.0f)
+                return cell == 1 ? argb(alpha, 170, 110, 30) : argb(alpha, 120, 96, 64);
+            return cell == 1 ? argb(alpha, 250 - shade, 205 - shade, 90 - shade)
+                             : argb(alpha, 236 - shade, 222 - shade, 188 - shade);
+        });
     return image;
 }
 
@@ -1312,14 +1318,13 @@ Image makeLettersRing()
 {
     Image image(512, 256);
     for (int cell = 0; cell < 2; ++cell)
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f);
-                const float cover = std::clamp(std::min(d - 120.0f, 127.0f - d), 0.0f, 1.0f);
-                if (cover > 0.0f)
-                    image.at(cell * 256 + x, y) = cell == 1 ? argb(static_cast<std::uint8_t>(255 * cover), 255, 210, 80)
-                                                            : argb(static_cast<std::uint8_t>(255 * cover), 120, 100, 80);
-            }
+        paintRadial(image, cell * 256, 0, 256, [cell](int, int, float d) -> std::uint32_t {
+            const float cover = std::clamp(std::min(d - 120.0f, 127.0f - d), 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                return 0;
+            const auto alpha = static_cast<std::uint8_t>(255 * cover);
+            return cell == 1 ? argb(alpha, 255, 210, 80) : argb(alpha, 120, 100, 80);
+        });
     return image;
 }
 
@@ -1336,34 +1341,29 @@ Image makeLettersSlot()
 {
     Image image(64, 32);
     for (int cell = 0; cell < 2; ++cell)
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                const float d = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f);
-                const float cover = std::clamp(15.0f - d, 0.0f, 1.0f);
-                if (cover <= 0.0f)
-                    continue;
-                const auto alpha = static_cast<std::uint8_t>(255 * cover);
-                std::uint32_t c = d >= 12.0f ? argb(alpha, 200, 170, 110) : argb(alpha, 30, 24, 20);
-                if (cell == 1 && d < 12.0f)
-                    c = argb(alpha, 250, 205, 90);
-                image.at(cell * 32 + x, y) = c;
-            }
+        paintRadial(image, cell * 32, 0, 32, [cell](int, int, float d) -> std::uint32_t {
+            const float cover = std::clamp(15.0f - d, 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                return 0;
+            const auto alpha = static_cast<std::uint8_t>(255 * cover);
+            if (d >= 12.0f)
+                return argb(alpha, 200, 170, 110);
+            return cell == 1 ? argb(alpha, 250, 205, 90) : argb(alpha, 30, 24, 20);
+        });
     return image;
 }
 
 Image makeLettersFace()
 {
     Image image(256, 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f);
-            const float cover = std::clamp(127.0f - d, 0.0f, 1.0f);
-            if (cover <= 0.0f)
-                continue;
-            const float grain = 1.0f + 0.08f * stoneGrain(x, y);
-            const auto v = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * grain, 0.0f, 255.0f)); };
-            image.at(x, y) = argb(static_cast<std::uint8_t>(255 * cover), v(58.0f), v(52.0f), v(48.0f));
-        }
+    paintRadial(image, 0, 0, 256, [](int x, int y, float d) -> std::uint32_t {
+        const float cover = std::clamp(127.0f - d, 0.0f, 1.0f);
+        if (cover <= 0.0f)
+            return 0;
+        const float grain = 1.0f + 0.08f * stoneGrain(x, y);
+        const auto v = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * grain, 0.0f, 255.0f)); };
+        return argb(static_cast<std::uint8_t>(255 * cover), v(58.0f), v(52.0f), v(48.0f));
+    });
     return image;
 }
 
@@ -1403,12 +1403,11 @@ Image makeBridgesSea()
 Image makeBridgesRing()
 {
     Image image(96, 96);
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            const float d = std::hypot(x + 0.5f - 48.0f, y + 0.5f - 48.0f);
-            if (d > 38.0f && d < 46.0f)
-                image.at(x, y) = argb(static_cast<std::uint8_t>(255 - std::fabs(d - 42.0f) * 40.0f), 255, 255, 255);
-        }
+    paintRadial(image, 0, 0, 96, [](int, int, float d) -> std::uint32_t {
+        if (d <= 38.0f || d >= 46.0f)
+            return 0;
+        return argb(static_cast<std::uint8_t>(255 - std::fabs(d - 42.0f) * 40.0f), 255, 255, 255);
+    });
     return image;
 }
 
@@ -1417,24 +1416,21 @@ Image makeBridgesRing()
 Image makeUntanglePeg()
 {
     Image image(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+    paintRadial(image, 0, 0, 64, [](int x, int y, float d) -> std::uint32_t {
+        if (d < 7.0f)
+            return argb(255, 70, 50, 20);
+        if (d < 27.0f) {
             const float lit = std::hypot(x + 0.5f - 26.0f, y + 0.5f - 24.0f);
-            std::uint32_t c = 0;
-            if (d < 27.0f) {
-                const auto glow = static_cast<std::uint8_t>(std::max(0.0f, 60.0f - lit * 2.5f));
-                c = argb(255, static_cast<std::uint8_t>(190 + glow / 2), static_cast<std::uint8_t>(150 + glow / 2),
-                         static_cast<std::uint8_t>(60 + glow));
-                if (d < 7.0f)
-                    c = argb(255, 70, 50, 20);
-            } else if (d < 30.0f) {
-                c = argb(255, 90, 65, 25);
-            } else if (d < 32.0f) {
-                c = argb(static_cast<std::uint8_t>(160 - (d - 30.0f) * 70.0f), 20, 15, 5);
-            }
-            image.at(x, y) = c;
+            const auto glow = static_cast<std::uint8_t>(std::max(0.0f, 60.0f - lit * 2.5f));
+            return argb(255, static_cast<std::uint8_t>(190 + glow / 2), static_cast<std::uint8_t>(150 + glow / 2),
+                        static_cast<std::uint8_t>(60 + glow));
         }
+        if (d < 30.0f)
+            return argb(255, 90, 65, 25);
+        if (d < 32.0f)
+            return argb(static_cast<std::uint8_t>(160 - (d - 30.0f) * 70.0f), 20, 15, 5);
+        return 0;
+    });
     return image;
 }
 
@@ -2375,18 +2371,15 @@ Image makeEngineLamp()
 {
     Image image(80, 40);
     for (int cell = 0; cell < 2; ++cell)
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x) {
-                const float d = std::hypot(x + 0.5f - 20.0f, y + 0.5f - 20.0f);
-                std::uint32_t c = 0;
-                if (cell == 0 && d < 16.0f)
-                    c = argb(255, 74, 20, 16);
-                else if (cell == 1 && d < 16.0f)
-                    c = argb(255, 255, mix(244, 120, d / 16.0f), mix(180, 30, d / 16.0f));
-                else if (cell == 1 && d < 20.0f)
-                    c = argb(static_cast<std::uint8_t>(200.0f * (20.0f - d) / 4.0f), 255, 150, 60);
-                image.at(cell * 40 + x, y) = c;
-            }
+        paintRadial(image, cell * 40, 0, 40, [cell](int, int, float d) -> std::uint32_t {
+            if (cell == 0)
+                return d < 16.0f ? argb(255, 74, 20, 16) : 0;
+            if (d < 16.0f)
+                return argb(255, 255, mix(244, 120, d / 16.0f), mix(180, 30, d / 16.0f));
+            if (d < 20.0f)
+                return argb(static_cast<std::uint8_t>(200.0f * (20.0f - d) / 4.0f), 255, 150, 60);
+            return 0;
+        });
     return image;
 }
 
