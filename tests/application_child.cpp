@@ -5985,7 +5985,10 @@ void probeTransitions(void* user)
 // game is saved) and quits; "closeup-load" plays that game on and closes it.
 std::string gCloseUpMode; // "", "save" or "load"
 
+// Game time moves by the loop's waits alone: the frames read while the
+// close-up grows and shrinks come at the same steps on a loaded machine.
 struct CloseUpProbe : PhasedProbe {
+    StillClock clock;
     bool continued = false;
     std::string mode = gCloseUpMode;
     Vector2 point; // where "Read" was clicked
@@ -6013,6 +6016,8 @@ bool onSheet(std::uint32_t pixel)
 void probeCloseUp(void* user)
 {
     auto* probe = static_cast<CloseUpProbe*>(user);
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!playing(probe, &at) || stopIfStuck(probe, 30000))
         return;
@@ -9044,7 +9049,11 @@ constexpr const char* kCardPlaces[] = {"card_place_1", "card_place_2", "card_pla
 // (the quit saves); "load" plays that game on until the frame is done.
 std::string gTowerCardMode;
 
+// Game time moves by the loop's waits alone: the first frame of the
+// pieces' flight comes before any of them has left the inventory, however
+// loaded the machine.
 struct TowerCardProbe : PhasedProbe {
+    StillClock clock;
     bool continued = false;
     std::string mode = gTowerCardMode;
     std::string left;  // the pieces in the order they left the inventory
@@ -9084,6 +9093,8 @@ void watchCardBring(TowerCardProbe* probe, const Played& at)
 void probeTowerCard(void* user)
 {
     auto* probe = static_cast<TowerCardProbe*>(user);
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!playing(probe, &at) || stopIfStuck(probe, 60000))
         return;

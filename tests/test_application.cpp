@@ -1343,6 +1343,35 @@ private:
     std::string mBuffer;
 };
 
+// The parts of two game states that differ: "-" for the first's, "+" for
+// the second's.
+std::string stateDifference(const std::string& first, const std::string& second)
+{
+    auto parts = [](const std::string& state) {
+        std::set<std::string> found;
+        std::string part;
+        for (const char c : state + " ") {
+            if (c == ',' || c == ' ') {
+                if (!part.empty())
+                    found.insert(part);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        return found;
+    };
+    const std::set<std::string> a = parts(first), b = parts(second);
+    std::string difference;
+    for (const std::string& part : a)
+        if (b.count(part) == 0)
+            difference += "    - " + part + "\n";
+    for (const std::string& part : b)
+        if (a.count(part) == 0)
+            difference += "    + " + part + "\n";
+    return difference;
+}
+
 // A chain of rounds on one per-user folder: each run verifies the state the
 // run before it left (its start is that run's restart), then plays on until
 // the test kills it at a random moment. A game played to its end is wiped
@@ -1554,8 +1583,11 @@ private:
                     history += std::string(i == oldest ? "  * " : "    ") +
                                (std::find(mPasses.begin(), mPasses.end(), i) != mPasses.end() ? "(journal) " : "") +
                                mStates[i] + "\n";
+                // Last, where a clipped log still shows it: how the load
+                // differs from the newest state that may come back.
                 fail(round, "loaded a state not in the states since the oldest one that may come back (*):\n    " +
-                                state + "\nstates:\n" + history);
+                                state + "\nstates:\n" + history + "the load against the newest state:\n" +
+                                stateDifference(state, mStates.back()));
                 return false;
             }
             ++loadsChecked;
@@ -2220,9 +2252,7 @@ TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
         EXPECT_EQ(field(report, prefix + "Position"), m.position) << prefix << "\n" << report;
         EXPECT_EQ(field(report, prefix + "Lever"), "0") << prefix << "\n" << report; // no click got through
     }
-    // The first frame drawn while it grows shows it small; how far it got
-    // depends on how many steps a loaded machine ran before that frame
-    // (at most the 200 ms a frame may catch up, half the growth).
+    // The first frame drawn while it grows shows it small.
     const float growing = std::stof("0" + field(report, "growingScale"));
     EXPECT_GE(growing, 0.1f) << report;
     EXPECT_LT(growing, 0.5f) << report;
