@@ -388,3 +388,51 @@ TEST_F(BridgesTest, UnplayableDataDisablesTheBoard)
     ASSERT_EQ(bridges()->getConnections().size(), 1u);
     EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1}));
 }
+
+// A saved game loaded over a board that has won its level: the saved
+// bridges are laid again, the board takes drags, and its win advances the
+// level the loaded item holds.
+TEST_F(BridgesTest, ALoadAfterAWinLaysTheSavedBridgesAndPlaysOn)
+{
+    startWith({});
+    step();
+    drag(1, 2);
+    drag(2, 3);
+    const TiXmlElement saved = save(bridges());
+    const std::vector<TiXmlElement> itemStates = {saveItem("br_board"), saveItem("br_done")};
+    drag(3, 2);
+    ASSERT_TRUE(bridges()->isFinished());
+    ASSERT_EQ(boardItem()->getState(), 1);
+
+    loadSaved({saved}, itemStates);
+    step();
+    EXPECT_FALSE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 0);
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(nodeFrame(1), 1);
+    drag(3, 2);
+    EXPECT_TRUE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(notified(), 1);
+}
+
+// The level a win or a skip advances is the one the board's item holds at
+// that moment, not the one it held when the board started.
+TEST_F(BridgesTest, AWinAdvancesTheLevelTheItemHoldsNow)
+{
+    startWith({});
+    step();
+    boardItem()->setState(4); // as the game data may set it
+    drag(1, 2);
+    drag(2, 3);
+    drag(3, 2);
+    EXPECT_EQ(boardItem()->getState(), 5);
+    EXPECT_EQ(notified(), 5);
+
+    boardItem()->setEnabled(true);
+    boardItem()->setState(7);
+    callback("ActionSkipBridgesGame", "br_board");
+    EXPECT_EQ(boardItem()->getState(), 8);
+    EXPECT_EQ(notified(), 8);
+}

@@ -388,3 +388,40 @@ TEST_F(UntangleTest, UnplayableDataDisablesTheBoard)
         stopBoard();
     }
 }
+
+// A saved game loaded over a board that has won its level, first a won game
+// and then one mid-level: the won one leaves the board still, the other
+// brings it back to play: it takes drags and reports its win once.
+TEST_F(UntangleTest, ALoadAfterAWinBringsBackAPlayableBoard)
+{
+    startWith({});
+    step();
+    const TiXmlElement midLevel = save(untangle());
+    const std::vector<TiXmlElement> midItems = {saveItem("un_board"), saveItem("un_done")};
+    callback("ActionSkipUntangleGame", "un_board");
+    ASSERT_TRUE(untangle()->isFinished());
+    ASSERT_EQ(notified(), 1);
+    const TiXmlElement won = save(untangle());
+    const std::vector<TiXmlElement> wonItems = {saveItem("un_board"), saveItem("un_done")};
+
+    loadSaved({won}, wonItems);
+    step();
+    EXPECT_TRUE(untangle()->isFinished());
+    press(200, 200);
+    EXPECT_FALSE(untangle()->isDragging());
+    release(200, 200);
+
+    loadSaved({midLevel}, midItems);
+    step();
+    EXPECT_FALSE(untangle()->isFinished());
+    EXPECT_EQ(untangle()->getLevelNr(), 1);
+    EXPECT_EQ(notified(), 0);
+    drag(2, 550, 250);
+    EXPECT_EQ(at(2), V(550, 250));
+    drag(3, 400, 400);
+    step();
+    EXPECT_TRUE(untangle()->isFinished());
+    EXPECT_EQ(notified(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
+    EXPECT_EQ(untangle()->getLevelNr(), 2);
+}

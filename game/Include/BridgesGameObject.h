@@ -92,7 +92,9 @@ public:
 
     bool isInitialized() const { return mInitialized; }
     bool isUsable() const { return !mBroken; }
-    bool isFinished() const { return mFinished; }
+    // The level is won: the board's item is disabled (a load that brings the
+    // item back enabled brings back a playable board).
+    bool isFinished() const;
     const Config& getConfig() const { return gameConfig; }
     const std::vector<std::unique_ptr<Node>>& getNodes() const { return mNodes; }
     const std::vector<std::unique_ptr<Connection>>& getConnections() const { return mConnections; }
@@ -126,7 +128,6 @@ private:
 
     bool mInitialized = false;
     bool mBroken = false;
-    bool mFinished = false; // this start's level is won: finished once
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;
@@ -140,7 +141,6 @@ private:
     GraphicObject* mSelectedHighlight = nullptr;
     GraphicObject* mToSelectHighlight = nullptr;
     std::vector<PendingConnection> mPendingConnections;
-    std::int32_t mStartState = 0;
 
     // The bridges save writes, kept by the main thread.
     mutable std::mutex mSnapshotMutex;

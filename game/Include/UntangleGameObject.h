@@ -85,7 +85,9 @@ public:
 
     bool isInitialized() const { return mInitialized; }
     bool isUsable() const { return !mBroken; }
-    bool isFinished() const { return mFinished; }
+    // The level is won: the board's item is disabled (a load that brings the
+    // item back enabled brings back a playable board).
+    bool isFinished() const;
     bool isDragging() const { return mDragging; }
     std::int32_t getLevelNr() const { return mLevelNr; }
     const Config& getConfig() const { return gameConfig; }
@@ -133,7 +135,6 @@ private:
     qor::pa::PAItem* mNotifyItem = nullptr;
     bool mInitialized = false;
     bool mBroken = false;
-    bool mFinished = false; // this start's level is won: finished once
     bool mDragging = false;
     Point* mHeldPoint = nullptr;
     Vector2 mLastPointer;

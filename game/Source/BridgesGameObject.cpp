@@ -164,6 +164,12 @@ qor::pa::PAItem* BridgesGameObject::ownItem() const
     return qor::pa::PAItem::fromObject(this);
 }
 
+bool BridgesGameObject::isFinished() const
+{
+    const qor::pa::PAItem* own = ownItem();
+    return own != nullptr && !own->isEnabled();
+}
+
 BridgesGameObject::Node* BridgesGameObject::findNode(std::int32_t number) const
 {
     for (const auto& node : mNodes)
@@ -177,7 +183,6 @@ void BridgesGameObject::start()
     if (mBroken)
         return;
     mInitialized = true;
-    mFinished = false;
     if (!build()) {
         mNodes.clear();
         mConnections.clear();
@@ -185,7 +190,6 @@ void BridgesGameObject::start()
         return;
     }
     layPending();
-    mStartState = ownItem()->getState();
 }
 
 // Looks everything up that play needs; false (logged, the board inert) when
@@ -285,7 +289,7 @@ void BridgesGameObject::layPending()
         mSecondNode = findNode(c.node2);
         if (mFirstNode == nullptr || mSecondNode == nullptr || mFirstNode == mSecondNode)
             continue;
-        for (std::int32_t i = 0; i < c.type && !mFinished; ++i)
+        for (std::int32_t i = 0; i < c.type; ++i)
             toggleConnection();
     }
     mFirstNode = mSecondNode = nullptr;
@@ -388,7 +392,7 @@ bool BridgesGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     if (event == nullptr)
         return false;
     const bool taken = Frame::onMouseButtonPress(event);
-    if (!isEnabled() || !mInitialized || mBroken || mFinished)
+    if (!isEnabled() || !mInitialized || mBroken)
         return false;
     if (event->mButton != 0 || mFirstNode != nullptr || mSecondNode != nullptr)
         return taken;
@@ -604,13 +608,14 @@ void BridgesGameObject::skip()
 void BridgesGameObject::finish()
 {
     qor::pa::PAItem* own = ownItem();
-    if (mFinished || own == nullptr || !own->isEnabled())
+    if (own == nullptr || !own->isEnabled())
         return;
-    mFinished = true;
     mConnections.clear();
     mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
     keepSnapshot();
-    const std::int32_t level = mStartState + 1;
+    // The level the item holds now: a load or the data may have changed it
+    // since the board started.
+    const std::int32_t level = own->getState() + 1;
     own->setEnabled(false);
     own->setState(level);
     markForSaving(own);

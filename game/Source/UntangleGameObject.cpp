@@ -220,6 +220,12 @@ qor::pa::PAItem* UntangleGameObject::ownItem() const
     return qor::pa::PAItem::fromObject(this);
 }
 
+bool UntangleGameObject::isFinished() const
+{
+    const qor::pa::PAItem* own = ownItem();
+    return own != nullptr && !own->isEnabled();
+}
+
 void UntangleGameObject::endDrag()
 {
     if (!mDragging && mHeldPoint == nullptr)
@@ -236,7 +242,6 @@ void UntangleGameObject::start()
     if (mBroken)
         return;
     mInitialized = true;
-    mFinished = false;
     if (!build()) {
         mConnections.clear();
         mPoints.clear();
@@ -457,7 +462,7 @@ void UntangleGameObject::update(float seconds)
         return;
     if (!mInitialized)
         start();
-    if (mBroken || mFinished)
+    if (mBroken)
         return;
     evaluate();
     if (isSolved())
@@ -544,7 +549,7 @@ bool UntangleGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     if (event == nullptr)
         return false;
     const bool taken = Frame::onMouseButtonPress(event);
-    if (!isEnabled() || !mInitialized || mBroken || mFinished)
+    if (!isEnabled() || !mInitialized || mBroken)
         return false;
     if (event->mButton != 0)
         return taken;
@@ -641,9 +646,8 @@ void UntangleGameObject::setLevelNr(std::int32_t level)
 void UntangleGameObject::finish()
 {
     qor::pa::PAItem* own = ownItem();
-    if (mFinished || own == nullptr || !own->isEnabled())
+    if (own == nullptr || !own->isEnabled())
         return;
-    mFinished = true;
     endDrag();
     own->setEnabled(false);
     const std::int32_t won = mLevelNr;
