@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,13 +44,15 @@ struct BoardData {
     std::string node3Tag = "node_value_2";
     bool highlights = true;
     bool crossing = false;
+    bool audio = false;
     std::string connections;
 };
 
 std::string boardElement(const BoardData& d)
 {
     return "<bridges-game-object><id>br_board</id><layer>0</layer><items-prefix>br</items-prefix>" + d.texture +
-           "<item-to-notiffy>" + d.notify + "</item-to-notiffy>" + d.connections + "</bridges-game-object>";
+           "<item-to-notiffy>" + d.notify + "</item-to-notiffy>" +
+           (d.audio ? "<audio-logic-item>br_audio</audio-logic-item>" : "") + d.connections + "</bridges-game-object>";
 }
 
 std::string items(const BoardData& d)
@@ -60,6 +64,8 @@ std::string items(const BoardData& d)
         text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
                 "<tags>" + tag + "</tags></item>";
     }
+    if (d.audio)
+        text += "<item><id>br_audio</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
     if (d.crossing)
         for (const NodeData& n : kCrossingNodes)
             text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
@@ -83,12 +89,22 @@ std::string objects(const BoardData& d)
     return text;
 }
 
-int logged(const std::string& text)
+int logged(const std::string& text, const std::string& also = "")
 {
     int count = 0;
     for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
+        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
     return count;
+}
+
+// A saved "connections" list of (type, node1, node2).
+std::string connectionList(std::initializer_list<std::array<int, 3>> links)
+{
+    std::string text = "<connections>";
+    for (const auto& [type, node1, node2] : links)
+        text += "<connection><type>" + std::to_string(type) + "</type><node1>" + std::to_string(node1) +
+                "</node1><node2>" + std::to_string(node2) + "</node2></connection>";
+    return text + "</connections>";
 }
 
 class BridgesTest : public BoardFixture {
@@ -435,4 +451,43 @@ TEST_F(BridgesTest, AWinAdvancesTheLevelTheItemHoldsNow)
     callback("ActionSkipBridgesGame", "br_board");
     EXPECT_EQ(boardItem()->getState(), 8);
     EXPECT_EQ(notified(), 8);
+}
+
+// Saved bridges come back quietly: the audio item hears nothing, and a list
+// that passes through the solution on its way wins nothing.
+TEST_F(BridgesTest, SavedBridgesAreLaidQuietly)
+{
+    BoardData data;
+    data.audio = true;
+    data.connections = connectionList({{1, 1, 2}, {2, 2, 3}, {1, 1, 2}});
+    startWith(data);
+    step();
+    render();
+    ASSERT_TRUE(bridges()->isUsable());
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{2, 4, 2}));
+    EXPECT_EQ(item("br_audio")->getState(), 0);
+    EXPECT_FALSE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(notified(), 0);
+    EXPECT_EQ(nodeFrame(1), 0);
+    EXPECT_EQ(nodeFrame(3), 1);
+}
+
+// A saved bridge naming no node, joining a node to itself or crossing one
+// laid before it is logged with the board, the element and the file, and
+// skipped; the others are laid.
+TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
+{
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    BoardData data;
+    data.crossing = true;
+    data.connections = connectionList({{1, 1, 2}, {1, 9, 2}, {1, 2, 2}, {1, 4, 5}, {1, 2, 3}});
+    startWith(data);
+    step();
+    ASSERT_TRUE(bridges()->isUsable());
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 0, 0}));
+    EXPECT_EQ(logged("br_board", "element: connection"), 3);
+    EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
 }

@@ -425,3 +425,61 @@ TEST_F(UntangleTest, ALoadAfterAWinBringsBackAPlayableBoard)
     EXPECT_EQ(boardItem()->getState(), 2);
     EXPECT_EQ(untangle()->getLevelNr(), 2);
 }
+
+// A saved game's designed places and colours with bad values: an empty list
+// keeps the places known; a badly formed triple is logged once, with the
+// element and the file, and the good ones are read; a colour number beyond 0
+// to 255 is logged and held to that range.
+TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
+{
+    startWith({});
+    step();
+    drag(1, 300, 150);
+    drag(3, 450, 250);
+    const auto loadSaved = [this](const std::string& extra) {
+        BoardData data;
+        data.extra = extra;
+        TiXmlDocument document("slot_7.sav");
+        document.Parse(boardElement(data).c_str());
+        ASSERT_NE(document.RootElement(), nullptr);
+        untangle()->load(document.RootElement());
+    };
+    const auto lines = [](const char* text) {
+        int count = 0;
+        for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+            count += line.find(text) != std::string::npos && line.find("un_board") != std::string::npos &&
+                             line.find("slot_7.sav") != std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    };
+
+    const auto places = [this] {
+        const TiXmlElement saved = save(untangle());
+        const TiXmlElement* list = saved.FirstChildElement("start-positions");
+        return std::string(list != nullptr && list->GetText() != nullptr ? list->GetText() : "");
+    };
+    const std::string designed = places();
+    ASSERT_FALSE(designed.empty());
+
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    loadSaved("<start-positions></start-positions>");
+    EXPECT_EQ(places(), designed);
+    callback("ActionResetUntangleGame", "un_board");
+    EXPECT_EQ(at(1), V(200, 200));
+    EXPECT_EQ(at(3), V(400, 200));
+    EXPECT_EQ(lines("start-positions"), 0);
+
+    loadSaved("<start-positions>1 210 220 3 x 230 4 240</start-positions>");
+    EXPECT_EQ(lines("element: start-positions"), 1);
+    callback("ActionResetUntangleGame", "un_board");
+    EXPECT_EQ(at(1), V(210, 220));
+    EXPECT_EQ(at(3), V(400, 200));
+    EXPECT_EQ(at(4), V(200, 400));
+
+    loadSaved("<correct-argb>255 300 -4 64</correct-argb>");
+    EXPECT_EQ(lines("element: correct-argb"), 1);
+    const auto& correct = untangle()->getConfig().correctColor;
+    EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))),
+              (std::vector<std::int32_t>{255, 255, 0, 64}));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardStrip.h"
 #include "CallbackLookup.h"
 #include "PAItem.h"
 
@@ -11,6 +12,11 @@
 #include <vector>
 
 class TiXmlElement;
+
+namespace qor {
+class GraphicObject;
+class Texture;
+} // namespace qor
 
 // What the puzzle boards share: their number lists read and written, the
 // items they look up at start, their effects' runs, their refusal of data
@@ -53,6 +59,13 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
 // Logs, once, why the board can't be played (`kind` as "lights-out") under
 // the board's component, and marks it broken.
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why);
+
+// Draws the strips in the board's render state, at the render offset (x, y):
+// the texture repeats along each every texture width, and a strip is as wide
+// as the texture is high (made even). The platform and the texture's handle
+// and size are looked up once for all of them.
+void drawStrips(const qor::GraphicObject& board, qor::Texture* texture, const std::vector<BoardStrip>& strips, float x,
+                float y);
 
 // Whether `wanted` holds the numbers of `have` in some order.
 bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardStrip.h"
 #include "GameCallbackEntry.h"
 #include "GUI/Frame.h"
 #include "Vector2.h"
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace qor {
+class Texture;
+}
 namespace qor::pa {
 class PAItem;
 }
@@ -32,6 +36,8 @@ public:
     static constexpr float kDragLean = 10.0f;
     // The planks of a double bridge lie this far on either side of the line.
     static constexpr float kPlankOffset = 11.0f;
+    // The frame's picture when the data names none: it draws nothing.
+    static constexpr const char* kDefaultBackground = "invisibleImageMap";
 
     struct Node {
         GraphicObject* object = nullptr;
@@ -62,7 +68,8 @@ public:
     ~BridgesGameObject() override;
 
     // A second load replaces the bridges the first read; given to a started
-    // board, the saved bridges are laid at once.
+    // board, the saved bridges are laid at once. Bridges naming no node, or
+    // crossing one laid before, are logged with the file and skipped.
     void load(TiXmlElement* element) override;
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
@@ -114,6 +121,8 @@ private:
     void refuse(const std::string& why);
     bool build();
     void layPending();
+    void toggle(Node* first, Node* second);
+    bool crossesLaid(const Node& from, const Node& to) const;
     void selectFirstNode(Node* node);
     void deselectFirstNode();
     void selectSecondNode(Node* node);
@@ -122,7 +131,7 @@ private:
     void toggleConnection();
     void finish();
     void setAudioState(std::int32_t state);
-    void drawConnection(const Connection& connection, float x, float y);
+    void drawConnection(const Connection& connection, std::uint32_t colour);
     void keepSnapshot();
     qor::pa::PAItem* ownItem() const;
 
@@ -132,7 +141,6 @@ private:
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;
     Config gameConfig;
-    float mAlpha = 1.0f;
     qor::pa::PAItem* mAudioLogicItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     Node* mFirstNode = nullptr;
@@ -141,6 +149,9 @@ private:
     GraphicObject* mSelectedHighlight = nullptr;
     GraphicObject* mToSelectHighlight = nullptr;
     std::vector<PendingConnection> mPendingConnections;
+    Texture* mTexture = nullptr;
+    std::vector<BoardStrip> mStrips; // one render's planks
+    std::string mSourceFile;
 
     // The bridges save writes, kept by the main thread.
     mutable std::mutex mSnapshotMutex;

@@ -2,14 +2,19 @@
 
 #include "ActionManager.h"
 #include "EffectRegistry.h"
+#include "GraphicObject.h"
 #include "LogManager.h"
 #include "PASavingManager.h"
+#include "Platform.h"
+#include "RenderQuad.h"
+#include "Texture.h"
 #include "WordListReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,6 +110,57 @@ void refuse(bool* broken, const char* component, const char* kind, const char* i
         QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id);
     }
     *broken = true;
+}
+
+void drawStrips(const qor::GraphicObject& board, qor::Texture* texture, const std::vector<BoardStrip>& strips, float x,
+                float y)
+{
+    if (texture == nullptr || strips.empty())
+        return;
+    PlatformHolder holder;
+    Platform* platform = acquirePlatform(&holder);
+    if (platform == nullptr)
+        return;
+    TextureHandle handle = texture->getHandle();
+    if (handle == 0)
+        handle = texture->createHandle();
+    std::int32_t height = platform->textureHeight(handle, true);
+    height -= height % 2;
+    const float width = static_cast<float>(std::max(1, platform->textureWidth(handle, true)));
+    const float halfHeight = static_cast<float>(height) * 0.5f;
+
+    RenderQuad quad;
+    quad.texture = handle;
+    quad.state.sourceBlend = board.getSourceBlendFactor();
+    quad.state.destinationBlend = board.getDestinationBlendFactor();
+    quad.state.textureOp = board.getTextureEnvOperation();
+    quad.state.filter = board.getFilteringMode();
+    quad.state.zWrite = board.getZWrite();
+    quad.addressU = 1; // the texture repeats along the strip
+    quad.addressV = 1;
+    const float vs[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (const BoardStrip& strip : strips) {
+        const qor::Vector2 d = strip.to - strip.from;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        qor::Vector2 u = d;
+        u.normalize();
+        const qor::Vector2 p(-u.y, u.x); // a quarter turn
+        const qor::Vector2 h = p * halfHeight;
+        const qor::Vector2 shift = p * strip.offset;
+        const qor::Vector2 corners[4] = {strip.from - h, strip.from + h, strip.to + h, strip.to - h};
+        const float us[4] = {0.0f, 0.0f, length / width, length / width};
+        for (int i = 0; i < 4; ++i) {
+            const qor::Vector2 corner = corners[i] + shift;
+            quad.vertices[i].x = corner.x + x;
+            quad.vertices[i].y = corner.y + y;
+            quad.vertices[i].z = strip.depth;
+            quad.vertices[i].colour = strip.colour;
+            quad.vertices[i].u = us[i];
+            quad.vertices[i].v = vs[i];
+        }
+        platform->drawQuad(&quad, true);
+    }
+    platform->releaseReference();
 }
 
 bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted)
