@@ -1,7 +1,10 @@
 // The bridges board on the board fixture: solved by press, drag and release
 // through the input router, the level advanced once; its bridges saved as
-// "connections" come back before and after start; skips finish once; the
-// bridges are drawn as centred planks; data it cannot play leaves it inert.
+// "connections" come back before and after start, quietly, and over a won
+// board; bridges that cannot be laid are logged with their file; skips
+// finish once, advancing the level the item holds; the bridges are drawn as
+// centred planks; the frame is saved with the board; data it cannot play
+// leaves it inert.
 
 #include "BoardFixture.h"
 
@@ -490,4 +493,27 @@ TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
     EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 0, 0}));
     EXPECT_EQ(logged("br_board", "element: connection"), 3);
     EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
+}
+
+// The board is a frame: it has the invisible picture by default when the
+// game defines one, and its frame settings go into a saved game and come
+// back from it.
+TEST_F(BridgesTest, TheFrameIsSavedWithTheBoard)
+{
+    sprites.push_back({"invisibleImageMap", "TEX_grid"});
+    startWith({});
+    step();
+    ASSERT_NE(bridges()->getBackgroundSprite(), nullptr);
+    EXPECT_EQ(bridges()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
+    bridges()->setDraggable(true);
+    TiXmlElement saved = save(bridges());
+    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
+    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
+    ASSERT_NE(draggable, nullptr);
+    EXPECT_STREQ(draggable->GetText(), "1");
+
+    restore({saved}, {}, RestoreOrder::AfterStart);
+    EXPECT_TRUE(bridges()->isDraggable());
 }

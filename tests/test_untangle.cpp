@@ -2,8 +2,10 @@
 // router, its connections drawn in the wrong colour while they cross and in
 // the right one after; a win waits for the release and advances the level
 // once; a skip or reload while a point is held ends the drag; the level and
-// the designed places survive a saved game in both orders; item states
-// change only on change; data it cannot play leaves it inert.
+// the designed places survive a saved game in both orders, and a saved game
+// loaded over a won board brings it back to play; bad saved places and
+// colours are logged with their file; the frame is saved with the board;
+// item states change only on change; data it cannot play leaves it inert.
 
 #include "BoardFixture.h"
 
@@ -12,6 +14,7 @@
 #include "LogManager.h"
 #include "PAManager.h"
 #include "RollerBufferAppender.h"
+#include "Sprite.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "GameEventReceiver.h"
@@ -482,4 +485,27 @@ TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
     const auto& correct = untangle()->getConfig().correctColor;
     EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))),
               (std::vector<std::int32_t>{255, 255, 0, 64}));
+}
+
+// The board is a frame: it has the invisible picture by default when the
+// game defines one, and its frame settings go into a saved game and come
+// back from it.
+TEST_F(UntangleTest, TheFrameIsSavedWithTheBoard)
+{
+    sprites.push_back({"invisibleImageMap", "TEX_grid"});
+    startWith({});
+    step();
+    ASSERT_NE(untangle()->getBackgroundSprite(), nullptr);
+    EXPECT_EQ(untangle()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
+    untangle()->setDraggable(true);
+    TiXmlElement saved = save(untangle());
+    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
+    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
+    ASSERT_NE(draggable, nullptr);
+    EXPECT_STREQ(draggable->GetText(), "1");
+
+    restore({saved}, {}, RestoreOrder::AfterStart);
+    EXPECT_TRUE(untangle()->isDraggable());
 }

@@ -19,8 +19,9 @@ class Texture;
 } // namespace qor
 
 // What the puzzle boards share: their number lists read and written, the
-// items they look up at start, their effects' runs, their refusal of data
-// they can't play, and the look-up of a board by its item for a command.
+// items they look up at start, their effects' runs, their textured strips,
+// their refusal of data they can't play, and the look-up of a board by its
+// item for a command.
 namespace BoardSupport {
 
 // Whole numbers from a word list; a word that does not read is logged by the

@@ -93,8 +93,9 @@ public:
 
     // Every bridge gone, every node back to frame 0; the drag is kept.
     void reset();
-    // Finishes the level: once per start, and not while the board's item is
-    // disabled (a finished level), so a second skip advances nothing.
+    // Finishes the level, advancing the level the board's item holds; not
+    // while that item is disabled (a finished level), so a second skip
+    // advances nothing.
     void skip();
 
     bool isInitialized() const { return mInitialized; }

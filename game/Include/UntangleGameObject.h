@@ -86,7 +86,8 @@ public:
 
     // Every point back where the scene placed it (kept across saved games).
     void reset();
-    // Finishes the level as a win does, once per start; a drag ends.
+    // Finishes the level as a win does; not while the board's item is
+    // disabled (a finished level). A drag ends.
     void skip();
     void setLevelNr(std::int32_t level);
 
