@@ -126,6 +126,7 @@ private:
 
     bool mInitialized = false;
     bool mBroken = false;
+    std::string mFile; // the file of the data last loaded, for the log
     bool mFinished = false; // this start's level is won: finished once
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;

@@ -8,13 +8,9 @@
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASavingManager.h"
-#include "PASceneManager.h"
 #include "Platform.h"
 #include "RenderQuad.h"
 #include "SceneManager.h"
-#include "TagRegistry.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "XmlFieldReader.h"
@@ -23,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace qor::gui {
@@ -55,7 +50,7 @@ BridgesGameObject::~BridgesGameObject() = default;
 
 void BridgesGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), mFile, why);
 }
 
 void BridgesGameObject::load(TiXmlElement* element)
@@ -66,6 +61,7 @@ void BridgesGameObject::load(TiXmlElement* element)
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
@@ -220,13 +216,8 @@ bool BridgesGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string pattern = gameConfig.itemsPrefix + "_node_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (item->getIdString().find(pattern) == std::string::npos || !item->isEnabled())
             continue;
         GraphicObject* object = item->getGraphicObject();
@@ -240,10 +231,7 @@ bool BridgesGameObject::build()
         node->item = item;
         node->object = object;
         node->number = trailingNumber(object->getId());
-        std::vector<std::string> names;
-        if (tags != nullptr)
-            tags->getTagsOfItem(item, names);
-        for (const std::string& name : names)
+        for (const std::string& name : BoardSupport::tagsOf(item))
             if (name.find("node_value_") != std::string::npos) {
                 node->goalConnectionsNumber = trailingNumber(name);
                 break;
