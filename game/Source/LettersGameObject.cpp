@@ -267,9 +267,10 @@ void LettersGameObject::enterSavedWord()
         const bool again = letter != nullptr && std::find(mWord.begin(), mWord.end(), letter) != mWord.end();
         if (letter == nullptr || again) {
             QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("A saved letter is passed over: " << (again ? "the word holds it already" : "no letter has its id")
-                                                           << ", board: " << getId() << ", element: saved-letter, id: \""
-                                                           << id << "\", file: " << mFile);
+            const char* why = again ? "the word holds it already" : "no letter has its id";
+            QOR_LOG_ERROR("A saved letter is passed over: " << why << ", board: " << getId()
+                                                            << ", element: saved-letter, id: \"" << id
+                                                            << "\", file: " << mFile);
             continue;
         }
         if (mWord.size() >= gameConfig.goalWord.size()) {
