@@ -4,9 +4,12 @@
 #include "EffectRegistry.h"
 #include "GraphicObject.h"
 #include "LogManager.h"
+#include "PAManager.h"
 #include "PASavingManager.h"
+#include "PASceneManager.h"
 #include "Platform.h"
 #include "RenderQuad.h"
+#include "TagRegistry.h"
 #include "Texture.h"
 #include "WordListReader.h"
 
@@ -16,7 +19,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 namespace BoardSupport {
 
@@ -60,14 +64,48 @@ void markForSaving(qor::pa::PAItem* item)
         saving->markItemChanged(item);
 }
 
-std::int32_t trailingNumber(const std::string& text)
+namespace {
+
+// Whether `text` is one whole number and nothing else: no blank, no "+",
+// nothing past the int32 range.
+bool wholeNumber(std::string_view text, std::int32_t* value)
+{
+    std::int32_t read = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, read);
+    if (error != std::errc() || stop != end)
+        return false;
+    *value = read;
+    return true;
+}
+
+} // namespace
+
+bool trailingNumber(const std::string& text, std::int32_t* value)
 {
     const std::size_t underscore = text.rfind('_');
-    if (underscore == std::string::npos || underscore + 1 >= text.size())
-        return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str() + underscore + 1, &end, 10);
-    return end != nullptr && *end == '\0' ? static_cast<std::int32_t>(value) : 0;
+    return underscore != std::string::npos && wholeNumber(std::string_view(text).substr(underscore + 1), value);
+}
+
+std::int32_t trailingNumber(const std::string& text)
+{
+    std::int32_t value = 0;
+    return trailingNumber(text, &value) ? value : 0;
+}
+
+bool numberPair(const std::string& text, std::int32_t* first, std::int32_t* second)
+{
+    const std::size_t underscore = text.find('_');
+    if (underscore == std::string::npos)
+        return false;
+    const std::string_view whole(text);
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    if (!wholeNumber(whole.substr(0, underscore), &a) || !wholeNumber(whole.substr(underscore + 1), &b))
+        return false;
+    *first = a;
+    *second = b;
+    return true;
 }
 
 std::string formatFloat(float value)
@@ -103,11 +141,13 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
         effects->playEffect(effect.c_str(), run, false, arguments, layer);
 }
 
-void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why)
+void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
+            const std::string& why)
 {
     if (!*broken) {
         QOR_LOG_COMPONENT(component);
-        QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id);
+        QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id
+                             << (file.empty() ? "" : ", file: ") << file);
     }
     *broken = true;
 }
@@ -194,6 +234,38 @@ void logNotABoard(const char* owner, const char* needs, const qor::pa::PAItem& i
 {
     QOR_LOG_COMPONENT("Callbacks");
     QOR_LOG_ERROR(owner << " needs " << needs << ", item: " << item.getId());
+}
+
+void setStateOnChange(qor::pa::PAItem* item, std::int32_t state)
+{
+    if (item != nullptr && item->getState() != state)
+        item->setState(state);
+}
+
+std::vector<qor::pa::PAItem*> allItems()
+{
+    std::vector<qor::pa::PAItem*> items;
+    if (qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
+        scenes->collectAllItems(items);
+    return items;
+}
+
+std::vector<std::string> tagsOf(const qor::pa::PAItem* item)
+{
+    std::vector<std::string> names;
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    if (qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr)
+        tags->getTagsOfItem(item, names);
+    return names;
+}
+
+bool oneItemId(const char* owner, const char* parameter, const char* usage, std::string* id)
+{
+    qor::WordListReader words(owner, CallbackLookup::text(parameter), usage);
+    if (!words.exactly(1))
+        return false;
+    *id = words.getWords()[0];
+    return true;
 }
 
 } // namespace BoardSupport

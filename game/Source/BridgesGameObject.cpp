@@ -8,11 +8,8 @@
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "SceneManager.h"
 #include "SpriteDefinitionManager.h"
-#include "TagRegistry.h"
 #include "TextureRegistry.h"
 #include "XmlFieldReader.h"
 
@@ -55,8 +52,7 @@ BridgesGameObject::~BridgesGameObject() = default;
 
 void BridgesGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(),
-                         why + (mSourceFile.empty() ? std::string() : ", file: " + mSourceFile));
+    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), mSourceFile, why);
 }
 
 void BridgesGameObject::load(TiXmlElement* element)
@@ -228,13 +224,8 @@ bool BridgesGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string pattern = gameConfig.itemsPrefix + "_node_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (item->getIdString().find(pattern) == std::string::npos || !item->isEnabled())
             continue;
         GraphicObject* object = item->getGraphicObject();
@@ -248,10 +239,7 @@ bool BridgesGameObject::build()
         node->item = item;
         node->object = object;
         node->number = trailingNumber(object->getId());
-        std::vector<std::string> names;
-        if (tags != nullptr)
-            tags->getTagsOfItem(item, names);
-        for (const std::string& name : names)
+        for (const std::string& name : BoardSupport::tagsOf(item))
             if (name.find("node_value_") != std::string::npos) {
                 node->goalConnectionsNumber = trailingNumber(name);
                 break;

@@ -8,11 +8,8 @@
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "Rect.h"
 #include "SpriteDefinitionManager.h"
-#include "TagRegistry.h"
 #include "TextureRegistry.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
@@ -32,15 +29,8 @@ constexpr const char* kComponent = "UntangleGameObject";
 using BoardSupport::appendText;
 using BoardSupport::markForSaving;
 using BoardSupport::namedItem;
+using BoardSupport::setStateOnChange;
 using BoardSupport::trailingNumber;
-
-
-// States change, and their events go out, only when they differ.
-void setStateOnChange(qor::pa::PAItem* item, std::int32_t state)
-{
-    if (item != nullptr && item->getState() != state)
-        item->setState(state);
-}
 
 float dot(const Vector2& a, const Vector2& b)
 {
@@ -88,8 +78,7 @@ UntangleGameObject::~UntangleGameObject() = default;
 
 void UntangleGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "untangle", getId(),
-                         why + (mSourceFile.empty() ? std::string() : ", file: " + mSourceFile));
+    BoardSupport::refuse(&mBroken, kComponent, "untangle", getId(), mSourceFile, why);
 }
 
 void UntangleGameObject::load(TiXmlElement* element)
@@ -286,14 +275,9 @@ bool UntangleGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string pointPattern = gameConfig.objectsPrefix + "_point_";
     const std::string slotPattern = gameConfig.objectsPrefix + "_slot_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (!item->isEnabled())
             continue;
         const std::string& id = item->getIdString();
@@ -333,10 +317,7 @@ bool UntangleGameObject::build()
     std::sort(mPoints.begin(), mPoints.end(), [](const auto& a, const auto& b) { return a->number < b->number; });
 
     for (const auto& p : mPoints) {
-        std::vector<std::string> names;
-        if (tags != nullptr)
-            tags->getTagsOfItem(p->item, names);
-        for (const std::string& name : names) {
+        for (const std::string& name : BoardSupport::tagsOf(p->item)) {
             if (name.find("point_") == std::string::npos)
                 continue;
             const std::int32_t number = trailingNumber(name);
@@ -662,10 +643,7 @@ UntangleGameObject* boardOf(const char* owner, const std::string& id)
 
 UntangleGameObject* boardOf(const char* owner, const char* parameter)
 {
-    qor::WordListReader words(owner, CallbackLookup::text(parameter), "an untangle board's item id");
-    if (!words.exactly(1))
-        return nullptr;
-    return boardOf(owner, words.getWords()[0]);
+    return BoardSupport::requireBoardNamedBy<UntangleGameObject>(owner, parameter, "an untangle board's item");
 }
 
 void actionReset(const char* parameter)
