@@ -743,9 +743,8 @@ void SteamPipeObject::skip()
         qor::pa::PAItem* piece = findItem(cell.solution);
         if (piece == nullptr)
             continue;
-        if (items != nullptr && items->getHeldItem() == piece)
-            items->releaseHeldItem(false);
-        if (inInventory(items, piece))
+        // Out of the inventory, or off the cursor.
+        if (items != nullptr)
             items->removeItem(piece);
         putPiece(static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount)),
                  static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount)), piece);
