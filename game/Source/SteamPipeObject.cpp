@@ -74,7 +74,7 @@ SteamPipeObject::~SteamPipeObject() = default;
 
 void SteamPipeObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "steam-pipe", getId(), why + ", file: " + mFile);
+    BoardSupport::refuse(&mBroken, kComponent, "steam-pipe", getId(), mFile, why);
 }
 
 void SteamPipeObject::load(TiXmlElement* element)
