@@ -317,6 +317,14 @@ protected:
             if (started)
                 started();
         }
+        loadSaved(objects, items);
+    }
+
+    // A saved game read back into the live scene, as a load over a running
+    // game does: the objects' elements given to their `load`, the items'
+    // states restored.
+    void loadSaved(const std::vector<TiXmlElement>& objects, const std::vector<TiXmlElement>& items)
+    {
         TiXmlElement journal("journal");
         TiXmlElement gObjs("gObjs");
         for (const TiXmlElement& e : objects)

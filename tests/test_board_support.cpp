@@ -1,8 +1,12 @@
 // What the puzzle boards share: the swaps that bring a board to a
-// configuration (numbers that repeat included), and the number lists read
-// and written as their saved games hold them.
+// configuration (numbers that repeat included), the number lists read and
+// written as their saved games hold them, the numbers read from item names,
+// and a refusal's one log line.
 
 #include "BoardSupport.h"
+
+#include "LogManager.h"
+#include "RollerBufferAppender.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -93,6 +97,87 @@ TEST(BoardSupportTest, SavedTextsKeepTheirElementWhenEmpty)
     board.Accept(&printer);
     EXPECT_EQ(std::string(printer.CStr()),
               "<board><notify-item></notify-item><cell-width>16.000</cell-width><offset>-1.250</offset></board>");
+}
+
+struct NameCase {
+    const char* text;
+    bool trailing;                // trailingNumber reads it
+    std::int32_t trailingValue;
+    bool pair;                    // numberPair reads it
+    std::int32_t first;
+    std::int32_t second;
+};
+
+// A name's numbers read only when they are whole numbers and nothing more:
+// what does not read leaves the values as they were.
+TEST(BoardSupportTest, NamesGiveTheirNumbersOnlyWhenWhole)
+{
+    const NameCase cases[] = {
+        {"x_2", true, 2, false, 0, 0},
+        {"lt_ring_12", true, 12, false, 0, 0},
+        {"x_-1", true, -1, false, 0, 0},
+        {"x_0", true, 0, false, 0, 0},
+        {"3_4", true, 4, true, 3, 4},
+        {"0_0", true, 0, true, 0, 0},
+        {"-2_7", true, 7, true, -2, 7},
+        {"x_2147483647", true, 2147483647, false, 0, 0},
+        {"x_-2147483648", true, -2147483648LL, false, 0, 0},
+        {"x_2147483648", false, 0, false, 0, 0}, // past the range
+        {"x_2x", false, 0, false, 0, 0},
+        {"x_ 2", false, 0, false, 0, 0},
+        {"x_+2", false, 0, false, 0, 0},
+        {"x_2 ", false, 0, false, 0, 0},
+        {"x_", false, 0, false, 0, 0},
+        {"x", false, 0, false, 0, 0},
+        {"", false, 0, false, 0, 0},
+        {"_", false, 0, false, 0, 0},
+        {"_5", true, 5, false, 0, 0},
+        {"3_4_5", true, 5, false, 0, 0},
+        {"a_3_4", true, 4, false, 0, 0},
+        {"3_", false, 0, false, 0, 0},
+        {"3__4", true, 4, false, 0, 0},
+        {" 3_4", true, 4, false, 0, 0},
+        {"3_4x", false, 0, false, 0, 0},
+        {"3x_4", true, 4, false, 0, 0},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        std::int32_t value = 99;
+        EXPECT_EQ(BoardSupport::trailingNumber(c.text, &value), c.trailing);
+        EXPECT_EQ(value, c.trailing ? c.trailingValue : 99);
+        EXPECT_EQ(BoardSupport::trailingNumber(c.text), c.trailing ? c.trailingValue : 0);
+        std::int32_t first = 98;
+        std::int32_t second = 97;
+        EXPECT_EQ(BoardSupport::numberPair(c.text, &first, &second), c.pair);
+        EXPECT_EQ(first, c.pair ? c.first : 98);
+        EXPECT_EQ(second, c.pair ? c.second : 97);
+    }
+}
+
+// A refusal is logged once, with the board and the file when there is one;
+// the board stays broken.
+TEST(BoardSupportTest, ARefusalIsLoggedOnceWithTheFile)
+{
+    qor::RollerBufferAppender* buffer = qor::LogManager::instance()->getBufferAppender();
+    const auto lines = [buffer](const std::string& text) {
+        int count = 0;
+        for (const std::string& line : buffer->getLines())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    buffer->clear();
+    bool broken = false;
+    BoardSupport::refuse(&broken, "BoardSupportTest", "test", "bs_board", "boards.xml", "no tiles");
+    BoardSupport::refuse(&broken, "BoardSupportTest", "test", "bs_board", "boards.xml", "no notify item");
+    EXPECT_TRUE(broken);
+    EXPECT_EQ(lines("The test board is disabled: no tiles, board: bs_board, file: boards.xml"), 1);
+    EXPECT_EQ(lines("no notify item"), 0);
+
+    bool built = false;
+    BoardSupport::refuse(&built, "BoardSupportTest", "test", "bs_other", "", "no tiles");
+    EXPECT_TRUE(built);
+    EXPECT_EQ(lines("no tiles, board: bs_other"), 1);
+    EXPECT_EQ(lines("bs_other, file:"), 0);
 }
 
 } // namespace

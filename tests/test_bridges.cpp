@@ -1,7 +1,10 @@
 // The bridges board on the board fixture: solved by press, drag and release
 // through the input router, the level advanced once; its bridges saved as
-// "connections" come back before and after start; skips finish once; the
-// bridges are drawn as centred planks; data it cannot play leaves it inert.
+// "connections" come back before and after start, quietly, and over a won
+// board; bridges that cannot be laid are logged with their file; skips
+// finish once, advancing the level the item holds; the bridges are drawn as
+// centred planks; the frame is saved with the board; data it cannot play
+// leaves it inert.
 
 #include "BoardFixture.h"
 
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,13 +47,15 @@ struct BoardData {
     std::string node3Tag = "node_value_2";
     bool highlights = true;
     bool crossing = false;
+    bool audio = false;
     std::string connections;
 };
 
 std::string boardElement(const BoardData& d)
 {
     return "<bridges-game-object><id>br_board</id><layer>0</layer><items-prefix>br</items-prefix>" + d.texture +
-           "<item-to-notiffy>" + d.notify + "</item-to-notiffy>" + d.connections + "</bridges-game-object>";
+           "<item-to-notiffy>" + d.notify + "</item-to-notiffy>" +
+           (d.audio ? "<audio-logic-item>br_audio</audio-logic-item>" : "") + d.connections + "</bridges-game-object>";
 }
 
 std::string items(const BoardData& d)
@@ -60,6 +67,8 @@ std::string items(const BoardData& d)
         text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
                 "<tags>" + tag + "</tags></item>";
     }
+    if (d.audio)
+        text += "<item><id>br_audio</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
     if (d.crossing)
         for (const NodeData& n : kCrossingNodes)
             text += "<item><id>br_node_" + std::to_string(n.number) + "</id><visible>1</visible><enabled>1</enabled>"
@@ -83,12 +92,22 @@ std::string objects(const BoardData& d)
     return text;
 }
 
-int logged(const std::string& text)
+int logged(const std::string& text, const std::string& also = "")
 {
     int count = 0;
     for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
+        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
     return count;
+}
+
+// A saved "connections" list of (type, node1, node2).
+std::string connectionList(std::initializer_list<std::array<int, 3>> links)
+{
+    std::string text = "<connections>";
+    for (const auto& [type, node1, node2] : links)
+        text += "<connection><type>" + std::to_string(type) + "</type><node1>" + std::to_string(node1) +
+                "</node1><node2>" + std::to_string(node2) + "</node2></connection>";
+    return text + "</connections>";
 }
 
 class BridgesTest : public BoardFixture {
@@ -387,4 +406,114 @@ TEST_F(BridgesTest, UnplayableDataDisablesTheBoard)
     EXPECT_EQ(logged("br_board"), 2);
     ASSERT_EQ(bridges()->getConnections().size(), 1u);
     EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1}));
+}
+
+// A saved game loaded over a board that has won its level: the saved
+// bridges are laid again, the board takes drags, and its win advances the
+// level the loaded item holds.
+TEST_F(BridgesTest, ALoadAfterAWinLaysTheSavedBridgesAndPlaysOn)
+{
+    startWith({});
+    step();
+    drag(1, 2);
+    drag(2, 3);
+    const TiXmlElement saved = save(bridges());
+    const std::vector<TiXmlElement> itemStates = {saveItem("br_board"), saveItem("br_done")};
+    drag(3, 2);
+    ASSERT_TRUE(bridges()->isFinished());
+    ASSERT_EQ(boardItem()->getState(), 1);
+
+    loadSaved({saved}, itemStates);
+    step();
+    EXPECT_FALSE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 0);
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(nodeFrame(1), 1);
+    drag(3, 2);
+    EXPECT_TRUE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(notified(), 1);
+}
+
+// The level a win or a skip advances is the one the board's item holds at
+// that moment, not the one it held when the board started.
+TEST_F(BridgesTest, AWinAdvancesTheLevelTheItemHoldsNow)
+{
+    startWith({});
+    step();
+    boardItem()->setState(4); // as the game data may set it
+    drag(1, 2);
+    drag(2, 3);
+    drag(3, 2);
+    EXPECT_EQ(boardItem()->getState(), 5);
+    EXPECT_EQ(notified(), 5);
+
+    boardItem()->setEnabled(true);
+    boardItem()->setState(7);
+    callback("ActionSkipBridgesGame", "br_board");
+    EXPECT_EQ(boardItem()->getState(), 8);
+    EXPECT_EQ(notified(), 8);
+}
+
+// Saved bridges come back quietly: the audio item hears nothing, and a list
+// that passes through the solution on its way wins nothing.
+TEST_F(BridgesTest, SavedBridgesAreLaidQuietly)
+{
+    BoardData data;
+    data.audio = true;
+    data.connections = connectionList({{1, 1, 2}, {2, 2, 3}, {1, 1, 2}});
+    startWith(data);
+    step();
+    render();
+    ASSERT_TRUE(bridges()->isUsable());
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{2, 4, 2}));
+    EXPECT_EQ(item("br_audio")->getState(), 0);
+    EXPECT_FALSE(bridges()->isFinished());
+    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(notified(), 0);
+    EXPECT_EQ(nodeFrame(1), 0);
+    EXPECT_EQ(nodeFrame(3), 1);
+}
+
+// A saved bridge naming no node, joining a node to itself or crossing one
+// laid before it is logged with the board, the element and the file, and
+// skipped; the others are laid.
+TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
+{
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    BoardData data;
+    data.crossing = true;
+    data.connections = connectionList({{1, 1, 2}, {1, 9, 2}, {1, 2, 2}, {1, 4, 5}, {1, 2, 3}});
+    startWith(data);
+    step();
+    ASSERT_TRUE(bridges()->isUsable());
+    ASSERT_EQ(bridges()->getConnections().size(), 2u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 0, 0}));
+    EXPECT_EQ(logged("br_board", "element: connection"), 3);
+    EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
+}
+
+// The board is a frame: it has the invisible picture by default when the
+// game defines one, and its frame settings go into a saved game and come
+// back from it.
+TEST_F(BridgesTest, TheFrameIsSavedWithTheBoard)
+{
+    sprites.push_back({"invisibleImageMap", "TEX_grid"});
+    startWith({});
+    step();
+    ASSERT_NE(bridges()->getBackgroundSprite(), nullptr);
+    EXPECT_EQ(bridges()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
+    bridges()->setDraggable(true);
+    TiXmlElement saved = save(bridges());
+    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
+    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
+    ASSERT_NE(draggable, nullptr);
+    EXPECT_STREQ(draggable->GetText(), "1");
+
+    restore({saved}, {}, RestoreOrder::AfterStart);
+    EXPECT_TRUE(bridges()->isDraggable());
 }

@@ -703,3 +703,40 @@ TEST_F(InventoryTest, ARemovedGroupIsMarkedForTheNextSave)
     EXPECT_EQ(find("amulet")->getGroupNr(), 0);
     EXPECT_EQ(saving->changedItems().count("amulet"), 1u);
 }
+
+// Removing the item held on the cursor, by call or by the action, takes it
+// off the cursor as used up: nothing held, no cursor copy left in the hold
+// scene, and no later let-go brings it back into the inventory.
+TEST_F(InventoryTest, RemovingTheHeldItemLetsGoOfItUsedUp)
+{
+    Scene* hold = SceneManager::instance()->findById("SCN_hold");
+    const std::string bar = saved();
+    for (const char* how : {"call", "action"}) {
+        SCOPED_TRACE(how);
+        pick("gem");
+        pressSlot(0, 0); // lifted from its slot onto the cursor
+        ASSERT_EQ(inventory->getHeldItem(), find("gem"));
+        ASSERT_NE(inventory->getCursorSprite(), nullptr);
+        if (std::string(how) == "call")
+            inventory->removeItem(find("gem"));
+        else
+            run(action("<removeInventoryItem><itemId>gem</itemId></removeInventoryItem>"));
+        EXPECT_FALSE(inventory->hasHeldItem());
+        EXPECT_EQ(inventory->getCursorSprite(), nullptr);
+        EXPECT_TRUE(hold->getObjects().empty());
+        // The frame's let-go and a later release find nothing to put back.
+        inventory->requestHeldItemRelease();
+        inventory->settleHeldItem();
+        inventory->releaseHeldItem(true);
+        EXPECT_EQ(inventory->findEntry("gem"), nullptr);
+        EXPECT_EQ(saved(), bar);
+        find("gem")->setRotation(0.25f); // its turn reaches no cursor copy
+    }
+    // Another item held stays held.
+    pick("ring");
+    inventory->pickItem(find("cup"), true, false);
+    inventory->removeItem(find("ring"));
+    EXPECT_EQ(inventory->getHeldItem(), find("cup"));
+    EXPECT_NE(inventory->getCursorSprite(), nullptr);
+    EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+}

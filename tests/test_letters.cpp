@@ -3,7 +3,8 @@
 // rings and lines lit, the word slots filled; its word saved as
 // "saved-letters" comes back before and after start and never grows past the
 // goal word; the commands reset and skip once; data it cannot play leaves it
-// inert. And the letter-button check effect.
+// inert, and data it passes over is logged. And the letter-button check
+// effect.
 
 #include "BoardFixture.h"
 
@@ -53,6 +54,7 @@ struct BoardData {
     int slots = 3;
     std::string background;
     std::string savedLetters;
+    std::string untagged; // a letter item left without its character tag
 };
 
 std::string boardElement(const BoardData& d)
@@ -64,13 +66,16 @@ std::string boardElement(const BoardData& d)
            "</word-letters-prefix>" + d.savedLetters + "</letters-game-object>";
 }
 
-std::string items()
+std::string items(const BoardData& d)
 {
     std::string text = "<item><id>lt_board</id><visible>1</visible><enabled>1</enabled><state>0</state></item>"
                        "<item><id>lt_done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
     for (const LetterData& l : kLetters)
-        text += "<item><id>" + letterId(l.ring, l.line) + "</id><visible>1</visible><enabled>1</enabled>"
-                "<tags>letter_character_" + std::string(1, l.character) + "</tags></item>";
+        text += "<item><id>" + letterId(l.ring, l.line) + "</id><visible>1</visible><enabled>1</enabled>" +
+                (letterId(l.ring, l.line) == d.untagged
+                     ? std::string()
+                     : "<tags>letter_character_" + std::string(1, l.character) + "</tags>") +
+                "</item>";
     for (const char* id : {"lt_ring_1", "lt_ring_2", "lt_line_1", "lt_line_2", "lt_line_3"})
         text += std::string("<item><id>") + id + "</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
     return text;
@@ -91,11 +96,15 @@ std::string objects(const BoardData& d)
     return text + boardElement(d) + boxObject("lt_done", 900, 600);
 }
 
-int logged(const std::string& text)
+// The lines logged holding every text given.
+int logged(const std::string& text, const std::string& also = "", const std::string& third = "")
 {
     int count = 0;
     for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
+        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos &&
+                         line.find(third) != std::string::npos
+                     ? 1
+                     : 0;
     return count;
 }
 
@@ -113,7 +122,7 @@ protected:
 
     void startWith(const BoardData& data)
     {
-        defineScene(items(), objects(data));
+        defineScene(items(data), objects(data));
         startBoard();
     }
     LettersGameObject* letters() const { return board<LettersGameObject>("lt_board"); }
@@ -369,6 +378,55 @@ TEST_F(LettersTest, ASavedWordNeverGrowsPastTheGoalWord)
     EXPECT_EQ(notified(), 0);
 }
 
+// A wrong press empties the word as the reset does, and the word saved then
+// is empty; the board then spells from the first letter again.
+TEST_F(LettersTest, AWrongPressLeavesTheBoardAsAReset)
+{
+    startWith({});
+    step();
+    pressLetter(1, 1);
+    pressLetter(1, 2);
+    ASSERT_EQ(word(), "AS");
+    pressLetter(2, 3); // right character, not linked
+    EXPECT_TRUE(letters()->getWord().empty());
+    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{0, 0, 0}));
+    const TiXmlElement saved = save(letters());
+    ASSERT_NE(saved.FirstChildElement("saved-letters"), nullptr);
+    EXPECT_EQ(saved.FirstChildElement("saved-letters")->FirstChildElement("saved-letter"), nullptr);
+    pressLetter(1, 1);
+    pressLetter(1, 2);
+    pressLetter(2, 2);
+    EXPECT_EQ(word(), "ASH");
+    EXPECT_EQ(notified(), 1);
+}
+
+// What the board passes over is logged once, with the board, the element or
+// item and the file: saved letters no letter has or the word holds already,
+// and a letter without its character tag, which then only starts over.
+TEST_F(LettersTest, DataPassedOverIsLoggedOnce)
+{
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    BoardData data;
+    data.untagged = "lt_letter_2_1";
+    data.savedLetters = "<saved-letters><saved-letter>lt_letter_1_1</saved-letter><saved-letter>nowhere"
+                        "</saved-letter><saved-letter>lt_letter_1_1</saved-letter></saved-letters>";
+    startWith(data);
+    step();
+    render();
+    step();
+    ASSERT_TRUE(letters()->isUsable());
+    EXPECT_EQ(word(), "A");
+    EXPECT_EQ(logged("board: lt_board", "element: saved-letter, id: \"nowhere\"", "file: "), 1);
+    EXPECT_EQ(logged("board: lt_board", "element: saved-letter, id: \"lt_letter_1_1\"", "file: "), 1);
+    EXPECT_EQ(logged("letter_character_X", "item: lt_letter_2_1", "file: "), 1);
+    EXPECT_EQ(logged("letter_character_X"), 1);
+    pressLetter(1, 2);
+    pressLetter(2, 1); // no character: never the next one
+    EXPECT_TRUE(letters()->getWord().empty());
+    EXPECT_EQ(logged("element: saved-letter,"), 2);
+}
+
 // Data the board cannot play is logged with the board's id and file; the
 // board takes no press and reports nothing, its commands are ignored.
 TEST_F(LettersTest, UnplayableDataLeavesTheBoardInert)
@@ -464,4 +522,40 @@ TEST_F(LettersTest, TheLetterButtonCheckAcceptsTheButtonInTurn)
     check("lb_button_1_2", "");
     EXPECT_GE(logged("EffectLettersMGCheck"), 2);
     EXPECT_EQ(item("lb_logic")->getState(), 1);
+}
+
+// A taken button whose id is not "<prefix>_button_RING_LINE" and nothing
+// more lights no ring or line and is logged once; the check goes on.
+TEST_F(LettersTest, TheLetterButtonCheckLogsABadlyNamedButton)
+{
+    defineScene("<item><id>lb_logic</id><visible>1</visible><enabled>1</enabled><state>1</state></item>"
+                "<item><id>lb_button_+1_2</id><visible>1</visible><enabled>1</enabled><state>1</state></item>"
+                "<item><id>lb_button_1_2_3</id><visible>1</visible><enabled>1</enabled><state>2</state></item>"
+                "<item><id>lb_ring_1</id><visible>1</visible><enabled>1</enabled></item>"
+                "<item><id>lb_line_2</id><visible>1</visible><enabled>1</enabled></item>",
+                "<sprite><id>lb_button_+1_2</id><sprite-id>SPR_grid</sprite-id></sprite>"
+                "<sprite><id>lb_button_1_2_3</id><sprite-id>SPR_grid</sprite-id></sprite>"
+                "<sprite><id>lb_ring_1</id><sprite-id>SPR_grid</sprite-id></sprite>"
+                "<sprite><id>lb_line_2</id><sprite-id>SPR_grid</sprite-id></sprite>" +
+                    boxObject("lb_logic", 0, 0));
+    startBoard();
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    const auto check = [this](const char* button) {
+        EffectRegistry::Arguments arguments{object(button), const_cast<char*>("lb")};
+        EffectRegistry::instance()->playEffect(LettersEffects::kCheck, "LettersCheck", false, &arguments);
+    };
+    const auto frameOf = [this](const char* id) { return dynamic_cast<qor::Sprite*>(object(id))->getFrame(); };
+    for (const char* button : {"lb_button_+1_2", "lb_button_1_2_3"}) {
+        SCOPED_TRACE(button);
+        check(button);
+        EXPECT_FALSE(item(button)->isEnabled());
+        EXPECT_EQ(frameOf(button), 2);
+        EXPECT_EQ(logged("EffectLettersMGCheck", "lb_button_RING_LINE", std::string("item: ") + button), 1);
+    }
+    EXPECT_EQ(item("lb_logic")->getState(), 3);
+    check("lb_button_+1_2"); // out of turn: starts over, logs nothing more
+    EXPECT_EQ(item("lb_logic")->getState(), 1);
+    EXPECT_EQ(frameOf("lb_ring_1"), 0);
+    EXPECT_EQ(frameOf("lb_line_2"), 0);
+    EXPECT_EQ(logged("lb_button_RING_LINE"), 2);
 }

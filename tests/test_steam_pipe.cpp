@@ -12,10 +12,13 @@
 #include "LogManager.h"
 #include "PAInventory.h"
 #include "RollerBufferAppender.h"
+#include "SavingManager.h"
 #include "Sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -430,9 +433,10 @@ TEST_F(SteamPipeTest, ASavedGridIsRestoredInBothOrdersAndLoadedTwice)
     }
 }
 
-// A saved grid that does not fit is logged with the board's id and dropped:
-// the board is built afresh and the pieces it had hidden go back to the
-// inventory. Missing sprite ids only make the icons anew.
+// A saved grid that does not fit is logged with the board's id, its element
+// and file, and dropped whole: the board is built afresh, with no piece
+// laid from it, and the pieces it had hidden go back to the inventory.
+// Missing sprite ids only make the icons anew.
 TEST_F(SteamPipeTest, SavedGridsThatDoNotFitAreDroppedAndTheirPiecesGivenBack)
 {
     struct Case {
@@ -445,12 +449,24 @@ TEST_F(SteamPipeTest, SavedGridsThatDoNotFitAreDroppedAndTheirPiecesGivenBack)
     for (int i = 0; i < 12; ++i)
         twelve += cell;
     const std::string longCell = "|1|0|p_long|SPR_steam__LONG|p_long|p_long";
+    // Twelve open cells, the long pipe on those listed.
+    auto longOn = [&](std::initializer_list<int> at) {
+        std::string grid = "12";
+        for (int i = 0; i < 12; ++i)
+            grid += std::find(at.begin(), at.end(), i) != at.end() ? longCell : cell;
+        return grid;
+    };
     const Case cases[] = {
         {"fewer cells than counted", "12" + cell + cell + longCell, "whole cells"},
         {"count not the grid's", "6" + twelve.substr(0, 6 * cell.size()), "not the grid's"},
         {"no count", "x" + twelve, "no cell count"},
         {"bad flag", "12|1|maybe||||" + twelve.substr(cell.size()), "flags"},
         {"unknown piece", "12|1|0|ghost|SPR_steam__LONG|-|" + twelve.substr(cell.size()), "no item"},
+        // Its footprint is two cells side by side.
+        {"two-cell piece on one cell", longOn({4}), "not those it covers"},
+        {"two-cell piece reaching off the grid", longOn({3}), "off the grid"},
+        {"two-cell piece standing upright", longOn({4, 8}), "not those it covers"},
+        {"two-cell piece on three cells", longOn({4, 5, 6}), "not those it covers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,8 +484,10 @@ TEST_F(SteamPipeTest, SavedGridsThatDoNotFitAreDroppedAndTheirPiecesGivenBack)
         step();
         EXPECT_EQ(logged("saved steam-pipe grid is dropped", c.logs), before + 1);
         EXPECT_EQ(logged("sp_board", c.logs), before + 1);
+        EXPECT_EQ(logged("element: saved-board-config, file: ", c.logs), before + 1);
         ASSERT_TRUE(steam()->isBuilt());
         EXPECT_EQ(occupants(), ". # . . . . . . . . . #");
+        EXPECT_EQ(icons(), 0);
         expectGivenBack("p_long");
         stopBoard();
     }
@@ -490,6 +508,84 @@ TEST_F(SteamPipeTest, SavedGridsThatDoNotFitAreDroppedAndTheirPiecesGivenBack)
     EXPECT_EQ(logged("names no sprite for some cells", "sp_board"), 1);
 }
 
+// Only a press that moved a piece marks the board for the next save: a
+// press on an empty or blocked cell, and a held piece that does not fit,
+// change nothing to write.
+TEST_F(SteamPipeTest, OnlyPressesThatMovePiecesMarkTheBoardForSaving)
+{
+    startWith({});
+    collect({"p_h", "p_long"});
+    qor::SavingManager* saving = qor::SavingManager::instance();
+    ASSERT_NE(saving, nullptr);
+    saving->setSavingEnabled(true);
+    auto marked = [saving] { return saving->getChangedObjects().count("sp_board") == 1; };
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"an empty cell", [this] { pressCell(0, 2); }, false},
+        {"a blocked cell", [this] { pressCell(1, 0); }, false},
+        {"a piece put on", [this] { put("p_h", 0, 2); }, true},
+        {"a piece that does not fit", [this] { put("p_long", 3, 1); }, false},
+        {"a piece taken off", [this] { pressCell(0, 2); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        saving->clearChangedObjects();
+        c.press();
+        EXPECT_EQ(marked(), c.marks);
+        inventory()->releaseHeldItem(true);
+        step();
+    }
+    saving->setSavingEnabled(false);
+}
+
+// A piece that can't be shown on the board (its icon sprite is unknown) is
+// never left hidden: a saved grid that lays it, and a skip that puts it on
+// its cell, give it back to the inventory and lay the other pieces.
+TEST_F(SteamPipeTest, APieceThatCannotBeShownGoesBackToTheInventory)
+{
+    std::erase_if(sprites, [](const auto& sprite) { return sprite.first == "SPR_steam__LONG"; });
+    startWith({}, false);
+    for (const char* id : {"p_long", "p_se"}) {
+        item(id)->setPickable(false);
+        item(id)->setEnabled(false);
+        item(id)->setVisible(false);
+    }
+    TiXmlElement saved = save(steam());
+    // The grid as the board writes it, the long pipe and the south-east
+    // elbow on their cells.
+    const std::string grid = "12|1|1||||"
+                             "|0|1|blocker||blocker|blocker"
+                             "|1|0|p_se|SPR_steam__ELSE|ELSE|p_se"
+                             "|1|1|||STRH|p_h"
+                             "|1|0|p_long|SPR_steam__LONG|p_long|p_long"
+                             "|1|0|p_long|SPR_steam__LONG|p_long|"
+                             "|1|1|||ELWN|p_wn"
+                             "|1|1||||" "|1|1||||" "|1|1||||" "|1|1||||"
+                             "|0|1|blocker||blocker|blocker";
+    TiXmlElement config("saved-board-config");
+    config.InsertEndChild(TiXmlText(grid.c_str()));
+    saved.InsertEndChild(config);
+    steam()->load(&saved);
+    step();
+    ASSERT_TRUE(steam()->isBuilt());
+    EXPECT_EQ(occupants(), ". # p_se . . . . . . . . #");
+    expectShown("p_se", 2, 0, 1, 1);
+    expectGivenBack("p_long");
+    EXPECT_EQ(logged("can't be shown on the board", "piece: p_long"), 1);
+
+    // Skip: the long pipe goes back again, the others onto their cells.
+    collect({"p_wn", "p_h"});
+    callback("ActionSkipSteamPipeGame", "sp_board");
+    EXPECT_EQ(occupants(), ". # p_se p_h . . p_wn . . . . #");
+    expectGivenBack("p_long");
+    EXPECT_EQ(logged("can't be shown on the board", "piece: p_long"), 2);
+    EXPECT_FALSE(steam()->isSolved());
+}
+
 // Data the board can't play is logged with the board's id; the board stays
 // unbuilt and presses pass through it.
 TEST_F(SteamPipeTest, DefinitionsItCannotPlayAreRefusedAndLogged)
@@ -502,6 +598,7 @@ TEST_F(SteamPipeTest, DefinitionsItCannotPlayAreRefusedAndLogged)
     const Bad cases[] = {
         {"short cell-conf", [](BoardData& d) { d.conf = "empty blocker p_se"; }, "one word per cell"},
         {"short cell-check", [](BoardData& d) { d.check = "- - ELSE STRH LONG"; }, "cell-check needs one word"},
+        {"long cell-check", [](BoardData& d) { d.check += " - ELSE"; }, "cell-check needs one word"},
         {"cell below one unit", [](BoardData& d) { d.cellWidth = "0.5"; }, "at least 1"},
         {"no grid picture", [](BoardData& d) { d.gameBoard = "nowhere"; }, "no grid picture"},
         {"no finish item", [](BoardData& d) { d.finish = "nothing"; }, "no finish item"},

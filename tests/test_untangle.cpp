@@ -2,8 +2,10 @@
 // router, its connections drawn in the wrong colour while they cross and in
 // the right one after; a win waits for the release and advances the level
 // once; a skip or reload while a point is held ends the drag; the level and
-// the designed places survive a saved game in both orders; item states
-// change only on change; data it cannot play leaves it inert.
+// the designed places survive a saved game in both orders, and a saved game
+// loaded over a won board brings it back to play; bad saved places and
+// colours are logged with their file; the frame is saved with the board;
+// item states change only on change; data it cannot play leaves it inert.
 
 #include "BoardFixture.h"
 
@@ -12,6 +14,7 @@
 #include "LogManager.h"
 #include "PAManager.h"
 #include "RollerBufferAppender.h"
+#include "Sprite.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
 #include "GameEventReceiver.h"
@@ -387,4 +390,122 @@ TEST_F(UntangleTest, UnplayableDataDisablesTheBoard)
         }
         stopBoard();
     }
+}
+
+// A saved game loaded over a board that has won its level, first a won game
+// and then one mid-level: the won one leaves the board still, the other
+// brings it back to play: it takes drags and reports its win once.
+TEST_F(UntangleTest, ALoadAfterAWinBringsBackAPlayableBoard)
+{
+    startWith({});
+    step();
+    const TiXmlElement midLevel = save(untangle());
+    const std::vector<TiXmlElement> midItems = {saveItem("un_board"), saveItem("un_done")};
+    callback("ActionSkipUntangleGame", "un_board");
+    ASSERT_TRUE(untangle()->isFinished());
+    ASSERT_EQ(notified(), 1);
+    const TiXmlElement won = save(untangle());
+    const std::vector<TiXmlElement> wonItems = {saveItem("un_board"), saveItem("un_done")};
+
+    loadSaved({won}, wonItems);
+    step();
+    EXPECT_TRUE(untangle()->isFinished());
+    press(200, 200);
+    EXPECT_FALSE(untangle()->isDragging());
+    release(200, 200);
+
+    loadSaved({midLevel}, midItems);
+    step();
+    EXPECT_FALSE(untangle()->isFinished());
+    EXPECT_EQ(untangle()->getLevelNr(), 1);
+    EXPECT_EQ(notified(), 0);
+    drag(2, 550, 250);
+    EXPECT_EQ(at(2), V(550, 250));
+    drag(3, 400, 400);
+    step();
+    EXPECT_TRUE(untangle()->isFinished());
+    EXPECT_EQ(notified(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
+    EXPECT_EQ(untangle()->getLevelNr(), 2);
+}
+
+// A saved game's designed places and colours with bad values: an empty list
+// keeps the places known; a badly formed triple is logged once, with the
+// element and the file, and the good ones are read; a colour number beyond 0
+// to 255 is logged and held to that range.
+TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
+{
+    startWith({});
+    step();
+    drag(1, 300, 150);
+    drag(3, 450, 250);
+    const auto loadSaved = [this](const std::string& extra) {
+        BoardData data;
+        data.extra = extra;
+        TiXmlDocument document("slot_7.sav");
+        document.Parse(boardElement(data).c_str());
+        ASSERT_NE(document.RootElement(), nullptr);
+        untangle()->load(document.RootElement());
+    };
+    const auto lines = [](const char* text) {
+        int count = 0;
+        for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+            count += line.find(text) != std::string::npos && line.find("un_board") != std::string::npos &&
+                             line.find("slot_7.sav") != std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    };
+
+    const auto places = [this] {
+        const TiXmlElement saved = save(untangle());
+        const TiXmlElement* list = saved.FirstChildElement("start-positions");
+        return std::string(list != nullptr && list->GetText() != nullptr ? list->GetText() : "");
+    };
+    const std::string designed = places();
+    ASSERT_FALSE(designed.empty());
+
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    loadSaved("<start-positions></start-positions>");
+    EXPECT_EQ(places(), designed);
+    callback("ActionResetUntangleGame", "un_board");
+    EXPECT_EQ(at(1), V(200, 200));
+    EXPECT_EQ(at(3), V(400, 200));
+    EXPECT_EQ(lines("start-positions"), 0);
+
+    loadSaved("<start-positions>1 210 220 3 x 230 4 240</start-positions>");
+    EXPECT_EQ(lines("element: start-positions"), 1);
+    callback("ActionResetUntangleGame", "un_board");
+    EXPECT_EQ(at(1), V(210, 220));
+    EXPECT_EQ(at(3), V(400, 200));
+    EXPECT_EQ(at(4), V(200, 400));
+
+    loadSaved("<correct-argb>255 300 -4 64</correct-argb>");
+    EXPECT_EQ(lines("element: correct-argb"), 1);
+    const auto& correct = untangle()->getConfig().correctColor;
+    EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))),
+              (std::vector<std::int32_t>{255, 255, 0, 64}));
+}
+
+// The board is a frame: it has the invisible picture by default when the
+// game defines one, and its frame settings go into a saved game and come
+// back from it.
+TEST_F(UntangleTest, TheFrameIsSavedWithTheBoard)
+{
+    sprites.push_back({"invisibleImageMap", "TEX_grid"});
+    startWith({});
+    step();
+    ASSERT_NE(untangle()->getBackgroundSprite(), nullptr);
+    EXPECT_EQ(untangle()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
+    untangle()->setDraggable(true);
+    TiXmlElement saved = save(untangle());
+    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
+    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
+    ASSERT_NE(draggable, nullptr);
+    EXPECT_STREQ(draggable->GetText(), "1");
+
+    restore({saved}, {}, RestoreOrder::AfterStart);
+    EXPECT_TRUE(untangle()->isDraggable());
 }

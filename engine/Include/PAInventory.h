@@ -53,6 +53,8 @@ public:
     void addItem(PAItem* item, bool visible, const char* objectiveListId = nullptr,
                  const char* objectiveTextId = nullptr, const char* objectiveSpriteId = nullptr,
                  bool randomObjectivePosition = false);
+    // Takes the item's entry out; the item held on the cursor is let go of
+    // too, used up.
     void removeItem(PAItem* item);
     void completeGroup(const char* groupItemId, bool completeObjective);
     void completeGroupByObjective(const char* objectiveId);

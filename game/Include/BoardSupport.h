@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardStrip.h"
 #include "CallbackLookup.h"
 #include "PAItem.h"
 
@@ -12,9 +13,15 @@
 
 class TiXmlElement;
 
+namespace qor {
+class GraphicObject;
+class Texture;
+} // namespace qor
+
 // What the puzzle boards share: their number lists read and written, the
-// items they look up at start, their effects' runs, their refusal of data
-// they can't play, and the look-up of a board by its item for a command.
+// items they look up at start, their effects' runs, their textured strips,
+// their refusal of data they can't play, and the look-up of a board by its
+// item for a command.
 namespace BoardSupport {
 
 // Whole numbers from a word list; a word that does not read is logged by the
@@ -41,8 +48,15 @@ qor::pa::PAItem* namedItem(const char* what, const char* element, const std::str
                            std::string* why);
 // Marks the item's state for the next journal.
 void markForSaving(qor::pa::PAItem* item);
-// The number after the last "_" of a name; 0 when there is none.
+// The number after the last "_" of a name, when all that follows that "_"
+// is one whole number: "x_2" and "x_-1" read, "x_2x", "x_ 2", "x_" and "x"
+// do not, and leave `value` alone.
+bool trailingNumber(const std::string& text, std::int32_t* value);
+// The same number; 0 when there is none.
 std::int32_t trailingNumber(const std::string& text);
+// The two whole numbers of a text "A_B" and nothing more ("3_4"; not
+// "3_4_5", "a_3_4" or "3_"); both left alone when it is not so.
+bool numberPair(const std::string& text, std::int32_t* first, std::int32_t* second);
 
 // Whether effects played under `run` are still under way.
 bool isRunning(const char* run);
@@ -51,8 +65,17 @@ bool isRunning(const char* run);
 void playEffect(const std::string& effect, const char* run, std::vector<void*>* arguments, std::uint32_t layer);
 
 // Logs, once, why the board can't be played (`kind` as "lights-out") under
-// the board's component, and marks it broken.
-void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why);
+// the board's component, with the file its definition came from (left out
+// when empty), and marks it broken.
+void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
+            const std::string& why);
+
+// Draws the strips in the board's render state, at the render offset (x, y):
+// the texture repeats along each every texture width, and a strip is as wide
+// as the texture is high (made even). The platform and the texture's handle
+// and size are looked up once for all of them.
+void drawStrips(const qor::GraphicObject& board, qor::Texture* texture, const std::vector<BoardStrip>& strips, float x,
+                float y);
 
 // Whether `wanted` holds the numbers of `have` in some order.
 bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted);
@@ -78,6 +101,27 @@ Board* requireBoard(const char* owner, const std::string& id, const char* needs)
     if (board == nullptr)
         logNotABoard(owner, needs, *item);
     return board;
+}
+
+// Sets the item's state only when it differs, so a restore or a repeated
+// step fires no needless state events; a null item is passed over.
+void setStateOnChange(qor::pa::PAItem* item, std::int32_t state);
+// Every item of every scene; none without the adventure.
+std::vector<qor::pa::PAItem*> allItems();
+// The names of the item's tags; none without the adventure.
+std::vector<std::string> tagsOf(const qor::pa::PAItem* item);
+
+// The one word of a command's parameter, an item id; any other count is
+// logged as `owner`'s and gives false.
+bool oneItemId(const char* owner, const char* parameter, const char* usage, std::string* id);
+
+// The board of the item the command's parameter names in one word (`needs`
+// as "a letters board's item"); anything else is logged and gives null.
+template <class Board>
+Board* requireBoardNamedBy(const char* owner, const char* parameter, const char* needs)
+{
+    std::string id;
+    return oneItemId(owner, parameter, needs, &id) ? requireBoard<Board>(owner, id, needs) : nullptr;
 }
 
 } // namespace BoardSupport

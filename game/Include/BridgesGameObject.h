@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardStrip.h"
 #include "GameCallbackEntry.h"
 #include "GUI/Frame.h"
 #include "Vector2.h"
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace qor {
+class Texture;
+}
 namespace qor::pa {
 class PAItem;
 }
@@ -32,6 +36,8 @@ public:
     static constexpr float kDragLean = 10.0f;
     // The planks of a double bridge lie this far on either side of the line.
     static constexpr float kPlankOffset = 11.0f;
+    // The frame's picture when the data names none: it draws nothing.
+    static constexpr const char* kDefaultBackground = "invisibleImageMap";
 
     struct Node {
         GraphicObject* object = nullptr;
@@ -62,7 +68,8 @@ public:
     ~BridgesGameObject() override;
 
     // A second load replaces the bridges the first read; given to a started
-    // board, the saved bridges are laid at once.
+    // board, the saved bridges are laid at once. Bridges naming no node, or
+    // crossing one laid before, are logged with the file and skipped.
     void load(TiXmlElement* element) override;
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
@@ -86,13 +93,16 @@ public:
 
     // Every bridge gone, every node back to frame 0; the drag is kept.
     void reset();
-    // Finishes the level: once per start, and not while the board's item is
-    // disabled (a finished level), so a second skip advances nothing.
+    // Finishes the level, advancing the level the board's item holds; not
+    // while that item is disabled (a finished level), so a second skip
+    // advances nothing.
     void skip();
 
     bool isInitialized() const { return mInitialized; }
     bool isUsable() const { return !mBroken; }
-    bool isFinished() const { return mFinished; }
+    // The level is won: the board's item is disabled (a load that brings the
+    // item back enabled brings back a playable board).
+    bool isFinished() const;
     const Config& getConfig() const { return gameConfig; }
     const std::vector<std::unique_ptr<Node>>& getNodes() const { return mNodes; }
     const std::vector<std::unique_ptr<Connection>>& getConnections() const { return mConnections; }
@@ -112,6 +122,8 @@ private:
     void refuse(const std::string& why);
     bool build();
     void layPending();
+    void toggle(Node* first, Node* second);
+    bool crossesLaid(const Node& from, const Node& to) const;
     void selectFirstNode(Node* node);
     void deselectFirstNode();
     void selectSecondNode(Node* node);
@@ -120,18 +132,16 @@ private:
     void toggleConnection();
     void finish();
     void setAudioState(std::int32_t state);
-    void drawConnection(const Connection& connection, float x, float y);
+    void drawConnection(const Connection& connection, std::uint32_t colour);
     void keepSnapshot();
     qor::pa::PAItem* ownItem() const;
 
     bool mInitialized = false;
     bool mBroken = false;
-    bool mFinished = false; // this start's level is won: finished once
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;
     Config gameConfig;
-    float mAlpha = 1.0f;
     qor::pa::PAItem* mAudioLogicItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     Node* mFirstNode = nullptr;
@@ -140,7 +150,9 @@ private:
     GraphicObject* mSelectedHighlight = nullptr;
     GraphicObject* mToSelectHighlight = nullptr;
     std::vector<PendingConnection> mPendingConnections;
-    std::int32_t mStartState = 0;
+    Texture* mTexture = nullptr;
+    std::vector<BoardStrip> mStrips; // one render's planks
+    std::string mSourceFile;
 
     // The bridges save writes, kept by the main thread.
     mutable std::mutex mSnapshotMutex;

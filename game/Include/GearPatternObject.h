@@ -149,10 +149,9 @@ private:
     void swapColors(Cell& cell);
     void notifyTurn();
     void refuse(const std::string& why);
-    bool readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers,
-                     const std::string& file);
-    bool readCellTypes(const std::string& text, const std::string& file);
-    bool validateDefinition(const std::string& file);
+    bool readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers);
+    bool readCellTypes(const std::string& text);
+    bool validateDefinition();
     bool readSavedCells(TiXmlElement* cells, const std::string& file);
     // The parts of a tile whose saved elements must be written again.
     enum : std::uint8_t { kGearPart = 1, kLightPart = 2, kColorPart = 4, kAllParts = 7 };
@@ -178,6 +177,7 @@ private:
     Config mConfig;
 
     bool mBroken = false;        // its data can't be played: logged once, the board stays inert
+    std::string mFile; // the file of the data last loaded, for the log
     bool mSkipPending = false;   // a skip ends the level at the next update
     bool mMissingItemLogged = false;
     bool mBadLevelLogged = false;

@@ -10,9 +10,10 @@
 // a button whose state equals it is accepted (the logic item one more, the
 // button at frame 2 and disabled, and for a button "<prefix>_button_A_B"
 // with A and B not 0 the items "<prefix>_ring_A" and "<prefix>_line_B" at
-// frame 1); any other starts the sequence over (the logic item at 1).
-// Returns an empty graph; a missing button, item or prefix is logged and
-// changes nothing.
+// frame 1); any other starts the sequence over (the logic item at 1). A
+// button taken whose id is not that, and nothing more, lights nothing and is
+// logged. Returns an empty graph; a missing button, item or prefix is logged
+// and changes nothing.
 namespace LettersEffects {
 
 constexpr const char* kCheck = "EffectLettersMGCheck";

@@ -3,7 +3,6 @@
 #include "GameCallbackEntry.h"
 #include "GUI/Frame.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -98,6 +98,7 @@ private:
     bool mCheckPending = false;
     bool mSolved = false;  // the notify item was told; told again only after a change
     bool mBroken = false;  // its data can't be played: logged once, the board stays inert
+    std::string mFile; // the file of the data last loaded, for the log
     Vector2 mTileSize;
     std::vector<Vector2> mSwitchOffsets;
     Vector2 mHoverTile;

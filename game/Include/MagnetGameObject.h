@@ -127,6 +127,7 @@ private:
     bool mNeedLoad = false;
     bool mIdle = true;
     bool mBroken = false;
+    std::string mFile; // the file of the data last loaded, for the log
     bool mMarked = false; // this board raised the saving's animation mark
     std::string mItemToNotify;
     std::uint32_t mRowCount = 0;

@@ -94,6 +94,7 @@ private:
     bool mCheckPending = false;
     bool mSolved = false; // the notify item was told; told again only after a change
     bool mBroken = false; // its data can't be played: logged once, the board stays inert
+    std::string mFile; // the file of the data last loaded, for the log
     bool mMoving = false; // a move of this board was played and its end not yet seen
     std::string mNodePrefix;
     std::uint32_t mNodeCount = 0;

@@ -165,6 +165,7 @@ private:
     bool mHighlightCleared = false; // the first move off the board clears every highlight
     bool mHasSelection = false;
     bool mBroken = false;          // logged once; the board stays inert until a load brings usable data
+    std::string mFile; // the file of the data last loaded, for the log
     std::int32_t mPendingResult = -1; // played since the last update, not given to the item yet; -1: none
     Vector2 mSelected;
     Definition mDefinition;

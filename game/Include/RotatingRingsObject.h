@@ -113,6 +113,7 @@ private:
     bool mCollected = false;
     bool mSolved = false; // the notify item was told; told again only after the rings left that state
     bool mBroken = false; // its data can't be played: logged, the board stays inert
+    std::string mFile; // the file of the data last loaded, for the log
     bool mDataError = false;
     std::vector<float> mSavedAngles; // degrees, from a saved game, set at the next update
     bool mSavedAnglesPending = false;

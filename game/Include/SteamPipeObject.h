@@ -35,8 +35,6 @@ struct SteamPipeCell {
 struct SteamPipeConfig {
     std::string cellConf;
     std::string cellCheck;
-    std::vector<std::string> cellCheckTokens;
-    std::vector<std::string> cellConfTokens;
     std::string gameBoardId;
     std::string doorItemId;
     std::string savedBoardConfig;
@@ -112,10 +110,18 @@ private:
     void giveBackPiecesLeftOnTheBoard();
     void clearCells();
     bool placeHeldPiece(std::int32_t column, std::int32_t row);
+    // False when the piece can't be shown there: it then goes back to the
+    // inventory, never left hidden off the board.
     bool putPiece(std::int32_t column, std::int32_t row, qor::pa::PAItem* piece, Sprite* reuse = nullptr,
                   bool audible = true);
     // By value: callers pass a cell's occupant, which the take clears.
-    void takePiece(std::string id);
+    // False when no cell held it.
+    bool takePiece(std::string id);
+    // Back into play and flying into the inventory.
+    static void giveBack(qor::pa::PAItem* piece);
+    // Why the saved grid can't be laid out ("" when it can): every piece
+    // covers exactly the open cells its footprint spans from its first cell.
+    std::string misfit(const std::vector<SteamPipeCell>& cells) const;
     bool cellPasses(const SteamPipeCell& cell) const;
     void checkSolved(bool notify);
     void keepSnapshot(bool changed = true);
@@ -125,7 +131,6 @@ private:
     bool mSolved = false;
     bool mBuilt = false;
     bool mRestorePending = false;
-    bool mPieceHeld = false;
     bool mBroken = false; // its data can't be played: logged once, no input
     std::int32_t mColumnCount = 0;
     std::int32_t mRowCount = 0;
@@ -137,22 +142,14 @@ private:
     GraphicObject* mDoor = nullptr;
     std::string mFinishItemId;
     std::string mGroupId;
+    std::string mFile; // the definition's, for the log
 
-    // What save writes after the base sections, kept by the main thread.
+    // The grid save writes, kept by the main thread; the definition's
+    // fields change only with a load.
     struct Snapshot {
-        std::string cellConf;
-        std::string cellCheck;
-        std::string cellWidth;
-        std::string cellHeight;
-        std::string gameBoard;
-        std::string columns;
-        std::string rows;
-        std::string finishItem;
-        std::string groupId;
         bool hasGrid = false;
         std::string grid;
         std::vector<std::string> sprites;
-        std::string doorItem;
     };
     mutable std::mutex mSnapshotMutex;
     Snapshot mSnapshot;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BoardStrip.h"
 #include "GameCallbackEntry.h"
+#include "Geometry.h"
 #include "GUI/Frame.h"
 #include "Vector2.h"
 
@@ -12,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace qor {
+class Texture;
+}
 namespace qor::pa {
 class PAItem;
 }
@@ -27,11 +32,12 @@ namespace qor::gui {
 class UntangleGameObject : public Frame {
 public:
     static constexpr const char* kElementName = "untangle-game-object";
+    // The frame's picture when the data names none: it draws nothing.
+    static constexpr const char* kDefaultBackground = "invisibleImageMap";
 
     struct Point {
         GraphicObject* object = nullptr;
         qor::pa::PAItem* item = nullptr;
-        Vector2 startPosition;
         std::int32_t number = 0;
     };
     struct Connection {
@@ -55,7 +61,8 @@ public:
     ~UntangleGameObject() override;
 
     // Reads the board's settings, its level and the points' designed
-    // places; a second load replaces what the first read.
+    // places; a second load replaces what the first read, an empty list of
+    // places keeps those known. Bad values are logged with the file.
     void load(TiXmlElement* element) override;
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
@@ -79,13 +86,16 @@ public:
 
     // Every point back where the scene placed it (kept across saved games).
     void reset();
-    // Finishes the level as a win does, once per start; a drag ends.
+    // Finishes the level as a win does; not while the board's item is
+    // disabled (a finished level). A drag ends.
     void skip();
     void setLevelNr(std::int32_t level);
 
     bool isInitialized() const { return mInitialized; }
     bool isUsable() const { return !mBroken; }
-    bool isFinished() const { return mFinished; }
+    // The level is won: the board's item is disabled (a load that brings the
+    // item back enabled brings back a playable board).
+    bool isFinished() const;
     bool isDragging() const { return mDragging; }
     std::int32_t getLevelNr() const { return mLevelNr; }
     const Config& getConfig() const { return gameConfig; }
@@ -107,6 +117,17 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
+    // A connection's line, worked out once per evaluation: its ends, its
+    // normal and its distance term.
+    struct Line {
+        Vector2 from;
+        Vector2 to;
+        Vector2 normal;
+        float offset = 0.0f;
+    };
+    static Line lineOf(const Vector2& from, const Vector2& to);
+    static bool crosses(const Line& a, const Line& b, const bool distinct[4]);
+
     struct Snapshot {
         std::int32_t levelNr = 1;
         std::map<std::int32_t, Vector2> designed;
@@ -115,12 +136,14 @@ private:
     void refuse(const std::string& why);
     bool build();
     void addConnection(Point* p, Point* q);
+    void readDesigned(const std::string& text);
+    void readColour(const char* name, const std::string& text, Argb* colour);
     void evaluate();
     bool isSolved() const;
     void finish();
     void endDrag();
     void setAudioState(std::int32_t state);
-    void drawConnection(const Connection& connection, float x, float y);
+    void drawConnection(const Connection& connection, float alpha);
     void keepSnapshot();
     qor::pa::PAItem* ownItem() const;
 
@@ -128,12 +151,16 @@ private:
     std::vector<std::unique_ptr<Connection>> mConnections;
     std::vector<qor::pa::PAItem*> mSlots;
     Config gameConfig;
-    float mAlpha = 1.0f;
+    Texture* mTexture = nullptr;
+    // One evaluation's lines (by connection) and point bounds (by point),
+    // and one render's strips: kept to spare the allocations every frame.
+    std::vector<Line> mLines;
+    std::vector<Rect4> mPointBounds;
+    std::vector<BoardStrip> mStrips;
     qor::pa::PAItem* mAudioLogicItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     bool mInitialized = false;
     bool mBroken = false;
-    bool mFinished = false; // this start's level is won: finished once
     bool mDragging = false;
     Point* mHeldPoint = nullptr;
     Vector2 mLastPointer;

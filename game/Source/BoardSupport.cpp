@@ -2,16 +2,25 @@
 
 #include "ActionManager.h"
 #include "EffectRegistry.h"
+#include "GraphicObject.h"
 #include "LogManager.h"
+#include "PAManager.h"
 #include "PASavingManager.h"
+#include "PASceneManager.h"
+#include "Platform.h"
+#include "RenderQuad.h"
+#include "TagRegistry.h"
+#include "Texture.h"
 #include "WordListReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 namespace BoardSupport {
 
@@ -55,14 +64,48 @@ void markForSaving(qor::pa::PAItem* item)
         saving->markItemChanged(item);
 }
 
-std::int32_t trailingNumber(const std::string& text)
+namespace {
+
+// Whether `text` is one whole number and nothing else: no blank, no "+",
+// nothing past the int32 range.
+bool wholeNumber(std::string_view text, std::int32_t* value)
+{
+    std::int32_t read = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, read);
+    if (error != std::errc() || stop != end)
+        return false;
+    *value = read;
+    return true;
+}
+
+} // namespace
+
+bool trailingNumber(const std::string& text, std::int32_t* value)
 {
     const std::size_t underscore = text.rfind('_');
-    if (underscore == std::string::npos || underscore + 1 >= text.size())
-        return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str() + underscore + 1, &end, 10);
-    return end != nullptr && *end == '\0' ? static_cast<std::int32_t>(value) : 0;
+    return underscore != std::string::npos && wholeNumber(std::string_view(text).substr(underscore + 1), value);
+}
+
+std::int32_t trailingNumber(const std::string& text)
+{
+    std::int32_t value = 0;
+    return trailingNumber(text, &value) ? value : 0;
+}
+
+bool numberPair(const std::string& text, std::int32_t* first, std::int32_t* second)
+{
+    const std::size_t underscore = text.find('_');
+    if (underscore == std::string::npos)
+        return false;
+    const std::string_view whole(text);
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    if (!wholeNumber(whole.substr(0, underscore), &a) || !wholeNumber(whole.substr(underscore + 1), &b))
+        return false;
+    *first = a;
+    *second = b;
+    return true;
 }
 
 std::string formatFloat(float value)
@@ -98,13 +141,66 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
         effects->playEffect(effect.c_str(), run, false, arguments, layer);
 }
 
-void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& why)
+void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
+            const std::string& why)
 {
     if (!*broken) {
         QOR_LOG_COMPONENT(component);
-        QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id);
+        QOR_LOG_ERROR("The " << kind << " board is disabled: " << why << ", board: " << id
+                             << (file.empty() ? "" : ", file: ") << file);
     }
     *broken = true;
+}
+
+void drawStrips(const qor::GraphicObject& board, qor::Texture* texture, const std::vector<BoardStrip>& strips, float x,
+                float y)
+{
+    if (texture == nullptr || strips.empty())
+        return;
+    PlatformHolder holder;
+    Platform* platform = acquirePlatform(&holder);
+    if (platform == nullptr)
+        return;
+    TextureHandle handle = texture->getHandle();
+    if (handle == 0)
+        handle = texture->createHandle();
+    std::int32_t height = platform->textureHeight(handle, true);
+    height -= height % 2;
+    const float width = static_cast<float>(std::max(1, platform->textureWidth(handle, true)));
+    const float halfHeight = static_cast<float>(height) * 0.5f;
+
+    RenderQuad quad;
+    quad.texture = handle;
+    quad.state.sourceBlend = board.getSourceBlendFactor();
+    quad.state.destinationBlend = board.getDestinationBlendFactor();
+    quad.state.textureOp = board.getTextureEnvOperation();
+    quad.state.filter = board.getFilteringMode();
+    quad.state.zWrite = board.getZWrite();
+    quad.addressU = 1; // the texture repeats along the strip
+    quad.addressV = 1;
+    const float vs[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (const BoardStrip& strip : strips) {
+        const qor::Vector2 d = strip.to - strip.from;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        qor::Vector2 u = d;
+        u.normalize();
+        const qor::Vector2 p(-u.y, u.x); // a quarter turn
+        const qor::Vector2 h = p * halfHeight;
+        const qor::Vector2 shift = p * strip.offset;
+        const qor::Vector2 corners[4] = {strip.from - h, strip.from + h, strip.to + h, strip.to - h};
+        const float us[4] = {0.0f, 0.0f, length / width, length / width};
+        for (int i = 0; i < 4; ++i) {
+            const qor::Vector2 corner = corners[i] + shift;
+            quad.vertices[i].x = corner.x + x;
+            quad.vertices[i].y = corner.y + y;
+            quad.vertices[i].z = strip.depth;
+            quad.vertices[i].colour = strip.colour;
+            quad.vertices[i].u = us[i];
+            quad.vertices[i].v = vs[i];
+        }
+        platform->drawQuad(&quad, true);
+    }
+    platform->releaseReference();
 }
 
 bool isRearrangement(std::vector<std::int32_t> have, std::vector<std::int32_t> wanted)
@@ -138,6 +234,38 @@ void logNotABoard(const char* owner, const char* needs, const qor::pa::PAItem& i
 {
     QOR_LOG_COMPONENT("Callbacks");
     QOR_LOG_ERROR(owner << " needs " << needs << ", item: " << item.getId());
+}
+
+void setStateOnChange(qor::pa::PAItem* item, std::int32_t state)
+{
+    if (item != nullptr && item->getState() != state)
+        item->setState(state);
+}
+
+std::vector<qor::pa::PAItem*> allItems()
+{
+    std::vector<qor::pa::PAItem*> items;
+    if (qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
+        scenes->collectAllItems(items);
+    return items;
+}
+
+std::vector<std::string> tagsOf(const qor::pa::PAItem* item)
+{
+    std::vector<std::string> names;
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    if (qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr)
+        tags->getTagsOfItem(item, names);
+    return names;
+}
+
+bool oneItemId(const char* owner, const char* parameter, const char* usage, std::string* id)
+{
+    qor::WordListReader words(owner, CallbackLookup::text(parameter), usage);
+    if (!words.exactly(1))
+        return false;
+    *id = words.getWords()[0];
+    return true;
 }
 
 } // namespace BoardSupport

@@ -8,14 +8,8 @@
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASavingManager.h"
-#include "PASceneManager.h"
-#include "Platform.h"
-#include "RenderQuad.h"
 #include "SceneManager.h"
-#include "TagRegistry.h"
-#include "Texture.h"
+#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "XmlFieldReader.h"
 
@@ -23,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace qor::gui {
@@ -33,7 +26,6 @@ namespace {
 constexpr const char* kComponent = "BridgesGameObject";
 
 using BoardSupport::appendText;
-using BoardSupport::findItem;
 using BoardSupport::markForSaving;
 using BoardSupport::namedItem;
 using BoardSupport::trailingNumber;
@@ -48,6 +40,11 @@ float dot(const Vector2& a, const Vector2& b)
 
 BridgesGameObject::BridgesGameObject()
 {
+    // The game's data may give the frame an invisible picture; without one
+    // it draws nothing anyway.
+    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+        sprites != nullptr && sprites->find(kDefaultBackground) != nullptr)
+        setBackgroundSprite(kDefaultBackground);
     setCropContent(false);
 }
 
@@ -55,17 +52,18 @@ BridgesGameObject::~BridgesGameObject() = default;
 
 void BridgesGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "bridges", getId(), mSourceFile, why);
 }
 
 void BridgesGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
+    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    mSourceFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
@@ -95,7 +93,8 @@ void BridgesGameObject::load(TiXmlElement* element)
             if (!read || (pending.type != 1 && pending.type != 2)) {
                 QOR_LOG_COMPONENT(kComponent);
                 QOR_LOG_ERROR("A bridges connection needs a type of 1 or 2 and two node numbers; skipped, board: "
-                              << getId() << ", element: connection, type: " << pending.type);
+                              << getId() << ", element: connection, type: " << pending.type
+                              << ", file: " << mSourceFile);
                 continue;
             }
             mPendingConnections.push_back(pending);
@@ -114,7 +113,7 @@ void BridgesGameObject::save(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::save(element);
+    Frame::save(element);
     element->SetValue(kElementName);
     appendText(element, "items-prefix", gameConfig.itemsPrefix);
     if (!gameConfig.backgroundId.empty())
@@ -164,6 +163,12 @@ qor::pa::PAItem* BridgesGameObject::ownItem() const
     return qor::pa::PAItem::fromObject(this);
 }
 
+bool BridgesGameObject::isFinished() const
+{
+    const qor::pa::PAItem* own = ownItem();
+    return own != nullptr && !own->isEnabled();
+}
+
 BridgesGameObject::Node* BridgesGameObject::findNode(std::int32_t number) const
 {
     for (const auto& node : mNodes)
@@ -177,7 +182,6 @@ void BridgesGameObject::start()
     if (mBroken)
         return;
     mInitialized = true;
-    mFinished = false;
     if (!build()) {
         mNodes.clear();
         mConnections.clear();
@@ -185,7 +189,6 @@ void BridgesGameObject::start()
         return;
     }
     layPending();
-    mStartState = ownItem()->getState();
 }
 
 // Looks everything up that play needs; false (logged, the board inert) when
@@ -195,7 +198,8 @@ bool BridgesGameObject::build()
     mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
     mConnections.clear();
     mNodes.clear();
-    if (findTexture(gameConfig.textureName.c_str()) == nullptr) {
+    mTexture = findTexture(gameConfig.textureName.c_str());
+    if (mTexture == nullptr) {
         refuse("no connection texture, conn-texture-id: \"" + gameConfig.textureName + "\"");
         return false;
     }
@@ -220,13 +224,8 @@ bool BridgesGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string pattern = gameConfig.itemsPrefix + "_node_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (item->getIdString().find(pattern) == std::string::npos || !item->isEnabled())
             continue;
         GraphicObject* object = item->getGraphicObject();
@@ -240,10 +239,7 @@ bool BridgesGameObject::build()
         node->item = item;
         node->object = object;
         node->number = trailingNumber(object->getId());
-        std::vector<std::string> names;
-        if (tags != nullptr)
-            tags->getTagsOfItem(item, names);
-        for (const std::string& name : names)
+        for (const std::string& name : BoardSupport::tagsOf(item))
             if (name.find("node_value_") != std::string::npos) {
                 node->goalConnectionsNumber = trailingNumber(name);
                 break;
@@ -269,25 +265,36 @@ bool BridgesGameObject::build()
     return true;
 }
 
-// Lays the bridges read by a load as a player's releases would, the frames
-// following; a number no node has is skipped.
+// Lays the bridges a load read, quietly: no audio, no win (a won level
+// saves no bridges), one snapshot at the end. A bridge naming no node of the
+// board, joining a node to itself or crossing one laid before it is logged
+// and skipped.
 void BridgesGameObject::layPending()
 {
     mConnections.clear();
-    for (const auto& node : mNodes) {
+    for (const auto& node : mNodes)
         node->connectionsNumber = 0;
-        node->item->setFrame(0);
-    }
-    std::vector<PendingConnection> pending = std::move(mPendingConnections);
+    const std::vector<PendingConnection> pending = std::move(mPendingConnections);
     mPendingConnections.clear();
     for (const PendingConnection& c : pending) {
-        mFirstNode = findNode(c.node1);
-        mSecondNode = findNode(c.node2);
-        if (mFirstNode == nullptr || mSecondNode == nullptr || mFirstNode == mSecondNode)
+        Node* first = findNode(c.node1);
+        Node* second = findNode(c.node2);
+        const char* fault = first == nullptr || second == nullptr ? "names no node of the board"
+                            : first == second                     ? "joins a node to itself"
+                            : crossesLaid(*first, *second)        ? "crosses a bridge laid before it"
+                                                                  : nullptr;
+        if (fault != nullptr) {
+            QOR_LOG_COMPONENT(kComponent);
+            QOR_LOG_ERROR("A saved bridge " << fault << "; skipped, board: " << getId()
+                                            << ", element: connection, node1: " << c.node1 << ", node2: " << c.node2
+                                            << ", file: " << mSourceFile);
             continue;
-        for (std::int32_t i = 0; i < c.type && !mFinished; ++i)
-            toggleConnection();
+        }
+        for (std::int32_t i = 0; i < c.type; ++i)
+            toggle(first, second);
     }
+    for (const auto& node : mNodes)
+        node->item->setFrame(node->connectionsNumber == node->goalConnectionsNumber ? 1 : 0);
     mFirstNode = mSecondNode = nullptr;
     keepSnapshot();
 }
@@ -308,69 +315,27 @@ void BridgesGameObject::render(float x, float y)
         start();
     if (mBroken)
         return;
-    mAlpha = static_cast<float>(getColor() >> 24) / 255.0f;
+    const float alpha = static_cast<float>(getColor() >> 24) / 255.0f;
+    const std::uint32_t colour = (static_cast<std::uint32_t>(alpha * 255.0f) << 24) | 0x00FFFFFFu;
+    mStrips.clear();
     for (const auto& connection : mConnections)
-        drawConnection(*connection, x, y);
+        drawConnection(*connection, colour);
+    BoardSupport::drawStrips(*this, mTexture, mStrips, x, y);
 }
 
-void BridgesGameObject::drawConnection(const Connection& connection, float x, float y)
+// One plank on the line; a double bridge's two lie on either side of it.
+void BridgesGameObject::drawConnection(const Connection& connection, std::uint32_t colour)
 {
-    Texture* texture = findTexture(gameConfig.textureName.c_str());
-    if (texture == nullptr || connection.node1 == nullptr || connection.node2 == nullptr)
+    if (connection.node1 == nullptr || connection.node2 == nullptr)
         return;
-    PlatformHolder holder;
-    Platform* platform = acquirePlatform(&holder);
-    if (platform == nullptr)
-        return;
-    TextureHandle handle = texture->getHandle();
-    if (handle == 0)
-        handle = texture->createHandle();
-    std::int32_t height = platform->textureHeight(handle, true);
-    height -= height % 2;
-    const float width = static_cast<float>(std::max(1, platform->textureWidth(handle, true)));
-
-    const Vector2 p1 = connection.node1->object->getPosition();
-    const Vector2 p2 = connection.node2->object->getPosition();
-    const Vector2 d = p2 - p1;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    Vector2 u = d;
-    u.normalize();
-    const Vector2 p(-u.y, u.x); // a quarter turn
-    const Vector2 h = p * (static_cast<float>(height) * 0.5f);
-    const Vector2 corners[4] = {p1 - h, p1 + h, p2 + h, p2 - h};
-    const float us[4] = {0.0f, 0.0f, length / width, length / width};
-    const float vs[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-
-    RenderQuad quad;
-    quad.texture = handle;
-    quad.state.sourceBlend = getSourceBlendFactor();
-    quad.state.destinationBlend = getDestinationBlendFactor();
-    quad.state.textureOp = getTextureEnvOperation();
-    quad.state.filter = getFilteringMode();
-    quad.state.zWrite = getZWrite();
-    quad.addressU = 1;
-    quad.addressV = 1;
-    const std::uint32_t colour = (static_cast<std::uint32_t>(mAlpha * 255.0f) << 24) | 0x00FFFFFFu;
-    // One plank on the line; a double bridge's two lie on either side of it.
-    const auto draw = [&](float offset) {
-        for (int i = 0; i < 4; ++i) {
-            const Vector2 corner = corners[i] + p * offset;
-            quad.vertices[i].x = corner.x + x;
-            quad.vertices[i].y = corner.y + y;
-            quad.vertices[i].z = 0.4f;
-            quad.vertices[i].colour = colour;
-            quad.vertices[i].u = us[i];
-            quad.vertices[i].v = vs[i];
-        }
-        platform->drawQuad(&quad, true);
-    };
+    const Vector2 from = connection.node1->object->getPosition();
+    const Vector2 to = connection.node2->object->getPosition();
     if (connection.type == 1) {
-        draw(0.0f);
+        mStrips.push_back({from, to, 0.0f, 0.4f, colour});
     } else {
-        draw(-kPlankOffset);
-        draw(kPlankOffset);
+        mStrips.push_back({from, to, -kPlankOffset, 0.4f, colour});
+        mStrips.push_back({from, to, kPlankOffset, 0.4f, colour});
     }
-    platform->releaseReference();
 }
 
 void BridgesGameObject::subscribeInput()
@@ -388,7 +353,7 @@ bool BridgesGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     if (event == nullptr)
         return false;
     const bool taken = Frame::onMouseButtonPress(event);
-    if (!isEnabled() || !mInitialized || mBroken || mFinished)
+    if (!isEnabled() || !mInitialized || mBroken)
         return false;
     if (event->mButton != 0 || mFirstNode != nullptr || mSecondNode != nullptr)
         return taken;
@@ -511,11 +476,17 @@ void BridgesGameObject::findNeighbour(std::int32_t direction)
     }
     if (nearest == nullptr)
         return;
-    const Vector2 e = nearest->object->getPosition();
-    for (const auto& c : mConnections)
-        if (crosses(s, e, c->node1->object->getPosition(), c->node2->object->getPosition()))
-            return;
-    selectSecondNode(nearest);
+    if (!crossesLaid(*mFirstNode, *nearest))
+        selectSecondNode(nearest);
+}
+
+bool BridgesGameObject::crossesLaid(const Node& from, const Node& to) const
+{
+    const Vector2 s = from.object->getPosition();
+    const Vector2 e = to.object->getPosition();
+    return std::any_of(mConnections.begin(), mConnections.end(), [&](const auto& c) {
+        return crosses(s, e, c->node1->object->getPosition(), c->node2->object->getPosition());
+    });
 }
 
 bool BridgesGameObject::crosses(const Vector2& a1, const Vector2& a2, const Vector2& b1, const Vector2& b2)
@@ -532,31 +503,38 @@ bool BridgesGameObject::crosses(const Vector2& a1, const Vector2& a2, const Vect
     return (dot(m, a1) + e) * (dot(m, a2) + e) < kTouch;
 }
 
-void BridgesGameObject::toggleConnection()
+// The pair gets a single bridge, then a double one, then none.
+void BridgesGameObject::toggle(Node* first, Node* second)
 {
-    if (mFirstNode == nullptr || mSecondNode == nullptr)
-        return;
-    const auto found = std::find_if(mConnections.begin(), mConnections.end(), [this](const auto& c) {
-        return (c->node1 == mFirstNode && c->node2 == mSecondNode) ||
-               (c->node1 == mSecondNode && c->node2 == mFirstNode);
+    const auto found = std::find_if(mConnections.begin(), mConnections.end(), [&](const auto& c) {
+        return (c->node1 == first && c->node2 == second) || (c->node1 == second && c->node2 == first);
     });
     if (found == mConnections.end()) {
         auto connection = std::make_unique<Connection>();
         connection->type = 1;
-        connection->node1 = mFirstNode;
-        connection->node2 = mSecondNode;
+        connection->node1 = first;
+        connection->node2 = second;
         mConnections.push_back(std::move(connection));
-        ++mFirstNode->connectionsNumber;
-        ++mSecondNode->connectionsNumber;
+        ++first->connectionsNumber;
+        ++second->connectionsNumber;
     } else if ((*found)->type == 1) {
         (*found)->type = 2;
-        ++mFirstNode->connectionsNumber;
-        ++mSecondNode->connectionsNumber;
+        ++first->connectionsNumber;
+        ++second->connectionsNumber;
     } else {
-        mFirstNode->connectionsNumber -= 2;
-        mSecondNode->connectionsNumber -= 2;
+        first->connectionsNumber -= 2;
+        second->connectionsNumber -= 2;
         mConnections.erase(found);
     }
+}
+
+// A player's release: the bridge, the two nodes' frames, the audio item told,
+// and the win test.
+void BridgesGameObject::toggleConnection()
+{
+    if (mFirstNode == nullptr || mSecondNode == nullptr)
+        return;
+    toggle(mFirstNode, mSecondNode);
     for (Node* node : {mFirstNode, mSecondNode})
         node->item->setFrame(node->connectionsNumber == node->goalConnectionsNumber ? 1 : 0);
     setAudioState(3);
@@ -604,18 +582,17 @@ void BridgesGameObject::skip()
 void BridgesGameObject::finish()
 {
     qor::pa::PAItem* own = ownItem();
-    if (mFinished || own == nullptr || !own->isEnabled())
+    if (own == nullptr || !own->isEnabled())
         return;
-    mFinished = true;
     mConnections.clear();
     mFirstNode = mSecondNode = mLastAnnouncedNode = nullptr;
     keepSnapshot();
-    const std::int32_t level = mStartState + 1;
+    // The level the item holds now: a load or the data may have changed it
+    // since the board started.
+    const std::int32_t level = own->getState() + 1;
     own->setEnabled(false);
-    own->setState(level);
-    markForSaving(own);
+    own->setState(level); // setState marks the items for saving
     mNotifyItem->setState(level);
-    markForSaving(mNotifyItem);
 }
 
 namespace {

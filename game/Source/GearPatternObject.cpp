@@ -149,7 +149,7 @@ std::uint16_t GearPatternObject::turned(std::uint16_t number, std::int32_t steps
 
 void GearPatternObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "gear-pattern", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "gear-pattern", getId(), mFile, why);
 }
 
 qor::pa::PAItem* GearPatternObject::boundItem() const
@@ -199,8 +199,7 @@ void GearPatternObject::clearCells()
 
 // ---- definition and saved state ---------------------------------------------
 
-bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers,
-                                    const std::string& file)
+bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers)
 {
     for (std::size_t part = 0; part < kListElements; ++part) {
         const std::string name = prefix + number(static_cast<std::int64_t>(part));
@@ -210,14 +209,14 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
         std::vector<std::int32_t> values;
         if (!BoardSupport::readNumbers(kComponent, child->GetText(), "cell numbers 0 to 511 separated by blanks",
                                        &values)) {
-            refuse("\"" + name + "\" holds a word that is no number, file: " + file);
+            refuse("\"" + name + "\" holds a word that is no number");
             return false;
         }
         for (std::int32_t value : values) {
             // A number past the table would index outside it.
             if (value < 0 || value >= static_cast<std::int32_t>(kTableSize)) {
                 refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " +
-                       number(value) + ", file: " + file);
+                       number(value));
                 return false;
             }
             numbers->push_back(static_cast<std::uint16_t>(value));
@@ -226,13 +225,13 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
     // A saved game holds five elements of 100: more would need a sixth.
     if (numbers->size() > kMaxNumbers) {
         refuse(std::string("\"") + prefix + "0..4\" hold more than 500 numbers, numbers: " +
-               number(static_cast<std::int64_t>(numbers->size())) + ", file: " + file);
+               number(static_cast<std::int64_t>(numbers->size())));
         return false;
     }
     return true;
 }
 
-bool GearPatternObject::readCellTypes(const std::string& text, const std::string& file)
+bool GearPatternObject::readCellTypes(const std::string& text)
 {
     // A second load replaces the table, never adds to it.
     mConfig.cellTypes = {};
@@ -242,12 +241,11 @@ bool GearPatternObject::readCellTypes(const std::string& text, const std::string
         const std::vector<std::string> parts = splitString(item.c_str(), ':');
         std::int32_t base = 0;
         if (parts.size() != 2 || parts[1].empty() || !parseInt(parts[0].c_str(), &base)) {
-            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), item: \"" + item + "\", file: " +
-                   file);
+            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), item: \"" + item + "\"");
             return false;
         }
         if (base < 0 || base >= static_cast<std::int32_t>(kTableSize)) {
-            refuse("a cell type lies outside 0..511, item: \"" + item + "\", file: " + file);
+            refuse("a cell type lies outside 0..511, item: \"" + item + "\"");
             return false;
         }
         // The four orientations of the picture: a quarter turn clockwise per
@@ -265,19 +263,18 @@ bool GearPatternObject::readCellTypes(const std::string& text, const std::string
     return true;
 }
 
-bool GearPatternObject::validateDefinition(const std::string& file)
+bool GearPatternObject::validateDefinition()
 {
     if (mMaxColumns <= 0 || mMaxRows <= 0) {
-        refuse("its grid has no cells, max-columns: " + number(mMaxColumns) + ", max-rows: " + number(mMaxRows) +
-               ", file: " + file);
+        refuse("its grid has no cells, max-columns: " + number(mMaxColumns) + ", max-rows: " + number(mMaxRows));
         return false;
     }
     if (mConfig.cellWidth <= 0 || mConfig.cellHeight <= 0) {
-        refuse("its cells have no size, cell-size: " + number(mConfig.cellWidth) + ", file: " + file);
+        refuse("its cells have no size, cell-size: " + number(mConfig.cellWidth));
         return false;
     }
     if (mConfig.levelSizes.empty()) {
-        refuse("it has no levels (columns-rows-on-level), file: " + file);
+        refuse("it has no levels (columns-rows-on-level)");
         return false;
     }
     for (std::size_t level = 0; level < mConfig.levelSizes.size(); ++level) {
@@ -285,7 +282,7 @@ bool GearPatternObject::validateDefinition(const std::string& file)
         if (columns <= 0 || rows <= 0 || columns > mMaxColumns || rows > mMaxRows) {
             refuse("level " + number(static_cast<std::int64_t>(level)) + " of " + number(columns) + "x" +
                    number(rows) + " does not fit its " + number(mMaxColumns) + "x" + number(mMaxRows) +
-                   " grid, file: " + file);
+                   " grid");
             return false;
         }
     }
@@ -295,13 +292,12 @@ bool GearPatternObject::validateDefinition(const std::string& file)
                                      std::pair{"solution-numbers", &mConfig.solutionNumbers}}) {
         if (list->size() < needed) {
             refuse(std::string(name) + " is short: its levels need " + number(static_cast<std::int64_t>(needed)) +
-                   " numbers, it holds " + number(static_cast<std::int64_t>(list->size())) + ", file: " + file);
+                   " numbers, it holds " + number(static_cast<std::int64_t>(list->size())));
             return false;
         }
         for (std::uint16_t n : *list)
             if (mConfig.cellTypes[n].spriteName.empty()) {
-                refuse(std::string(name) + " uses a number no cell type registers, number: " + number(n) +
-                       ", file: " + file);
+                refuse(std::string(name) + " uses a number no cell type registers, number: " + number(n));
                 return false;
             }
     }
@@ -391,6 +387,7 @@ void GearPatternObject::load(TiXmlElement* element)
         return;
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     const std::string file = fields.getFile();
     mConfig.patternNumbers.clear();
     mConfig.solutionNumbers.clear();
@@ -414,15 +411,15 @@ void GearPatternObject::load(TiXmlElement* element)
             std::int32_t rows = 0;
             if (parts.size() != 2 || !parseInt(parts[0].c_str(), &columns) || !parseInt(parts[1].c_str(), &rows)) {
                 refuse("a level size is not \"columnsxrows\" (strOneLevel.size()==2), word: \"" + word +
-                       "\", file: " + file);
+                       "\"");
                 good = false;
                 break;
             }
             mConfig.levelSizes.emplace_back(columns, rows);
         }
     }
-    good = good && readNumbers(element, "pattern-numbers-", &mConfig.patternNumbers, file);
-    good = good && readNumbers(element, "solution-numbers-", &mConfig.solutionNumbers, file);
+    good = good && readNumbers(element, "pattern-numbers-", &mConfig.patternNumbers);
+    good = good && readNumbers(element, "solution-numbers-", &mConfig.solutionNumbers);
     fields.read("max-columns", &mMaxColumns);
     fields.read("max-rows", &mMaxRows);
     if (fields.read("cell-size", &mConfig.cellWidth) == XmlFieldReader::Result::Read)
@@ -431,7 +428,7 @@ void GearPatternObject::load(TiXmlElement* element)
     fields.read("item-to-notify", &mItemToNotify);
     std::string cellTypes;
     if (fields.read("cell-types", &cellTypes) == XmlFieldReader::Result::Read && good)
-        good = readCellTypes(cellTypes, file);
+        good = readCellTypes(cellTypes);
     fields.read("need-load", &mNeedLoad);
     fields.read("light-sprite", &mConfig.lightSprite);
     fields.read("level", &mLevel);
@@ -439,7 +436,7 @@ void GearPatternObject::load(TiXmlElement* element)
     mSolved = false;
     fields.read("solved", &mSolved);
 
-    good = good && validateDefinition(file);
+    good = good && validateDefinition();
     if (good) {
         computeWindow();
         if (TiXmlElement* cells = element->FirstChildElement("cells")) {

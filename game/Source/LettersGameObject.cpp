@@ -6,19 +6,13 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASavingManager.h"
-#include "PASceneManager.h"
 #include "SceneManager.h"
 #include "Sprite.h"
-#include "TagRegistry.h"
-#include "WordListReader.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace qor::gui {
@@ -31,26 +25,10 @@ using BoardSupport::appendText;
 using BoardSupport::findItem;
 using BoardSupport::markForSaving;
 using BoardSupport::namedItem;
+using BoardSupport::setStateOnChange;
+using BoardSupport::trailingNumber;
 
-// The whole number at the start of `text`, and whether there was one.
-bool leadingNumber(const std::string& text, std::int32_t* value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str())
-        return false;
-    *value = static_cast<std::int32_t>(number);
-    return true;
-}
-
-// The number after the last "_" of `text`.
-bool trailingNumber(const std::string& text, std::int32_t* value)
-{
-    const std::size_t underscore = text.rfind('_');
-    return underscore != std::string::npos && leadingNumber(text.substr(underscore + 1), value);
-}
+constexpr const char* kCharacterTag = "letter_character_";
 
 } // namespace
 
@@ -64,7 +42,7 @@ LettersGameObject::~LettersGameObject() = default;
 
 void LettersGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "letters", getId(), why + ", file: " + mFile);
+    BoardSupport::refuse(&mBroken, kComponent, "letters", getId(), mFile, why);
 }
 
 void LettersGameObject::load(TiXmlElement* element)
@@ -210,21 +188,16 @@ bool LettersGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string letterPattern = gameConfig.itemsPrefix + "_letter_";
     const std::string linePattern = gameConfig.itemsPrefix + "_line_";
     const std::string ringPattern = gameConfig.itemsPrefix + "_ring_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         const std::string& id = item->getIdString();
         if (const std::size_t at = id.find(letterPattern); at != std::string::npos) {
             GraphicObject* object = item->getGraphicObject();
             const std::string rest = id.substr(at + letterPattern.size());
             auto letter = std::make_unique<Letter>();
-            if (object == nullptr || !leadingNumber(rest, &letter->ring) || !trailingNumber(rest, &letter->line)) {
+            if (object == nullptr || !BoardSupport::numberPair(rest, &letter->ring, &letter->line)) {
                 refuse("the letter item \"" + id + "\" needs a graphic object and an id ending in \"" + letterPattern +
                        "RING_LINE\"");
                 return false;
@@ -235,16 +208,22 @@ bool LettersGameObject::build()
             letter->object = object;
             letter->name = "letter_" + rest;
             markForSaving(item);
-            std::vector<std::string> names;
-            if (tags != nullptr)
-                tags->getTagsOfItem(item, names);
-            for (const std::string& name : names)
-                if (name.find("letter_character_") != std::string::npos) {
+            bool named = false;
+            for (const std::string& name : BoardSupport::tagsOf(item))
+                if (name.find(kCharacterTag) != std::string::npos) {
                     const std::size_t last = name.rfind('_');
-                    if (last + 1 < name.size())
+                    named = last + 1 < name.size();
+                    if (named)
                         letter->character = name[last + 1];
                     break;
                 }
+            // Played all the same: such a letter only ever starts the word
+            // over, so the data's slip is told.
+            if (!named) {
+                QOR_LOG_COMPONENT(kComponent);
+                QOR_LOG_ERROR("A letter item has no \"" << kCharacterTag << "X\" tag naming its character, board: "
+                                                         << getId() << ", item: " << id << ", file: " << mFile);
+            }
             mLetters.push_back(std::move(letter));
         } else if (id.find(linePattern) != std::string::npos || id.find(ringPattern) != std::string::npos) {
             auto numbered = std::make_unique<NumberedItem>();
@@ -278,15 +257,22 @@ bool LettersGameObject::build()
 }
 
 // The saved word's letters, in order: an id no letter has or one given
-// twice is passed over, and a word never grows past the goal word, whose
-// character at the word's length names the next letter wanted.
+// twice is passed over (logged), and a word never grows past the goal word,
+// whose character at the word's length names the next letter wanted.
 void LettersGameObject::enterSavedWord()
 {
     mWord.clear();
     for (const std::string& id : mSavedLetters) {
         Letter* letter = findLetter(id);
-        if (letter == nullptr || std::find(mWord.begin(), mWord.end(), letter) != mWord.end())
+        const bool again = letter != nullptr && std::find(mWord.begin(), mWord.end(), letter) != mWord.end();
+        if (letter == nullptr || again) {
+            QOR_LOG_COMPONENT(kComponent);
+            const char* why = again ? "the word holds it already" : "no letter has its id";
+            QOR_LOG_ERROR("A saved letter is passed over: " << why << ", board: " << getId()
+                                                            << ", element: saved-letter, id: \"" << id
+                                                            << "\", file: " << mFile);
             continue;
+        }
         if (mWord.size() >= gameConfig.goalWord.size()) {
             QOR_LOG_COMPONENT(kComponent);
             QOR_LOG_ERROR("A saved word longer than the goal word is cut to its length, board: "
@@ -303,8 +289,7 @@ void LettersGameObject::enterSavedWord()
         if (inWord) {
             if (letter->item->isEnabled())
                 letter->item->setEnabled(false);
-            if (letter->item->getState() != kInWord)
-                letter->item->setState(kInWord);
+            setStateOnChange(letter->item, kInWord);
         } else if (!letter->item->isEnabled() && letter->item->getState() == kInWord) {
             letter->item->setEnabled(true);
             letter->item->setState(kFree);
@@ -382,14 +367,15 @@ void LettersGameObject::pressLetter(Letter* letter)
                           std::find(mWord.begin(), mWord.end(), letter) == mWord.end() &&
                           linked(*letter, *mWord.back());
         if (!fits) {
+            // The reset shows and keeps the emptied word itself.
             reset();
-        } else {
-            letter->item->setEnabled(false);
-            letter->item->setState(kInWord);
-            mWord.push_back(letter);
-            if (mWord.size() == gameConfig.goalWord.size())
-                skip();
+            return;
         }
+        letter->item->setEnabled(false);
+        letter->item->setState(kInWord);
+        mWord.push_back(letter);
+        if (mWord.size() == gameConfig.goalWord.size())
+            skip();
     }
     showProgress();
     keepSnapshot();
@@ -408,15 +394,13 @@ void LettersGameObject::showProgress()
             // The first item of the number is lit, as a player sees one.
             const bool on = all || (wanted != nullptr && !found && numbered->number == *wanted);
             found = found || on;
-            if (numbered->item->getState() != (on ? 1 : 0))
-                numbered->item->setState(on ? 1 : 0);
+            setStateOnChange(numbered->item, on ? 1 : 0);
         }
     };
     light(mLineItems, centre, last != nullptr && !centre ? &last->line : nullptr);
     light(mRingItems, false, last != nullptr && !centre ? &last->ring : nullptr);
     const auto length = static_cast<std::int32_t>(mWord.size());
-    if (gameItem->getState() != length)
-        gameItem->setState(length);
+    setStateOnChange(gameItem, length);
     for (std::size_t k = 0; k < mWordSlots.size(); ++k)
         mWordSlots[k]->setFrame(k < mWord.size() ? 1 : 0);
 }
@@ -455,10 +439,7 @@ namespace {
 
 LettersGameObject* boardOf(const char* owner, const char* parameter)
 {
-    qor::WordListReader words(owner, CallbackLookup::text(parameter), "the board's item");
-    if (!words.exactly(1))
-        return nullptr;
-    return BoardSupport::requireBoard<LettersGameObject>(owner, words.getWords()[0], "a letters board's item");
+    return BoardSupport::requireBoardNamedBy<LettersGameObject>(owner, parameter, "a letters board's item");
 }
 
 void actionReset(const char* parameter)

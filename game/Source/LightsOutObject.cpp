@@ -69,6 +69,7 @@ void LightsOutObject::load(TiXmlElement* element)
         return;
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     fields.read("column-count", &mColumns);
     fields.read("line-count", &mLines);
     fields.read("tile-id", &mTileId);
@@ -128,7 +129,7 @@ bool LightsOutObject::hasSwitchableTile() const
 
 void LightsOutObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "lights-out", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "lights-out", getId(), mFile, why);
 }
 
 void LightsOutObject::save(TiXmlElement* element)

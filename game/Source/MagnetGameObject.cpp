@@ -85,7 +85,7 @@ std::int32_t MagnetGameObject::typeCode(const std::string& name)
 
 void MagnetGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "magnet", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "magnet", getId(), mFile, why);
 }
 
 void MagnetGameObject::load(TiXmlElement* element)
@@ -94,6 +94,7 @@ void MagnetGameObject::load(TiXmlElement* element)
         return;
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     fields.read("row-count", &mRowCount);
     fields.read("column-count", &mColumnCount);
     fields.read("ball-conf", &mConfig.ballsConf);

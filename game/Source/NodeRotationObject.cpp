@@ -93,6 +93,7 @@ void NodeRotationObject::load(TiXmlElement* element)
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
@@ -143,7 +144,7 @@ void NodeRotationObject::load(TiXmlElement* element)
 
 void NodeRotationObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "node-rotation", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "node-rotation", getId(), mFile, why);
 }
 
 void NodeRotationObject::save(TiXmlElement* element)

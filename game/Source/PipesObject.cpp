@@ -169,6 +169,7 @@ bool PipesObject::readDefinition(TiXmlElement* element, Definition* d)
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     std::string missing;
     const auto required = [&](const char* name, auto* value) {
         if (fields.read(name, value, Need::Required) != Result::Read)
@@ -293,7 +294,7 @@ std::string PipesObject::getLayout() const
 
 void PipesObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "pipes", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "pipes", getId(), mFile, why);
 }
 
 void PipesObject::clearCells()

@@ -7,12 +7,9 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASceneManager.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
-#include "TagRegistry.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
 
@@ -93,6 +90,7 @@ void RotatingRingsObject::load(TiXmlElement* element)
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
@@ -135,7 +133,7 @@ void RotatingRingsObject::load(TiXmlElement* element)
     mDataError = !complete || !checkConfig(fields.getFile());
     if (mDataError)
         refuse(complete ? "its definition has a value it cannot use"
-                        : std::string("its definition lacks a required value, file: ") + fields.getFile());
+                        : "its definition lacks a required value");
     keepSnapshot(false);
 }
 
@@ -175,7 +173,7 @@ bool RotatingRingsObject::startingAngles(std::vector<float>* angles) const
 
 void RotatingRingsObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "rotating-rings", getId(), why);
+    BoardSupport::refuse(&mBroken, kComponent, "rotating-rings", getId(), mFile, why);
     clearHighlight();
     mRings.clear();
     keepSnapshot(false);
@@ -249,11 +247,7 @@ void RotatingRingsObject::buildRings()
         refuse("no notify item, item-to-nottify: \"" + mGameConfig.itemToNotiffy + "\"");
         return;
     }
-    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    std::vector<qor::pa::PAItem*> items;
-    if (scenes != nullptr)
-        scenes->collectAllItems(items);
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (item->getIdString().find(mGameConfig.itemsPrefix) == std::string::npos)
             continue;
         GraphicObject* object = item->peekGraphicObject();
@@ -278,14 +272,8 @@ void RotatingRingsObject::buildRings()
     std::sort(mRings.begin(), mRings.end(),
               [](const Ring& a, const Ring& b) { return a.item->getIdString() < b.item->getIdString(); });
 
-    std::vector<std::string> tags;
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* registry = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
     for (Ring& ring : mRings) {
-        tags.clear();
-        if (registry != nullptr)
-            registry->getTagsOfItem(ring.item, tags);
-        for (const std::string& tag : tags) {
+        for (const std::string& tag : BoardSupport::tagsOf(ring.item)) {
             if (tag.find(mGameConfig.itemsPrefix) == std::string::npos)
                 continue;
             for (std::size_t k = 0; k < mRings.size(); ++k)
@@ -591,10 +579,7 @@ namespace {
 // another class is the data's error, logged.
 RotatingRingsObject* boardOf(const char* owner, const char* parameter)
 {
-    qor::WordListReader words(owner, CallbackLookup::text(parameter), "the board's item");
-    if (!words.exactly(1))
-        return nullptr;
-    return BoardSupport::requireBoard<RotatingRingsObject>(owner, words.getWords()[0], "a rotating-rings board's item");
+    return BoardSupport::requireBoardNamedBy<RotatingRingsObject>(owner, parameter, "a rotating-rings board's item");
 }
 
 void actionReset(const char* parameter)

@@ -1,5 +1,6 @@
 #include "SteamPipeObject.h"
 
+#include "BoardSupport.h"
 #include "CallbackLookup.h"
 
 #include "EffectRegistry.h"
@@ -20,21 +21,17 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace qor::gui {
 
 namespace {
 
+using BoardSupport::appendText;
+using BoardSupport::findItem;
+
 constexpr const char* kComponent = "SteamPipeObject";
 constexpr std::size_t kSavedFields = 6;
-
-void appendChild(TiXmlElement* element, const char* name, const std::string& text)
-{
-    TiXmlElement child(name);
-    if (!text.empty())
-        child.InsertEndChild(TiXmlText(text.c_str()));
-    element->InsertEndChild(child);
-}
 
 // The words of a list; runs of blanks and line breaks count as one, so the
 // data may write one row per line.
@@ -51,11 +48,6 @@ std::vector<std::string> wordsOf(const std::string& text)
 bool namesPiece(const std::string& solution)
 {
     return !solution.empty() && solution != SteamPipeObject::kBlocker;
-}
-
-qor::pa::PAItem* findItem(const std::string& id)
-{
-    return id.empty() ? nullptr : CallbackLookup::findItem(id);
 }
 
 void playSound(const char* name)
@@ -82,11 +74,7 @@ SteamPipeObject::~SteamPipeObject() = default;
 
 void SteamPipeObject::refuse(const std::string& why)
 {
-    if (!mBroken) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("The steam-pipe board is disabled: " << why << ", board: " << getId());
-    }
-    mBroken = true;
+    BoardSupport::refuse(&mBroken, kComponent, "steam-pipe", getId(), mFile, why);
 }
 
 void SteamPipeObject::load(TiXmlElement* element)
@@ -95,16 +83,15 @@ void SteamPipeObject::load(TiXmlElement* element)
         return;
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     // A second load replaces every list, never appends to it.
     if (fields.has("cell-conf")) {
         mConfig.cellConf.clear();
         fields.read("cell-conf", &mConfig.cellConf);
-        mConfig.cellConfTokens = wordsOf(mConfig.cellConf);
     }
     if (fields.has("cell-check")) {
         mConfig.cellCheck.clear();
         fields.read("cell-check", &mConfig.cellCheck);
-        mConfig.cellCheckTokens = wordsOf(mConfig.cellCheck);
     }
     fields.read("game-board", &mConfig.gameBoardId);
     fields.read("cell-width", &mCellSize.x);
@@ -137,28 +124,30 @@ void SteamPipeObject::save(TiXmlElement* element)
         return;
     GraphicObject::save(element);
     element->SetValue(kElementName);
-    std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    const Snapshot& k = mSnapshot;
-    for (const auto& [name, text] : {std::pair{"cell-conf", &k.cellConf}, std::pair{"cell-check", &k.cellCheck},
-                                     std::pair{"cell-width", &k.cellWidth}, std::pair{"cell-height", &k.cellHeight},
-                                     std::pair{"game-board", &k.gameBoard}, std::pair{"column-count", &k.columns},
-                                     std::pair{"row-count", &k.rows}, std::pair{"finish-item", &k.finishItem},
-                                     std::pair{"group-id", &k.groupId}})
-        appendChild(element, name, *text);
-    if (k.hasGrid)
-        appendChild(element, "saved-board-config", k.grid);
-    TiXmlElement sprites("board-sprites");
-    for (const std::string& id : k.sprites)
-        appendChild(&sprites, "cell-sprite", id);
-    element->InsertEndChild(sprites);
-    appendChild(element, "door-item", k.doorItem);
+    appendText(element, "cell-conf", mConfig.cellConf);
+    appendText(element, "cell-check", mConfig.cellCheck);
+    appendText(element, "cell-width", BoardSupport::formatFloat(mCellSize.x));
+    appendText(element, "cell-height", BoardSupport::formatFloat(mCellSize.y));
+    appendText(element, "game-board", mConfig.gameBoardId);
+    appendText(element, "column-count", std::to_string(mColumnCount));
+    appendText(element, "row-count", std::to_string(mRowCount));
+    appendText(element, "finish-item", mFinishItemId);
+    appendText(element, "group-id", mGroupId);
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        if (mSnapshot.hasGrid)
+            appendText(element, "saved-board-config", mSnapshot.grid);
+        TiXmlElement sprites("board-sprites");
+        for (const std::string& id : mSnapshot.sprites)
+            appendText(&sprites, "cell-sprite", id);
+        element->InsertEndChild(sprites);
+    }
+    appendText(element, "door-item", mConfig.doorItemId);
 }
 
 std::string SteamPipeObject::savedGrid() const
 {
-    char number[32];
-    std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(mCells.size()));
-    std::string text = number;
+    std::string text = std::to_string(mCells.size());
     for (const SteamPipeCell& cell : mCells) {
         text += cell.usable ? "|1" : "|0";
         text += cell.empty ? "|1" : "|0";
@@ -176,20 +165,6 @@ std::string SteamPipeObject::savedGrid() const
 void SteamPipeObject::keepSnapshot(bool changed)
 {
     Snapshot k;
-    char number[64];
-    k.cellConf = mConfig.cellConf;
-    k.cellCheck = mConfig.cellCheck;
-    std::snprintf(number, sizeof(number), "%.3f", mCellSize.x);
-    k.cellWidth = number;
-    std::snprintf(number, sizeof(number), "%.3f", mCellSize.y);
-    k.cellHeight = number;
-    k.gameBoard = mConfig.gameBoardId;
-    std::snprintf(number, sizeof(number), "%d", mColumnCount);
-    k.columns = number;
-    std::snprintf(number, sizeof(number), "%d", mRowCount);
-    k.rows = number;
-    k.finishItem = mFinishItemId;
-    k.groupId = mGroupId;
     if (mRestorePending) {
         k.hasGrid = true;
         k.grid = mConfig.savedBoardConfig;
@@ -201,7 +176,6 @@ void SteamPipeObject::keepSnapshot(bool changed)
         for (const SteamPipeCell& cell : mCells)
             k.sprites.emplace_back(!cell.empty && cell.sprite != nullptr ? cell.sprite->getId() : "");
     }
-    k.doorItem = mConfig.doorItemId;
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
         mSnapshot = std::move(k);
@@ -256,8 +230,10 @@ bool SteamPipeObject::findObjects()
             return false;
         }
     }
-    if (!mFinishItemId.empty() && findItem(mFinishItemId) == nullptr) {
-        refuse("no finish item, finish-item: \"" + mFinishItemId + "\"");
+    std::string why;
+    BoardSupport::namedItem("finish item", "finish-item", mFinishItemId, true, &why);
+    if (!why.empty()) {
+        refuse(why);
         return false;
     }
     if (mColumnCount < 1 || mRowCount < 1) {
@@ -329,19 +305,24 @@ void SteamPipeObject::buildBoard()
 
 bool SteamPipeObject::buildFresh()
 {
-    const std::vector<std::string>& conf = mConfig.cellConfTokens;
-    const std::vector<std::string>& checks = mConfig.cellCheckTokens;
     const std::size_t count = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(mRowCount);
-    if (conf.size() != count) {
+    qor::WordListReader confWords(kComponent, wordsOf(mConfig.cellConf),
+                                  "a piece, empty or blocker per cell (cell-conf)");
+    if (!confWords.exactly(count)) {
         refuse("cell-conf needs one word per cell, cells: " + std::to_string(count) +
-               ", words: " + std::to_string(conf.size()));
+               ", words: " + std::to_string(confWords.size()));
         return false;
     }
-    if (checks.size() < conf.size()) {
+    // One code per cell, no more: a longer list is data out of step with
+    // its grid, not codes to ignore.
+    qor::WordListReader checkWords(kComponent, wordsOf(mConfig.cellCheck), "a code per cell (cell-check)");
+    if (!checkWords.exactly(count)) {
         refuse("cell-check needs one word per cell, cells: " + std::to_string(count) +
-               ", words: " + std::to_string(checks.size()));
+               ", words: " + std::to_string(checkWords.size()));
         return false;
     }
+    const std::vector<std::string>& conf = confWords.getWords();
+    const std::vector<std::string>& checks = checkWords.getWords();
     std::vector<SteamPipeCell> cells(count);
     std::set<std::string> named;
     for (std::size_t i = 0; i < count; ++i) {
@@ -413,18 +394,18 @@ bool SteamPipeObject::buildFresh()
 }
 
 // The saved grid: the count, then six bar-separated fields per cell. A grid
-// that does not fit the board is logged and dropped (the board is built
-// afresh).
+// that does not fit the board is logged and dropped whole (the board is
+// built afresh), never laid out in part.
 bool SteamPipeObject::restoreSaved()
 {
     const std::vector<std::string> fields = splitString(mConfig.savedBoardConfig.c_str(), '|');
     const std::size_t count = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(mRowCount);
-    int announced = 0;
-    const bool readable = !fields.empty() && std::sscanf(fields[0].c_str(), "%d", &announced) == 1;
+    std::int32_t announced = 0;
+    const bool readable = !fields.empty() && parseInt(fields[0].c_str(), &announced);
     auto drop = [this](const std::string& why) {
         QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("A saved steam-pipe grid is dropped, the board is built afresh: " << why << ", board: "
-                                                                                       << getId());
+        QOR_LOG_ERROR("A saved steam-pipe grid is dropped, the board is built afresh: "
+                      << why << ", board: " << getId() << ", element: saved-board-config, file: " << mFile);
         return false;
     };
     if (!readable || announced <= 0)
@@ -453,6 +434,8 @@ bool SteamPipeObject::restoreSaved()
         if (!cell.empty && findItem(cell.occupant) == nullptr)
             return drop("a piece on the grid is no item, piece: \"" + cell.occupant + "\"");
     }
+    if (const std::string why = misfit(cells); !why.empty())
+        return drop(why);
     if (mCellSpriteIds.size() != count) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_WARN("A saved steam-pipe grid names no sprite for some cells (board-sprites), their icons are made "
@@ -461,7 +444,8 @@ bool SteamPipeObject::restoreSaved()
     }
     mCells = std::move(cells);
     // Each piece's icon over its cells, from its first (top-left) cell: the
-    // saved sprite where the scene still has it, else a new one.
+    // saved sprite where the scene still has it, else a new one. A piece
+    // that can't be shown goes back to the inventory.
     std::set<std::string> shown;
     for (std::size_t i = 0; i < mCells.size(); ++i) {
         if (mCells[i].empty || !shown.insert(mCells[i].occupant).second)
@@ -471,12 +455,46 @@ bool SteamPipeObject::restoreSaved()
             reuse = dynamic_cast<Sprite*>(getScene()->findObject(mCellSpriteIds[i].c_str()));
         const std::string id = mCells[i].occupant;
         for (SteamPipeCell& cell : mCells)
-            if (cell.occupant == id)
+            if (cell.occupant == id) {
                 cell.empty = true;
+                cell.occupant.clear();
+                cell.occupantIcon.clear();
+            }
         putPiece(static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount)),
                  static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount)), findItem(id), reuse, false);
     }
     return true;
+}
+
+std::string SteamPipeObject::misfit(const std::vector<SteamPipeCell>& cells) const
+{
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string& id = cells[i].occupant;
+        if (cells[i].empty || !seen.insert(id).second)
+            continue;
+        const std::int32_t column = static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount));
+        const std::int32_t row = static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount));
+        const auto [w, h] = footprint(findItem(id));
+        const std::string where = "piece: \"" + id + "\", cell: " + std::to_string(column) + " " + std::to_string(row);
+        std::size_t spanned = 0;
+        for (std::int32_t dy = 0; dy <= h; ++dy)
+            for (std::int32_t dx = 0; dx <= w; ++dx) {
+                // Against the grid's size: the board's own cells are not laid yet.
+                if (column + dx >= mColumnCount || row + dy >= mRowCount)
+                    return "a piece reaches off the grid, " + where;
+                const SteamPipeCell& cell = cells[indexOf(column + dx, row + dy)];
+                if (!cell.usable || cell.empty || cell.occupant != id)
+                    return "a piece's cells are not those it covers, " + where;
+                ++spanned;
+            }
+        std::size_t held = 0;
+        for (const SteamPipeCell& cell : cells)
+            held += !cell.empty && cell.occupant == id ? 1 : 0;
+        if (held != spanned)
+            return "a piece's cells are not those it covers, " + where;
+    }
+    return {};
 }
 
 // Solution pieces hidden on the board by a grid that could not be restored
@@ -492,17 +510,20 @@ void SteamPipeObject::giveBackPiecesLeftOnTheBoard()
         if (piece == nullptr || piece->isVisible() || piece->isEnabled() || piece->getLocationId() != 0 ||
             inInventory(items, piece))
             continue;
-        piece->setPickable(true);
-        piece->setEnabled(true);
-        if (items != nullptr)
-            items->pickItem(piece, false, true);
+        giveBack(piece);
     }
+}
+
+void SteamPipeObject::giveBack(qor::pa::PAItem* piece)
+{
+    piece->setPickable(true);
+    piece->setEnabled(true);
+    if (qor::pa::PAInventory* items = qor::pa::currentInventory())
+        items->pickItem(piece, false, true);
 }
 
 void SteamPipeObject::update(float seconds)
 {
-    qor::pa::PAInventory* items = qor::pa::currentInventory();
-    mPieceHeld = items != nullptr && items->hasHeldItem();
     Frame::update(seconds);
     if (mRestorePending)
         buildBoard();
@@ -525,26 +546,26 @@ bool SteamPipeObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     if (held == nullptr) {
         if (!onGrid)
             return false;
-        if (inside(column, row)) {
-            const SteamPipeCell& cell = mCells[indexOf(column, row)];
-            if (cell.usable && !cell.empty)
-                takePiece(cell.occupant);
+        const SteamPipeCell* cell = inside(column, row) ? &mCells[indexOf(column, row)] : nullptr;
+        // Only a press that took a piece off has anything to save.
+        if (cell != nullptr && cell->usable && !cell->empty && takePiece(cell->occupant)) {
+            checkSolved(true);
+            keepSnapshot();
         }
-        checkSolved(true);
-        keepSnapshot();
         return true;
     }
     if (mGroupId.empty() || held->getGroupItemIdString() != mGroupId)
         return false;
     if (onGrid) {
-        if (!inside(column, row) || !mCells[indexOf(column, row)].usable || !placeHeldPiece(column, row))
+        if (inside(column, row) && mCells[indexOf(column, row)].usable && placeHeldPiece(column, row)) {
+            checkSolved(true);
+            keepSnapshot();
+        } else {
             items->keepHeldItem();
-        checkSolved(true);
-        keepSnapshot();
+        }
         return true;
     }
-    // The door lets the piece go back. Its sound follows what is held now
-    // (a piece, here), not the flag of the last update.
+    // The door lets the piece go back; the place sound answers it.
     if (mDoor != nullptr && mDoor->pick(x, y, PICK_POLYGON)) {
         playSound(kPlaceSound);
         return true;
@@ -564,6 +585,7 @@ bool SteamPipeObject::placeHeldPiece(std::int32_t column, std::int32_t row)
         return false;
     const auto [w, h] = footprint(held);
     std::set<std::string> displaced;
+    // Its footprint must fit before anything is let go of.
     for (std::int32_t dy = 0; dy <= h; ++dy)
         for (std::int32_t dx = 0; dx <= w; ++dx) {
             if (!inside(column + dx, row + dy))
@@ -574,7 +596,7 @@ bool SteamPipeObject::placeHeldPiece(std::int32_t column, std::int32_t row)
             if (!cell.empty)
                 displaced.insert(cell.occupant);
         }
-    if (displaced.size() > 1)
+    if (displaced.size() > 1 || getScene() == nullptr)
         return false;
     // Nothing is let go of before the piece can be shown.
     Sprite* icon = held->createIconSprite();
@@ -595,15 +617,19 @@ bool SteamPipeObject::placeHeldPiece(std::int32_t column, std::int32_t row)
 bool SteamPipeObject::putPiece(std::int32_t column, std::int32_t row, qor::pa::PAItem* piece, Sprite* reuse,
                                bool audible)
 {
-    Scene* scene = getScene();
-    if (piece == nullptr || scene == nullptr || !inside(column, row))
+    if (piece == nullptr)
         return false;
-    Sprite* icon = reuse != nullptr ? reuse : piece->createIconSprite();
+    Scene* scene = getScene();
+    Sprite* icon = nullptr;
+    if (scene != nullptr && inside(column, row))
+        icon = reuse != nullptr ? reuse : piece->createIconSprite();
     if (icon == nullptr) {
         QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("A steam-pipe piece has no icon sprite, board: " << getId() << ", piece: " << piece->getId()
-                                                                        << ", icon: \"" << piece->getIconSpriteId()
-                                                                        << "\"");
+        QOR_LOG_ERROR("A steam-pipe piece can't be shown on the board (no icon sprite or no cell), it goes back to "
+                      "the inventory, board: "
+                      << getId() << ", piece: " << piece->getId() << ", icon: \"" << piece->getIconSpriteId()
+                      << "\", cell: " << column << " " << row);
+        giveBack(piece);
         return false;
     }
     const auto [w, h] = footprint(piece);
@@ -643,7 +669,7 @@ bool SteamPipeObject::putPiece(std::int32_t column, std::int32_t row, qor::pa::P
 
 // Empties the piece's cells, deletes its icon and gives the piece back: it
 // flies from its cells into the inventory.
-void SteamPipeObject::takePiece(std::string id)
+bool SteamPipeObject::takePiece(std::string id)
 {
     Sprite* icon = nullptr;
     Vector2 at;
@@ -668,17 +694,16 @@ void SteamPipeObject::takePiece(std::string id)
     }
     qor::pa::PAItem* piece = findItem(id);
     if (!found || piece == nullptr)
-        return;
-    piece->setPickable(true);
-    piece->setEnabled(true);
+        return found;
     // The flight to the inventory starts where the piece lay on the board.
     if (icon != nullptr && piece->peekGraphicObject() != nullptr)
         piece->setPositionAndQueueSave(at.x, at.y);
-    if (qor::pa::PAInventory* items = qor::pa::currentInventory()) {
+    // The press that took it must not also let go of a held piece.
+    if (qor::pa::PAInventory* items = qor::pa::currentInventory())
         items->keepHeldItem();
-        items->pickItem(piece, false, true);
-    }
+    giveBack(piece);
     playSound(kPickSound);
+    return true;
 }
 
 bool SteamPipeObject::cellPasses(const SteamPipeCell& cell) const
@@ -743,9 +768,8 @@ void SteamPipeObject::skip()
         qor::pa::PAItem* piece = findItem(cell.solution);
         if (piece == nullptr)
             continue;
-        if (items != nullptr && items->getHeldItem() == piece)
-            items->releaseHeldItem(false);
-        if (inInventory(items, piece))
+        // Out of the inventory, or off the cursor.
+        if (items != nullptr)
             items->removeItem(piece);
         putPiece(static_cast<std::int32_t>(i % static_cast<std::size_t>(mColumnCount)),
                  static_cast<std::int32_t>(i / static_cast<std::size_t>(mColumnCount)), piece);
@@ -779,18 +803,11 @@ SteamPipeObject* boardOf(const char* owner, const char* parameter, bool needBuil
     qor::WordListReader words(owner, CallbackLookup::text(parameter), "an item id");
     if (!words.atLeast(1))
         return nullptr;
-    qor::pa::PAItem* item = CallbackLookup::requireItem(owner, words.getWords()[0]);
-    if (item == nullptr)
-        return nullptr;
-    auto* board = dynamic_cast<SteamPipeObject*>(item->getGraphicObject());
-    QOR_LOG_COMPONENT("Callbacks");
-    if (board == nullptr) {
-        QOR_LOG_ERROR(owner << " needs a steam-pipe board's item, item: " << item->getId());
-        return nullptr;
-    }
-    if (needBuilt && !board->isBuilt() && !board->isRestorePending()) {
-        QOR_LOG_ERROR(owner << " needs a built steam-pipe board (ActionLoadSteamPipeGame first), item: "
-                            << item->getId());
+    const std::string& id = words.getWords()[0];
+    auto* board = BoardSupport::requireBoard<SteamPipeObject>(owner, id, "a steam-pipe board's item");
+    if (board != nullptr && needBuilt && !board->isBuilt() && !board->isRestorePending()) {
+        QOR_LOG_COMPONENT("Callbacks");
+        QOR_LOG_ERROR(owner << " needs a built steam-pipe board (ActionLoadSteamPipeGame first), item: " << id);
         return nullptr;
     }
     return board;

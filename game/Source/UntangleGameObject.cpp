@@ -3,20 +3,13 @@
 #include "BoardSupport.h"
 #include "DragBoardInput.h"
 
-#include "Geometry.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
-#include "PAManager.h"
-#include "PASavingManager.h"
-#include "PASceneManager.h"
-#include "Platform.h"
 #include "Rect.h"
-#include "RenderQuad.h"
-#include "TagRegistry.h"
-#include "Texture.h"
+#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
@@ -25,8 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace qor::gui {
@@ -36,18 +27,10 @@ namespace {
 constexpr const char* kComponent = "UntangleGameObject";
 
 using BoardSupport::appendText;
-using BoardSupport::findItem;
 using BoardSupport::markForSaving;
 using BoardSupport::namedItem;
+using BoardSupport::setStateOnChange;
 using BoardSupport::trailingNumber;
-
-
-// States change, and their events go out, only when they differ.
-void setStateOnChange(qor::pa::PAItem* item, std::int32_t state)
-{
-    if (item != nullptr && item->getState() != state)
-        item->setState(state);
-}
 
 float dot(const Vector2& a, const Vector2& b)
 {
@@ -83,6 +66,11 @@ bool strictlyBetween(float v, float a, float b)
 
 UntangleGameObject::UntangleGameObject()
 {
+    // The game's data may give the frame an invisible picture; without one
+    // it draws nothing anyway.
+    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+        sprites != nullptr && sprites->find(kDefaultBackground) != nullptr)
+        setBackgroundSprite(kDefaultBackground);
     setCropContent(false);
 }
 
@@ -90,15 +78,14 @@ UntangleGameObject::~UntangleGameObject() = default;
 
 void UntangleGameObject::refuse(const std::string& why)
 {
-    BoardSupport::refuse(&mBroken, kComponent, "untangle", getId(),
-                         why + (mSourceFile.empty() ? std::string() : ", file: " + mSourceFile));
+    BoardSupport::refuse(&mBroken, kComponent, "untangle", getId(), mSourceFile, why);
 }
 
 void UntangleGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
+    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
@@ -122,52 +109,66 @@ void UntangleGameObject::load(TiXmlElement* element)
     for (const auto& [name, colour] : {std::pair{"correct-argb", &gameConfig.correctColor},
                                        std::pair{"wrong-argb", &gameConfig.wrongColor}}) {
         std::string text;
-        if (fields.read(name, &text) != Result::Read)
-            continue;
-        std::vector<std::int32_t> values;
-        if (!BoardSupport::readNumbers(kComponent, text.c_str(), "alpha, red, green and blue, 0 to 255", &values) ||
-            values.size() != 4) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("An untangle colour needs four numbers, element: " << name << ", value: \"" << text
-                                                                             << "\", board: " << getId()
-                                                                             << ", file: " << mSourceFile);
-            continue;
-        }
-        std::copy(values.begin(), values.end(), *colour);
+        if (fields.read(name, &text) == Result::Read)
+            readColour(name, text, colour);
     }
-
     // The designed places a saved game carries replace those known.
-    if (const TiXmlElement* starts = element->FirstChildElement("start-positions")) {
-        const char* text = starts->GetText();
-        std::map<std::int32_t, Vector2> designed;
-        qor::WordListReader words(kComponent, text != nullptr ? text : "", "point numbers each with x and y");
-        if (words.size() % 3 != 0) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("Untangle start positions need a number, x and y per point, element: start-positions"
-                          << ", board: " << getId() << ", file: " << mSourceFile);
-        } else {
-            for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
-                std::int32_t number = 0;
-                Vector2 at;
-                if (words.read(i, &number) && words.read(i + 1, &at.x) && words.read(i + 2, &at.y))
-                    designed[number] = at;
-            }
-            mDesigned = std::move(designed);
-            for (const auto& point : mPoints) {
-                const auto found = mDesigned.find(point->number);
-                if (found != mDesigned.end())
-                    point->startPosition = found->second;
-            }
-        }
-    }
+    std::string designed;
+    if (fields.read("start-positions", &designed) == Result::Read)
+        readDesigned(designed);
     keepSnapshot();
+}
+
+// Four numbers, alpha, red, green and blue; one out of 0 to 255 is logged
+// and held to that range.
+void UntangleGameObject::readColour(const char* name, const std::string& text, Argb* colour)
+{
+    std::vector<std::int32_t> values;
+    if (!BoardSupport::readNumbers(kComponent, text.c_str(), "alpha, red, green and blue, 0 to 255", &values) ||
+        values.size() != 4) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("An untangle colour needs four numbers, element: " << name << ", value: \"" << text
+                                                                         << "\", board: " << getId()
+                                                                         << ", file: " << mSourceFile);
+        return;
+    }
+    if (std::any_of(values.begin(), values.end(), [](std::int32_t v) { return v < 0 || v > 255; })) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("An untangle colour's numbers go from 0 to 255; held to that range, element: "
+                      << name << ", value: \"" << text << "\", board: " << getId() << ", file: " << mSourceFile);
+        for (std::int32_t& v : values)
+            v = std::clamp(v, 0, 255);
+    }
+    std::copy(values.begin(), values.end(), *colour);
+}
+
+// Triples of a point number, x and y. A list without words keeps the places
+// known; a badly formed triple is skipped, and logged once for the list.
+void UntangleGameObject::readDesigned(const std::string& text)
+{
+    qor::WordListReader words(kComponent, text.c_str(), "a point number, x and y per point");
+    std::size_t bad = words.size() % 3 == 0 ? 0 : 1; // a triple cut short
+    for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
+        std::int32_t number = 0;
+        Vector2 at;
+        if (words.read(i, &number) && words.read(i + 1, &at.x) && words.read(i + 2, &at.y))
+            mDesigned[number] = at;
+        else
+            ++bad;
+    }
+    if (bad > 0) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("Untangle start positions need a point number, x and y per point; "
+                      << bad << " badly formed skipped, element: start-positions, value: \"" << text
+                      << "\", board: " << getId() << ", file: " << mSourceFile);
+    }
 }
 
 void UntangleGameObject::save(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::save(element);
+    Frame::save(element);
     element->SetValue(kElementName);
     Snapshot now;
     {
@@ -205,9 +206,7 @@ void UntangleGameObject::keepSnapshot()
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
         if (mSnapshot.levelNr == mLevelNr && mSnapshot.designed.size() == mDesigned.size() &&
             std::equal(mDesigned.begin(), mDesigned.end(), mSnapshot.designed.begin(),
-                       [](const auto& a, const auto& b) {
-                           return a.first == b.first && a.second.x == b.second.x && a.second.y == b.second.y;
-                       }))
+                       [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
             return;
         mSnapshot.levelNr = mLevelNr;
         mSnapshot.designed = mDesigned;
@@ -218,6 +217,12 @@ void UntangleGameObject::keepSnapshot()
 qor::pa::PAItem* UntangleGameObject::ownItem() const
 {
     return qor::pa::PAItem::fromObject(this);
+}
+
+bool UntangleGameObject::isFinished() const
+{
+    const qor::pa::PAItem* own = ownItem();
+    return own != nullptr && !own->isEnabled();
 }
 
 void UntangleGameObject::endDrag()
@@ -236,7 +241,6 @@ void UntangleGameObject::start()
     if (mBroken)
         return;
     mInitialized = true;
-    mFinished = false;
     if (!build()) {
         mConnections.clear();
         mPoints.clear();
@@ -254,7 +258,8 @@ bool UntangleGameObject::build()
     mConnections.clear();
     mPoints.clear();
     mSlots.clear();
-    if (findTexture(gameConfig.textureName.c_str()) == nullptr) {
+    mTexture = findTexture(gameConfig.textureName.c_str());
+    if (mTexture == nullptr) {
         refuse("no connection texture, conn-texture-id: \"" + gameConfig.textureName + "\"");
         return false;
     }
@@ -270,14 +275,9 @@ bool UntangleGameObject::build()
         return false;
     }
 
-    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
-    qor::pa::TagRegistry* tags = adventure != nullptr ? adventure->getTagRegistry() : nullptr;
-    std::vector<qor::pa::PAItem*> items;
-    if (adventure != nullptr && adventure->getSceneManager() != nullptr)
-        adventure->getSceneManager()->collectAllItems(items);
     const std::string pointPattern = gameConfig.objectsPrefix + "_point_";
     const std::string slotPattern = gameConfig.objectsPrefix + "_slot_";
-    for (qor::pa::PAItem* item : items) {
+    for (qor::pa::PAItem* item : BoardSupport::allItems()) {
         if (!item->isEnabled())
             continue;
         const std::string& id = item->getIdString();
@@ -311,17 +311,13 @@ bool UntangleGameObject::build()
         }
         // The first start keeps where the scene placed the point; later ones
         // (a reload, a restored game) go on knowing it.
-        const auto designed = mDesigned.try_emplace(p->number, object->getPosition()).first;
-        p->startPosition = designed->second;
+        mDesigned.try_emplace(p->number, object->getPosition());
         mPoints.push_back(std::move(p));
     }
     std::sort(mPoints.begin(), mPoints.end(), [](const auto& a, const auto& b) { return a->number < b->number; });
 
     for (const auto& p : mPoints) {
-        std::vector<std::string> names;
-        if (tags != nullptr)
-            tags->getTagsOfItem(p->item, names);
-        for (const std::string& name : names) {
+        for (const std::string& name : BoardSupport::tagsOf(p->item)) {
             if (name.find("point_") == std::string::npos)
                 continue;
             const std::int32_t number = trailingNumber(name);
@@ -368,25 +364,39 @@ bool UntangleGameObject::crosses(const Connection& a, const Connection& b) const
 {
     const bool distinct[4] = {b.point1 != a.point1, b.point1 != a.point2, b.point2 != a.point1,
                               b.point2 != a.point2};
-    return crosses(positionOf(a.point1), positionOf(a.point2), positionOf(b.point1), positionOf(b.point2), distinct);
+    return crosses(lineOf(positionOf(a.point1), positionOf(a.point2)),
+                   lineOf(positionOf(b.point1), positionOf(b.point2)), distinct);
 }
 
 bool UntangleGameObject::crosses(const Vector2& a1, const Vector2& a2, const Vector2& b1, const Vector2& b2,
                                  const bool distinct[4])
 {
+    return crosses(lineOf(a1, a2), lineOf(b1, b2), distinct);
+}
+
+UntangleGameObject::Line UntangleGameObject::lineOf(const Vector2& from, const Vector2& to)
+{
+    Line line{from, to, Vector2(-(to.y - from.y), to.x - from.x), 0.0f};
+    line.normal.normalize();
+    line.offset = -dot(line.normal, from);
+    return line;
+}
+
+bool UntangleGameObject::crosses(const Line& a, const Line& b, const bool distinct[4])
+{
+    const Vector2& a1 = a.from;
+    const Vector2& a2 = a.to;
+    const Vector2& b1 = b.from;
+    const Vector2& b2 = b.to;
     const Vector2* pairs[4][2] = {{&b1, &a1}, {&b1, &a2}, {&b2, &a1}, {&b2, &a2}};
     for (int i = 0; i < 4; ++i)
-        if (distinct[i] && pairs[i][0]->x == pairs[i][1]->x && pairs[i][0]->y == pairs[i][1]->y)
+        if (distinct[i] && *pairs[i][0] == *pairs[i][1])
             return true;
 
-    Vector2 nA(-(a2.y - a1.y), a2.x - a1.x);
-    nA.normalize();
-    const float cA = -dot(nA, a1);
-    const float s1 = dot(nA, b1) + cA;
-    const float s2 = dot(nA, b2) + cA;
-    Vector2 nB(-(b2.y - b1.y), b2.x - b1.x);
-    nB.normalize();
-    const float cB = -dot(nB, b1);
+    const Vector2& nA = a.normal;
+    const Vector2& nB = b.normal;
+    const float s1 = dot(nA, b1) + a.offset;
+    const float s2 = dot(nA, b2) + a.offset;
 
     // On one horizontal line: crossing unless one lies wholly beside the other.
     if (nA.x * nA.x == nB.x * nB.x && b1.y == b2.y && b2.y == a1.y && a1.y == a2.y) {
@@ -405,33 +415,44 @@ bool UntangleGameObject::crosses(const Vector2& a1, const Vector2& a2, const Vec
     if (-0.001f < s && s < 0.001f && std::fabs(nA.y * nB.x - nB.y * nA.x) <= 0.008f &&
         (strictlyBetween(a1.x, b1.x, b2.x) || strictlyBetween(a2.x, b1.x, b2.x)))
         return true;
-    const float t1 = dot(nB, a1) + cB;
-    const float t2 = dot(nB, a2) + cB;
+    const float t1 = dot(nB, a1) + b.offset;
+    const float t2 = dot(nB, a2) + b.offset;
     return s < -0.1f && t1 * t2 < -0.1f;
 }
 
+// The lines and the points' bounds are worked out once; every pair of
+// connections and every slot then reads them.
 void UntangleGameObject::evaluate()
 {
-    for (const auto& c : mConnections)
+    mLines.clear();
+    for (const auto& c : mConnections) {
         c->correct = true;
+        mLines.push_back(lineOf(positionOf(c->point1), positionOf(c->point2)));
+    }
     for (std::size_t i = 0; i < mConnections.size(); ++i)
-        for (std::size_t j = i + 1; j < mConnections.size(); ++j)
-            if (crosses(*mConnections[j], *mConnections[i])) {
+        for (std::size_t j = i + 1; j < mConnections.size(); ++j) {
+            const Connection& a = *mConnections[j];
+            const Connection& b = *mConnections[i];
+            const bool distinct[4] = {b.point1 != a.point1, b.point1 != a.point2, b.point2 != a.point1,
+                                      b.point2 != a.point2};
+            if (crosses(mLines[j], mLines[i], distinct)) {
                 mConnections[i]->correct = false;
                 mConnections[j]->correct = false;
             }
+        }
     for (const auto& p : mPoints)
         setStateOnChange(p->item, 1);
+    mPointBounds.clear();
+    if (!mSlots.empty())
+        for (const auto& p : mPoints)
+            mPointBounds.push_back(boundsOf(p->object));
     for (qor::pa::PAItem* slot : mSlots) {
         GraphicObject* slotObject = slot->getGraphicObject();
         bool covered = false;
         if (slotObject != nullptr) {
             const Rect4 slotBounds = boundsOf(slotObject);
-            for (const auto& p : mPoints)
-                if (rectanglesOverlap(boundsOf(p->object), slotBounds)) {
-                    covered = true;
-                    break;
-                }
+            covered = std::any_of(mPointBounds.begin(), mPointBounds.end(),
+                                  [&](const Rect4& bounds) { return rectanglesOverlap(bounds, slotBounds); });
         }
         setStateOnChange(slot, covered ? 1 : 0);
     }
@@ -457,7 +478,7 @@ void UntangleGameObject::update(float seconds)
         return;
     if (!mInitialized)
         start();
-    if (mBroken || mFinished)
+    if (mBroken)
         return;
     evaluate();
     if (isSolved())
@@ -473,60 +494,20 @@ void UntangleGameObject::render(float x, float y)
         start();
     if (mBroken)
         return;
-    mAlpha = static_cast<float>(getColor() >> 24) / 255.0f;
+    const float alpha = static_cast<float>(getColor() >> 24) / 255.0f;
+    mStrips.clear();
     for (const auto& connection : mConnections)
-        drawConnection(*connection, x, y);
+        drawConnection(*connection, alpha);
+    BoardSupport::drawStrips(*this, mTexture, mStrips, x, y);
 }
 
-void UntangleGameObject::drawConnection(const Connection& connection, float x, float y)
+// One strip on the line, in the right colour above the wrong ones.
+void UntangleGameObject::drawConnection(const Connection& connection, float alpha)
 {
-    Texture* texture = findTexture(gameConfig.textureName.c_str());
-    if (texture == nullptr)
-        return;
-    PlatformHolder holder;
-    Platform* platform = acquirePlatform(&holder);
-    if (platform == nullptr)
-        return;
-    TextureHandle handle = texture->getHandle();
-    if (handle == 0)
-        handle = texture->createHandle();
-    std::int32_t height = platform->textureHeight(handle, true);
-    height -= height % 2;
-    const float width = static_cast<float>(std::max(1, platform->textureWidth(handle, true)));
-
-    const Vector2 p1 = positionOf(connection.point1);
-    const Vector2 p2 = positionOf(connection.point2);
-    const Vector2 d = p2 - p1;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    Vector2 u = d;
-    u.normalize();
-    const Vector2 p(-u.y, u.x); // a quarter turn
-    const Vector2 h = p * (static_cast<float>(height) * 0.5f);
-    const Vector2 corners[4] = {p1 - h, p1 + h, p2 + h, p2 - h};
-    const float us[4] = {0.0f, 0.0f, length / width, length / width};
-    const float vs[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-
-    RenderQuad quad;
-    quad.texture = handle;
-    quad.state.sourceBlend = getSourceBlendFactor();
-    quad.state.destinationBlend = getDestinationBlendFactor();
-    quad.state.textureOp = getTextureEnvOperation();
-    quad.state.filter = getFilteringMode();
-    quad.state.zWrite = getZWrite();
-    quad.addressU = 1;
-    quad.addressV = 1;
     const std::uint32_t colour =
-        packColour(connection.correct ? gameConfig.correctColor : gameConfig.wrongColor, mAlpha);
-    for (int i = 0; i < 4; ++i) {
-        quad.vertices[i].x = corners[i].x + x;
-        quad.vertices[i].y = corners[i].y + y;
-        quad.vertices[i].z = connection.correct ? 0.5f : 0.4f;
-        quad.vertices[i].colour = colour;
-        quad.vertices[i].u = us[i];
-        quad.vertices[i].v = vs[i];
-    }
-    platform->drawQuad(&quad, true);
-    platform->releaseReference();
+        packColour(connection.correct ? gameConfig.correctColor : gameConfig.wrongColor, alpha);
+    mStrips.push_back({positionOf(connection.point1), positionOf(connection.point2), 0.0f,
+                       connection.correct ? 0.5f : 0.4f, colour});
 }
 
 void UntangleGameObject::subscribeInput()
@@ -544,7 +525,7 @@ bool UntangleGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     if (event == nullptr)
         return false;
     const bool taken = Frame::onMouseButtonPress(event);
-    if (!isEnabled() || !mInitialized || mBroken || mFinished)
+    if (!isEnabled() || !mInitialized || mBroken)
         return false;
     if (event->mButton != 0)
         return taken;
@@ -617,7 +598,8 @@ void UntangleGameObject::reset()
         return;
     endDrag();
     for (const auto& point : mPoints)
-        point->object->setPosition(point->startPosition);
+        if (const auto designed = mDesigned.find(point->number); designed != mDesigned.end())
+            point->object->setPosition(designed->second);
 }
 
 void UntangleGameObject::skip()
@@ -641,17 +623,14 @@ void UntangleGameObject::setLevelNr(std::int32_t level)
 void UntangleGameObject::finish()
 {
     qor::pa::PAItem* own = ownItem();
-    if (mFinished || own == nullptr || !own->isEnabled())
+    if (own == nullptr || !own->isEnabled())
         return;
-    mFinished = true;
     endDrag();
     own->setEnabled(false);
     const std::int32_t won = mLevelNr;
-    mNotifyItem->setState(won);
-    markForSaving(mNotifyItem);
+    mNotifyItem->setState(won); // setState marks the items for saving
     mLevelNr = won + 1;
     own->setState(mLevelNr);
-    markForSaving(own);
     keepSnapshot();
 }
 
@@ -664,10 +643,7 @@ UntangleGameObject* boardOf(const char* owner, const std::string& id)
 
 UntangleGameObject* boardOf(const char* owner, const char* parameter)
 {
-    qor::WordListReader words(owner, CallbackLookup::text(parameter), "an untangle board's item id");
-    if (!words.exactly(1))
-        return nullptr;
-    return boardOf(owner, words.getWords()[0]);
+    return BoardSupport::requireBoardNamedBy<UntangleGameObject>(owner, parameter, "an untangle board's item");
 }
 
 void actionReset(const char* parameter)

@@ -180,15 +180,16 @@ void PAInventory::addItem(PAItem* item, bool visible, const char* objectiveListI
     if (item == nullptr)
         return;
     std::erase_if(mLandings, [item](const Landing& landing) { return landing.itemId == item->getIdString(); });
-    if ((item->getGroupItemIdString().empty() && item->getGroupNr() == 0) ||
-        isCollectedAlone(*item, findItem(item->getGroupItemId()))) {
+    // A plain item, and a piece collected as itself, goes under its own id.
+    const std::string& key = keyOf(item);
+    if (item->getGroupNr() == 0 && key == item->getIdString()) {
         // A plain item is in the inventory once; a second add builds nothing.
-        if (findEntry(item->getIdString()) == nullptr)
+        if (findEntry(key) == nullptr)
             createEntry(item, visible, objectiveListId, objectiveTextId, objectiveSpriteId, randomObjectivePosition);
         return;
     }
     const bool piece = item->getGroupNr() == 0;
-    PAItem* group = piece ? findItem(item->getGroupItemId()) : item;
+    PAItem* group = piece ? findItem(key.c_str()) : item;
     if (group == nullptr) {
         QOR_LOG_WARN("Group item of an inventory piece not found, skipped, item: "
                      << item->getIdString() << ", group: " << item->getGroupItemId());
@@ -352,6 +353,10 @@ void PAInventory::removeItem(PAItem* item)
 {
     if (item == nullptr)
         return;
+    // A held item has already left its slot: removing it takes it off the
+    // cursor too, used up, so nothing keeps pointing at it.
+    if (mHeldItem == item)
+        releaseHeldItem(false);
     auto it = mEntries.find(item->getIdString());
     if (it == mEntries.end())
         return;

@@ -1,32 +1,25 @@
 #include "LettersEffects.h"
 
+#include "BoardSupport.h"
 #include "EffectBuilder.h"
 
 #include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAItem.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr const char* kOwner = LettersEffects::kCheck;
 
-// The two numbers after "_button_" in a button's id, when both read.
+// The two numbers after "<prefix>_button_" in a button's id, when its id is
+// that and nothing more.
 bool buttonPlace(const std::string& id, const std::string& prefix, std::int32_t* ring, std::int32_t* line)
 {
     const std::string pattern = prefix + "_button_";
-    if (id.compare(0, pattern.size(), pattern) != 0)
-        return false;
-    int a = 0;
-    int b = 0;
-    char tail = 0;
-    if (std::sscanf(id.c_str() + pattern.size(), "%d_%d%c", &a, &b, &tail) != 2)
-        return false;
-    *ring = a;
-    *line = b;
-    return true;
+    return id.compare(0, pattern.size(), pattern) == 0 &&
+           BoardSupport::numberPair(id.substr(pattern.size()), ring, line);
 }
 
 qor::ActionGraph* buildCheck(const char* runName, EffectRegistry::Arguments* arguments)
@@ -55,7 +48,13 @@ qor::ActionGraph* buildCheck(const char* runName, EffectRegistry::Arguments* arg
         button->setEnabled(false);
         std::int32_t ring = 0;
         std::int32_t line = 0;
-        if (buttonPlace(button->getIdString(), prefix, &ring, &line) && ring != 0 && line != 0) {
+        // Logged where the button is taken: once, as a taken button stays
+        // disabled.
+        if (!buttonPlace(button->getIdString(), prefix, &ring, &line)) {
+            QOR_LOG_COMPONENT("Effects");
+            QOR_LOG_ERROR(kOwner << " lights no ring or line for a button not named \"" << prefix
+                                 << "_button_RING_LINE\", item: " << button->getIdString());
+        } else if (ring != 0 && line != 0) {
             const std::string ringId = prefix + "_ring_" + std::to_string(ring);
             const std::string lineId = prefix + "_line_" + std::to_string(line);
             for (const std::string& id : {ringId, lineId})

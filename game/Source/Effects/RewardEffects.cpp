@@ -354,12 +354,10 @@ ActionGraph* buildInventoryItemToPosition(const char* runName, EffectRegistry::A
     if (inventory == nullptr)
         return nullptr;
     const float time = effectSeconds(kOwner, "the flight", *seconds);
-    // An item held on the cursor has left its slot: it leaves the cursor too
-    // and flies from where it is held, instead of staying there and going
-    // back to the bar when it is let go.
+    // An item held on the cursor has left its slot: it flies from where it
+    // is held, and the removal below takes it off the cursor.
     Vector2 from;
     if (inventory->getHeldItem() == item) {
-        inventory->releaseHeldItem(false);
         if (qor::InputManager* input = qor::InputManager::instance())
             input->getMousePosition(&from.x, &from.y);
     } else {
