@@ -320,6 +320,30 @@ protected:
         loadSaved(objects, items);
     }
 
+    // A board that is a frame: it has the invisible picture by default when
+    // the game defines one, and its frame settings go into a saved game and
+    // come back from it. `start` builds the scene; `frame` finds the board.
+    void expectFrameSettingsSaved(const std::function<void()>& start, const std::function<qor::gui::Frame*()>& frame)
+    {
+        sprites.push_back({"invisibleImageMap", "TEX_grid"});
+        start();
+        step();
+        ASSERT_NE(frame(), nullptr);
+        ASSERT_NE(frame()->getBackgroundSprite(), nullptr);
+        EXPECT_EQ(frame()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
+        frame()->setDraggable(true);
+        TiXmlElement saved = save(frame());
+        const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
+        const TiXmlElement* draggable = saved.FirstChildElement("draggable");
+        ASSERT_NE(draggable, nullptr);
+        EXPECT_STREQ(draggable->GetText(), "1");
+
+        restore({saved}, {}, RestoreOrder::AfterStart);
+        EXPECT_TRUE(frame()->isDraggable());
+    }
+
     // A saved game read back into the live scene, as a load over a running
     // game does: the objects' elements given to their `load`, the items'
     // states restored.

@@ -495,25 +495,8 @@ TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
     EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
 }
 
-// The board is a frame: it has the invisible picture by default when the
-// game defines one, and its frame settings go into a saved game and come
-// back from it.
+// The board is a frame: its frame settings survive a save.
 TEST_F(BridgesTest, TheFrameIsSavedWithTheBoard)
 {
-    sprites.push_back({"invisibleImageMap", "TEX_grid"});
-    startWith({});
-    step();
-    ASSERT_NE(bridges()->getBackgroundSprite(), nullptr);
-    EXPECT_EQ(bridges()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
-    bridges()->setDraggable(true);
-    TiXmlElement saved = save(bridges());
-    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
-    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
-    ASSERT_NE(draggable, nullptr);
-    EXPECT_STREQ(draggable->GetText(), "1");
-
-    restore({saved}, {}, RestoreOrder::AfterStart);
-    EXPECT_TRUE(bridges()->isDraggable());
+    expectFrameSettingsSaved([this] { startWith({}); }, [this] { return bridges(); });
 }

@@ -487,25 +487,8 @@ TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
               (std::vector<std::int32_t>{255, 255, 0, 64}));
 }
 
-// The board is a frame: it has the invisible picture by default when the
-// game defines one, and its frame settings go into a saved game and come
-// back from it.
+// The board is a frame: its frame settings survive a save.
 TEST_F(UntangleTest, TheFrameIsSavedWithTheBoard)
 {
-    sprites.push_back({"invisibleImageMap", "TEX_grid"});
-    startWith({});
-    step();
-    ASSERT_NE(untangle()->getBackgroundSprite(), nullptr);
-    EXPECT_EQ(untangle()->getBackgroundSprite()->getSpriteId(), std::string("invisibleImageMap"));
-    untangle()->setDraggable(true);
-    TiXmlElement saved = save(untangle());
-    const TiXmlElement* picture = saved.FirstChildElement("background-sprite");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_STREQ(picture->GetText(), "invisibleImageMap");
-    const TiXmlElement* draggable = saved.FirstChildElement("draggable");
-    ASSERT_NE(draggable, nullptr);
-    EXPECT_STREQ(draggable->GetText(), "1");
-
-    restore({saved}, {}, RestoreOrder::AfterStart);
-    EXPECT_TRUE(untangle()->isDraggable());
+    expectFrameSettingsSaved([this] { startWith({}); }, [this] { return untangle(); });
 }
