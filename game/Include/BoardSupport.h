@@ -16,6 +16,9 @@ class TiXmlElement;
 namespace qor {
 class GraphicObject;
 class Texture;
+namespace gui {
+class Frame;
+}
 } // namespace qor
 
 // What the puzzle boards share: their number lists read and written, the
@@ -69,6 +72,13 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
 // when empty), and marks it broken.
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
             const std::string& why);
+
+// The name of the game's invisible frame picture.
+inline constexpr const char* kInvisibleFrame = "invisibleImageMap";
+// A board's frame as the boards start it: nothing cropped, and the game's
+// invisible picture when its data defines one (a missing one is no error:
+// the board then draws no frame at all).
+void startFrame(qor::gui::Frame* board);
 
 // Draws the strips in the board's render state, at the render offset (x, y):
 // the texture repeats along each every texture width, and a strip is as wide

@@ -37,7 +37,6 @@ public:
     // The planks of a double bridge lie this far on either side of the line.
     static constexpr float kPlankOffset = 11.0f;
     // The frame's picture when the data names none: it draws nothing.
-    static constexpr const char* kDefaultBackground = "invisibleImageMap";
 
     struct Node {
         GraphicObject* object = nullptr;

@@ -33,7 +33,6 @@ namespace qor::gui {
 class LettersGameObject : public Frame {
 public:
     static constexpr const char* kElementName = "letters-game-object";
-    static constexpr const char* kDefaultBackground = "invisibleImageMap";
     static constexpr std::int32_t kFree = 0;
     static constexpr std::int32_t kInWord = 2;
     static constexpr std::int32_t kTakenBack = 3;
@@ -122,7 +121,7 @@ private:
     qor::pa::PAItem* gameItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     Config gameConfig;
-    std::string mBackgroundId = kDefaultBackground;
+    std::string mBackgroundId; // the game's invisible frame picture unless the data names one
     std::string mFile; // the definition's file, for the log
     std::vector<std::unique_ptr<Letter>> mLetters;
     std::vector<Letter*> mWord;

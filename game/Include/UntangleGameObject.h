@@ -33,7 +33,6 @@ class UntangleGameObject : public Frame {
 public:
     static constexpr const char* kElementName = "untangle-game-object";
     // The frame's picture when the data names none: it draws nothing.
-    static constexpr const char* kDefaultBackground = "invisibleImageMap";
 
     struct Point {
         GraphicObject* object = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ActionManager.h"
 #include "EffectRegistry.h"
+#include "GUI/Frame.h"
 #include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAManager.h"
@@ -9,6 +10,7 @@
 #include "PASceneManager.h"
 #include "Platform.h"
 #include "RenderQuad.h"
+#include "SpriteDefinitionManager.h"
 #include "TagRegistry.h"
 #include "Texture.h"
 #include "WordListReader.h"
@@ -150,6 +152,14 @@ void refuse(bool* broken, const char* component, const char* kind, const char* i
                              << (file.empty() ? "" : ", file: ") << file);
     }
     *broken = true;
+}
+
+void startFrame(qor::gui::Frame* board)
+{
+    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+        sprites != nullptr && sprites->find(kInvisibleFrame) != nullptr)
+        board->setBackgroundSprite(kInvisibleFrame);
+    board->setCropContent(false);
 }
 
 void drawStrips(const qor::GraphicObject& board, qor::Texture* texture, const std::vector<BoardStrip>& strips, float x,

@@ -9,7 +9,6 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "SceneManager.h"
-#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "XmlFieldReader.h"
 
@@ -40,12 +39,7 @@ float dot(const Vector2& a, const Vector2& b)
 
 BridgesGameObject::BridgesGameObject()
 {
-    // The game's data may give the frame an invisible picture; without one
-    // it draws nothing anyway.
-    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
-        sprites != nullptr && sprites->find(kDefaultBackground) != nullptr)
-        setBackgroundSprite(kDefaultBackground);
-    setCropContent(false);
+    BoardSupport::startFrame(this);
 }
 
 BridgesGameObject::~BridgesGameObject() = default;

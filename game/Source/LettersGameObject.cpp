@@ -32,10 +32,9 @@ constexpr const char* kCharacterTag = "letter_character_";
 
 } // namespace
 
-LettersGameObject::LettersGameObject()
+LettersGameObject::LettersGameObject() : mBackgroundId(BoardSupport::kInvisibleFrame)
 {
-    setBackgroundSprite(kDefaultBackground);
-    setCropContent(false);
+    BoardSupport::startFrame(this);
 }
 
 LettersGameObject::~LettersGameObject() = default;

@@ -9,7 +9,6 @@
 #include "PAItem.h"
 #include "SoundManager.h"
 #include "Sprite.h"
-#include "SpriteDefinitionManager.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
 
@@ -27,7 +26,6 @@ namespace {
 
 constexpr const char* kComponent = "RotatingRingsObject";
 constexpr const char* kRotateEffect = "EffectRotateBy";
-constexpr const char* kBackground = "invisibleImageMap";
 constexpr std::uint32_t kLogicLayer = 2;
 // The data's degrees are turned with pi in single precision.
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -69,12 +67,7 @@ std::uint32_t layerOf(const GraphicObject* object)
 
 RotatingRingsObject::RotatingRingsObject()
 {
-    // The game's data may give the frame an invisible picture; without one
-    // it draws nothing anyway.
-    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
-        sprites != nullptr && sprites->find(kBackground) != nullptr)
-        setBackgroundSprite(kBackground);
-    setCropContent(false);
+    BoardSupport::startFrame(this);
     keepSnapshot(false);
 }
 

@@ -9,7 +9,6 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "Rect.h"
-#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
@@ -66,12 +65,7 @@ bool strictlyBetween(float v, float a, float b)
 
 UntangleGameObject::UntangleGameObject()
 {
-    // The game's data may give the frame an invisible picture; without one
-    // it draws nothing anyway.
-    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
-        sprites != nullptr && sprites->find(kDefaultBackground) != nullptr)
-        setBackgroundSprite(kDefaultBackground);
-    setCropContent(false);
+    BoardSupport::startFrame(this);
 }
 
 UntangleGameObject::~UntangleGameObject() = default;
