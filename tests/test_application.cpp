@@ -2533,7 +2533,9 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "backToMenu"), "1") << report;
     EXPECT_NE(report.find("reopened=1 menuHidden=1"), std::string::npos) << report;
     EXPECT_EQ(field(report, "pagesSeen"),
-              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles_letters puzzles "
+              "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles_letters puzzles_mail "
+              "puzzles_orbits puzzles_packing puzzles_physics puzzles_tangram puzzles_match2 puzzles_moles "
+              "puzzles_glass puzzles_collapse puzzles "
               "puzzles_gear")
         << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;

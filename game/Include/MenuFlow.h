@@ -51,7 +51,10 @@ public:
     static constexpr const char* kPuzzlesBackButton = "puzzles_back";
     static constexpr const char* kPuzzlesPages[] = {kPuzzlesScene, "puzzles_gear", "puzzles_rings", "puzzles_pipes",
                                                      "puzzles_bridges", "puzzles_untangle",
-                                                     "puzzles_letters"};
+                                                     "puzzles_letters", "puzzles_mail", "puzzles_orbits",
+                                                     "puzzles_packing", "puzzles_physics", "puzzles_tangram",
+                                                     "puzzles_match2", "puzzles_moles", "puzzles_glass",
+                                                     "puzzles_collapse"};
     static constexpr int kPuzzlesPageCount = int(std::size(kPuzzlesPages));
 
     static MenuFlow* instance();
