@@ -88,7 +88,7 @@ private:
     std::string mBody2Id;
     Parameters mParameters;
     std::string mRegisteredName;
-    b2Joint* mJoint = nullptr; // owned by its world; checked against the record before use
+    std::uint64_t mSerial = 0; // of the registration, 0 without one
     std::string mFile;
     // Held by load, start and save: the save writer's thread reads the
     // definition while the main thread may load it.

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
         b2Joint* joint = nullptr; // owned by its world
         std::string body1Id;
         std::string body2Id;
+        // Unique per registration: a joint made later at a dead joint's
+        // address is never taken for it.
+        std::uint64_t serial = 0;
     };
     // Reads a joint from the XML reader's current element, builds it and
     // fills the record without registering it; false when it can't.
@@ -61,8 +65,9 @@ public:
     // The name itself when free, else the first free "<name>#<n>" from 2.
     std::string freeJointName(const std::string& name) const;
     // Destroys the joint and forgets its record, when the record of that
-    // name still holds that joint (it may have died with a body).
-    void destroyJoint(const std::string& name, const b2Joint* joint);
+    // name is still the one of that registration (its joint may have died
+    // with a body, and the name been registered again since).
+    void destroyJoint(const std::string& name, std::uint64_t serial);
 
     b2MouseJoint* getMouseJoint() const;
     // Destroys the mouse joint in its world and forgets it; nothing without one.
@@ -100,6 +105,7 @@ private:
     std::map<std::string, std::unique_ptr<b2World>> mWorlds;
     std::map<std::string, JointRecord> mJoints;
     std::map<std::string, JointCreator> mJointCreators;
+    std::uint64_t mLastSerial = 0;
     Listener mListener{this};
 };
 

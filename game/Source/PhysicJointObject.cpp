@@ -97,7 +97,7 @@ PhysicJointObject::~PhysicJointObject()
     // The joint goes with its object, so a scene built again registers it
     // afresh; one that died with a body has no record left to match.
     if (PhysicManager* physics = PhysicManager::peekInstance())
-        physics->destroyJoint(mRegisteredName, mJoint);
+        physics->destroyJoint(mRegisteredName, mSerial);
 }
 
 const char* PhysicJointObject::elementName(Kind kind)
@@ -120,7 +120,7 @@ b2Joint* PhysicJointObject::getJoint() const
 {
     PhysicManager* physics = PhysicManager::peekInstance();
     const PhysicManager::JointRecord* record = physics != nullptr ? physics->findJoint(mRegisteredName) : nullptr;
-    return record != nullptr && record->joint == mJoint ? mJoint : nullptr;
+    return record != nullptr && record->serial == mSerial ? record->joint : nullptr;
 }
 
 // ---- definition ----------------------------------------------------------------------
@@ -133,8 +133,8 @@ void PhysicJointObject::load(TiXmlElement* element)
     // again from what it now says.
     if (mInitialized) {
         if (PhysicManager* physics = PhysicManager::peekInstance())
-            physics->destroyJoint(mRegisteredName, mJoint);
-        mJoint = nullptr;
+            physics->destroyJoint(mRegisteredName, mSerial);
+        mSerial = 0;
         mRegisteredName.clear();
         mInitialized = false;
     }
@@ -317,7 +317,7 @@ void PhysicJointObject::startBehaviors()
         return;
     }
     mRegisteredName = name;
-    mJoint = joint;
+    mSerial = physics->findJoint(name)->serial;
 }
 
 void PhysicJointObject::update(float)

@@ -186,7 +186,8 @@ bool PhysicManager::registerJoint(const char* jointName, b2Joint* joint, const c
         QOR_LOG_ERROR("A joint of that name is registered already, joint: " << name);
         return false;
     }
-    mJoints[name] = JointRecord{name, joint, body1Id != nullptr ? body1Id : "", body2Id != nullptr ? body2Id : ""};
+    mJoints[name] = JointRecord{name, joint, body1Id != nullptr ? body1Id : "", body2Id != nullptr ? body2Id : "",
+                                ++mLastSerial};
     return true;
 }
 
@@ -207,10 +208,10 @@ std::string PhysicManager::freeJointName(const std::string& name) const
     }
 }
 
-void PhysicManager::destroyJoint(const std::string& name, const b2Joint* joint)
+void PhysicManager::destroyJoint(const std::string& name, std::uint64_t serial)
 {
     const auto it = mJoints.find(name);
-    if (it == mJoints.end() || it->second.joint != joint || joint == nullptr)
+    if (it == mJoints.end() || it->second.serial != serial)
         return;
     b2Joint* doomed = it->second.joint;
     mJoints.erase(it);
@@ -226,7 +227,7 @@ b2MouseJoint* PhysicManager::getMouseJoint() const
 void PhysicManager::destroyMouseJoint()
 {
     if (const JointRecord* record = findJoint(kMouseJointName))
-        destroyJoint(record->name, record->joint);
+        destroyJoint(record->name, record->serial);
 }
 
 void PhysicManager::moveMouseJoint(const b2Vec2& target)
