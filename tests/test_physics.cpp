@@ -327,6 +327,17 @@ TEST_F(PhysicsTest, AJointSavesItsKindsValuesAndReadsThemBack)
     EXPECT_FLOAT_EQ(copy.getParameters().upperAngle, 60.123f);
     EXPECT_TRUE(copy.getParameters().enableMotor);
     EXPECT_EQ(copy.getJointName(), "hinge");
+
+    // Given to the started joint (a restored game), the saved definition is
+    // built again under the same name, not refused as taken.
+    saved.FirstChildElement("upper-angle")->FirstChild()->SetValue("50.000");
+    loadSaved({saved}, {});
+    step();
+    auto* hinge = static_cast<b2RevoluteJoint*>(joint("j_hinge")->getJoint());
+    ASSERT_NE(hinge, nullptr);
+    EXPECT_NEAR(hinge->GetUpperLimit(), 50.0f * 0.017453292f, 1e-5f);
+    EXPECT_EQ(physics()->jointCount(), 1u);
+    EXPECT_EQ(logged("name is taken"), 0);
 }
 
 // Records go with their joints: deleting a body takes its joint's record
