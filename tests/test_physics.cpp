@@ -245,8 +245,8 @@ TEST_F(PhysicsTest, TheFourJointKindsGetTheirAnchorsAndLimits)
     const std::string bodies = physic("ph_a", 100, 100, 64, 64, dynamicBody()) +
                                physic("ph_b", 100, 164, 64, 64, dynamicBody()) +
                                physic("ph_c", 100, 200, 64, 64, dynamicBody());
-    defineScene("", bodies +
-                        "<joint-distance><id>j_measured</id><joint-name>measured</joint-name><body1>ph_a</body1>"
+    // The joints come first: each starts the bodies it needs itself.
+    defineScene("", "<joint-distance><id>j_measured</id><joint-name>measured</joint-name><body1>ph_a</body1>"
                         "<body2>ph_b</body2><length>-1</length><body1-hotspot>0.5 0.5</body1-hotspot>"
                         "<body2-hotspot>0 0</body2-hotspot><frequency>0</frequency></joint-distance>"
                         "<joint-distance><id>j_zero</id><joint-name>zero</joint-name><body1>ph_a</body1>"
@@ -262,7 +262,8 @@ TEST_F(PhysicsTest, TheFourJointKindsGetTheirAnchorsAndLimits)
                         "<joint-pulley><id>j_rope</id><joint-name>rope</joint-name><body1>ph_c</body1>"
                         "<body2>ph_b</body2><body1-hotspot>0.5 0</body1-hotspot><body2-hotspot>0.5 0.5</body2-hotspot>"
                         "<ground-anchor1>100 0</ground-anchor1><ground-anchor2>200 0</ground-anchor2>"
-                        "<ratio>2</ratio></joint-pulley>");
+                        "<ratio>2</ratio></joint-pulley>" +
+                        bodies);
     startBoard();
     step();
     auto* measured = static_cast<b2DistanceJoint*>(joint("j_measured")->getJoint());
