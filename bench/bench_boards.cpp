@@ -5,7 +5,8 @@
 // part of it is timed (the pipes board, in bench_pipes.cpp, times its water
 // check instead; the rotating rings, in bench_rotating_rings.cpp, count
 // rings, not cells; the untangle board times its evaluation of crossings
-// per point count). One line per board:
+// per point count; the physics objects time mirroring and reshaping per
+// body). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -15,6 +16,8 @@
 #include "LightsOutObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
+#include "PhysicManager.h"
+#include "PhysicObject.h"
 #include "TileSwapObject.h"
 #include "UntangleGameObject.h"
 
@@ -474,6 +477,61 @@ bool lettersRound(LettersGameObject& board, int cells, Round& round)
     return true;
 }
 
+// ---- physics: N dynamic 32-unit bodies in a row, the first with the board's
+// id; a round moves every sprite (the hook moves its body) and updates it
+// (the body's place copied back), or rescales every sprite (its fixture
+// rebuilt). Timed per body.
+
+SceneText physicsScene(int bodies)
+{
+    std::string objects;
+    for (int k = 0; k < bodies; ++k)
+        objects += "<physic-object><id>" + (k == 0 ? kBoardId : "bench_body_" + std::to_string(k)) +
+                   "</id><sprite-id>SPR_adv_items</sprite-id><position>" + std::to_string(20 + (k % 30) * 32) + " " +
+                   std::to_string(20 + (k / 30) * 32) + "</position><size>32 32</size><object-type>1</object-type>"
+                   "<density>1</density></physic-object>";
+    return {objects, ""};
+}
+
+std::vector<qor::PhysicObject*> physicsBodies(qor::PhysicObject& first, int bodies)
+{
+    std::vector<qor::PhysicObject*> all{&first};
+    for (int k = 1; k < bodies; ++k)
+        all.push_back(dynamic_cast<qor::PhysicObject*>(
+            qor::SceneManager::instance()->findObjectRecursive(("bench_body_" + std::to_string(k)).c_str())));
+    return all;
+}
+
+bool physicsMirrorRound(qor::PhysicObject& first, int bodies, Round& round)
+{
+    const std::vector<qor::PhysicObject*> all = physicsBodies(first, bodies);
+    if (std::find(all.begin(), all.end(), nullptr) != all.end() || first.getBody() == nullptr)
+        return false;
+    round.time(bodies, [&] {
+        for (qor::PhysicObject* body : all) {
+            body->move(1.0f, 0.0f);
+            body->update(kStep);
+        }
+    });
+    for (qor::PhysicObject* body : all)
+        if (body->getBody()->GetPosition().x * 32.0f != body->getX())
+            return false;
+    return true;
+}
+
+bool physicsReshapeRound(qor::PhysicObject& first, int bodies, Round& round)
+{
+    const std::vector<qor::PhysicObject*> all = physicsBodies(first, bodies);
+    if (std::find(all.begin(), all.end(), nullptr) != all.end() || first.getBody() == nullptr)
+        return false;
+    const float scale = first.getScaleX() == 1.0f ? 1.5f : 1.0f;
+    round.time(bodies, [&] {
+        for (qor::PhysicObject* body : all)
+            body->setScale(scale, scale);
+    });
+    return first.getBody()->GetFixtureList() != nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -492,5 +550,10 @@ int main(int argc, char** argv)
     boardbench::runSteamPipe(bench);
     bench.run<UntangleGameObject>("untangle", {20, 200}, 5, untangleScene, untangleRound, "evaluation", "points");
     bench.run<LettersGameObject>("letters", {25, 400}, 5, lettersScene, lettersRound);
+    bench.run<qor::PhysicObject>("physics-mirror", {16, 256, 1024}, 5, physicsScene, physicsMirrorRound, "body",
+                                 "bodies");
+    bench.run<qor::PhysicObject>("physics-reshape", {16, 256, 1024}, 5, physicsScene, physicsReshapeRound, "body",
+                                 "bodies");
+    qor::PhysicManager::destroyInstance(); // last, as the game's entry point does
     return 0;
 }

@@ -56,6 +56,8 @@
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "PAStep.h"
+#include "PhysicManager.h"
+#include "PhysicObject.h"
 #include "StepManager.h"
 #include "TagRegistry.h"
 #include "ThreadManager.h"
@@ -508,6 +510,7 @@ std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after
             probe.report << "log=" << line;
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     return probe.report.str();
 }
 
@@ -1412,6 +1415,7 @@ std::string runConsole()
     manager->run(game);
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     probe.report << "consoleGone=" << (ConsoleManager::peekInstance() == nullptr) << "\n";
     return probe.report.str();
 }
@@ -1552,6 +1556,7 @@ std::string runSample(int desktopWidth = 0, int desktopHeight = 0)
     probe.report << "renders=" << probe.renders << "\n";
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     probe.report << teardownLine();
     probe.report << "managersGone="
                  << (ApplicationManager::instance() == nullptr && SceneManager::instance() == nullptr &&
@@ -1578,6 +1583,7 @@ std::string runThrowing()
     out << "caught=" << manager->caughtException() << "\n";
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     out << "teardownSteps=" << ApplicationManager::teardownTrace().size() << "\n";
     return out.str();
 }
@@ -1598,6 +1604,7 @@ std::string runScripted(bool inject, std::uint32_t seedOffset)
                 out << "error=" << line;
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     return out.str();
 }
 
@@ -3879,6 +3886,7 @@ std::string runProfileStart()
     ApplicationManager* manager = ApplicationManager::instance();
     manager->run(&app);
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     return app.report.str();
 }
 
@@ -6398,6 +6406,7 @@ std::string runFirstStep()
     probe.report << "renders=" << probe.renders << "\n";
     delete game;
     delete manager;
+    PhysicManager::destroyInstance(); // last, as the game's entry point does
     return probe.report.str();
 }
 
@@ -9400,6 +9409,97 @@ void probeEngine(void* user)
     }
 }
 
+// ---- the puzzle gallery's physics page --------------------------------------------------
+
+// Opens the gallery's physics page and drags the iron weight by its middle
+// across the table onto its mark, 20 units a move, each move once the weight
+// has come under the pointer of the one before; the first move that puts it
+// on the mark shows "solved", then the release lets it go where it is.
+struct PhysicsProbe : PhasedProbe {
+    GalleryWalk walk;
+    float pointerX = 0.0f;
+    float pointerY = 0.0f;
+    float notifiedAt = -1.0f;
+};
+
+void probePhysics(void* user)
+{
+    constexpr float kMarkX = 760.0f;
+    auto* probe = static_cast<PhysicsProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_physics", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAItem* weightItem = scenes->findItem("puzzles_physics_weight", false);
+    auto* weight = weightItem != nullptr ? dynamic_cast<PhysicObject*>(weightItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_physics_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_physics_solved");
+    if (weight == nullptr || done == nullptr || solvedText == nullptr || weight->getBody() == nullptr)
+        return;
+    PhysicManager* physics = PhysicManager::peekInstance();
+    const bool held = physics != nullptr && physics->getMouseJoint() != nullptr;
+    std::ostringstream look;
+    look << "at=" << weight->getX() << "," << weight->getY() << " held=" << held << " done=" << done->getState()
+         << " solvedShown=" << (solvedText->isVisible() ? 1 : 0);
+    auto movePointer = [&](float x, float y) {
+        probe->pointerX = x;
+        probe->pointerY = y;
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << look.str() << "\n";
+        movePointer(weight->getX(), weight->getY());
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, probe->pointerX,
+                                   probe->pointerY);
+        ++probe->phase;
+        break;
+    case 3:
+        if (!held)
+            return;
+        probe->report << "held=" << look.str() << "\n";
+        movePointer(probe->pointerX + 20.0f, probe->pointerY);
+        ++probe->phase;
+        break;
+    case 4:
+        if (weight->getX() != probe->pointerX || weight->getY() != probe->pointerY)
+            return; // this move is not done yet
+        if (done->getState() == 1 && probe->notifiedAt < 0.0f)
+            probe->notifiedAt = weight->getX();
+        if (weight->getX() == 500.0f)
+            writeScreenshot(platform, "-dragging");
+        if (weight->getX() < kMarkX) {
+            movePointer(probe->pointerX + 20.0f, probe->pointerY);
+            return;
+        }
+        probe->report << "notifiedAt=" << probe->notifiedAt << "\n";
+        probe->report << "onMark=" << look.str() << "\n";
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, probe->pointerX,
+                                   probe->pointerY);
+        ++probe->phase;
+        break;
+    case 5:
+        if (held || !solvedText->isVisible())
+            return;
+        writeScreenshot(platform, "-solved");
+        probe->report << "released=" << look.str() << "\n";
+        quit();
+        ++probe->phase;
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -9566,6 +9666,8 @@ int main(int argc, char** argv)
         gEngineMode = scenario.substr(7);
         report = runProbed<EngineProbe>(&probeEngine);
     }
+    else if (scenario == "puzzles-physics")
+        report = runProbed<PhysicsProbe>(&probePhysics);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3081,3 +3081,21 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
     for (const std::string& report : {saved, loaded, after})
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
+
+// The puzzle gallery's physics page, reached by "Next": the iron weight is
+// pressed and dragged by its middle across the table, following the pointer
+// move by move; the first move that lays it on its mark shows "solved", and
+// the release lets it go where it lies.
+TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
+{
+    const std::string report = runChild("puzzles-physics", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "start"), "at=260,410 held=0 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "held"), "at=260,410 held=1 done=0 solvedShown=0") << report;
+    // The mark takes the weight once it covers the mark's middle third.
+    EXPECT_EQ(field(report, "notifiedAt"), "720") << report;
+    EXPECT_EQ(field(report, "released"), "at=760,410 held=0 done=1 solvedShown=1") << report;
+    EXPECT_EQ(report.find("Physics"), std::string::npos) << report; // nothing logged by the physics
+}
+

@@ -47,6 +47,8 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "PhysicJointObject.h"
+#include "PhysicObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -247,6 +249,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
         {"letters-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
+        {"physic-object", [](qor::BasicObject* o) { return dynamic_cast<qor::PhysicObject*>(o) != nullptr; }},
+        {"joint-distance", [](qor::BasicObject* o) { return dynamic_cast<qor::PhysicJointObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));

@@ -2453,6 +2453,66 @@ Image makeTilePicture(int columns, int lines, int cell)
     return image;
 }
 
+// The physics page: a plank table, an iron weight and a gold mark on the
+// table where the weight belongs (a dashed frame round a pale square).
+bool writePhysicsArt(const fs::path& root, std::string& textures, std::string& sprites)
+{
+    Image table(512, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const int plank = y / 32;
+            const float grain = 1.0f + 0.06f * std::sin(x * 0.05f + plank * 1.7f) + 0.04f * stoneGrain(x, y);
+            float base = 0.75f + 0.08f * static_cast<float>(plank % 3);
+            if (y % 32 < 2)
+                base = 0.45f; // the gap between planks
+            if (x < 6 || x >= 506 || y < 6 || y >= 250)
+                base = 0.5f; // the table's rim
+            const auto v = [&](float c) { return static_cast<std::uint8_t>(std::clamp(c * base * grain, 0.0f, 255.0f)); };
+            table.at(x, y) = argb(255, v(150.0f), v(104.0f), v(62.0f));
+        }
+    // An iron weight: a dark block narrowing upwards, lit on its left, with
+    // a ring to lift it by.
+    Image weight(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float inset = y >= 22 ? (63 - y) * 0.22f : 0.0f;
+            const bool body = y >= 22 && x >= 2 + inset && x <= 61 - inset;
+            const float ring = std::hypot(x - 31.5f, y - 14.0f);
+            std::uint32_t c = 0;
+            if (ring >= 7.0f && ring <= 12.0f && y < 24)
+                c = argb(255, 70, 72, 78);
+            if (body) {
+                const float light = 1.0f - 0.5f * (x - 2 - inset) / std::max(1.0f, 59.0f - 2.0f * inset);
+                const auto v = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * light, 0.0f, 255.0f)); };
+                c = argb(255, v(120.0f), v(124.0f), v(134.0f));
+                if (y < 25 || y > 60)
+                    c = argb(255, 40, 42, 48);
+            }
+            weight.at(x, y) = c;
+        }
+    Image mark(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int edge = std::min(std::min(x, y), std::min(127 - x, 127 - y));
+            const bool dash = ((x + y) / 12) % 2 == 0;
+            if (edge < 8 && dash)
+                mark.at(x, y) = argb(255, 250, 205, 90);
+            else if (edge >= 8)
+                mark.at(x, y) = argb(70, 255, 236, 170);
+        }
+    if (!writePng(root / "data/textures/physics_table.png", table) ||
+        !writePng(root / "data/textures/physics_weight.png", weight) ||
+        !writePng(root / "data/textures/physics_mark.png", mark))
+        return false;
+    for (const auto& [name, w, h] : {std::tuple{"physics_table", 512, 256}, std::tuple{"physics_weight", 64, 64},
+                                     std::tuple{"physics_mark", 128, 128}}) {
+        textures += textureRecord((std::string("TEX_") + name).c_str(), (std::string("IMG_") + name).c_str(), 1, 1, w,
+                                  h, w, h);
+        sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -2800,6 +2860,8 @@ int main(int argc, char** argv)
     for (const char* name : {"letters_tile", "letters_ring", "letters_line", "letters_slot", "letters_face"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "    <sprite><id>invisibleImageMap</id><texture>TEX_invisible</texture></sprite>\n";
+    if (!writePhysicsArt(root, textures, sprites))
+        return 1;
     // The boiler room: its backdrop, the steam-pipe grid (4 x 3 cells, two
     // blocked), the pipe pieces named by their codes (the icons' ids carry
     // the code from their twelfth character), the steam that shows once the
@@ -3089,6 +3151,9 @@ int main(int argc, char** argv)
         {"IMG_letters_slot", "data\\textures\\letters_slot.png"},
         {"IMG_letters_face", "data\\textures\\letters_face.png"},
         {"IMG_invisible", "data\\textures\\invisible.png"},
+        {"IMG_physics_table", "data\\textures\\physics_table.png"},
+        {"IMG_physics_weight", "data\\textures\\physics_weight.png"},
+        {"IMG_physics_mark", "data\\textures\\physics_mark.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
         {"IMG_adv_boiler", "data\\textures\\adv_boiler.png"},

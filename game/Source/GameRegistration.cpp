@@ -23,11 +23,14 @@
 #include "JournalEffects.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "MouseJointEffects.h"
 #include "MotionEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
 #include "PadlockEffects.h"
+#include "PhysicJointObject.h"
+#include "PhysicObject.h"
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
 #include "BallEffects.h"
@@ -78,7 +81,7 @@ qor::BasicObject* create()
 // The element names in registration order. A null creator waits for its
 // class (named beside it); the four joints share one creator, since the
 // object reads its joint kind from its own definition.
-constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJointObject
+constexpr SceneObjectFactory::Creator kJointCreator = &create<qor::PhysicJointObject>;
 const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
@@ -89,7 +92,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"untangle-game-object", &create<qor::gui::UntangleGameObject>},
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
     {"letters-game-object", &create<qor::gui::LettersGameObject>},
-    {"physic-object", nullptr},             // qor::PhysicObject
+    {"physic-object", &create<qor::PhysicObject>},
     {"joint-distance", kJointCreator},
     {"joint-revolute", kJointCreator},
     {"joint-prismatic", kJointCreator},
@@ -258,6 +261,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
     &LettersEffects::effects,
+    &MouseJointEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -285,6 +289,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &qor::PhysicObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

@@ -1,5 +1,6 @@
 #include "ApplicationManager.h"
 #include "Game.h"
+#include "PhysicManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,9 @@ constexpr const char* kUsage =
 
 // The program's entry: the game, then the application manager, which runs
 // start-up and the frame loop; then both are deleted in that order (the
-// manager's deletion tears the engine down). A start-up failure is one line
-// on stderr and exit status 1; an unknown argument gives the usage and 2.
+// manager's deletion tears the engine down), and the physics manager last.
+// A start-up failure is one line on stderr and exit status 1; an unknown
+// argument gives the usage and 2.
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     const std::string failure = manager->failure();
     delete game;
     delete manager;
+    // Last: the scenes' physics objects are gone, so no body outlives its world.
+    qor::PhysicManager::destroyInstance();
     if (!failure.empty()) {
         std::fprintf(stderr, "varnhold: %s\n", failure.c_str());
         return 1;
