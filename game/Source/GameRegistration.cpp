@@ -23,6 +23,8 @@
 #include "JournalEffects.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
+#include "MiniGameCallbacks.h"
+#include "MiniGameEffects.h"
 #include "MotionEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
@@ -258,6 +260,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
     &LettersEffects::effects,
+    &MiniGameEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -285,6 +288,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &MiniGameCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
