@@ -68,10 +68,12 @@ protected:
             item("logic") + item("wren", cards) + item("wren_match", cards) + item("fox", cards) +
                 item("fox_match", cards) + item("loose") + item("mole_a", "<tags>moles</tags>") + item("mole_a_box") +
                 item("mole_b", "<tags>moles</tags>") + item("mole_b_box") + item("skip_logic") + item("skip_init") +
-                item("skip_button") + item("skip_particles") + item("skip_bar") + item("table"));
+                item("skip_button") + item("skip_particles") + item("skip_bar") + item("table") + item("matchbox_ant", "<tags>ants</tags>") +
+                item("matchbox_ant_match", "<tags>ants</tags>"));
         files.text["SCN_hall"] =
             "<scene><objects>" + sprite("wren", 100, 500) + sprite("wren_match", 200, 500, "<rotation>0.5</rotation>") +
             sprite("fox", 300, 500, "<frame>1</frame>") + sprite("fox_match", 400, 500) + sprite("loose", 500, 500) +
+            sprite("matchbox_ant", 600, 500, "<frame>1</frame>") + sprite("matchbox_ant_match", 700, 500) +
             sprite("actionLeft_place", 0, 0) + sprite("actionRight_place", 0, 0) + sprite("mole_a", 100, 300) +
             sprite("mole_a_box", 100, 300) + sprite("mole_b", 300, 250) + sprite("mole_b_box", 300, 300) +
             sprite("skip_arrow", 900, 100) +
@@ -251,6 +253,18 @@ TEST_F(MiniGamesTest, TheLastPairSetsTheLogicItemToOne)
     EXPECT_EQ(find("logic")->getState(), 1);
     runFor(3.0f);
     EXPECT_EQ(find("logic")->getState(), 2);
+}
+
+// The card without the "_match" ending goes left, even when every id of the
+// board holds "match".
+TEST_F(MiniGamesTest, TheCardWithoutTheMatchEndingGoesLeft)
+{
+    turnUp("matchbox_ant");
+    turnUp("matchbox_ant_match");
+    runFor(1.0f);
+    // The ant shows cell 1, its match cell 0: the pictures tell them apart.
+    EXPECT_EQ(dynamic_cast<Sprite*>(object("actionLeft_place"))->getFrame(), 1);
+    EXPECT_EQ(dynamic_cast<Sprite*>(object("actionRight_place"))->getFrame(), 0);
 }
 
 // The show places' picture: the texture and the cell the card shows.

@@ -158,10 +158,12 @@ ActionGraph* buildCheckMatch2(const char* runName, EffectRegistry::Arguments* ar
     if (enabled == 3)
         stateByCallback(b, logic, 1, wait);
 
-    // The card without "match" in its id is shown on the left.
+    // The card without the "_match" ending is shown on the left. Looking for
+    // "match" alone would take a board whose ids hold the word elsewhere
+    // ("puzzles_match2_sun") for a pair of matches, sided by click order.
     PAItem* left = clicked;
     PAItem* right = other;
-    if (other->getIdString().find("match") == std::string::npos)
+    if (other->getIdString().find(kMatchSuffix) == std::string::npos)
         std::swap(left, right);
     qor::pa::PAScene* scene = clicked->getScene();
     qor::Scene* engineScene = scene != nullptr ? scene->getEngineScene() : nullptr;
