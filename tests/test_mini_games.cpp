@@ -174,6 +174,7 @@ TEST(MatchTwoPairs, ACardPairsOnlyWithItsMatchWhicheverWasTurnedSecond)
         {"wren", "wren_match", true},         {"wren_match", "wren", true},      {"wren", "fox_match", false},
         {"wren_match", "fox", false},        {"wren", "fox", false},           {"wren_match", "wren_match", false},
         {"card_1", "card_10_match", false}, {"card_1_match_b", "card_1", true},
+        {"board_match_owl", "board_match_owl_match", true}, {"board_match_owl_match", "board_match_fox", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MiniGameEffects::isPair(c.clicked, c.other), c.pair) << c.clicked << " / " << c.other;

@@ -9,7 +9,7 @@
 // and the skip bar every mini-game shows.
 //
 // Match-two: cards are items of one tag, state 1 when turned up; a card X
-// pairs with the card "X_match". The check, played on the card just turned,
+// pairs with the card "X_match" (and anything after). The check, played on the card just turned,
 // turns both cards down after a delay when they differ; when they pair, it
 // hides and disables both, plays the sound and hands them to the scene's
 // "actionLeft" and "actionRight" show places (callback
@@ -37,11 +37,11 @@ constexpr const char* kMolesResume = "EffectWhackAMoleResume";
 constexpr const char* kMoleReset = "EffectResetWhackAMoleObject";
 constexpr const char* kSkipBarFill = "EffectMGSkipProgressBarFill";
 
-// What a match-two card id is without its "_match" ending and all after it;
-// the id itself when it has none.
-std::string pairBase(const std::string& cardId);
-// Whether two cards form a pair: the clicked card's id cut at "_match", or,
-// when it has none, the other card's, equals the other id.
+// Whether `matchId` is the match of the card `cardId`: that id followed by
+// "_match" and anything after. Cut at its first "_match", an id whose prefix
+// holds the word ("puzzles_match2_sun_match") would never find its card.
+bool isMatchOf(const std::string& matchId, const std::string& cardId);
+// Whether two cards form a pair: either is the other's match.
 bool isPair(const std::string& clickedId, const std::string& otherId);
 
 // The mini-games' skip wait in seconds for the current profile.

@@ -158,12 +158,12 @@ ActionGraph* buildCheckMatch2(const char* runName, EffectRegistry::Arguments* ar
     if (enabled == 3)
         stateByCallback(b, logic, 1, wait);
 
-    // The card without the "_match" ending is shown on the left. Looking for
-    // "match" alone would take a board whose ids hold the word elsewhere
-    // ("puzzles_match2_sun") for a pair of matches, sided by click order.
+    // The plain card is shown on the left, its match on the right. Looking
+    // for "match" anywhere would take a board whose ids hold the word
+    // elsewhere ("puzzles_match2_sun") for a pair of matches.
     PAItem* left = clicked;
     PAItem* right = other;
-    if (other->getIdString().find(kMatchSuffix) == std::string::npos)
+    if (MiniGameEffects::isMatchOf(clicked->getIdString(), other->getIdString()))
         std::swap(left, right);
     qor::pa::PAScene* scene = clicked->getScene();
     qor::Scene* engineScene = scene != nullptr ? scene->getEngineScene() : nullptr;
@@ -379,17 +379,15 @@ constexpr GameEffectEntry kEffects[] = {
 
 namespace MiniGameEffects {
 
-std::string pairBase(const std::string& cardId)
+bool isMatchOf(const std::string& matchId, const std::string& cardId)
 {
-    const std::size_t at = cardId.find(kMatchSuffix);
-    return at == std::string::npos ? cardId : cardId.substr(0, at);
+    const std::string start = cardId + kMatchSuffix;
+    return matchId.compare(0, start.size(), start) == 0;
 }
 
 bool isPair(const std::string& clickedId, const std::string& otherId)
 {
-    if (clickedId.find(kMatchSuffix) != std::string::npos)
-        return pairBase(clickedId) == otherId;
-    return clickedId == pairBase(otherId);
+    return isMatchOf(clickedId, otherId) || isMatchOf(otherId, clickedId);
 }
 
 float skipSeconds()
