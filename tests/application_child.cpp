@@ -9446,6 +9446,7 @@ struct Match2Probe : PhasedProbe {
     std::size_t next = 0;
     bool waiting = false;
     std::uint64_t shownAt = 0;
+    bool lookedAtShow = false;
 };
 
 constexpr const char* kMatch2Page = "puzzles_match2";
@@ -9515,6 +9516,13 @@ void probeMatch2(void* user)
             const bool second = probe->next % 2 == 1;
             // A first card: face up. A second: the miss turned down again, a
             // pair gone and its show over.
+            // The first pair's show, once its places stand side by side.
+            const GraphicObject* shown = SceneManager::instance()->findObjectRecursive("puzzles_match2_actionRight");
+            if (probe->next == 3 && !probe->lookedAtShow && shown != nullptr && shown->isVisible() &&
+                std::fabs(shown->getPosition().y - 293.0f) < 1.0f && shown->getAlpha() > 0.99f) {
+                writeScreenshot(platform, "-showing");
+                probe->lookedAtShow = true;
+            }
             const bool settled = !second ? card(name)->getState() == 1
                                  : probe->next == 1 ? card("sun")->getState() == 0 && card(name)->getState() == 0
                                                     : !card(name)->isEnabled() && logic->getState() == 2;
@@ -9529,8 +9537,6 @@ void probeMatch2(void* user)
                 ++probe->phase;
             return;
         }
-        if (probe->next == 3 && line.find("faces=11") == std::string::npos && logic->getState() == 3)
-            writeScreenshot(platform, "-showing");
         clickCard(kClicks[probe->next]);
         probe->waiting = true;
         break;
