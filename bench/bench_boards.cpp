@@ -6,7 +6,8 @@
 // check instead; the rotating rings, in bench_rotating_rings.cpp, count
 // rings, not cells; the untangle board times its evaluation of crossings
 // per point count; the physics objects time mirroring and reshaping per
-// body). One line per board:
+// body; match-two, a board of items only, times its pair check per card
+// count). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -24,6 +25,10 @@
 #include "ActionManager.h"
 #include "CallbackManager.h"
 #include "EventFactory.h"
+#include "PASceneManager.h"
+#include "PAManager.h"
+#include "PAItem.h"
+#include "EffectRegistry.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
@@ -532,6 +537,56 @@ bool physicsReshapeRound(qor::PhysicObject& first, int bodies, Round& round)
     return first.getBody()->GetFixtureList() != nullptr;
 }
 
+// ---- match-two: cards of one tag in pairs ("bench_card_k" and
+// "bench_card_k_match"), all face down. A click is the check played on the
+// second card turned up, as the card's game action plays it: the tag walked
+// for the other card up and the cards in play counted, the two found to
+// differ and the graph that turns them down built and scheduled. Cards are
+// turned up before and the graph dropped after, untimed.
+
+SceneText match2Scene(int cards)
+{
+    std::string objects = "<sprite><id>" + kBoardId + "</id><sprite-id>SPR_match2_table</sprite-id>"
+                          "<position>512 384</position><size>16 16</size></sprite>";
+    std::string items;
+    for (int k = 0; k < cards; ++k) {
+        const std::string id = "bench_card_" + std::to_string(k / 2) + (k % 2 == 1 ? "_match" : "");
+        objects += "<sprite><id>" + id + "</id><sprite-id>SPR_match2_sun</sprite-id><position>" +
+                   std::to_string(20 + 12 * (k % 64)) + " " + std::to_string(20 + 12 * (k / 64)) +
+                   "</position><size>10 10</size></sprite>";
+        items += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><state>0</state>"
+                 "<tags>bench_cards</tags></item>";
+    }
+    return {objects, items};
+}
+
+bool match2Round(qor::Sprite&, int cards, Round& round)
+{
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::instance()->getSceneManager();
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    const std::string words = kNotifyId + " 1.0 none";
+    // Card 2k is turned with card 2k + 3: never a pair.
+    for (int k = 0; k + 3 < cards; k += 2) {
+        const std::string first = "bench_card_" + std::to_string(k / 2);
+        const std::string second = "bench_card_" + std::to_string(k / 2 + 1) + "_match";
+        qor::pa::PAItem* a = scenes->findItem(first.c_str(), false);
+        qor::pa::PAItem* b = scenes->findItem(second.c_str(), false);
+        if (a == nullptr || b == nullptr)
+            return false;
+        a->setState(1);
+        b->setState(1);
+        EffectRegistry::Arguments arguments{b->getGraphicObject(), const_cast<char*>(words.c_str())};
+        round.time(1, [&] { EffectRegistry::instance()->playEffect("EffectCheckMatch2", second.c_str(), true, &arguments, 2); });
+        const std::string run = "EffectCheckMatch2" + second;
+        if (!actions->hasCategory(run.c_str()))
+            return false;
+        actions->clear();
+        a->setState(0);
+        b->setState(0);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -555,5 +610,6 @@ int main(int argc, char** argv)
     bench.run<qor::PhysicObject>("physics-reshape", {16, 256, 1024}, 5, physicsScene, physicsReshapeRound, "body",
                                  "bodies");
     qor::PhysicManager::destroyInstance(); // last, as the game's entry point does
+    bench.run<qor::Sprite>("match-two", {16, 256}, 5, match2Scene, match2Round, "check", "cards");
     return 0;
 }

@@ -9500,6 +9500,334 @@ void probePhysics(void* user)
     }
 }
 
+// ---- the puzzle gallery's match-two and whack-a-mole pages ------------------------------
+
+// A still clock (see StillClock) that a probe can move on by whole leaps:
+// a wait of minutes in game time passes in a few hundred renders, and the
+// same renders see the same times on every machine.
+class LeapClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return mNow; }
+    void sleep(std::uint32_t ms) override { mNow += ms; }
+    // The loop catches up at most 200 ms a turn: a leap of that much is all game time.
+    void leap() { mNow += 184; }
+
+private:
+    std::uint64_t mNow = 1000;
+};
+
+// Where a page's skip button stands: its wait, its button and its glow.
+std::string skipLine(pa::PASceneManager* scenes, const std::string& prefix)
+{
+    pa::PAItem* logic = scenes->findItem((prefix + "_logic").c_str(), false);
+    pa::PAItem* buttonItem = scenes->findItem((prefix + "_button").c_str(), false);
+    const auto* button =
+        dynamic_cast<const gui::Button*>(SceneManager::instance()->findObjectRecursive((prefix + "_button").c_str()));
+    const auto* bar = dynamic_cast<const gui::BaseProgressBar*>(
+        SceneManager::instance()->findObjectRecursive((prefix + "_bar").c_str()));
+    const GraphicObject* glow = SceneManager::instance()->findObjectRecursive((prefix + "_particles").c_str());
+    if (logic == nullptr || buttonItem == nullptr || button == nullptr || bar == nullptr || glow == nullptr)
+        return "missing";
+    return "logic=" + std::to_string(logic->getState()) + " button=" + std::to_string(button->getState()) +
+           " enabled=" + std::to_string(buttonItem->isEnabled() ? 1 : 0) +
+           " bar=" + std::to_string(static_cast<int>(bar->getValue() * 100.0f + 0.5f)) + "%" +
+           " glow=" + std::to_string(glow->isVisible() ? 1 : 0);
+}
+
+// Opens the gallery's match-two page and plays it: one miss (the sun and
+// the moon's match turn down again), then the four pairs, each once the one
+// before has left the table; "Solved" shows. "Reset" deals the cards face
+// down; the skip button stays shut until its wait of game time is over (a
+// click on it before does nothing), then "Skip" lays every card face up and
+// says solved. Each look is a line of the report.
+struct Match2Probe : PhasedProbe {
+    LeapClock clock;
+    GalleryWalk walk;
+    std::size_t next = 0;
+    bool waiting = false;
+    std::uint64_t shownAt = 0;
+    bool lookedAtShow = false;
+};
+
+constexpr const char* kMatch2Page = "puzzles_match2";
+constexpr const char* kMatch2Skip = "puzzles_match2_skip";
+
+std::string match2Line(pa::PASceneManager* scenes)
+{
+    std::string up;
+    std::string inPlay;
+    for (const char* face : {"sun", "moon", "star", "heart"})
+        for (const char* end : {"", "_match"}) {
+            pa::PAItem* card = scenes->findItem((std::string("puzzles_match2_card_") + face + end).c_str(), false);
+            const auto* sprite = card != nullptr ? dynamic_cast<const Sprite*>(card->peekGraphicObject()) : nullptr;
+            up += sprite != nullptr ? std::to_string(sprite->getFrame()) : "-";
+            inPlay += card != nullptr && card->isEnabled() && sprite->isVisible() ? "1" : "0";
+        }
+    pa::PAItem* logic = scenes->findItem("puzzles_match2_logic", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_match2_solved");
+    return "faces=" + up + " inPlay=" + inPlay + " logic=" + std::to_string(logic != nullptr ? logic->getState() : -1) +
+           " solvedShown=" + std::to_string(solved != nullptr && solved->isVisible() ? 1 : 0);
+}
+
+void probeMatch2(void* user)
+{
+    auto* probe = static_cast<Match2Probe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
+    if (stopIfStuck(probe, 40000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        if (walkToGalleryPage(platform, scenes, kMatch2Page, &probe->walk)) {
+            probe->phase = 2;
+            probe->shownAt = probe->clock.milliseconds();
+        } else {
+            probe->phase = 1;
+        }
+        return;
+    }
+    auto card = [&](const std::string& name) { return scenes->findItem(("puzzles_match2_card_" + name).c_str(), false); };
+    auto clickCard = [&](const std::string& name) {
+        const GraphicObject* object = card(name)->peekGraphicObject();
+        click(platform, object->getPosition().x, object->getPosition().y);
+    };
+    pa::PAItem* logic = scenes->findItem("puzzles_match2_logic", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_match2_solved");
+    if (logic == nullptr || solved == nullptr || card("sun") == nullptr)
+        return;
+    // The miss, then the pairs: each pair's first card, then its match.
+    static const char* const kClicks[] = {"sun", "moon_match", "sun", "sun_match", "moon", "moon_match",
+                                          "star_match", "star", "heart", "heart_match"};
+    const std::string line = match2Line(scenes);
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        probe->report << "skipStart=" << skipLine(scenes, kMatch2Skip) << "\n";
+        ++probe->phase;
+        break;
+    case 3: {
+        if (probe->waiting) {
+            const std::string name = kClicks[probe->next];
+            const bool second = probe->next % 2 == 1;
+            // A first card: face up. A second: the miss turned down again, a
+            // pair gone and its show over.
+            // The first pair's show, once its places stand side by side.
+            const GraphicObject* shown = SceneManager::instance()->findObjectRecursive("puzzles_match2_actionRight");
+            if (probe->next == 3 && !probe->lookedAtShow && shown != nullptr && shown->isVisible() &&
+                std::fabs(shown->getPosition().y - 293.0f) < 1.0f && shown->getAlpha() > 0.99f) {
+                writeScreenshot(platform, "-showing");
+                probe->lookedAtShow = true;
+            }
+            const bool settled = !second ? card(name)->getState() == 1
+                                 : probe->next == 1 ? card("sun")->getState() == 0 && card(name)->getState() == 0
+                                                    : !card(name)->isEnabled() && logic->getState() == 2;
+            if (!settled)
+                return;
+            if (second)
+                probe->report << (probe->next == 1 ? std::string("miss") : "pair_" + name) << "=" << line << "\n";
+            if (probe->next == 5)
+                writeScreenshot(platform, "-pair");
+            probe->waiting = false;
+            if (++probe->next == std::size(kClicks))
+                ++probe->phase;
+            return;
+        }
+        clickCard(kClicks[probe->next]);
+        probe->waiting = true;
+        break;
+    }
+    case 4:
+        if (solved->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (!solved->isVisible() && logic->getState() == 0 && card("heart")->isEnabled()) {
+            probe->report << "reset=" << line << "\n";
+            probe->report << "skipShut=" << skipLine(scenes, kMatch2Skip) << "\n";
+            clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_skip_button");
+            ++probe->phase;
+        }
+        break;
+    case 6: {
+        pa::PAItem* skipLogic = scenes->findItem("puzzles_match2_skip_logic", false);
+        if (skipLogic->getState() != 1) {
+            probe->clock.leap();
+            return;
+        }
+        // Read on the render the wait ends: the click made while it was shut
+        // solved nothing.
+        probe->report << "whileShut=" << line << "\n";
+        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
+        ++probe->phase;
+        break;
+    }
+    case 7: {
+        const auto* button = dynamic_cast<const gui::Button*>(
+            SceneManager::instance()->findObjectRecursive("puzzles_match2_skip_button"));
+        if (button == nullptr || button->getState() != gui::Button::STATE_NORMAL)
+            return;
+        writeScreenshot(platform, "-skip");
+        probe->report << "skipOpen=" << skipLine(scenes, kMatch2Skip) << "\n";
+        clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_skip_button");
+        ++probe->phase;
+        break;
+    }
+    case 8:
+        if (solved->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Opens the gallery's whack-a-mole page and whacks a mole each time one
+// shows above its mound, one at a time, until eight are hit: the moles stop
+// and "Solved" shows. "Reset" sends them home and starts again; after the
+// skip button's wait, "Skip" solves it. Each look is a line of the report.
+struct MolesProbe : PhasedProbe {
+    LeapClock clock;
+    GalleryWalk walk;
+    int hitsBefore = 0;
+    bool waiting = false;
+    std::string lastMole;
+};
+
+constexpr const char* kMolesSkip = "puzzles_moles_skip";
+
+std::string molesLine(pa::PASceneManager* scenes)
+{
+    int home = 0;
+    int enabled = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string id = "puzzles_moles_mole_" + std::to_string(i);
+        pa::PAItem* mole = scenes->findItem(id.c_str(), false);
+        const GraphicObject* box = SceneManager::instance()->findObjectRecursive((id + "_box").c_str());
+        if (mole == nullptr || box == nullptr)
+            return "missing";
+        home += std::fabs(mole->peekGraphicObject()->getPosition().y - box->getPosition().y) < 1.0f ? 1 : 0;
+        enabled += mole->isEnabled() ? 1 : 0;
+    }
+    pa::PAItem* hits = scenes->findItem("puzzles_moles_hits", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_moles_solved");
+    return "hits=" + std::to_string(hits != nullptr ? hits->getState() : -1) + " home=" + std::to_string(home) +
+           " enabled=" + std::to_string(enabled) +
+           " solvedShown=" + std::to_string(solved != nullptr && solved->isVisible() ? 1 : 0);
+}
+
+void probeMoles(void* user)
+{
+    auto* probe = static_cast<MolesProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
+    if (stopIfStuck(probe, 40000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_moles", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAItem* hits = scenes->findItem("puzzles_moles_hits", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_moles_solved");
+    if (hits == nullptr || solved == nullptr)
+        return;
+    const std::string line = molesLine(scenes);
+    // A mole standing well above its mound, whose head a click finds.
+    auto moleUp = [&](std::string* id, Vector2* head) {
+        for (int i = 1; i <= 6; ++i) {
+            const std::string name = "puzzles_moles_mole_" + std::to_string(i);
+            pa::PAItem* mole = scenes->findItem(name.c_str(), false);
+            const GraphicObject* box = SceneManager::instance()->findObjectRecursive((name + "_box").c_str());
+            const Vector2 at = mole->peekGraphicObject()->getPosition();
+            if (mole->isEnabled() && at.y < box->getPosition().y - 70.0f) {
+                *id = name;
+                *head = Vector2(at.x, at.y - 20.0f);
+                return true;
+            }
+        }
+        return false;
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        ++probe->phase;
+        break;
+    case 3: {
+        if (probe->waiting) {
+            if (hits->getState() == probe->hitsBefore)
+                return;
+            probe->waiting = false;
+            if (hits->getState() == 4)
+                writeScreenshot(platform, "-playing");
+            if (hits->getState() == 8)
+                ++probe->phase;
+            return;
+        }
+        std::string id;
+        Vector2 head;
+        if (!moleUp(&id, &head))
+            return;
+        probe->hitsBefore = hits->getState();
+        click(platform, head.x, head.y);
+        probe->waiting = true;
+        break;
+    }
+    case 4:
+        if (solved->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_moles", "puzzles_moles_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (!solved->isVisible() && hits->getState() == 0 && molesLine(scenes).find("enabled=6") != std::string::npos) {
+            probe->report << "reset=" << line << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 6: {
+        pa::PAItem* skipLogic = scenes->findItem("puzzles_moles_skip_logic", false);
+        const auto* button = dynamic_cast<const gui::Button*>(
+            SceneManager::instance()->findObjectRecursive("puzzles_moles_skip_button"));
+        if (skipLogic->getState() != 1 || button == nullptr || button->getState() != gui::Button::STATE_NORMAL) {
+            probe->clock.leap();
+            return;
+        }
+        probe->report << "skipOpen=" << skipLine(scenes, kMolesSkip) << "\n";
+        clickButton(platform, "SCN_adv_puzzles_moles", "puzzles_moles_skip_button");
+        ++probe->phase;
+        break;
+    }
+    case 7:
+        if (solved->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -9668,6 +9996,10 @@ int main(int argc, char** argv)
     }
     else if (scenario == "puzzles-physics")
         report = runProbed<PhysicsProbe>(&probePhysics);
+    else if (scenario == "puzzles-match2")
+        report = runProbed<Match2Probe>(&probeMatch2);
+    else if (scenario == "puzzles-moles")
+        report = runProbed<MolesProbe>(&probeMoles);
     else
         return 2;
     std::cout << report << std::flush;

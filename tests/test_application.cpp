@@ -3082,6 +3082,61 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The gallery's match-two page, played by clicks: a miss turns both cards
+// down again, each pair found leaves the table, and with the last one
+// "Solved" shows; "Reset" deals the cards face down. The skip button stays
+// shut for the skip wait of game time (a click on it meanwhile solves
+// nothing), its bar full and its glow on once it opens; then "Skip" lays
+// every card face up, solved. Nothing is logged as an error on the way.
+TEST(ApplicationTest, PuzzleGalleryMatchTwoIsPlayedToTheEndAndSkippedAfterItsWait)
+{
+    const std::string report = runChild("puzzles-match2", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    // Faces and cards in play in the order sun, sun's match, moon, moon's
+    // match, star, star's match, heart, heart's match.
+    const std::pair<const char*, const char*> looks[] = {
+        {"start", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
+        {"miss", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+        {"pair_sun_match", "faces=11000000 inPlay=00111111 logic=2 solvedShown=0"},
+        {"pair_moon_match", "faces=11110000 inPlay=00001111 logic=2 solvedShown=0"},
+        {"pair_star", "faces=11111100 inPlay=00000011 logic=2 solvedShown=0"},
+        {"pair_heart_match", "faces=11111111 inPlay=00000000 logic=2 solvedShown=1"},
+        {"reset", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+        {"whileShut", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
+        {"skipped", "faces=11111111 inPlay=00000000 logic=1 solvedShown=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // The bundled skip wait is 120 s of game time, counted from the page's
+    // showing (the play before Reset adds a few seconds; hard mode's extra
+    // 120 s is not for this new player).
+    EXPECT_GE(std::stoi(field(report, "waited")), 120) << report;
+    EXPECT_LT(std::stoi(field(report, "waited")), 180) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The gallery's whack-a-mole page: moles rise from their mounds and a click
+// on each one that shows sends it down; at eight hits they stop and "Solved"
+// shows. "Reset" sends every mole home and starts again; after the skip
+// wait "Skip" solves it. Nothing is logged as an error on the way.
+TEST(ApplicationTest, PuzzleGalleryMolesAreWhackedToTheEndAndSkippedAfterTheWait)
+{
+    const std::string report = runChild("puzzles-moles", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "start"), "hits=0 home=6 enabled=6 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "solved").substr(0, 6), "hits=8") << report;
+    EXPECT_NE(field(report, "solved").find("enabled=0 solvedShown=1"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "reset"), "hits=0 home=6 enabled=6 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "skipOpen"), "logic=1 button=0 enabled=1 bar=100% glow=1") << report;
+    EXPECT_EQ(field(report, "skipped").substr(0, 6), "hits=8") << report;
+    EXPECT_NE(field(report, "skipped").find("enabled=0 solvedShown=1"), std::string::npos) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The puzzle gallery's physics page, reached by "Next": the iron weight is
 // pressed and dragged by its middle across the table, following the pointer
 // move by move; the first move that lays it on its mark shows "solved", and

@@ -30,6 +30,8 @@
 #include "MagnetGameObject.h"
 #include "LightsOutObject.h"
 #include "MessageBoxEffects.h"
+#include "MiniGameCallbacks.h"
+#include "MiniGameEffects.h"
 #include "MotionEffects.h"
 #include "PadlockEffects.h"
 #include "MoveAndFadeEffects.h"
@@ -347,6 +349,9 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"letters",
          &qor::gui::LettersGameObject::callbacks,
          {"ActionResetLettersGame", "ActionSkipLettersGame"}},
+        {"mini-games",
+         &MiniGameCallbacks::callbacks,
+         {"ActionInitSkipButton", "ActionStopSkipButton", "ActionResetSkipButton", "ActionMatch2CorrectEffect"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -524,7 +529,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
                     "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}},
-        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}}),
+        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}},
+        FamilyCase{"MiniGames",
+                   {&MiniGameEffects::effects},
+                   {"EffectCheckMatch2", "EffectInitializeWhackAMoleObject", "EffectWhackAMoleOnMouse",
+                    "EffectWhackAMoleResume", "EffectWhackAMolePause", "EffectResetWhackAMoleObject",
+                    "EffectMGSkipProgressBarFill"},
+                   {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

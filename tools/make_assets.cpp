@@ -2513,6 +2513,278 @@ bool writePhysicsArt(const fs::path& root, std::string& textures, std::string& s
     return true;
 }
 
+// ---- the match-two table, the moles' field and the skip gauge ---------------------------
+
+// Antialiased cover of a shape given by a signed distance (negative inside).
+float coverOf(float distance)
+{
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+// Draws `colour` over the pixel with the given cover.
+void blend(Image& image, int x, int y, std::uint32_t colour, float cover)
+{
+    if (cover <= 0.0f)
+        return;
+    const std::uint32_t under = image.at(x, y);
+    const float a = cover * static_cast<float>(colour >> 24) / 255.0f;
+    const float ua = static_cast<float>(under >> 24) / 255.0f;
+    const float out = a + ua * (1.0f - a);
+    auto channel = [&](int shift) {
+        const float c = static_cast<float>((colour >> shift) & 0xFF);
+        const float u = static_cast<float>((under >> shift) & 0xFF);
+        return static_cast<std::uint8_t>(out > 0.0f ? std::clamp((c * a + u * ua * (1.0f - a)) / out, 0.0f, 255.0f) : 0.0f);
+    };
+    image.at(x, y) = argb(static_cast<std::uint8_t>(out * 255.0f), channel(16), channel(8), channel(0));
+}
+
+// Distance to a rounded rectangle centred in a cell of w x h, `inset` from its edges.
+float roundedBox(float px, float py, float w, float h, float inset, float radius)
+{
+    const float qx = std::fabs(px - w / 2.0f) - (w / 2.0f - inset - radius);
+    const float qy = std::fabs(py - h / 2.0f) - (h / 2.0f - inset - radius);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// A playing card of 96 x 128 in two cells: the back (cell 0, a navy lattice
+// in a gold rim) and the face (cell 1, cream with its picture: a sun, a
+// crescent moon, a star or a heart, each in a colour of its own).
+Image makeMatchCard(int picture)
+{
+    constexpr int kW = 96;
+    constexpr int kH = 128;
+    Image image(2 * kW, kH);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float px = x + 0.5f;
+                const float py = y + 0.5f;
+                const float outer = roundedBox(px, py, kW, kH, 1.0f, 9.0f);
+                if (outer > 0.5f)
+                    continue;
+                const float inner = roundedBox(px, py, kW, kH, 6.0f, 6.0f);
+                std::uint32_t colour;
+                if (inner > 0.0f)
+                    colour = cell == 0 ? argb(255, 210, 170, 70) : argb(255, 120, 90, 60);
+                else if (cell == 0)
+                    colour = ((x / 8 + y / 8) % 2 == 0) ? argb(255, 30, 50, 120) : argb(255, 44, 70, 150);
+                else
+                    colour = argb(255, 250, 244, 226);
+                blend(image, cell * kW + x, y, colour, coverOf(outer));
+                if (cell == 0)
+                    continue;
+                // The picture, about the card's middle.
+                const float cx = px - kW / 2.0f;
+                const float cy = py - kH / 2.0f;
+                float d = 1.0f;
+                std::uint32_t ink = 0;
+                switch (picture) {
+                case 0: { // a sun: a disc and twelve rays
+                    const float r = std::hypot(cx, cy);
+                    const float angle = std::atan2(cy, cx);
+                    const float ray = 30.0f + 6.0f * std::cos(angle * 12.0f);
+                    d = std::min(r - 20.0f, r - ray);
+                    ink = argb(255, 240, 160, 30);
+                    break;
+                }
+                case 1: { // a crescent moon
+                    const float a = std::hypot(cx, cy) - 28.0f;
+                    const float b = 26.0f - std::hypot(cx - 14.0f, cy - 8.0f);
+                    d = std::max(a, b);
+                    ink = argb(255, 70, 100, 190);
+                    break;
+                }
+                case 2: { // a five-pointed star
+                    const float r = std::hypot(cx, cy);
+                    const float angle = std::atan2(cy, cx) + 3.14159265f / 2.0f;
+                    const float k = std::fmod(angle + 20.0f * 3.14159265f, 2.0f * 3.14159265f / 5.0f) -
+                                    3.14159265f / 5.0f;
+                    const float t = 1.0f - std::fabs(k) / (3.14159265f / 5.0f);
+                    const float edge = 13.0f + 25.0f * t * t;
+                    d = r - edge;
+                    ink = argb(255, 210, 160, 20);
+                    break;
+                }
+                default: { // a heart
+                    const float hx = cx / 28.0f;
+                    const float hy = -(cy + 4.0f) / 28.0f;
+                    const float f = std::pow(hx * hx + hy * hy - 1.0f, 3.0f) - hx * hx * hy * hy * hy;
+                    d = f * 28.0f;
+                    ink = argb(255, 210, 40, 60);
+                    break;
+                }
+                }
+                blend(image, cell * kW + x, y, ink, coverOf(d));
+            }
+    return image;
+}
+
+// The table the cards lie on: green baize in a wooden frame.
+Image makeMatchTable()
+{
+    Image image(256, 176);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int edge = std::min({x, y, image.width - 1 - x, image.height - 1 - y});
+            const float grain = stoneGrain(x, y);
+            if (edge < 8)
+                image.at(x, y) = argb(255, static_cast<std::uint8_t>(110 + 20 * grain), 70, 36);
+            else
+                image.at(x, y) = argb(255, 30, static_cast<std::uint8_t>(104 + 10 * grain), 58);
+        }
+    return image;
+}
+
+// A mole of 96 x 112 looking out: a brown body, a pink nose, two black
+// eyes, white front teeth and pink paws at its sides.
+Image makeMole()
+{
+    Image image(96, 112);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float px = x + 0.5f - 48.0f;
+            const float py = y + 0.5f;
+            // The body: a tall rounded blob, widest low down.
+            const float body = std::hypot(px / 40.0f, (py - 62.0f) / 52.0f) * 40.0f - 40.0f;
+            blend(image, x, y, argb(255, 112, 78, 52), coverOf(body));
+            const float belly = std::hypot(px / 24.0f, (py - 80.0f) / 30.0f) * 24.0f - 24.0f;
+            blend(image, x, y, argb(255, 160, 122, 90), coverOf(belly));
+            for (float side : {-1.0f, 1.0f}) {
+                blend(image, x, y, argb(255, 20, 16, 14), coverOf(std::hypot(px - side * 13.0f, py - 30.0f) - 5.0f));
+                blend(image, x, y, argb(255, 255, 255, 255),
+                      coverOf(std::hypot(px - side * 12.0f, py - 28.5f) - 1.6f));
+                blend(image, x, y, argb(255, 236, 150, 160),
+                      coverOf(std::hypot((px - side * 30.0f) / 12.0f, (py - 74.0f) / 8.0f) * 8.0f - 8.0f));
+            }
+            blend(image, x, y, argb(255, 236, 120, 140), coverOf(std::hypot(px / 10.0f, (py - 44.0f) / 7.0f) * 7.0f - 7.0f));
+            if (std::fabs(px) < 5.0f && std::fabs(px) > 0.6f && py > 52.0f && py < 60.0f)
+                blend(image, x, y, argb(255, 250, 250, 240), 1.0f);
+        }
+    return image;
+}
+
+// The mound in front of a mole's hole (150 x 110): earth, its top corners rounded,
+// with a fringe of grass; and the dark hole behind it (112 x 40).
+Image makeMoleMound()
+{
+    Image image(150, 110);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float px = x + 0.5f - 75.0f;
+            const float py = y + 0.5f;
+            // Flat on top, so a mole at rest behind it is wholly hidden.
+            const float dome = roundedBox(px + 75.0f, py + 20.0f, 150.0f, 150.0f, 0.5f, 28.0f);
+            const float grain = stoneGrain(x, y);
+            blend(image, x, y, argb(255, static_cast<std::uint8_t>(128 + 18 * grain), 88, 50), coverOf(dome));
+            if (py < 14.0f && dome > -7.0f && dome < 0.5f && (x % 5) < 3)
+                blend(image, x, y, argb(255, 70, 150, 60), coverOf(dome));
+        }
+    return image;
+}
+
+Image makeMoleHole()
+{
+    Image image(112, 40);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float d = std::hypot((x + 0.5f - 56.0f) / 56.0f, (y + 0.5f - 20.0f) / 20.0f) * 20.0f - 20.0f;
+            blend(image, x, y, argb(255, 40, 26, 18), coverOf(d));
+        }
+    return image;
+}
+
+Image makeMoleField()
+{
+    Image image(256, 192);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float grain = stoneGrain(x, y);
+            const bool stripe = (x / 32) % 2 == 0;
+            image.at(x, y) = argb(255, 60, static_cast<std::uint8_t>((stripe ? 140 : 126) + 12 * grain), 58);
+        }
+    return image;
+}
+
+// The skip gauge: a dial face (160 x 160), its amber fill, the mask that
+// uncovers the fill as it turns (the left half of its square) and the
+// needle (16 x 80, pointing up from its foot).
+Image makeSkipDial()
+{
+    Image image(160, 160);
+    paintRadial(image, 0, 0, 160, [](int x, int y, float d) -> std::uint32_t {
+        if (d > 79.5f)
+            return 0;
+        if (d > 72.0f)
+            return argb(255, 200, 160, 70);
+        const float angle = std::atan2(y + 0.5f - 80.0f, x + 0.5f - 80.0f);
+        const bool tick = d > 60.0f && std::fmod(std::fabs(angle) + 0.05f, 0.39269908f) < 0.1f;
+        return tick ? argb(255, 240, 230, 200) : argb(255, 34, 30, 44);
+    });
+    return image;
+}
+
+Image makeSkipFill()
+{
+    Image image(128, 128);
+    paintRadial(image, 0, 0, 128, [](int, int, float d) -> std::uint32_t {
+        return d < 60.0f ? argb(200, 240, 170, 50) : 0u;
+    });
+    return image;
+}
+
+Image makeSkipMask()
+{
+    Image image(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.at(x, y) = argb(255, 255, 255, 255);
+    return image;
+}
+
+Image makeSkipNeedle()
+{
+    Image image(16, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float half = 1.0f + 5.0f * static_cast<float>(y) / 80.0f;
+            const float d = std::fabs(x + 0.5f - 8.0f) - half;
+            blend(image, x, y, argb(255, 220, 50, 40), coverOf(d));
+        }
+    return image;
+}
+
+// The match-two and moles pages' art, their records and sounds.
+bool makeMiniGameArt(const fs::path& root, std::string* textures, std::string* sprites)
+{
+    const char* const faces[] = {"sun", "moon", "star", "heart"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = std::string("match2_") + faces[i];
+        if (!writePng(root / ("data/textures/" + name + ".png"), makeMatchCard(i)))
+            return false;
+        *textures += textureRecord(("TEX_" + name).c_str(), ("IMG_" + name).c_str(), 1, 2, 96, 128, 192, 128);
+        *sprites += "    <sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    struct Picture {
+        const char* name;
+        Image image;
+    };
+    const Picture pictures[] = {{"match2_table", makeMatchTable()}, {"moles_mole", makeMole()},
+                                {"moles_mound", makeMoleMound()},   {"moles_hole", makeMoleHole()},
+                                {"moles_field", makeMoleField()},   {"skip_dial", makeSkipDial()},
+                                {"skip_fill", makeSkipFill()},      {"skip_mask", makeSkipMask()},
+                                {"skip_needle", makeSkipNeedle()}};
+    for (const Picture& picture : pictures) {
+        const std::string name = picture.name;
+        if (!writePng(root / ("data/textures/" + name + ".png"), picture.image))
+            return false;
+        *textures += textureRecord(("TEX_" + name).c_str(), ("IMG_" + name).c_str(), 1, 1, picture.image.width,
+                                   picture.image.height, picture.image.width, picture.image.height);
+        *sprites += "    <sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    return writeBytes(root / "data/sounds/match2_pair.ogg", makeSweep(660.0, 990.0)) &&
+           writeBytes(root / "data/sounds/moles_whack.ogg", makeSweep(260.0, 110.0));
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -2948,6 +3220,8 @@ int main(int argc, char** argv)
         sprites += "    <sprite><id>SPR_card_shred_" + n + "</id><texture>TEX_card_shred_" + n + "</texture></sprite>\n";
         sprites += "    <sprite><id>" + merged + "</id><texture>" + merged + "</texture></sprite>\n";
     }
+    if (!makeMiniGameArt(root, &textures, &sprites))
+        return 1;
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -3187,6 +3461,21 @@ int main(int argc, char** argv)
         {"IMG_card_shred_icon_1", "data\\textures\\card_shred_icon_1.png"},
         {"IMG_card_shred_icon_2", "data\\textures\\card_shred_icon_2.png"},
         {"IMG_card_shred_icon_3", "data\\textures\\card_shred_icon_3.png"},
+        {"IMG_match2_sun", "data\\textures\\match2_sun.png"},
+        {"IMG_match2_moon", "data\\textures\\match2_moon.png"},
+        {"IMG_match2_star", "data\\textures\\match2_star.png"},
+        {"IMG_match2_heart", "data\\textures\\match2_heart.png"},
+        {"IMG_match2_table", "data\\textures\\match2_table.png"},
+        {"IMG_moles_mole", "data\\textures\\moles_mole.png"},
+        {"IMG_moles_mound", "data\\textures\\moles_mound.png"},
+        {"IMG_moles_hole", "data\\textures\\moles_hole.png"},
+        {"IMG_moles_field", "data\\textures\\moles_field.png"},
+        {"IMG_skip_dial", "data\\textures\\skip_dial.png"},
+        {"IMG_skip_fill", "data\\textures\\skip_fill.png"},
+        {"IMG_skip_mask", "data\\textures\\skip_mask.png"},
+        {"IMG_skip_needle", "data\\textures\\skip_needle.png"},
+        {"SND_match2_pair", "data\\sounds\\match2_pair.ogg"},
+        {"SND_moles_whack", "data\\sounds\\moles_whack.ogg"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -103,6 +103,12 @@ public:
     // Any request the next update has still to act on.
     bool hasPendingRequests() const;
 
+    // The mini-games' skip wait in seconds, and what hard mode adds to it
+    // (options "MGSkipTime" and "MGHardModeExtraSkipTime", read with the
+    // game definition).
+    float getMGSkipTime() const { return mMGSkipTime; }
+    float getMGHardModeExtraSkipTime() const { return mMGHardModeExtraSkipTime; }
+
     // Whether item changes are journaled for saving at all.
     void setSaveStateEnabled(bool enabled) { mSaveStateEnabled = enabled; }
     bool isSaveStateEnabled() const { return mSaveStateEnabled; }

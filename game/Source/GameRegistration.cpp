@@ -24,6 +24,8 @@
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MouseJointEffects.h"
+#include "MiniGameCallbacks.h"
+#include "MiniGameEffects.h"
 #include "MotionEffects.h"
 #include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
@@ -262,6 +264,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &PipesEffects::effects,
     &LettersEffects::effects,
     &MouseJointEffects::effects,
+    &MiniGameEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -290,6 +293,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
     &qor::PhysicObject::callbacks,
+    &MiniGameCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
