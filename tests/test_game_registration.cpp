@@ -47,6 +47,7 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "OrbitsGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -247,6 +248,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
         {"letters-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
+        {"orbits-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::OrbitsGameObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -343,6 +346,9 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"letters",
          &qor::gui::LettersGameObject::callbacks,
          {"ActionResetLettersGame", "ActionSkipLettersGame"}},
+        {"orbits",
+         &qor::gui::OrbitsGameObject::callbacks,
+         {"ActionResetOrbitsGame", "ActionSkipOrbitsGame", "ActionOrbitsGameLostFocus"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

@@ -27,6 +27,7 @@
 #include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
+#include "OrbitsGameObject.h"
 #include "PadlockEffects.h"
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
@@ -82,7 +83,7 @@ constexpr SceneObjectFactory::Creator kJointCreator = nullptr; // qor::PhysicJoi
 const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
-    {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
+    {"orbits-game-object", &create<qor::gui::OrbitsGameObject>},
     {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
@@ -285,6 +286,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &qor::gui::OrbitsGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
