@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 #include "CursorManager.h"
 #include "EffectRegistry.h"
+#include "GUI/Button.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
@@ -705,14 +706,19 @@ void OrbitsGameObject::syncPanelToSlots()
                 }
 }
 
+// Up is usable below the top circle, down above the bottom one; a button
+// widget shows it.
 void OrbitsGameObject::updateArrows()
 {
-    const bool up = mActualCircle < kCircleCount - 1;
-    const bool down = mActualCircle > 0;
-    if (mButtonUp->isEnabled() != up)
-        mButtonUp->setEnabled(up);
-    if (mButtonDown->isEnabled() != down)
-        mButtonDown->setEnabled(down);
+    const auto apply = [](GraphicObject* button, bool on) {
+        if (button->isEnabled() != on)
+            button->setEnabled(on);
+        if (auto* widget = dynamic_cast<Button*>(button))
+            if ((widget->getState() == Button::STATE_DISABLED) == on)
+                widget->setState(on ? Button::STATE_NORMAL : Button::STATE_DISABLED);
+    };
+    apply(mButtonUp, mActualCircle < kCircleCount - 1);
+    apply(mButtonDown, mActualCircle > 0);
 }
 
 // ---- moves ------------------------------------------------------------------------
