@@ -43,6 +43,7 @@ struct BoardData {
     int start = 1;
     bool withIndicator = true;
     bool withNotify = true;
+    bool buttonArrows = false; // button widgets instead of plain sprites
 };
 
 constexpr float kSlotLeft = 380.0f;
@@ -65,6 +66,15 @@ std::string frame(const std::string& id, float x, float y, float w, float h, con
     return "<frame><id>" + id + "</id><position>" + std::to_string(x) + " " + std::to_string(y) +
            "</position><size>" + std::to_string(w) + " " + std::to_string(h) +
            "</size><crop-content>0</crop-content><children>" + children + "</children></frame>";
+}
+
+std::string arrowButton(const BoardData& d, const std::string& id, float x, float y)
+{
+    if (!d.buttonArrows)
+        return sprite(id, "SPR_empty", x, y, 40);
+    return "<button><id>" + id + "</id><sprite-id>SPR_planet_1</sprite-id><position>" + std::to_string(x) + " " +
+           std::to_string(y) + "</position><size>40 40</size><state><id>normal</id><frame>0</frame></state>"
+           "<state><id>disabled</id><frame>3</frame></state></button>";
 }
 
 std::string boardElement(const BoardData& d)
@@ -91,8 +101,8 @@ std::string boardElement(const BoardData& d)
         frame("ob_sky_frame", 400, 300, 1000, static_cast<float>(d.rows * 100), "") +
         frame("ob_VerticalBoard", 400, boardY, 100, boardHeight, circles) +
         frame("ob_horizontal_panel", 400, kPanelY, 300, 40, planets) +
-        sprite("ob_button_up", "SPR_empty", 600, 200, 40) + sprite("ob_button_down", "SPR_empty", 600, 400, 40) +
-        sprite("ob_button_right", "SPR_empty", 600, 300, 40) + sprite("ob_button_left", "SPR_empty", 200, 300, 40) +
+        arrowButton(d, "ob_button_up", 600, 200) + arrowButton(d, "ob_button_down", 600, 400) +
+        arrowButton(d, "ob_button_right", 600, 300) + arrowButton(d, "ob_button_left", 200, 300) +
         sprite("ob_hide_planet", "SPR_empty", 150, 100, 40);
     if (d.withIndicator)
         children += sprite("ob_position_indicator", "SPR_empty", 650, 120, 40);
@@ -324,6 +334,32 @@ TEST_F(OrbitsTest, ArrowsHonourTheirEnabledFlagAndTheCircleStaysInRange)
     // A slot click still lands on the circle in view.
     place(0, kSlotLeft);
     EXPECT_EQ(slot(0, 0).current, 1);
+}
+
+// Arrow buttons show whether they can be used: up on the top circle and
+// down on the bottom one are disabled, and come back as the circle leaves
+// it or a reset returns to the start.
+TEST_F(OrbitsTest, ArrowButtonsShowTheirEnabledState)
+{
+    BoardData data;
+    data.buttonArrows = true;
+    startWith(data);
+    OrbitsGameObject* b = orbits();
+    ASSERT_TRUE(b->isUsable());
+    const auto state = [b](Arrow arrow) { return dynamic_cast<qor::gui::Button*>(b->getButton(arrow))->getState(); };
+    EXPECT_EQ(state(Arrow::Up), qor::gui::Button::STATE_NORMAL);
+    arrow(Arrow::Up);
+    EXPECT_EQ(b->getActualCircle(), 2);
+    EXPECT_EQ(state(Arrow::Up), qor::gui::Button::STATE_DISABLED);
+    arrow(Arrow::Down);
+    arrow(Arrow::Down);
+    EXPECT_EQ(state(Arrow::Up), qor::gui::Button::STATE_NORMAL);
+    EXPECT_EQ(state(Arrow::Down), qor::gui::Button::STATE_DISABLED);
+    callback("ActionResetOrbitsGame", "ob_board");
+    settleMoves();
+    EXPECT_EQ(b->getActualCircle(), 1);
+    EXPECT_EQ(state(Arrow::Down), qor::gui::Button::STATE_NORMAL);
+    EXPECT_TRUE(b->getButton(Arrow::Down)->isEnabled());
 }
 
 // Reset from two circles away goes back to the start circle, with the

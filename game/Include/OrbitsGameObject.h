@@ -195,7 +195,7 @@ private:
     bool mSolved = false;
     bool mBroken = false;
     bool mStarted = false;
-    bool mSnapshotAfterMoves = false;
+    bool mSnapshotStale = false; // rewritten at the next update once no move runs
     qor::pa::PAItem* mNotifyItem = nullptr;
     std::string mFile; // the definition's file, for the log
 

@@ -312,7 +312,6 @@ void OrbitsGameObject::settleRestoredState()
 {
     stopMoves();
     mMoveMade = false;
-    mSnapshotAfterMoves = false;
     for (OrbitCircle& circle : mCircles)
         for (OrbitSlot& slot : circle.slots) {
             stopSpin(slot);
@@ -453,6 +452,7 @@ void OrbitsGameObject::update(float seconds)
         if (SoundManager* sound = SoundManager::instance())
             sound->playSoundByName(mLoopSoundId.c_str(), kLoopGroup);
         mSoundPlaying = true;
+        mSnapshotStale = true;
     } else if (!mOneCorrect && mSoundPlaying) {
         stopLoopSound();
     }
@@ -474,9 +474,10 @@ void OrbitsGameObject::update(float seconds)
         if (hide == mCursorPlanet->isVisible())
             mCursorPlanet->setVisible(!hide);
     }
-    // Saved once the moves have ended, so a save holds where they end.
-    if (mSnapshotAfterMoves && !isBusy()) {
-        mSnapshotAfterMoves = false;
+    // Written once per frame at most, and once the moves have ended, so a
+    // save holds where they end.
+    if (mSnapshotStale && !isBusy()) {
+        mSnapshotStale = false;
         keepSnapshot();
     }
 }
@@ -500,10 +501,8 @@ bool OrbitsGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     const Vector2 panelPoint = p - mHorizontalPanel->getPosition();
     const Vector2 circlePoint = p - mVerticalBoard->getPosition();
     if (event->mButton != 0) {
-        if (mHolding) {
+        if (mHolding)
             dropPlanet();
-            keepSnapshot();
-        }
         return handled;
     }
     if (!mHolding)
@@ -533,7 +532,6 @@ bool OrbitsGameObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     }
     if (mHolding && !panelHandled && !circleHandled)
         dropPlanet();
-    keepSnapshot();
     return handled;
 }
 
@@ -555,6 +553,7 @@ void OrbitsGameObject::pickPlanet(std::size_t index)
 void OrbitsGameObject::takePlanet(std::size_t index)
 {
     OrbitPlanet& planet = mPlanets[index];
+    mSnapshotStale = true;
     mHeldPlanet = index;
     mHolding = true;
     planet.object->setVisible(false);
@@ -574,6 +573,7 @@ void OrbitsGameObject::dropPlanet()
 {
     if (!mHolding)
         return;
+    mSnapshotStale = true;
     mPlanets[mHeldPlanet].object->setVisible(true);
     if (mCursorPlanet != nullptr)
         mCursorPlanet->setVisible(false);
@@ -583,6 +583,7 @@ void OrbitsGameObject::dropPlanet()
 
 void OrbitsGameObject::showKind(OrbitSlot& slot, std::int32_t kind)
 {
+    mSnapshotStale = true;
     slot.current = kind;
     slot.sprite->setTexture(textureForKind(kind).c_str(), kind != 0);
     if (kind != 0) {
@@ -751,7 +752,7 @@ void OrbitsGameObject::onArrowButton(Arrow arrow)
     }
     updateArrows();
     mMoveMade = true;
-    mSnapshotAfterMoves = true;
+    mSnapshotStale = true;
 }
 
 bool OrbitsGameObject::moveSky(float dx, float dy)
@@ -827,8 +828,7 @@ void OrbitsGameObject::reset()
         play(kMoveBy, kMoveRun, false, mVerticalBoard, words(0, db, gameConfig.moveDuration));
     mActualCircle = mStartCircle;
     updateArrows();
-    mSnapshotAfterMoves = true;
-    keepSnapshot();
+    mSnapshotStale = true;
 }
 
 void OrbitsGameObject::skip()
@@ -842,7 +842,7 @@ void OrbitsGameObject::skip()
     syncPanelToSlots();
     recomputeOneCorrect();
     finish();
-    keepSnapshot();
+    mSnapshotStale = true;
 }
 
 void OrbitsGameObject::stopLoopSound()
@@ -855,13 +855,15 @@ void OrbitsGameObject::stopLoopSound()
             sound->stop(id);
         }
     }
+    if (mSoundPlaying)
+        mSnapshotStale = true;
     mSoundPlaying = false;
 }
 
 void OrbitsGameObject::onLostFocus()
 {
     stopLoopSound();
-    keepSnapshot();
+    mSnapshotStale = true;
 }
 
 namespace {
