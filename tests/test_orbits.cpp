@@ -439,6 +439,32 @@ TEST_F(OrbitsTest, APlanetTakenFromASlotIsTheHiddenOneOfItsKind)
     EXPECT_EQ(panelShown(), (std::vector<bool>{true, true, false, true, true, true}));
 }
 
+// Two slots wanting the same kind spin apart: taking the planet out of one
+// stops its spin and sets it upright; the other spins on.
+TEST_F(OrbitsTest, SlotsOfOneKindSpinEachOnItsOwn)
+{
+    startWith({});
+    OrbitsGameObject* b = orbits();
+    arrow(Arrow::Down);
+    place(0, kSlotLeft); // bottom: 1 where a 1 belongs
+    arrow(Arrow::Up);
+    arrow(Arrow::Up);
+    place(1, kSlotRight); // top: the other 1 where a 1 belongs
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    ASSERT_NE(slot(0, 0).spinRun, slot(2, 1).spinRun);
+    EXPECT_TRUE(actions->hasCategory(slot(0, 0).spinRun.c_str()));
+    EXPECT_TRUE(actions->hasCategory(slot(2, 1).spinRun.c_str()));
+    step(10);
+    click(kSlotRight, kWindowY); // the top one out
+    EXPECT_FALSE(actions->hasCategory(slot(2, 1).spinRun.c_str()));
+    EXPECT_EQ(slot(2, 1).sprite->getRotation(), 0.0f);
+    EXPECT_TRUE(actions->hasCategory(slot(0, 0).spinRun.c_str()));
+    const float turned = slot(0, 0).sprite->getRotation();
+    step(5);
+    EXPECT_NE(slot(0, 0).sprite->getRotation(), turned);
+    EXPECT_TRUE(b->isOneCorrect());
+}
+
 // Holding a planet: a right press, a press on a planet of its kind or a
 // press outside the panel and the circle puts it back; a press on another
 // kind swaps; an arrow press scrolls nothing.
