@@ -44,6 +44,7 @@ struct BoardData {
     bool withIndicator = true;
     bool withNotify = true;
     bool buttonArrows = false; // button widgets instead of plain sprites
+    bool mislabelledPlanet = false; // the last planet (kind 4) shows a 1
 };
 
 constexpr float kSlotLeft = 380.0f;
@@ -93,7 +94,8 @@ std::string boardElement(const BoardData& d)
     std::string planets;
     for (int k = 0; k < 6; ++k)
         planets += sprite("ob_planets_horizontal_" + std::to_string(k) + "_" + std::to_string(kPlanetKind[k]),
-                          "SPR_planet_" + std::to_string(kPlanetKind[k]), kPlanetX[k], kPanelY, 24);
+                          "SPR_planet_" + std::to_string(d.mislabelledPlanet && k == 5 ? 1 : kPlanetKind[k]),
+                          kPlanetX[k], kPanelY, 24);
     // The vertical board is (rows + 1) steps high, centred between the top
     // and the bottom circle.
     const float boardHeight = static_cast<float>((d.rows + 1) * 100);
@@ -648,11 +650,14 @@ TEST_F(OrbitsTest, BadDataIsLoggedAndTheBoardStaysInert)
     tooMany.bottom = "3 3"; // one planet of kind 3 only
     BoardData noNotify;
     noNotify.withNotify = false;
+    BoardData mislabelled;
+    mislabelled.mislabelledPlanet = true;
     const Case cases[] = {
         {"missing child", noIndicator, "ob_position_indicator"},
         {"short configuration", shortConf, "has 2 slots but its configuration names 1"},
         {"too few planets", tooMany, "want 3 planets of kind 3"},
         {"no notify item", noNotify, "no notify item, notify-item: \"ob_nobody\""},
+        {"planet showing another kind", mislabelled, "shows \"ob_vertical_1ImageMap\", not ob_vertical_4ImageMap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

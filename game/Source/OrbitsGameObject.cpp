@@ -243,6 +243,13 @@ bool OrbitsGameObject::collectPlanetsAndCircles()
             refuse("the planet \"" + id + "\" must be a sprite whose id ends in \"_<kind>\"");
             return false;
         }
+        // A slot takes the kind its planet shows: one showing another would
+        // be lost from the panel when set down.
+        if (kindFromName(sprite->getTextureId()) != kind) {
+            refuse("the planet \"" + id + "\" shows \"" + sprite->getTextureId() + "\", not " +
+                   textureForKind(kind));
+            return false;
+        }
         mPlanets.push_back({kind, sprite});
     }
     for (GraphicObject* object : mVerticalBoard->getObjects()) {
