@@ -2,8 +2,8 @@
 // 96 planets (as many slots, a third on each circle). A slot click is timed
 // from the press the board is given on the last slot of the circle in view
 // (its hit test walks past every other slot; the win test covers the whole
-// board) through the board's next update, where the saved snapshot of the
-// whole board is written, once for the two clicks of a frame: each round
+// board) through the board's next update, where the values a save writes
+// are kept, once for the two clicks of a frame: each round
 // takes the last planet and sets it into its slot in one frame, takes it
 // out again and puts it back on the panel in the next, four clicks. A sky scroll is timed from the arrow's press through the board's
 // next update (the sky's wrap test); the moves are dropped, untimed, between

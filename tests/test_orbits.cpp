@@ -581,11 +581,11 @@ TEST_F(OrbitsTest, SkipSolvesAndResetEmptiesByTheirCommands)
     EXPECT_GE(logged("ActionResetOrbitsGame needs an orbits board's item, item: ob_done"), 1);
 }
 
-// A partly filled board saved with the top circle in view comes back, given
-// to a board before or after it started (and loaded twice): the same slots
-// hold the same planets, the panel shows the rest, the sky and the vertical
-// board stand at the top circle, the right slot spins, and play goes on to
-// the win.
+// A partly filled board saved with the top circle in view and the sky a
+// column aside comes back, given to a board before or after it started (and
+// loaded twice): the same slots hold the same planets, the panel shows the
+// rest, the sky, the dial and the vertical board stand where they stood,
+// the right slot spins, and play goes on to the win.
 TEST_F(OrbitsTest, APartlyFilledBoardIsSavedAndRestored)
 {
     for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
@@ -595,7 +595,10 @@ TEST_F(OrbitsTest, APartlyFilledBoardIsSavedAndRestored)
         place(4, kSlotLeft); // center: 3, right
         arrow(Arrow::Up);
         place(0, kSlotLeft); // top: a 1 where a 2 belongs
+        arrow(Arrow::Left);
         click(kPlanetX[2], kPanelY); // held at the save: not saved
+        const float skyX = b->getSkyFrame()->getPosition().x;
+        const float turn = b->getPositionIndicator()->getRotation();
         const float skyY = b->getSkyFrame()->getPosition().y;
         const float boardY = b->getVerticalBoard()->getPosition().y;
         TiXmlElement saved = save(b);
@@ -609,6 +612,8 @@ TEST_F(OrbitsTest, APartlyFilledBoardIsSavedAndRestored)
         EXPECT_EQ(b->getActualCircle(), 2);
         EXPECT_EQ(b->getStartCircle(), 1);
         EXPECT_FLOAT_EQ(b->getSkyFrame()->getPosition().y, skyY);
+        EXPECT_FLOAT_EQ(b->getSkyFrame()->getPosition().x, skyX);
+        EXPECT_NEAR(b->getPositionIndicator()->getRotation(), turn, 1e-4f);
         EXPECT_FLOAT_EQ(b->getVerticalBoard()->getPosition().y, boardY);
         EXPECT_FALSE(b->getButton(Arrow::Up)->isEnabled());
         EXPECT_FALSE(b->isHolding());

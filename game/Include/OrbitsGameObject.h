@@ -8,6 +8,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TiXmlElement;
@@ -82,8 +83,9 @@ public:
     // the sky and the vertical board stand and which slots spin follow
     // from them and from the circle in view.
     void load(TiXmlElement* element) override;
-    // Writes the snapshot the main thread keeps, so the save writer's
-    // thread may call it.
+    // Writes the frame's content as last loaded and the values the main
+    // thread keeps (slot kinds, circle, sky column, dial), so the save
+    // writer's thread may call it.
     void save(TiXmlElement* element) override;
     void update(float seconds) override;
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
@@ -158,8 +160,10 @@ private:
 
     void playSound(const std::string& id) const;
     void stopLoopSound();
+    void applySavedPlay(TiXmlElement* element);
+    void captureFrame();
     void keepSnapshot(bool mark = true);
-    void writeState(TiXmlElement* element);
+    void writeState(std::vector<std::pair<const char*, std::string>>* fields) const;
 
     std::string mLoopSoundId = "MG_11_Orbit_MarblesLoop";
     std::string mPlaceSoundId = "MG_11_Orbit_PlaceMarbles";
@@ -199,8 +203,12 @@ private:
     qor::pa::PAItem* mNotifyItem = nullptr;
     std::string mFile; // the definition's file, for the log
 
+    std::shared_ptr<const TiXmlElement> mFrame; // the frame's content as loaded
+
+    // What save writes, kept by the main thread.
     mutable std::mutex mSnapshotMutex;
-    std::unique_ptr<TiXmlElement> mSnapshot;
+    std::shared_ptr<const TiXmlElement> mSnapshotFrame;
+    std::vector<std::pair<const char*, std::string>> mSnapshotFields;
 };
 
 } // namespace qor::gui

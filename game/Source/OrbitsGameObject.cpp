@@ -71,6 +71,7 @@ float onLattice(float value, float origin, float step)
 OrbitsGameObject::OrbitsGameObject()
 {
     BoardSupport::startFrame(this);
+    captureFrame();
     keepSnapshot(false);
 }
 
@@ -125,13 +126,58 @@ void OrbitsGameObject::load(TiXmlElement* element)
         fields.read("initial-board-y", &mInitialBoardY);
         fields.read("initial-indicator-rotation", &mInitialIndicatorRotation);
     }
-    if (parts && collectPlanetsAndCircles())
+    if (parts && collectPlanetsAndCircles()) {
+        applySavedPlay(element);
         settleRestoredState();
-    else {
+    } else {
         mPlanets.clear();
         mCircles.clear();
     }
+    captureFrame();
     keepSnapshot(false);
+}
+
+// What a save adds to the frame's content: the planet in each slot, where
+// the sky stands sideways and how the dial is turned.
+void OrbitsGameObject::applySavedPlay(TiXmlElement* element)
+{
+    const XmlFieldReader fields(element);
+    if (float x = 0.0f; fields.read("sky-x", &x) == XmlFieldReader::Result::Read)
+        mSkyFrame->setPosition(x, mSkyFrame->getPosition().y);
+    if (float turn = 0.0f; fields.read("indicator-rotation", &turn) == XmlFieldReader::Result::Read)
+        mPositionIndicator->setRotation(turn);
+    std::string text;
+    if (fields.read("slot-kinds", &text) != XmlFieldReader::Result::Read)
+        return;
+    std::vector<std::int32_t> kinds;
+    std::size_t slots = 0;
+    for (const OrbitCircle& circle : mCircles)
+        slots += circle.slots.size();
+    if (!BoardSupport::readNumbers(kComponent, text.c_str(), "a planet kind per slot", &kinds) ||
+        kinds.size() != slots) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("Saved slots that do not match the board are ignored, board: " << getId()
+                                                                                    << ", slot-kinds: " << text);
+        return;
+    }
+    std::size_t k = 0;
+    for (OrbitCircle& circle : mCircles)
+        for (OrbitSlot& slot : circle.slots) {
+            const std::int32_t kind = kinds[k++];
+            const bool known = std::any_of(mPlanets.begin(), mPlanets.end(),
+                                           [kind](const OrbitPlanet& p) { return p.kind == kind; });
+            showKind(slot, known ? kind : 0);
+        }
+}
+
+// Main thread, at load: the frame's content as it was given. A save adds
+// what play changes, so it never walks the children.
+void OrbitsGameObject::captureFrame()
+{
+    auto frame = std::make_shared<TiXmlElement>(kElementName);
+    Frame::save(frame.get());
+    frame->SetValue(kElementName);
+    mFrame = std::move(frame);
 }
 
 bool OrbitsGameObject::readConfig(TiXmlElement* element)
@@ -350,53 +396,72 @@ void OrbitsGameObject::save(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    if (mSnapshot != nullptr)
-        *element = *mSnapshot;
-}
-
-// Main thread: the whole element is written here, so a save on the save
-// writer's thread walks no live object.
-void OrbitsGameObject::keepSnapshot(bool mark)
-{
-    auto element = std::make_unique<TiXmlElement>(kElementName);
-    writeState(element.get());
+    std::shared_ptr<const TiXmlElement> frame;
+    std::vector<std::pair<const char*, std::string>> fields;
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
-        mSnapshot = std::move(element);
+        frame = mSnapshotFrame;
+        fields = mSnapshotFields;
+    }
+    if (frame != nullptr)
+        *element = *frame; // kept unchanged once made: read by any thread
+    element->SetValue(kElementName);
+    for (const auto& [name, text] : fields)
+        BoardSupport::appendText(element, name, text);
+}
+
+// Main thread: the board's values as a save writes them after the frame's
+// content, so a save on the save writer's thread reads no live object.
+void OrbitsGameObject::keepSnapshot(bool mark)
+{
+    std::vector<std::pair<const char*, std::string>> fields;
+    writeState(&fields);
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        mSnapshotFrame = mFrame;
+        mSnapshotFields = std::move(fields);
     }
     if (mark)
         markChanged();
 }
 
-void OrbitsGameObject::writeState(TiXmlElement* element)
+void OrbitsGameObject::writeState(std::vector<std::pair<const char*, std::string>>* fields) const
 {
-    Frame::save(element);
-    element->SetValue(kElementName);
-    using BoardSupport::appendText;
+    const auto appendText = [fields](const char* name, std::string text) {
+        fields->emplace_back(name, std::move(text));
+    };
     using BoardSupport::formatFloat;
     const auto number = [](std::int32_t value) { return std::to_string(value); };
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     const auto conf = [this](std::size_t k) {
         return k < gameConfig.circlesConf.size() ? gameConfig.circlesConf[k] : std::string();
     };
-    appendText(element, "prefix", gameConfig.prefix);
-    appendText(element, "columns", number(gameConfig.columns));
-    appendText(element, "rows", number(gameConfig.rows));
-    appendText(element, "one-correct", flag(mOneCorrect));
-    appendText(element, "sound-playing", flag(mSoundPlaying));
-    appendText(element, "move-duration", formatFloat(gameConfig.moveDuration));
-    appendText(element, "top-conf", conf(2));
-    appendText(element, "bottom-conf", conf(0));
-    appendText(element, "center-conf", conf(1));
-    appendText(element, "notify-item", gameConfig.notifyItemId);
-    appendText(element, "actual-circle", number(mActualCircle));
-    appendText(element, "initial-sky-x", formatFloat(mInitialSkyX));
-    appendText(element, "initial-sky-y", formatFloat(mInitialSkyY));
-    appendText(element, "start-circle", number(mStartCircle));
-    appendText(element, "initial-board-y", formatFloat(mInitialBoardY));
-    appendText(element, "initial-indicator-rotation", formatFloat(mInitialIndicatorRotation));
-    appendText(element, "solved", flag(mSolved));
+    appendText("prefix", gameConfig.prefix);
+    appendText("columns", number(gameConfig.columns));
+    appendText("rows", number(gameConfig.rows));
+    appendText("one-correct", flag(mOneCorrect));
+    appendText("sound-playing", flag(mSoundPlaying));
+    appendText("move-duration", formatFloat(gameConfig.moveDuration));
+    appendText("top-conf", conf(2));
+    appendText("bottom-conf", conf(0));
+    appendText("center-conf", conf(1));
+    appendText("notify-item", gameConfig.notifyItemId);
+    appendText("actual-circle", number(mActualCircle));
+    appendText("initial-sky-x", formatFloat(mInitialSkyX));
+    appendText("initial-sky-y", formatFloat(mInitialSkyY));
+    appendText("start-circle", number(mStartCircle));
+    appendText("initial-board-y", formatFloat(mInitialBoardY));
+    appendText("initial-indicator-rotation", formatFloat(mInitialIndicatorRotation));
+    appendText("solved", flag(mSolved));
+    std::string kinds;
+    for (const OrbitCircle& circle : mCircles)
+        for (const OrbitSlot& slot : circle.slots)
+            kinds += (kinds.empty() ? "" : " ") + number(slot.current);
+    if (!mCircles.empty()) {
+        appendText("slot-kinds", kinds);
+        appendText("sky-x", formatFloat(mSkyFrame->getPosition().x));
+        appendText("indicator-rotation", formatFloat(mPositionIndicator->getRotation()));
+    }
 }
 
 // ---- start ------------------------------------------------------------------------
