@@ -242,5 +242,6 @@ private:
 void runPipes(Bench& bench);
 void runRotatingRings(Bench& bench);
 void runSteamPipe(Bench& bench);
+void runOrbits(Bench& bench);
 
 } // namespace boardbench

@@ -603,6 +603,7 @@ int main(int argc, char** argv)
     bench.run<BridgesGameObject>("bridges", {25, 400}, 5, bridgesScene, bridgesRound);
     boardbench::runRotatingRings(bench);
     boardbench::runSteamPipe(bench);
+    boardbench::runOrbits(bench);
     bench.run<UntangleGameObject>("untangle", {20, 200}, 5, untangleScene, untangleRound, "evaluation", "points");
     bench.run<LettersGameObject>("letters", {25, 400}, 5, lettersScene, lettersRound);
     bench.run<qor::PhysicObject>("physics-mirror", {16, 256, 1024}, 5, physicsScene, physicsMirrorRound, "body",

@@ -33,6 +33,7 @@
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
 #include "LettersGameObject.h"
+#include "OrbitsGameObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -9828,6 +9829,156 @@ void probeMoles(void* user)
     }
 }
 
+// ---- the puzzle gallery's orbits page ----------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the orbits page; the planets
+// are set on the center circle's orbits, the sky is scrolled a column to the
+// right, "up" shows the top circle and is filled, "down" twice the bottom
+// one, and "Solved" shows; "Reset" empties the orbits and brings the center
+// circle back, "Skip" solves it. Each click waits for what it does; each
+// look is reported as a line.
+struct OrbitsProbe : PhasedProbe {
+    GalleryWalk walk;
+    std::size_t step = 0;
+    bool waiting = false;
+};
+
+std::string orbitsLine(const gui::OrbitsGameObject* board, pa::PAItem* done, const GraphicObject* solvedText)
+{
+    std::string slots;
+    for (const auto& circle : board->getCircles())
+        for (const auto& slot : circle.slots)
+            slots += std::to_string(slot.current);
+    std::string panel;
+    for (const auto& planet : board->getPlanets())
+        panel += planet.object->isVisible() ? "1" : "0";
+    return "circle=" + std::to_string(board->getActualCircle()) + " slots=" + slots + " panel=" + panel +
+           " held=" + std::to_string(board->isHolding() ? 1 : 0) + " done=" + std::to_string(done->getState()) +
+           " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+}
+
+void probeOrbits(void* user)
+{
+    auto* probe = static_cast<OrbitsProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_orbits", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_orbits", false);
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::OrbitsGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_orbits_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_orbits_solved");
+    if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isUsable())
+        return;
+    const std::string line = orbitsLine(board, done, solvedText);
+    // Where things are on the screen: the panel's planets (kinds 3 1 5 2 4
+    // 1 3 5 2 4) and the four slots of the circle in the window, counted
+    // from the upper right against the clock.
+    const auto planet = [](int i) { return Vector2(400.0f + (static_cast<float>(i) - 4.5f) * 60.0f, 575.0f); };
+    const auto slotAt = [](int k) {
+        const float a = (45.0f + 90.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
+        return Vector2(400.0f + 100.0f * std::cos(a), 330.0f - 100.0f * std::sin(a));
+    };
+    struct Move {
+        enum Kind { Take, Place, Arrow } kind;
+        int index;  // the planet, the slot, or the arrow's circle afterwards
+        int circle; // the circle whose slot is placed
+        int kindPlaced;
+        Vector2 at;
+    };
+    const Vector2 up(690.0f, 275.0f), down(690.0f, 385.0f), right(745.0f, 330.0f);
+    const std::vector<Move> moves = {
+        {Move::Take, 4, 0, 0, planet(4)},  {Move::Place, 0, 1, 4, slotAt(0)},
+        {Move::Take, 3, 0, 0, planet(3)},  {Move::Place, 2, 1, 2, slotAt(2)},
+        {Move::Take, 2, 0, 0, planet(2)},  {Move::Place, 3, 1, 5, slotAt(3)},
+        {Move::Arrow, 1, 0, 0, right},     {Move::Arrow, 2, 0, 0, up},
+        {Move::Take, 0, 0, 0, planet(0)},  {Move::Place, 0, 2, 3, slotAt(0)},
+        {Move::Take, 7, 0, 0, planet(7)},  {Move::Place, 1, 2, 5, slotAt(1)},
+        {Move::Take, 1, 0, 0, planet(1)},  {Move::Place, 2, 2, 1, slotAt(2)},
+        {Move::Arrow, 1, 0, 0, down},      {Move::Arrow, 0, 0, 0, down},
+        {Move::Take, 5, 0, 0, planet(5)},  {Move::Place, 0, 0, 1, slotAt(0)},
+        {Move::Take, 6, 0, 0, planet(6)},  {Move::Place, 1, 0, 3, slotAt(1)},
+        {Move::Take, 8, 0, 0, planet(8)},  {Move::Place, 3, 0, 2, slotAt(3)},
+    };
+    const auto press = [&](const Vector2& at) {
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, at.x, at.y);
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        ++probe->phase;
+        break;
+    case 3: {
+        const Move& move = moves[probe->step];
+        if (probe->waiting) {
+            bool arrived = false;
+            if (move.kind == Move::Take)
+                arrived = board->isHolding();
+            else if (move.kind == Move::Place)
+                arrived = !board->isHolding() &&
+                          board->getCircles()[static_cast<std::size_t>(move.circle)]
+                                  .slots[static_cast<std::size_t>(move.index)]
+                                  .current == move.kindPlaced;
+            else
+                arrived = board->getActualCircle() == move.index && !board->isBusy();
+            if (!arrived)
+                return;
+            probe->waiting = false;
+            // The win's caption follows through the data's events: the
+            // moves' lines stop before it.
+            if (move.kind != Move::Take)
+                probe->report << "move" << probe->step << "=" << line.substr(0, line.find(" done=")) << "\n";
+            if (probe->step == 5 || probe->step == 8)
+                writeScreenshot(platform, probe->step == 5 ? "-center" : "-holding");
+            if (++probe->step == moves.size())
+                ++probe->phase;
+            return;
+        }
+        press(move.at);
+        probe->waiting = true;
+        break;
+    }
+    case 4:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_orbits", "puzzles_orbits_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && !solvedText->isVisible() && board->getActualCircle() == 1 && !board->isBusy()) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_orbits", "puzzles_orbits_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-skipped");
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10000,6 +10151,8 @@ int main(int argc, char** argv)
         report = runProbed<Match2Probe>(&probeMatch2);
     else if (scenario == "puzzles-moles")
         report = runProbed<MolesProbe>(&probeMoles);
+    else if (scenario == "puzzles-orbits")
+        report = runProbed<OrbitsProbe>(&probeOrbits);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3082,6 +3082,37 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The puzzle gallery's orbits page, reached by "Next": planets taken from
+// the tray are set on the center circle's orbits, the sky scrolls a column
+// right, "up" shows the top circle and "down" twice the bottom one, each
+// filled in turn until every planet is where its colour rings the orbit and
+// "Solved" shows. "Reset" empties the orbits and brings the center circle
+// back; "Skip" solves it.
+TEST(ApplicationTest, PuzzleGalleryOrbitsAreFilledAcrossTheirThreeCircles)
+{
+    const std::string report = runChild("puzzles-orbits", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::pair<const char*, const char*> looks[] = {
+        {"start", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
+        {"move1", "circle=1 slots=000040000000 panel=1111011111 held=0"},
+        {"move3", "circle=1 slots=000040200000 panel=1110011111 held=0"},
+        {"move5", "circle=1 slots=000040250000 panel=1100011111 held=0"},
+        {"move6", "circle=1 slots=000040250000 panel=1100011111 held=0"},
+        {"move7", "circle=2 slots=000040250000 panel=1100011111 held=0"},
+        {"move9", "circle=2 slots=000040253000 panel=0100011111 held=0"},
+        {"move13", "circle=2 slots=000040253510 panel=0000011011 held=0"},
+        {"move15", "circle=0 slots=000040253510 panel=0000011011 held=0"},
+        {"move21", "circle=0 slots=130240253510 panel=0000000001 held=0"},
+        {"solved", "circle=0 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
+        {"reset", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
+        {"skipped", "circle=1 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    EXPECT_EQ(report.find("OrbitsGameObject"), std::string::npos) << report; // nothing logged by the board
+}
+
 // The gallery's match-two page, played by clicks: a miss turns both cards
 // down again, each pair found leaves the table, and with the last one
 // "Solved" shows; "Reset" deals the cards face down. The skip button stays

@@ -51,6 +51,7 @@
 #include "LettersGameObject.h"
 #include "PhysicJointObject.h"
 #include "PhysicObject.h"
+#include "OrbitsGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -253,6 +254,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
         {"physic-object", [](qor::BasicObject* o) { return dynamic_cast<qor::PhysicObject*>(o) != nullptr; }},
         {"joint-distance", [](qor::BasicObject* o) { return dynamic_cast<qor::PhysicJointObject*>(o) != nullptr; }},
+        {"orbits-game-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::OrbitsGameObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -352,6 +355,9 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"mini-games",
          &MiniGameCallbacks::callbacks,
          {"ActionInitSkipButton", "ActionStopSkipButton", "ActionResetSkipButton", "ActionMatch2CorrectEffect"}},
+        {"orbits",
+         &qor::gui::OrbitsGameObject::callbacks,
+         {"ActionResetOrbitsGame", "ActionSkipOrbitsGame", "ActionOrbitsGameLostFocus"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

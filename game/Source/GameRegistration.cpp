@@ -30,6 +30,7 @@
 #include "MoveAndFadeEffects.h"
 #include "ObjectiveEffects.h"
 #include "OptionsCallbacks.h"
+#include "OrbitsGameObject.h"
 #include "PadlockEffects.h"
 #include "PhysicJointObject.h"
 #include "PhysicObject.h"
@@ -87,7 +88,7 @@ constexpr SceneObjectFactory::Creator kJointCreator = &create<qor::PhysicJointOb
 const SceneObjectType kSceneObjectTypes[] = {
     {"magnet-game-object", &create<qor::gui::MagnetGameObject>},
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
-    {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
+    {"orbits-game-object", &create<qor::gui::OrbitsGameObject>},
     {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
     {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
@@ -294,6 +295,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::LettersGameObject::callbacks,
     &qor::PhysicObject::callbacks,
     &MiniGameCallbacks::callbacks,
+    &qor::gui::OrbitsGameObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
