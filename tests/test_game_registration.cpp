@@ -47,6 +47,7 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "MailSlideObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -247,6 +248,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
         {"letters-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
+        {"mail-slide-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MailSlideObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -343,6 +346,10 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"letters",
          &qor::gui::LettersGameObject::callbacks,
          {"ActionResetLettersGame", "ActionSkipLettersGame"}},
+        {"mail slide",
+         &qor::gui::MailSlideObject::callbacks,
+         {"ActionMailSlideGameLostFocus", "ActionStartMailSlideGame", "ActionResetMailSlideGame",
+          "ActionSkipMailSlideGame"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

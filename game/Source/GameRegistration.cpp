@@ -35,6 +35,7 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "MailSlideObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -84,7 +85,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
     {"orbits-game-object", nullptr},        // qor::gui::OrbitsGameObject
     {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
-    {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
+    {"mail-slide-object", &create<qor::gui::MailSlideObject>},
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", &create<qor::gui::UntangleGameObject>},
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
@@ -285,6 +286,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &qor::gui::MailSlideObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
