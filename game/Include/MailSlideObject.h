@@ -188,6 +188,7 @@ private:
     void connect(std::uint32_t number);
     void disconnect(std::uint32_t number);
     void setIdle();
+    void enableGoButton(bool enabled);
     void writeState(TiXmlElement* element);
     void keepSnapshot();
     std::string childId(const char* what, std::uint32_t number) const;

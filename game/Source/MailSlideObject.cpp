@@ -7,6 +7,7 @@
 #include "CursorManager.h"
 #include "EffectRegistry.h"
 #include "Geometry.h"
+#include "GUI/Button.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
@@ -834,8 +835,16 @@ void MailSlideObject::setIdle()
 {
     mStarted = false;
     mHud->setEnabled(true);
-    mGoButton->setEnabled(true);
+    enableGoButton(true);
     mDirty = true;
+}
+
+// A disabled button that still looked pressable would invite a click.
+void MailSlideObject::enableGoButton(bool enabled)
+{
+    mGoButton->setEnabled(enabled);
+    if (auto* button = dynamic_cast<Button*>(mGoButton))
+        button->setState(enabled ? Button::STATE_NORMAL : Button::STATE_DISABLED);
 }
 
 void MailSlideObject::stopLoopSound()
@@ -991,7 +1000,7 @@ void MailSlideObject::start()
     mLetter.sprite->setRotation(kLetterTurn);
     mHud->setEnabled(false);
     mStarted = true;
-    mGoButton->setEnabled(false);
+    enableGoButton(false);
     mDirty = true;
     keepSnapshot();
 }
