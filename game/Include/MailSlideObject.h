@@ -191,6 +191,7 @@ private:
     void enableGoButton(bool enabled);
     void writeState(TiXmlElement* element);
     void keepSnapshot();
+    void refreshLetterSnapshot();
     std::string childId(const char* what, std::uint32_t number) const;
 
     Names mNames;
@@ -216,12 +217,15 @@ private:
     bool mResolved = false;
     std::string mFile;
 
-    // What save writes, kept by the main thread.
+    // What save writes, kept by the main thread: built again in the frame
+    // after a change; while only the letter moves, its own element is
+    // replaced in it.
     bool mDirty = true;
     Vector2 mSnapshotLetterAt;
     float mSnapshotLetterTurn = 0.0f;
     mutable std::mutex mSnapshotMutex;
-    TiXmlElement mSnapshot{kElementName};
+    std::unique_ptr<TiXmlElement> mSnapshot;
+    TiXmlElement* mSnapshotLetter = nullptr; // the letter's element in mSnapshot
 };
 
 } // namespace qor::gui

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace qor::gui {
@@ -370,58 +371,95 @@ void MailSlideObject::writeState(TiXmlElement* element)
     appendText(element, "horizontal-bars-offset", number(mHorizontalBarsOffset));
     appendText(element, "vertical-bars-offset", number(mVerticalBarsOffset));
     appendText(element, "object-to-drag", mObjectToDrag != nullptr ? mObjectToDrag->getId() : "");
-    TiXmlElement letter("letter");
+    auto* letter = new TiXmlElement("letter");
     const auto numberOf = [](const Node* n) { return number(n != nullptr ? n->number : 0); };
-    appendText(&letter, "last-node-number", numberOf(mLetter.lastNode));
-    appendText(&letter, "actual-node-number", numberOf(mLetter.actualNode));
-    appendText(&letter, "target-node-number", numberOf(mLetter.targetNode));
-    appendText(&letter, "after-target-node-number", numberOf(mLetter.afterTargetNode));
-    appendText(&letter, "sprite-id", mLetter.sprite != nullptr ? mLetter.sprite->getId() : "");
-    element->InsertEndChild(letter);
-    TiXmlElement nodes("game-nodes");
+    appendText(letter, "last-node-number", numberOf(mLetter.lastNode));
+    appendText(letter, "actual-node-number", numberOf(mLetter.actualNode));
+    appendText(letter, "target-node-number", numberOf(mLetter.targetNode));
+    appendText(letter, "after-target-node-number", numberOf(mLetter.afterTargetNode));
+    appendText(letter, "sprite-id", mLetter.sprite != nullptr ? mLetter.sprite->getId() : "");
+    element->LinkEndChild(letter);
+    // Linked, not copied: a board's nodes are the bulk of its snapshot.
+    auto* nodes = new TiXmlElement("game-nodes");
     for (const auto& n : mNodes) {
-        TiXmlElement e("node");
-        appendText(&e, "active", flag(n->active));
-        appendText(&e, "number", number(n->number));
-        appendText(&e, "connected-to", number(n->connectedTo));
-        appendText(&e, "pos-x", BoardSupport::formatFloat(n->position.x));
-        appendText(&e, "pos-y", BoardSupport::formatFloat(n->position.y));
+        auto* e = new TiXmlElement("node");
+        appendText(e, "active", flag(n->active));
+        appendText(e, "number", number(n->number));
+        appendText(e, "connected-to", number(n->connectedTo));
+        appendText(e, "pos-x", BoardSupport::formatFloat(n->position.x));
+        appendText(e, "pos-y", BoardSupport::formatFloat(n->position.y));
         if (n->activeSpriteTop != nullptr)
-            appendText(&e, "active-sprite-top-id", n->activeSpriteTop->getId());
+            appendText(e, "active-sprite-top-id", n->activeSpriteTop->getId());
         if (n->activeSpriteBottom != nullptr)
-            appendText(&e, "active-sprite-bottom-id", n->activeSpriteBottom->getId());
+            appendText(e, "active-sprite-bottom-id", n->activeSpriteBottom->getId());
         if (n->unactiveSprite != nullptr)
-            appendText(&e, "unactive-sprite-id", n->unactiveSprite->getId());
-        nodes.InsertEndChild(e);
+            appendText(e, "unactive-sprite-id", n->unactiveSprite->getId());
+        nodes->LinkEndChild(e);
     }
-    element->InsertEndChild(nodes);
-    TiXmlElement rewards("rewards");
+    element->LinkEndChild(nodes);
+    auto* rewards = new TiXmlElement("rewards");
     for (const auto& r : mRewards) {
-        TiXmlElement e("reward");
-        appendText(&e, "reward-node", number(r->node));
-        appendText(&e, "reward-item", r->itemId);
-        appendText(&e, "reward-pushed", flag(r->pushed));
-        rewards.InsertEndChild(e);
+        auto* e = new TiXmlElement("reward");
+        appendText(e, "reward-node", number(r->node));
+        appendText(e, "reward-item", r->itemId);
+        appendText(e, "reward-pushed", flag(r->pushed));
+        rewards->LinkEndChild(e);
     }
-    element->InsertEndChild(rewards);
+    element->LinkEndChild(rewards);
 }
 
-// Main thread: the board or its letter changed, so the element save hands
-// out is built again and the next save pass writes the board.
+// Main thread: the board changed, so the element save hands out is built
+// again and the next save pass writes the board.
 void MailSlideObject::keepSnapshot()
 {
-    const Vector2 at = mLetter.sprite != nullptr ? mLetter.sprite->getPosition() : Vector2();
-    const float turn = mLetter.sprite != nullptr ? mLetter.sprite->getRotation() : 0.0f;
-    if (!mDirty && at == mSnapshotLetterAt && turn == mSnapshotLetterTurn)
+    if (!mDirty)
         return;
-    TiXmlElement now(kElementName);
-    writeState(&now);
+    auto now = std::make_unique<TiXmlElement>(kElementName);
+    writeState(now.get());
+    // The letter's element among the saved children, for its moves.
+    TiXmlElement* letter = nullptr;
+    if (TiXmlElement* children = now->FirstChildElement("children"); children != nullptr && mLetter.sprite != nullptr)
+        for (TiXmlElement* e = children->FirstChildElement(); e != nullptr && letter == nullptr;
+             e = e->NextSiblingElement()) {
+            const TiXmlElement* id = e->FirstChildElement("id");
+            if (id != nullptr && id->GetText() != nullptr && std::string_view(id->GetText()) == mLetter.sprite->getId())
+                letter = e;
+        }
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
-        mSnapshot = now;
+        std::swap(mSnapshot, now);
+        mSnapshotLetter = letter;
     }
     mDirty = false;
-    mSnapshotLetterAt = at;
+    if (mLetter.sprite != nullptr) {
+        mSnapshotLetterAt = mLetter.sprite->getPosition();
+        mSnapshotLetterTurn = mLetter.sprite->getRotation();
+    }
+    markChanged();
+}
+
+// Main thread: only the letter moved, so only its element is written again,
+// placed as the frame's save places a child (in the frame's parent space).
+void MailSlideObject::refreshLetterSnapshot()
+{
+    Sprite* sprite = mLetter.sprite;
+    if (sprite == nullptr || mSnapshotLetter == nullptr)
+        return;
+    const Vector2 local = sprite->getPosition();
+    const float turn = sprite->getRotation();
+    if (local == mSnapshotLetterAt && turn == mSnapshotLetterTurn)
+        return;
+    TiXmlElement fresh("graphic-object");
+    sprite->setPosition(local + getPosition());
+    sprite->save(&fresh);
+    sprite->setPosition(local);
+    {
+        std::lock_guard<std::mutex> lock(mSnapshotMutex);
+        TiXmlNode* parent = mSnapshotLetter->Parent();
+        TiXmlNode* replaced = parent != nullptr ? parent->ReplaceChild(mSnapshotLetter, fresh) : nullptr;
+        mSnapshotLetter = replaced != nullptr ? replaced->ToElement() : nullptr;
+    }
+    mSnapshotLetterAt = local;
     mSnapshotLetterTurn = turn;
     markChanged();
 }
@@ -431,7 +469,8 @@ void MailSlideObject::save(TiXmlElement* element)
     if (element == nullptr)
         return;
     std::lock_guard<std::mutex> lock(mSnapshotMutex);
-    *element = mSnapshot;
+    if (mSnapshot != nullptr)
+        *element = *mSnapshot;
 }
 
 // ---- look-ups and building ---------------------------------------------------------
@@ -684,7 +723,10 @@ void MailSlideObject::update(float seconds)
         mObjectToDrag->setVisible(false);
     followPointer();
     Frame::update(seconds);
-    keepSnapshot();
+    if (mDirty)
+        keepSnapshot();
+    else
+        refreshLetterSnapshot();
 }
 
 void MailSlideObject::render(float x, float y)
@@ -937,8 +979,7 @@ bool MailSlideObject::onMouseButtonPress(const MouseButtonPressEvent* event)
                 break;
             }
     }
-    mDirty = true;
-    keepSnapshot();
+    mDirty = true; // the frame's update keeps the snapshot
     return handled;
 }
 
