@@ -377,6 +377,21 @@ TEST_F(MailSlideTest, ALetterLeftOffItsNodeByARestoreStillArrives)
     expectIdleAtStart();
 }
 
+// A saved board finds its reward items the way a built one does, enabled or
+// not: a disabled box is still told it was reached.
+TEST_F(MailSlideTest, ARestoredBoardFindsADisabledRewardItem)
+{
+    startWith();
+    step();
+    item("ms_box1")->setEnabled(false);
+    const std::vector<TiXmlElement> saved = {save(mail()), save(object("ms_hud"))};
+    restore(saved, {saveItem("ms_box1")}, RestoreOrder::AfterStart);
+    ASSERT_FALSE(item("ms_box1")->isEnabled());
+    run();
+    EXPECT_TRUE(mail()->isUsable());
+    EXPECT_EQ(state("ms_box1"), 3);
+}
+
 TEST_F(MailSlideTest, StartBeforeTheFirstUpdateFindsTheGoButton)
 {
     startWith();
