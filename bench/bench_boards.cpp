@@ -15,6 +15,8 @@
 #include "BridgesGameObject.h"
 #include "LettersGameObject.h"
 #include "LightsOutObject.h"
+#include "MailSlideObject.h"
+#include "GUI/Frame.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationObject.h"
 #include "PhysicManager.h"
@@ -54,6 +56,7 @@ using qor::gui::GearPatternObject;
 using qor::gui::BridgesGameObject;
 using qor::gui::LettersGameObject;
 using qor::gui::LightsOutObject;
+using qor::gui::MailSlideObject;
 using qor::gui::MagnetGameObject;
 using qor::gui::NodeRotationObject;
 using qor::gui::TileSwapObject;
@@ -587,6 +590,101 @@ bool match2Round(qor::Sprite&, int cards, Round& round)
     return true;
 }
 
+// ---- mail slide: V tubes 40 units apart and V rows of places, a rack of
+// one pipe, the sample's looks and speed. A placement is two presses through the
+// board's handler: the carried pipe laid on a place, then taken up again,
+// over every place in turn (the pipe taken from the rack untimed; the
+// snapshot for the save writer is left to the next frame). A travel step is
+// one frame of a run straight down the first tube: the effects and the
+// board's update, with its arrival test and the snapshot it keeps for the
+// save writer while the letter moves.
+
+SceneText mailSlideScene(int tubes)
+{
+    const std::string v = std::to_string(tubes);
+    const int bottom = (tubes + 1) * tubes;
+    std::string items = item("bench_rack", true, true) + item("bench_empty", false, true);
+    // The rack is a frame, an element the game's registration leaves to the
+    // application.
+    qor::gui::Frame::registerSceneObjectType();
+    const auto marker = [](const std::string& id, const char* at) {
+        return "<sprite><id>" + id + "</id><sprite-id>SPR_adv_items</sprite-id><position>" + at +
+               "</position><size>8 8</size></sprite>";
+    };
+    std::string objects = "<frame><id>bench_rack</id><position>900 700</position><size>100 100</size>"
+                          "<layer>8</layer></frame>" +
+                          marker("bench_go", "900 60") + marker("bench_empty", "-100 -100");
+    std::string ending;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string id = "bench_box" + std::to_string(k);
+        items += item(id, true, true);
+        objects += marker(id, "-100 -100");
+        addWord(ending, std::to_string(bottom + k));
+    }
+    return {objects + "<mail-slide-object><id>" + kBoardId + "</id><position>512 384</position><size>" +
+                std::to_string(40 * (tubes - 1)) + " " + std::to_string(70 * (tubes + 1)) + "</size><layer>5</layer>"
+                "<vert-num>" + v + "</vert-num><horiz-num>" + v + "</horiz-num><starting-node>1</starting-node>"
+                "<ending-nodes>" + ending + "</ending-nodes><first-active>" + std::to_string(tubes + 1) +
+                "</first-active><last-active>" + std::to_string(bottom) + "</last-active>"
+                "<avalable-elements>1</avalable-elements><speed>220</speed><notiffy-item-id>" + kNotifyId +
+                "</notiffy-item-id><hud-frame-id>bench_rack</hud-frame-id><reward1-logic-id>bench_box1"
+                "</reward1-logic-id><reward2-logic-id>bench_box2</reward2-logic-id><reward3-logic-id>bench_box3"
+                "</reward3-logic-id><no-reward-logic-id>bench_empty</no-reward-logic-id>"
+                "<bar-sprite>SPR_mail_tube</bar-sprite><connection-area-sprite>SPR_mail_place</connection-area-sprite>"
+                "<letter-sprite>SPR_mail_letter</letter-sprite><piece-sprite>SPR_mail_piece</piece-sprite>"
+                "<connection-top-sprite>SPR_mail_pipe_over</connection-top-sprite><connection-bottom-sprite>"
+                "SPR_mail_pipe_under</connection-bottom-sprite><go-button-id>bench_go</go-button-id>"
+                "</mail-slide-object>",
+            items};
+}
+
+bool mailPlacementRound(MailSlideObject& board, int tubes, Round& round)
+{
+    if (!board.isUsable() || !board.isLoaded() ||
+        board.getNodes().size() != static_cast<std::size_t>(tubes * (tubes + 2)))
+        return false;
+    bool giveBack = false;
+    const std::vector<qor::Sprite*> rack = board.hudPieces();
+    if (rack.empty())
+        return false;
+    board.onHudPiecePressed(rack.front(), &giveBack);
+    qor::MouseButtonPressEvent press;
+    press.mButton = 0;
+    int placed = 0;
+    for (const auto& node : board.getNodes()) {
+        if (!node->active)
+            continue;
+        press.mPosition = board.getPosition() + node->position + qor::Vector2(20.0f, 0.0f);
+        round.time(1, [&] {
+            board.onMouseButtonPress(&press);
+            placed += node->connectedTo == 1 ? 1 : 0;
+            board.onMouseButtonPress(&press);
+        });
+        if (!board.isSpriteOnCursor())
+            return false;
+    }
+    board.reset();
+    return placed == (tubes - 1) * tubes;
+}
+
+bool mailTravelRound(MailSlideObject& board, int tubes, Round& round)
+{
+    if (!board.isUsable() || !board.isLoaded())
+        return false;
+    board.start();
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    for (int frames = 0; board.isStarted(); ++frames) {
+        if (frames > 100000)
+            return false;
+        round.time(1, [&] {
+            actions->update(kStep);
+            board.update(kStep);
+        });
+    }
+    // Straight down: the letter ends in the first box, unarmed.
+    return board.getLetter().actualNode->number == 1u && tubes > 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -612,5 +710,8 @@ int main(int argc, char** argv)
                                  "bodies");
     qor::PhysicManager::destroyInstance(); // last, as the game's entry point does
     bench.run<qor::Sprite>("match-two", {16, 256}, 5, match2Scene, match2Round, "check", "cards");
+    bench.run<MailSlideObject>("mail-slide", {4, 16}, 5, mailSlideScene, mailPlacementRound, "placement", "tubes");
+    bench.run<MailSlideObject>("mail-slide-travel", {4, 16}, 3, mailSlideScene, mailTravelRound, "travel_frame",
+                               "tubes");
     return 0;
 }

@@ -34,6 +34,7 @@
 #include "UntangleGameObject.h"
 #include "LettersGameObject.h"
 #include "OrbitsGameObject.h"
+#include "MailSlideObject.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -9979,6 +9980,137 @@ void probeOrbits(void* user)
     }
 }
 
+// ---- the puzzle gallery's mail slide ---------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the mail-slide page; the two
+// pipes of the rack are carried by clicks onto the gaps right of nodes 5 and
+// 11, "Go" sends the letter, which reaches the steward's box: the box lights,
+// "Solved" and his letter show. "Reset" takes the pipes back and empties the
+// boxes, "Skip" delivers the letter. Each look is reported as a line.
+struct MailProbe : PhasedProbe {
+    GalleryWalk walk;
+    std::size_t laid = 0;
+    bool carrying = false;
+    bool lookedRunning = false;
+};
+
+std::string mailLine(const gui::MailSlideObject* board, pa::PASceneManager* scenes)
+{
+    int inRack = 0;
+    for (const Sprite* piece : board->hudPieces())
+        inRack += piece->isVisible() ? 1 : 0;
+    std::string laid;
+    for (const auto& node : board->getNodes())
+        if (node->active && node->activeSpriteTop != nullptr && node->activeSpriteTop->isVisible())
+            laid += (laid.empty() ? "" : ",") + std::to_string(node->number);
+    std::string boxes;
+    for (const char* id : {"puzzles_mail_box1", "puzzles_mail_box2", "puzzles_mail_box3"}) {
+        const pa::PAItem* box = scenes->findItem(id, false);
+        boxes += std::to_string(box != nullptr ? box->getState() : -9);
+    }
+    const pa::PAItem* done = scenes->findItem("puzzles_mail_done", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_mail_solved");
+    const GraphicObject* reward = SceneManager::instance()->findObjectRecursive("puzzles_mail_reward");
+    return "rack=" + std::to_string(inRack) + " laid=" + (laid.empty() ? std::string("-") : laid) +
+           " letter=" + std::to_string(board->getLetter().actualNode->number) +
+           " started=" + std::to_string(board->isStarted() ? 1 : 0) + " boxes=" + boxes +
+           " done=" + std::to_string(done != nullptr ? done->getState() : -9) +
+           " solvedShown=" + std::to_string(solved != nullptr && solved->isVisible() ? 1 : 0) +
+           " letterShown=" + std::to_string(reward != nullptr && reward->isVisible() ? 1 : 0) +
+           " go=" + std::to_string(board->getGoButton() != nullptr && board->getGoButton()->isEnabled() ? 1 : 0);
+}
+
+void probeMail(void* user)
+{
+    auto* probe = static_cast<MailProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_mail", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_mail", false);
+    auto* board =
+        boardItem != nullptr ? dynamic_cast<gui::MailSlideObject*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_mail_done", false);
+    GraphicObject* rack = SceneManager::instance()->findObjectRecursive("puzzles_mail_hud");
+    if (board == nullptr || done == nullptr || rack == nullptr || !board->isLoaded())
+        return;
+    const std::string line = mailLine(board, scenes);
+    static constexpr std::uint32_t kPlaces[] = {5, 11};
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        ++probe->phase;
+        break;
+    case 3: {
+        // A pipe from the rack, then onto its gap: each click once the one
+        // before has shown.
+        if (probe->laid == std::size(kPlaces)) {
+            probe->report << "laid=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_mail", "puzzles_mail_go");
+            ++probe->phase;
+            break;
+        }
+        if (!probe->carrying) {
+            if (board->isSpriteOnCursor())
+                return;
+            for (const Sprite* piece : board->hudPieces())
+                if (piece->isVisible()) {
+                    click(platform, rack->getX() + piece->getX(), rack->getY() + piece->getY());
+                    probe->carrying = true;
+                    return;
+                }
+            return;
+        }
+        if (!board->isSpriteOnCursor())
+            return;
+        const gui::MailSlideObject::Node* node = board->node(kPlaces[probe->laid]);
+        click(platform, board->getX() + node->position.x + 50.0f, board->getY() + node->position.y);
+        probe->carrying = false;
+        ++probe->laid;
+        break;
+    }
+    case 4:
+        if (board->isStarted() && !probe->lookedRunning && board->getLetter().targetNode->number >= 7) {
+            probe->lookedRunning = true;
+            writeScreenshot(platform, "-running");
+            probe->report << "running=" << line << "\n";
+        }
+        if (!board->isStarted() && done->getState() == 1 && line.find("solvedShown=1") != std::string::npos) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_mail", "puzzles_mail_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && line.find("rack=2 laid=-") != std::string::npos &&
+            line.find("solvedShown=0") != std::string::npos) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_mail", "puzzles_mail_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && line.find("solvedShown=1") != std::string::npos) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10153,6 +10285,8 @@ int main(int argc, char** argv)
         report = runProbed<MolesProbe>(&probeMoles);
     else if (scenario == "puzzles-orbits")
         report = runProbed<OrbitsProbe>(&probeOrbits);
+    else if (scenario == "puzzles-mail")
+        report = runProbed<MailProbe>(&probeMail);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3082,6 +3082,32 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The gallery's mail slide, reached by "Next": the rack's two pipes are
+// carried by clicks onto the gaps right of nodes 5 and 11, and "Go" sends the
+// letter across them to the steward's box, which lights; "Solved" and his
+// letter show. "Reset" takes the pipes back and empties the boxes; "Skip"
+// delivers the letter.
+TEST(ApplicationTest, PuzzleGalleryMailSlideCarriesTheStewardsLetterToHisBox)
+{
+    const std::string report = runChild("puzzles-mail", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::pair<const char*, const char*> looks[] = {
+        {"start", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+        {"laid", "rack=0 laid=5,11 letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+        {"solved", "rack=0 laid=5,11 letter=1 started=0 boxes=003 done=1 solvedShown=1 letterShown=1 go=1"},
+        {"reset", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+        {"skipped", "rack=2 laid=- letter=1 started=0 boxes=002 done=1 solvedShown=1 letterShown=1 go=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // On its way the go button is off.
+    EXPECT_NE(field(report, "running").find("started=1 boxes=002 done=0 solvedShown=0 letterShown=0 go=0"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("MailSlideObject"), std::string::npos) << report; // nothing logged by the board
+}
+
 // The puzzle gallery's orbits page, reached by "Next": planets taken from
 // the tray are set on the center circle's orbits, the sky scrolls a column
 // right, "up" shows the top circle and "down" twice the bottom one, each

@@ -52,6 +52,7 @@
 #include "PhysicJointObject.h"
 #include "PhysicObject.h"
 #include "OrbitsGameObject.h"
+#include "MailSlideObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -256,6 +257,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
         {"joint-distance", [](qor::BasicObject* o) { return dynamic_cast<qor::PhysicJointObject*>(o) != nullptr; }},
         {"orbits-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::OrbitsGameObject*>(o) != nullptr; }},
+        {"mail-slide-object",
+         [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MailSlideObject*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -358,6 +361,10 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"orbits",
          &qor::gui::OrbitsGameObject::callbacks,
          {"ActionResetOrbitsGame", "ActionSkipOrbitsGame", "ActionOrbitsGameLostFocus"}},
+        {"mail slide",
+         &qor::gui::MailSlideObject::callbacks,
+         {"ActionMailSlideGameLostFocus", "ActionStartMailSlideGame", "ActionResetMailSlideGame",
+          "ActionSkipMailSlideGame"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

@@ -3041,6 +3041,75 @@ bool makeOrbitsArt(const fs::path& root, std::string* textures, std::string* spr
     return true;
 }
 
+// ---- the mail slide -------------------------------------------------------------------
+
+// The mail-slide board: a brass tube stood on end (stretched to the board's
+// height); the letter, a cream envelope with its red seal; a connection
+// pipe, its brass body drawn under the letter and its two rims over it; the
+// piece the player carries, a whole pipe; a place for a pipe, a faint
+// dashed band; a letter box, closed (cell 0) or lit gold once reached
+// (cell 1).
+bool makeMailSlideArt(const fs::path& root, std::string* textures, std::string* sprites)
+{
+    Image tube(24, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int edge = std::min(x, 23 - x);
+            tube.at(x, y) = edge < 3 ? argb(255, 110, 80, 30) : argb(255, 200 - 6 * std::abs(x - 9), 160, 70);
+        }
+    Image letter(32, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool rim = x < 2 || x >= 30 || y < 2 || y >= 22;
+            const bool flap = std::abs(y - x * 12 / 16) <= 1 || std::abs(y - (31 - x) * 12 / 16) <= 1;
+            const bool seal = std::hypot(x - 15.5f, y - 11.5f) < 4.5f;
+            letter.at(x, y) = seal ? argb(255, 180, 30, 30)
+                              : rim || (flap && y <= 12) ? argb(255, 140, 110, 70)
+                                                         : argb(255, 246, 236, 210);
+        }
+    const auto pipe = [](bool body, bool rims) {
+        Image image(64, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool rim = y < 3 || y >= 13;
+                if (rim && rims)
+                    image.at(x, y) = argb(255, 110, 80, 30);
+                else if (!rim && body)
+                    image.at(x, y) = argb(255, 210 - 8 * std::abs(y - 6), 170, 80);
+            }
+        return image;
+    };
+    Image place(64, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((y < 2 || y >= 14) && (x / 6) % 2 == 0)
+                place.at(x, y) = argb(200, 240, 220, 160);
+    Image box(128, 48);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool rim = x < 4 || x >= 60 || y >= 44 || (y < 4 && (x < 22 || x >= 42));
+                box.at(cell * 64 + x, y) = rim ? (cell == 1 ? argb(255, 240, 190, 60) : argb(255, 70, 45, 25))
+                                               : (cell == 1 ? argb(255, 150, 110, 40) : argb(255, 110, 75, 40));
+            }
+    const std::pair<const char*, Image> images[] = {
+        {"mail_tube", tube},      {"mail_letter", letter}, {"mail_pipe_under", pipe(true, false)},
+        {"mail_pipe_over", pipe(false, true)}, {"mail_piece", pipe(true, true)}, {"mail_place", place},
+    };
+    for (const auto& [name, image] : images) {
+        if (!writePng(root / ("data/textures/" + std::string(name) + ".png"), image))
+            return false;
+        *textures += textureRecord(("TEX_" + std::string(name)).c_str(), ("IMG_" + std::string(name)).c_str(), 1, 1,
+                                   image.width, image.height, image.width, image.height);
+        *sprites += "    <sprite><id>SPR_" + std::string(name) + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    if (!writePng(root / "data/textures/mail_box.png", box))
+        return false;
+    *textures += textureRecord("TEX_mail_box", "IMG_mail_box", 1, 2, 64, 48, 128, 48);
+    *sprites += "    <sprite><id>SPR_mail_box</id><texture>TEX_mail_box</texture></sprite>\n";
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -3385,6 +3454,8 @@ int main(int argc, char** argv)
     textures += textureRecord("TEX_letters_slot", "IMG_letters_slot", 1, 2, 32, 32, 64, 32);
     textures += textureRecord("TEX_letters_face", "IMG_letters_face", 1, 1, 256, 256, 256, 256);
     textures += textureRecord("TEX_invisible", "IMG_invisible", 1, 1, 4, 4, 4, 4);
+    if (!makeMailSlideArt(root, &textures, &sprites))
+        return 1;
     for (const char* name : {"letters_tile", "letters_ring", "letters_line", "letters_slot", "letters_face"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     sprites += "    <sprite><id>invisibleImageMap</id><texture>TEX_invisible</texture></sprite>\n";
@@ -3700,6 +3771,13 @@ int main(int argc, char** argv)
         {"IMG_physics_table", "data\\textures\\physics_table.png"},
         {"IMG_physics_weight", "data\\textures\\physics_weight.png"},
         {"IMG_physics_mark", "data\\textures\\physics_mark.png"},
+        {"IMG_mail_tube", "data\\textures\\mail_tube.png"},
+        {"IMG_mail_letter", "data\\textures\\mail_letter.png"},
+        {"IMG_mail_pipe_under", "data\\textures\\mail_pipe_under.png"},
+        {"IMG_mail_pipe_over", "data\\textures\\mail_pipe_over.png"},
+        {"IMG_mail_piece", "data\\textures\\mail_piece.png"},
+        {"IMG_mail_place", "data\\textures\\mail_place.png"},
+        {"IMG_mail_box", "data\\textures\\mail_box.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
         {"IMG_adv_boiler", "data\\textures\\adv_boiler.png"},

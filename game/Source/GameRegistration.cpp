@@ -41,6 +41,7 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "MailSlideObject.h"
 #include "MagnetGameObject.h"
 #include "NodeRotationEffects.h"
 #include "NodeRotationObject.h"
@@ -90,7 +91,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"gear-pattern-object", &create<qor::gui::GearPatternObject>},
     {"orbits-game-object", &create<qor::gui::OrbitsGameObject>},
     {"steam-pipe-object", &create<qor::gui::SteamPipeObject>},
-    {"mail-slide-object", nullptr},         // qor::gui::MailSlideObject
+    {"mail-slide-object", &create<qor::gui::MailSlideObject>},
     {"rotating-rings-object", &create<qor::gui::RotatingRingsObject>},
     {"untangle-game-object", &create<qor::gui::UntangleGameObject>},
     {"bridges-game-object", &create<qor::gui::BridgesGameObject>},
@@ -296,6 +297,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::PhysicObject::callbacks,
     &MiniGameCallbacks::callbacks,
     &qor::gui::OrbitsGameObject::callbacks,
+    &qor::gui::MailSlideObject::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
