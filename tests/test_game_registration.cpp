@@ -47,6 +47,9 @@
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
 #include "LettersGameObject.h"
+#include "ItemRotationEffects.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -247,6 +250,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::UntangleGameObject*>(o) != nullptr; }},
         {"letters-game-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::LettersGameObject*>(o) != nullptr; }},
+        {"kan-board", [](qor::BasicObject* o) { return dynamic_cast<qor::KanBoard*>(o) != nullptr; }},
+        {"kan-piece", [](qor::BasicObject* o) { return dynamic_cast<qor::KanPiece*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -343,6 +348,7 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
         {"letters",
          &qor::gui::LettersGameObject::callbacks,
          {"ActionResetLettersGame", "ActionSkipLettersGame"}},
+        {"packing", &qor::KanBoard::callbacks, {"ActionKanBoardInit", "ActionKanBoardSkip", "ActionKanBoardReset"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -520,7 +526,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
                     "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}},
-        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}}),
+        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}},
+        FamilyCase{"ItemRotation", {&ItemRotationEffects::effects}, {"EffectPARotateTo"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,6 +21,9 @@
 #include "ItemStateCallbacks.h"
 #include "JournalCallbacks.h"
 #include "JournalEffects.h"
+#include "ItemRotationEffects.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MotionEffects.h"
@@ -99,8 +102,8 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
-    {"kan-board", nullptr},                 // qor::KanBoard
-    {"kan-piece", nullptr},                 // qor::KanPiece
+    {"kan-board", &create<qor::KanBoard>},
+    {"kan-piece", &create<qor::KanPiece>},
     {"pipes-game-object", &create<qor::gui::PipesObject>},
 };
 
@@ -258,6 +261,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
     &LettersEffects::effects,
+    &ItemRotationEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -285,6 +289,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &qor::KanBoard::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
