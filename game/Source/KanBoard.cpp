@@ -14,7 +14,6 @@
 #include "Rect.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
-#include "WordListReader.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
