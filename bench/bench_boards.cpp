@@ -7,11 +7,14 @@
 // rings, not cells; the untangle board times its evaluation of crossings
 // per point count; the physics objects time mirroring and reshaping per
 // body; match-two, a board of items only, times its pair check per card
-// count). One line per board:
+// count; the packing crate counts the pieces laid in its 35 cells). One
+// line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
 #include "GearPatternObject.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "BridgesGameObject.h"
 #include "LettersGameObject.h"
 #include "LightsOutObject.h"
@@ -34,6 +37,10 @@
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAManager.h"
+#include "PASceneManager.h"
 #include "Scene.h"
 #include "Sprite.h"
 
@@ -685,6 +692,70 @@ bool mailTravelRound(MailSlideObject& board, int tubes, Round& round)
     return board.getLetter().actualNode->number == 1u && tubes > 1;
 }
 
+
+// ---- packing: the 35 cells of the 7 x 5 crate (40-unit cells) filled by
+// `pieces` pieces of 35 / pieces cells each: upright bars of five for 7,
+// single cells for 35. A round empties the crate, then for each piece takes
+// it onto the cursor (untimed) and times the press that puts it in: the
+// grid look-up, the overlap test, the cells written, the piece moved and let
+// go of, and the test for a full crate.
+
+SceneText packingScene(int pieces)
+{
+    const bool bars = pieces == 7;
+    const int rows = bars ? 5 : 1;
+    std::string shape;
+    for (int r = 0; r < 5; ++r)
+        addWord(shape, r < rows ? "1000000" : "0000000");
+    std::string objects = "<sprite><id>bench_grid</id><sprite-id>SPR_adv_items</sprite-id><position>200 200"
+                          "</position><size>280 200</size><layer>4</layer></sprite>";
+    std::string items;
+    std::string ids;
+    for (int i = 0; i < pieces; ++i) {
+        const std::string id = "bench_piece_" + std::to_string(i);
+        objects += "<kan-piece><id>" + id + "_config</id><piece-id>" + id + "_config</piece-id><piece-rows>" +
+                   std::to_string(rows) + "</piece-rows><piece-columns>1</piece-columns><piece-sprite-id>" + id +
+                   "</piece-sprite-id><piece-config>" + shape + "</piece-config></kan-piece>"
+                   "<sprite><id>" + id + "</id><sprite-id>SPR_adv_items</sprite-id><position>" +
+                   std::to_string(500 + 10 * i) + " 500</position><size>40 " + std::to_string(40 * rows) +
+                   "</size><layer>2</layer><transparent-pick>0</transparent-pick></sprite>";
+        items += "<item><id>" + id + "</id><visible>1</visible><enabled>1</enabled><pickable>1</pickable>"
+                 "<dontPickToInventory>1</dontPickToInventory><iconSpriteId>SPR_adv_items</iconSpriteId></item>" +
+                 item(id + "_config", true, true);
+        addWord(ids, id + "_config");
+    }
+    return {objects + "<kan-board><id>" + kBoardId + "</id><board-logic-item>" + kNotifyId +
+                "</board-logic-item><board-sprite-id>bench_grid</board-sprite-id><wrong-frame-id>0</wrong-frame-id>"
+                "<right-frame-id>1</right-frame-id><board-pieces-ids>" + ids + "</board-pieces-ids><board-config>"
+                "0000000 0000000 0000000 0000000 0000000</board-config></kan-board>",
+            items};
+}
+
+bool packingRound(qor::KanBoard& board, int pieces, Round& round)
+{
+    qor::pa::PAInventory* inventory = qor::pa::currentInventory();
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    if (!board.isUsable() || inventory == nullptr || scenes == nullptr ||
+        board.getPieces().size() != static_cast<std::size_t>(pieces))
+        return false;
+    board.reset();
+    const qor::Vector2 origin = board.gridOrigin();
+    qor::MouseButtonPressEvent press;
+    press.mButton = 0;
+    for (int i = 0; i < pieces; ++i) {
+        qor::KanPiece* piece = board.getPieces()[static_cast<std::size_t>(i)];
+        inventory->pickItem(scenes->findItem(piece->getPieceSpriteId().c_str(), false), true, false);
+        const int column = pieces == 7 ? i : i % 7;
+        const int row = pieces == 7 ? 0 : i / 7;
+        press.mPosition = qor::Vector2(origin.x + 40.0f * static_cast<float>(column) + piece->getPieceWidth() * 0.5f,
+                                       origin.y + 40.0f * static_cast<float>(row) + piece->getPieceHeight() * 0.5f);
+        round.time(1, [&] { board.onMouseButtonPress(&press); });
+        if (inventory->hasHeldItem() || piece->getPlacedRows()[static_cast<std::size_t>(row)] == 0)
+            return false;
+    }
+    return board.isComplete();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -713,5 +784,6 @@ int main(int argc, char** argv)
     bench.run<MailSlideObject>("mail-slide", {4, 16}, 5, mailSlideScene, mailPlacementRound, "placement", "tubes");
     bench.run<MailSlideObject>("mail-slide-travel", {4, 16}, 3, mailSlideScene, mailTravelRound, "travel_frame",
                                "tubes");
+    bench.run<qor::KanBoard>("packing", {7, 35}, 5, packingScene, packingRound, "place", "pieces");
     return 0;
 }

@@ -35,6 +35,8 @@
 #include "LettersGameObject.h"
 #include "OrbitsGameObject.h"
 #include "MailSlideObject.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -10111,6 +10113,200 @@ void probeMail(void* user)
     }
 }
 
+// ---- the puzzle gallery's packing crate ----------------------------------------------------
+
+// From the main menu's "Puzzles", "Next" to the packing page; each piece is
+// taken by a click on it, carried over the crate by pointer moves, turned
+// there by right clicks (each once the turn before has ended) and put in by
+// a click; the domino is first put in upright, where it does not fit, and
+// comes back. The full crate shows "Solved"; "Reset" takes every piece out,
+// "Skip" solves it. Each look is reported as a line.
+struct PackingProbe : PhasedProbe {
+    GalleryWalk walk;
+    std::size_t piece = 0;
+    int step = 0;
+    int turnsDone = 0;
+    int moves = 0;
+    Vector2 carriedFrom;
+    std::string shapeBefore;
+};
+
+struct PackingMove {
+    const char* id;
+    int turns;
+    int column;
+    int row;
+};
+
+constexpr PackingMove kPackingMoves[] = {{"h", 0, 1, 4}, {"a", 1, 0, 0}, {"b", 0, 4, 0}, {"c", 1, 0, 1},
+                                         {"d", 0, 1, 1}, {"e", 2, 5, 1}, {"f", 0, 5, 2}, {"g", 0, 3, 3},
+                                         {"h", 1, 1, 4}};
+
+std::string packingLine(const KanBoard* board, pa::PAItem* done, const GraphicObject* solvedText)
+{
+    const pa::PAInventory* inventory = pa::currentInventory();
+    const pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
+    int placed = 0;
+    int atStart = 0;
+    for (const KanPiece* piece : board->getPieces()) {
+        bool empty = true;
+        for (std::uint32_t row : piece->getPlacedRows())
+            empty = empty && row == 0;
+        placed += empty ? 0 : 1;
+        const GraphicObject* sprite = piece->getSprite();
+        atStart += empty && sprite != nullptr && sprite->getPosition() == piece->getStartPosition() &&
+                           sprite->getScale().x == 0.5f
+                       ? 1
+                       : 0;
+    }
+    return "cells=" + KanBoard::formatRows(board->getCurrentConfig()) + " placed=" + std::to_string(placed) +
+           " atStart=" + std::to_string(atStart) + " held=" + (held != nullptr ? held->getIdString() : "-") +
+           " done=" + std::to_string(done->getState()) + " solvedShown=" + std::to_string(solvedText->isVisible() ? 1 : 0);
+}
+
+void probePacking(void* user)
+{
+    auto* probe = static_cast<PackingProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 40000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_packing", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAItem* boardItem = scenes->findItem("puzzles_packing", false);
+    auto* board = boardItem != nullptr ? dynamic_cast<KanBoard*>(boardItem->peekGraphicObject()) : nullptr;
+    pa::PAItem* done = scenes->findItem("puzzles_packing_done", false);
+    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_packing_solved");
+    pa::PAInventory* inventory = pa::currentInventory();
+    if (board == nullptr || done == nullptr || solvedText == nullptr || inventory == nullptr ||
+        !board->isInitialized())
+        return;
+    const std::string line = packingLine(board, done, solvedText);
+    const auto inject = [platform](int type, int button, const Vector2& at) {
+        platform->injectInputEvent(type, button, 0, 0, at.x, at.y);
+    };
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        ++probe->phase;
+        break;
+    case 3: {
+        if (probe->piece == std::size(kPackingMoves)) {
+            ++probe->phase;
+            break;
+        }
+        const PackingMove& move = kPackingMoves[probe->piece];
+        const std::string id = std::string("puzzles_packing_") + move.id;
+        pa::PAItem* item = scenes->findItem(id.c_str(), false);
+        const auto* piece = dynamic_cast<const KanPiece*>(
+            SceneManager::instance()->findObjectRecursive((id + "_config").c_str()));
+        if (item == nullptr || piece == nullptr || piece->getSprite() == nullptr)
+            return;
+        const Vector2 origin = board->gridOrigin();
+        const Vector2 cell = board->cellSize();
+        const Vector2 target(origin.x + cell.x * static_cast<float>(move.column) + piece->getPieceWidth() * 0.5f,
+                             origin.y + cell.y * static_cast<float>(move.row) + piece->getPieceHeight() * 0.5f);
+        switch (probe->step) {
+        case 0: // taken by a click where it lies
+            if (inventory->getHeldItem() == nullptr && !ActionManager::instance()->hasCategory(KanPiece::kRotateRun)) {
+                const Vector2 at = piece->getSprite()->getPosition();
+                inject(PlatformInputEvent::MouseMove, 0, at);
+                inject(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, at);
+                inject(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, at);
+                probe->carriedFrom = at;
+                probe->step = 1;
+                probe->moves = 0;
+            }
+            break;
+        case 1: // carried over the crate in short moves
+            if (inventory->getHeldItem() != item)
+                break;
+            {
+                const Vector2 from = probe->carriedFrom;
+                const float t = static_cast<float>(++probe->moves) / 6.0f;
+                inject(PlatformInputEvent::MouseMove, 0, from + (target - from) * t);
+            }
+            if (probe->moves == 6) {
+                probe->step = 2;
+                probe->turnsDone = 0;
+                probe->shapeBefore.clear();
+            }
+            break;
+        case 2: // turned by right clicks, each once the one before has ended
+            if (ActionManager::instance()->hasCategory(KanPiece::kRotateRun))
+                break;
+            if (!probe->shapeBefore.empty()) {
+                if (KanBoard::formatRows(piece->getShape()) == probe->shapeBefore)
+                    break;
+                probe->shapeBefore.clear();
+                ++probe->turnsDone;
+                if (probe->turnsDone == 1 && move.turns > 0 && probe->piece == 1)
+                    writeScreenshot(platform, "-turned");
+            }
+            if (probe->turnsDone < move.turns) {
+                probe->shapeBefore = KanBoard::formatRows(piece->getShape());
+                inject(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, target);
+                inject(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, target);
+                break;
+            }
+            inject(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, target);
+            inject(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, target);
+            probe->step = 3;
+            break;
+        case 3: { // put in, or back at its start
+            bool empty = true;
+            for (std::uint32_t row : piece->getPlacedRows())
+                empty = empty && row == 0;
+            const bool refusal = probe->piece == 0;
+            if (inventory->getHeldItem() != nullptr || empty != refusal)
+                break;
+            probe->report << (refusal ? "refused=" : std::string("placed_") + move.id + "=") << line << "\n";
+            if (probe->piece == 4)
+                writeScreenshot(platform, "-half");
+            ++probe->piece;
+            probe->step = 0;
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    case 4:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_packing", "puzzles_packing_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && !solvedText->isVisible() &&
+            KanBoard::formatRows(board->getCurrentConfig()) == KanBoard::formatRows(board->getStartConfig())) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_packing", "puzzles_packing_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && solvedText->isVisible()) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10287,6 +10483,8 @@ int main(int argc, char** argv)
         report = runProbed<OrbitsProbe>(&probeOrbits);
     else if (scenario == "puzzles-mail")
         report = runProbed<MailProbe>(&probeMail);
+    else if (scenario == "puzzles-packing")
+        report = runProbed<PackingProbe>(&probePacking);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3082,6 +3082,37 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The puzzle gallery's packing page, reached by "Next": each piece is taken
+// by a click, carried over the crate, turned by right clicks and put in by a
+// click; the domino put in upright, where it does not fit, comes back to its
+// place beside the crate. The full crate shows "Solved"; "Reset" takes every
+// piece out, back to its place at half size; "Skip" solves it.
+TEST(ApplicationTest, PuzzleGalleryPackingCrateIsFilledByClicksAndTurns)
+{
+    const std::string report = runChild("puzzles-packing", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string start = "cells=0000000 0100000 0000100 0000000 1000000";
+    const std::string full = "cells=1111111 1111111 1111111 1111111 1111111";
+    const std::pair<const char*, std::string> looks[] = {
+        {"start", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+        {"refused", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+        {"placed_a", "cells=1111000 0101000 0000100 0000000 1000000 placed=1 atStart=7 held=- done=0 solvedShown=0"},
+        {"placed_c", "cells=1111111 1101100 1000100 1100000 1000000 placed=3 atStart=5 held=- done=0 solvedShown=0"},
+        {"placed_e", "cells=1111111 1111111 1111110 1110010 1000000 placed=5 atStart=3 held=- done=0 solvedShown=0"},
+        {"placed_g", "cells=1111111 1111111 1111111 1111111 1001111 placed=7 atStart=1 held=- done=0 solvedShown=0"},
+        {"placed_h", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
+        {"solved", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
+        {"reset", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+        {"skipped", start + " placed=0 atStart=8 held=- done=1 solvedShown=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // Nothing logged by the board or its pieces.
+    EXPECT_EQ(report.find("KanBoard"), std::string::npos) << report;
+    EXPECT_EQ(report.find("KanPiece"), std::string::npos) << report;
+}
+
 // The gallery's mail slide, reached by "Next": the rack's two pipes are
 // carried by clicks onto the gaps right of nodes 5 and 11, and "Go" sends the
 // letter across them to the steward's box, which lights; "Solved" and his

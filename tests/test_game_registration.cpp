@@ -53,6 +53,9 @@
 #include "PhysicObject.h"
 #include "OrbitsGameObject.h"
 #include "MailSlideObject.h"
+#include "ItemRotationEffects.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -259,6 +262,8 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::OrbitsGameObject*>(o) != nullptr; }},
         {"mail-slide-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MailSlideObject*>(o) != nullptr; }},
+        {"kan-board", [](qor::BasicObject* o) { return dynamic_cast<qor::KanBoard*>(o) != nullptr; }},
+        {"kan-piece", [](qor::BasicObject* o) { return dynamic_cast<qor::KanPiece*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
@@ -365,6 +370,7 @@ TEST_F(GameRegistrationTest, BoardCommandsAreBoundUnderListedNames)
          &qor::gui::MailSlideObject::callbacks,
          {"ActionMailSlideGameLostFocus", "ActionStartMailSlideGame", "ActionResetMailSlideGame",
           "ActionSkipMailSlideGame"}},
+        {"packing", &qor::KanBoard::callbacks, {"ActionKanBoardInit", "ActionKanBoardSkip", "ActionKanBoardReset"}},
     };
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -548,7 +554,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectCheckMatch2", "EffectInitializeWhackAMoleObject", "EffectWhackAMoleOnMouse",
                     "EffectWhackAMoleResume", "EffectWhackAMolePause", "EffectResetWhackAMoleObject",
                     "EffectMGSkipProgressBarFill"},
-                   {}}),
+                   {}},
+        FamilyCase{"ItemRotation", {&ItemRotationEffects::effects}, {"EffectPARotateTo"}, {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

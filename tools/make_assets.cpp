@@ -870,6 +870,97 @@ std::string textureRecord(const char* id, const char* resource, int rows, int co
     return t.str();
 }
 
+// ---- the packing crate ---------------------------------------------------------------
+
+// The packing page's crate: seven by five cells of 64 on plank wood inside a
+// dark frame, the stones of the fixed cells (column, row) sitting in theirs;
+// each piece a block of its own colour per cell, bevelled, with nothing
+// between the cells it does not cover. Written with their texture and
+// sprite records (the pieces' sprites are also their held icons).
+constexpr int kPackingCell = 64;
+
+float stoneGrain(int x, int y);
+
+struct PackingPiece {
+    const char* name;
+    int columns;
+    int rows;
+    const char* cells; // row after row, '1' for a covered cell
+    std::uint8_t r, g, b;
+};
+
+std::uint32_t packingBlock(int cx, int cy, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    const int edge = std::min(std::min(cx, cy), std::min(kPackingCell - 1 - cx, kPackingCell - 1 - cy));
+    const auto scale = [](std::uint8_t v, float f) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * f, 0.0f, 255.0f));
+    };
+    if (edge < 2)
+        return argb(255, scale(r, 0.35f), scale(g, 0.35f), scale(b, 0.35f));
+    if (edge < 7) // lit from the top left
+        return cx + cy < kPackingCell ? argb(255, scale(r, 1.3f), scale(g, 1.3f), scale(b, 1.3f))
+                                      : argb(255, scale(r, 0.7f), scale(g, 0.7f), scale(b, 0.7f));
+    const float grain = 1.0f + 0.06f * stoneGrain(cx / 3, cy);
+    return argb(255, scale(r, grain), scale(g, grain), scale(b, grain));
+}
+
+bool writePackingArt(const fs::path& root, std::string* textures, std::string* sprites)
+{
+    const int columns = 7;
+    const int rows = 5;
+    const std::pair<int, int> stones[] = {{1, 1}, {4, 2}, {0, 4}};
+    Image crate(columns * kPackingCell, rows * kPackingCell);
+    for (int y = 0; y < crate.height; ++y)
+        for (int x = 0; x < crate.width; ++x) {
+            const int cx = x % kPackingCell;
+            const int cy = y % kPackingCell;
+            const float grain = 1.0f + 0.1f * stoneGrain(x / 6, y);
+            const auto wood = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * grain, 0.0f, 255.0f)); };
+            std::uint32_t c = argb(255, wood(176.0f), wood(132.0f), wood(84.0f));
+            if (cy % 32 == 0) // the planks' seams
+                c = argb(255, 120, 86, 52);
+            if (cx < 2 || cy < 2 || cx >= kPackingCell - 2 || cy >= kPackingCell - 2)
+                c = argb(255, 96, 66, 38);
+            for (const auto& [sc, sr] : stones)
+                if (x / kPackingCell == sc && y / kPackingCell == sr) {
+                    const float d = std::hypot(static_cast<float>(cx) - 31.5f, static_cast<float>(cy) - 31.5f);
+                    if (d < 26.0f) {
+                        const float shade = 1.0f + 0.12f * stoneGrain(x, y) - d / 120.0f;
+                        const auto v = [&](float base) { return static_cast<std::uint8_t>(std::clamp(base * shade, 0.0f, 255.0f)); };
+                        c = argb(255, v(130.0f), v(126.0f), v(120.0f));
+                    }
+                }
+            if (x < 5 || y < 5 || x >= crate.width - 5 || y >= crate.height - 5)
+                c = argb(255, 58, 38, 22);
+            crate.at(x, y) = c;
+        }
+    if (!writePng(root / "data/textures/packing_crate.png", crate))
+        return false;
+    *textures += textureRecord("TEX_packing_crate", "IMG_packing_crate", 1, 1, crate.width, crate.height, crate.width,
+                               crate.height);
+    *sprites += "    <sprite><id>SPR_packing_crate</id><texture>TEX_packing_crate</texture></sprite>\n";
+    const PackingPiece pieces[] = {
+        {"a", 2, 4, "11101010", 200, 70, 60},   {"b", 3, 2, "111100", 70, 120, 200},
+        {"c", 3, 2, "001111", 80, 170, 90},     {"d", 3, 3, "010111010", 220, 180, 60},
+        {"e", 2, 3, "010111", 160, 90, 190},    {"f", 2, 3, "010111", 60, 170, 170},
+        {"g", 2, 2, "1111", 230, 130, 50},      {"h", 1, 2, "11", 200, 200, 210},
+    };
+    for (const PackingPiece& piece : pieces) {
+        Image image(piece.columns * kPackingCell, piece.rows * kPackingCell);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (piece.cells[(y / kPackingCell) * piece.columns + x / kPackingCell] == '1')
+                    image.at(x, y) = packingBlock(x % kPackingCell, y % kPackingCell, piece.r, piece.g, piece.b);
+        const std::string name = std::string("packing_") + piece.name;
+        if (!writePng(root / ("data/textures/" + name + ".png"), image))
+            return false;
+        *textures += textureRecord(("TEX_" + name).c_str(), ("IMG_" + name).c_str(), 1, 1, image.width, image.height,
+                                   image.width, image.height);
+        *sprites += "    <sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    }
+    return true;
+}
+
 // ---- the reward box -----------------------------------------------------------------
 
 // One 64 x 64 cell of the item sheet on its own: the reward box shows a
@@ -3552,6 +3643,9 @@ int main(int argc, char** argv)
     }
     if (!makeMiniGameArt(root, &textures, &sprites))
         return 1;
+    // The packing page's crate and its pieces.
+    if (!writePackingArt(root, &textures, &sprites))
+        return 1;
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -3826,6 +3920,15 @@ int main(int argc, char** argv)
         {"IMG_skip_needle", "data\\textures\\skip_needle.png"},
         {"SND_match2_pair", "data\\sounds\\match2_pair.ogg"},
         {"SND_moles_whack", "data\\sounds\\moles_whack.ogg"},
+        {"IMG_packing_crate", "data\\textures\\packing_crate.png"},
+        {"IMG_packing_a", "data\\textures\\packing_a.png"},
+        {"IMG_packing_b", "data\\textures\\packing_b.png"},
+        {"IMG_packing_c", "data\\textures\\packing_c.png"},
+        {"IMG_packing_d", "data\\textures\\packing_d.png"},
+        {"IMG_packing_e", "data\\textures\\packing_e.png"},
+        {"IMG_packing_f", "data\\textures\\packing_f.png"},
+        {"IMG_packing_g", "data\\textures\\packing_g.png"},
+        {"IMG_packing_h", "data\\textures\\packing_h.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -21,6 +21,9 @@
 #include "ItemStateCallbacks.h"
 #include "JournalCallbacks.h"
 #include "JournalEffects.h"
+#include "ItemRotationEffects.h"
+#include "KanBoard.h"
+#include "KanPiece.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MouseJointEffects.h"
@@ -106,8 +109,8 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"displace-object", &create<qor::DisplaceObject>},
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
-    {"kan-board", nullptr},                 // qor::KanBoard
-    {"kan-piece", nullptr},                 // qor::KanPiece
+    {"kan-board", &create<qor::KanBoard>},
+    {"kan-piece", &create<qor::KanPiece>},
     {"pipes-game-object", &create<qor::gui::PipesObject>},
 };
 
@@ -267,6 +270,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &LettersEffects::effects,
     &MouseJointEffects::effects,
     &MiniGameEffects::effects,
+    &ItemRotationEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -298,6 +302,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &MiniGameCallbacks::callbacks,
     &qor::gui::OrbitsGameObject::callbacks,
     &qor::gui::MailSlideObject::callbacks,
+    &qor::KanBoard::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
