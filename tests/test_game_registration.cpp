@@ -46,6 +46,8 @@
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
+#include "LiquidEffects.h"
+#include "BoardTurnEffects.h"
 #include "LettersGameObject.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
@@ -520,7 +522,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EffectPipesObjectNotify", "EffectPipesObjectHighlight", "EffectPipesObjectSwitch",
                     "EffectPipesObjectSwitchWithoutHighlight", "EffectPipesObjectSelect", "EffectPipesObjectUnselect"},
                    {}},
-        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}}),
+        FamilyCase{"Letters", {&LettersEffects::effects}, {"EffectLettersMGCheck"}, {}},
+        FamilyCase{"LiquidsAndBoardTurns",
+                   {&LiquidEffects::effects, &BoardTurnEffects::effects},
+                   {"EffectSkipLiquid", "EffectGlassFill", "EffectPARotateTo", "EffectFlipFrameContent"},
+                   {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

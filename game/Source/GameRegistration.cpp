@@ -31,6 +31,9 @@
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
 #include "BallEffects.h"
+#include "BoardTurnEffects.h"
+#include "LiquidEffects.h"
+#include "SceneEventCallbacks.h"
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
@@ -258,6 +261,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &NodeRotationEffects::effects,
     &PipesEffects::effects,
     &LettersEffects::effects,
+    &LiquidEffects::effects, &BoardTurnEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -285,6 +289,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &SceneEventCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
