@@ -2955,6 +2955,8 @@ int main(int argc, char** argv)
         sprites += "    <sprite><id>SPR_card_shred_" + n + "</id><texture>TEX_card_shred_" + n + "</texture></sprite>\n";
         sprites += "    <sprite><id>" + merged + "</id><texture>" + merged + "</texture></sprite>\n";
     }
+    if (!addGlassArt(root, &textures, &sprites))
+        return 1;
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -2969,8 +2971,6 @@ int main(int argc, char** argv)
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
     for (const char* name : {"padlock", "padlock_key", "padlock_key_glow", "objective_mark", "objective_strike"})
         sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
-    if (!addGlassArt(root, &textures, &sprites))
-        return 1;
     sprites += "</sprites>\n";
 
     // Every file of the install by resource id; urls as the original data
