@@ -415,6 +415,10 @@ TEST_F(GlassEffectsTest, TheCollapseShakesItsLocationAndItsLoopEndsWhenTheLocati
     EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
     EXPECT_TRUE(running(SceneEventCallbacks::kCollapseEvents));
     settle(SceneEventCallbacks::kCollapseEvents);
+    // The shake names the location by its adventure scene, which the camera's
+    // callback at its end finds.
+    EXPECT_FALSE(logged("ActionSetCameraPosViaSceneID"));
+    EXPECT_FALSE(logged("EffectCollapseEvents"));
 
     recorder.clear();
     play("EffectCollapse", nullptr, "0.5 0.5 board", "EffectCollapseHere");

@@ -176,7 +176,8 @@ void stopCollapseLoops()
             actions->removeCategory(name.c_str());
 }
 
-// The shake of the location shown. The loop's words may name further
+// The shake of the location shown, named by its adventure scene (the camera
+// callback at the shake's end finds it so). The loop's words may name further
 // locations of the game's own, looked at after the built-in ones. With no
 // location shown the player has left: the loops that keep calling are
 // stopped, and no quake sounds where nothing shakes.
@@ -186,10 +187,12 @@ void collapseFindScene(const char* parameter)
     std::vector<std::string> locations(std::begin(kLocations), std::end(kLocations));
     const qor::WordListReader extras("ActionCollapseFindScene", text(parameter), "further location scene ids");
     locations.insert(locations.end(), extras.getWords().begin(), extras.getWords().end());
-    qor::Scene* location = nullptr;
+    const std::string* location = nullptr;
     for (const std::string& id : locations)
-        if ((location = shown(scenes, id)) != nullptr)
+        if (shown(scenes, id) != nullptr) {
+            location = &id;
             break;
+        }
     bool closeUp = false;
     for (const char* id : kCloseUps)
         closeUp = closeUp || shown(scenes, id) != nullptr;
@@ -206,7 +209,7 @@ void collapseFindScene(const char* parameter)
         return;
     char shake[320];
     std::snprintf(shake, sizeof shake, "1.025 1.025 1.0 1.0 %.3f %s", static_cast<double>(jitterTime),
-                  location->getId());
+                  location->c_str());
     EffectRegistry::Arguments arguments{shake};
     if (EffectRegistry* effects = EffectRegistry::instance())
         effects->playEffect(SceneEventCallbacks::kCollapseEvents, SceneEventCallbacks::kCollapseEvents, false,

@@ -114,12 +114,15 @@ std::string oilOf(const std::string& liquidId)
     return liquidId.substr(0, at) + "_oil" + liquidId.substr(at + kLiquid.size());
 }
 
-// A stream's mask slides by dy after `after`; returns the node (or `after`
-// when the stream has no object).
+// A stream's mask slides by dy after `after`. A stream without a mask (a
+// game may show none) only takes its time, so the pour keeps its timetable.
 std::uint32_t slideStream(EffectBuilder& b, qor::GraphicObject* oil, float dy, float seconds, std::uint32_t after)
 {
-    if (oil == nullptr)
-        return after;
+    if (oil == nullptr || oil->getMask() == nullptr) {
+        const std::uint32_t wait = b.addNode<qor::ActionWait>(seconds);
+        b.chain(after, wait);
+        return wait;
+    }
     const std::uint32_t slide = b.addNode<qor::ActionMoveMask>(oil, 0.0f, dy, seconds, qor::LINEAR,
                                                                static_cast<const qor::Vector2*>(nullptr), 0u);
     b.chain(after, slide);

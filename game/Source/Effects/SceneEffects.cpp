@@ -12,6 +12,7 @@
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "Camera.h"
@@ -223,6 +224,11 @@ ActionGraph* buildCollapseEvents(const char* runName, Arguments* arguments)
         return b.release();
     qor::SceneManager* scenes = qor::SceneManager::instance();
     qor::Scene* scene = scenes != nullptr ? scenes->findById(sceneId.c_str()) : nullptr;
+    // The id may name the adventure scene instead, as the camera's callback
+    // at the end wants it.
+    if (const qor::pa::PASceneManager* adventure = qor::pa::PAManager::peekSceneManager(); scene == nullptr && adventure)
+        if (qor::pa::PAScene* location = adventure->getScene(sceneId))
+            scene = location->peekEngineScene();
     qor::Camera* camera = scene != nullptr ? scene->getCamera("default camera") : nullptr;
     if (camera == nullptr) {
         QOR_LOG_COMPONENT("Effects");
