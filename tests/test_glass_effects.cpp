@@ -5,6 +5,7 @@
 #include "BoardFixture.h"
 #include "EffectTestSupport.h"
 
+#include "BallEffects.h"
 #include "BoardTurnEffects.h"
 #include "ItemStateCallbacks.h"
 #include "JournalCallbacks.h"
@@ -86,7 +87,8 @@ protected:
                     "_08_MG_blue_jarImageMap", "TEX_brush_wide"};
         sprites = {{"SPR_oil", "TEX_oil"}, {"SPR_red", "TEX_red"}};
         soundIds = {LiquidEffects::kOilSound, SceneEventCallbacks::kQuakeSound};
-        registerEffects({LiquidEffects::effects(), BoardTurnEffects::effects(), SceneEffects::effects()});
+        registerEffects({LiquidEffects::effects(), BoardTurnEffects::effects(), SceneEffects::effects(),
+                         BallEffects::effects()});
         registerCallbacks({ItemStateCallbacks::callbacks(), SceneObjectCallbacks::callbacks(),
                            JournalCallbacks::callbacks(), SceneEventCallbacks::callbacks()});
         qor::CallbackManager::instance()->registerCallback(kIgnoreEscape, &recordCall<kIgnoreEscape>);
@@ -247,6 +249,28 @@ TEST_F(GlassEffectsTest, AStoppedPourLetsTheJournalGo)
     qor::ActionManager::instance()->finishCategory("pour");
     step();
     EXPECT_FALSE(journalHeld());
+}
+
+// A ball dropping into its hole holds the journal while it rolls and fades,
+// and no longer once its roll is stopped half-way: nothing waits for an end
+// that never comes.
+TEST_F(GlassEffectsTest, AStoppedDropIntoAHoleLetsTheJournalGo)
+{
+    auto* ball = dynamic_cast<qor::Sprite*>(object("turner"));
+    qor::Vector2 hole(100.0f, 100.0f);
+    float seconds = 1.0f;
+    std::vector<void*> arguments{ball, &hole, &seconds, const_cast<char*>("board")};
+    EffectRegistry::instance()->playEffect(BallEffects::kMoveBallInHole, "drop", false, &arguments, 2);
+    ASSERT_TRUE(running("drop"));
+    step(20);
+    EXPECT_TRUE(journalHeld());
+    qor::ActionManager::instance()->removeCategory("drop");
+    EXPECT_FALSE(journalHeld());
+
+    EffectRegistry::instance()->playEffect(BallEffects::kMoveBallInHole, "drop", false, &arguments, 2);
+    settle("drop");
+    EXPECT_FALSE(journalHeld());
+    EXPECT_FALSE(ball->isVisible());
 }
 
 // The skip drops the liquid to the glass's level, sets it exactly and asks
