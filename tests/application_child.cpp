@@ -10307,6 +10307,192 @@ void probePacking(void* user)
     }
 }
 
+// ---- the puzzle gallery's glasses and collapse pages --------------------------------------
+
+// From the menu's "Puzzles", "Next" to the glasses page: the first glass is
+// taken and poured into the second, the second into the third, each click
+// once the one before has shown; the marks reached show "solved". "Reset"
+// pours everything back; "Skip" brings each glass to its mark. Each look
+// is reported as a line: every glass's level, whether it is taken, and the
+// page's done state and caption.
+struct GlassProbe : PhasedProbe {
+    GalleryWalk walk;
+    int click = 0;
+    bool waiting = false;
+};
+
+std::string glassLine(pa::PASceneManager* scenes)
+{
+    std::string levels;
+    std::string taken;
+    for (const char* g : {"a", "b", "c"}) {
+        const GraphicObject* liquid = SceneManager::instance()->findObjectRecursive(
+            ("glass_" + std::string(g) + "_liquid").c_str());
+        const pa::PAItem* glass = scenes->findItem(("glass_" + std::string(g)).c_str(), false);
+        levels += liquid != nullptr ? std::to_string(static_cast<int>(std::lround((520.0f - liquid->getPosition().y) / 40.0f)))
+                                    : std::string("?");
+        taken += glass != nullptr ? std::to_string(glass->getState()) : std::string("?");
+    }
+    const pa::PAItem* done = scenes->findItem("glass_done", false);
+    const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_glass_solved");
+    return "levels=" + levels + " taken=" + taken + " done=" + std::to_string(done != nullptr ? done->getState() : -1) +
+           " solvedShown=" + std::to_string(solved != nullptr && solved->isVisible() ? 1 : 0);
+}
+
+// Whether any effect of the page (a pour, a skip) still runs.
+bool glassesPouring()
+{
+    std::vector<std::string> names;
+    ActionManager::instance()->getCategoryNames(names);
+    for (const std::string& name : names)
+        if (name.starts_with("EffectGlassFill") || name.starts_with("EffectSkipLiquid"))
+            return true;
+    return false;
+}
+
+void probeGlass(void* user)
+{
+    auto* probe = static_cast<GlassProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_glass", &probe->walk) ? 2 : 1;
+        return;
+    }
+    const pa::PAItem* selected = scenes->findItem("glass_sel", false);
+    const pa::PAItem* done = scenes->findItem("glass_done", false);
+    if (selected == nullptr || done == nullptr)
+        return;
+    const std::string line = glassLine(scenes);
+    // Take a, pour into b; take b, pour into c. After each click: the glass
+    // taken (1 to 3) or none (0) once the pour has ended.
+    static constexpr const char* kClicks[] = {"glass_a", "glass_b", "glass_b", "glass_c"};
+    static constexpr int kTakenAfter[] = {1, 0, 2, 0};
+    switch (probe->phase) {
+    case 2:
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << line << "\n";
+        ++probe->phase;
+        break;
+    case 3:
+        if (probe->waiting) {
+            if (selected->getState() != kTakenAfter[probe->click] || glassesPouring())
+                return;
+            probe->report << "click" << probe->click << "=" << line.substr(0, line.find(" done=")) << "\n";
+            probe->waiting = false;
+            if (++probe->click == static_cast<int>(std::size(kClicks)))
+                ++probe->phase;
+            return;
+        }
+        // A glass stands on its bottom edge: the click goes to its middle.
+        if (const GraphicObject* glass = itemObject(scenes, kClicks[probe->click])) {
+            click(platform, glass->getPosition().x, glass->getPosition().y - glass->getSize().y / 2.0f);
+            probe->waiting = true;
+        }
+        break;
+    case 4:
+        if (done->getState() == 1 && line.ends_with("solvedShown=1")) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (done->getState() == 0 && line.ends_with("solvedShown=0")) {
+            probe->report << "reset=" << line << "\n";
+            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (done->getState() == 1 && !glassesPouring() && line.ends_with("solvedShown=1")) {
+            probe->report << "skipped=" << line << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// On by "Next" to the collapse page: once a tremor has shaken it (the
+// shake's effect and its quake sound), "Back" leaves for the menu, and the
+// loop of tremors is seen to end with no tremor after it.
+struct CollapseProbe : PhasedProbe {
+    GalleryWalk walk;
+    int tremors = 0;
+    bool shaking = false;
+};
+
+bool collapseLoopRunning()
+{
+    std::vector<std::string> names;
+    ActionManager::instance()->getCategoryNames(names);
+    for (const std::string& name : names)
+        if (name.starts_with("EffectCollapse") && name != "EffectCollapseEvents")
+            return true;
+    return false;
+}
+
+void probeCollapse(void* user)
+{
+    auto* probe = static_cast<CollapseProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return;
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_collapse", &probe->walk) ? 2 : 1;
+        return;
+    }
+    // A tremor is counted as its shake starts.
+    const bool shaking = ActionManager::instance()->hasCategory("EffectCollapseEvents");
+    if (shaking && !probe->shaking)
+        ++probe->tremors;
+    probe->shaking = shaking;
+    switch (probe->phase) {
+    case 2:
+        probe->report << "loopOnEntry=" << collapseLoopRunning() << "\n";
+        ++probe->phase;
+        break;
+    case 3:
+        if (probe->tremors >= 1) {
+            writeScreenshot(platform, "-shaking");
+            probe->report << "tremorsShown=" << probe->tremors << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (!shaking) {
+            clickButton(platform, "SCN_adv_puzzles_collapse", "puzzles_collapse_back");
+            probe->tremors = 0;
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (shownPuzzlePages(scenes).empty() && !collapseLoopRunning()) {
+            probe->report << "loopAfterLeaving=0 tremorsAfterLeaving=" << probe->tremors << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10485,6 +10671,10 @@ int main(int argc, char** argv)
         report = runProbed<MailProbe>(&probeMail);
     else if (scenario == "puzzles-packing")
         report = runProbed<PackingProbe>(&probePacking);
+    else if (scenario == "puzzles-glass")
+        report = runProbed<GlassProbe>(&probeGlass);
+    else if (scenario == "puzzles-collapse")
+        report = runProbed<CollapseProbe>(&probeCollapse);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3082,6 +3082,46 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The puzzle gallery's glasses page, reached by "Next": the first glass is
+// taken (its rim lit) and poured into the second, which takes three of its
+// four levels; the second is poured into the third, which holds one. Each
+// glass then stands at its mark and "solved" shows. "Reset" pours it all
+// back; "Skip" brings each liquid to its mark.
+TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
+{
+    const std::string report = runChild("puzzles-glass", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::pair<const char*, const char*> looks[] = {
+        {"start", "levels=400 taken=000 done=0 solvedShown=0"},
+        {"click0", "levels=400 taken=100"},
+        {"click1", "levels=130 taken=000"},
+        {"click2", "levels=130 taken=010"},
+        {"click3", "levels=121 taken=000"},
+        {"solved", "levels=121 taken=000 done=1 solvedShown=1"},
+        {"reset", "levels=400 taken=000 done=0 solvedShown=0"},
+        {"skipped", "levels=121 taken=000 done=1 solvedShown=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // Nothing the pour, the skip or the content check logs as bad data.
+    for (const char* owner : {"EffectGlassFill", "EffectSkipLiquid", "ActionCheckGlassContent"})
+        EXPECT_EQ(report.find(owner), std::string::npos) << owner << "\n" << report;
+}
+
+// The puzzle gallery's collapse page: its tremors start as the page shows
+// and shake it after a random wait; once "Back" has left the page, the loop
+// of tremors ends by itself and shakes nothing more.
+TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
+{
+    const std::string report = runChild("puzzles-collapse", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    EXPECT_EQ(field(report, "loopOnEntry"), "1") << report;
+    EXPECT_EQ(field(report, "tremorsShown"), "1") << report;
+    EXPECT_EQ(field(report, "loopAfterLeaving"), "0 tremorsAfterLeaving=0") << report;
+}
+
 // The puzzle gallery's packing page, reached by "Next": each piece is taken
 // by a click, carried over the crate, turned by right clicks and put in by a
 // click; the domino put in upright, where it does not fit, comes back to its

@@ -48,12 +48,13 @@
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
+#include "LiquidEffects.h"
+#include "BoardTurnEffects.h"
 #include "LettersGameObject.h"
 #include "PhysicJointObject.h"
 #include "PhysicObject.h"
 #include "OrbitsGameObject.h"
 #include "MailSlideObject.h"
-#include "ItemRotationEffects.h"
 #include "KanBoard.h"
 #include "KanPiece.h"
 #include "TooltipEffects.h"
@@ -555,7 +556,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "EffectWhackAMoleResume", "EffectWhackAMolePause", "EffectResetWhackAMoleObject",
                     "EffectMGSkipProgressBarFill"},
                    {}},
-        FamilyCase{"ItemRotation", {&ItemRotationEffects::effects}, {"EffectPARotateTo"}, {}}),
+        FamilyCase{"LiquidsAndBoardTurns",
+                   {&LiquidEffects::effects, &BoardTurnEffects::effects},
+                   {"EffectSkipLiquid", "EffectGlassFill", "EffectPARotateTo", "EffectFlipFrameContent"},
+                   {}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "BoardFixture.h"
 
-#include "ItemRotationEffects.h"
+#include "BoardTurnEffects.h"
 #include "KanBoard.h"
 #include "KanPiece.h"
 
@@ -106,7 +106,7 @@ protected:
     {
         BoardFixture::SetUp();
         registerCallbacks({KanBoard::callbacks()});
-        registerEffects({ItemRotationEffects::effects()});
+        registerEffects({BoardTurnEffects::effects()});
         registerBoard<KanBoard>(KanBoard::kElementName);
         registerBoard<KanPiece>(KanPiece::kElementName);
         textures = {"TEX_pk"};

@@ -2506,6 +2506,75 @@ Image makeCardInSlot(const Image& card)
     return image;
 }
 
+// ---- the glasses page ---------------------------------------------------------------
+
+// The glasses puzzle: a glass (two cells side by side: plain, and the
+// gold rim of the glass chosen to pour from), the amber liquid seen
+// through it (its top a lighter surface line), the shelf whose front hides
+// the liquid below the glasses' bottoms, the brass pump (four cells, its
+// handle going down and up), and the mark of the level a glass must reach.
+bool addGlassArt(const fs::path& root, std::string* textures, std::string* sprites)
+{
+    Image glass(128, 128);
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool rim = x < 4 || x >= 60 || y >= 122 || y < 3;
+                if (rim)
+                    glass.at(cell * 64 + x, y) = cell == 1 ? argb(255, 255, 205, 70) : argb(230, 215, 235, 245);
+                else
+                    glass.at(cell * 64 + x, y) = x < 12 ? argb(70, 255, 255, 255) : argb(28, 200, 225, 240);
+            }
+    Image liquid(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            liquid.at(x, y) = y < 2 ? argb(255, 255, 214, 120) : argb(255, 205, 130, 30);
+    Image shelf(256, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int grain = static_cast<int>(8.0f * std::sin(x * 0.05f + y * 0.9f));
+            shelf.at(x, y) = y < 4 ? argb(255, 150, 100, 60) : argb(255, 96 + grain, 60 + grain / 2, 34);
+        }
+    Image pump(256, 64);
+    for (int cell = 0; cell < 4; ++cell) {
+        const int handle = 8 + (cell == 3 ? 1 : cell) * 8; // down and back up
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                std::uint32_t c = 0;
+                if (x >= 22 && x < 42 && y >= 24)
+                    c = argb(255, 190, 150, 60); // the barrel
+                else if (x >= 30 && x < 34 && y >= handle && y < 24)
+                    c = argb(255, 120, 90, 40); // the rod
+                else if (x >= 12 && x < 52 && y >= handle - 4 && y < handle)
+                    c = argb(255, 230, 190, 90); // the handle
+                else if (x >= 42 && x < 60 && y >= 30 && y < 36)
+                    c = argb(255, 170, 130, 50); // the spout
+                pump.at(cell * 64 + x, y) = c;
+            }
+    }
+    Image mark(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (std::abs(y - 16) <= x / 2 && x < 28)
+                mark.at(x, y) = argb(255, 120, 220, 120);
+    if (!writePng(root / "data/textures/glass_glass.png", glass) ||
+        !writePng(root / "data/textures/glass_liquid.png", liquid) ||
+        !writePng(root / "data/textures/glass_shelf.png", shelf) ||
+        !writePng(root / "data/textures/glass_pump.png", pump) ||
+        !writePng(root / "data/textures/glass_mark.png", mark))
+        return false;
+    *textures += textureRecord("TEX_glass_glass", "IMG_glass_glass", 1, 2, 64, 128, 128, 128);
+    *textures += textureRecord("TEX_glass_liquid", "IMG_glass_liquid", 1, 1, 32, 32, 32, 32);
+    *textures += textureRecord("TEX_glass_shelf", "IMG_glass_shelf", 1, 1, 256, 64, 256, 64);
+    *textures += textureRecord("TEX_glass_pump", "IMG_glass_pump", 1, 4, 64, 64, 256, 64);
+    *textures += textureRecord("TEX_glass_mark", "IMG_glass_mark", 1, 1, 32, 32, 32, 32);
+    for (const char* name : {"glass_glass", "glass_liquid", "glass_shelf", "glass_mark"})
+        *sprites += std::string("    <sprite><id>SPR_") + name + "</id><texture>TEX_" + name + "</texture></sprite>\n";
+    *sprites += "    <sprite><id>SPR_glass_pump</id><texture>TEX_glass_pump</texture><animation><id>pumpAnimation</id>"
+                "<fps>8</fps><loop>0</loop><cells>0 1 2 3 0</cells></animation></sprite>\n";
+    return true;
+}
+
 } // namespace
 
 // A tile-swap picture: a night scene (sky, moon, hills, a tower) over a grid
@@ -3646,6 +3715,8 @@ int main(int argc, char** argv)
     // The packing page's crate and its pieces.
     if (!writePackingArt(root, &textures, &sprites))
         return 1;
+    if (!addGlassArt(root, &textures, &sprites))
+        return 1;
     textures += "</textures>\n";
     sprites += "    <sprite><id>SPR_loading_background</id><texture>TEX_loading_background</texture></sprite>\n"
                "    <sprite><id>SPR_loading_spinner</id><texture>TEX_loading_spinner</texture>"
@@ -3929,6 +4000,11 @@ int main(int argc, char** argv)
         {"IMG_packing_f", "data\\textures\\packing_f.png"},
         {"IMG_packing_g", "data\\textures\\packing_g.png"},
         {"IMG_packing_h", "data\\textures\\packing_h.png"},
+        {"IMG_glass_glass", "data\\textures\\glass_glass.png"},
+        {"IMG_glass_liquid", "data\\textures\\glass_liquid.png"},
+        {"IMG_glass_shelf", "data\\textures\\glass_shelf.png"},
+        {"IMG_glass_pump", "data\\textures\\glass_pump.png"},
+        {"IMG_glass_mark", "data\\textures\\glass_mark.png"},
     };
     std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const auto& [id, url] : resources)

@@ -33,6 +33,8 @@ class ActionScheduler;
 class ActionManager {
 public:
     static ActionManager* instance();
+    // The manager when one exists; never makes one.
+    static ActionManager* peekInstance();
     static void destroyInstance();
 
     virtual ~ActionManager();

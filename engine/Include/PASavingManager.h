@@ -82,7 +82,14 @@ public:
     void setSavingEnabled(bool enabled);
     // Passes wait while an animation that is not to be saved half-way runs.
     void setAnimationInProgress(bool inProgress);
+    // True while the mark above is set or an effect held below still runs.
     bool isAnimationInProgress();
+    // Passes wait while effects run under `runName` (the action category an
+    // effect plays in): the hold goes with the category, whether its effect
+    // ended, was finished or stopped, or every effect was dropped by a load,
+    // so nothing an effect leaves unended can hold the journal for good.
+    // Saving itself is never switched off. Main thread.
+    void holdWhileRunning(const char* runName);
 
     // Each records only while the adventure manager allows saving.
     void markItemChanged(const PAItem* item);
@@ -150,6 +157,7 @@ private:
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);
     bool passDue();
+    bool heldByRunningEffect();
     Clock::time_point turnClock();
     bool writeJournal(std::unique_ptr<Journal> journal);
     static bool threadMain(void* argument);
@@ -166,6 +174,8 @@ private:
     bool mThreadFinished = false;
     bool mSavingEnabled = false;
     bool mAnimationInProgress = false;
+    // The run names held by holdWhileRunning; main thread only.
+    std::vector<std::string> mHeldRuns;
 
     // The mailbox and the writer's counters; the writer waits on mMailReady.
     std::mutex mMailMutex;

@@ -72,6 +72,9 @@ public:
     void addAnimation(const SpriteAnimation& animation, const char* name);
     // Selects an animation (null: none); stops playing; the cell stays.
     void setAnimation(const char* name);
+    // Gives the named animation a new rate (frames per second), also when it
+    // is the one selected; false when the sprite has no such animation.
+    bool setAnimationFps(const char* name, float fps);
     void play();
     bool isPlaying() const { return mPlaying; }
     void stop()

@@ -33,6 +33,11 @@ ActionManager* ActionManager::instance()
     return gInstance;
 }
 
+ActionManager* ActionManager::peekInstance()
+{
+    return gInstance;
+}
+
 void ActionManager::destroyInstance()
 {
     delete gInstance;

@@ -280,6 +280,18 @@ void Sprite::setAnimation(const char* name)
     markChanged();
 }
 
+bool Sprite::setAnimationFps(const char* name, float fps)
+{
+    const auto it = name != nullptr ? mAnimations.find(name) : mAnimations.end();
+    if (it == mAnimations.end())
+        return false;
+    it->second.fps = fps;
+    if (mCurrentAnimation == &it->second)
+        mFrameTime = frameTimeFor(fps);
+    markChanged();
+    return true;
+}
+
 void Sprite::play()
 {
     if (mCurrentAnimation == nullptr || mCurrentAnimation->cells.empty())

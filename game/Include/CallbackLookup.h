@@ -21,4 +21,8 @@ qor::pa::PAItem* findItem(const std::string& id);
 // The same, a miss logged as the data's error of the callback `owner`.
 qor::pa::PAItem* requireItem(const char* owner, const std::string& id);
 
+// The file of the item's scene that defines its object (its picture, place
+// and size), for the log line of its bad data; empty when it can't be told.
+std::string fileOf(const qor::pa::PAItem* item);
+
 } // namespace CallbackLookup

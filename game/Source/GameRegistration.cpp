@@ -21,7 +21,6 @@
 #include "ItemStateCallbacks.h"
 #include "JournalCallbacks.h"
 #include "JournalEffects.h"
-#include "ItemRotationEffects.h"
 #include "KanBoard.h"
 #include "KanPiece.h"
 #include "LogManager.h"
@@ -40,6 +39,9 @@
 #include "LightsOutEffects.h"
 #include "LightsOutObject.h"
 #include "BallEffects.h"
+#include "BoardTurnEffects.h"
+#include "LiquidEffects.h"
+#include "SceneEventCallbacks.h"
 #include "BridgesGameObject.h"
 #include "UntangleGameObject.h"
 #include "LettersEffects.h"
@@ -270,7 +272,7 @@ constexpr EffectProvider kEffectProviders[] = {
     &LettersEffects::effects,
     &MouseJointEffects::effects,
     &MiniGameEffects::effects,
-    &ItemRotationEffects::effects,
+    &LiquidEffects::effects, &BoardTurnEffects::effects,
 };
 constexpr CallbackProvider kCallbackProviders[] = {
     &InventoryCallbacks::callbacks,
@@ -303,6 +305,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::OrbitsGameObject::callbacks,
     &qor::gui::MailSlideObject::callbacks,
     &qor::KanBoard::callbacks,
+    &SceneEventCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>

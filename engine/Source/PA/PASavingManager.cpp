@@ -25,6 +25,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -278,8 +279,31 @@ void PASavingManager::setAnimationInProgress(bool inProgress)
 
 bool PASavingManager::isAnimationInProgress()
 {
-    ThreadManager::ScopedLock flags(kFlagLock);
-    return mAnimationInProgress;
+    {
+        ThreadManager::ScopedLock flags(kFlagLock);
+        if (mAnimationInProgress)
+            return true;
+    }
+    return heldByRunningEffect();
+}
+
+void PASavingManager::holdWhileRunning(const char* runName)
+{
+    if (runName == nullptr || *runName == '\0')
+        return;
+    if (std::find(mHeldRuns.begin(), mHeldRuns.end(), runName) == mHeldRuns.end())
+        mHeldRuns.emplace_back(runName);
+}
+
+// Forgets the runs whose category is gone; true while one still runs.
+bool PASavingManager::heldByRunningEffect()
+{
+    if (mHeldRuns.empty())
+        return false;
+    ActionManager* actions = ActionManager::peekInstance();
+    std::erase_if(mHeldRuns,
+                  [actions](const std::string& run) { return actions == nullptr || !actions->hasCategory(run.c_str()); });
+    return !mHeldRuns.empty();
 }
 
 std::uint64_t PASavingManager::getJournalsWritten()
@@ -338,6 +362,8 @@ bool PASavingManager::passDue()
         if (mUpToDate || !mSavingEnabled || mAnimationInProgress || mStopRequested)
             return false;
     }
+    if (heldByRunningEffect())
+        return false;
     if (!journalingAllowed())
         return false;
     if (mPassedOnce && turnClock() - mLastPass < kTurn)

@@ -1,8 +1,11 @@
 #include "CallbackLookup.h"
 
 #include "LogManager.h"
+#include "PAItem.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASceneManager.h"
+#include "ResourceManager.h"
 
 namespace CallbackLookup {
 
@@ -20,6 +23,15 @@ qor::pa::PAItem* requireItem(const char* owner, const std::string& id)
         QOR_LOG_ERROR(owner << " names no item, item: \"" << id << "\"");
     }
     return item;
+}
+
+std::string fileOf(const qor::pa::PAItem* item)
+{
+    const qor::pa::PAScene* scene = item != nullptr ? item->getScene() : nullptr;
+    ResourceManager* resources = ResourceManager::instance();
+    const ResourceEntry* entry =
+        scene != nullptr && resources != nullptr ? resources->findEntry(scene->getResourceId().c_str()) : nullptr;
+    return entry != nullptr ? entry->url : std::string();
 }
 
 } // namespace CallbackLookup

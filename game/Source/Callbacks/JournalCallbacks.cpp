@@ -157,9 +157,12 @@ void checkGlassContent(const char* parameter)
     qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
     PAItem* scale = scenes != nullptr ? scenes->findItem(words.getWords()[1].c_str(), true) : nullptr;
     const qor::GraphicObject* scaleObject = scale != nullptr ? scale->peekGraphicObject() : nullptr;
-    if (scaleObject == nullptr || scaleObject->getSize().y <= 0.0f) {
+    // The height divides every level: a scale without one shows and sets
+    // nothing rather than numbers that mean nothing.
+    if (scaleObject == nullptr || !(scaleObject->getSize().y > 0.0f)) {
         QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR(kOwner << " needs an enabled scale item with a height, item: \"" << words.getWords()[1] << "\"");
+        QOR_LOG_ERROR(kOwner << " needs an enabled scale item with a height, item: \"" << words.getWords()[1]
+                             << "\", file: " << CallbackLookup::fileOf(scale));
         return;
     }
     const float sy = scaleObject->getPosition().y;
@@ -180,7 +183,8 @@ void checkGlassContent(const char* parameter)
         const qor::GraphicObject* areaObject = area != nullptr ? area->peekGraphicObject() : nullptr;
         if (areaObject == nullptr) {
             QOR_LOG_COMPONENT("Game");
-            QOR_LOG_ERROR(kOwner << " names no area item, item: \"" << item->getIdString() << "_area\"");
+            QOR_LOG_ERROR(kOwner << " names no area item, item: \"" << item->getIdString()
+                                 << "_area\", file: " << CallbackLookup::fileOf(item));
             continue;
         }
         const std::int32_t state = std::fabs(y - areaObject->getPosition().y) > sh / 2.0f ? 1 : 0;

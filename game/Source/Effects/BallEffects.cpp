@@ -71,20 +71,12 @@ std::uint32_t rollEnded(EffectBuilder& b, std::uint32_t after)
     return b.setStateByCallback(BallEffects::kMovingItem, 0, after);
 }
 
-// The journal waits while a ball rolls, so no save holds it half-way; the
-// mark is lifted by the roll's last node, or by the board when the roll was
-// stopped before it.
-void markAnimation()
+// The journal waits while a ball rolls, so no pass holds it half-way; the
+// hold goes with the roll's category, whether the roll ends or is stopped.
+void holdJournal(const char* runName)
 {
     if (qor::pa::PASavingManager* saving = qor::pa::PASavingManager::peekInstance())
-        saving->setAnimationInProgress(true);
-}
-
-std::uint32_t unmarkAnimation(EffectBuilder& b, std::uint32_t after)
-{
-    const std::uint32_t node = b.addNode<qor::ActionCallback>("ActionSetAnimationInProgress", "0");
-    b.chain(after, node);
-    return node;
+        saving->holdWhileRunning(runName);
 }
 
 std::uint32_t startRolling(EffectBuilder& b, const Roll& roll)
@@ -118,14 +110,14 @@ qor::ActionGraph* buildMoveBall(const char* runName, EffectRegistry::Arguments* 
         rollEnded(b, EffectBuilder::kRoot);
         return b.release();
     }
-    markAnimation();
+    holdJournal(runName);
     const std::uint32_t rolling = startRolling(b, roll);
     const std::uint32_t edge = createSound(BallEffects::kEdgeSound);
     const std::uint32_t move = b.addNode<qor::ActionMove>(roll.ball, dx, dy, roll.seconds, qor::EASEINOUT, nullptr, 0u);
     b.chain(EffectBuilder::kRoot, move);
     b.chain(move, playSound(b, edge));
     const std::uint32_t stopped = stopRolling(b, roll, rolling, move);
-    unmarkAnimation(b, rollEnded(b, stopped));
+    rollEnded(b, stopped);
     return b.release();
 }
 
@@ -136,7 +128,7 @@ qor::ActionGraph* buildMoveBallInHole(const char* runName, EffectRegistry::Argum
         return nullptr;
     EffectBuilder b(runName, CategoryPolicy::None);
     const qor::Vector2 from = roll.ball->getPosition();
-    markAnimation();
+    holdJournal(runName);
     const std::uint32_t rolling = startRolling(b, roll);
     const std::uint32_t drop = createSound(BallEffects::kHoleSound);
     const std::uint32_t move = b.addNode<qor::ActionMove>(roll.ball, roll.target.x - from.x, roll.target.y - from.y,
@@ -147,7 +139,7 @@ qor::ActionGraph* buildMoveBallInHole(const char* runName, EffectRegistry::Argum
     b.chain(fade, b.addNode<qor::ActionVisible>(roll.ball, false));
     b.chain(move, playSound(b, drop));
     stopRolling(b, roll, rolling, move);
-    unmarkAnimation(b, rollEnded(b, fade));
+    rollEnded(b, fade);
     return b.release();
 }
 

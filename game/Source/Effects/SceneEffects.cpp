@@ -12,6 +12,7 @@
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAScene.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "Camera.h"
@@ -134,19 +135,25 @@ ActionGraph* buildSceneChangeVideo(const char* runName, Arguments* arguments)
     return b.release();
 }
 
-// A collapse after every random wait until the category is removed.
+// A collapse after every random wait until the category is removed (the
+// collapse removes it once no location is shown). Words after the two waits
+// name locations of the game's own, handed on to the collapse.
 ActionGraph* buildCollapse(const char* runName, Arguments* arguments)
 {
-    EffectArguments args("EffectCollapse", arguments, "a shortest and a longest wait in seconds");
+    EffectArguments args("EffectCollapse", arguments,
+                         "a shortest and a longest wait in seconds, then optional location scene ids");
     EffectBuilder b(runName, CategoryPolicy::None);
     qor::WordListReader& words = args.words();
     float shortest = 0.0f;
     float longest = 0.0f;
-    if (!words.exactly(2) || !words.read(0, &shortest) || !words.read(1, &longest))
+    if (!words.atLeast(2) || !words.read(0, &shortest) || !words.read(1, &longest))
         return b.release();
+    std::string locations;
+    for (std::size_t i = 2; i < words.size(); ++i)
+        locations += (i > 2 ? " " : "") + words.getWords()[i];
     const std::uint32_t wait = b.addNode<qor::ActionWaitRandom>(shortest, longest);
     b.chain(EffectBuilder::kRoot, wait);
-    const std::uint32_t collapse = b.addNode<qor::ActionCallback>("ActionCollapseFindScene", "");
+    const std::uint32_t collapse = b.addNode<qor::ActionCallback>("ActionCollapseFindScene", locations.c_str());
     b.chain(wait, collapse);
     b.loopBack(collapse, wait);
     return b.release();
@@ -217,6 +224,11 @@ ActionGraph* buildCollapseEvents(const char* runName, Arguments* arguments)
         return b.release();
     qor::SceneManager* scenes = qor::SceneManager::instance();
     qor::Scene* scene = scenes != nullptr ? scenes->findById(sceneId.c_str()) : nullptr;
+    // The id may name the adventure scene instead, as the camera's callback
+    // at the end wants it.
+    if (const qor::pa::PASceneManager* adventure = qor::pa::PAManager::peekSceneManager(); scene == nullptr && adventure)
+        if (qor::pa::PAScene* location = adventure->getScene(sceneId))
+            scene = location->peekEngineScene();
     qor::Camera* camera = scene != nullptr ? scene->getCamera("default camera") : nullptr;
     if (camera == nullptr) {
         QOR_LOG_COMPONENT("Effects");

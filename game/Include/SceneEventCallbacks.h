@@ -1,0 +1,20 @@
+#pragma once
+
+#include "GameCallbackEntry.h"
+
+#include <span>
+
+// Named callbacks of small games built from plain items (the flower-picking
+// game's colour, the painting game's brush) and of the collapse that shakes
+// a location at random times.
+namespace SceneEventCallbacks {
+
+constexpr const char* kQuakeSound = "DY_Quake";
+constexpr const char* kCollapseEvents = "EffectCollapseEvents";
+// The loop that calls the collapse after every random wait plays under this
+// name followed by its tag.
+constexpr const char* kCollapseLoop = "EffectCollapse";
+
+std::span<const GameCallbackEntry> callbacks();
+
+} // namespace SceneEventCallbacks
