@@ -10312,14 +10312,19 @@ void probePacking(void* user)
 // From the menu's "Puzzles", "Next" to the glasses page: the first glass is
 // taken and poured into the second, the second into the third, each click
 // once the one before has shown; the marks reached show "solved". "Reset"
-// pours everything back; "Skip" brings each glass to its mark. Each look
-// is reported as a line: every glass's level, whether it is taken, and the
-// page's done state and caption.
+// pours everything back; the skip button stays shut until its wait of game
+// time is over (a click on it before does nothing), then "Skip" brings each
+// glass to its mark. Each look is reported as a line: every glass's level,
+// whether it is taken, and the page's done state and caption.
 struct GlassProbe : PhasedProbe {
+    LeapClock clock;
     GalleryWalk walk;
     int click = 0;
     bool waiting = false;
+    std::uint64_t shownAt = 0;
 };
+
+constexpr const char* kGlassSkip = "puzzles_glass_skip";
 
 std::string glassLine(pa::PASceneManager* scenes)
 {
@@ -10354,7 +10359,8 @@ void probeGlass(void* user)
 {
     auto* probe = static_cast<GlassProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
+    if (probe->renders++ == 0)
+        platform->setClock(&probe->clock);
     if (stopIfStuck(probe, 30000))
         return;
     pa::PAManager* adventure = pa::PAManager::peekInstance();
@@ -10362,7 +10368,12 @@ void probeGlass(void* user)
     if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
         return; // input made while loading is lost
     if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_glass", &probe->walk) ? 2 : 1;
+        if (walkToGalleryPage(platform, scenes, "puzzles_glass", &probe->walk)) {
+            probe->phase = 2;
+            probe->shownAt = probe->clock.milliseconds();
+        } else {
+            probe->phase = 1;
+        }
         return;
     }
     const pa::PAItem* selected = scenes->findItem("glass_sel", false);
@@ -10378,6 +10389,7 @@ void probeGlass(void* user)
     case 2:
         writeScreenshot(platform, "-start");
         probe->report << "start=" << line << "\n";
+        probe->report << "skipStart=" << skipLine(scenes, kGlassSkip) << "\n";
         ++probe->phase;
         break;
     case 3:
@@ -10407,11 +10419,36 @@ void probeGlass(void* user)
     case 5:
         if (done->getState() == 0 && line.ends_with("solvedShown=0")) {
             probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip");
+            probe->report << "skipShut=" << skipLine(scenes, kGlassSkip) << "\n";
+            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip_button");
             ++probe->phase;
         }
         break;
-    case 6:
+    case 6: {
+        const pa::PAItem* skipLogic = scenes->findItem("puzzles_glass_skip_logic", false);
+        if (skipLogic == nullptr || skipLogic->getState() != 1) {
+            probe->clock.leap();
+            return;
+        }
+        // Read on the render the wait ends: the click made while it was shut
+        // poured nothing.
+        probe->report << "whileShut=" << line << "\n";
+        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
+        ++probe->phase;
+        break;
+    }
+    case 7: {
+        const auto* button = dynamic_cast<const gui::Button*>(
+            SceneManager::instance()->findObjectRecursive("puzzles_glass_skip_button"));
+        if (button == nullptr || button->getState() != gui::Button::STATE_NORMAL)
+            return;
+        writeScreenshot(platform, "-skip");
+        probe->report << "skipOpen=" << skipLine(scenes, kGlassSkip) << "\n";
+        clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip_button");
+        ++probe->phase;
+        break;
+    }
+    case 8:
         if (done->getState() == 1 && !glassesPouring() && line.ends_with("solvedShown=1")) {
             probe->report << "skipped=" << line << "\n";
             quit();

@@ -3086,7 +3086,9 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
 // taken (its rim lit) and poured into the second, which takes three of its
 // four levels; the second is poured into the third, which holds one. Each
 // glass then stands at its mark and "solved" shows. "Reset" pours it all
-// back; "Skip" brings each liquid to its mark.
+// back. The skip button stays shut for the skip wait of game time (a click
+// on it meanwhile pours nothing), its bar full and its glow on once it
+// opens; then "Skip" brings each liquid to its mark.
 TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 {
     const std::string report = runChild("puzzles-glass", fs::absolute(".."));
@@ -3094,19 +3096,31 @@ TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
     EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
     const std::pair<const char*, const char*> looks[] = {
         {"start", "levels=400 taken=000 done=0 solvedShown=0"},
+        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
         {"click0", "levels=400 taken=100"},
         {"click1", "levels=130 taken=000"},
         {"click2", "levels=130 taken=010"},
         {"click3", "levels=121 taken=000"},
         {"solved", "levels=121 taken=000 done=1 solvedShown=1"},
         {"reset", "levels=400 taken=000 done=0 solvedShown=0"},
+        {"whileShut", "levels=400 taken=000 done=0 solvedShown=0"},
+        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
         {"skipped", "levels=121 taken=000 done=1 solvedShown=1"},
     };
     for (const auto& [name, look] : looks)
         EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // After Reset the button is still shut, its bar not yet full.
+    const std::string shut = field(report, "skipShut");
+    EXPECT_TRUE(shut.starts_with("logic=0 button=3 enabled=0 bar=") && shut.ends_with("% glow=0")) << report;
+    EXPECT_EQ(shut.find("bar=100%"), std::string::npos) << report;
+    // The bundled skip wait is 120 s of game time, counted from the page's
+    // showing (the pours before Reset add a few seconds).
+    EXPECT_GE(std::stoi(field(report, "waited")), 120) << report;
+    EXPECT_LT(std::stoi(field(report, "waited")), 180) << report;
     // Nothing the pour, the skip or the content check logs as bad data.
     for (const char* owner : {"EffectGlassFill", "EffectSkipLiquid", "ActionCheckGlassContent"})
         EXPECT_EQ(report.find(owner), std::string::npos) << owner << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
 // The puzzle gallery's collapse page: its tremors start as the page shows
