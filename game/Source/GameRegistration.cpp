@@ -52,6 +52,7 @@
 #include "SequenceEffects.h"
 #include "StateEffects.h"
 #include "SteamPipeObject.h"
+#include "TangramCallbacks.h"
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
@@ -285,6 +286,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::UntangleGameObject::callbacks,
     &qor::gui::SteamPipeObject::callbacks,
     &qor::gui::LettersGameObject::callbacks,
+    &TangramCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
