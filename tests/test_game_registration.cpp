@@ -13,6 +13,7 @@
 #include "AntiSpamEffects.h"
 #include "NodeRotationEffects.h"
 #include "SteamPipeObject.h"
+#include "TangramCallbacks.h"
 #include "BlackBoxEffects.h"
 #include "CameraMaskEffects.h"
 #include "SequenceEffects.h"
@@ -403,6 +404,24 @@ TEST_F(GameRegistrationTest, SteamPipeCommandsAreBoundUnderListedNames)
     }
     EXPECT_EQ(offered, (std::set<std::string>{"ActionLoadSteamPipeGame", "ActionSkipSteamPipeGame",
                                               "ActionResetSteamPipeGame"}));
+}
+
+// The tangram's three callbacks are bound under their listed names.
+TEST_F(GameRegistrationTest, TangramCallbacksAreBoundUnderListedNames)
+{
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    std::map<std::string, qor::CallbackManager::Callback> listed;
+    for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    std::set<std::string> offered;
+    for (const GameCallbackEntry& entry : TangramCallbacks::callbacks()) {
+        SCOPED_TRACE(entry.name);
+        offered.insert(entry.name);
+        ASSERT_EQ(listed.count(entry.name), 1u);
+        EXPECT_EQ(listed[entry.name], entry.callback);
+    }
+    EXPECT_EQ(offered, (std::set<std::string>{"ActionTangramPutPiece", "ActionTangramCheckFinished",
+                                              "ActionTangramSkip"}));
 }
 
 // Each HUD effect module binds every name of its family under the listed

@@ -2575,6 +2575,118 @@ bool addGlassArt(const fs::path& root, std::string* textures, std::string* sprit
     return true;
 }
 
+
+// ---- the tangram -------------------------------------------------------------------
+
+// The seven tangram pieces of the gallery's figure (the small side 40): each
+// in a picture whose middle is the piece's centroid, the point the cursor
+// holds and the tables place, so the held copy covers the laid piece.
+struct TangramPiece {
+    int size[2];                 // the picture's cell
+    std::vector<float> corners;  // x y pairs, pixels within the cell
+    std::uint32_t rgb;
+};
+
+std::vector<TangramPiece> tangramPieces()
+{
+    // Large, small, square, large, small, parallelogram, medium: the
+    // pieces 1 to 7, twins 1 and 4 and 2 and 5 alike in shape.
+    const TangramPiece large{{108, 108}, {27.333f, 27.333f, 107.333f, 27.333f, 27.333f, 107.333f}, 0};
+    const TangramPiece small{{54, 54}, {40.333f, 0.333f, 40.333f, 40.333f, 0.333f, 40.333f}, 0};
+    const TangramPiece square{{40, 40}, {0.0f, 0.0f, 40.0f, 0.0f, 40.0f, 40.0f, 0.0f, 40.0f}, 0};
+    const TangramPiece parallelogram{{80, 40}, {40.0f, 0.0f, 80.0f, 0.0f, 40.0f, 40.0f, 0.0f, 40.0f}, 0};
+    const TangramPiece medium{{76, 76}, {56.857f, 0.288f, 56.857f, 56.857f, 0.288f, 56.857f}, 0};
+    std::vector<TangramPiece> pieces{large, small, square, large, small, parallelogram, medium};
+    const std::uint32_t colours[] = {0xd23c3c, 0xf08c28, 0xf0d232, 0x3caa50, 0x28aab4, 0x3c64d2, 0x9650c8};
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        pieces[i].rgb = colours[i];
+    return pieces;
+}
+
+// Whether (x, y) lies inside the polygon of x y pairs (even-odd).
+bool insideCorners(const std::vector<float>& c, float x, float y)
+{
+    bool inside = false;
+    const std::size_t n = c.size() / 2;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const float xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = true != inside;
+    }
+    return inside;
+}
+
+// Distance from (x, y) to the polygon's outline.
+float outlineDistance(const std::vector<float>& c, float x, float y)
+{
+    float best = 1e9f;
+    const std::size_t n = c.size() / 2;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+        best = std::min(best, segmentDistance(x, y, c[2 * j], c[2 * j + 1], c[2 * i], c[2 * i + 1]));
+    return best;
+}
+
+// A piece: its colour, lit towards the top left, a darker rim, smooth edges
+// (four samples a pixel).
+Image makeTangramPiece(const TangramPiece& piece)
+{
+    Image image(nextPowerOfTwo(piece.size[0]), nextPowerOfTwo(piece.size[1]));
+    const auto r = static_cast<std::uint8_t>(piece.rgb >> 16), g = static_cast<std::uint8_t>(piece.rgb >> 8),
+               b = static_cast<std::uint8_t>(piece.rgb);
+    for (int y = 0; y < piece.size[1]; ++y)
+        for (int x = 0; x < piece.size[0]; ++x) {
+            int cover = 0;
+            for (int s = 0; s < 4; ++s)
+                cover += insideCorners(piece.corners, x + 0.25f + 0.5f * (s % 2), y + 0.25f + 0.5f * (s / 2)) ? 1 : 0;
+            if (cover == 0)
+                continue;
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            const bool rim = outlineDistance(piece.corners, cx, cy) < 2.5f;
+            const float light = rim ? 0.6f : 1.0f - 0.18f * (cx + cy) / static_cast<float>(piece.size[0] + piece.size[1]);
+            image.at(x, y) = argb(static_cast<std::uint8_t>(255 * cover / 4), static_cast<std::uint8_t>(r * light),
+                                  static_cast<std::uint8_t>(g * light), static_cast<std::uint8_t>(b * light));
+        }
+    return image;
+}
+
+// The figure to fill: the pieces laid at their places on the play area
+// (the level's targets and turns below), a faint pale shape with a light
+// line round each place. The picture covers the area from (440, 240).
+constexpr int kTangramFigureOrigin[2] = {440, 240};
+constexpr int kTangramFigureSize[2] = {296, 184};
+
+Image makeTangramFigure(const std::vector<TangramPiece>& pieces)
+{
+    constexpr float kTargets[7][3] = {{486.0f, 331.0f, 7}, {534.284f, 319.284f, 2}, {674.284f, 319.284f, 0},
+                                      {594.284f, 319.284f, 0}, {634.284f, 339.284f, 0}, {686.0f, 262.716f, 1},
+                                      {554.284f, 375.853f, 3}};
+    std::vector<std::vector<float>> places;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const float turn = kTargets[i][2] * 0.78539816f;
+        const float c = std::cos(turn), s = std::sin(turn);
+        std::vector<float> corners;
+        for (std::size_t k = 0; k + 1 < pieces[i].corners.size(); k += 2) {
+            const float x = pieces[i].corners[k] - pieces[i].size[0] / 2.0f;
+            const float y = pieces[i].corners[k + 1] - pieces[i].size[1] / 2.0f;
+            corners.push_back(kTargets[i][0] + c * x - s * y - kTangramFigureOrigin[0]);
+            corners.push_back(kTargets[i][1] + s * x + c * y - kTangramFigureOrigin[1]);
+        }
+        places.push_back(corners);
+    }
+    Image image(nextPowerOfTwo(kTangramFigureSize[0]), nextPowerOfTwo(kTangramFigureSize[1]));
+    for (int y = 0; y < kTangramFigureSize[1]; ++y)
+        for (int x = 0; x < kTangramFigureSize[0]; ++x) {
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            for (const std::vector<float>& place : places) {
+                if (!insideCorners(place, cx, cy))
+                    continue;
+                image.at(x, y) = outlineDistance(place, cx, cy) < 1.5f ? argb(200, 250, 240, 210) : argb(70, 235, 225, 200);
+                break;
+            }
+        }
+    return image;
+}
+
 } // namespace
 
 // A tile-swap picture: a night scene (sky, moon, hills, a tower) over a grid
@@ -3624,6 +3736,23 @@ int main(int argc, char** argv)
     // The orbits board: its sky, circles, planets, bezel, arrows, dial and tray.
     if (!makeOrbitsArt(root, &textures, &sprites))
         return 1;
+    // The tangram: its seven pieces and the faint figure they fill.
+    {
+        const std::vector<TangramPiece> pieces = tangramPieces();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string stem = "tangram_piece_" + std::to_string(i + 1);
+            if (!writePng(root / ("data/textures/" + stem + ".png"), makeTangramPiece(pieces[i])))
+                return 1;
+            textures += textureRecord(("TEX_" + stem).c_str(), ("IMG_" + stem).c_str(), 1, 1, pieces[i].size[0],
+                                      pieces[i].size[1], pieces[i].size[0], pieces[i].size[1]);
+            sprites += "    <sprite><id>SPR_" + stem + "</id><texture>TEX_" + stem + "</texture></sprite>\n";
+        }
+        if (!writePng(root / "data/textures/tangram_figure.png", makeTangramFigure(pieces)))
+            return 1;
+        textures += textureRecord("TEX_tangram_figure", "IMG_tangram_figure", 1, 1, kTangramFigureSize[0],
+                                  kTangramFigureSize[1], kTangramFigureSize[0], kTangramFigureSize[1]);
+        sprites += "    <sprite><id>SPR_tangram_figure</id><texture>TEX_tangram_figure</texture></sprite>\n";
+    }
     // The boiler room: its backdrop, the steam-pipe grid (4 x 3 cells, two
     // blocked), the pipe pieces named by their codes (the icons' ids carry
     // the code from their twelfth character), the steam that shows once the
@@ -3943,6 +4072,14 @@ int main(int argc, char** argv)
         {"IMG_mail_piece", "data\\textures\\mail_piece.png"},
         {"IMG_mail_place", "data\\textures\\mail_place.png"},
         {"IMG_mail_box", "data\\textures\\mail_box.png"},
+        {"IMG_tangram_piece_1", "data\\textures\\tangram_piece_1.png"},
+        {"IMG_tangram_piece_2", "data\\textures\\tangram_piece_2.png"},
+        {"IMG_tangram_piece_3", "data\\textures\\tangram_piece_3.png"},
+        {"IMG_tangram_piece_4", "data\\textures\\tangram_piece_4.png"},
+        {"IMG_tangram_piece_5", "data\\textures\\tangram_piece_5.png"},
+        {"IMG_tangram_piece_6", "data\\textures\\tangram_piece_6.png"},
+        {"IMG_tangram_piece_7", "data\\textures\\tangram_piece_7.png"},
+        {"IMG_tangram_figure", "data\\textures\\tangram_figure.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
         {"IMG_adv_boiler", "data\\textures\\adv_boiler.png"},

@@ -64,6 +64,7 @@
 #include "SequenceEffects.h"
 #include "StateEffects.h"
 #include "SteamPipeObject.h"
+#include "TangramCallbacks.h"
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
@@ -306,6 +307,7 @@ constexpr CallbackProvider kCallbackProviders[] = {
     &qor::gui::MailSlideObject::callbacks,
     &qor::KanBoard::callbacks,
     &SceneEventCallbacks::callbacks,
+    &TangramCallbacks::callbacks,
 };
 
 template <class Entry, class Provider, std::size_t N>
