@@ -88,6 +88,17 @@ std::size_t distinct(const std::vector<std::string>& names)
     return std::set<std::string>(names.begin(), names.end()).size();
 }
 
+// The listed names no module binds, for the failure message.
+template <class Entry, class Function>
+std::string pendingOf(const std::vector<Entry>& entries, Function Entry::*function)
+{
+    std::string names;
+    for (const Entry& entry : entries)
+        if (entry.*function == nullptr)
+            names += std::string(names.empty() ? "" : " ") + entry.name;
+    return names;
+}
+
 // The scene-object factory is once per process (gone for good once
 // destroyed): its names stay from one test to the next.
 class GameRegistrationTest : public actiontest::ActionFixture {
@@ -153,6 +164,18 @@ TEST_F(GameRegistrationTest, TheListsHoldEachNameOnceInTheirOrder)
     EXPECT_EQ(seen, repeats);
     for (const auto& [name, at] : repeats)
         EXPECT_EQ(callbacks.listed[at[0]].callback, callbacks.listed[at[1]].callback) << name;
+}
+
+// The game binds its whole vocabulary: every listed scene-object type,
+// effect and callback has its function, none is left pending.
+TEST_F(GameRegistrationTest, NoListedNameIsPending)
+{
+    const Table<GameRegistration::SceneObjectType> objects = GameRegistration::sceneObjectTable();
+    const Table<GameEffectEntry> effects = GameRegistration::effectTable();
+    const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
+    EXPECT_EQ(objects.pending, 0u) << pendingOf(objects.listed, &GameRegistration::SceneObjectType::creator);
+    EXPECT_EQ(effects.pending, 0u) << pendingOf(effects.listed, &GameEffectEntry::builder);
+    EXPECT_EQ(callbacks.pending, 0u) << pendingOf(callbacks.listed, &GameCallbackEntry::callback);
 }
 
 // Every name the modules offer lands once: a listed name takes the first
