@@ -6637,6 +6637,15 @@ std::string runMenuExit()
 
 // ---- the puzzle gallery -------------------------------------------------------------
 
+GraphicObject* itemObject(pa::PASceneManager* scenes, const char* id);
+
+// The board an item of the page shows, if it shows one of that kind.
+template <typename Board>
+Board* itemBoard(pa::PASceneManager* scenes, const char* id)
+{
+    return dynamic_cast<Board*>(itemObject(scenes, id));
+}
+
 // "Puzzles" on the main menu opens the gallery over a hidden menu; its
 // lights-out board is solved by two clicks, put back by "Reset" and solved by
 // "Skip"; "Back" returns. On a second visit the "Next" buttons walk every
@@ -8866,8 +8875,7 @@ void probeSteam(void* user)
     Platform_Impl* platform = at.platform;
     pa::PASceneManager* scenes = at.scenes;
     pa::PAInventory* inventory = at.inventory;
-    pa::PAItem* boardItem = scenes->findItem("boiler_board", false);
-    auto* board = boardItem != nullptr ? dynamic_cast<gui::SteamPipeObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::SteamPipeObject>(scenes, "boiler_board");
     pa::PAItem* steam = scenes->findItem("boiler_steam", false);
     if (board == nullptr || steam == nullptr)
         return; // the boiler room is still to be loaded
@@ -9821,9 +9829,7 @@ void probeOrbits(void* user)
     pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_orbits", 30000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_orbits", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::OrbitsGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::OrbitsGameObject>(scenes, "puzzles_orbits");
     pa::PAItem* done = scenes->findItem("puzzles_orbits_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_orbits_solved");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isUsable())
@@ -9962,9 +9968,7 @@ void probeMail(void* user)
     pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_mail", 30000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_mail", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::MailSlideObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::MailSlideObject>(scenes, "puzzles_mail");
     pa::PAItem* done = scenes->findItem("puzzles_mail_done", false);
     GraphicObject* rack = SceneManager::instance()->findObjectRecursive("puzzles_mail_hud");
     if (board == nullptr || done == nullptr || rack == nullptr || !board->isLoaded())
@@ -10085,8 +10089,7 @@ void probePacking(void* user)
     pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_packing", 40000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_packing", false);
-    auto* board = boardItem != nullptr ? dynamic_cast<KanBoard*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<KanBoard>(scenes, "puzzles_packing");
     pa::PAItem* done = scenes->findItem("puzzles_packing_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_packing_solved");
     pa::PAInventory* inventory = pa::currentInventory();
