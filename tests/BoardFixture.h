@@ -23,6 +23,7 @@
 #include "SceneObjectFactory.h"
 #include "GlobalOptions.h"
 #include "InputManager.h"
+#include "LogManager.h"
 #include "PAInventory.h"
 #include "PlatformInputEvent.h"
 #include "EventFactory.h"
@@ -50,6 +51,18 @@ namespace boardtest {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr const char* kScene = "board";
 constexpr const char* kEngineScene = "SCN_board";
+
+// How many lines of the log hold `text`, and `also` and `third` where given.
+inline int logged(const std::string& text, const std::string& also = "", const std::string& third = "")
+{
+    int count = 0;
+    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
+        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos &&
+                         line.find(third) != std::string::npos
+                     ? 1
+                     : 0;
+    return count;
+}
 
 // Every sound the manager is asked to play, in order, with its first group.
 class SoundRecorder {

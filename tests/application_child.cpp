@@ -6637,6 +6637,15 @@ std::string runMenuExit()
 
 // ---- the puzzle gallery -------------------------------------------------------------
 
+GraphicObject* itemObject(pa::PASceneManager* scenes, const char* id);
+
+// The board an item of the page shows, if it shows one of that kind.
+template <typename Board>
+Board* itemBoard(pa::PASceneManager* scenes, const char* id)
+{
+    return dynamic_cast<Board*>(itemObject(scenes, id));
+}
+
 // "Puzzles" on the main menu opens the gallery over a hidden menu; its
 // lights-out board is solved by two clicks, put back by "Reset" and solved by
 // "Skip"; "Back" returns. On a second visit the "Next" buttons walk every
@@ -6696,6 +6705,60 @@ bool walkToGalleryPage(Platform_Impl* platform, pa::PASceneManager* scenes, cons
         clickButton(platform, ("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
     }
     return false;
+}
+
+// The start of each render of a probe that plays one gallery page: counts
+// the render (a still clock, if given, runs the game from the first), stops
+// a stuck probe, and walks from the menu to `page`. The scenes once the page
+// is shown, null on every render before; `shownAt`, if given, is the clock's
+// time as the page showed.
+pa::PASceneManager* galleryPageScenes(PhasedProbe* probe, GalleryWalk* walk, const char* page, int stuckAfter,
+                                      PlatformClock* clock = nullptr, std::uint64_t* shownAt = nullptr)
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders++ == 0 && clock != nullptr)
+        platform->setClock(clock);
+    if (stopIfStuck(probe, stuckAfter))
+        return nullptr;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
+        return nullptr; // input made while loading is lost
+    if (probe->phase <= 1) {
+        const bool shown = walkToGalleryPage(platform, scenes, page, walk);
+        probe->phase = shown ? 2 : 1;
+        if (shown && shownAt != nullptr)
+            *shownAt = clock->milliseconds();
+        return nullptr;
+    }
+    return scenes;
+}
+
+// A look at a gallery page reported as "name=line", after a screenshot if
+// `shot` is given.
+void reportLook(PhasedProbe* probe, const char* name, const std::string& line, const char* shot)
+{
+    if (shot != nullptr)
+        writeScreenshot(Platform_Impl::instance(), shot);
+    probe->report << name << "=" << line << "\n";
+}
+
+// A look reported (see reportLook), then the page's `button` clicked and the
+// probe on to its next phase.
+void reportAndPress(PhasedProbe* probe, const char* name, const std::string& line, const std::string& page,
+                    const char* button, const char* shot = nullptr)
+{
+    reportLook(probe, name, line, shot);
+    clickButton(Platform_Impl::instance(), ("SCN_adv_" + page).c_str(), (page + "_" + button).c_str());
+    ++probe->phase;
+}
+
+// The last look reported (see reportLook), then the game quits.
+void reportAndQuit(PhasedProbe* probe, const char* name, const std::string& line, const char* shot = nullptr)
+{
+    reportLook(probe, name, line, shot);
+    quit();
+    ++probe->phase;
 }
 
 std::string lampStates(const gui::LightsOutObject* board);
@@ -7180,18 +7243,9 @@ void probeBridges(void* user)
 {
     auto* probe = static_cast<BridgesProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_bridges", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = shownMenu();
-    if (scenes == nullptr || menu == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_bridges", &probe->walk) ? 2 : 1;
-        return;
-    }
     pa::PAItem* boardItem = scenes->findItem("puzzles_bridges", false);
     auto* board =
         boardItem != nullptr ? dynamic_cast<gui::BridgesGameObject*>(boardItem->peekGraphicObject()) : nullptr;
@@ -7243,8 +7297,7 @@ void probeBridges(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         probe->dragStep = 0;
         ++probe->phase;
         break;
@@ -7258,26 +7311,16 @@ void probeBridges(void* user)
         }
         break;
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_bridges", "puzzles_bridges_reset");
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_bridges", "reset", "-solved");
         break;
     case 5:
-        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished()) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_bridges", "puzzles_bridges_skip");
-            ++probe->phase;
-        }
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished())
+            reportAndPress(probe, "reset", line, "puzzles_bridges", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -7328,18 +7371,9 @@ void probeUntangle(void* user)
 {
     auto* probe = static_cast<UntangleProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_untangle", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = shownMenu();
-    if (scenes == nullptr || menu == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_untangle", &probe->walk) ? 2 : 1;
-        return;
-    }
     pa::PAItem* boardItem = scenes->findItem("puzzles_untangle", false);
     auto* board =
         boardItem != nullptr ? dynamic_cast<gui::UntangleGameObject*>(boardItem->peekGraphicObject()) : nullptr;
@@ -7393,8 +7427,7 @@ void probeUntangle(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         // Peg 3 to peg 4, between the cords 5-1 and 1-2 that cross it.
         probe->report << "crossingCord=" << cordColour(readLogicalPixel(platform, 430.0f, 347.0f)) << "\n";
         probe->dragStep = 0;
@@ -7418,18 +7451,12 @@ void probeUntangle(void* user)
         }
         break;
     case 5:
-        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished()) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_untangle", "puzzles_untangle_skip");
-            ++probe->phase;
-        }
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished())
+            reportAndPress(probe, "reset", line, "puzzles_untangle", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -7485,18 +7512,9 @@ void probeLetters(void* user)
 {
     auto* probe = static_cast<LettersProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_letters", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = shownMenu();
-    if (scenes == nullptr || menu == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_letters", &probe->walk) ? 2 : 1;
-        return;
-    }
     pa::PAItem* boardItem = scenes->findItem("puzzles_letters", false);
     auto* board =
         boardItem != nullptr ? dynamic_cast<gui::LettersGameObject*>(boardItem->peekGraphicObject()) : nullptr;
@@ -7523,8 +7541,7 @@ void probeLetters(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         probe->pressed = 0;
         probe->waiting = false;
         ++probe->phase;
@@ -7545,26 +7562,16 @@ void probeLetters(void* user)
         probe->waiting = true;
         break;
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_letters", "puzzles_letters_reset");
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_letters", "reset", "-solved");
         break;
     case 5:
-        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && board->getWord().empty()) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_letters", "puzzles_letters_skip");
-            ++probe->phase;
-        }
+        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && board->getWord().empty())
+            reportAndPress(probe, "reset", line, "puzzles_letters", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -8868,8 +8875,7 @@ void probeSteam(void* user)
     Platform_Impl* platform = at.platform;
     pa::PASceneManager* scenes = at.scenes;
     pa::PAInventory* inventory = at.inventory;
-    pa::PAItem* boardItem = scenes->findItem("boiler_board", false);
-    auto* board = boardItem != nullptr ? dynamic_cast<gui::SteamPipeObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::SteamPipeObject>(scenes, "boiler_board");
     pa::PAItem* steam = scenes->findItem("boiler_steam", false);
     if (board == nullptr || steam == nullptr)
         return; // the boiler room is still to be loaded
@@ -9431,17 +9437,9 @@ void probePhysics(void* user)
     constexpr float kMarkX = 760.0f;
     auto* probe = static_cast<PhysicsProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_physics", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_physics", &probe->walk) ? 2 : 1;
-        return;
-    }
     pa::PAItem* weightItem = scenes->findItem("puzzles_physics_weight", false);
     auto* weight = weightItem != nullptr ? dynamic_cast<PhysicObject*>(weightItem->peekGraphicObject()) : nullptr;
     pa::PAItem* done = scenes->findItem("puzzles_physics_done", false);
@@ -9538,6 +9536,25 @@ std::string skipLine(pa::PASceneManager* scenes, const std::string& prefix)
            " glow=" + std::to_string(glow->isVisible() ? 1 : 0);
 }
 
+// Whether a page's skip button has waited out its game time; until then
+// each look leaps the clock on.
+bool skipWaitOver(pa::PASceneManager* scenes, const std::string& prefix, LeapClock* clock)
+{
+    const pa::PAItem* logic = scenes->findItem((prefix + "_logic").c_str(), false);
+    if (logic != nullptr && logic->getState() == 1)
+        return true;
+    clock->leap();
+    return false;
+}
+
+// Whether a page's skip button takes clicks.
+bool skipButtonOpen(const std::string& prefix)
+{
+    const auto* button = dynamic_cast<const gui::Button*>(
+        SceneManager::instance()->findObjectRecursive((prefix + "_button").c_str()));
+    return button != nullptr && button->getState() == gui::Button::STATE_NORMAL;
+}
+
 // Opens the gallery's match-two page and plays it: one miss (the sun and
 // the moon's match turn down again), then the four pairs, each once the one
 // before has left the table; "Solved" shows. "Reset" deals the cards face
@@ -9577,23 +9594,9 @@ void probeMatch2(void* user)
 {
     auto* probe = static_cast<Match2Probe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    if (probe->renders++ == 0)
-        platform->setClock(&probe->clock);
-    if (stopIfStuck(probe, 40000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, kMatch2Page, 40000, &probe->clock, &probe->shownAt);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        if (walkToGalleryPage(platform, scenes, kMatch2Page, &probe->walk)) {
-            probe->phase = 2;
-            probe->shownAt = probe->clock.milliseconds();
-        } else {
-            probe->phase = 1;
-        }
-        return;
-    }
     auto card = [&](const std::string& name) { return scenes->findItem(("puzzles_match2_card_" + name).c_str(), false); };
     auto clickCard = [&](const std::string& name) {
         const GraphicObject* object = card(name)->peekGraphicObject();
@@ -9609,8 +9612,7 @@ void probeMatch2(void* user)
     const std::string line = match2Line(scenes);
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         probe->report << "skipStart=" << skipLine(scenes, kMatch2Skip) << "\n";
         ++probe->phase;
         break;
@@ -9646,27 +9648,18 @@ void probeMatch2(void* user)
         break;
     }
     case 4:
-        if (solved->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_reset");
-            ++probe->phase;
-        }
+        if (solved->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_match2", "reset", "-solved");
         break;
     case 5:
         if (!solved->isVisible() && logic->getState() == 0 && card("heart")->isEnabled()) {
-            probe->report << "reset=" << line << "\n";
-            probe->report << "skipShut=" << skipLine(scenes, kMatch2Skip) << "\n";
-            clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_skip_button");
-            ++probe->phase;
+            reportLook(probe, "reset", line, nullptr);
+            reportAndPress(probe, "skipShut", skipLine(scenes, kMatch2Skip), "puzzles_match2", "skip_button");
         }
         break;
     case 6: {
-        pa::PAItem* skipLogic = scenes->findItem("puzzles_match2_skip_logic", false);
-        if (skipLogic->getState() != 1) {
-            probe->clock.leap();
+        if (!skipWaitOver(scenes, kMatch2Skip, &probe->clock))
             return;
-        }
         // Read on the render the wait ends: the click made while it was shut
         // solved nothing.
         probe->report << "whileShut=" << line << "\n";
@@ -9674,23 +9667,13 @@ void probeMatch2(void* user)
         ++probe->phase;
         break;
     }
-    case 7: {
-        const auto* button = dynamic_cast<const gui::Button*>(
-            SceneManager::instance()->findObjectRecursive("puzzles_match2_skip_button"));
-        if (button == nullptr || button->getState() != gui::Button::STATE_NORMAL)
-            return;
-        writeScreenshot(platform, "-skip");
-        probe->report << "skipOpen=" << skipLine(scenes, kMatch2Skip) << "\n";
-        clickButton(platform, "SCN_adv_puzzles_match2", "puzzles_match2_skip_button");
-        ++probe->phase;
+    case 7:
+        if (skipButtonOpen(kMatch2Skip))
+            reportAndPress(probe, "skipOpen", skipLine(scenes, kMatch2Skip), "puzzles_match2", "skip_button", "-skip");
         break;
-    }
     case 8:
-        if (solved->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (solved->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -9735,18 +9718,9 @@ void probeMoles(void* user)
 {
     auto* probe = static_cast<MolesProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    if (probe->renders++ == 0)
-        platform->setClock(&probe->clock);
-    if (stopIfStuck(probe, 40000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_moles", 40000, &probe->clock);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_moles", &probe->walk) ? 2 : 1;
-        return;
-    }
     pa::PAItem* hits = scenes->findItem("puzzles_moles_hits", false);
     const GraphicObject* solved = SceneManager::instance()->findObjectRecursive("puzzles_moles_solved");
     if (hits == nullptr || solved == nullptr)
@@ -9769,8 +9743,7 @@ void probeMoles(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         ++probe->phase;
         break;
     case 3: {
@@ -9794,12 +9767,8 @@ void probeMoles(void* user)
         break;
     }
     case 4:
-        if (solved->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_moles", "puzzles_moles_reset");
-            ++probe->phase;
-        }
+        if (solved->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_moles", "reset", "-solved");
         break;
     case 5:
         if (!solved->isVisible() && hits->getState() == 0 && molesLine(scenes).find("enabled=6") != std::string::npos) {
@@ -9807,25 +9776,18 @@ void probeMoles(void* user)
             ++probe->phase;
         }
         break;
-    case 6: {
-        pa::PAItem* skipLogic = scenes->findItem("puzzles_moles_skip_logic", false);
-        const auto* button = dynamic_cast<const gui::Button*>(
-            SceneManager::instance()->findObjectRecursive("puzzles_moles_skip_button"));
-        if (skipLogic->getState() != 1 || button == nullptr || button->getState() != gui::Button::STATE_NORMAL) {
+    case 6:
+        if (!skipWaitOver(scenes, kMolesSkip, &probe->clock))
+            return;
+        if (!skipButtonOpen(kMolesSkip)) {
             probe->clock.leap();
             return;
         }
-        probe->report << "skipOpen=" << skipLine(scenes, kMolesSkip) << "\n";
-        clickButton(platform, "SCN_adv_puzzles_moles", "puzzles_moles_skip_button");
-        ++probe->phase;
+        reportAndPress(probe, "skipOpen", skipLine(scenes, kMolesSkip), "puzzles_moles", "skip_button");
         break;
-    }
     case 7:
-        if (solved->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (solved->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -9864,21 +9826,10 @@ void probeOrbits(void* user)
 {
     auto* probe = static_cast<OrbitsProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_orbits", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = shownMenu();
-    if (scenes == nullptr || menu == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_orbits", &probe->walk) ? 2 : 1;
-        return;
-    }
-    pa::PAItem* boardItem = scenes->findItem("puzzles_orbits", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::OrbitsGameObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::OrbitsGameObject>(scenes, "puzzles_orbits");
     pa::PAItem* done = scenes->findItem("puzzles_orbits_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_orbits_solved");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isUsable())
@@ -9920,8 +9871,7 @@ void probeOrbits(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         ++probe->phase;
         break;
     case 3: {
@@ -9955,27 +9905,16 @@ void probeOrbits(void* user)
         break;
     }
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_orbits", "puzzles_orbits_reset");
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_orbits", "reset", "-solved");
         break;
     case 5:
-        if (done->getState() == 0 && !solvedText->isVisible() && board->getActualCircle() == 1 && !board->isBusy()) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_orbits", "puzzles_orbits_skip");
-            ++probe->phase;
-        }
+        if (done->getState() == 0 && !solvedText->isVisible() && board->getActualCircle() == 1 && !board->isBusy())
+            reportAndPress(probe, "reset", line, "puzzles_orbits", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            writeScreenshot(platform, "-skipped");
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndQuit(probe, "skipped", line, "-skipped");
         break;
     default:
         break;
@@ -10026,20 +9965,10 @@ void probeMail(void* user)
 {
     auto* probe = static_cast<MailProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_mail", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_mail", &probe->walk) ? 2 : 1;
-        return;
-    }
-    pa::PAItem* boardItem = scenes->findItem("puzzles_mail", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::MailSlideObject*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<gui::MailSlideObject>(scenes, "puzzles_mail");
     pa::PAItem* done = scenes->findItem("puzzles_mail_done", false);
     GraphicObject* rack = SceneManager::instance()->findObjectRecursive("puzzles_mail_hud");
     if (board == nullptr || done == nullptr || rack == nullptr || !board->isLoaded())
@@ -10048,8 +9977,7 @@ void probeMail(void* user)
     static constexpr std::uint32_t kPlaces[] = {5, 11};
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         ++probe->phase;
         break;
     case 3: {
@@ -10086,27 +10014,17 @@ void probeMail(void* user)
             writeScreenshot(platform, "-running");
             probe->report << "running=" << line << "\n";
         }
-        if (!board->isStarted() && done->getState() == 1 && line.find("solvedShown=1") != std::string::npos) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_mail", "puzzles_mail_reset");
-            ++probe->phase;
-        }
+        if (!board->isStarted() && done->getState() == 1 && line.find("solvedShown=1") != std::string::npos)
+            reportAndPress(probe, "solved", line, "puzzles_mail", "reset", "-solved");
         break;
     case 5:
         if (done->getState() == 0 && line.find("rack=2 laid=-") != std::string::npos &&
-            line.find("solvedShown=0") != std::string::npos) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_mail", "puzzles_mail_skip");
-            ++probe->phase;
-        }
+            line.find("solvedShown=0") != std::string::npos)
+            reportAndPress(probe, "reset", line, "puzzles_mail", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && line.find("solvedShown=1") != std::string::npos) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && line.find("solvedShown=1") != std::string::npos)
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -10168,19 +10086,10 @@ void probePacking(void* user)
 {
     auto* probe = static_cast<PackingProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 40000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_packing", 40000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_packing", &probe->walk) ? 2 : 1;
-        return;
-    }
-    pa::PAItem* boardItem = scenes->findItem("puzzles_packing", false);
-    auto* board = boardItem != nullptr ? dynamic_cast<KanBoard*>(boardItem->peekGraphicObject()) : nullptr;
+    auto* board = itemBoard<KanBoard>(scenes, "puzzles_packing");
     pa::PAItem* done = scenes->findItem("puzzles_packing_done", false);
     GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_packing_solved");
     pa::PAInventory* inventory = pa::currentInventory();
@@ -10193,8 +10102,7 @@ void probePacking(void* user)
     };
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         ++probe->phase;
         break;
     case 3: {
@@ -10280,27 +10188,17 @@ void probePacking(void* user)
         break;
     }
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_packing", "puzzles_packing_reset");
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_packing", "reset", "-solved");
         break;
     case 5:
         if (done->getState() == 0 && !solvedText->isVisible() &&
-            KanBoard::formatRows(board->getCurrentConfig()) == KanBoard::formatRows(board->getStartConfig())) {
-            probe->report << "reset=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_packing", "puzzles_packing_skip");
-            ++probe->phase;
-        }
+            KanBoard::formatRows(board->getCurrentConfig()) == KanBoard::formatRows(board->getStartConfig()))
+            reportAndPress(probe, "reset", line, "puzzles_packing", "skip");
         break;
     case 6:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -10359,23 +10257,9 @@ void probeGlass(void* user)
 {
     auto* probe = static_cast<GlassProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    if (probe->renders++ == 0)
-        platform->setClock(&probe->clock);
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_glass", 30000, &probe->clock, &probe->shownAt);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        if (walkToGalleryPage(platform, scenes, "puzzles_glass", &probe->walk)) {
-            probe->phase = 2;
-            probe->shownAt = probe->clock.milliseconds();
-        } else {
-            probe->phase = 1;
-        }
-        return;
-    }
     const pa::PAItem* selected = scenes->findItem("glass_sel", false);
     const pa::PAItem* done = scenes->findItem("glass_done", false);
     if (selected == nullptr || done == nullptr)
@@ -10387,8 +10271,7 @@ void probeGlass(void* user)
     static constexpr int kTakenAfter[] = {1, 0, 2, 0};
     switch (probe->phase) {
     case 2:
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << line << "\n";
+        reportLook(probe, "start", line, "-start");
         probe->report << "skipStart=" << skipLine(scenes, kGlassSkip) << "\n";
         ++probe->phase;
         break;
@@ -10409,27 +10292,18 @@ void probeGlass(void* user)
         }
         break;
     case 4:
-        if (done->getState() == 1 && line.ends_with("solvedShown=1")) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << line << "\n";
-            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_reset");
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && line.ends_with("solvedShown=1"))
+            reportAndPress(probe, "solved", line, "puzzles_glass", "reset", "-solved");
         break;
     case 5:
         if (done->getState() == 0 && line.ends_with("solvedShown=0")) {
-            probe->report << "reset=" << line << "\n";
-            probe->report << "skipShut=" << skipLine(scenes, kGlassSkip) << "\n";
-            clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip_button");
-            ++probe->phase;
+            reportLook(probe, "reset", line, nullptr);
+            reportAndPress(probe, "skipShut", skipLine(scenes, kGlassSkip), "puzzles_glass", "skip_button");
         }
         break;
     case 6: {
-        const pa::PAItem* skipLogic = scenes->findItem("puzzles_glass_skip_logic", false);
-        if (skipLogic == nullptr || skipLogic->getState() != 1) {
-            probe->clock.leap();
+        if (!skipWaitOver(scenes, kGlassSkip, &probe->clock))
             return;
-        }
         // Read on the render the wait ends: the click made while it was shut
         // poured nothing.
         probe->report << "whileShut=" << line << "\n";
@@ -10437,23 +10311,13 @@ void probeGlass(void* user)
         ++probe->phase;
         break;
     }
-    case 7: {
-        const auto* button = dynamic_cast<const gui::Button*>(
-            SceneManager::instance()->findObjectRecursive("puzzles_glass_skip_button"));
-        if (button == nullptr || button->getState() != gui::Button::STATE_NORMAL)
-            return;
-        writeScreenshot(platform, "-skip");
-        probe->report << "skipOpen=" << skipLine(scenes, kGlassSkip) << "\n";
-        clickButton(platform, "SCN_adv_puzzles_glass", "puzzles_glass_skip_button");
-        ++probe->phase;
+    case 7:
+        if (skipButtonOpen(kGlassSkip))
+            reportAndPress(probe, "skipOpen", skipLine(scenes, kGlassSkip), "puzzles_glass", "skip_button", "-skip");
         break;
-    }
     case 8:
-        if (done->getState() == 1 && !glassesPouring() && line.ends_with("solvedShown=1")) {
-            probe->report << "skipped=" << line << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (done->getState() == 1 && !glassesPouring() && line.ends_with("solvedShown=1"))
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;
@@ -10483,17 +10347,9 @@ void probeCollapse(void* user)
 {
     auto* probe = static_cast<CollapseProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_collapse", 30000);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    if (scenes == nullptr || shownMenu() == nullptr || !loadingOver())
-        return;
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_collapse", &probe->walk) ? 2 : 1;
-        return;
-    }
     // A tremor is counted as its shake starts.
     const bool shaking = ActionManager::instance()->hasCategory("EffectCollapseEvents");
     if (shaking && !probe->shaking)

@@ -92,14 +92,6 @@ std::string objects(const BoardData& d)
     return text;
 }
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 // A saved "connections" list of (type, node1, node2).
 std::string connectionList(std::initializer_list<std::array<int, 3>> links)
 {

@@ -77,14 +77,6 @@ std::string items(int level)
            "</state></item><item><id>gp_turned</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
 }
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 // The level text of every finish effect played, in order.
 std::vector<std::string> gFinishes;
 qor::ActionGraph* recordFinish(const char*, EffectRegistry::Arguments* arguments)

@@ -96,18 +96,6 @@ std::string objects(const BoardData& d)
     return text + boardElement(d) + boxObject("lt_done", 900, 600);
 }
 
-// The lines logged holding every text given.
-int logged(const std::string& text, const std::string& also = "", const std::string& third = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos &&
-                         line.find(third) != std::string::npos
-                     ? 1
-                     : 0;
-    return count;
-}
-
 class LettersTest : public BoardFixture {
 protected:
     void SetUp() override

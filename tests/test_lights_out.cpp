@@ -62,14 +62,6 @@ std::vector<std::int32_t> numbers(const std::string& text)
     return values;
 }
 
-int logged(const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class LightsOutTest : public BoardFixture {
 protected:
     void SetUp() override

@@ -61,14 +61,6 @@ std::string boardElement(const MazeData& d)
 const char* const kItems = "<item><id>mg_board</id><visible>1</visible><enabled>1</enabled></item>"
                            "<item><id>mg_done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 // Where each ball stands: column, row and whether it dropped.
 struct BallAt {
     int column;

@@ -124,14 +124,6 @@ std::string items()
            "<item><id>ob_done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
 }
 
-int logged(const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 class OrbitsTest : public BoardFixture {

@@ -27,14 +27,6 @@ using qor::KanPiece;
 
 namespace {
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 constexpr const char* kPick = "pk_snd_pick";
 constexpr const char* kPlace = "pk_snd_place";
 constexpr const char* kRotate = "pk_snd_rotate";

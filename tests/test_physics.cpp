@@ -35,14 +35,6 @@ using qor::PhysicObject;
 
 namespace {
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 std::string physic(const std::string& id, float x, float y, float w, float h, const std::string& extra = "")
 {
     return "<physic-object><id>" + id + "</id><sprite-id>SPR_grid</sprite-id><position>" + std::to_string(x) + " " +

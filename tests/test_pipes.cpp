@@ -98,14 +98,6 @@ Vector2 screenCentre(int column, int row)
     return Vector2(260.0f + 40.0f * column, 260.0f + 40.0f * row);
 }
 
-int logged(const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class PipesTest : public BoardFixture {
 protected:
     void SetUp() override

@@ -90,14 +90,6 @@ std::string objects(const BoardData& d)
     return text;
 }
 
-int logged(const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class RotatingRingsTest : public BoardFixture {
 protected:
     void SetUp() override

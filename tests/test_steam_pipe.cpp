@@ -98,14 +98,6 @@ const std::string kObjects = object("grid", 200, 150, 160, 120) + boxObject("val
                              object("p_big", 440, 400, 80, 80) + object("p_blank", 520, 400, 40, 40) +
                              object("stone", 580, 400, 40, 40) + object("apple", 640, 400, 40, 40);
 
-int logged(const std::string& text, const std::string& also = "")
-{
-    int count = 0;
-    for (const std::string& line : qor::LogManager::instance()->getBufferAppender()->getLines())
-        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class SteamPipeTest : public BoardFixture {
 protected:
     void SetUp() override

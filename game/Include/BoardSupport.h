@@ -34,6 +34,9 @@ bool readNumbers(const char* owner, const char* text, const char* usage, std::ve
 // The numbers joined by single blanks. Formatted into local buffers: a save
 // may run beside other formatting.
 std::string joinNumbers(const std::vector<std::int32_t>& values);
+// The words of a text; runs of blanks and line breaks count as one, so the
+// data may write one row per line.
+std::vector<std::string> wordsOf(const std::string& text);
 // "%.3f": a saved float reads back as it was written.
 std::string formatFloat(float value);
 

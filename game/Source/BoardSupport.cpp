@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -34,6 +35,16 @@ bool readNumbers(const char* owner, const char* text, const char* usage, std::ve
     for (std::size_t i = 0; i < values->size(); ++i)
         good = words.read(i, &(*values)[i]) && good;
     return good;
+}
+
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
 }
 
 std::string joinNumbers(const std::vector<std::int32_t>& values)

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace qor {
 
@@ -28,17 +27,7 @@ namespace {
 
 constexpr const char* kComponent = "KanBoard";
 
-// The words of a text; runs of blanks and line breaks count as one, so the
-// data may write one row per line.
-std::vector<std::string> wordsOf(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
+using BoardSupport::wordsOf;
 
 void playSound(const std::string& id)
 {

@@ -75,19 +75,68 @@ void ordered(const char* owner, const char* what, float* lower, float* upper)
     std::swap(*lower, *upper);
 }
 
-void appendPair(TiXmlElement* element, const char* name, const Vector2& v)
+void appendField(TiXmlElement* element, const char* name, const Vector2& v)
 {
     BoardSupport::appendText(element, name, BoardSupport::formatFloat(v.x) + " " + BoardSupport::formatFloat(v.y));
 }
 
-void appendNumber(TiXmlElement* element, const char* name, float v)
+void appendField(TiXmlElement* element, const char* name, float v)
 {
     BoardSupport::appendText(element, name, BoardSupport::formatFloat(v));
 }
 
-void appendFlag(TiXmlElement* element, const char* name, bool v)
+void appendField(TiXmlElement* element, const char* name, bool v)
 {
     BoardSupport::appendText(element, name, v ? "1" : "0");
+}
+
+// Each kind's fields, in the order they are saved: loading and saving walk
+// the one list, so neither can miss a field the other has.
+template <typename Parameters, typename Visit>
+void forEachField(Parameters& p, Visit&& field)
+{
+    using Kind = PhysicJointObject::Kind;
+    switch (p.kind) {
+    case Kind::Distance:
+        field("body1-hotspot", p.body1Hotspot);
+        field("body2-hotspot", p.body2Hotspot);
+        field("frequency", p.frequency);
+        field("damping-ratio", p.dampingRatio);
+        field("length", p.length);
+        field("collide-connected", p.collideConnected);
+        break;
+    case Kind::Revolute:
+        field("pivot-point", p.pivotPoint);
+        field("lower-angle", p.lowerAngle);
+        field("upper-angle", p.upperAngle);
+        field("enable-limit", p.enableLimit);
+        field("max-motor-torque", p.maxMotorTorque);
+        field("motor-speed", p.motorSpeed);
+        field("enable-motor", p.enableMotor);
+        break;
+    case Kind::Prismatic:
+        field("pivot-point", p.pivotPoint);
+        field("world-axis", p.worldAxis);
+        field("lower-translation", p.lowerTranslation);
+        field("upper-translation", p.upperTranslation);
+        field("enable-limit", p.enableLimit);
+        field("max-motor-force", p.maxMotorForce);
+        field("motor-speed", p.motorSpeed);
+        field("enable-motor", p.enableMotor);
+        break;
+    case Kind::Pulley:
+        field("body1-hotspot", p.body1Hotspot);
+        field("body2-hotspot", p.body2Hotspot);
+        field("ground-anchor1", p.groundAnchor1);
+        field("ground-anchor2", p.groundAnchor2);
+        field("ratio", p.ratio);
+        field("max-length1", p.maxLength1);
+        field("max-length2", p.maxLength2);
+        field("collide-connected", p.collideConnected);
+        break;
+    case Kind::Invalid:
+        break;
+    }
 }
 
 } // namespace
@@ -155,47 +204,7 @@ void PhysicJointObject::load(TiXmlElement* element)
     fields.read("body2", &mBody2Id);
     // The element's id, when it has one, names the object in scenes.
     fields.read("id", &mId);
-    switch (p.kind) {
-    case Kind::Distance:
-        fields.read("body1-hotspot", &p.body1Hotspot);
-        fields.read("body2-hotspot", &p.body2Hotspot);
-        fields.read("frequency", &p.frequency);
-        fields.read("damping-ratio", &p.dampingRatio);
-        fields.read("length", &p.length);
-        fields.read("collide-connected", &p.collideConnected);
-        break;
-    case Kind::Revolute:
-        fields.read("pivot-point", &p.pivotPoint);
-        fields.read("lower-angle", &p.lowerAngle);
-        fields.read("upper-angle", &p.upperAngle);
-        fields.read("enable-limit", &p.enableLimit);
-        fields.read("max-motor-torque", &p.maxMotorTorque);
-        fields.read("motor-speed", &p.motorSpeed);
-        fields.read("enable-motor", &p.enableMotor);
-        break;
-    case Kind::Prismatic:
-        fields.read("pivot-point", &p.pivotPoint);
-        fields.read("world-axis", &p.worldAxis);
-        fields.read("lower-translation", &p.lowerTranslation);
-        fields.read("upper-translation", &p.upperTranslation);
-        fields.read("enable-limit", &p.enableLimit);
-        fields.read("max-motor-force", &p.maxMotorForce);
-        fields.read("motor-speed", &p.motorSpeed);
-        fields.read("enable-motor", &p.enableMotor);
-        break;
-    case Kind::Pulley:
-        fields.read("body1-hotspot", &p.body1Hotspot);
-        fields.read("body2-hotspot", &p.body2Hotspot);
-        fields.read("ground-anchor1", &p.groundAnchor1);
-        fields.read("ground-anchor2", &p.groundAnchor2);
-        fields.read("ratio", &p.ratio);
-        fields.read("max-length1", &p.maxLength1);
-        fields.read("max-length2", &p.maxLength2);
-        fields.read("collide-connected", &p.collideConnected);
-        break;
-    case Kind::Invalid:
-        break;
-    }
+    forEachField(p, [&fields](const char* name, auto& value) { fields.read(name, &value); });
 }
 
 void PhysicJointObject::save(TiXmlElement* element)
@@ -215,47 +224,7 @@ void PhysicJointObject::save(TiXmlElement* element)
     BoardSupport::appendText(element, "joint-name", mJointName);
     BoardSupport::appendText(element, "body1", mBody1Id);
     BoardSupport::appendText(element, "body2", mBody2Id);
-    switch (p.kind) {
-    case Kind::Distance:
-        appendPair(element, "body1-hotspot", p.body1Hotspot);
-        appendPair(element, "body2-hotspot", p.body2Hotspot);
-        appendNumber(element, "frequency", p.frequency);
-        appendNumber(element, "damping-ratio", p.dampingRatio);
-        appendNumber(element, "length", p.length);
-        appendFlag(element, "collide-connected", p.collideConnected);
-        break;
-    case Kind::Revolute:
-        appendPair(element, "pivot-point", p.pivotPoint);
-        appendNumber(element, "lower-angle", p.lowerAngle);
-        appendNumber(element, "upper-angle", p.upperAngle);
-        appendFlag(element, "enable-limit", p.enableLimit);
-        appendNumber(element, "max-motor-torque", p.maxMotorTorque);
-        appendNumber(element, "motor-speed", p.motorSpeed);
-        appendFlag(element, "enable-motor", p.enableMotor);
-        break;
-    case Kind::Prismatic:
-        appendPair(element, "pivot-point", p.pivotPoint);
-        appendPair(element, "world-axis", p.worldAxis);
-        appendNumber(element, "lower-translation", p.lowerTranslation);
-        appendNumber(element, "upper-translation", p.upperTranslation);
-        appendFlag(element, "enable-limit", p.enableLimit);
-        appendNumber(element, "max-motor-force", p.maxMotorForce);
-        appendNumber(element, "motor-speed", p.motorSpeed);
-        appendFlag(element, "enable-motor", p.enableMotor);
-        break;
-    case Kind::Pulley:
-        appendPair(element, "body1-hotspot", p.body1Hotspot);
-        appendPair(element, "body2-hotspot", p.body2Hotspot);
-        appendPair(element, "ground-anchor1", p.groundAnchor1);
-        appendPair(element, "ground-anchor2", p.groundAnchor2);
-        appendNumber(element, "ratio", p.ratio);
-        appendNumber(element, "max-length1", p.maxLength1);
-        appendNumber(element, "max-length2", p.maxLength2);
-        appendFlag(element, "collide-connected", p.collideConnected);
-        break;
-    case Kind::Invalid:
-        break;
-    }
+    forEachField(p, [element](const char* name, const auto& value) { appendField(element, name, value); });
 }
 
 // ---- life ----------------------------------------------------------------------------

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
-#include <sstream>
 #include <utility>
 
 namespace qor::gui {
@@ -33,17 +32,7 @@ using BoardSupport::findItem;
 constexpr const char* kComponent = "SteamPipeObject";
 constexpr std::size_t kSavedFields = 6;
 
-// The words of a list; runs of blanks and line breaks count as one, so the
-// data may write one row per line.
-std::vector<std::string> wordsOf(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
+using BoardSupport::wordsOf;
 
 bool namesPiece(const std::string& solution)
 {

@@ -12,7 +12,6 @@
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
-#include "Platform.h"
 #include "Random.h"
 #include "Scene.h"
 #include "SoundManager.h"
@@ -94,16 +93,8 @@ void flowerPickSetTextures(const char* parameter)
 qor::Vector2 pointer()
 {
     qor::Vector2 at;
-    qor::InputManager* input = qor::InputManager::instance();
-    if (input != nullptr && input->isReplaying()) {
+    if (qor::InputManager* input = qor::InputManager::instance())
         input->getMousePosition(&at.x, &at.y);
-        return at;
-    }
-    PlatformHolder holder;
-    if (Platform* platform = acquirePlatform(&holder)) {
-        platform->mousePosition(&at.x, &at.y);
-        platform->releaseReference();
-    }
     return at;
 }
 

@@ -77,16 +77,8 @@ qor::Vector2 logicalScreen()
 qor::Vector2 pointer()
 {
     qor::Vector2 at;
-    qor::InputManager* input = qor::InputManager::instance();
-    if (input != nullptr && input->isReplaying()) {
+    if (qor::InputManager* input = qor::InputManager::instance())
         input->getMousePosition(&at.x, &at.y);
-        return at;
-    }
-    PlatformHolder holder;
-    if (Platform* platform = acquirePlatform(&holder)) {
-        platform->mousePosition(&at.x, &at.y);
-        platform->releaseReference();
-    }
     return at;
 }
 
