@@ -51,6 +51,7 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
+#include "TangramRules.h"
 #include "PAObjectiveList.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
@@ -10386,6 +10387,139 @@ void probeCollapse(void* user)
     }
 }
 
+// ---- the puzzle gallery's tangram ------------------------------------------------------
+
+// Opens the tangram page and lays its figure as a player does: each piece
+// clicked up from the row, turned by right clicks to its place's turn,
+// and put down a few units off its place, where it snaps; the figure is
+// then told whole and "The figure is whole!" shows. "Reset" puts the pieces
+// back in the row, "Skip" lays the figure again.
+struct TangramProbe : PhasedProbe {
+    GalleryWalk walk;
+    int piece = 1;
+    int step = 0; // 0 pick up, 1 turn, 2 put down, 3 wait for it to lie
+};
+
+std::string tangramLine(pa::PASceneManager* scenes)
+{
+    std::ostringstream line;
+    line << "pieces=";
+    for (int k = 1; k <= TangramRules::kPieces; ++k) {
+        const pa::PAItem* item = scenes->findItem(("puzzles_tangram_piece_" + std::to_string(k)).c_str(), false);
+        const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+        if (object == nullptr) {
+            line << "missing ";
+            continue;
+        }
+        line << static_cast<int>(std::lround(object->getX())) << "," << static_cast<int>(std::lround(object->getY()))
+             << "@" << static_cast<int>(std::lround(item->getRotation() / TangramRules::kStep)) << " ";
+    }
+    const pa::PAItem* solved = scenes->findItem("puzzles_tangram_solved", false);
+    const GraphicObject* caption = SceneManager::instance()->findObjectRecursive("puzzles_tangram_caption");
+    line << "solved=" << (solved != nullptr ? solved->getState() : -1)
+         << " caption=" << (caption != nullptr && caption->isVisible() ? 1 : 0);
+    return line.str();
+}
+
+void probeTangram(void* user)
+{
+    auto* probe = static_cast<TangramProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    if (probe->renders == 30001) // where a stuck run stood
+        probe->report << "stuckPiece=" << probe->piece << " step=" << probe->step << "\n";
+    if (stopIfStuck(probe, 30000))
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = shownMenu();
+    if (scenes == nullptr || menu == nullptr || !loadingOver())
+        return; // input made while loading is lost
+    if (probe->phase <= 1) {
+        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_tangram", &probe->walk) ? 2 : 1;
+        return;
+    }
+    pa::PAInventory* inventory = adventure->getInventory();
+    pa::PAItem* solved = scenes->findItem("puzzles_tangram_solved", false);
+    GraphicObject* caption = SceneManager::instance()->findObjectRecursive("puzzles_tangram_caption");
+    if (inventory == nullptr || solved == nullptr || caption == nullptr)
+        return;
+    const TangramRules::Level& level = *TangramRules::level(1);
+    const int k = probe->piece;
+    pa::PAItem* piece = scenes->findItem(("puzzles_tangram_piece_" + std::to_string(k)).c_str(), false);
+    GraphicObject* object = piece != nullptr ? piece->peekGraphicObject() : nullptr;
+    if (object == nullptr)
+        return;
+    auto click = [&](Vector2 at, std::int32_t button) {
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonDown, button, 0, 0, at.x, at.y);
+        platform->injectInputEvent(PlatformInputEvent::ButtonUp, button, 0, 0, at.x, at.y);
+    };
+    const Vector2 target = level.target[k - 1];
+    const int steps = level.solutionSteps[k - 1];
+    switch (probe->phase) {
+    case 2:
+        if (!hudSettled())
+            return;
+        writeScreenshot(platform, "-start");
+        probe->report << "start=" << tangramLine(scenes) << "\n";
+        ++probe->phase;
+        break;
+    case 3:
+        if (probe->step == 0) {
+            click(object->getPosition(), PlatformInputEvent::Left);
+            probe->step = 1;
+        } else if (probe->step == 1) {
+            if (inventory->getHeldItem() != piece)
+                return;
+            // On the empty play area, clear of the row and the figure.
+            for (int i = 0; i < steps; ++i)
+                click(Vector2(300.0f, 420.0f), PlatformInputEvent::Right);
+            probe->step = 2;
+        } else if (probe->step == 2) {
+            if (std::fabs(piece->getHeldRotation() - static_cast<float>(steps) * TangramRules::kStep) > 1e-3f)
+                return;
+            if (k == 4)
+                writeScreenshot(platform, "-holding");
+            // A little off its place: the put-down snaps it there.
+            click(target + Vector2(4.0f, -3.0f), PlatformInputEvent::Left);
+            probe->step = 3;
+        } else if (inventory->getHeldItem() == nullptr && object->getPosition() == target) {
+            probe->report << "laid" << k << "=" << tangramLine(scenes) << "\n";
+            probe->step = 0;
+            if (++probe->piece > TangramRules::kPieces) {
+                probe->piece = 1;
+                ++probe->phase;
+            }
+        }
+        break;
+    case 4:
+        if (solved->getState() == 1 && caption->isVisible()) {
+            writeScreenshot(platform, "-solved");
+            probe->report << "solved=" << tangramLine(scenes) << "\n";
+            clickButton(platform, "SCN_adv_puzzles_tangram", "puzzles_tangram_reset");
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (solved->getState() == 0 && !caption->isVisible() && object->getPosition() == Vector2(110.0f, 560.0f)) {
+            probe->report << "reset=" << tangramLine(scenes) << "\n";
+            clickButton(platform, "SCN_adv_puzzles_tangram", "puzzles_tangram_skip");
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (solved->getState() == 1 && caption->isVisible()) {
+            probe->report << "skipped=" << tangramLine(scenes) << "\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10568,6 +10702,8 @@ int main(int argc, char** argv)
         report = runProbed<GlassProbe>(&probeGlass);
     else if (scenario == "puzzles-collapse")
         report = runProbed<CollapseProbe>(&probeCollapse);
+    else if (scenario == "puzzles-tangram")
+        report = runProbed<TangramProbe>(&probeTangram);
     else
         return 2;
     std::cout << report << std::flush;

@@ -3082,6 +3082,32 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
         EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The puzzle gallery's tangram page, laid as a player does: each piece
+// clicked up from its row, turned by right clicks and put down a few units
+// off its place, where it snaps; the seven in place tell the figure whole and
+// "The figure is whole!" shows. "Reset" puts the pieces back in the row,
+// unturned; "Skip" lays the figure and it is told whole again.
+TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
+{
+    const std::string report = runChild("puzzles-tangram", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string row = "pieces=110,560@0 230,560@0 330,560@0 450,560@0 570,560@0 680,560@0 800,560@0 ";
+    const std::string laid[] = {"486,331@7 ", "534,319@2 ", "674,319@0 ", "594,319@0 ",
+                                "634,339@0 ", "686,263@1 ", "554,376@3 "};
+    const std::string figure = "pieces=" + laid[0] + laid[1] + laid[2] + laid[3] + laid[4] + laid[5] + laid[6];
+    EXPECT_EQ(field(report, "start"), row + "solved=0 caption=0") << report;
+    EXPECT_EQ(field(report, "laid3"),
+              "pieces=" + laid[0] + laid[1] + laid[2] + "450,560@0 570,560@0 680,560@0 800,560@0 solved=0 caption=0")
+        << report;
+    EXPECT_EQ(field(report, "laid6"), figure.substr(0, figure.size() - laid[6].size()) + "800,560@0 solved=0 caption=0")
+        << report;
+    EXPECT_EQ(field(report, "solved"), figure + "solved=1 caption=1") << report;
+    EXPECT_EQ(field(report, "reset"), row + "solved=0 caption=0") << report;
+    EXPECT_EQ(field(report, "skipped"), figure + "solved=1 caption=1") << report;
+    EXPECT_EQ(report.find("ActionTangram"), std::string::npos) << report; // nothing logged by the callbacks
+}
+
 // The puzzle gallery's glasses page, reached by "Next": the first glass is
 // taken (its rim lit) and poured into the second, which takes three of its
 // four levels; the second is poured into the third, which holds one. Each

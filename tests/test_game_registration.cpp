@@ -429,12 +429,15 @@ TEST_F(GameRegistrationTest, SteamPipeCommandsAreBoundUnderListedNames)
                                               "ActionResetSteamPipeGame"}));
 }
 
-// The tangram's three callbacks are bound under their listed names.
+// The tangram's three callbacks are bound under their listed names; the
+// sample's own turn of the held piece is among the extras.
 TEST_F(GameRegistrationTest, TangramCallbacksAreBoundUnderListedNames)
 {
     const Table<GameCallbackEntry> callbacks = GameRegistration::callbackTable();
     std::map<std::string, qor::CallbackManager::Callback> listed;
     for (const GameCallbackEntry& entry : callbacks.listed)
+        listed.emplace(entry.name, entry.callback);
+    for (const GameCallbackEntry& entry : callbacks.extras)
         listed.emplace(entry.name, entry.callback);
     std::set<std::string> offered;
     for (const GameCallbackEntry& entry : TangramCallbacks::callbacks()) {
@@ -444,7 +447,7 @@ TEST_F(GameRegistrationTest, TangramCallbacksAreBoundUnderListedNames)
         EXPECT_EQ(listed[entry.name], entry.callback);
     }
     EXPECT_EQ(offered, (std::set<std::string>{"ActionTangramPutPiece", "ActionTangramCheckFinished",
-                                              "ActionTangramSkip"}));
+                                              "ActionTangramSkip", "ActionTangramTurnHeldPiece"}));
 }
 
 // Each HUD effect module binds every name of its family under the listed

@@ -7,6 +7,7 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "Sprite.h"
 #include "TagRegistry.h"
 #include "TangramRules.h"
 #include "WordListReader.h"
@@ -168,6 +169,21 @@ void skip(const char* parameter)
     }
 }
 
+// The sample's own: a right click on the play area turns the rotatable
+// piece on the cursor by one step, where the hidden inventory cannot.
+void turnHeldPiece(const char*)
+{
+    qor::pa::PAManager* manager = qor::pa::PAManager::peekInstance();
+    qor::pa::PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
+    PAItem* piece = inventory != nullptr ? inventory->getHeldItem() : nullptr;
+    if (piece == nullptr || !piece->isRotatable())
+        return;
+    const float turned = piece->getHeldRotation() + TangramRules::kStep;
+    if (qor::Sprite* copy = inventory->getCursorSprite())
+        copy->setRotation(turned);
+    piece->setHeldRotation(turned);
+}
+
 } // namespace
 
 std::span<const GameCallbackEntry> TangramCallbacks::callbacks()
@@ -176,6 +192,7 @@ std::span<const GameCallbackEntry> TangramCallbacks::callbacks()
         {"ActionTangramPutPiece", &putPiece},
         {"ActionTangramCheckFinished", &checkFinished},
         {"ActionTangramSkip", &skip},
+        {"ActionTangramTurnHeldPiece", &turnHeldPiece},
     };
     return kAll;
 }
