@@ -638,7 +638,7 @@ SceneText mailSlideScene(int tubes)
                 "</reward1-logic-id><reward2-logic-id>bench_box2</reward2-logic-id><reward3-logic-id>bench_box3"
                 "</reward3-logic-id><no-reward-logic-id>bench_empty</no-reward-logic-id>"
                 "<bar-sprite>SPR_mail_tube</bar-sprite><connection-area-sprite>SPR_mail_place</connection-area-sprite>"
-                "<letter-sprite>SPR_mail_letter</letter-sprite><piece-sprite>SPR_mail_piece</piece-sprite>"
+                "<letter-sprite>SPR_mail_letter</letter-sprite><piece-sprite>SPR_mail_pipe_loose</piece-sprite>"
                 "<connection-top-sprite>SPR_mail_pipe_over</connection-top-sprite><connection-bottom-sprite>"
                 "SPR_mail_pipe_under</connection-bottom-sprite><go-button-id>bench_go</go-button-id>"
                 "</mail-slide-object>",

@@ -3366,7 +3366,7 @@ bool makeMailSlideArt(const fs::path& root, std::string* textures, std::string* 
             }
     const std::pair<const char*, Image> images[] = {
         {"mail_tube", tube},      {"mail_letter", letter}, {"mail_pipe_under", pipe(true, false)},
-        {"mail_pipe_over", pipe(false, true)}, {"mail_piece", pipe(true, true)}, {"mail_place", place},
+        {"mail_pipe_over", pipe(false, true)}, {"mail_pipe_loose", pipe(true, true)}, {"mail_place", place},
     };
     for (const auto& [name, image] : images) {
         if (!writePng(root / ("data/textures/" + std::string(name) + ".png"), image))
@@ -3740,7 +3740,7 @@ int main(int argc, char** argv)
     {
         const std::vector<TangramPiece> pieces = tangramPieces();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::string stem = "tangram_piece_" + std::to_string(i + 1);
+            const std::string stem = "tangram_tan_" + std::to_string(i + 1);
             if (!writePng(root / ("data/textures/" + stem + ".png"), makeTangramPiece(pieces[i])))
                 return 1;
             textures += textureRecord(("TEX_" + stem).c_str(), ("IMG_" + stem).c_str(), 1, 1, pieces[i].size[0],
@@ -4069,16 +4069,16 @@ int main(int argc, char** argv)
         {"IMG_mail_letter", "data\\textures\\mail_letter.png"},
         {"IMG_mail_pipe_under", "data\\textures\\mail_pipe_under.png"},
         {"IMG_mail_pipe_over", "data\\textures\\mail_pipe_over.png"},
-        {"IMG_mail_piece", "data\\textures\\mail_piece.png"},
+        {"IMG_mail_pipe_loose", "data\\textures\\mail_pipe_loose.png"},
         {"IMG_mail_place", "data\\textures\\mail_place.png"},
         {"IMG_mail_box", "data\\textures\\mail_box.png"},
-        {"IMG_tangram_piece_1", "data\\textures\\tangram_piece_1.png"},
-        {"IMG_tangram_piece_2", "data\\textures\\tangram_piece_2.png"},
-        {"IMG_tangram_piece_3", "data\\textures\\tangram_piece_3.png"},
-        {"IMG_tangram_piece_4", "data\\textures\\tangram_piece_4.png"},
-        {"IMG_tangram_piece_5", "data\\textures\\tangram_piece_5.png"},
-        {"IMG_tangram_piece_6", "data\\textures\\tangram_piece_6.png"},
-        {"IMG_tangram_piece_7", "data\\textures\\tangram_piece_7.png"},
+        {"IMG_tangram_tan_1", "data\\textures\\tangram_tan_1.png"},
+        {"IMG_tangram_tan_2", "data\\textures\\tangram_tan_2.png"},
+        {"IMG_tangram_tan_3", "data\\textures\\tangram_tan_3.png"},
+        {"IMG_tangram_tan_4", "data\\textures\\tangram_tan_4.png"},
+        {"IMG_tangram_tan_5", "data\\textures\\tangram_tan_5.png"},
+        {"IMG_tangram_tan_6", "data\\textures\\tangram_tan_6.png"},
+        {"IMG_tangram_tan_7", "data\\textures\\tangram_tan_7.png"},
         {"IMG_tangram_figure", "data\\textures\\tangram_figure.png"},
         {"PAS_boiler", "data\\adventure\\boiler.xml"},
         {"SCN_adv_boiler", "data\\scenes\\adv_boiler.xml"},
