@@ -14,10 +14,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DQOR_SANITIZE=address;undefined" >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
-ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" --timeout 600
+ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" --timeout 600 ||
+    { status=$?; "$root/tools/failures.sh" "$root/build/asan"; exit "$status"; }
 
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF >/dev/null
 if ctest --test-dir "$root/build/tsan" -N -L threaded | grep -q "Total Tests: [1-9]"; then
     cmake --build "$root/build/tsan" -j"$jobs" --target qor_threaded_tests
-    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -j"$jobs" -L threaded --timeout 600
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -j"$jobs" -L threaded --timeout 600 ||
+        { status=$?; "$root/tools/failures.sh" "$root/build/tsan"; exit "$status"; }
 fi
