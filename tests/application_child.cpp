@@ -9,9 +9,12 @@
 //                        tower-card|card-save|card-load|engine-save|engine-load|engine-after>
 //                       <install folder>
 
+#include "ActionCallback.h"
 #include "ActionManager.h"
+#include "ActionWait.h"
 #include "ApplicationManager.h"
 #include "ConsoleManager.h"
+#include "EffectBuilder.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
 #include "Font.h"
@@ -4762,6 +4765,7 @@ struct SwitchesProbe : PhasedProbe {
     bool continued = true; // "Play" waits for the main menu's row
     bool hudButtonClicked = false;
     bool hudMenuShown = false;
+    bool escapeHoldPlayed = false;
 };
 
 bool sceneModal(pa::PASceneManager* scenes, const char* id)
@@ -4923,20 +4927,45 @@ void probeSwitches(void* user)
         break;
     case 4: { // the Escape table, then Escape opens the in-game menu through the data
         pa::PAItem* check = scenes->findItem("menu_ingame_escape_check", false);
-        for (const EscapeRow& row : kEscapeRows) {
-            check->setState(0);
-            check->setFrame(0);
-            game->setIgnoreEscapeRequest(row.ignoreRequest);
-            game->setIgnoreEscape(row.ignoreEscape);
+        const auto press = [&](const char* name, int keyCode) {
             KeyPressEvent key;
-            key.mKey = row.key;
+            key.mKey = keyCode;
             Game::onKeyPress(game, &key);
             const auto* sprite = dynamic_cast<const Sprite*>(check->peekGraphicObject());
-            probe->report << "escape." << row.name << "=" << check->getState() << ","
+            probe->report << "escape." << name << "=" << check->getState() << ","
                           << (sprite != nullptr ? sprite->getFrame() : -1) << "\n";
+        };
+        constexpr const char* kHoldRun = "ProbeEscapeHold";
+        if (!probe->escapeHoldPlayed) {
+            for (const EscapeRow& row : kEscapeRows) {
+                check->setState(0);
+                check->setFrame(0);
+                game->setIgnoreEscapeRequest(row.ignoreRequest);
+                game->setIgnoreEscape(row.ignoreEscape);
+                press(row.name, row.key);
+            }
+            game->setIgnoreEscapeRequest(false);
+            game->setIgnoreEscape(false);
+            check->setState(0);
+            check->setFrame(0);
+            // An effect that ignores Escape from its first node and is
+            // stopped before its last one could clear that.
+            EffectBuilder hold(kHoldRun);
+            const std::uint32_t ignore =
+                hold.addNode<ActionCallback>("ActionSetIgnoreEscapeRequest", "1");
+            hold.chain(EffectBuilder::kRoot, ignore);
+            const std::uint32_t wait = hold.addNode<ActionWait>(1000.0f);
+            hold.chain(ignore, wait);
+            hold.chain(wait, hold.addNode<ActionCallback>("ActionSetIgnoreEscapeRequest", "0"));
+            ActionManager::instance()->schedule(hold.release(), kHoldRun, 2, true);
+            probe->escapeHoldPlayed = true;
+            break;
         }
-        game->setIgnoreEscapeRequest(false);
-        game->setIgnoreEscape(false);
+        if (!game->isIgnoreEscapeRequest())
+            break; // its first node runs in the coming frames
+        press("heldByRun", 27);
+        ActionManager::instance()->removeCategory(kHoldRun);
+        press("afterRunStopped", 27);
         next("escapeTable");
         break;
     }

@@ -887,6 +887,29 @@ TEST_F(ActionFixture, WalkGoesOnPastCategoriesRemovedDuringIt)
     }
 }
 
+// What a callback node learns of the run it plays in: the walked category,
+// a category finished from inside another's walk, and nothing outside.
+TEST_F(ActionFixture, ACallbackNodeKnowsTheCategoryItRunsIn)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    CallbackManager::instance()->registerCallback("whoRuns", [](const char* finish) {
+        seen.push_back(ActionManager::instance()->updatingCategoryName());
+        if (finish != nullptr && *finish != '\0')
+            ActionManager::instance()->finishCategory(finish);
+    });
+    GraphBuilder walked;
+    walked.chain({walked.callback("whoRuns", "later"), walked.callback("whoRuns", "")});
+    ActionManager::instance()->schedule(walked.graph, "first")->setRunning(true);
+    GraphBuilder finished;
+    finished.chain({finished.wait(100.0f), finished.callback("whoRuns", "")});
+    ActionManager::instance()->schedule(finished.graph, "later")->setRunning(true);
+    step(1, 0.25f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "later", "first"}));
+    EXPECT_EQ(ActionManager::instance()->updatingCategoryName(), "");
+    ActionManager::instance()->clear();
+}
+
 TEST_F(ActionFixture, StopRequestsTakeEffectAtTheNextUpdate)
 {
     EffectRegistry& effects = *EffectRegistry::instance();

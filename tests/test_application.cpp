@@ -1951,6 +1951,9 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(field(report, "escape.ignoreBoth"), "0,0");
     EXPECT_EQ(field(report, "escape.otherKey"), "0,0");
     EXPECT_EQ(field(report, "escape.escape"), "1,1");
+    // An effect ignoring Escape holds it only while its run lasts.
+    EXPECT_EQ(field(report, "escape.heldByRun"), "0,0");
+    EXPECT_EQ(field(report, "escape.afterRunStopped"), "1,1");
     EXPECT_EQ(field(report, "menuByEscape"), "10"); // modal, the HUD's button off
     EXPECT_EQ(field(report, "resumedButton"), "1");
     EXPECT_EQ(field(report, "menuByButton"), "1"); // the HUD's button opens it too

@@ -46,6 +46,9 @@ public:
     virtual void saveState(TiXmlElement* element);
     // The first category, by name, that acts on the target; else empty.
     virtual std::string findCategoryByTarget(const char* targetId);
+    // The name of the category whose actions the frame's walk is running
+    // now (what a callback node plays in); empty outside that walk.
+    std::string updatingCategoryName() const;
 
     // Adds a scheduler to the category of that name, created when missing.
     // Refuses an empty name. Not running unless asked: setting it here, under
@@ -118,6 +121,7 @@ private:
     // it waits for the next pass.
     bool mWalking = false;
     std::size_t mWalkNext = 0;
+    const ActionCategory* mUpdating = nullptr;
 
     // Guards only the two request lists; never held while taking another lock.
     std::mutex mRequestMutex;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PAItem.h"
+#include "RunHolds.h"
 
 class TiXmlElement;
 
@@ -157,7 +158,6 @@ private:
     static Records recordsOf(const TiXmlElement* journal);
     void remark(const Records& records);
     bool passDue();
-    bool heldByRunningEffect();
     Clock::time_point turnClock();
     bool writeJournal(std::unique_ptr<Journal> journal);
     static bool threadMain(void* argument);
@@ -174,8 +174,8 @@ private:
     bool mThreadFinished = false;
     bool mSavingEnabled = false;
     bool mAnimationInProgress = false;
-    // The run names held by holdWhileRunning; main thread only.
-    std::vector<std::string> mHeldRuns;
+    // The runs held by holdWhileRunning; main thread only.
+    RunHolds mHeldRuns;
 
     // The mailbox and the writer's counters; the writer waits on mMailReady.
     std::mutex mMailMutex;

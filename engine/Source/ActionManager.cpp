@@ -186,7 +186,10 @@ void ActionManager::finishCategory(const char* name)
         return;
     // Forced actions run callbacks, which may remove this very category.
     beginWalk();
+    const ActionCategory* outer = mUpdating;
+    mUpdating = category;
     category->finishAll();
+    mUpdating = outer;
     endWalk();
 }
 
@@ -327,7 +330,9 @@ void ActionManager::update(float dt)
         const Slot slot = mCategories[mWalkNext++];
         if (slot.removed)
             continue;
+        mUpdating = slot.category;
         slot.category->update(dt);
+        mUpdating = nullptr;
         if (mPassInvalidated)
             break;
         // Still the slot before the walk's place.
@@ -336,6 +341,14 @@ void ActionManager::update(float dt)
     }
     mWalking = false;
     endWalk();
+}
+
+std::string ActionManager::updatingCategoryName() const
+{
+    if (mUpdating == nullptr)
+        return {};
+    const ActionString& name = mUpdating->getName();
+    return std::string(name.data(), name.size());
 }
 
 void ActionManager::saveState(TiXmlElement* element)

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EventReceiver.h"
 #include "Platform.h"
+#include "RunHolds.h"
 
 #include <cstdint>
 #include <set>
@@ -35,9 +36,12 @@ public:
     // Losing the window focus pauses the game.
     void setCanLoseFocus(bool canLoseFocus) { mCanLoseFocus = canLoseFocus; }
     bool canLoseFocus() const { return mCanLoseFocus; }
-    // Escape and the window's close request are both ignored.
-    void setIgnoreEscapeRequest(bool ignore) { mIgnoreEscapeRequest = ignore; }
-    bool isIgnoreEscapeRequest() const { return mIgnoreEscapeRequest; }
+    // Escape and the window's close request are both ignored. Asked for by
+    // an effect's node, the ignoring lasts only while that effect's run
+    // does, so an effect stopped halfway can't leave Escape dead; clearing
+    // it clears every such hold too.
+    void setIgnoreEscapeRequest(bool ignore);
+    bool isIgnoreEscapeRequest();
     // Escape alone is ignored (the data clears it once Escape may open the
     // in-game menu).
     void setIgnoreEscape(bool ignore) { mIgnoreEscape = ignore; }
@@ -90,6 +94,7 @@ private:
 
     bool mCanLoseFocus = true;
     bool mIgnoreEscapeRequest = false;
+    qor::RunHolds mEscapeHeldByRuns;
     bool mIgnoreEscape = true;
     bool mSaveBeforeQuitting = true;
     // Focus loss with the in-game menu armed switched the engine's change

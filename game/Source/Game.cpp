@@ -364,9 +364,27 @@ void Game::stopPauseEffect()
         mPlatform.platform->setBoolState(Platform::kPaused, false);
 }
 
+void Game::setIgnoreEscapeRequest(bool ignore)
+{
+    const qor::ActionManager* actions = qor::ActionManager::peekInstance();
+    const std::string run = actions != nullptr ? actions->updatingCategoryName() : std::string();
+    if (ignore && !run.empty()) {
+        mEscapeHeldByRuns.hold(run);
+        return;
+    }
+    mIgnoreEscapeRequest = ignore;
+    if (!ignore)
+        mEscapeHeldByRuns.clear();
+}
+
+bool Game::isIgnoreEscapeRequest()
+{
+    return mIgnoreEscapeRequest || mEscapeHeldByRuns.anyRunning();
+}
+
 bool Game::onCloseRequest()
 {
-    if (mIgnoreEscapeRequest)
+    if (isIgnoreEscapeRequest())
         return false;
     qor::pa::PAItem* exitBox = findItem(kExitBoxItem);
     const qor::pa::PAItem* exitCheck = findItem(kExitCheckItem);
@@ -388,7 +406,7 @@ bool Game::onCloseRequest()
 bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
 {
     auto* game = static_cast<Game*>(receiver);
-    if (static_cast<const qor::KeyPressEvent*>(event)->mKey != kEscapeKey || game->mIgnoreEscapeRequest ||
+    if (static_cast<const qor::KeyPressEvent*>(event)->mKey != kEscapeKey || game->isIgnoreEscapeRequest() ||
         game->mIgnoreEscape)
         return false;
     // The data's reaction opens the in-game menu. Escape never quits.

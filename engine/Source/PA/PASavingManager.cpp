@@ -284,26 +284,13 @@ bool PASavingManager::isAnimationInProgress()
         if (mAnimationInProgress)
             return true;
     }
-    return heldByRunningEffect();
+    return mHeldRuns.anyRunning();
 }
 
 void PASavingManager::holdWhileRunning(const char* runName)
 {
-    if (runName == nullptr || *runName == '\0')
-        return;
-    if (std::find(mHeldRuns.begin(), mHeldRuns.end(), runName) == mHeldRuns.end())
-        mHeldRuns.emplace_back(runName);
-}
-
-// Forgets the runs whose category is gone; true while one still runs.
-bool PASavingManager::heldByRunningEffect()
-{
-    if (mHeldRuns.empty())
-        return false;
-    ActionManager* actions = ActionManager::peekInstance();
-    std::erase_if(mHeldRuns,
-                  [actions](const std::string& run) { return actions == nullptr || !actions->hasCategory(run.c_str()); });
-    return !mHeldRuns.empty();
+    if (runName != nullptr)
+        mHeldRuns.hold(runName);
 }
 
 std::uint64_t PASavingManager::getJournalsWritten()
@@ -362,7 +349,7 @@ bool PASavingManager::passDue()
         if (mUpToDate || !mSavingEnabled || mAnimationInProgress || mStopRequested)
             return false;
     }
-    if (heldByRunningEffect())
+    if (mHeldRuns.anyRunning())
         return false;
     if (!journalingAllowed())
         return false;
