@@ -16,6 +16,18 @@
 #include <cstdio>
 #include <ctime>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of this toolchain tracks dynamically loaded TLS through
+// __tls_get_addr and can record a garbage block for one of the GL driver's
+// libraries, then crash scanning it at exit. Untracked, those blocks are
+// still found through the thread's own vector, so no leak goes unseen.
+// Options given in ASAN_OPTIONS still win.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 Platform_Impl* gInstance = nullptr;
