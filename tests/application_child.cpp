@@ -10421,6 +10421,21 @@ std::string tangramLine(pa::PASceneManager* scenes)
     return line.str();
 }
 
+// Where the play area's empty middle is: pieces are carried and turned there.
+const Vector2 kTangramCarry(300.0f, 420.0f);
+
+// The held piece's copy: where it is drawn, its turn in steps, and whether
+// it and its scene are shown.
+std::string heldCopyLine(const Sprite* copy)
+{
+    const Scene* scene = copy->getScene();
+    std::ostringstream line;
+    line << "at=" << std::lround(copy->getX()) << "," << std::lround(copy->getY())
+         << "@" << std::lround(copy->getRotation() / TangramRules::kStep) << " shown=" << (copy->isVisible() ? 1 : 0)
+         << " sceneShown=" << (scene != nullptr && scene->isVisible() ? 1 : 0);
+    return line.str();
+}
+
 void probeTangram(void* user)
 {
     auto* probe = static_cast<TangramProbe*>(user);
@@ -10472,15 +10487,21 @@ void probeTangram(void* user)
         } else if (probe->step == 1) {
             if (inventory->getHeldItem() != piece)
                 return;
-            // On the empty play area, clear of the row and the figure.
+            // Carried to the empty play area, clear of the row and the
+            // figure, and turned there.
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kTangramCarry.x, kTangramCarry.y);
             for (int i = 0; i < steps; ++i)
-                click(Vector2(300.0f, 420.0f), PlatformInputEvent::Right);
+                click(kTangramCarry, PlatformInputEvent::Right);
             probe->step = 2;
         } else if (probe->step == 2) {
-            if (std::fabs(piece->getHeldRotation() - static_cast<float>(steps) * TangramRules::kStep) > 1e-3f)
+            const Sprite* copy = inventory->getCursorSprite();
+            if (std::fabs(piece->getHeldRotation() - static_cast<float>(steps) * TangramRules::kStep) > 1e-3f ||
+                copy == nullptr || copy->getPosition() != kTangramCarry)
                 return;
-            if (k == 4)
+            if (k == 1) {
                 writeScreenshot(platform, "-holding");
+                probe->report << "held1=" << heldCopyLine(copy) << "\n";
+            }
             // A little off its place: the put-down snaps it there.
             click(target + Vector2(4.0f, -3.0f), PlatformInputEvent::Left);
             probe->step = 3;

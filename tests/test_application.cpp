@@ -3083,7 +3083,8 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
 }
 
 // The puzzle gallery's tangram page, laid as a player does: each piece
-// clicked up from its row, turned by right clicks and put down a few units
+// clicked up from its row, carried on the pointer (drawn there, though the
+// page hides the inventory bar), turned by right clicks and put down a few units
 // off its place, where it snaps; the seven in place tell the figure whole and
 // "The figure is whole!" shows. "Reset" puts the pieces back in the row,
 // unturned; "Skip" lays the figure and it is told whole again.
@@ -3097,6 +3098,9 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
                                 "634,339@0 ", "686,263@1 ", "554,376@3 "};
     const std::string figure = "pieces=" + laid[0] + laid[1] + laid[2] + laid[3] + laid[4] + laid[5] + laid[6];
     EXPECT_EQ(field(report, "start"), row + "solved=0 caption=0") << report;
+    // The first piece held is drawn at the pointer, turned as it will lie,
+    // though the page hides the inventory bar.
+    EXPECT_EQ(field(report, "held1"), "at=300,420@7 shown=1 sceneShown=1") << report;
     EXPECT_EQ(field(report, "laid3"),
               "pieces=" + laid[0] + laid[1] + laid[2] + "450,560@0 570,560@0 680,560@0 800,560@0 solved=0 caption=0")
         << report;
