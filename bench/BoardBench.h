@@ -138,6 +138,11 @@ public:
     Bench& operator=(const Bench&) = delete;
 
     bool ok() const { return mOk; }
+    // Whether the command line leaves the board `name` to run.
+    bool wants(const char* name) const
+    {
+        return mPicked.empty() || std::find(mPicked.begin(), mPicked.end(), name) != mPicked.end();
+    }
 
     // Prints the board's line: for each size, its scene built and shown,
     // `rounds` rounds of `round(board, cells, clock)`, the fastest round's
@@ -148,7 +153,7 @@ public:
     void run(const char* name, std::initializer_list<int> sizes, int rounds, SceneFn scene, RoundFn round,
              const char* unit = "click", const char* size = "cells")
     {
-        if (!mPicked.empty() && std::find(mPicked.begin(), mPicked.end(), name) == mPicked.end())
+        if (!wants(name))
             return;
         std::string line = std::string("boards: name=") + name;
         for (int cells : sizes) {

@@ -7,8 +7,9 @@
 // rings, not cells; the untangle board times its evaluation of crossings
 // per point count; the physics objects time mirroring and reshaping per
 // body; match-two, a board of items only, times its pair check per card
-// count; the packing crate counts the pieces laid in its 35 cells). One
-// line per board:
+// count; the packing crate counts the pieces laid in its 35 cells; the
+// tangram, seven items and no board, times its finished-figure test per
+// level). One line per board:
 //   boards: name=<board> cells=<n> us_per_click=<x> cells=<m> us_per_click=<y>
 #include "BoardBench.h"
 
@@ -24,6 +25,7 @@
 #include "NodeRotationObject.h"
 #include "PhysicManager.h"
 #include "PhysicObject.h"
+#include "TangramRules.h"
 #include "TileSwapObject.h"
 #include "UntangleGameObject.h"
 
@@ -45,8 +47,10 @@
 #include "Sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -756,6 +760,51 @@ bool packingRound(qor::KanBoard& board, int pieces, Round& round)
     return board.isComplete();
 }
 
+// ---- tangram: the finished-figure test on the seven poses of each level's
+// laid-out figure, shifted off the level's places, so every piece is
+// compared and the twins the put-down table swaps (both pairs on level 1,
+// one on level 2, none on level 3) go the crosswise way. A check is one
+// call; a thousand are timed together, the test being far below the
+// clock's grain.
+
+void runTangram(boardbench::Bench& bench)
+{
+    if (!bench.wants("tangram"))
+        return;
+    constexpr int kChecks = 1000;
+    std::string line = "boards: name=tangram";
+    for (int number = 1; number <= 3; ++number) {
+        const TangramRules::Level& level = *TangramRules::level(number);
+        std::array<TangramRules::Pose, TangramRules::kPieces> poses;
+        for (int i = 0; i < TangramRules::kPieces; ++i)
+            poses[static_cast<std::size_t>(i)] = {level.target[i] + qor::Vector2(13.0f, -7.0f),
+                                                  static_cast<float>(level.solutionSteps[i]) * TangramRules::kStep};
+        double best = -1.0;
+        for (int r = 0; r < 5; ++r) {
+            boardbench::Round clock;
+            int finished = 0;
+            clock.time(kChecks, [&] {
+                for (int k = 0; k < kChecks; ++k)
+                    finished += TangramRules::isFinished(level, poses) ? 1 : 0;
+            });
+            if (finished != kChecks) {
+                best = -1.0;
+                break;
+            }
+            if (best < 0.0 || clock.usPerClick() < best)
+                best = clock.usPerClick();
+        }
+        char figures[96];
+        if (best < 0.0)
+            std::snprintf(figures, sizeof figures, " level=%d us_per_check=n/a", number);
+        else
+            std::snprintf(figures, sizeof figures, " level=%d us_per_check=%.4f", number, best);
+        line += figures;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -785,5 +834,6 @@ int main(int argc, char** argv)
     bench.run<MailSlideObject>("mail-slide-travel", {4, 16}, 3, mailSlideScene, mailTravelRound, "travel_frame",
                                "tubes");
     bench.run<qor::KanBoard>("packing", {7, 35}, 5, packingScene, packingRound, "place", "pieces");
+    runTangram(bench);
     return 0;
 }

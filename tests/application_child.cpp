@@ -10419,15 +10419,25 @@ void probeCollapse(void* user)
 // ---- the puzzle gallery's tangram ------------------------------------------------------
 
 // Opens the tangram page and lays its figure as a player does: each piece
-// clicked up from the row, turned by right clicks to its place's turn,
-// and put down a few units off its place, where it snaps; the figure is
-// then told whole and "The figure is whole!" shows. "Reset" puts the pieces
-// back in the row, "Skip" lays the figure again.
+// clicked up from the row, carried to the empty play area (its copy drawn
+// at the pointer), turned there by right clicks to its place's turn, and
+// put down a few units off its place, where it snaps; the figure is then
+// told whole and "The figure is whole!" shows. "Reset" puts the pieces back
+// in the row; the skip button stays shut until its wait of game time is
+// over (a click on it before lays nothing), then "Skip" lays the figure
+// again. Each look is a line of the report.
 struct TangramProbe : PhasedProbe {
+    LeapClock clock;
     GalleryWalk walk;
+    std::uint64_t shownAt = 0;
     int piece = 1;
-    int step = 0; // 0 pick up, 1 turn, 2 put down, 3 wait for it to lie
+    int step = 0; // 0 pick up, 1 carry and turn, 2 put down, 3 wait for it to lie
 };
+
+constexpr const char* kTangramSkip = "puzzles_tangram_skip";
+
+// Where the play area's empty middle is: pieces are carried and turned there.
+const Vector2 kTangramCarry(300.0f, 420.0f);
 
 std::string tangramLine(pa::PASceneManager* scenes)
 {
@@ -10450,25 +10460,29 @@ std::string tangramLine(pa::PASceneManager* scenes)
     return line.str();
 }
 
+// The held piece's copy: where it is drawn, its turn in steps, and whether
+// it and its scene are shown.
+std::string heldCopyLine(const Sprite* copy)
+{
+    const Scene* scene = copy->getScene();
+    std::ostringstream line;
+    line << "at=" << std::lround(copy->getX()) << "," << std::lround(copy->getY())
+         << "@" << std::lround(copy->getRotation() / TangramRules::kStep) << " shown=" << (copy->isVisible() ? 1 : 0)
+         << " sceneShown=" << (scene != nullptr && scene->isVisible() ? 1 : 0);
+    return line.str();
+}
+
 void probeTangram(void* user)
 {
     auto* probe = static_cast<TangramProbe*>(user);
     Platform_Impl* platform = Platform_Impl::instance();
-    ++probe->renders;
-    if (probe->renders == 30001) // where a stuck run stood
+    if (probe->renders == 40000) // where a stuck run stood
         probe->report << "stuckPiece=" << probe->piece << " step=" << probe->step << "\n";
-    if (stopIfStuck(probe, 30000))
+    pa::PASceneManager* scenes =
+        galleryPageScenes(probe, &probe->walk, "puzzles_tangram", 40000, &probe->clock, &probe->shownAt);
+    if (scenes == nullptr)
         return;
-    pa::PAManager* adventure = pa::PAManager::peekInstance();
-    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
-    Scene* menu = shownMenu();
-    if (scenes == nullptr || menu == nullptr || !loadingOver())
-        return; // input made while loading is lost
-    if (probe->phase <= 1) {
-        probe->phase = walkToGalleryPage(platform, scenes, "puzzles_tangram", &probe->walk) ? 2 : 1;
-        return;
-    }
-    pa::PAInventory* inventory = adventure->getInventory();
+    pa::PAInventory* inventory = pa::currentInventory();
     pa::PAItem* solved = scenes->findItem("puzzles_tangram_solved", false);
     GraphicObject* caption = SceneManager::instance()->findObjectRecursive("puzzles_tangram_caption");
     if (inventory == nullptr || solved == nullptr || caption == nullptr)
@@ -10486,12 +10500,13 @@ void probeTangram(void* user)
     };
     const Vector2 target = level.target[k - 1];
     const int steps = level.solutionSteps[k - 1];
+    const std::string line = tangramLine(scenes);
     switch (probe->phase) {
     case 2:
         if (!hudSettled())
             return;
-        writeScreenshot(platform, "-start");
-        probe->report << "start=" << tangramLine(scenes) << "\n";
+        reportLook(probe, "start", line, "-start");
+        probe->report << "skipStart=" << skipLine(scenes, kTangramSkip) << "\n";
         ++probe->phase;
         break;
     case 3:
@@ -10501,20 +10516,24 @@ void probeTangram(void* user)
         } else if (probe->step == 1) {
             if (inventory->getHeldItem() != piece)
                 return;
-            // On the empty play area, clear of the row and the figure.
+            // Carried to the empty play area, clear of the row and the
+            // figure, and turned there.
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, kTangramCarry.x, kTangramCarry.y);
             for (int i = 0; i < steps; ++i)
-                click(Vector2(300.0f, 420.0f), PlatformInputEvent::Right);
+                click(kTangramCarry, PlatformInputEvent::Right);
             probe->step = 2;
         } else if (probe->step == 2) {
-            if (std::fabs(piece->getHeldRotation() - static_cast<float>(steps) * TangramRules::kStep) > 1e-3f)
+            const Sprite* copy = inventory->getCursorSprite();
+            if (std::fabs(piece->getHeldRotation() - static_cast<float>(steps) * TangramRules::kStep) > 1e-3f ||
+                copy == nullptr || copy->getPosition() != kTangramCarry)
                 return;
-            if (k == 4)
-                writeScreenshot(platform, "-holding");
+            if (k == 1)
+                reportLook(probe, "held1", heldCopyLine(copy), "-holding");
             // A little off its place: the put-down snaps it there.
             click(target + Vector2(4.0f, -3.0f), PlatformInputEvent::Left);
             probe->step = 3;
         } else if (inventory->getHeldItem() == nullptr && object->getPosition() == target) {
-            probe->report << "laid" << k << "=" << tangramLine(scenes) << "\n";
+            probe->report << "laid" << k << "=" << line << "\n";
             probe->step = 0;
             if (++probe->piece > TangramRules::kPieces) {
                 probe->piece = 1;
@@ -10523,26 +10542,31 @@ void probeTangram(void* user)
         }
         break;
     case 4:
-        if (solved->getState() == 1 && caption->isVisible()) {
-            writeScreenshot(platform, "-solved");
-            probe->report << "solved=" << tangramLine(scenes) << "\n";
-            clickButton(platform, "SCN_adv_puzzles_tangram", "puzzles_tangram_reset");
-            ++probe->phase;
-        }
+        if (solved->getState() == 1 && caption->isVisible())
+            reportAndPress(probe, "solved", line, "puzzles_tangram", "reset", "-solved");
         break;
     case 5:
         if (solved->getState() == 0 && !caption->isVisible() && object->getPosition() == Vector2(110.0f, 560.0f)) {
-            probe->report << "reset=" << tangramLine(scenes) << "\n";
-            clickButton(platform, "SCN_adv_puzzles_tangram", "puzzles_tangram_skip");
-            ++probe->phase;
+            reportLook(probe, "reset", line, nullptr);
+            reportAndPress(probe, "skipShut", skipLine(scenes, kTangramSkip), "puzzles_tangram", "skip_button");
         }
         break;
     case 6:
-        if (solved->getState() == 1 && caption->isVisible()) {
-            probe->report << "skipped=" << tangramLine(scenes) << "\n";
-            quit();
-            ++probe->phase;
-        }
+        if (!skipWaitOver(scenes, kTangramSkip, &probe->clock))
+            return;
+        // Read on the render the wait ends: the click made while it was shut
+        // laid nothing.
+        probe->report << "whileShut=" << line << "\n";
+        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
+        ++probe->phase;
+        break;
+    case 7:
+        if (skipButtonOpen(kTangramSkip))
+            reportAndPress(probe, "skipOpen", skipLine(scenes, kTangramSkip), "puzzles_tangram", "skip_button", "-skip");
+        break;
+    case 8:
+        if (solved->getState() == 1 && caption->isVisible())
+            reportAndQuit(probe, "skipped", line);
         break;
     default:
         break;

@@ -3086,10 +3086,13 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
 }
 
 // The puzzle gallery's tangram page, laid as a player does: each piece
-// clicked up from its row, turned by right clicks and put down a few units
-// off its place, where it snaps; the seven in place tell the figure whole and
-// "The figure is whole!" shows. "Reset" puts the pieces back in the row,
-// unturned; "Skip" lays the figure and it is told whole again.
+// clicked up from its row, carried on the pointer (drawn there, though the
+// page hides the inventory bar), turned by right clicks and put down a few
+// units off its place, where it snaps; the seven in place tell the figure
+// whole and "The figure is whole!" shows. "Reset" puts the pieces back in
+// the row, unturned. The skip button stays shut for the skip wait of game
+// time (a click on it meanwhile lays nothing), its bar full and its glow on
+// once it opens; then "Skip" lays the figure and it is told whole again.
 TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
 {
     const std::string report = runChild("puzzles-tangram", fs::absolute(".."));
@@ -3099,16 +3102,27 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
     const std::string laid[] = {"486,331@7 ", "534,319@2 ", "674,319@0 ", "594,319@0 ",
                                 "634,339@0 ", "686,263@1 ", "554,376@3 "};
     const std::string figure = "pieces=" + laid[0] + laid[1] + laid[2] + laid[3] + laid[4] + laid[5] + laid[6];
-    EXPECT_EQ(field(report, "start"), row + "solved=0 caption=0") << report;
-    EXPECT_EQ(field(report, "laid3"),
-              "pieces=" + laid[0] + laid[1] + laid[2] + "450,560@0 570,560@0 680,560@0 800,560@0 solved=0 caption=0")
-        << report;
-    EXPECT_EQ(field(report, "laid6"), figure.substr(0, figure.size() - laid[6].size()) + "800,560@0 solved=0 caption=0")
-        << report;
-    EXPECT_EQ(field(report, "solved"), figure + "solved=1 caption=1") << report;
-    EXPECT_EQ(field(report, "reset"), row + "solved=0 caption=0") << report;
-    EXPECT_EQ(field(report, "skipped"), figure + "solved=1 caption=1") << report;
+    const std::pair<const char*, std::string> looks[] = {
+        {"start", row + "solved=0 caption=0"},
+        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
+        // The first piece held is drawn at the pointer, turned as it will lie.
+        {"held1", "at=300,420@7 shown=1 sceneShown=1"},
+        {"laid3", "pieces=" + laid[0] + laid[1] + laid[2] + "450,560@0 570,560@0 680,560@0 800,560@0 solved=0 caption=0"},
+        {"laid6", figure.substr(0, figure.size() - laid[6].size()) + "800,560@0 solved=0 caption=0"},
+        {"solved", figure + "solved=1 caption=1"},
+        {"reset", row + "solved=0 caption=0"},
+        {"whileShut", row + "solved=0 caption=0"},
+        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
+        {"skipped", figure + "solved=1 caption=1"},
+    };
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    // The bundled skip wait is 120 s of game time, counted from the page's
+    // showing (the play before Reset adds a little).
+    EXPECT_GE(std::stoi(field(report, "waited")), 120) << report;
+    EXPECT_LT(std::stoi(field(report, "waited")), 180) << report;
     EXPECT_EQ(report.find("ActionTangram"), std::string::npos) << report; // nothing logged by the callbacks
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
 // The puzzle gallery's glasses page, reached by "Next": the first glass is

@@ -11,6 +11,7 @@
 #include "GameActionPool.h"
 #include "InstallFixture.h"
 #include "MouseButtonPressEvent.h"
+#include "MouseMoveEvent.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -347,6 +348,40 @@ TEST_F(InventoryTest, ASlotPressLiftsAPlainEntryAndTheRightButtonTurnsIt)
     EXPECT_FALSE(inventory->hasHeldItem());
     EXPECT_EQ(slotOf("gem"), 1);
     EXPECT_TRUE(hold->getObjects().empty());
+}
+
+// The held copy shows at once and follows the pointer's moves as the scenes
+// hear them, whether the bar takes input or is hidden (a page without it);
+// once let go, no move reaches it.
+TEST_F(InventoryTest, TheHeldCopyFollowsThePointerWithTheBarShownOrHidden)
+{
+    Scene* bar = SceneManager::instance()->findById("SCN_inv");
+    Scene* hold = SceneManager::instance()->findById("SCN_hold");
+    const auto move = [](float x, float y) {
+        auto* event = EventFactory::instance()->create<MouseMoveEvent>();
+        event->mPosition = Vector2(x, y);
+        SceneManager::instance()->onInputEvent(*event);
+        EventFactory::instance()->release(event);
+    };
+    for (const bool barShown : {true, false}) {
+        SCOPED_TRACE(barShown);
+        bar->setVisible(barShown);
+        bar->setEnabled(barShown);
+        bar->setReceiving(barShown);
+        inventory->pickItem(find("gem"), true, false);
+        Sprite* copy = inventory->getCursorSprite();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isVisible()); // at once, where the pointer stands
+        move(321.0f, 234.0f);
+        EXPECT_TRUE(copy->isVisible());
+        EXPECT_EQ(copy->getPosition(), Vector2(321.0f, 234.0f));
+        move(40.0f, 600.0f);
+        EXPECT_EQ(copy->getPosition(), Vector2(40.0f, 600.0f));
+        inventory->releaseHeldItem(true);
+        EXPECT_FALSE(hold->hasListener(MouseMoveEvent::sTypeId, inventory));
+        move(100.0f, 100.0f); // nothing left to move
+        EXPECT_TRUE(hold->getObjects().empty());
+    }
 }
 
 // An item lifted from its slot leaves the inventory; put back, it comes in

@@ -2650,8 +2650,10 @@ Image makeTangramPiece(const TangramPiece& piece)
 }
 
 // The figure to fill: the pieces laid at their places on the play area
-// (the level's targets and turns below), a faint pale shape with a light
-// line round each place. The picture covers the area from (440, 240).
+// (the level's targets and turns below) make one dark silhouette, with no
+// line between the places, so the player sees the shape and not its
+// solution; a pale rim round its outside. The picture covers the area from
+// (440, 240).
 constexpr int kTangramFigureOrigin[2] = {440, 240};
 constexpr int kTangramFigureSize[2] = {296, 184};
 
@@ -2673,16 +2675,36 @@ Image makeTangramFigure(const std::vector<TangramPiece>& pieces)
         }
         places.push_back(corners);
     }
-    Image image(nextPowerOfTwo(kTangramFigureSize[0]), nextPowerOfTwo(kTangramFigureSize[1]));
-    for (int y = 0; y < kTangramFigureSize[1]; ++y)
-        for (int x = 0; x < kTangramFigureSize[0]; ++x) {
-            const float cx = x + 0.5f, cy = y + 0.5f;
-            for (const std::vector<float>& place : places) {
-                if (!insideCorners(place, cx, cy))
-                    continue;
-                image.at(x, y) = outlineDistance(place, cx, cy) < 1.5f ? argb(200, 250, 240, 210) : argb(70, 235, 225, 200);
-                break;
-            }
+    // A sample on a seam between two places counts as inside: the places
+    // meet along slanted edges a sample could fall between.
+    const auto inFigure = [&places](float x, float y) {
+        for (const std::vector<float>& place : places)
+            if (insideCorners(place, x, y) || outlineDistance(place, x, y) < 0.3f)
+                return true;
+        return false;
+    };
+    const int w = kTangramFigureSize[0], h = kTangramFigureSize[1];
+    std::vector<int> cover(static_cast<std::size_t>(w * h), 0); // of sixteen samples
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int s = 0; s < 16; ++s)
+                cover[static_cast<std::size_t>(y * w + x)] +=
+                    inFigure(x + 0.125f + 0.25f * (s % 4), y + 0.125f + 0.25f * (s / 4)) ? 1 : 0;
+    const auto covered = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && cover[static_cast<std::size_t>(y * w + x)] == 16;
+    };
+    Image image(nextPowerOfTwo(w), nextPowerOfTwo(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = cover[static_cast<std::size_t>(y * w + x)];
+            if (c == 0)
+                continue;
+            bool rim = false;
+            for (int dy = -2; dy <= 2 && !rim; ++dy)
+                for (int dx = -2; dx <= 2 && !rim; ++dx)
+                    rim = !covered(x + dx, y + dy);
+            image.at(x, y) = rim ? argb(static_cast<std::uint8_t>(230 * c / 16), 214, 196, 150)
+                                 : argb(235, 34, 30, 42);
         }
     return image;
 }
@@ -3736,7 +3758,7 @@ int main(int argc, char** argv)
     // The orbits board: its sky, circles, planets, bezel, arrows, dial and tray.
     if (!makeOrbitsArt(root, &textures, &sprites))
         return 1;
-    // The tangram: its seven pieces and the faint figure they fill.
+    // The tangram: its seven pieces and the dark figure they fill.
     {
         const std::vector<TangramPiece> pieces = tangramPieces();
         for (std::size_t i = 0; i < pieces.size(); ++i) {

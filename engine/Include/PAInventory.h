@@ -145,6 +145,8 @@ private:
     void listenOnScene();
     void stopListeningOnScene();
     void findScenes();
+    // The held copy (and its particles) shown at `at`, in the hold scene.
+    void showHeldCopyAt(const Vector2& at);
     static bool onHeldMove(EventReceiver* receiver, const Event* event);
     static bool onHeldPress(EventReceiver* receiver, const Event* event);
     static bool onBoardIgnored(EventReceiver* receiver, const Event* event);
@@ -163,6 +165,7 @@ private:
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
     EntryMap mEntries;
     bool mListeningOnScene = false;
+    bool mFollowingPointer = false; // the copy hears moves on the hold scene
 };
 
 // The adventure manager's inventory, or null (no manager or none yet).

@@ -14,7 +14,6 @@ namespace qor {
 
 class KanBoard;
 class MouseButtonPressEvent;
-class MouseMoveEvent;
 namespace pa {
 class PAItem;
 }
@@ -56,9 +55,6 @@ public:
     void onListenerAdded(TypeId) override {}
     void onListenerRemoved(TypeId) override {}
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
-    // Its held sprite follows the pointer at full size where no copy on the
-    // cursor shows it (a page without the inventory's scenes).
-    bool onMouseMove(const MouseMoveEvent* event) override;
 
     // Finds its sprite and takes the board's sounds; false (logged) when
     // the sprite is missing or the piece's data was refused.

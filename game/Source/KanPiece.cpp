@@ -7,12 +7,9 @@
 #include "ActionManager.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
-#include "MouseMoveEvent.h"
 #include "PAInventory.h"
 #include "PAItem.h"
-#include "Scene.h"
 #include "SceneManager.h"
-#include "Sprite.h"
 #include "SoundManager.h"
 #include "XmlFieldReader.h"
 
@@ -350,28 +347,6 @@ bool KanPiece::onMouseButtonPress(const MouseButtonPressEvent* event)
     returnToStart();
     dropHeld();
     return true;
-}
-
-bool KanPiece::onMouseMove(const MouseMoveEvent* event)
-{
-    if (event == nullptr)
-        return false;
-    GraphicObject::onMouseMove(event);
-    if (mBroken || mBoard == nullptr || mSprite == nullptr || heldSprite() == nullptr)
-        return false;
-    // The inventory's copy on the cursor shows the piece where its scenes
-    // are shown; elsewhere the held sprite itself goes with the pointer.
-    pa::PAInventory* inventory = pa::currentInventory();
-    const Sprite* copy = inventory != nullptr ? inventory->getCursorSprite() : nullptr;
-    const Scene* copyScene = copy != nullptr ? copy->getScene() : nullptr;
-    if (copy != nullptr && copy->isVisible() && copyScene != nullptr && copyScene->isVisible()) {
-        mSprite->setVisible(false);
-        return false;
-    }
-    mSprite->setScale(1.0f, 1.0f);
-    mSprite->setPosition(event->mPosition);
-    mSprite->setVisible(true);
-    return false;
 }
 
 void KanPiece::turnHeld(pa::PAItem* held)

@@ -419,9 +419,7 @@ void PAInventory::pickItem(PAItem* item, bool toCursor, bool playEffect)
         if (Viewport* viewport = mHoldItemScene->getViewport("default viewport"))
             at = viewport->localToWorld(x, y);
     if (mCursorSprite != nullptr) {
-        mCursorSprite->setVisible(false);
         mCursorSprite->setRotation(item->getRotation());
-        mCursorSprite->setPosition(at);
         if (mHoldItemScene != nullptr)
             mHoldItemScene->add(mCursorSprite, 1);
     }
@@ -431,11 +429,26 @@ void PAInventory::pickItem(PAItem* item, bool toCursor, bool playEffect)
     mCursorParticle = nullptr;
     if (!item->getParticleEmitterName().empty())
         if (ParticleEmitterFactory* particles = ParticleEmitterFactory::instance())
-            if ((mCursorParticle = particles->createEmitter(item->getParticleEmitterName().c_str()))) {
-                mCursorParticle->setVisible(false);
+            if ((mCursorParticle = particles->createEmitter(item->getParticleEmitterName().c_str())))
                 if (mHoldItemScene != nullptr)
                     mHoldItemScene->add(mCursorParticle, 1);
-            }
+    // Shown at once where the pointer stands, not first at its next move.
+    showHeldCopyAt(at);
+}
+
+void PAInventory::showHeldCopyAt(const Vector2& at)
+{
+    if (mHeldItem == nullptr || mCursorSprite == nullptr)
+        return;
+    mCursorSprite->setVisible(true);
+    mCursorSprite->setPosition(at);
+    if (mCursorParticle != nullptr) {
+        mCursorParticle->setVisible(true);
+        mCursorParticle->setEmitting(true);
+        const Vector2 size = mCursorSprite->getSize();
+        mCursorParticle->setPosition(at.x + size.x * mHeldItem->getParticleEmitterHotspot()[0],
+                                     at.y + size.y * mHeldItem->getParticleEmitterHotspot()[1]);
+    }
 }
 
 void PAInventory::settleHeldItem()
@@ -518,19 +531,7 @@ void PAInventory::onItemRotated(const PAItem* item)
 
 bool PAInventory::onHeldMove(EventReceiver* receiver, const Event* event)
 {
-    auto* self = static_cast<PAInventory*>(receiver);
-    if (self->mHeldItem == nullptr || self->mCursorSprite == nullptr)
-        return false;
-    const Vector2 at = static_cast<const MouseMoveEvent*>(event)->mPosition;
-    self->mCursorSprite->setVisible(true);
-    self->mCursorSprite->setPosition(at);
-    if (self->mCursorParticle != nullptr) {
-        self->mCursorParticle->setVisible(true);
-        self->mCursorParticle->setEmitting(true);
-        const Vector2 size = self->mCursorSprite->getSize();
-        self->mCursorParticle->setPosition(at.x + size.x * self->mHeldItem->getParticleEmitterHotspot()[0],
-                                           at.y + size.y * self->mHeldItem->getParticleEmitterHotspot()[1]);
-    }
+    static_cast<PAInventory*>(receiver)->showHeldCopyAt(static_cast<const MouseMoveEvent*>(event)->mPosition);
     return false;
 }
 
@@ -550,11 +551,17 @@ bool PAInventory::onHeldPress(EventReceiver* receiver, const Event* event)
     return false;
 }
 
+// The copy follows moves heard on its own scene: nearest of all, it hears
+// each one first, whichever scene takes input and even with the bar hidden.
+// The bar's turn of the held item is heard where the bar takes input.
 void PAInventory::listenOnScene()
 {
+    if (!mFollowingPointer && mHoldItemScene != nullptr) {
+        mHoldItemScene->addListener(MouseMoveEvent::sTypeId, this, &PAInventory::onHeldMove);
+        mFollowingPointer = true;
+    }
     if (mListeningOnScene || mInventoryScene == nullptr)
         return;
-    mInventoryScene->addListener(MouseMoveEvent::sTypeId, this, &PAInventory::onHeldMove);
     mInventoryScene->addListener(MouseButtonPressEvent::sTypeId, this, &PAInventory::onHeldPress);
     mInventoryScene->addDestroyWatcher(this);
     mListeningOnScene = true;
@@ -562,11 +569,13 @@ void PAInventory::listenOnScene()
 
 void PAInventory::stopListeningOnScene()
 {
+    if (mFollowingPointer && mHoldItemScene != nullptr)
+        mHoldItemScene->removeListener(MouseMoveEvent::sTypeId, this);
+    mFollowingPointer = false;
     if (!mListeningOnScene || mInventoryScene == nullptr) {
         mListeningOnScene = false;
         return;
     }
-    mInventoryScene->removeListener(MouseMoveEvent::sTypeId, this);
     mInventoryScene->removeListener(MouseButtonPressEvent::sTypeId, this);
     mInventoryScene->removeDestroyWatcher(this);
     mListeningOnScene = false;
@@ -592,6 +601,7 @@ void PAInventory::onRouterDestroyed(EventRouter* router)
     }
     if (mHoldItemScene != nullptr && router == static_cast<EventRouter*>(mHoldItemScene)) {
         mHoldItemScene = nullptr;
+        mFollowingPointer = false;
         mCursorSprite = nullptr;
         mCursorParticle = nullptr;
     }
