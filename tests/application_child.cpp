@@ -10684,12 +10684,12 @@ void probePaint(void* user)
     case 5:
         if (brushAt(scenes) == "200,300") {
             reportLook(probe, "brushOver", brushAt(scenes), "-blue");
-            move(470.0f, 250.0f);
+            move(330.0f, 420.0f); // over the berry and the basket's rim: they let the canvas have it
             ++probe->phase;
         }
         break;
     case 6:
-        if (brushAt(scenes) == "470,250") {
+        if (brushAt(scenes) == "330,420") {
             reportLook(probe, "brushFollows", brushAt(scenes), nullptr);
             move(560.0f, 650.0f); // off the canvas, on the bare wall
             ++probe->phase;

@@ -3329,8 +3329,8 @@ TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
 // The puzzle gallery's last page, the painter's corner, reached by "Next":
 // each paint pot repaints the whole still life in its colour (its nine
 // pictures, and the berry on screen) and dips the brush in it; over the
-// canvas the brush follows the pointer, and it goes back to its place when
-// the pointer leaves. "Tip the basket" turns both halves of the basket to
+// canvas, the still life on it too, the brush follows the pointer, and it
+// goes back to its place when the pointer leaves. "Tip the basket" turns both halves of the basket to
 // 0.35 radians and back; "Mirror the picture" mirrors the framed picture
 // (the sun goes to the other side, where the screen then shows it) and
 // back. "Back" returns to the menu.
@@ -3345,7 +3345,7 @@ TEST(ApplicationTest, PuzzleGalleryPaintersCornerRepaintsTurnsAndMirrors)
         {"red", "still=red brush=TEX_paint_brush_red berry=red"},
         {"blue", "still=blue brush=TEX_paint_brush_blue berry=blue"},
         {"brushOver", "200,300"},
-        {"brushFollows", "470,250"},
+        {"brushFollows", "330,420"},
         {"brushRests", "930,600"},
         {"yellow", "still=yellow brush=TEX_paint_brush_yellow berry=yellow"},
         {"turned", "basket=35 35 sun=100,-50 flipped=11 sunPaint=yellow"},
