@@ -114,6 +114,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10573,6 +10574,186 @@ void probeTangram(void* user)
     }
 }
 
+// ---- the puzzle gallery's painter's corner ---------------------------------------------
+
+// On by "Next" to the painter's page: each pot repaints the still life in
+// its colour (the nine pictures, and the berry's pixels on screen) and
+// dips the brush; the brush follows the pointer over the canvas and goes
+// back to its place when the pointer leaves; "Turn" tips the basket and
+// "Mirror" mirrors the framed picture, each undone by a second press;
+// "Back" returns to the menu.
+struct PaintProbe : PhasedProbe {
+    GalleryWalk walk;
+};
+
+constexpr const char* kStillLife[] = {"XQ_16_MG_object",   "XQ_16_MG_flower_pick_background", "XQ_16_MG_static_1",
+                                      "XQ_16_MG_static_2", "XQ_16_MG_static_3",               "XQ_16_MG_static_4",
+                                      "XQ_16_MG_static_5", "XQ_16_MG_basket_front",           "XQ_16_MG_basket_back"};
+// A point of the berry that no leaf and no part of the basket covers.
+constexpr float kBerryX = 312.0f, kBerryY = 372.0f;
+
+std::string spriteTexture(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    auto* sprite = item != nullptr ? dynamic_cast<Sprite*>(item->peekGraphicObject()) : nullptr;
+    return sprite != nullptr ? sprite->getTextureId() : "missing";
+}
+
+// The paint a pixel shows: "red", "blue", "yellow" or its hex value.
+std::string paintOf(std::uint32_t pixel)
+{
+    const int r = channel(pixel, 16), g = channel(pixel, 8), b = channel(pixel, 0);
+    if (r > 150 && g < 100 && b < 100)
+        return "red";
+    if (b > 150 && r < 120 && g < 140)
+        return "blue";
+    if (r > 180 && g > 140 && b < 110)
+        return "yellow";
+    return hex(pixel);
+}
+
+// The still life's colour as its nine pictures tell it ("_08_MG_<c>_..."; one
+// word when they agree), the brush's picture and the berry's paint on screen.
+std::string paintLine(pa::PASceneManager* scenes)
+{
+    std::set<std::string> colours;
+    for (const char* id : kStillLife) {
+        const std::string texture = spriteTexture(scenes, id);
+        const std::size_t at = texture.find('_', 7);
+        colours.insert(texture.starts_with("_08_MG_") && at != std::string::npos ? texture.substr(7, at - 7) : texture);
+    }
+    std::string still;
+    for (const std::string& c : colours)
+        still += (still.empty() ? "" : "+") + c;
+    return "still=" + still + " brush=" + spriteTexture(scenes, "puzzles_paint_brush") +
+           " berry=" + paintOf(readLogicalPixel(Platform_Impl::instance(), kBerryX, kBerryY));
+}
+
+GraphicObject* paintObject(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    return item != nullptr ? item->peekGraphicObject() : nullptr;
+}
+
+std::string brushAt(pa::PASceneManager* scenes)
+{
+    const GraphicObject* brush = paintObject(scenes, "puzzles_paint_brush");
+    return brush == nullptr ? "missing"
+                            : std::to_string(std::lround(brush->getX())) + "," + std::to_string(std::lround(brush->getY()));
+}
+
+// The basket's turn (its two parts, in hundredths of a radian) and the
+// framed picture: the sun's place in the frame, whether the sun and the
+// picture are flipped, and the paint on screen where the sun now stands.
+std::string turnLine(pa::PASceneManager* scenes)
+{
+    std::ostringstream line;
+    line << "basket=";
+    for (const char* id : {"XQ_16_MG_basket_back", "XQ_16_MG_basket_front"}) {
+        const pa::PAItem* item = scenes->findItem(id, false);
+        line << (item != nullptr ? std::lround(item->getRotation() * 100.0f) : -999) << " ";
+    }
+    auto* frame = dynamic_cast<gui::Frame*>(SceneManager::instance()->findObjectRecursive("puzzles_paint_picture"));
+    GraphicObject* sun = frame != nullptr ? frame->findById("puzzles_paint_sun") : nullptr;
+    if (sun == nullptr || frame->getBackgroundSprite() == nullptr)
+        return line.str() + "picture=missing";
+    const Vector2 world = sun->localToWorld(sun->getX(), sun->getY());
+    line << "sun=" << std::lround(sun->getX()) << "," << std::lround(sun->getY())
+         << " flipped=" << sun->isFlippedHorizontally() << frame->getBackgroundSprite()->isFlippedHorizontally()
+         << " sunPaint=" << paintOf(readLogicalPixel(Platform_Impl::instance(), world.x, world.y));
+    return line.str();
+}
+
+bool paintEffectsRunning()
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    return effects->isEffectPlaying("EffectPARotateTo", "XQ_16_MG_basket_back") ||
+           effects->isEffectPlaying("EffectPARotateTo", "XQ_16_MG_basket_front") ||
+           effects->isEffectPlaying("EffectFlipFrameContent", "puzzles_paint_picture");
+}
+
+void probePaint(void* user)
+{
+    auto* probe = static_cast<PaintProbe*>(user);
+    Platform_Impl* platform = Platform_Impl::instance();
+    pa::PASceneManager* scenes = galleryPageScenes(probe, &probe->walk, "puzzles_paint", 30000);
+    if (scenes == nullptr)
+        return;
+    const std::string line = paintLine(scenes);
+    auto move = [platform](float x, float y) {
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+    };
+    switch (probe->phase) {
+    case 2:
+        if (line.ends_with("berry=yellow")) { // drawn
+            reportLook(probe, "start", line + " " + turnLine(scenes), "-start");
+            clickItem(platform, scenes, "puzzles_paint_pot_red");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (line.ends_with("berry=red")) {
+            reportLook(probe, "red", line, "-red");
+            clickItem(platform, scenes, "puzzles_paint_pot_blue");
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (line.ends_with("berry=blue")) {
+            reportLook(probe, "blue", line, nullptr);
+            move(200.0f, 300.0f); // over the canvas, where nothing else is
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (brushAt(scenes) == "200,300") {
+            reportLook(probe, "brushOver", brushAt(scenes), "-blue");
+            move(330.0f, 420.0f); // over the berry and the basket's rim: they let the canvas have it
+            ++probe->phase;
+        }
+        break;
+    case 6:
+        if (brushAt(scenes) == "330,420") {
+            reportLook(probe, "brushFollows", brushAt(scenes), nullptr);
+            move(560.0f, 650.0f); // off the canvas, on the bare wall
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (brushAt(scenes) == "930,600") {
+            reportLook(probe, "brushRests", brushAt(scenes), nullptr);
+            clickItem(platform, scenes, "puzzles_paint_pot_yellow");
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (line.ends_with("berry=yellow")) {
+            reportAndPress(probe, "yellow", line, "puzzles_paint", "turn");
+            clickButton(platform, "SCN_adv_puzzles_paint", "puzzles_paint_mirror");
+        }
+        break;
+    case 9:
+        if (!paintEffectsRunning() && turnLine(scenes).starts_with("basket=35 35 sun=100,-50 flipped=11"))
+            reportAndPress(probe, "turned", turnLine(scenes), "puzzles_paint", "turn", "-turned");
+        break;
+    case 10:
+        if (!paintEffectsRunning() && turnLine(scenes).starts_with("basket=0 0")) {
+            reportAndPress(probe, "upright", turnLine(scenes), "puzzles_paint", "mirror");
+        }
+        break;
+    case 11:
+        if (!paintEffectsRunning() && turnLine(scenes).find("flipped=00") != std::string::npos)
+            reportAndPress(probe, "unmirrored", turnLine(scenes), "puzzles_paint", "back");
+        break;
+    case 12:
+        if (shownPuzzlePages(scenes).empty() && shownMenu() != nullptr && shownMenu()->isVisible())
+            reportAndQuit(probe, "backToMenu", "1");
+        break;
+    default:
+        break;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -10757,6 +10938,8 @@ int main(int argc, char** argv)
         report = runProbed<CollapseProbe>(&probeCollapse);
     else if (scenario == "puzzles-tangram")
         report = runProbed<TangramProbe>(&probeTangram);
+    else if (scenario == "puzzles-paint")
+        report = runProbed<PaintProbe>(&probePaint);
     else
         return 2;
     std::cout << report << std::flush;

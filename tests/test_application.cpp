@@ -2538,7 +2538,7 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
     EXPECT_EQ(field(report, "pagesSeen"),
               "puzzles_gear puzzles_rings puzzles_pipes puzzles_bridges puzzles_untangle puzzles_letters puzzles_mail "
               "puzzles_orbits puzzles_packing puzzles_physics puzzles_tangram puzzles_match2 puzzles_moles "
-              "puzzles_glass puzzles_collapse puzzles "
+              "puzzles_glass puzzles_collapse puzzles_paint puzzles "
               "puzzles_gear")
         << report;
     EXPECT_EQ(field(report, "escapeToMenu"), "1") << report;
@@ -3339,3 +3339,35 @@ TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
     EXPECT_EQ(report.find("Physics"), std::string::npos) << report; // nothing logged by the physics
 }
 
+
+// The puzzle gallery's last page, the painter's corner, reached by "Next":
+// each paint pot repaints the whole still life in its colour (its nine
+// pictures, and the berry on screen) and dips the brush in it; over the
+// canvas, the still life on it too, the brush follows the pointer, and it
+// goes back to its place when the pointer leaves. "Tip the basket" turns both halves of the basket to
+// 0.35 radians and back; "Mirror the picture" mirrors the framed picture
+// (the sun goes to the other side, where the screen then shows it) and
+// back. "Back" returns to the menu.
+TEST(ApplicationTest, PuzzleGalleryPaintersCornerRepaintsTurnsAndMirrors)
+{
+    const std::string report = runChild("puzzles-paint", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string upright = "basket=0 0 sun=-100,-50 flipped=00 sunPaint=yellow";
+    const std::pair<const char*, std::string> looks[] = {
+        {"start", "still=yellow brush=TEX_paint_brush_clean berry=yellow " + upright},
+        {"red", "still=red brush=TEX_paint_brush_red berry=red"},
+        {"blue", "still=blue brush=TEX_paint_brush_blue berry=blue"},
+        {"brushOver", "200,300"},
+        {"brushFollows", "330,420"},
+        {"brushRests", "930,600"},
+        {"yellow", "still=yellow brush=TEX_paint_brush_yellow berry=yellow"},
+        {"turned", "basket=35 35 sun=100,-50 flipped=11 sunPaint=yellow"},
+        {"upright", "basket=0 0 sun=100,-50 flipped=11 sunPaint=yellow"},
+        {"unmirrored", upright},
+        {"backToMenu", "1"},
+    };
+    for (const auto& [name, line] : looks)
+        EXPECT_EQ(field(report, name), line) << name << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}

@@ -343,6 +343,23 @@ TEST_F(GlassEffectsTest, AnItemTurnsToItsAngle)
     EXPECT_FLOAT_EQ(item("turner")->getRotation(), 1.5f);
 }
 
+// The data plays the turn on the item's graphic object: the item behind it
+// turns. An object that is no item's is refused, not taken for an item.
+TEST_F(GlassEffectsTest, TheDataTurnsAnItemThroughItsObject)
+{
+    play(BoardTurnEffects::kRotateTo, object("turner"), "-0.75 0.5");
+    settle("run");
+    EXPECT_FLOAT_EQ(item("turner")->getRotation(), -0.75f);
+    EXPECT_FLOAT_EQ(object("turner")->getRotation(), -0.75f);
+
+    qor::GraphicObject* loose = dynamic_cast<qor::gui::Frame*>(object("mirror"))->findById("left_piece");
+    ASSERT_NE(loose, nullptr);
+    play(BoardTurnEffects::kRotateTo, loose, "1 0.5");
+    EXPECT_FALSE(running("run"));
+    EXPECT_TRUE(logged("the subject is neither"));
+    EXPECT_FLOAT_EQ(loose->getRotation(), 0.0f);
+}
+
 // Mode 1 sends each piece to its mirrored place and flips it and the
 // background; mode 0 squashes and ends where it started; the journal is
 // held only while a mirror runs, and let go when it is stopped.

@@ -54,7 +54,7 @@ public:
                                                      "puzzles_letters", "puzzles_mail", "puzzles_orbits",
                                                      "puzzles_packing", "puzzles_physics", "puzzles_tangram",
                                                      "puzzles_match2", "puzzles_moles", "puzzles_glass",
-                                                     "puzzles_collapse"};
+                                                     "puzzles_collapse", "puzzles_paint"};
     static constexpr int kPuzzlesPageCount = int(std::size(kPuzzlesPages));
 
     static MenuFlow* instance();

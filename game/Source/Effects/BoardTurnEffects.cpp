@@ -11,6 +11,9 @@
 #include "GraphicObject.h"
 #include "LogManager.h"
 #include "PAItem.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
 #include "PASavingManager.h"
 #include "Sprite.h"
 #include "Vector2.h"
@@ -20,13 +23,34 @@
 
 namespace {
 
+// The game's code hands the item itself, the data's playEffect the item's
+// graphic object: the subject is told apart by its address among the
+// adventure's items, never by a cast to a type it may not have.
+qor::pa::PAItem* turnedItem(const void* subject)
+{
+    qor::pa::PAItem* found = nullptr;
+    if (qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
+        scenes->forEachScene([&](qor::pa::PAScene& scene) {
+            for (const auto& [id, item] : scene.getItems())
+                if (found == nullptr && item != nullptr &&
+                    (subject == item.get() || subject == static_cast<const void*>(item->peekGraphicObject())))
+                    found = item.get();
+        });
+    return found;
+}
+
 // The item turns to the angle (radians) over the duration; its picture is
 // smoothed so the turn does not shimmer.
 qor::ActionGraph* buildRotateTo(const char* runName, EffectRegistry::Arguments* arguments)
 {
     constexpr const char* kOwner = BoardTurnEffects::kRotateTo;
     EffectArguments args(kOwner, arguments, "an angle in radians and a duration");
-    auto* item = args.subject<qor::pa::PAItem>("paItem != NULL");
+    void* subject = args.subject<void>("paItem != NULL");
+    qor::pa::PAItem* item = subject != nullptr ? turnedItem(subject) : nullptr;
+    if (subject != nullptr && item == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(kOwner << " turns an adventure item or its object, the subject is neither");
+    }
     qor::WordListReader& words = args.words();
     float angle = 0.0f;
     float seconds = 0.0f;
