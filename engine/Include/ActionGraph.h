@@ -85,8 +85,13 @@ public:
     void prefetchNodes() const
     {
         for (const ActiveSlot& slot : mActive)
-            if (slot.entry != nullptr && slot.quietUntil < 0.0f)
+            if (slot.entry != nullptr && slot.quietUntil < 0.0f) {
+                // A node's fields span up to three lines (blocks are only
+                // 16-byte aligned).
                 __builtin_prefetch(slot.action);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 128);
+            }
     }
     // Nodes started and not yet ended (during a walk, those ended so far
     // are no longer counted).

@@ -287,15 +287,19 @@ void ActionGraph::update(float dt, bool force)
             ++kept;
         }
     mActive.truncate(kept);
-    // Their turn belongs to the next walk.
-    for (ActionNodeEntry* entry : mDeferred)
-        if (!mAborted && !entry->active) {
-            entry->startedInWalk = mWalk + 1;
-            mWalkStamped = true;
-            entry->action->start();
-            appendActive(entry);
-        }
-    mDeferred.clear();
+    // Only a node that ended defers a start: a walk in which none did
+    // leaves the list (on a line of its own) unread.
+    if (mLastFinished != 0) {
+        // Their turn belongs to the next walk.
+        for (ActionNodeEntry* entry : mDeferred)
+            if (!mAborted && !entry->active) {
+                entry->startedInWalk = mWalk + 1;
+                mWalkStamped = true;
+                entry->action->start();
+                appendActive(entry);
+            }
+        mDeferred.clear();
+    }
     gUpdating = mark.outer;
 }
 
