@@ -3496,6 +3496,10 @@ struct NewPlayerProbe : PhasedProbe {
     StillClock clock;
 };
 
+// The open chest's ring flies to the inventory under this run.
+constexpr const char* kChestRewardRun = "EffectBringTaggedRewardToInventorychest_ring_spot";
+constexpr const char* kChestRewardIcon = "EffectBringTaggedRewardToInventory_chest_ring";
+
 void probeNewPlayer(void* user)
 {
     auto* probe = static_cast<NewPlayerProbe*>(user);
@@ -3592,9 +3596,11 @@ void probeNewPlayer(void* user)
             next("keyHeld");
         }
         break;
-    case 10: // the chest is open: Escape saves and leaves for the menu
+    case 10: // the chest is open and its ring landed: Escape saves and leaves for the menu
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
-            settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
+            settled && !adventure->getGameActionManager()->isLayerBusy(0) &&
+            inventory->findEntry("chest_ring") != nullptr && !effects->isEffectCategoryPlaying(kChestRewardRun) &&
+            !inventory->isLandingExpected("chest_ring")) {
             reportGame(probe->report, adventure);
             leaveForMenu(platform);
             next("chestOpen");
@@ -5453,9 +5459,6 @@ struct ChestRewardProbe : PhasedProbe {
     const GraphicObject* lastIcon = nullptr;
     Vector2 iconStart;
 };
-
-constexpr const char* kChestRewardRun = "EffectBringTaggedRewardToInventorychest_ring_spot";
-constexpr const char* kChestRewardIcon = "EffectBringTaggedRewardToInventory_chest_ring";
 
 void probeChestReward(void* user)
 {

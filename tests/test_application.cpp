@@ -1112,7 +1112,7 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
     EXPECT_EQ(field(first, "savingInMenu"), "0") << first;
     EXPECT_EQ(field(first, "state"), "2") << first; // quit through the menu
     EXPECT_EQ(gameFields(first),
-              "gameScenes=hud,cellar,\ngameInventory=coin,\n"
+              "gameScenes=hud,cellar,\ngameInventory=chest_ring,coin,\n"
               "gameObjectives=AUTO_ID_TXT_objective_cellar0:done,AUTO_ID_TXT_objective_amulet1:open,"
               "AUTO_ID_TXT_objective_chest2:done,\n"
               "gameChestLocked=0\ngameChestFrame=20\ngameTorch=1 frame=9\n");
