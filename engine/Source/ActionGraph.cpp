@@ -279,17 +279,18 @@ void ActionGraph::update(float dt, bool force)
         if (mDeleteFinished)
             destroyEntry(entry);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < mActive.size(); ++i)
-        if (mActive[i].entry != nullptr) {
-            if (kept != i)
-                mActive[kept] = mActive[i];
-            ++kept;
-        }
-    mActive.truncate(kept);
-    // Only a node that ended defers a start: a walk in which none did
-    // leaves the list (on a line of its own) unread.
+    // Only a node that ended leaves a slot empty or defers a start: a walk
+    // in which none did has nothing to compact and leaves the list (on a
+    // line of its own) unread.
     if (mLastFinished != 0) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < mActive.size(); ++i)
+            if (mActive[i].entry != nullptr) {
+                if (kept != i)
+                    mActive[kept] = mActive[i];
+                ++kept;
+            }
+        mActive.truncate(kept);
         // Their turn belongs to the next walk.
         for (ActionNodeEntry* entry : mDeferred)
             if (!mAborted && !entry->active) {
