@@ -1,4 +1,4 @@
-#include "KanPiece.h"
+#include "KanBlock.h"
 
 #include "BoardSupport.h"
 #include "DragBoardInput.h"
@@ -24,10 +24,10 @@ namespace qor {
 
 namespace {
 
-constexpr const char* kComponent = "KanPiece";
+constexpr const char* kComponent = "KanBlock";
 constexpr float kTurnSeconds = 0.5f;
 
-std::uint32_t allCells(const KanPiece::Rows& rows)
+std::uint32_t allCells(const KanBlock::Rows& rows)
 {
     std::uint32_t all = 0;
     for (std::uint32_t row : rows)
@@ -35,19 +35,19 @@ std::uint32_t allCells(const KanPiece::Rows& rows)
     return all;
 }
 
-bool isEmpty(const KanPiece::Rows& rows)
+bool isEmpty(const KanBlock::Rows& rows)
 {
     return allCells(rows) == 0;
 }
 
 } // namespace
 
-KanPiece::KanPiece() = default;
+KanBlock::KanBlock() = default;
 
 // The sprite and the board belong to their scenes.
-KanPiece::~KanPiece() = default;
+KanBlock::~KanBlock() = default;
 
-void KanPiece::refuse(const std::string& why)
+void KanBlock::refuse(const std::string& why)
 {
     if (!mBroken) {
         QOR_LOG_COMPONENT(kComponent);
@@ -57,7 +57,7 @@ void KanPiece::refuse(const std::string& why)
     mBroken = true;
 }
 
-void KanPiece::load(TiXmlElement* element)
+void KanBlock::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
@@ -128,7 +128,7 @@ void KanPiece::load(TiXmlElement* element)
         showPlacement();
 }
 
-void KanPiece::save(TiXmlElement* element)
+void KanBlock::save(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
@@ -153,7 +153,7 @@ void KanPiece::save(TiXmlElement* element)
 }
 
 // Main thread: what the next save writes; the piece is saved again.
-void KanPiece::keepSnapshot()
+void KanBlock::keepSnapshot()
 {
     Snapshot k;
     k.start = mStartPosition;
@@ -170,22 +170,22 @@ void KanPiece::keepSnapshot()
     markChanged();
 }
 
-bool KanPiece::hitTest(float x, float y)
+bool KanBlock::hitTest(float x, float y)
 {
     return mSprite != nullptr && mSprite->hitTest(x, y);
 }
 
-void KanPiece::subscribeInput()
+void KanBlock::subscribeInput()
 {
     DragBoardInput::subscribe(*this);
 }
 
-void KanPiece::unsubscribeInput()
+void KanBlock::unsubscribeInput()
 {
     DragBoardInput::unsubscribe(*this);
 }
 
-bool KanPiece::attach(KanBoard* board, const std::string& rotateSound, const std::string& pickSound)
+bool KanBlock::attach(KanBoard* board, const std::string& rotateSound, const std::string& pickSound)
 {
     if (mBroken || board == nullptr)
         return false;
@@ -217,7 +217,7 @@ bool KanPiece::attach(KanBoard* board, const std::string& rotateSound, const std
     return true;
 }
 
-void KanPiece::returnToStart()
+void KanBlock::returnToStart()
 {
     if (mSprite != nullptr) {
         if (pa::PAItem* item = pa::PAItem::fromObject(mSprite))
@@ -230,7 +230,7 @@ void KanPiece::returnToStart()
     keepSnapshot();
 }
 
-void KanPiece::showPlacement()
+void KanBlock::showPlacement()
 {
     if (mSprite == nullptr || mBoard == nullptr)
         return;
@@ -252,7 +252,7 @@ void KanPiece::showPlacement()
     mSprite->setScale(1.0f, 1.0f);
 }
 
-KanPiece::Rows KanPiece::shapeAt(std::int32_t column, std::int32_t row) const
+KanBlock::Rows KanBlock::shapeAt(std::int32_t column, std::int32_t row) const
 {
     Rows rows{};
     if (column < 0 || row < 0)
@@ -262,7 +262,7 @@ KanPiece::Rows KanPiece::shapeAt(std::int32_t column, std::int32_t row) const
     return rows;
 }
 
-void KanPiece::rotateShape()
+void KanBlock::rotateShape()
 {
     if (mBroken)
         return;
@@ -291,13 +291,13 @@ void KanPiece::rotateShape()
     keepSnapshot();
 }
 
-void KanPiece::setPlacedRows(const Rows& rows)
+void KanBlock::setPlacedRows(const Rows& rows)
 {
     mPlacedRows = rows;
     keepSnapshot();
 }
 
-void KanPiece::playSound(const std::string& id)
+void KanBlock::playSound(const std::string& id)
 {
     if (id.empty())
         return;
@@ -305,7 +305,7 @@ void KanPiece::playSound(const std::string& id)
         sound->playSoundByName(id.c_str(), 0);
 }
 
-void KanPiece::dropHeld()
+void KanBlock::dropHeld()
 {
     pa::PAInventory* inventory = pa::currentInventory();
     pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
@@ -315,14 +315,14 @@ void KanPiece::dropHeld()
     held->setLocationId(0);
 }
 
-pa::PAItem* KanPiece::heldSprite() const
+pa::PAItem* KanBlock::heldSprite() const
 {
     pa::PAInventory* inventory = pa::currentInventory();
     pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
     return held != nullptr && held->isEnabled() && held->getIdString() == mPieceSpriteId ? held : nullptr;
 }
 
-bool KanPiece::onMouseButtonPress(const MouseButtonPressEvent* event)
+bool KanBlock::onMouseButtonPress(const MouseButtonPressEvent* event)
 {
     if (event == nullptr)
         return false;
@@ -349,7 +349,7 @@ bool KanPiece::onMouseButtonPress(const MouseButtonPressEvent* event)
     return true;
 }
 
-void KanPiece::turnHeld(pa::PAItem* held)
+void KanBlock::turnHeld(pa::PAItem* held)
 {
     // A turn still under way ends first, so the next starts from its angle.
     if (ActionManager* actions = ActionManager::instance())
