@@ -7,6 +7,7 @@
 #include "ActionMemory.h"
 #include "ActionTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -187,4 +188,53 @@ TEST(ActionMemory, ThreadsNeverShareABlock)
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(damaged[static_cast<std::size_t>(t)], 0) << "thread " << t;
     EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
+}
+
+TEST(ActionMemory, BlocksOfALineOrMoreStartOnALine)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitized builds take every block from the heap";
+#else
+    // Cut one after the other from an arena, small and large mixed: a
+    // block never straddles more lines than its size needs.
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    for (int round = 0; round < 50; ++round)
+        for (std::size_t size : {16u, 100u, 24u, 64u, 40u, 200u, 1000u, 4096u}) {
+            void* block = qor::ActionMemory::allocate(size);
+            const auto at = reinterpret_cast<std::uintptr_t>(block);
+            std::size_t sizeClass = 16; // a power of two from 16
+            while (sizeClass < size)
+                sizeClass <<= 1;
+            EXPECT_EQ(at % std::min<std::size_t>(sizeClass, 64), 0u) << "size " << size << " round " << round;
+            std::memset(block, 0x5A, size);
+            blocks.emplace_back(block, size);
+        }
+    for (auto& [block, size] : blocks)
+        qor::ActionMemory::deallocate(block, size);
+#endif
+}
+
+TEST(ActionMemory, AKeptBlockFreedWhileRecyclingIsOffIsKeptStill)
+{
+    // A block made while recycling was on and freed while it is off: with
+    // arenas it cannot go to the heap (it is part of one) and is kept; a
+    // heap block is simply freed. Either way nothing breaks, and the count
+    // comes back.
+    const std::size_t start = qor::ActionMemory::blocksInUse();
+    void* kept = qor::ActionMemory::allocate(200);
+    std::memset(kept, 0x11, 200);
+    qor::ActionMemory::setRecycling(false);
+    void* heap = qor::ActionMemory::allocate(200);
+    std::memset(heap, 0x22, 200);
+    qor::ActionMemory::deallocate(kept, 200);
+    qor::ActionMemory::setRecycling(true);
+    qor::ActionMemory::deallocate(heap, 200);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
+    void* again = qor::ActionMemory::allocate(200);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Only the arena's block was kept, so it is the one served again.
+    EXPECT_EQ(again, kept);
+#endif
+    std::memset(again, 0x33, 200);
+    qor::ActionMemory::deallocate(again, 200);
 }

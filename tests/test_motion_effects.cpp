@@ -695,11 +695,14 @@ TEST_F(MotionEffectsTest, FlowersBurstForThreeSecondsAndTheirEmitterGoes)
     // Played again within the burst: the first emitter goes, a new one starts.
     play("EffectFlowerParticles", crate, "");
     runFor(1.0f);
-    ParticleEmitter* first = emitters().at(0);
+    ASSERT_EQ(emitters().size(), 1u);
+    // A mark on the first one: a new emitter may well take the freed one's
+    // address, but not its mark.
+    emitters()[0]->setUserValue(7);
     play("EffectFlowerParticles", crate, "");
     runFor(kStep);
     ASSERT_EQ(emitters().size(), 1u);
-    EXPECT_NE(emitters()[0], first);
+    EXPECT_NE(emitters()[0]->getUserValue(), 7);
     EXPECT_TRUE(emitters()[0]->isEmitting());
 }
 

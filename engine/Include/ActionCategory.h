@@ -19,18 +19,18 @@ class ActionGraph;
 // The first element, and the first scheduler added, live in the category
 // itself: most run names hold one effect, and the walk then finds its
 // scheduler on the category's own lines.
-class ActionCategory : public ActionMemoryObject {
+class ActionCategory final : public ActionMemoryObject {
 public:
     explicit ActionCategory(std::string_view name = {});
-    virtual ~ActionCategory();
+    ~ActionCategory();
     ActionCategory(const ActionCategory&) = delete;
     ActionCategory& operator=(const ActionCategory&) = delete;
 
     // Replaces the elements with the saved ones; an element whose scheduler
     // state is refused is dropped (logged).
-    virtual bool loadState(const TiXmlElement* element);
-    virtual void saveState(TiXmlElement* element) const;
-    virtual bool hasTarget(const char* targetId) const;
+    bool loadState(const TiXmlElement* element);
+    void saveState(TiXmlElement* element) const;
+    bool hasTarget(const char* targetId) const;
 
     // Not running: the caller starts it.
     ActionScheduler* addScheduler(ActionGraph* graph, std::uint32_t logicLayer);
@@ -56,14 +56,16 @@ private:
     // Whether this category's walk (update or forced finish) is under way.
     bool isWalking() const;
 
-    // What the walk reads first, side by side.
+    // What the walk reads, side by side: the list with its first element,
+    // the flags and the first scheduler's hot fields fill the first cache
+    // line of a category (a block of the action memory starts on a line).
     ActionSmallVector<ActionElement, 1> mElements;
     bool mFinishPending = false;
     bool mRemoved = false;
-    alignas(ActionScheduler) unsigned char mSchedulerRoom[sizeof(ActionScheduler)];
-    ActionString mName;
     // Used once: a later scheduler goes to the action memory.
     bool mRoomTaken = false;
+    alignas(ActionScheduler) unsigned char mSchedulerRoom[sizeof(ActionScheduler)];
+    ActionString mName;
 };
 
 } // namespace qor

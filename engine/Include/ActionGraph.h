@@ -18,7 +18,7 @@ class ActionNode;
 // the step to the children it starts, which run in the same pass. Cycles
 // (a wave that slides and jumps back for ever) need the graph to keep its
 // finished nodes. Main thread only, except saveState under lock 2026.
-class ActionGraph : public ActionMemoryObject {
+class ActionGraph final : public ActionMemoryObject {
 public:
     // Graphs, entries and their maps take their blocks from the action
     // memory: building and ending effects allocates nothing once warm.
@@ -37,7 +37,7 @@ public:
     // Takes the root ("action-node") from the factory as node 0 and puts it
     // on the active list; the node indexer starts at 1.
     ActionGraph();
-    virtual ~ActionGraph();
+    ~ActionGraph();
     ActionGraph(const ActionGraph&) = delete;
     ActionGraph& operator=(const ActionGraph&) = delete;
 
@@ -45,12 +45,12 @@ public:
     // unknown action element or a refused state are dropped, and so are links
     // and active entries naming missing nodes and links that would close a
     // cycle, each with a logged error. False only for a null element.
-    virtual bool loadState(const TiXmlElement* element);
+    bool loadState(const TiXmlElement* element);
     // Renames the element "action-graph" and writes nodes, links and the
     // active list.
-    virtual void saveState(TiXmlElement* element) const;
+    void saveState(TiXmlElement* element) const;
     // True when some node's target id equals the text exactly.
-    virtual bool hasTarget(const char* targetId) const;
+    bool hasTarget(const char* targetId) const;
 
     // Refuses a null action or an id already in use.
     bool addNode(ActionNode* action, std::uint32_t id);
@@ -86,11 +86,9 @@ public:
     {
         for (const ActiveSlot& slot : mActive)
             if (slot.entry != nullptr && slot.quietUntil < 0.0f) {
-                // A node's fields span up to three lines (blocks are only
-                // 16-byte aligned).
+                // The line with the node's class and state; the walk asks
+                // for any further line itself.
                 __builtin_prefetch(slot.action);
-                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 128);
             }
     }
     // Nodes started and not yet ended (during a walk, those ended so far
@@ -133,9 +131,10 @@ private:
     void appendActive(ActionNodeEntry* entry);
     void destroyEntry(ActionNodeEntry* entry);
 
-    // What every walk reads comes first, on the graph's first two cache
-    // lines: the first active slots live in the graph itself, so a short
-    // effect's walk touches no other block of the graph.
+    // What every walk reads comes first: the counters, the active list and
+    // its first slot fill the graph's first cache line (a block of the
+    // action memory starts on a line), and the first active slots live in
+    // the graph itself, so a short effect's walk touches no other block.
     std::uint32_t mWalk = 0;
     std::uint32_t mLastFinished = 0;
     std::uint32_t mActiveCount = 0;

@@ -11,18 +11,21 @@
 namespace qor {
 
 // The action engine's small blocks (graphs, their entries and maps,
-// categories, schedulers, run names): a block freed goes back to a free list
-// of its size class and the next request of that class takes it, so a game
-// that keeps playing effects stops asking the heap once warm. Blocks above
-// the largest class go to the heap. Kept blocks are never given back; any
-// thread.
+// categories, schedulers, nodes, run names): a block freed goes back to a
+// free list of its size class and the next request of that class takes it,
+// so a game that keeps playing effects stops asking the heap once warm. New
+// blocks are cut from large arenas, each aligned to its size up to a cache
+// line (except in sanitized builds, where each is a heap block). Blocks
+// above the largest class go to the heap. Kept blocks are never given back;
+// any thread.
 namespace ActionMemory {
 void* allocate(std::size_t bytes);
 void deallocate(void* block, std::size_t bytes) noexcept;
 // Blocks handed out and not yet returned, for tests.
 std::size_t blocksInUse();
-// On by default. Off, every block comes from the heap and goes back to it:
-// benchmarks compare the two on the same work.
+// On by default. Off, every new block comes from the heap and goes back to
+// it (a block cut from an arena earlier is still kept): benchmarks compare
+// the two on the same work.
 void setRecycling(bool on);
 } // namespace ActionMemory
 

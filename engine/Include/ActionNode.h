@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionMemory.h"
 #include "ObjectPool.h"
 #include "PoolableObject.h"
 #include "TypeId.h"
@@ -14,7 +15,9 @@ class ActionGraph;
 // every graph. Nodes come from a static pool per class through the
 // ActionFactory and go back to it through the factory; a node that was never
 // started reports done, so an unstarted parent never holds a child back.
-class ActionNode : public PoolableObject {
+// The pools take their memory from the action memory, next to the graphs
+// that run the nodes.
+class ActionNode : public PoolableObject, public ActionMemoryObject {
     QOR_TYPE_ID(ActionNode)
     QOR_STATIC_POOL(ActionNode, ::qor::ActionNode)
 public:

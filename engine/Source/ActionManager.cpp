@@ -289,24 +289,18 @@ void ActionManager::takeStopRequests()
 void ActionManager::prefetchAhead(std::size_t at) const
 {
     // With thousands of effects the walk waits on memory, one pointer after
-    // the other: category, scheduler, graph, node. Each stage here follows
-    // one pointer further on a slot whose previous stage was asked for a
-    // few slots ago, so those loads overlap with the walk's work. Blocks are
-    // only 16-byte aligned: the hot fields may reach into a second line.
+    // the other: category (with its first scheduler), graph, nodes. Each
+    // stage here follows one pointer further on a slot whose previous stage
+    // was asked for a few slots ago, so those loads overlap with the walk's
+    // work. Only the lines the walk reads are asked for: the loads in flight
+    // are few, and a needless one holds up the rest.
     constexpr std::size_t kStride = 2;
-    const auto both = [](const void* block) {
-        __builtin_prefetch(block);
-        __builtin_prefetch(static_cast<const char*>(block) + 63);
-    };
     const std::size_t count = mCategories.size();
-    if (at + 4 * kStride < count)
-        both(mCategories[at + 4 * kStride].category);
     if (at + 3 * kStride < count)
-        if (const ActionScheduler* scheduler = mCategories[at + 3 * kStride].category->getScheduler(0))
-            both(scheduler);
+        __builtin_prefetch(mCategories[at + 3 * kStride].category);
     if (at + 2 * kStride < count)
         if (const ActionScheduler* scheduler = mCategories[at + 2 * kStride].category->getScheduler(0))
-            both(scheduler->getGraph());
+            __builtin_prefetch(scheduler->getGraph());
     if (at + kStride < count)
         if (const ActionScheduler* scheduler = mCategories[at + kStride].category->getScheduler(0))
             scheduler->getGraph()->prefetchNodes();
