@@ -6,6 +6,7 @@
 
 #include "ActionMemory.h"
 #include "ActionTestSupport.h"
+#include "InterpolatableAction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,6 +153,41 @@ TEST(ActionMemory, BlocksOfEverySizeComeBack)
     void* again = qor::ActionMemory::allocate(16);
     EXPECT_TRUE(again == blocks[1].first || again == blocks[2].first);
     qor::ActionMemory::deallocate(again, 16);
+}
+
+TEST(ActionMemory, AnEaseSharesItsCurveAndOwnPointsGoBackWithTheNode)
+{
+    using qor::InterpolatableAction;
+    using qor::Vector2;
+    ObjectPool<InterpolatableAction>& pool = InterpolatableAction::sPool();
+    InterpolatableAction* a = pool.acquire();
+    const std::size_t start = qor::ActionMemory::blocksInUse();
+
+    a->setInterpolation(1.0f, qor::EASEIN, nullptr, 0);
+    EXPECT_EQ(a->getControlPoints().size(), 4u);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start) << "a preset curve is shared, not copied";
+
+    Vector2 points[] = {{0, 0}, {0.5f, 0.9f}, {1, 1}};
+    a->setInterpolation(1.0f, qor::BEZIER, points, 3);
+    points[1] = Vector2(9, 9); // the node keeps its own copy
+    ASSERT_EQ(a->getControlPoints().size(), 3u);
+    EXPECT_EQ(a->getControlPoints()[1], Vector2(0.5f, 0.9f));
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start + 1);
+
+    // A new curve replaces the old copy; a preset after it frees it.
+    a->setInterpolation(1.0f, qor::BEZIER, points, 2);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start + 1);
+    a->setInterpolation(1.0f, qor::EASEOUT, nullptr, 0);
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
+
+    // The pool resets a node when it hands it out again.
+    a->setInterpolation(1.0f, qor::BEZIER, points, 3);
+    pool.release(a);
+    InterpolatableAction* b = pool.acquire();
+    ASSERT_EQ(b, a);
+    EXPECT_TRUE(b->getControlPoints().empty());
+    EXPECT_EQ(qor::ActionMemory::blocksInUse(), start);
+    pool.release(b);
 }
 
 TEST(ActionMemory, ThreadsNeverShareABlock)

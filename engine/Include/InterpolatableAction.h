@@ -4,7 +4,7 @@
 #include "Vector2.h"
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace qor {
 
@@ -35,7 +35,7 @@ public:
     static constexpr std::uint32_t kMaxControlPoints = 64;
 
     InterpolatableAction() = default;
-    ~InterpolatableAction() override = default;
+    ~InterpolatableAction() override;
 
     void reset() override;
     float update(float dt, bool force) override;
@@ -53,15 +53,26 @@ public:
     float getDuration() const { return mDuration; }
     std::int32_t getInterpolation() const { return mInterpolation; }
     const Vector2& getResult() const { return mResult; }
-    const std::vector<Vector2>& getControlPoints() const { return mControlPoints; }
+    std::span<const Vector2> getControlPoints() const { return {mPoints, mPointCount}; }
 
 protected:
     float mTimeFraction = 0.0f;
     float mDuration = 0.0f;
     std::int32_t mInterpolation = INTERPOLATION_NONE;
     Vector2 mResult;
-    // Emptied by reset but its storage kept, so recycled nodes do not allocate.
-    std::vector<Vector2> mControlPoints;
+
+private:
+    // Replaces the curve's points with a copy of these (none when count is 0).
+    void setControlPoints(const Vector2* points, std::uint32_t count);
+    void releaseControlPoints();
+
+    // A preset's shared table, or the action's own copy from the action
+    // memory (recycled, so a pooled node still does not reach the heap):
+    // a tween stays within two cache lines, and the common eases read one
+    // table every tween shares.
+    const Vector2* mPoints = nullptr;
+    std::uint32_t mPointCount = 0;
+    bool mOwnsPoints = false;
 };
 
 } // namespace qor

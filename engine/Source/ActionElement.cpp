@@ -7,10 +7,9 @@
 namespace qor {
 
 ActionElement::ActionElement(ActionScheduler* scheduler, bool weakReference, bool inPlace)
-    : mScheduler(scheduler)
-    , mWeakReference(weakReference)
-    , mInPlace(inPlace)
+    : mBits(reinterpret_cast<std::uintptr_t>(scheduler) | (weakReference ? kWeak : 0) | (inPlace ? kInPlace : 0))
 {
+    static_assert(alignof(ActionScheduler) > kFlags, "the flags need the scheduler's low bits");
 }
 
 ActionElement::~ActionElement()
@@ -20,17 +19,16 @@ ActionElement::~ActionElement()
 
 void ActionElement::release()
 {
-    if (mInPlace && mScheduler != nullptr)
-        mScheduler->~ActionScheduler();
+    ActionScheduler* scheduler = getScheduler();
+    if ((mBits & kInPlace) != 0 && scheduler != nullptr)
+        scheduler->~ActionScheduler();
     else
-        delete mScheduler;
-    mScheduler = nullptr;
+        delete scheduler;
+    mBits = 0;
 }
 
 ActionElement::ActionElement(ActionElement&& other) noexcept
-    : mScheduler(std::exchange(other.mScheduler, nullptr))
-    , mWeakReference(other.mWeakReference)
-    , mInPlace(other.mInPlace)
+    : mBits(std::exchange(other.mBits, 0))
 {
 }
 
@@ -38,9 +36,7 @@ ActionElement& ActionElement::operator=(ActionElement&& other) noexcept
 {
     if (this != &other) {
         release();
-        mScheduler = std::exchange(other.mScheduler, nullptr);
-        mWeakReference = other.mWeakReference;
-        mInPlace = other.mInPlace;
+        mBits = std::exchange(other.mBits, 0);
     }
     return *this;
 }

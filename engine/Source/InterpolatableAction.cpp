@@ -1,13 +1,16 @@
 #include "InterpolatableAction.h"
 
+#include "ActionMemory.h"
 #include "ActionStateXml.h"
 #include "LogManager.h"
 #include "StringHelpers.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace qor {
 namespace {
@@ -52,6 +55,32 @@ std::int32_t interpolationFromName(const char* name)
     return INTERPOLATION_NONE;
 }
 
+InterpolatableAction::~InterpolatableAction()
+{
+    releaseControlPoints();
+}
+
+void InterpolatableAction::releaseControlPoints()
+{
+    if (mOwnsPoints)
+        ActionMemory::deallocate(const_cast<Vector2*>(mPoints), mPointCount * sizeof(Vector2));
+    mPoints = nullptr;
+    mPointCount = 0;
+    mOwnsPoints = false;
+}
+
+void InterpolatableAction::setControlPoints(const Vector2* points, std::uint32_t count)
+{
+    releaseControlPoints();
+    if (points == nullptr || count == 0)
+        return;
+    auto* copy = static_cast<Vector2*>(ActionMemory::allocate(count * sizeof(Vector2)));
+    std::copy(points, points + count, copy);
+    mPoints = copy;
+    mPointCount = count;
+    mOwnsPoints = true;
+}
+
 void InterpolatableAction::reset()
 {
     ActionNode::reset();
@@ -59,7 +88,7 @@ void InterpolatableAction::reset()
     mDuration = 0.0f;
     mInterpolation = INTERPOLATION_NONE;
     mResult = Vector2();
-    mControlPoints.clear();
+    releaseControlPoints();
 }
 
 float InterpolatableAction::update(float dt, bool force)
@@ -73,7 +102,7 @@ float InterpolatableAction::ease(float x)
 {
     if (mInterpolation == LINEAR)
         return mTimeFraction * x;
-    const std::size_t n = mControlPoints.size();
+    const std::size_t n = mPointCount;
     Vector2 point;
     if (n > 0) {
         const float t = mTimeFraction;
@@ -83,8 +112,8 @@ float InterpolatableAction::ease(float x)
         double binomial = 1.0;
         for (std::size_t i = 0; i < n; ++i) {
             const float weight = static_cast<float>(binomial) * powerOf(t, i) * powerOf(1.0f - t, n - 1 - i);
-            point.x += weight * mControlPoints[i].x;
-            point.y += weight * mControlPoints[i].y;
+            point.x += weight * mPoints[i].x;
+            point.y += weight * mPoints[i].y;
             binomial = binomial * static_cast<double>(n - 1 - i) / static_cast<double>(i + 1);
         }
     }
@@ -98,21 +127,21 @@ void InterpolatableAction::setInterpolation(float duration, std::uint32_t type, 
     mDuration = duration;
     setInitialized();
     mInterpolation = static_cast<std::int32_t>(type);
-    if (type >= EASEIN && type <= EASEMIDDLE) {
-        points = kPresets[type - EASEIN];
-        count = 4;
-    }
     if (type == LINEAR)
         return;
-    mControlPoints.clear();
+    if (type >= EASEIN && type <= EASEMIDDLE) {
+        releaseControlPoints();
+        mPoints = kPresets[type - EASEIN];
+        mPointCount = 4;
+        return;
+    }
     if (points != nullptr && count > kMaxControlPoints) {
         QOR_LOG_COMPONENT("ActionManager");
         QOR_LOG_ERROR("InterpolatableAction: " << count << " control points, the first " << kMaxControlPoints
                                                << " kept");
         count = kMaxControlPoints;
     }
-    if (points != nullptr)
-        mControlPoints.insert(mControlPoints.end(), points, points + count);
+    setControlPoints(points, points != nullptr ? count : 0);
 }
 
 bool InterpolatableAction::loadState(const TiXmlElement* element)
@@ -125,11 +154,11 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
         mInterpolation = interpolationFromName(name);
     readStateFloatPair(element, "result", &mResult.x, &mResult.y);
     if (mInterpolation != LINEAR) {
-        mControlPoints.clear();
+        std::vector<Vector2> points;
         const TiXmlElement* list = findStateChild(element, "bezier-points");
         for (const TiXmlElement* point = list != nullptr ? list->FirstChildElement("point") : nullptr;
              point != nullptr; point = point->NextSiblingElement("point")) {
-            if (mControlPoints.size() == kMaxControlPoints) {
+            if (points.size() == kMaxControlPoints) {
                 QOR_LOG_COMPONENT("ActionManager");
                 QOR_LOG_ERROR("InterpolatableAction: saved control points past " << kMaxControlPoints << " ignored");
                 break;
@@ -138,8 +167,9 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
             Vector2 p;
             if (text != nullptr && text->ToText() != nullptr
                 && parseFloatPair(text->Value(), &p.x, &p.y))
-                mControlPoints.push_back(p);
+                points.push_back(p);
         }
+        setControlPoints(points.data(), static_cast<std::uint32_t>(points.size()));
     }
     return true;
 }
@@ -154,7 +184,7 @@ void InterpolatableAction::saveState(TiXmlElement* element) const
     appendStateText(element, "result", formatVector2(mResult.x, mResult.y));
     if (mInterpolation != LINEAR) {
         TiXmlElement* list = appendStateElement(element, "bezier-points");
-        for (const Vector2& p : mControlPoints)
+        for (const Vector2& p : getControlPoints())
             appendStateText(list, "point", formatVector2(p.x, p.y));
     }
 }
