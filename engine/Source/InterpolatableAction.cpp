@@ -71,11 +71,15 @@ void InterpolatableAction::releaseControlPoints()
 
 void InterpolatableAction::setControlPoints(const Vector2* points, std::uint32_t count)
 {
+    // Copied before the old block goes: the points may be this node's own.
+    Vector2* copy = nullptr;
+    if (points != nullptr && count != 0) {
+        copy = static_cast<Vector2*>(ActionMemory::allocate(count * sizeof(Vector2)));
+        std::copy(points, points + count, copy);
+    }
     releaseControlPoints();
-    if (points == nullptr || count == 0)
+    if (copy == nullptr)
         return;
-    auto* copy = static_cast<Vector2*>(ActionMemory::allocate(count * sizeof(Vector2)));
-    std::copy(points, points + count, copy);
     mPoints = copy;
     mPointCount = count;
     mOwnsPoints = true;
