@@ -427,6 +427,11 @@ void click(Platform_Impl* platform, float x, float y);
 // player's first visit are put away as a player would, with one click
 // each, unless the scenario watches them itself; the scenario's probe waits
 // meanwhile, so its clicks never fall on them. True while they hold it.
+// The courtyard's entry rule decides about the box a step after the
+// courtyard shows: "tut_seen" stays 0 until the box is on its way (then 1),
+// so the probe waits for that too. Let in at once, it could leave the
+// courtyard as the box opened behind it, and the box would then wait for
+// ever for the click that puts it away.
 bool gWatchingSplash = false;
 bool gWatchingTutorial = false;
 bool holdForSplashAndTutorial()
@@ -449,6 +454,11 @@ bool holdForSplashAndTutorial()
     }
     if (gWatchingTutorial)
         return false;
+    const pa::PAScene* courtyard = scenes->getScene("courtyard");
+    const Scene* courtyardScene = courtyard != nullptr ? courtyard->peekEngineScene() : nullptr;
+    const pa::PAItem* seen = scenes->findItem("tut_seen", false);
+    if (courtyardScene != nullptr && courtyardScene->isVisible() && seen != nullptr && seen->getState() == 0)
+        return true;
     const GraphicObject* box = SceneManager::instance()->findObject("MSG_TUTORIAL");
     const bool shown = box != nullptr && box->isVisible();
     const bool moving = effects->isEffectPlaying("EffectMsgBoxTutorialShow", "msgBoxEffect") ||
@@ -462,10 +472,28 @@ bool holdForSplashAndTutorial()
     return shown || moving;
 }
 
+// A hold that never ends (a box whose click went astray) stops the run
+// with a report, as a probe's own limit does, instead of keeping the probe
+// waiting for ever.
+constexpr int kHoldLimit = 20000;
+bool gHoldStuck = false;
+
+// Sees every render, held or not (see observeLeaving).
+void (*gBeforeHold)(void*) = nullptr;
+
 void observeLeaving(void* user)
 {
-    if (holdForSplashAndTutorial())
+    static int heldRenders = 0;
+    if (gBeforeHold != nullptr)
+        gBeforeHold(user);
+    if (holdForSplashAndTutorial()) {
+        if (++heldRenders == kHoldLimit) {
+            gHoldStuck = true;
+            Game::instance()->setGameState(Game::STATE_QUITTING);
+        }
         return;
+    }
+    heldRenders = 0;
     if (gLeavingForMenu) {
         pa::PAManager* adventure = pa::PAManager::peekInstance();
         pa::PAScene* menu = adventure != nullptr ? adventure->getSceneManager()->getScene("scene_menu_ingame") : nullptr;
@@ -512,6 +540,8 @@ std::string runProbed(void (*observer)(void*), bool withLog = true, void (*after
     gProbeObserver = observer;
     manager->setRenderObserver(&observeLeaving, &probe);
     manager->run(game);
+    if (gHoldStuck)
+        probe.report << "stuckAt=splash or tutorial\n";
     if (after != nullptr)
         after(probe, game);
     if (LogManager* log = withLog ? LogManager::instance() : nullptr)
@@ -4125,12 +4155,8 @@ void probeKillPlay(void* user)
     if (probe->leaving)
         return;
     const std::string state = gameState(adventure);
-    if (!probe->loadedReported) {
-        writeLine("loaded " + state);
-        probe->loadedReported = true;
-    } else if (state != probe->lastState) {
+    if (state != probe->lastState)
         writeLine("state " + std::to_string(probe->renders) + " " + state);
-    }
     probe->lastState = state;
     if (pa::PASavingManager* saving = adventure->getSavingManager(); saving != nullptr && saving->getJournalsBuilt() != probe->built) {
         probe->built = saving->getJournalsBuilt();
@@ -4199,11 +4225,28 @@ void probeKillPlay(void* user)
         probe->waitingFor = next;
 }
 
+// What the restart brought back, said on the adventure's first render: the
+// harness's tutorial hold may let the probe in only after the courtyard's
+// tutorial has played again (its profile mark can be lost in the kill) and
+// changed the state.
+void reportKillPlayLoad(void* user)
+{
+    auto* probe = static_cast<KillPlayProbe*>(user);
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    if (probe->loadedReported || adventure == nullptr || adventure->getSceneManager() == nullptr ||
+        adventure->getInventory() == nullptr || shownMenu() == nullptr || !Game::instance()->isAdventureShown())
+        return;
+    probe->lastState = gameState(adventure);
+    writeLine("loaded " + probe->lastState);
+    probe->loadedReported = true;
+}
+
 std::string runKillPlay()
 {
     const char* home = std::getenv("XDG_DATA_HOME");
     if (home == nullptr)
         return "killPlay=no XDG_DATA_HOME\n";
+    gBeforeHold = &reportKillPlayLoad;
     return runProbed<KillPlayProbe>(&probeKillPlay, false, [](KillPlayProbe&, Game*) {});
 }
 
@@ -7105,6 +7148,52 @@ void probeTowerPicture(void* user)
     case 6:
         if (adventure->getInventory()->findEntry("tower_coin") != nullptr && settled) {
             probe->report << "coinInInventory=1\n";
+            quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the courtyard's first look, one step a render --------------------------------------------
+
+// Game time moves by the loop's waits alone (see StillClock): every render
+// follows exactly one step, so the courtyard is drawn once before its entry
+// rule has run, however fast the machine. The probe's first look at the
+// courtyard still finds the tutorial decided and put away; it clicks the
+// tower's door at once, and the tower shows.
+struct CourtyardFirstLookProbe : PhasedProbe {
+    StillClock clock;
+    bool continued = false;
+};
+
+void probeCourtyardFirstLook(void* user)
+{
+    auto* probe = static_cast<CourtyardFirstLookProbe*>(user);
+    // From the first render: the loop's catch-up after the change of clock
+    // falls into the loading, not between the courtyard's steps.
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
+    Played at;
+    if (!playing(probe, &at) || stopIfStuck(probe, 20000))
+        return;
+    const GraphicObject* box = SceneManager::instance()->findObject("MSG_TUTORIAL");
+    const bool boxShown = box != nullptr && box->isVisible();
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && sceneShown(at.scenes, "courtyard") && hudSettled()) {
+            const pa::PAItem* seen = at.scenes->findItem("tut_seen", false);
+            probe->report << "firstLookSeen=" << (seen != nullptr ? seen->getState() : -1)
+                          << "\nfirstLookBox=" << boxShown << "\n";
+            clickItem(at.platform, at.scenes, "tower_door");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (sceneShown(at.scenes, "tower") && !sceneShown(at.scenes, "courtyard")) {
+            probe->report << "reachedTower=1\nboxLeftBehind=" << boxShown << "\n";
             quit();
             ++probe->phase;
         }
@@ -10886,6 +10975,8 @@ int main(int argc, char** argv)
     }
     else if (scenario == "tower-picture")
         report = runProbed<TowerPictureProbe>(&probeTowerPicture);
+    else if (scenario == "courtyard-first-look")
+        report = runProbed<CourtyardFirstLookProbe>(&probeCourtyardFirstLook);
     else if (scenario == "gallery-tiles")
         report = runProbed<GalleryTilesProbe>(&probeGalleryTiles);
     else if (scenario == "magnet")

@@ -2683,6 +2683,22 @@ TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// One step a render, as on a fast machine: the courtyard is drawn once
+// before its entry rule has opened the tutorial box. The player's first
+// look there still finds the tutorial decided and put away, and the door
+// then leads into the tower with no box left behind in the courtyard.
+TEST(ApplicationTest, TheCourtyardsFirstLookComesAfterItsTutorial)
+{
+    const std::string report = runChild("courtyard-first-look", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "firstLookSeen"), "1") << report;
+    EXPECT_EQ(field(report, "firstLookBox"), "0") << report;
+    EXPECT_EQ(field(report, "reachedTower"), "1") << report;
+    EXPECT_EQ(field(report, "boxLeftBehind"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The puzzle gallery's sliding picture as a player plays it: rows dragged
 // sideways a step each, "Reset" and "Skip" by their buttons; "Solved" shows
 // when the picture is whole and goes with a reset.
