@@ -34,6 +34,7 @@
 #include "GearPatternObject.h"
 #include "PipesObject.h"
 #include "BridgesGameObject.h"
+#include "StringHelpers.h"
 #include "UntangleGameObject.h"
 #include "LettersGameObject.h"
 #include "OrbitsGameObject.h"
@@ -2594,7 +2595,7 @@ void probeHud(void* user)
             if (drawn && runStart < 0)
                 runStart = x;
             if (!drawn && runStart >= 0) {
-                runs += (runs.empty() ? "" : " ") + std::to_string(x - runStart);
+                appendWord(runs, std::to_string(x - runStart));
                 runStart = -1;
             }
         }
@@ -6744,7 +6745,7 @@ std::string shownPuzzlePages(pa::PASceneManager* scenes)
     std::string shown;
     for (const char* page : MenuFlow::kPuzzlesPages)
         if (sceneShown(scenes, page))
-            shown += (shown.empty() ? "" : " ") + std::string(page);
+            appendWord(shown, page);
     return shown;
 }
 
@@ -6930,7 +6931,7 @@ void probePuzzles(void* user)
         if (menu || page != expected || shown != MenuFlow::kPuzzlesPages[expected])
             break;
         if (probe->pageClicks > 0)
-            probe->pagesSeen += (probe->pagesSeen.empty() ? "" : " ") + shown;
+            appendWord(probe->pagesSeen, shown);
         if (probe->pageClicks == MenuFlow::kPuzzlesPageCount + 1) {
             probe->report << "pagesSeen=" << probe->pagesSeen << "\n";
             pressKey(platform, 27);
@@ -7472,8 +7473,7 @@ std::string untangleLine(const gui::UntangleGameObject* board, pa::PAItem* board
     std::string at;
     for (const auto& p : board->getPoints()) {
         const Vector2 v = p->object->getPosition();
-        at += (at.empty() ? "" : ",") + std::to_string(static_cast<int>(v.x)) + ":" +
-              std::to_string(static_cast<int>(v.y));
+        appendWord(at, std::to_string(static_cast<int>(v.x)) + ":" + std::to_string(static_cast<int>(v.y)), ",");
     }
     return "crossing=" + wrong + " points=" + at + " slot=" + std::to_string(slot->getState()) +
            " level=" + std::to_string(boardItem->getState()) + " enabled=" + std::to_string(boardItem->isEnabled()) +
@@ -8843,7 +8843,7 @@ std::string ringAngles()
         const GraphicObject* ring = SceneManager::instance()->findObjectRecursive(id);
         const float degrees = ring != nullptr ? ring->getRotation() * 180.0f / 3.14159265f : -1.0f;
         const long whole = ((std::lround(degrees) % 360) + 360) % 360;
-        text += (text.empty() ? "" : ",") + std::to_string(whole);
+        appendWord(text, std::to_string(whole), ",");
     }
     return text;
 }
@@ -10066,7 +10066,7 @@ std::string mailLine(const gui::MailSlideObject* board, pa::PASceneManager* scen
     std::string laid;
     for (const auto& node : board->getNodes())
         if (node->active && node->activeSpriteTop != nullptr && node->activeSpriteTop->isVisible())
-            laid += (laid.empty() ? "" : ",") + std::to_string(node->number);
+            appendWord(laid, std::to_string(node->number), ",");
     std::string boxes;
     for (const char* id : {"puzzles_mail_box1", "puzzles_mail_box2", "puzzles_mail_box3"}) {
         const pa::PAItem* box = scenes->findItem(id, false);
@@ -10716,7 +10716,7 @@ std::string paintLine(pa::PASceneManager* scenes)
     }
     std::string still;
     for (const std::string& c : colours)
-        still += (still.empty() ? "" : "+") + c;
+        appendWord(still, c, "+");
     return "still=" + still + " brush=" + spriteTexture(scenes, "puzzles_paint_brush") +
            " berry=" + paintOf(readLogicalPixel(Platform_Impl::instance(), kBerryX, kBerryY));
 }

@@ -1093,7 +1093,7 @@ TEST_F(ActionFixture, ManyEffectsUnderOneNameAndManyParallelNodesKeepTheirOrder)
     GraphBuilder wide;
     for (int i = 0; i < 6; ++i) {
         const std::uint32_t wait = wide.wait(waits[i % 5] + 0.125f);
-        wide.root(wait).link(wait, wide.trace("n" + std::to_string(i)));
+        wide.root(wait).link(wait, wide.trace(std::string(1, 'n') + std::to_string(i)));
     }
     ActionManager::instance()->schedule(wide.graph, "wide")->setRunning(true);
     step(5, 0.25f);

@@ -14,6 +14,7 @@
 #include "MouseButtonPressEvent.h"
 #include "RollerBufferAppender.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -457,7 +458,7 @@ TEST_F(GearPatternTest, ListsAreSavedAHundredToAnElementAndLoadsReplace)
     data.maxRows = "1";
     std::string many;
     for (int i = 0; i < 250; ++i)
-        many += (i == 0 ? "" : " ") + std::to_string(i % 2 == 0 ? 1 : 4);
+        appendWord(many, std::to_string(i % 2 == 0 ? 1 : 4));
     data.pattern = many;
     data.solution = many;
     startWith(data);
@@ -557,8 +558,8 @@ TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
         {"level word", [](GearData& d) { d.levels = "1x3 3"; }, "strOneLevel.size()==2"},
         {"no levels", [](GearData& d) { d.levels = ""; }, "no levels"},
         {"level wider than the grid", [](GearData& d) { d.levels = "1x3 4x3"; }, "does not fit"},
-        {"zero cell size", [](GearData& d) { d.cellSize = "0"; }, "no size"},
-        {"empty grid", [](GearData& d) { d.maxRows = "0"; }, "no cells"},
+        {"zero cell size", [](GearData& d) { d.cellSize.assign(1, '0'); }, "no size"},
+        {"empty grid", [](GearData& d) { d.maxRows.assign(1, '0'); }, "no cells"},
         {"cell type item", [](GearData& d) { d.cellTypes = "0:SPR_empty 1SPR_end"; }, "strCellType.size()==2"},
         {"cell type past the table", [](GearData& d) { d.cellTypes = std::string(kCellTypes) + " 600:SPR_end"; },
          "outside 0..511"},

@@ -82,6 +82,15 @@ TEST(TextRewriteTest, TrimUnescapeCommas)
     std::string mixed = "AbC\xC3\x89";
     toLowerCase(mixed);
     EXPECT_EQ(mixed, "abc\xC3\x89");
+    // A list's separator goes only between words, as long as the list is
+    // empty an empty word adds nothing, and a word may be the list's own text.
+    std::string list;
+    appendWord(list, "");
+    appendWord(list, "alphabet soup");
+    appendWord(list, "betamax", ", ");
+    list.shrink_to_fit(); // the separator then moves the list
+    appendWord(list, list, " + ");
+    EXPECT_EQ(list, "alphabet soup, betamax + alphabet soup, betamax");
 }
 
 TEST(NumberFormTest, Forms)

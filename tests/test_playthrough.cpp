@@ -14,6 +14,7 @@
 
 #include "InstallFixture.h"
 #include "ProgramRun.h"
+#include "StringHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ std::string framesOf(const std::string& checksums)
     std::string line;
     while (std::getline(lines, line))
         if (!line.empty())
-            frames += (frames.empty() ? "" : " ") + line.substr(0, line.find(' '));
+            appendWord(frames, line.substr(0, line.find(' ')));
     return frames;
 }
 

@@ -28,6 +28,7 @@
 #include "SceneManager.h"
 #include "ScenePlatform.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "TileSwapCallbacks.h"
 #include "TileSwapEffects.h"
 #include "TileSwapObject.h"
@@ -361,7 +362,7 @@ BoardDef def(std::string start, int single, int column, int line, int columns = 
     d.lines = lines;
     d.finish.clear();
     for (int i = 1; i <= columns * lines; ++i)
-        d.finish += (i > 1 ? " " : "") + std::to_string(i);
+        appendWord(d.finish, std::to_string(i));
     return d;
 }
 

@@ -26,6 +26,9 @@ void splitStringInto(std::vector<std::string>& out, const char* text, char delim
 // files, data or players can never forge a log line.
 std::string printable(std::string_view text);
 
+// Appends the word to a list, after the separator unless the list is still
+// empty.
+void appendWord(std::string& list, std::string_view word, std::string_view separator = " ");
 // Drops blanks, tabs and carriage returns at both ends (not line feeds).
 void trimString(std::string& text);
 // ASCII letters only.

@@ -208,6 +208,19 @@ const char* formatVector2(float x, float y)
     return buffer;
 }
 
+void appendWord(std::string& list, std::string_view word, std::string_view separator)
+{
+    // A word taken from the list itself would dangle once the separator
+    // makes the list grow.
+    if (!list.empty() && word.data() >= list.data() && word.data() <= list.data() + list.size()) {
+        appendWord(list, std::string(word), separator);
+        return;
+    }
+    if (!list.empty())
+        list += separator;
+    list += word;
+}
+
 std::string printable(std::string_view text)
 {
     std::string out;

@@ -20,6 +20,7 @@
 #include "Scene.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "Text.h"
 #include "XmlFieldReader.h"
 #include "XmlReader.h"
@@ -374,8 +375,7 @@ void EffectsGallery::update()
     std::string text;
     for (const ItemRest& rest : mItems)
         if (rest.item->getState() != rest.state)
-            text += (text.empty() ? "" : ", ") + rest.item->getIdString() + ": state " +
-                    std::to_string(rest.item->getState());
+            appendWord(text, rest.item->getIdString() + ": state " + std::to_string(rest.item->getState()), ", ");
     if (mStates != nullptr && text != mStatesShown)
         mStates->setTextSource(text, true);
     mStatesShown = text;

@@ -516,7 +516,7 @@ void GearPatternObject::keepSnapshot(bool definitionChanged)
         };
         std::string levels;
         for (const auto& [columns, rows] : mConfig.levelSizes)
-            levels += (levels.empty() ? "" : " ") + number(columns) + "x" + number(rows);
+            appendWord(levels, number(columns) + "x" + number(rows));
         add("columns-rows-on-level", levels);
         for (std::size_t part = 0; part < kListElements; ++part)
             add(("pattern-numbers-" + number(static_cast<std::int64_t>(part))).c_str(),

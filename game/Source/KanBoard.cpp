@@ -14,6 +14,7 @@
 #include "Rect.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "StringHelpers.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -157,7 +158,7 @@ void KanBoard::save(TiXmlElement* element)
     }
     std::string ids;
     for (const std::string& id : mPieceIds)
-        ids += (ids.empty() ? "" : " ") + id;
+        appendWord(ids, id);
     BoardSupport::appendText(element, "board-logic-item", mLogicItemId);
     BoardSupport::appendText(element, "board-sprite-id", mBoardSpriteId);
     BoardSupport::appendText(element, "wrong-frame-id", std::to_string(mWrongFrameId));

@@ -18,6 +18,7 @@
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
+#include "StringHelpers.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
 
@@ -330,7 +331,7 @@ void MailSlideObject::writeState(TiXmlElement* element)
     appendText(element, "starting-node", number(c.startingNodeNum));
     std::string ending;
     for (std::uint32_t n : c.endingNodes)
-        ending += (ending.empty() ? "" : " ") + number(n);
+        appendWord(ending, number(n));
     appendText(element, "ending-nodes", ending);
     appendText(element, "first-active", number(c.firstAvailable));
     appendText(element, "last-active", number(c.lastAvailable));

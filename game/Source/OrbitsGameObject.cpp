@@ -13,6 +13,7 @@
 #include "Scene.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
 
@@ -456,7 +457,7 @@ void OrbitsGameObject::writeState(std::vector<std::pair<const char*, std::string
     std::string kinds;
     for (const OrbitCircle& circle : mCircles)
         for (const OrbitSlot& slot : circle.slots)
-            kinds += (kinds.empty() ? "" : " ") + number(slot.current);
+            appendWord(kinds, number(slot.current));
     if (!mCircles.empty()) {
         appendText("slot-kinds", kinds);
         appendText("sky-x", formatFloat(mSkyFrame->getPosition().x));

@@ -9,6 +9,7 @@
 #include "PAItem.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
 
@@ -211,7 +212,7 @@ void RotatingRingsObject::keepSnapshot(bool mark)
         // was given, so saving before the first update loses nothing.
         if (mRings.empty() && mSavedAnglesPending)
             for (float angle : mSavedAngles)
-                now.angles += (now.angles.empty() ? "" : " ") + BoardSupport::formatFloat(angle);
+                appendWord(now.angles, BoardSupport::formatFloat(angle));
         mSnapshot = std::move(now);
     }
     if (mark)

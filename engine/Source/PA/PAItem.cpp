@@ -856,7 +856,7 @@ PAItem::SavedState PAItem::captureState() const
         std::vector<std::string> names;
         tags->getTagsOfItem(this, names);
         for (const std::string& name : names)
-            saved.tags += (saved.tags.empty() ? "" : " ") + name;
+            appendWord(saved.tags, name);
     }
     // Saving never makes a padlock: an item without one writes what a new
     // one would.
