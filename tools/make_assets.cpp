@@ -2583,8 +2583,9 @@ bool addGlassArt(const fs::path& root, std::string* textures, std::string* sprit
 // cursor holds and the tables place (so the held copy covers the laid piece).
 // Unturned, the triangles lie with their long side level (the large ones
 // point down, the small ones up), the square stands on a corner, the
-// parallelogram leans right and the medium triangle's right angle is at the
-// bottom left: the turns of the level tables then join them edge to edge.
+// parallelogram's top sits left of its base and the medium triangle's right
+// angle is at the bottom left: the turns of the level tables then join them
+// edge to edge.
 struct TangramPiece {
     int size[2];                 // the picture's cell
     std::vector<float> corners;  // x y pairs, pixels within the cell
