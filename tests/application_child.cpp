@@ -10625,8 +10625,14 @@ void probeTangram(void* user)
             // A little off its place: the put-down snaps it there.
             click(target + Vector2(4.0f, -3.0f), PlatformInputEvent::Left);
             probe->step = 3;
-        } else if (inventory->getHeldItem() == nullptr && object->getPosition() == target) {
+        } else if (const Vector2 off = object->getPosition() - target;
+                   inventory->getHeldItem() == nullptr && std::fabs(off.x) < 0.01f && std::fabs(off.y) < 0.01f) {
+            // Laid pieces meet corner to corner, so a neighbour's corner lies
+            // as near as the place: either snap lays the piece on its place,
+            // to within the tables' thousandths.
             probe->report << "laid" << k << "=" << line << "\n";
+            if (k == 1) // nothing laid yet to meet: the place itself won
+                probe->report << "laid1Exact=" << (object->getPosition() == target ? 1 : 0) << "\n";
             probe->step = 0;
             if (++probe->piece > TangramRules::kPieces) {
                 probe->piece = 1;

@@ -3114,7 +3114,7 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
     const std::string report = runChild("puzzles-tangram", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    const std::string row = "pieces=110,560@0 230,560@0 330,560@0 450,560@0 570,560@0 680,560@0 800,560@0 ";
+    const std::string row = "pieces=110,560@0 250,560@0 350,560@0 490,560@0 630,560@0 750,560@0 870,560@0 ";
     const std::string laid[] = {"486,331@7 ", "534,319@2 ", "674,319@0 ", "594,319@0 ",
                                 "634,339@0 ", "686,263@1 ", "554,376@3 "};
     const std::string figure = "pieces=" + laid[0] + laid[1] + laid[2] + laid[3] + laid[4] + laid[5] + laid[6];
@@ -3123,8 +3123,8 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
         {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
         // The first piece held is drawn at the pointer, turned as it will lie.
         {"held1", "at=300,420@7 shown=1 sceneShown=1"},
-        {"laid3", "pieces=" + laid[0] + laid[1] + laid[2] + "450,560@0 570,560@0 680,560@0 800,560@0 solved=0 caption=0"},
-        {"laid6", figure.substr(0, figure.size() - laid[6].size()) + "800,560@0 solved=0 caption=0"},
+        {"laid3", "pieces=" + laid[0] + laid[1] + laid[2] + "490,560@0 630,560@0 750,560@0 870,560@0 solved=0 caption=0"},
+        {"laid6", figure.substr(0, figure.size() - laid[6].size()) + "870,560@0 solved=0 caption=0"},
         {"solved", figure + "solved=1 caption=1"},
         {"reset", row + "solved=0 caption=0"},
         {"whileShut", row + "solved=0 caption=0"},
@@ -3133,6 +3133,7 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
     };
     for (const auto& [name, look] : looks)
         EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    EXPECT_EQ(field(report, "laid1Exact"), "1") << report;
     // The bundled skip wait is 120 s of game time, counted from the page's
     // showing (the play before Reset adds a little).
     EXPECT_GE(std::stoi(field(report, "waited")), 120) << report;
@@ -3311,6 +3312,7 @@ TEST(ApplicationTest, PuzzleGalleryMatchTwoIsPlayedToTheEndAndSkippedAfterItsWai
     };
     for (const auto& [name, look] : looks)
         EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    EXPECT_EQ(field(report, "laid1Exact"), "1") << report;
     // The bundled skip wait is 120 s of game time, counted from the page's
     // showing (the play before Reset adds a few seconds; hard mode's extra
     // 120 s is not for this new player).

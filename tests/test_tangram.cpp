@@ -1,7 +1,8 @@
 // The tangram: its rules on plain numbers (every level's finished figure,
 // turned and exchanged twins, near misses, turn and corner snapping at and
-// beyond the radius) and its three callbacks on the fixture game (a held
-// piece put down, skip then check, bad words and missing pieces logged).
+// beyond the radius), its three callbacks on the fixture game (a held
+// piece put down, skip then check, bad words and missing pieces logged), and
+// the gallery's bundled pieces and figure picture against the level tables.
 
 #include "AdventureGame.h"
 #include "CallbackManager.h"
@@ -15,11 +16,16 @@
 #include "ScenePlatform.h"
 #include "TangramCallbacks.h"
 #include "TangramRules.h"
+#include "XmlReader.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -412,6 +418,273 @@ TEST_F(TangramCallbackTest, AnItemThatIsNoPieceIsPutDownWithoutATarget)
     call("ActionTangramPutPiece", "tan 1");
     EXPECT_TRUE(logged("does not end in a piece number 1 to 7, item: \"tan_done\""));
     EXPECT_EQ(at("tan_done"), Vector2(486.0f, 331.0f));
+}
+
+// ---- the gallery's bundled pieces and figure ----------------------------------------------
+
+// A piece of the puzzle gallery's tangram as its scene gives it.
+struct ScenePiece {
+    Vector2 size;
+    Vector2 hotspot{0.5f, 0.5f};
+    std::vector<Vector2> polygon; // in units of the size
+};
+
+struct GalleryTangram {
+    std::array<ScenePiece, 7> pieces;
+    Vector2 figureAt;   // the figure picture's middle
+    Vector2 figureSize;
+};
+
+std::vector<float> numbers(const char* text)
+{
+    std::istringstream in(text != nullptr ? text : "");
+    std::vector<float> values;
+    for (float v = 0.0f; in >> v;)
+        values.push_back(v);
+    return values;
+}
+
+Vector2 readPair(const char* text)
+{
+    const std::vector<float> v = numbers(text);
+    return v.size() == 2 ? Vector2(v[0], v[1]) : Vector2();
+}
+
+// Reads the pieces and the figure sprite of the bundled tangram scene.
+bool readGalleryTangram(GalleryTangram* tangram)
+{
+    const char* path = "../data/scenes/adv_puzzles_tangram.xml";
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    XmlReader* xml = XmlReader::instance();
+    if (!xml->parse(text.str().c_str(), path) || !xml->firstChildNamed("objects") || !xml->firstChild())
+        return false;
+    int found = 0;
+    const std::string prefix = "puzzles_tangram_piece_";
+    do {
+        const char* id = nullptr;
+        if (!xml->readChildText("id", &id))
+            continue;
+        const char* text = nullptr;
+        if (std::string(id) == "puzzles_tangram_figure") {
+            if (xml->readChildText("position", &text))
+                tangram->figureAt = readPair(text);
+            if (xml->readChildText("size", &text))
+                tangram->figureSize = readPair(text);
+            ++found;
+            continue;
+        }
+        if (std::string(id).rfind(prefix, 0) != 0)
+            continue;
+        const int k = TangramRules::pieceNumber(id);
+        if (k == 0)
+            continue;
+        ScenePiece& piece = tangram->pieces[k - 1];
+        if (xml->readChildText("size", &text))
+            piece.size = readPair(text);
+        if (xml->readChildText("hotspot", &text))
+            piece.hotspot = readPair(text);
+        if (xml->readChildText("collision-polygon", &text)) {
+            const std::vector<float> v = numbers(text);
+            for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+                piece.polygon.push_back({v[i], v[i + 1]});
+        }
+        ++found;
+    } while (xml->nextSiblingElement());
+    xml->reset();
+    return found == 8;
+}
+
+using Outline = std::vector<Vector2>;
+
+// Piece k's outline laid at `position`, turned `steps` eighth turns.
+Outline laid(const ScenePiece& piece, Vector2 position, int steps)
+{
+    Outline outline;
+    for (const Vector2& p : piece.polygon)
+        outline.push_back(TangramRules::placeCorner(position, static_cast<float>(steps) * kStep, piece.hotspot,
+                                                    piece.size, p));
+    return outline;
+}
+
+float cross(Vector2 a, Vector2 b, Vector2 p)
+{
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+float area(const Outline& o)
+{
+    float twice = 0.0f;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const Vector2 a = o[i], b = o[(i + 1) % o.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return 0.5f * twice;
+}
+
+// The area two convex outlines share (clipping one by the other).
+float overlap(Outline subject, Outline clipper)
+{
+    if (area(clipper) < 0.0f)
+        std::reverse(clipper.begin(), clipper.end());
+    for (std::size_t i = 0; i < clipper.size() && !subject.empty(); ++i) {
+        const Vector2 a = clipper[i], b = clipper[(i + 1) % clipper.size()];
+        Outline kept;
+        for (std::size_t j = 0; j < subject.size(); ++j) {
+            const Vector2 p = subject[j], q = subject[(j + 1) % subject.size()];
+            const float sp = cross(a, b, p), sq = cross(a, b, q);
+            if (sp >= 0.0f)
+                kept.push_back(p);
+            if ((sp >= 0.0f) != (sq >= 0.0f))
+                kept.push_back(p + (q - p) * (sp / (sp - sq)));
+        }
+        subject = kept;
+    }
+    return subject.size() >= 3 ? std::fabs(area(subject)) : 0.0f;
+}
+
+float pointToSegment(Vector2 p, Vector2 a, Vector2 b)
+{
+    const Vector2 ab = b - a, ap = p - a;
+    const float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+    const Vector2 d = ap - ab * t;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// How far apart two outlines' edges come (0 where they meet).
+float gap(const Outline& a, const Outline& b)
+{
+    float best = 1e9f;
+    for (int pass = 0; pass < 2; ++pass) {
+        const Outline& from = pass == 0 ? a : b;
+        const Outline& to = pass == 0 ? b : a;
+        for (const Vector2& p : from)
+            for (std::size_t i = 0; i < to.size(); ++i)
+                best = std::min(best, pointToSegment(p, to[i], to[(i + 1) % to.size()]));
+    }
+    return best;
+}
+
+class TangramGalleryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(readGalleryTangram(&tangram)); }
+    GalleryTangram tangram;
+};
+
+// The seven are one square cut up: the large triangles four small ones'
+// worth, the square, parallelogram and middle triangle two.
+TEST_F(TangramGalleryTest, PiecesAreOneSquareCutUp)
+{
+    const float small = std::fabs(area(laid(tangram.pieces[1], {}, 0)));
+    ASSERT_GT(small, 100.0f);
+    const float shares[7] = {4, 1, 2, 4, 1, 2, 2};
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(std::fabs(area(laid(tangram.pieces[k - 1], {}, 0))), shares[k - 1] * small, 0.01f * small);
+    }
+}
+
+// Laid as each level's tables say (where pieces snap to, and the finished
+// figure), the pieces make one figure: none lies over another beyond a
+// hairline (level 2's tables hold one piece 0.8 off), and all hang together,
+// edge to edge or corner to corner.
+TEST_F(TangramGalleryTest, EachLevelsTablesLayOneFigureWithoutOverlaps)
+{
+    constexpr float kHairline = 80.0f; // a sliver one unit deep along a small triangle's long side
+    for (int number = 1; number <= 3; ++number) {
+        const TangramRules::Level& level = *TangramRules::level(number);
+        for (bool finish : {false, true}) {
+            SCOPED_TRACE("level " + std::to_string(number) + (finish ? " finished figure" : " targets"));
+            std::array<Outline, 7> laidOut;
+            for (int i = 0; i < 7; ++i)
+                laidOut[i] = finish ? laid(tangram.pieces[i], level.expected[i], level.expectedSteps[i])
+                                    : laid(tangram.pieces[i], level.target[i], level.solutionSteps[i]);
+            int joined = 1; // pieces reached from piece 1 over meeting outlines
+            for (int round = 0; round < 7; ++round)
+                for (int i = 0; i < 7; ++i)
+                    for (int j = 0; j < 7; ++j)
+                        if ((joined >> i & 1) != 0 && gap(laidOut[i], laidOut[j]) < 1.0f)
+                            joined |= 1 << j;
+            EXPECT_EQ(joined, 0x7f);
+            for (int i = 0; i < 7; ++i)
+                for (int j = i + 1; j < 7; ++j)
+                    EXPECT_LT(overlap(laidOut[i], laidOut[j]), kHairline) << "pieces " << i + 1 << " and " << j + 1;
+        }
+    }
+}
+
+// A player lays level 1 piece by piece, each put down a few units off its
+// place beside the ones already laid: a neighbour's corner is then as near
+// as the place, and either snap lays the piece on its place.
+TEST_F(TangramGalleryTest, PiecesPutDownBesideLaidOnesLieOnTheirPlaces)
+{
+    const TangramRules::Level& level = *TangramRules::level(1);
+    std::vector<Vector2> fixed;
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        const Vector2 mouse = level.target[k - 1] + Vector2(4.0f, -3.0f);
+        const Outline held = laid(tangram.pieces[k - 1], mouse, level.solutionSteps[k - 1]);
+        const Vector2 at =
+            TangramRules::placePiece(level, k, mouse, TangramRules::nearestCorners(held, fixed));
+        EXPECT_NEAR(at.x, level.target[k - 1].x, 0.01f);
+        EXPECT_NEAR(at.y, level.target[k - 1].y, 0.01f);
+        const Outline there = laid(tangram.pieces[k - 1], at, level.solutionSteps[k - 1]);
+        fixed.insert(fixed.end(), there.begin(), there.end());
+    }
+}
+
+// The figure picture shows level 1's laid figure whole: every laid piece's
+// middle and corners (a little inside) fall on it, and its drawn pixels are
+// one silhouette.
+TEST_F(TangramGalleryTest, FigurePictureCoversLevelOnesLaidFigure)
+{
+    int w = 0, h = 0, n = 0;
+    unsigned char* image = stbi_load("../data/textures/tangram_figure.png", &w, &h, &n, 4);
+    ASSERT_NE(image, nullptr);
+    const auto alpha = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h ? image[(y * w + x) * 4 + 3] : 0; };
+    const Vector2 origin = tangram.figureAt - tangram.figureSize * 0.5f;
+    const TangramRules::Level& level = *TangramRules::level(1);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Outline outline = laid(tangram.pieces[i], level.target[i], level.solutionSteps[i]);
+        Vector2 middle;
+        for (const Vector2& p : outline)
+            middle = middle + p * (1.0f / static_cast<float>(outline.size()));
+        std::vector<Vector2> looks{middle};
+        for (const Vector2& p : outline) {
+            const Vector2 in = middle - p;
+            looks.push_back(p + in * (8.0f / std::sqrt(in.x * in.x + in.y * in.y)));
+        }
+        for (const Vector2& look : looks) {
+            const Vector2 at = look - origin;
+            EXPECT_GT(alpha(static_cast<int>(at.x), static_cast<int>(at.y)), 128) << look.x << "," << look.y;
+        }
+    }
+    // One silhouette: every drawn pixel is reached from the first.
+    std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
+    std::vector<int> todo;
+    int drawn = 0;
+    for (int p = 0; p < w * h; ++p)
+        if (image[p * 4 + 3] > 0 && drawn++ == 0) {
+            todo.push_back(p);
+            seen[static_cast<std::size_t>(p)] = 1;
+        }
+    int reached = 0;
+    while (!todo.empty()) {
+        const int p = todo.back();
+        todo.pop_back();
+        ++reached;
+        const int x = p % w, y = p / w;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            if (alpha(x + dx, y + dy) > 0 && !seen[static_cast<std::size_t>((y + dy) * w + x + dx)]) {
+                seen[static_cast<std::size_t>((y + dy) * w + x + dx)] = 1;
+                todo.push_back((y + dy) * w + x + dx);
+            }
+    }
+    stbi_image_free(image);
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(reached, drawn);
 }
 
 } // namespace

@@ -2578,9 +2578,14 @@ bool addGlassArt(const fs::path& root, std::string* textures, std::string* sprit
 
 // ---- the tangram -------------------------------------------------------------------
 
-// The seven tangram pieces of the gallery's figure (the small side 40): each
-// in a picture whose middle is the piece's centroid, the point the cursor
-// holds and the tables place, so the held copy covers the laid piece.
+// The seven tangram pieces of the gallery's figure, cut from one square of
+// side 160: each in a picture just its size, whose middle is the point the
+// cursor holds and the tables place (so the held copy covers the laid piece).
+// Unturned, the triangles lie with their long side level (the large ones
+// point down, the small ones up), the square stands on a corner, the
+// parallelogram's top sits left of its base and the medium triangle's right
+// angle is at the bottom left: the turns of the level tables then join them
+// edge to edge.
 struct TangramPiece {
     int size[2];                 // the picture's cell
     std::vector<float> corners;  // x y pairs, pixels within the cell
@@ -2591,11 +2596,11 @@ std::vector<TangramPiece> tangramPieces()
 {
     // Large, small, square, large, small, parallelogram, medium: the
     // pieces 1 to 7, twins 1 and 4 and 2 and 5 alike in shape.
-    const TangramPiece large{{108, 108}, {27.333f, 27.333f, 107.333f, 27.333f, 27.333f, 107.333f}, 0};
-    const TangramPiece small{{54, 54}, {40.333f, 0.333f, 40.333f, 40.333f, 0.333f, 40.333f}, 0};
-    const TangramPiece square{{40, 40}, {0.0f, 0.0f, 40.0f, 0.0f, 40.0f, 40.0f, 0.0f, 40.0f}, 0};
-    const TangramPiece parallelogram{{80, 40}, {40.0f, 0.0f, 80.0f, 0.0f, 40.0f, 40.0f, 0.0f, 40.0f}, 0};
-    const TangramPiece medium{{76, 76}, {56.857f, 0.288f, 56.857f, 56.857f, 0.288f, 56.857f}, 0};
+    const TangramPiece large{{160, 80}, {80.0f, 80.0f, 0.0f, 0.0f, 160.0f, 0.0f}, 0};
+    const TangramPiece small{{80, 40}, {40.0f, 0.0f, 80.0f, 40.0f, 0.0f, 40.0f}, 0};
+    const TangramPiece square{{80, 80}, {0.0f, 40.0f, 40.0f, 0.0f, 80.0f, 40.0f, 40.0f, 80.0f}, 0};
+    const TangramPiece parallelogram{{120, 40}, {120.0f, 40.0f, 80.0f, 0.0f, 0.0f, 0.0f, 40.0f, 40.0f}, 0};
+    const TangramPiece medium{{80, 80}, {0.0f, 80.0f, 0.0f, 0.0f, 80.0f, 80.0f}, 0};
     std::vector<TangramPiece> pieces{large, small, square, large, small, parallelogram, medium};
     const std::uint32_t colours[] = {0xd23c3c, 0xf08c28, 0xf0d232, 0x3caa50, 0x28aab4, 0x3c64d2, 0x9650c8};
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -2653,9 +2658,9 @@ Image makeTangramPiece(const TangramPiece& piece)
 // (the level's targets and turns below) make one dark silhouette, with no
 // line between the places, so the player sees the shape and not its
 // solution; a pale rim round its outside. The picture covers the area from
-// (440, 240).
-constexpr int kTangramFigureOrigin[2] = {440, 240};
-constexpr int kTangramFigureSize[2] = {296, 184};
+// (396, 200), a few pixels round the figure.
+constexpr int kTangramFigureOrigin[2] = {396, 200};
+constexpr int kTangramFigureSize[2] = {324, 210};
 
 Image makeTangramFigure(const std::vector<TangramPiece>& pieces)
 {
