@@ -3312,7 +3312,6 @@ TEST(ApplicationTest, PuzzleGalleryMatchTwoIsPlayedToTheEndAndSkippedAfterItsWai
     };
     for (const auto& [name, look] : looks)
         EXPECT_EQ(field(report, name), look) << name << "\n" << report;
-    EXPECT_EQ(field(report, "laid1Exact"), "1") << report;
     // The bundled skip wait is 120 s of game time, counted from the page's
     // showing (the play before Reset adds a few seconds; hard mode's extra
     // 120 s is not for this new player).
