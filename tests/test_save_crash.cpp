@@ -43,9 +43,11 @@
 #include <string>
 #include <vector>
 
+#include <execinfo.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -480,6 +482,35 @@ bool send(int fd, const Report& report)
     return ::write(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
 }
 
+// A child that has made no progress for a while ends, saying on stderr where
+// its main thread was. The timer's signal goes to that thread alone, never
+// to one of the game's threads.
+void onWatchdog(int)
+{
+    static const char kSays[] = "crash-test child: stopped by its watchdog; its main thread was at:\n";
+    [[maybe_unused]] const ssize_t said = ::write(2, kSays, sizeof kSays - 1);
+    void* frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), 2);
+    ::signal(SIGALRM, SIG_DFL);
+    ::raise(SIGALRM);
+}
+
+void startWatchdog(int seconds)
+{
+    void* warm[1];
+    ::backtrace(warm, 1); // loads the unwinder now rather than in the handler
+    ::signal(SIGALRM, &onWatchdog);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    timer_t timer{};
+    itimerspec when{};
+    when.it_value.tv_sec = seconds;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 || ::timer_settime(timer, 0, &when, nullptr) != 0)
+        ::alarm(static_cast<unsigned>(seconds));
+}
+
 // The child: one run of the game. It loads the profile's game (making the
 // profile and a full save of step 0 in the first round), reports what it
 // loaded, then steps on: report the step, then write its journal or, every
@@ -487,7 +518,7 @@ bool send(int fd, const Report& report)
 // stops after the report.
 [[noreturn]] void childRun(AdventureFiles& files, int reportFd, bool verifyOnly)
 {
-    ::alarm(60); // never outlive the test
+    startWatchdog(60); // never outlive the test
     FileManager::setSystemCalls(&kWithoutFlush);
     GameRun run(files);
     if (run.profiles->getProfileCount() == 0) {
