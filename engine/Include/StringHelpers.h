@@ -29,6 +29,7 @@ std::string printable(std::string_view text);
 // Appends the word to a list, after the separator unless the list is still
 // empty.
 void appendWord(std::string& list, std::string_view word, std::string_view separator = " ");
+
 // Drops blanks, tabs and carriage returns at both ends (not line feeds).
 void trimString(std::string& text);
 // ASCII letters only.
