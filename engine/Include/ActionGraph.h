@@ -86,9 +86,11 @@ public:
     {
         for (const ActiveSlot& slot : mActive)
             if (slot.entry != nullptr && slot.quietUntil < 0.0f) {
-                // The line with the node's class and state; the walk asks
-                // for any further line itself.
+                // A node's state fills up to two lines (a tween's 128
+                // bytes: its class and time on the first, its target on
+                // the second).
                 __builtin_prefetch(slot.action);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
             }
     }
     // Nodes started and not yet ended (during a walk, those ended so far

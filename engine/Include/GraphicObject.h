@@ -35,10 +35,13 @@ class Scene;
 // pointer handlers that re-dispatch on its own router, links to its scene,
 // parent container and input router, an optional mask, and a report to the
 // saving manager after every change of a saved property. Draws nothing.
-class GraphicObject : public BasicObject,
+// The base-graphic properties are the first base: a property write and the
+// change report after it (a virtual call through the object's first word)
+// then read the same cache line, which counts with thousands of effects.
+class GraphicObject : public BaseGraphicPropertiesInterface,
+                      public BasicObject,
                       public EventReceiver,
                       public EventRouter,
-                      public BaseGraphicPropertiesInterface,
                       public RenderPropertiesInterface,
                       public ColorPropertiesInterface {
     QOR_TYPE_ID(GraphicObject)
