@@ -90,7 +90,7 @@ public:
                 // bytes: its class and time on the first, its target on
                 // the second).
                 __builtin_prefetch(slot.action);
-                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + ActionMemory::kLineBytes);
             }
     }
     // Nodes started and not yet ended (during a walk, those ended so far

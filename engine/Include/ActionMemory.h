@@ -19,6 +19,8 @@ namespace qor {
 // above the largest class go to the heap. Kept blocks are never given back;
 // any thread.
 namespace ActionMemory {
+// The cache line blocks are aligned to, and the walk asks for.
+inline constexpr std::size_t kLineBytes = 64;
 void* allocate(std::size_t bytes);
 void deallocate(void* block, std::size_t bytes) noexcept;
 // Blocks handed out and not yet returned, for tests.

@@ -57,7 +57,6 @@ private:
 // effects need few page-table walks. Sanitized builds take every block from
 // the heap, so an overrun into the next block is still caught.
 constexpr std::size_t kArenaBytes = std::size_t{2} << 20;
-constexpr std::size_t kLine = 64;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUseArenas = false;
 #else
@@ -92,7 +91,7 @@ struct Pool {
     // Under the lock.
     void* cut(std::size_t size)
     {
-        const std::size_t align = size < kLine ? size : kLine;
+        const std::size_t align = size < kLineBytes ? size : kLineBytes;
         std::size_t skip = (align - reinterpret_cast<std::uintptr_t>(arena) % align) % align;
         if (arena == nullptr || arenaLeft < skip + size) {
             // Through the global operator, so allocation counters see it.
