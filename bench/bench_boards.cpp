@@ -15,7 +15,7 @@
 
 #include "GearPatternObject.h"
 #include "KanBoard.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 #include "BridgesGameObject.h"
 #include "LettersGameObject.h"
 #include "LightsOutObject.h"
@@ -747,7 +747,7 @@ bool packingRound(qor::KanBoard& board, int pieces, Round& round)
     qor::MouseButtonPressEvent press;
     press.mButton = 0;
     for (int i = 0; i < pieces; ++i) {
-        qor::KanBlock* piece = board.getPieces()[static_cast<std::size_t>(i)];
+        qor::KanPiece* piece = board.getPieces()[static_cast<std::size_t>(i)];
         inventory->pickItem(scenes->findItem(piece->getPieceSpriteId().c_str(), false), true, false);
         const int column = pieces == 7 ? i : i % 7;
         const int row = pieces == 7 ? 0 : i / 7;

@@ -40,7 +40,7 @@
 #include "OrbitsGameObject.h"
 #include "MailSlideObject.h"
 #include "KanBoard.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 #include "RotatingRingsObject.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -10189,7 +10189,7 @@ std::string packingLine(const KanBoard* board, pa::PAItem* done, const GraphicOb
     const pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
     int placed = 0;
     int atStart = 0;
-    for (const KanBlock* piece : board->getPieces()) {
+    for (const KanPiece* piece : board->getPieces()) {
         bool empty = true;
         for (std::uint32_t row : piece->getPlacedRows())
             empty = empty && row == 0;
@@ -10236,7 +10236,7 @@ void probePacking(void* user)
         const PackingMove& move = kPackingMoves[probe->piece];
         const std::string id = std::string("puzzles_packing_") + move.id;
         pa::PAItem* item = scenes->findItem(id.c_str(), false);
-        const auto* piece = dynamic_cast<const KanBlock*>(
+        const auto* piece = dynamic_cast<const KanPiece*>(
             SceneManager::instance()->findObjectRecursive((id + "_config").c_str()));
         if (item == nullptr || piece == nullptr || piece->getSprite() == nullptr)
             return;
@@ -10246,7 +10246,7 @@ void probePacking(void* user)
                              origin.y + cell.y * static_cast<float>(move.row) + piece->getPieceHeight() * 0.5f);
         switch (probe->step) {
         case 0: // taken by a click where it lies
-            if (inventory->getHeldItem() == nullptr && !ActionManager::instance()->hasCategory(KanBlock::kRotateRun)) {
+            if (inventory->getHeldItem() == nullptr && !ActionManager::instance()->hasCategory(KanPiece::kRotateRun)) {
                 const Vector2 at = piece->getSprite()->getPosition();
                 inject(PlatformInputEvent::MouseMove, 0, at);
                 inject(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, at);
@@ -10271,7 +10271,7 @@ void probePacking(void* user)
             }
             break;
         case 2: // turned by right clicks, each once the one before has ended
-            if (ActionManager::instance()->hasCategory(KanBlock::kRotateRun))
+            if (ActionManager::instance()->hasCategory(KanPiece::kRotateRun))
                 break;
             if (!probe->shapeBefore.empty()) {
                 if (KanBoard::formatRows(piece->getShape()) == probe->shapeBefore)

@@ -3224,7 +3224,7 @@ TEST(ApplicationTest, PuzzleGalleryPackingCrateIsFilledByClicksAndTurns)
         EXPECT_EQ(field(report, name), look) << name << "\n" << report;
     // Nothing logged by the board or its pieces.
     EXPECT_EQ(report.find("KanBoard"), std::string::npos) << report;
-    EXPECT_EQ(report.find("KanBlock"), std::string::npos) << report;
+    EXPECT_EQ(report.find("KanPiece"), std::string::npos) << report;
 }
 
 // The gallery's mail slide, reached by "Next": the rack's two pipes are

@@ -57,7 +57,7 @@
 #include "OrbitsGameObject.h"
 #include "MailSlideObject.h"
 #include "KanBoard.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 #include "TooltipEffects.h"
 #include "TransitionEffects.h"
 
@@ -288,7 +288,7 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
         {"mail-slide-object",
          [](qor::BasicObject* o) { return dynamic_cast<qor::gui::MailSlideObject*>(o) != nullptr; }},
         {"kan-board", [](qor::BasicObject* o) { return dynamic_cast<qor::KanBoard*>(o) != nullptr; }},
-        {"kan-piece", [](qor::BasicObject* o) { return dynamic_cast<qor::KanBlock*>(o) != nullptr; }},
+        {"kan-piece", [](qor::BasicObject* o) { return dynamic_cast<qor::KanPiece*>(o) != nullptr; }},
     };
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));

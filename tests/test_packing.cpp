@@ -9,7 +9,7 @@
 
 #include "BoardTurnEffects.h"
 #include "KanBoard.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 
 #include "LogManager.h"
 #include "PAInventory.h"
@@ -23,7 +23,7 @@
 
 using namespace boardtest;
 using qor::KanBoard;
-using qor::KanBlock;
+using qor::KanPiece;
 
 namespace {
 
@@ -100,7 +100,7 @@ protected:
         registerCallbacks({KanBoard::callbacks()});
         registerEffects({BoardTurnEffects::effects()});
         registerBoard<KanBoard>(KanBoard::kElementName);
-        registerBoard<KanBlock>(KanBlock::kElementName);
+        registerBoard<KanPiece>(KanPiece::kElementName);
         textures = {"TEX_pk"};
         sprites = {{"SPR_pk_piece", "TEX_pk"}};
         soundIds = {kPick, kPlace, kRotate, kDrop};
@@ -115,9 +115,9 @@ protected:
     }
 
     KanBoard* packing() const { return board<KanBoard>("pk_board"); }
-    KanBlock* pieceOf(const char* spriteId) const
+    KanPiece* pieceOf(const char* spriteId) const
     {
-        return board<KanBlock>((std::string(spriteId) + "_config").c_str());
+        return board<KanPiece>((std::string(spriteId) + "_config").c_str());
     }
     qor::pa::PAItem* held() const { return inventory()->getHeldItem(); }
 
@@ -132,11 +132,11 @@ protected:
     void turn()
     {
         click(900.0f, 650.0f, PlatformInputEvent::Right);
-        settle(KanBlock::kRotateRun);
+        settle(KanPiece::kRotateRun);
     }
     // Where a left press puts the held piece's top-left cell on (column, row):
     // the piece is centred on the pointer.
-    static qor::Vector2 footprintCentre(const KanBlock& piece, int column, int row)
+    static qor::Vector2 footprintCentre(const KanPiece& piece, int column, int row)
     {
         return qor::Vector2(160.0f + 40.0f * static_cast<float>(column) + piece.getPieceWidth() * 0.5f,
                             150.0f + 40.0f * static_cast<float>(row) + piece.getPieceHeight() * 0.5f);
@@ -180,7 +180,7 @@ TEST_F(PackingTest, PiecesArePlacedTurnedAndReturnedUntilTheGridIsFull)
 
     take("pk_bar");
     turn();
-    EXPECT_NEAR(item("pk_bar")->getRotation(), KanBlock::kQuarterTurn, 1e-3f);
+    EXPECT_NEAR(item("pk_bar")->getRotation(), KanPiece::kQuarterTurn, 1e-3f);
     EXPECT_EQ(recorder.count(kRotate), 1);
     EXPECT_EQ(pieceOf("pk_bar")->getRowCount(), 3);
     EXPECT_FLOAT_EQ(pieceOf("pk_bar")->getPieceHeight(), 120.0f);
@@ -283,14 +283,14 @@ TEST_F(PackingTest, LookUpAndPlacementAgreeForAnyHotspot)
 TEST_F(PackingTest, TurnsKeepTheShapeAtTheTopLeft)
 {
     startWith({});
-    KanBlock* ell = pieceOf("pk_ell");
+    KanPiece* ell = pieceOf("pk_ell");
     const char* const turns[] = {"1100000 1000000 0000000 0000000 0000000", "1100000 0100000 0000000 0000000 0000000",
                                  "0100000 1100000 0000000 0000000 0000000", "1000000 1100000 0000000 0000000 0000000"};
     for (const char* expected : turns) {
         ell->rotateShape();
         EXPECT_EQ(KanBoard::formatRows(ell->getShape()), expected);
     }
-    KanBlock* bar = pieceOf("pk_bar");
+    KanPiece* bar = pieceOf("pk_bar");
     bar->rotateShape();
     EXPECT_EQ(KanBoard::formatRows(bar->getShape()), "1000000 1000000 1000000 0000000 0000000");
     EXPECT_EQ(bar->getRowCount(), 3);
@@ -303,7 +303,7 @@ TEST_F(PackingTest, TurnsKeepTheShapeAtTheTopLeft)
     take("pk_ell");
     for (int i = 0; i < 4; ++i)
         turn();
-    EXPECT_NEAR(item("pk_ell")->getRotation(), 4.0f * KanBlock::kQuarterTurn, 1e-2f);
+    EXPECT_NEAR(item("pk_ell")->getRotation(), 4.0f * KanPiece::kQuarterTurn, 1e-2f);
     EXPECT_EQ(KanBoard::formatRows(ell->getShape()), "1000000 1100000 0000000 0000000 0000000");
     EXPECT_EQ(recorder.count(kRotate), 4);
     EXPECT_EQ(held(), item("pk_ell"));
@@ -351,13 +351,13 @@ TEST_F(PackingTest, ShapesThatCannotBeTurnedAreRefused)
 TEST_F(PackingTest, APieceNotAttachedIgnoresPresses)
 {
     startWith({});
-    KanBlock* loose = pieceOf("pk_loose");
+    KanPiece* loose = pieceOf("pk_loose");
     ASSERT_FALSE(loose->isAttached());
     take("pk_loose");
     click(900.0f, 650.0f, PlatformInputEvent::Right);
     EXPECT_EQ(KanBoard::formatRows(loose->getShape()), "1000000 0000000 0000000 0000000 0000000");
     EXPECT_EQ(recorder.count(kRotate), 0);
-    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory(KanBlock::kRotateRun));
+    EXPECT_FALSE(qor::ActionManager::instance()->hasCategory(KanPiece::kRotateRun));
     click(900.0f, 650.0f);
     EXPECT_EQ(recorder.count(kPick), 0);
     // Nor does the board take it.
@@ -422,7 +422,7 @@ TEST_F(PackingTest, SavedBoardAndPiecesComeBackInBothOrders)
         ASSERT_TRUE(packing()->isInitialized());
         EXPECT_EQ(current(), cells);
         EXPECT_EQ(packing()->getPieceIds().size(), 2u);
-        KanBlock* bar = pieceOf("pk_bar");
+        KanPiece* bar = pieceOf("pk_bar");
         EXPECT_EQ(KanBoard::formatRows(bar->getShape()), "1000000 1000000 1000000 0000000 0000000");
         EXPECT_EQ(KanBoard::formatRows(bar->getPlacedRows()), "1000000 1000000 1000000 0000000 0000000");
         EXPECT_FLOAT_EQ(bar->getPieceHeight(), 120.0f);

@@ -2,7 +2,7 @@
 
 #include "GameCallbackEntry.h"
 #include "GraphicObject.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 
 #include <cstdint>
 #include <mutex>
@@ -19,7 +19,7 @@ class MouseMoveEvent;
 
 // The packing board ("kan-board"): a grid of seven columns and five rows
 // over a picture ("board-sprite-id") that the player fills with polyomino
-// pieces (`KanBlock`). A left press on the picture puts the held piece,
+// pieces (`KanPiece`). A left press on the picture puts the held piece,
 // centred on the pointer, with its top-left corner on the nearest grid
 // corner, when it lies inside the grid and overlaps no other piece or fixed
 // cell; otherwise the piece goes back to its start. Either way the piece
@@ -33,7 +33,7 @@ public:
     static constexpr std::int32_t kColumns = 7;
     static constexpr std::int32_t kRowCount = 5;
     static constexpr std::uint32_t kRowMask = 0x7f;
-    using Rows = KanBlock::Rows;
+    using Rows = KanPiece::Rows;
 
     KanBoard();
     ~KanBoard() override;
@@ -88,7 +88,7 @@ public:
     bool isUsable() const { return !mBroken; }
     const Rows& getStartConfig() const { return mStartConfig; }
     const Rows& getCurrentConfig() const { return mCurrentConfig; }
-    const std::vector<KanBlock*>& getPieces() const { return mPieces; }
+    const std::vector<KanPiece*>& getPieces() const { return mPieces; }
     const std::vector<std::string>& getPieceIds() const { return mPieceIds; }
     GraphicObject* getSprite() const { return mSprite; }
 
@@ -110,14 +110,14 @@ private:
     bool build();
     // The held piece put at the press, or sent back.
     bool place(const MouseButtonPressEvent& event);
-    void sendBack(KanBlock* piece, const Rows& old);
+    void sendBack(KanPiece* piece, const Rows& old);
     void keepSnapshot();
 
     std::string mLogicItemId;
     Rows mStartConfig{};
     Rows mCurrentConfig{};
     std::vector<std::string> mPieceIds;
-    std::vector<KanBlock*> mPieces;
+    std::vector<KanPiece*> mPieces;
     std::string mBoardSpriteId;
     GraphicObject* mSprite = nullptr;
     std::int32_t mWrongFrameId = 0;

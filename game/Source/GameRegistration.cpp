@@ -22,7 +22,7 @@
 #include "JournalCallbacks.h"
 #include "JournalEffects.h"
 #include "KanBoard.h"
-#include "KanBlock.h"
+#include "KanPiece.h"
 #include "LogManager.h"
 #include "MessageBoxEffects.h"
 #include "MouseJointEffects.h"
@@ -113,7 +113,7 @@ const SceneObjectType kSceneObjectTypes[] = {
     {"distortion-object", &create<qor::DistortionObject>},
     {"lights-out-game-object", &create<qor::gui::LightsOutObject>},
     {"kan-board", &create<qor::KanBoard>},
-    {"kan-piece", &create<qor::KanBlock>},
+    {"kan-piece", &create<qor::KanPiece>},
     {"pipes-game-object", &create<qor::gui::PipesObject>},
 };
 

@@ -222,7 +222,7 @@ bool KanBoard::build()
     mPieces.clear();
     for (const std::string& id : mPieceIds) {
         GraphicObject* object = scenes->findObject(id.c_str());
-        auto* piece = dynamic_cast<KanBlock*>(object);
+        auto* piece = dynamic_cast<KanPiece*>(object);
         if (piece == nullptr) {
             refuse(std::string(object == nullptr ? "no piece" : "an object that is no packing piece") +
                    ", board-pieces-ids: \"" + id + "\"");
@@ -234,7 +234,7 @@ bool KanBoard::build()
         }
         mPieces.push_back(piece);
     }
-    for (KanBlock* piece : mPieces)
+    for (KanPiece* piece : mPieces)
         piece->showPlacement();
     return true;
 }
@@ -372,7 +372,7 @@ bool KanBoard::place(const MouseButtonPressEvent& event)
     pa::PASceneManager* adventure = pa::PAManager::peekSceneManager();
     pa::PAItem* config =
         adventure != nullptr ? adventure->findItem((held->getIdString() + "_config").c_str(), true) : nullptr;
-    auto* piece = config != nullptr ? dynamic_cast<KanBlock*>(config->getGraphicObject()) : nullptr;
+    auto* piece = config != nullptr ? dynamic_cast<KanPiece*>(config->getGraphicObject()) : nullptr;
     if (piece == nullptr || piece->getBoard() != this)
         return false;
     BoardSupport::markForSaving(config);
@@ -411,7 +411,7 @@ bool KanBoard::place(const MouseButtonPressEvent& event)
     return true;
 }
 
-void KanBoard::sendBack(KanBlock* piece, const Rows& old)
+void KanBoard::sendBack(KanPiece* piece, const Rows& old)
 {
     piece->returnToStart();
     removeRows(old);
@@ -424,7 +424,7 @@ void KanBoard::reset()
     start();
     if (mBroken)
         return;
-    for (KanBlock* piece : mPieces) {
+    for (KanPiece* piece : mPieces) {
         piece->returnToStart();
         piece->dropHeld();
     }

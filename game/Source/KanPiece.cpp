@@ -1,4 +1,4 @@
-#include "KanBlock.h"
+#include "KanPiece.h"
 
 #include "BoardSupport.h"
 #include "DragBoardInput.h"
@@ -24,10 +24,10 @@ namespace qor {
 
 namespace {
 
-constexpr const char* kComponent = "KanBlock";
+constexpr const char* kComponent = "KanPiece";
 constexpr float kTurnSeconds = 0.5f;
 
-std::uint32_t allCells(const KanBlock::Rows& rows)
+std::uint32_t allCells(const KanPiece::Rows& rows)
 {
     std::uint32_t all = 0;
     for (std::uint32_t row : rows)
@@ -35,19 +35,19 @@ std::uint32_t allCells(const KanBlock::Rows& rows)
     return all;
 }
 
-bool isEmpty(const KanBlock::Rows& rows)
+bool isEmpty(const KanPiece::Rows& rows)
 {
     return allCells(rows) == 0;
 }
 
 } // namespace
 
-KanBlock::KanBlock() = default;
+KanPiece::KanPiece() = default;
 
 // The sprite and the board belong to their scenes.
-KanBlock::~KanBlock() = default;
+KanPiece::~KanPiece() = default;
 
-void KanBlock::refuse(const std::string& why)
+void KanPiece::refuse(const std::string& why)
 {
     if (!mBroken) {
         QOR_LOG_COMPONENT(kComponent);
@@ -57,7 +57,7 @@ void KanBlock::refuse(const std::string& why)
     mBroken = true;
 }
 
-void KanBlock::load(TiXmlElement* element)
+void KanPiece::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
@@ -128,7 +128,7 @@ void KanBlock::load(TiXmlElement* element)
         showPlacement();
 }
 
-void KanBlock::save(TiXmlElement* element)
+void KanPiece::save(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
@@ -153,7 +153,7 @@ void KanBlock::save(TiXmlElement* element)
 }
 
 // Main thread: what the next save writes; the piece is saved again.
-void KanBlock::keepSnapshot()
+void KanPiece::keepSnapshot()
 {
     Snapshot k;
     k.start = mStartPosition;
@@ -170,22 +170,22 @@ void KanBlock::keepSnapshot()
     markChanged();
 }
 
-bool KanBlock::hitTest(float x, float y)
+bool KanPiece::hitTest(float x, float y)
 {
     return mSprite != nullptr && mSprite->hitTest(x, y);
 }
 
-void KanBlock::subscribeInput()
+void KanPiece::subscribeInput()
 {
     DragBoardInput::subscribe(*this);
 }
 
-void KanBlock::unsubscribeInput()
+void KanPiece::unsubscribeInput()
 {
     DragBoardInput::unsubscribe(*this);
 }
 
-bool KanBlock::attach(KanBoard* board, const std::string& rotateSound, const std::string& pickSound)
+bool KanPiece::attach(KanBoard* board, const std::string& rotateSound, const std::string& pickSound)
 {
     if (mBroken || board == nullptr)
         return false;
@@ -217,7 +217,7 @@ bool KanBlock::attach(KanBoard* board, const std::string& rotateSound, const std
     return true;
 }
 
-void KanBlock::returnToStart()
+void KanPiece::returnToStart()
 {
     if (mSprite != nullptr) {
         if (pa::PAItem* item = pa::PAItem::fromObject(mSprite))
@@ -230,7 +230,7 @@ void KanBlock::returnToStart()
     keepSnapshot();
 }
 
-void KanBlock::showPlacement()
+void KanPiece::showPlacement()
 {
     if (mSprite == nullptr || mBoard == nullptr)
         return;
@@ -252,7 +252,7 @@ void KanBlock::showPlacement()
     mSprite->setScale(1.0f, 1.0f);
 }
 
-KanBlock::Rows KanBlock::shapeAt(std::int32_t column, std::int32_t row) const
+KanPiece::Rows KanPiece::shapeAt(std::int32_t column, std::int32_t row) const
 {
     Rows rows{};
     if (column < 0 || row < 0)
@@ -262,7 +262,7 @@ KanBlock::Rows KanBlock::shapeAt(std::int32_t column, std::int32_t row) const
     return rows;
 }
 
-void KanBlock::rotateShape()
+void KanPiece::rotateShape()
 {
     if (mBroken)
         return;
@@ -291,13 +291,13 @@ void KanBlock::rotateShape()
     keepSnapshot();
 }
 
-void KanBlock::setPlacedRows(const Rows& rows)
+void KanPiece::setPlacedRows(const Rows& rows)
 {
     mPlacedRows = rows;
     keepSnapshot();
 }
 
-void KanBlock::playSound(const std::string& id)
+void KanPiece::playSound(const std::string& id)
 {
     if (id.empty())
         return;
@@ -305,7 +305,7 @@ void KanBlock::playSound(const std::string& id)
         sound->playSoundByName(id.c_str(), 0);
 }
 
-void KanBlock::dropHeld()
+void KanPiece::dropHeld()
 {
     pa::PAInventory* inventory = pa::currentInventory();
     pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
@@ -315,14 +315,14 @@ void KanBlock::dropHeld()
     held->setLocationId(0);
 }
 
-pa::PAItem* KanBlock::heldSprite() const
+pa::PAItem* KanPiece::heldSprite() const
 {
     pa::PAInventory* inventory = pa::currentInventory();
     pa::PAItem* held = inventory != nullptr ? inventory->getHeldItem() : nullptr;
     return held != nullptr && held->isEnabled() && held->getIdString() == mPieceSpriteId ? held : nullptr;
 }
 
-bool KanBlock::onMouseButtonPress(const MouseButtonPressEvent* event)
+bool KanPiece::onMouseButtonPress(const MouseButtonPressEvent* event)
 {
     if (event == nullptr)
         return false;
@@ -349,7 +349,7 @@ bool KanBlock::onMouseButtonPress(const MouseButtonPressEvent* event)
     return true;
 }
 
-void KanBlock::turnHeld(pa::PAItem* held)
+void KanPiece::turnHeld(pa::PAItem* held)
 {
     // A turn still under way ends first, so the next starts from its angle.
     if (ActionManager* actions = ActionManager::instance())

@@ -26,7 +26,7 @@ class PAItem;
 // graphic object of a second item ("piece-id", the sprite's id followed by
 // "_config"). While its sprite is held, a right press turns it a quarter
 // turn and a left press off the board sends it back to its start.
-class KanBlock : public GraphicObject {
+class KanPiece : public GraphicObject {
 public:
     static constexpr const char* kElementName = "kan-piece";
     static constexpr const char* kRotateRun = "EffectPARotateTo";
@@ -36,8 +36,8 @@ public:
     static constexpr float kOffBoardScale = 0.5f;
     using Rows = std::array<std::uint32_t, 5>;
 
-    KanBlock();
-    ~KanBlock() override;
+    KanPiece();
+    ~KanPiece() override;
 
     // Refuses (logged with the element and the file) a shape longer than
     // five cells on a side, one without cells or with cells outside its
