@@ -27,7 +27,6 @@
 #include "TagRegistry.h"
 #include "Vector2.h"
 
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -273,10 +272,8 @@ ActionGraph* buildHudSlide(const char* runName, EffectRegistry::Arguments* argum
 
 float optionFloat(const char* key)
 {
-    const char* text = GlobalOptions::instance()->getValue("PuzzleAdventure", key);
     float value = 0.0f;
-    if (text != nullptr)
-        std::sscanf(text, "%f", &value);
+    GlobalOptions::readNumber("PuzzleAdventure", key, &value, false);
     return value;
 }
 
