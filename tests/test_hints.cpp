@@ -518,6 +518,32 @@ TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
     EXPECT_EQ(tooltips.getCurrentTooltipId(), "TXT_a"); // b's key shows through
 }
 
+// Leaving the scene takes its item's tooltip away: the next scene may have
+// nothing under the pointer to replace it.
+TEST_F(HintTest, ATooltipGoesWithTheSceneItWasShownIn)
+{
+    auto* frame = new gui::Frame();
+    frame->setId("TOOLTIP_FRAME");
+    auto* text = new Text();
+    text->setId("TOOLTIP_TEXT");
+    frame->add(text, 0);
+    hall()->add(frame, 0);
+    TooltipManager* tooltips = manager->getTooltipManager();
+    ASSERT_NE(tooltips, nullptr);
+    tooltips->bindObjects();
+    find("b")->setSceneTooltipTextId("TXT_b");
+    MouseMoveEvent move;
+    move.mPosition = Vector2(310, 110);
+    tooltips->onMouseMove(&move);
+    ASSERT_EQ(tooltips->getCurrentTooltipId(), "TXT_b");
+
+    scenes->setSceneVisible("hall", true); // shown again: not left
+    EXPECT_EQ(tooltips->getCurrentTooltipId(), "TXT_b");
+    scenes->setSceneVisible("hall", false);
+    EXPECT_TRUE(tooltips->getCurrentTooltipId().empty());
+    EXPECT_EQ(plays("EffectTooltipHideEffectTooltipHide"), 1);
+}
+
 TEST_F(HintTest, TheCursorFollowsTheItemUnderThePointer)
 {
     PACursorManager* cursors = manager->getCursorManager();

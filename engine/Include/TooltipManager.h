@@ -11,6 +11,7 @@ class Text;
 namespace qor::pa {
 
 class PAItem;
+class PAScene;
 
 // Shows the tooltip text of the adventure item under the mouse (in its
 // scene, in an inventory slot or in a padlock's key slot) next to the
@@ -31,6 +32,9 @@ public:
     const std::string& getCurrentTooltipId() const { return mCurrentKey; }
     // Hides a shown tooltip (an item leaving its scene under the pointer).
     void hideTooltip();
+    // Hides the tooltip of an item of a scene the player leaves: the next
+    // scene may show nothing under the pointer to replace it.
+    void onSceneLeft(const PAScene* scene);
 
     GraphicObject* getFrame() const { return mFrame; }
     Text* getText() const { return mText; }
@@ -39,6 +43,7 @@ private:
     GraphicObject* mFrame = nullptr; // not owned
     Text* mText = nullptr;           // not owned
     std::string mCurrentKey;
+    const PAScene* mCurrentScene = nullptr; // the shown item's scene; null in a slot
     float mWidthMargin = 0.0f;
     float mOffsetX = 0.0f;
     float mOffsetY = 0.0f;

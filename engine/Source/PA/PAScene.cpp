@@ -17,6 +17,7 @@
 #include "SceneLeaveEffects.h"
 #include "SceneManager.h"
 #include "StringHelpers.h"
+#include "TooltipManager.h"
 #include "VisiblePropertyChangedEvent.h"
 #include "XmlElements.h"
 #include "XmlFieldReader.h"
@@ -318,8 +319,12 @@ void PAScene::setVisible(bool visible)
     releaseIfDormant();
     // After the pass, and only if it is still hidden then: a scene hidden
     // and shown again within one pass was never left.
-    if (left)
+    if (left) {
         ActionManager::instance()->runAfterPass(&stopEffectsIfStillLeft, this);
+        if (PAManager* manager = PAManager::peekInstance())
+            if (TooltipManager* tooltips = manager->getTooltipManager())
+                tooltips->onSceneLeft(this);
+    }
     if (!mObjectiveListId.empty())
         if (PAManager* manager = PAManager::peekInstance(); manager != nullptr && manager->getObjectiveLists() != nullptr)
             manager->getObjectiveLists()->setListVisible(mObjectiveListId, visible);

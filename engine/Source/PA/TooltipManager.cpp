@@ -95,9 +95,16 @@ void TooltipManager::hideTooltip()
     if (mCurrentKey.empty())
         return;
     mCurrentKey.clear();
+    mCurrentScene = nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
     effects->stopEffect(kShow, kShow);
     effects->playEffect1(kHide, kHide, mFrame);
+}
+
+void TooltipManager::onSceneLeft(const PAScene* scene)
+{
+    if (scene != nullptr && scene == mCurrentScene)
+        hideTooltip();
 }
 
 void TooltipManager::showText(float x, float y, PAItem* item, bool inInventory, bool onPadlock)
@@ -111,6 +118,7 @@ void TooltipManager::showText(float x, float y, PAItem* item, bool inInventory, 
         return;
     bool firstShow = mCurrentKey.empty();
     mCurrentKey = key;
+    mCurrentScene = inInventory || onPadlock ? nullptr : item->getScene();
     mText->setTextSource(key, false);
     mFrame->setWidth(mText->getTextWidth(false) + mWidthMargin);
 
