@@ -201,7 +201,9 @@ TEST_F(MessageBoxEffectsTest, EachBuilderAddsTheNodesOfItsTable)
     }
 }
 
-TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudDownThenFadesTheBoxIn)
+// The fixture's HUD stands at the top edge (y 36): it slides up, off the
+// screen, out of the box's way.
+TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudOffItsEdgeThenFadesTheBoxIn)
 {
     GraphicObject* box = object("FRM_box");
     box->setVisible(false);
@@ -216,11 +218,11 @@ TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudDownThenFadesTheBoxIn)
 
     step(1);
     const std::vector<float> half = hudY();
-    EXPECT_GT(half[0], 36.0f + 75.0f); // eased out: past half at half time
-    EXPECT_LT(half[0], 36.0f + 150.0f);
+    EXPECT_LT(half[0], 36.0f - 75.0f); // eased out: past half at half time
+    EXPECT_GT(half[0], 36.0f - 150.0f);
     EXPECT_EQ(alpha(box), 0.0f);
     step(1);
-    EXPECT_EQ(hudY(), (std::vector<float>{186.0f, 186.0f}));
+    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f}));
     step(1);
     EXPECT_GT(alpha(box), 0.5f);
     EXPECT_LT(alpha(box), 1.0f);
@@ -235,6 +237,8 @@ TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudDownThenFadesTheBoxIn)
 TEST_F(MessageBoxEffectsTest, HideFadesParksAndDisablesThenTheHudSlidesBack)
 {
     GraphicObject* box = object("FRM_box");
+    for (const char* id : {"hud_menu", "hud_map"})
+        object(id)->setPosition(object(id)->getPosition().x, -114.0f); // where a show left it
     box->setAlpha(0.3f);
     box->setVisible(false);
     play("EffectMsgBoxHide", box);
@@ -246,20 +250,42 @@ TEST_F(MessageBoxEffectsTest, HideFadesParksAndDisablesThenTheHudSlidesBack)
     step(1);
     EXPECT_GT(alpha(box), 0.0f);
     EXPECT_LT(alpha(box), 0.5f);
-    EXPECT_EQ(hudY(), (std::vector<float>{36.0f, 36.0f}));
+    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f}));
     step(1);
     EXPECT_EQ(alpha(box), 0.0f);
     EXPECT_EQ(box->getPosition(), Vector2(0, 2000));
     EXPECT_FALSE(box->isVisible());
     EXPECT_FALSE(box->isEnabled());
     step(1);
-    EXPECT_LT(hudY()[0], 36.0f - 0.0f);
-    EXPECT_GT(hudY()[0], 36.0f - 75.0f); // eased in: short of half at half time
+    EXPECT_GT(hudY()[0], -114.0f);
+    EXPECT_LT(hudY()[0], -114.0f + 75.0f); // eased in: short of half at half time
     step(1);
-    EXPECT_NEAR(hudY()[0], -114.0f, 0.01f);
-    EXPECT_NEAR(hudY()[1], -114.0f, 0.01f);
+    EXPECT_NEAR(hudY()[0], 36.0f, 0.01f);
+    EXPECT_NEAR(hudY()[1], 36.0f, 0.01f);
     step(1);
     EXPECT_FALSE(playing("EffectMsgBoxHide"));
+}
+
+// Wherever the HUD stands, a box's show takes it towards its nearer edge
+// (off a 768-high screen from either edge) and the hide brings it back.
+TEST_F(MessageBoxEffectsTest, TheHudSlidesTowardsItsNearerEdgeAndBack)
+{
+    const struct {
+        float y;
+        float slid;
+    } cases[] = {{36.0f, -114.0f}, {300.0f, 150.0f}, {500.0f, 650.0f}, {740.0f, 890.0f}};
+    GraphicObject* box = object("FRM_box");
+    GraphicObject* hud = object("hud_menu");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        hud->setPosition(800.0f, c.y);
+        play("EffectMsgBoxShow", box);
+        step(8);
+        EXPECT_NEAR(hud->getPosition().y, c.slid, 0.01f);
+        play("EffectMsgBoxHide", box);
+        step(8);
+        EXPECT_NEAR(hud->getPosition().y, c.y, 0.01f);
+    }
 }
 
 // The variants without the HUD leave it where it is; the one that keeps the
@@ -353,7 +379,7 @@ TEST_F(MessageBoxEffectsTest, RewardBoxHandsItsPictureToTheOverlayAndBothFadeInA
     step(2);
     EXPECT_EQ(alpha(box), 0.0f);
     EXPECT_EQ(alpha(overlay), 0.0f);
-    EXPECT_EQ(hudY(), (std::vector<float>{186.0f, 186.0f})); // slid beside the wait
+    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f})); // slid off its edge beside the wait
     step(2);
     EXPECT_EQ(alpha(box), 1.0f);
     EXPECT_EQ(alpha(overlay), 1.0f);
