@@ -5,8 +5,8 @@
 // new scene's prefetch, the graph waits for the worker, then zooms and
 // fades), and shown at once as the scene-link action does without an effect
 // (every image decoded at the new scene's first draw, on the main thread).
-// Every frame runs as the game's frame does: the actions, the scenes, the
-// thread reaping, then the draw. The new scene is left after each round, so
+// Every frame runs as the game's frame does, on a 60 Hz clock: the actions,
+// the scenes, the thread reaping, then the draw. The new scene is left after each round, so
 // it lets its decoded images go and every round decodes them again (the
 // files stay warm in the page cache). Every frame from the switch to the
 // tenth frame after the new scene takes input is timed, 3 rounds a way, the
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,11 +92,15 @@ void writeDefinition(AdventureFiles& files, std::string* textures, std::string* 
                                "</objects></scene>";
 }
 
-// One frame of the game's loop; `first` runs inside it, as the scene-link
-// action does in the action update.
+// One frame of the game's loop, on its clock (the next starts a 60 Hz step
+// after this one did, or at once when late); `first` runs inside it, as
+// the scene-link action does in the action update.
 double frame(Platform* platform, const std::function<void()>& first = {})
 {
+    static auto next = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(next);
     const auto start = std::chrono::steady_clock::now();
+    next = std::max(next + std::chrono::microseconds(16667), start);
     if (first)
         first();
     qor::ActionManager::instance()->update(kStep);
