@@ -265,8 +265,7 @@ void probeInventory(ScenarioDriver& driver, InventoryProbe* probe)
         break;
     case 7:
         if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectInventoryShift", "")) { // the board has settled
-            const Vector2 at = inventory->getItemSlotPosition("coin");
-            driver.click(at.x, at.y);
+            driver.clickSlot(inventory, "coin");
             probe->stage = 8;
             probe->waitFrom = probe->renders;
         }
@@ -698,8 +697,7 @@ void probeKeyTurn(ScenarioDriver& driver, KeyTurnProbe* probe)
     case 2:
         if (inventory->findEntry("key") != nullptr && !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
             !effects->isEffectPlaying("EffectInventoryShift", "")) {
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(inventory, "key");
             next();
         }
         break;
@@ -1064,8 +1062,7 @@ void probePickFlight(ScenarioDriver& driver, PickFlightProbe* probe)
     }
     case 6:
         if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
-            const Vector2 slot = at.inventory->getItemSlotPosition("coin");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(at.inventory, "coin");
             ++probe->phase;
         }
         break;
@@ -1224,8 +1221,7 @@ void probeChestReward(ScenarioDriver& driver, ChestRewardProbe* probe)
         break;
     case 2: // the cellar, its objectives settled: the key from its slot
         if (ready && driver.sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
-            const Vector2 slot = at.inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(at.inventory, "key");
             ++probe->phase;
         }
         break;
@@ -1675,10 +1671,6 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
     Scene* menu = driver.shownMenu();
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     auto guideText = [scenes]() -> std::string {
         pa::PAItem* item = scenes->findItem("sg_counter", false);
         auto* text = item != nullptr ? dynamic_cast<Text*>(item->peekGraphicObject()) : nullptr;
@@ -1700,7 +1692,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
     case 0: // the menu, once everything is loaded and its actions ran: "Guide"
         if (menu != nullptr && menu->isVisible() && driver.loadingOver() && !adventure->getGameActionManager()->isLayerBusy(1)) {
             driver.clickButton("SCN_menu", "menu_guide");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // the guide, refreshed as it shows: "Next"
@@ -1708,20 +1700,20 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             !adventure->getGameActionManager()->isLayerBusy(1)) {
             reportGuide("First");
             driver.clickButton("SCN_guide", "sg_nextPage");
-            next("guide");
+            probe->reached("guide");
         }
         break;
     case 2: // its second page: closed
         if (scenes->findItem("sg_logic", false)->getState() == 1 && guideText() == "1 / 1") {
             reportGuide("Second");
             driver.clickButton("SCN_guide", "guide_close");
-            next("guideSecond");
+            probe->reached("guideSecond");
         }
         break;
     case 3: // the menu again: "Play"
         if (!driver.sceneShown(scenes, "scene_guide") && menu != nullptr && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("guideClosed");
+            probe->reached("guideClosed");
         }
         break;
     case 4: // the courtyard under its HUD: the HUD's journal
@@ -1729,7 +1721,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             settled &&
             !adventure->getGameActionManager()->isLayerBusy(2)) {
             driver.clickButton("SCN_adv_hud", "hud_button_journal");
-            next("courtyard");
+            probe->reached("courtyard");
         }
         break;
     case 5: // the journal on its only written page: closed
@@ -1737,39 +1729,38 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(driver, probe, platform, scenes, "Start");
             driver.clickButton("SCN_adv_journal", "_hudclose_journal");
-            next("journal");
+            probe->reached("journal");
         }
         break;
     case 6: // the key
         if (!driver.sceneShown(scenes, "journal") && settled) {
             driver.clickItem(scenes, "key");
-            next("journalClosed");
+            probe->reached("journalClosed");
         }
         break;
     case 7: // the key is in its slot: the lever
         if (inventory->findEntry("key") != nullptr && settled) {
             driver.clickItem(scenes, "lever");
-            next("key");
+            probe->reached("key");
         }
         break;
     case 8: // the cellar: lift the key
         if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && settled) {
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
-            next("cellar");
+            driver.clickSlot(inventory, "key");
+            probe->reached("cellar");
         }
         break;
     case 9: // the key rides the cursor: the chest
         if (inventory->getHeldItem() == scenes->findItem("key", false)) {
             driver.clickItem(scenes, "chest");
-            next("keyHeld");
+            probe->reached("keyHeld");
         }
         break;
     case 10: // the chest is open: the journal
         if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
             settled && frameOfItem(scenes, "_log_max_page") == 2 && !adventure->getGameActionManager()->isLayerBusy(2)) {
             driver.clickButton("SCN_adv_hud", "hud_button_journal");
-            next("chestOpen");
+            probe->reached("chestOpen");
         }
         break;
     case 11: // still on the first page, two written since: "Next"
@@ -1777,21 +1768,21 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(driver, probe, platform, scenes, "Reopened");
             driver.clickButton("SCN_adv_journal", "_log_arrow_down");
-            next("journalAgain");
+            probe->reached("journalAgain");
         }
         break;
     case 12: // the cellar's page: "Next"
         if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(driver, probe, platform, scenes, "Cellar");
             driver.clickButton("SCN_adv_journal", "_log_arrow_down");
-            next("cellarPage");
+            probe->reached("cellarPage");
         }
         break;
     case 13: // the chest's page, the last: "Back"
         if (journalPageSettled(scenes, 2) && !adventure->getGameActionManager()->isLayerBusy(2)) {
             reportJournalPage(driver, probe, platform, scenes, "Chest");
             driver.clickButton("SCN_adv_journal", "_log_arrow_up");
-            next("chestPage");
+            probe->reached("chestPage");
         }
         break;
     case 14: // back on the cellar's page: done
@@ -1799,7 +1790,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             reportJournalPage(driver, probe, platform, scenes, "Back");
             probe->probeQuit = true;
             driver.quit();
-            next("back");
+            probe->reached("back");
         }
         break;
     default:

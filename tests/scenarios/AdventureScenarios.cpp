@@ -377,8 +377,7 @@ void probePadlock(ScenarioDriver& driver, PadlockProbe* probe)
             probe->report << "padlockVisibleAfter=" << (main != nullptr && main->isVisible()) << "\n";
             probe->report << "chestAfter=" << hex(readLogicalPixel(platform, 622, 442)) << "\n";
             probe->report << "chestLocked=" << chest->isLocked() << "\n";
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(inventory, "key");
             next();
         }
         break;
@@ -430,10 +429,6 @@ void probeWalkthrough(ScenarioDriver& driver, WalkthroughProbe* probe)
     pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
     Scene* menu = driver.shownMenu();
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     const bool settled = driver.hudSettled();
     if (driver.stopIfStuck(probe, 30000))
         return;
@@ -447,38 +442,38 @@ void probeWalkthrough(ScenarioDriver& driver, WalkthroughProbe* probe)
                     shown += std::string(id) + ",";
             probe->report << "deadButtons=" << shown << "\n";
             driver.clickButton("SCN_menu", "menu_play");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // the courtyard: its door to the tower
         if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && settled) {
             driver.clickItem(scenes, "tower_door");
-            next("courtyard");
+            probe->reached("courtyard");
         }
         break;
     case 2: // the tower: its stairs lead back down
         if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard")) {
             driver.clickItem(scenes, "tower_stairs");
-            next("tower");
+            probe->reached("tower");
         }
         break;
     case 3: // back in the courtyard: the key
         if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "tower") && settled) {
             probe->report << "objectivesAfterTower=" << objectiveCount() << "\n";
             driver.clickItem(scenes, "key");
-            next("courtyardAgain");
+            probe->reached("courtyardAgain");
         }
         break;
     case 4: // the key is in its slot: the lever
         if (inventory->findEntry("key") != nullptr && settled) {
             driver.clickItem(scenes, "lever");
-            next("key");
+            probe->reached("key");
         }
         break;
     case 5: // the cellar: the pear, one of the fruit basket's two
         if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && settled) {
             driver.clickItem(scenes, "pear");
-            next("cellar");
+            probe->reached("cellar");
         }
         break;
     case 6: // the basket's slot shows its icon and counts 1/2: lift the key
@@ -486,15 +481,14 @@ void probeWalkthrough(ScenarioDriver& driver, WalkthroughProbe* probe)
             probe->report << "basketIcon=" << (basket->icon != nullptr ? basket->icon->getSpriteId() : "none") << "\n";
             probe->report << "basketCount=" << (basket->countText != nullptr ? basket->countText->getText() : "")
                           << "\n";
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
-            next("pear");
+            driver.clickSlot(inventory, "key");
+            probe->reached("pear");
         }
         break;
     case 7: // the key rides the cursor: the chest
         if (inventory->getHeldItem() == scenes->findItem("key", false)) {
             driver.clickItem(scenes, "chest");
-            next("keyHeld");
+            probe->reached("keyHeld");
         }
         break;
     case 8: // the chest is open: Escape leaves for the menu
@@ -502,14 +496,14 @@ void probeWalkthrough(ScenarioDriver& driver, WalkthroughProbe* probe)
             settled) {
             driver.screenshot();
             driver.leaveForMenu();
-            next("chestOpen");
+            probe->reached("chestOpen");
         }
         break;
     case 9: // the menu over no adventure scene: "Play" goes back to the cellar
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !driver.sceneShown(scenes, "cellar")) {
             probe->report << "barHidden=" << !SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
             driver.clickButton("SCN_menu", "menu_play");
-            next("menuFromCellar");
+            probe->reached("menuFromCellar");
         }
         break;
     case 10: // the cellar again, not the courtyard: its stairs back up
@@ -517,19 +511,19 @@ void probeWalkthrough(ScenarioDriver& driver, WalkthroughProbe* probe)
             probe->report << "courtyardOnResume=" << driver.sceneShown(scenes, "courtyard") << "\n";
             probe->report << "barOnResume=" << SceneManager::instance()->findById("SCN_inventory")->isVisible() << "\n";
             driver.clickItem(scenes, "cellar_stairs");
-            next("cellarAgain");
+            probe->reached("cellarAgain");
         }
         break;
     case 11: // the courtyard again: Escape leaves for the menu
         if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "cellar")) {
             driver.leaveForMenu();
-            next("outOfCellar");
+            probe->reached("outOfCellar");
         }
         break;
     case 12: // the menu: "Quit"
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !driver.sceneShown(scenes, "courtyard")) {
             driver.quitFromMenu();
-            next("menuAgain");
+            probe->reached("menuAgain");
         }
         break;
     default:
@@ -569,10 +563,6 @@ void probeTowerLeave(ScenarioDriver& driver, TowerLeaveProbe* probe)
     pa::PAManager* adventure = pa::PAManager::peekInstance();
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     Scene* menu = driver.shownMenu();
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     if (driver.stopIfStuck(probe, 30000))
         return;
     const bool inTower = scenes != nullptr && driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard")
@@ -583,13 +573,13 @@ void probeTowerLeave(ScenarioDriver& driver, TowerLeaveProbe* probe)
     case 0:
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1:
         if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && driver.hudSettled()) {
             driver.clickItem(scenes, "tower_door");
-            next("courtyard");
+            probe->reached("courtyard");
         }
         break;
     case 2:
@@ -598,33 +588,33 @@ void probeTowerLeave(ScenarioDriver& driver, TowerLeaveProbe* probe)
             GraphicObject* ring = SceneManager::instance()->findObjectRecursive("tower_ring");
             const Vector2 at = ring->localToWorld(ring->getX(), ring->getY());
             driver.click(at.x, at.y);
-            next("tower");
+            probe->reached("tower");
         }
         break;
     case 3: // the first chime sounds: down the stairs
         if (chiming) {
             driver.clickItem(scenes, "tower_stairs");
-            next("chime");
+            probe->reached("chime");
         }
         break;
     case 4: // the courtyard: nothing of the loop is left; up again
         if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "tower") && driver.hudSettled()) {
             reportChimes(probe, "InCourtyard");
             driver.clickItem(scenes, "tower_door");
-            next("courtyardAgain");
+            probe->reached("courtyardAgain");
         }
         break;
     case 5: // the loop starts anew on entering: Escape to the menu
         if (inTower && chiming) {
             driver.leaveForMenu();
-            next("towerAgain");
+            probe->reached("towerAgain");
         }
         break;
     case 6:
         if (menu->isVisible() && !Game::instance()->isAdventureShown() && !driver.sceneShown(scenes, "tower")) {
             reportChimes(probe, "InMenu");
             driver.quitFromMenu();
-            next("menuAgain");
+            probe->reached("menuAgain");
         }
         break;
     default:
@@ -981,7 +971,7 @@ void probeCloseUp(ScenarioDriver& driver, CloseUpProbe* probe)
         }
         break;
     case 10: // left for the main menu, which saved the game
-        if (!Game::instance()->isAdventureShown() && driver.shownMenu() != nullptr) {
+        if (driver.backInMenu()) {
             probe->report << "savedOpen=1\n";
             probe->report << "phase=" << probe->phase << "\n";
             ++probe->phase;
@@ -1404,8 +1394,7 @@ void probeTowerCard(ScenarioDriver& driver, TowerCardProbe* probe)
         if (idle && driver.sceneShown(scenes, "closeup_engine") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
             reportEngine(probe->report, scenes, "closed");
             driver.screenshot("-engine");
-            const Vector2 slot = at.inventory->getItemSlotPosition("engine_card");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(at.inventory, "engine_card");
             ++probe->phase;
         }
         break;

@@ -88,6 +88,17 @@ void reportAndQuit(ScenarioDriver& driver, PhasedProbe* probe, const char* name,
     ++probe->phase;
 }
 
+void solveResetAndSkip(ScenarioDriver& driver, PhasedProbe* probe, int first, const std::string& line,
+                       const std::string& page, bool solved, bool reset, const char* skippedShot)
+{
+    if (probe->phase == first && solved)
+        reportAndPress(driver, probe, "solved", line, page, "reset", "-solved");
+    else if (probe->phase == first + 1 && reset)
+        reportAndPress(driver, probe, "reset", line, page, "skip");
+    else if (probe->phase == first + 2 && solved)
+        reportAndQuit(driver, probe, "skipped", line, skippedShot);
+}
+
 std::string lampStates(const gui::LightsOutObject* board)
 {
     std::string text;

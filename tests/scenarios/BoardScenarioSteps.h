@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace qor::gui {
@@ -58,8 +59,25 @@ void reportAndPress(ScenarioDriver& driver, PhasedProbe* probe, const char* name
 void reportAndQuit(ScenarioDriver& driver, PhasedProbe* probe, const char* name, const std::string& line,
                    const char* shot = nullptr);
 
-// For a scenario that plays the gallery through named phases (Menu first,
-// Finished last), each with a count of its renders as a fail-safe.
+// A page's last three phases from `first` on: once `solved`, the look is
+// reported and "Reset" pressed; once `reset`, reported and "Skip" pressed;
+// once solved again, reported and the game quits (after a screenshot if
+// `skippedShot` is given).
+void solveResetAndSkip(ScenarioDriver& driver, PhasedProbe* probe, int first, const std::string& line,
+                       const std::string& page, bool solved, bool reset, const char* skippedShot = nullptr);
+
+// For a scenario that plays the gallery through named phases: its state
+// derives from GalleryPhases, and its own `enum Phase` lists them, Menu
+// first and Finished last.
+
+struct GalleryPhases {
+    int renders = 0;
+    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
+    int phase = 0;        // Menu
+    bool clicked = false;
+    GalleryWalk walk;
+    std::ostringstream report;
+};
 
 // On to `phase`, its renders counted from 0 and its click still to make.
 template <class Probe>
@@ -105,6 +123,15 @@ bool walkingToPage(ScenarioDriver& driver, pa::PASceneManager* scenes, Probe* pr
     if (walkToGalleryPage(driver, scenes, page, &probe->walk))
         enterPhase(probe, Probe::Opened);
     return true;
+}
+
+// Its last look reported as "name=line"; then the game quits.
+template <class Probe>
+void finishPhases(ScenarioDriver& driver, Probe* probe, const char* name, const std::string& line)
+{
+    probe->report << name << "=" << line << "\n";
+    probe->phase = Probe::Finished;
+    driver.quit();
 }
 
 // A lights-out board's lamps, 0 or 1 each, and a click on one of them.

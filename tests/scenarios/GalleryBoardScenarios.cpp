@@ -44,15 +44,10 @@ namespace {
 // lights-out board is solved by two clicks, put back by "Reset" and solved by
 // "Skip"; "Back" returns. On a second visit the "Next" buttons walk every
 // page and round to the first, one more "Next", then Escape returns.
-struct PuzzlesProbe {
+struct PuzzlesProbe : GalleryPhases {
     enum Phase { Menu, Opened, Lamp, Solved, Reset, Skipped, BackClicked, Reopened, Paging, Escaped, Finished };
-    int renders = 0;
-    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
-    Phase phase = Menu;
-    bool clicked = false;
     int pageClicks = 0;
     std::string pagesSeen;
-    std::ostringstream report;
 };
 
 void probePuzzles(ScenarioDriver& driver, PuzzlesProbe* probe)
@@ -144,11 +139,8 @@ void probePuzzles(ScenarioDriver& driver, PuzzlesProbe* probe)
         break;
     }
     case PuzzlesProbe::Escaped:
-        if (menu && shownPuzzlePages(scenes).empty()) {
-            probe->report << "escapeToMenu=1\n";
-            probe->phase = PuzzlesProbe::Finished;
-            driver.quit();
-        }
+        if (menu && shownPuzzlePages(scenes).empty())
+            finishPhases(driver, probe, "escapeToMenu", "1");
         break;
     case PuzzlesProbe::Finished:
         break;
@@ -384,16 +376,10 @@ void probeBridges(ScenarioDriver& driver, BridgesProbe* probe)
         }
         break;
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndPress(driver, probe, "solved", line, "puzzles_bridges", "reset", "-solved");
-        break;
     case 5:
-        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished())
-            reportAndPress(driver, probe, "reset", line, "puzzles_bridges", "skip");
-        break;
-    case 6:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndQuit(driver, probe, "skipped", line);
+    case 6: // solved, reset and skipped
+        solveResetAndSkip(driver, probe, 4, line, "puzzles_bridges", done->getState() == 1 && solvedText->isVisible(),
+                      done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && !board->isFinished());
         break;
     default:
         break;
@@ -632,16 +618,10 @@ void probeLetters(ScenarioDriver& driver, LettersProbe* probe)
         probe->waiting = true;
         break;
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndPress(driver, probe, "solved", line, "puzzles_letters", "reset", "-solved");
-        break;
     case 5:
-        if (done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && board->getWord().empty())
-            reportAndPress(driver, probe, "reset", line, "puzzles_letters", "skip");
-        break;
-    case 6:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndQuit(driver, probe, "skipped", line);
+    case 6: // solved, reset and skipped
+        solveResetAndSkip(driver, probe, 4, line, "puzzles_letters", done->getState() == 1 && solvedText->isVisible(),
+                      done->getState() == 0 && boardItem->isEnabled() && !solvedText->isVisible() && board->getWord().empty());
         break;
     default:
         break;
@@ -729,14 +709,8 @@ void probeMagnet(ScenarioDriver& driver, MagnetProbe* probe)
 // "Puzzles" on the main menu, then the node ring played by its buttons:
 // "Turn" and "Swap" solve it and "Solved" shows; "Reset" puts the start
 // back and hides it; "Skip" solves it again.
-struct NodeRingProbe {
+struct NodeRingProbe : GalleryPhases {
     enum Phase { Menu, Opened, Turned, Solved, Reset, Skipped, Finished };
-    int renders = 0;
-    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
-    Phase phase = Menu;
-    GalleryWalk walk;
-    bool clicked = false;
-    std::ostringstream report;
 };
 
 void probeNodeRing(ScenarioDriver& driver, NodeRingProbe* probe)
@@ -783,11 +757,8 @@ void probeNodeRing(ScenarioDriver& driver, NodeRingProbe* probe)
         }
         break;
     case NodeRingProbe::Skipped:
-        if (done->getState() == 1) {
-            probe->report << "skipped=" << line << "\n";
-            probe->phase = NodeRingProbe::Finished;
-            driver.quit();
-        }
+        if (done->getState() == 1)
+            finishPhases(driver, probe, "skipped", line);
         break;
     default:
         break;
@@ -798,17 +769,11 @@ void probeNodeRing(ScenarioDriver& driver, NodeRingProbe* probe)
 // pages' "Next" buttons: the check on the start layout shows its leak, three
 // swaps by clicks lay the pipe, the check shows "Solved"; Reset and Skip.
 // Every step waits for the state it needs, frame by frame.
-struct PipesProbe {
+struct PipesProbe : GalleryPhases {
     enum Phase { Menu, Opened, Leaking, Pick, Place, Checking, Reset, Skipped, Finished };
-    int renders = 0;
-    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
-    Phase phase = Menu;
-    bool clicked = false;
-    GalleryWalk walk;
     std::size_t swap = 0;
     std::string before; // the layout before the swap under way
     std::string start;  // the layout the page opened with
-    std::ostringstream report;
 };
 
 // The three swaps that lay the page's pipe, as (column, row) pairs.
@@ -922,11 +887,8 @@ void probePipes(ScenarioDriver& driver, PipesProbe* probe)
         }
         break;
     case PipesProbe::Skipped:
-        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            probe->phase = PipesProbe::Finished;
-            driver.quit();
-        }
+        if (done->getState() == 1 && solvedText->isVisible() && flow->isVisible())
+            finishPhases(driver, probe, "skipped", line);
         break;
     default:
         break;
@@ -942,21 +904,15 @@ void probePipes(ScenarioDriver& driver, PipesProbe* probe)
 // finish brings the second; the second's shows "Solved". Then "Reset"
 // starts the first level again and "Skip" twice skips both levels.
 // Game time moves by the loop's waits alone (see StillClock).
-struct GearPageProbe {
+struct GearPageProbe : GalleryPhases {
     enum Phase { Menu, Page, Level1, Level2, Won, Reset, SkipFirst, SkipSecond, Finished };
     StillClock clock;
-    int renders = 0;
-    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
-    Phase phase = Menu;
-    GalleryWalk walk;
-    bool clicked = false;
     int clicks = 0;
     int rightClicks = 0;
     // The tile clicked last and its turn before the click: the next click
     // waits until it turned.
     int waitingCell = -1;
     int waitingRotation = 0;
-    std::ostringstream report;
 };
 
 // The tiles' lamps in grid order: 0 or 1, "-" where none shows.
@@ -1084,11 +1040,8 @@ void probeGearPage(ScenarioDriver& driver, GearPageProbe* probe)
         }
         break;
     case GearPageProbe::SkipSecond:
-        if (board->isSolved() && solvedText->isVisible()) {
-            probe->report << "skippedSecond=" << line << "\n";
-            probe->phase = GearPageProbe::Finished;
-            driver.quit();
-        }
+        if (board->isSolved() && solvedText->isVisible())
+            finishPhases(driver, probe, "skippedSecond", line);
         break;
     default:
         break;
@@ -1101,14 +1054,8 @@ void probeGearPage(ScenarioDriver& driver, GearPageProbe* probe)
 // them upright by clicks (the outer ring twice, the middle once, the inner
 // back once; each outer turn takes the middle ring along, each middle turn
 // the inner), then Reset and Skip. Each step waits for the turns to end.
-struct RingsProbe {
+struct RingsProbe : GalleryPhases {
     enum Phase { Menu, Opened, Outer1, Outer2, Middle, Inner, Reset, Skipped, Finished };
-    int renders = 0;
-    int phaseRenders = 0; // a fail-safe: a phase that never ends is reported
-    Phase phase = Menu;
-    bool clicked = false;
-    GalleryWalk walk;
-    std::ostringstream report;
 };
 
 constexpr const char* kRingsPage = "puzzles_rings";
@@ -1202,11 +1149,8 @@ void probeRings(ScenarioDriver& driver, RingsProbe* probe)
         }
         break;
     case RingsProbe::Skipped:
-        if (done->getState() == 1 && solvedText->isVisible()) {
-            probe->report << "skipped=" << line << "\n";
-            probe->phase = RingsProbe::Finished;
-            driver.quit();
-        }
+        if (done->getState() == 1 && solvedText->isVisible())
+            finishPhases(driver, probe, "skipped", line);
         break;
     default:
         break;

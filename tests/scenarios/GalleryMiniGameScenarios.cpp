@@ -174,6 +174,25 @@ bool skipButtonOpen(const std::string& prefix)
     return button != nullptr && button->getState() == gui::Button::STATE_NORMAL;
 }
 
+// Phases 6 and 7 of a page whose skip button waits, "Skip" pressed while it
+// was shut: the wait leapt through and the page read on the render it ends
+// (the click made while it was shut did nothing), then "Skip" pressed once
+// it opens.
+template <class Probe>
+void skipOnceOpen(ScenarioDriver& driver, Probe* probe, pa::PASceneManager* scenes, const std::string& skip,
+                  const std::string& page, const std::string& line)
+{
+    if (probe->phase == 6) {
+        if (!skipWaitOver(scenes, skip, &probe->clock))
+            return;
+        probe->report << "whileShut=" << line << "\n";
+        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
+        ++probe->phase;
+    } else if (skipButtonOpen(skip)) {
+        reportAndPress(driver, probe, "skipOpen", skipLine(scenes, skip), page, "skip_button", "-skip");
+    }
+}
+
 // Opens the gallery's match-two page and plays it: one miss (the sun and
 // the moon's match turn down again), then the four pairs, each once the one
 // before has left the table; "Solved" shows. "Reset" deals the cards face
@@ -274,19 +293,9 @@ void probeMatch2(ScenarioDriver& driver, Match2Probe* probe)
             reportAndPress(driver, probe, "skipShut", skipLine(scenes, kMatch2Skip), "puzzles_match2", "skip_button");
         }
         break;
-    case 6: {
-        if (!skipWaitOver(scenes, kMatch2Skip, &probe->clock))
-            return;
-        // Read on the render the wait ends: the click made while it was shut
-        // solved nothing.
-        probe->report << "whileShut=" << line << "\n";
-        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
-        ++probe->phase;
-        break;
-    }
-    case 7:
-        if (skipButtonOpen(kMatch2Skip))
-            reportAndPress(driver, probe, "skipOpen", skipLine(scenes, kMatch2Skip), "puzzles_match2", "skip_button", "-skip");
+    case 6:
+    case 7: // the skip button's wait, then "Skip"
+        skipOnceOpen(driver, probe, scenes, kMatch2Skip, "puzzles_match2", line);
         break;
     case 8:
         if (solved->isVisible())
@@ -519,16 +528,10 @@ void probeOrbits(ScenarioDriver& driver, OrbitsProbe* probe)
         break;
     }
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndPress(driver, probe, "solved", line, "puzzles_orbits", "reset", "-solved");
-        break;
     case 5:
-        if (done->getState() == 0 && !solvedText->isVisible() && board->getActualCircle() == 1 && !board->isBusy())
-            reportAndPress(driver, probe, "reset", line, "puzzles_orbits", "skip");
-        break;
-    case 6:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndQuit(driver, probe, "skipped", line, "-skipped");
+    case 6: // solved, reset and skipped
+        solveResetAndSkip(driver, probe, 4, line, "puzzles_orbits", done->getState() == 1 && solvedText->isVisible(),
+                      done->getState() == 0 && !solvedText->isVisible() && board->getActualCircle() == 1 && !board->isBusy(), "-skipped");
         break;
     default:
         break;
@@ -799,17 +802,12 @@ void probePacking(ScenarioDriver& driver, PackingProbe* probe)
         break;
     }
     case 4:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndPress(driver, probe, "solved", line, "puzzles_packing", "reset", "-solved");
-        break;
     case 5:
-        if (done->getState() == 0 && !solvedText->isVisible() &&
-            KanBoard::formatRows(board->getCurrentConfig()) == KanBoard::formatRows(board->getStartConfig()))
-            reportAndPress(driver, probe, "reset", line, "puzzles_packing", "skip");
-        break;
-    case 6:
-        if (done->getState() == 1 && solvedText->isVisible())
-            reportAndQuit(driver, probe, "skipped", line);
+    case 6: // solved, reset and skipped
+        solveResetAndSkip(driver, probe, 4, line, "puzzles_packing", done->getState() == 1 && solvedText->isVisible(),
+                          done->getState() == 0 && !solvedText->isVisible() &&
+                              KanBoard::formatRows(board->getCurrentConfig()) ==
+                                  KanBoard::formatRows(board->getStartConfig()));
         break;
     default:
         break;
@@ -910,19 +908,9 @@ void probeGlass(ScenarioDriver& driver, GlassProbe* probe)
             reportAndPress(driver, probe, "skipShut", skipLine(scenes, kGlassSkip), "puzzles_glass", "skip_button");
         }
         break;
-    case 6: {
-        if (!skipWaitOver(scenes, kGlassSkip, &probe->clock))
-            return;
-        // Read on the render the wait ends: the click made while it was shut
-        // poured nothing.
-        probe->report << "whileShut=" << line << "\n";
-        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
-        ++probe->phase;
-        break;
-    }
-    case 7:
-        if (skipButtonOpen(kGlassSkip))
-            reportAndPress(driver, probe, "skipOpen", skipLine(scenes, kGlassSkip), "puzzles_glass", "skip_button", "-skip");
+    case 6:
+    case 7: // the skip button's wait, then "Skip"
+        skipOnceOpen(driver, probe, scenes, kGlassSkip, "puzzles_glass", line);
         break;
     case 8:
         if (done->getState() == 1 && !glassesPouring() && line.ends_with("solvedShown=1"))
@@ -1134,17 +1122,8 @@ void probeTangram(ScenarioDriver& driver, TangramProbe* probe)
         }
         break;
     case 6:
-        if (!skipWaitOver(scenes, kTangramSkip, &probe->clock))
-            return;
-        // Read on the render the wait ends: the click made while it was shut
-        // laid nothing.
-        probe->report << "whileShut=" << line << "\n";
-        probe->report << "waited=" << (probe->clock.milliseconds() - probe->shownAt) / 1000 << "\n";
-        ++probe->phase;
-        break;
-    case 7:
-        if (skipButtonOpen(kTangramSkip))
-            reportAndPress(driver, probe, "skipOpen", skipLine(scenes, kTangramSkip), "puzzles_tangram", "skip_button", "-skip");
+    case 7: // the skip button's wait, then "Skip"
+        skipOnceOpen(driver, probe, scenes, kTangramSkip, "puzzles_tangram", line);
         break;
     case 8:
         if (solved->getState() == 1 && caption->isVisible())

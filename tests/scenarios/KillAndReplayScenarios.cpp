@@ -444,8 +444,7 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
     } else if (inCourtyard) {
         driver.clickItem(scenes, next = "lever");
     } else if (inCellar && objectiveCount() == 3 && inventory->getHeldItem() != key) {
-        const Vector2 slot = inventory->getItemSlotPosition("key");
-        driver.click(slot.x, slot.y);
+        driver.clickSlot(inventory, "key");
         next = "lift";
     } else if (inCellar && inventory->getHeldItem() == key) {
         driver.clickItem(scenes, next = "chest");
@@ -594,10 +593,9 @@ void probePlaythroughRecord(ScenarioDriver& driver, PlaythroughProbe* probe)
     EffectRegistry* effects = EffectRegistry::instance();
     Scene* menu = SceneManager::instance()->findById("SCN_menu");
     auto next = [probe](const char* reached, bool look = false) {
-        probe->report << "reached=" << reached << "\n";
         if (look)
             probe->checkpoints.push_back(ApplicationManager::instance()->getFrameCount());
-        ++probe->phase;
+        probe->reached(reached);
     };
     const bool settled = driver.hudSettled();
     if (driver.stopIfStuck(probe, 40000))
@@ -655,8 +653,7 @@ void probePlaythroughRecord(ScenarioDriver& driver, PlaythroughProbe* probe)
         break;
     case 8: // the pear is in the basket's slot: lift the key
         if (inventory->findEntry("fruit_basket") != nullptr && settled) {
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(inventory, "key");
             next("pear");
         }
         break;

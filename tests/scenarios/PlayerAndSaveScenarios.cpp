@@ -129,10 +129,6 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
     EffectRegistry* effects = EffectRegistry::instance();
     Scene* menu = driver.shownMenu();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     const bool settled = driver.hudSettled();
     if (driver.stopIfStuck(probe, 40000))
         return;
@@ -142,7 +138,7 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
             auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
             probe->report << "menuPlayerBefore=" << (line != nullptr ? line->getText() : "<none>") << "\n";
             driver.clickButton("SCN_menu", "menu_play");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // no player yet: the players' screen instead of the game
@@ -152,20 +148,20 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
             probe->report << "button1Before=" << driver.itemText(scenes, "profile_1") << "\n";
             // "Create" with no name says so.
             driver.clickObjectOf(scenes, "profile_create");
-            next("profiles");
+            probe->reached("profiles");
         }
         break;
     case 2:
         if (driver.profileItem(scenes, "profile_msg_1")->isVisible()) {
             probe->report << "noNameMessage=" << driver.itemText(scenes, "profile_msg_1") << "\n";
             driver.screenshot("-noname");
-            next("noName");
+            probe->reached("noName");
         }
         break;
     case 3:
         if (driver.typeInto(scenes, "profile_name", "ANNA LEE")) {
             driver.clickObjectOf(scenes, "profile_create");
-            next("typed");
+            probe->reached("typed");
         }
         break;
     case 4: // made, current and listed
@@ -178,39 +174,38 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
             probe->report << "deleteShown=" << driver.profileItem(scenes, "profile_delete")->isVisible() << "\n";
             driver.screenshot("-profiles");
             driver.clickObjectOf(scenes, "profile_done");
-            next("created");
+            probe->reached("created");
         }
         break;
     case 5: // "Done" goes on into the game: the coin
         if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && settled && objectiveCount() == 2) {
             probe->report << "saving=" << adventure->isSaveStateEnabled() << "\n";
             driver.clickItem(scenes, "coin");
-            next("courtyard");
+            probe->reached("courtyard");
         }
         break;
     case 6: // the key
         if (inventory->findEntry("coin") != nullptr && settled) {
             driver.clickItem(scenes, "key");
-            next("coin");
+            probe->reached("coin");
         }
         break;
     case 7: // the lever lights the torch and leads to the cellar
         if (inventory->findEntry("key") != nullptr && settled) {
             driver.clickItem(scenes, "lever");
-            next("key");
+            probe->reached("key");
         }
         break;
     case 8: // the cellar: lift the key from its slot
         if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && settled && objectiveCount() == 3) {
-            const Vector2 slot = inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
-            next("cellar");
+            driver.clickSlot(inventory, "key");
+            probe->reached("cellar");
         }
         break;
     case 9: // the key rides the cursor: the chest
         if (inventory->getHeldItem() == scenes->findItem("key", false)) {
             driver.clickItem(scenes, "chest");
-            next("keyHeld");
+            probe->reached("keyHeld");
         }
         break;
     case 10: // the chest is open and its ring landed: Escape saves and leaves for the menu
@@ -220,7 +215,7 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
             !inventory->isLandingExpected("chest_ring")) {
             reportGame(probe->report, adventure);
             driver.leaveForMenu();
-            next("chestOpen");
+            probe->reached("chestOpen");
         }
         break;
     case 11: // the menu names the player; "Quit"
@@ -230,7 +225,7 @@ void probeNewPlayer(ScenarioDriver& driver, NewPlayerProbe* probe)
             probe->report << "savingInMenu=" << adventure->isSaveStateEnabled() << "\n";
             driver.screenshot("-menu");
             driver.quitFromMenu();
-            next("menuAgain");
+            probe->reached("menuAgain");
         }
         break;
     default:
@@ -251,10 +246,6 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
     pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
     EffectRegistry* effects = EffectRegistry::instance();
     Scene* menu = driver.shownMenu();
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     if (driver.stopIfStuck(probe, 40000))
         return;
     switch (probe->phase) {
@@ -263,7 +254,7 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
             auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
             probe->report << "menuPlayer=" << (line != nullptr ? line->getText() : "<none>") << "\n";
             driver.clickButton("SCN_menu", "menu_players");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // the player is listed and chosen
@@ -275,13 +266,13 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
                           << dynamic_cast<gui::Button*>(driver.profileItem(scenes, "profile_2")->peekGraphicObject())->getState()
                           << "\n";
             driver.clickObjectOf(scenes, "profile_done");
-            next("profiles");
+            probe->reached("profiles");
         }
         break;
     case 2: // back in the menu: "Play"
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible() && !driver.sceneShown(scenes, "profiles")) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("menuAgain");
+            probe->reached("menuAgain");
         }
         break;
     case 3: // the game as it was left (with the HUD, which comes as its scene is entered); Escape
@@ -290,31 +281,31 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
             reportGame(probe->report, adventure);
             driver.screenshot("-continued");
             driver.leaveForMenu();
-            next("continued");
+            probe->reached("continued");
         }
         break;
     case 4: // another player
         if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_players");
-            next("menuFromGame");
+            probe->reached("menuFromGame");
         }
         break;
     case 5:
         if (driver.profileScreenReady(scenes) && driver.typeInto(scenes, "profile_name", "BEN")) {
             driver.clickObjectOf(scenes, "profile_create");
-            next("typed");
+            probe->reached("typed");
         }
         break;
     case 6:
         if (driver.itemText(scenes, "profile_2") == "BEN" && driver.itemText(scenes, "profile_welcome") == "Welcome, BEN") {
             driver.clickObjectOf(scenes, "profile_done");
-            next("created");
+            probe->reached("created");
         }
         break;
     case 7:
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("menuForBen");
+            probe->reached("menuForBen");
         }
         break;
     case 8: // a new game, not the other player's; Escape
@@ -322,31 +313,31 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure, "ben");
             driver.leaveForMenu();
-            next("bensGame");
+            probe->reached("bensGame");
         }
         break;
     case 9: // back to the first player
         if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_players");
-            next("menuFromBen");
+            probe->reached("menuFromBen");
         }
         break;
     case 10:
         if (driver.profileScreenReady(scenes)) {
             driver.clickObjectOf(scenes, "profile_1");
-            next("players");
+            probe->reached("players");
         }
         break;
     case 11:
         if (driver.itemText(scenes, "profile_welcome") == "Welcome, ANNA LEE") {
             driver.clickObjectOf(scenes, "profile_done");
-            next("chosen");
+            probe->reached("chosen");
         }
         break;
     case 12:
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("menuForAnna");
+            probe->reached("menuForAnna");
         }
         break;
     case 13: // her game again
@@ -354,7 +345,7 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure, "back");
             driver.quit();
-            next("back");
+            probe->reached("back");
         }
         break;
     default:
@@ -378,10 +369,6 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     EffectRegistry* effects = EffectRegistry::instance();
     GraphicObject* question = SceneManager::instance()->findObject("FRM_profile_msg");
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     if (driver.stopIfStuck(probe, 40000))
         return;
     switch (probe->phase) {
@@ -391,27 +378,27 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             probe->report << "message=" << driver.itemText(scenes, "profile_broken_text") << "\n";
             driver.screenshot("-broken");
             driver.clickObjectOf(scenes, "profile_broken_ok");
-            next("message");
+            probe->reached("message");
         }
         break;
     case 1: // closed: a new player
         if (!driver.profileItem(scenes, "profile_broken")->isVisible() && !driver.profileItem(scenes, "profile_broken_ok")->isVisible() &&
             driver.typeInto(scenes, "profile_name", "BEN")) {
             driver.clickObjectOf(scenes, "profile_create");
-            next("closed");
+            probe->reached("closed");
         }
         break;
     case 2:
         if (profiles->getProfileCount() == 1 && driver.itemText(scenes, "profile_1") == "BEN") {
             probe->report << "newId=" << profiles->getCurrentProfile()->getId() << "\n";
             driver.clickObjectOf(scenes, "profile_done");
-            next("created");
+            probe->reached("created");
         }
         break;
     case 3:
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 4: // a new game, settled with its HUD: Escape back to the menu, then the players' screen
@@ -419,13 +406,13 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             driver.hudSettled()) {
             reportGame(probe->report, adventure);
             driver.leaveForMenu();
-            next("playing");
+            probe->reached("playing");
         }
         break;
     case 5:
         if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_players");
-            next("menuAgain");
+            probe->reached("menuAgain");
         }
         break;
     case 6: // told once; "Delete" asks first
@@ -440,7 +427,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
                     shown += scene->getId() + ",";
             probe->report << "scenesOverMenu=" << shown << "\n";
             driver.clickObjectOf(scenes, "profile_delete");
-            next("playersAgain");
+            probe->reached("playersAgain");
         }
         break;
     case 7: // the question: "No"
@@ -453,7 +440,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
                 driver.screenshot("-delete");
             }
             driver.clickButton("SCN_profiles", probe->phase == 7 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
-            next(probe->phase == 7 ? "question" : "questionAgain");
+            probe->reached(probe->phase == 7 ? "question" : "questionAgain");
         }
         break;
     case 8: // kept: "Delete" again
@@ -461,7 +448,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             !scenes->getScene("profiles")->getEngineScene()->isModal()) {
             probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
             driver.clickObjectOf(scenes, "profile_delete");
-            next("kept");
+            probe->reached("kept");
         }
         break;
     case 10: // gone, and the screen says so
@@ -469,7 +456,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             !driver.profileItem(scenes, "profile_delete")->isVisible()) {
             probe->report << "welcomeAfterDelete=" << driver.itemText(scenes, "profile_welcome") << "\n";
             driver.quit();
-            next("deleted");
+            probe->reached("deleted");
         }
         break;
     default:

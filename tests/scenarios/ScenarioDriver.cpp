@@ -6,6 +6,7 @@
 #include "GUI/InputBox.h"
 #include "GameActionManager.h"
 #include "LogManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAProfileManager.h"
 #include "PAScene.h"
@@ -267,6 +268,11 @@ bool ScenarioDriver::hudSettled()
            !effects->isEffectPlaying("EffectSceneFadeBlack", "EffectSceneFadeBlack");
 }
 
+bool ScenarioDriver::backInMenu()
+{
+    return !Game::instance()->isAdventureShown() && shownMenu() != nullptr;
+}
+
 void ScenarioDriver::playFromMenu(bool* continued)
 {
     Scene* menu = shownMenu();
@@ -329,6 +335,12 @@ void ScenarioDriver::clickButton(const char* sceneId, const char* buttonId)
         return;
     const Vector2 at = button->localToWorld(button->getX(), button->getY());
     click(at.x, at.y);
+}
+
+void ScenarioDriver::clickSlot(pa::PAInventory* inventory, const char* id)
+{
+    const Vector2 slot = inventory->getItemSlotPosition(id);
+    click(slot.x, slot.y);
 }
 
 void ScenarioDriver::pressKey(int key)

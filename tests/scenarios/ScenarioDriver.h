@@ -37,6 +37,13 @@ struct PhasedProbe {
     int phase = 0;
     bool probeQuit = false;
     std::ostringstream report;
+
+    // On to the next phase, the report saying which one was reached.
+    void reached(const char* name)
+    {
+        report << "reached=" << name << "\n";
+        ++phase;
+    }
 };
 
 // What a scenario that plays from the menu works with, once the adventure exists.
@@ -139,6 +146,10 @@ public:
     // black (which takes the clicks while it is on).
     static bool hudSettled();
 
+    // Back in the main menu, the adventure gone (after leaveForMenu: the
+    // game was saved on the way).
+    bool backInMenu();
+
     // Clicks the menu's "Play" once it is there; `continued` says it was.
     void playFromMenu(bool* continued);
     // One render of a scenario that plays from the menu: counts it, presses
@@ -161,6 +172,8 @@ public:
     // Clicks the middle of an item's object on the screen (its parents' place counted).
     static void clickObjectOf(pa::PASceneManager* scenes, const char* id);
     static void clickButton(const char* sceneId, const char* buttonId);
+    // Clicks an item's slot in the inventory bar: lifts it onto the cursor.
+    static void clickSlot(pa::PAInventory* inventory, const char* id);
     static void pressKey(int key);
     static void typeKeys(const char* keys);
 

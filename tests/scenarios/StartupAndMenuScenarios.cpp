@@ -864,10 +864,6 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
     SoundManager* sound = SoundManager::instance();
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     pa::PAProfile* profile = profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     if (driver.stopIfStuck(probe, 40000))
         return;
     gui::SliderBar* music = optionsSlider(scenes, "options_music_slider");
@@ -888,7 +884,7 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
             options->setVisible(true);
             options->setEnabled(true);
             options->getEngineScene()->setModal(true);
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // read from the player's settings as it shows: the voices' switch is on unless muted
@@ -898,21 +894,21 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
             driver.screenshot("-options");
             if (musicOn->getState() == gui::Button::STATE_NORMAL) // muted by an earlier run: heard again first
                 driver.clickObjectOf(scenes, "options_music_button");
-            next("shown");
+            probe->reached("shown");
         }
         break;
     case 2: // the music's switch off
         if (musicOn->getState() == gui::Button::STATE_TOGGLED || musicOn->getState() == gui::Button::STATE_TOGGLED_HOVER) {
             probe->report << "musicBeforeMute=" << fixed2(sound->getTypeVolume(1)) << "\n";
             driver.clickObjectOf(scenes, "options_music_button");
-            next("musicOn");
+            probe->reached("musicOn");
         }
         break;
     case 3: // muted at once; its slider moves, the music stays silent
         if (sound->getTypeVolume(1) == 0.0f) {
             probe->report << "musicMutedButton=" << musicOn->getState() << "\n";
             clickSliderAt(driver, music, 0.25f);
-            next("muted");
+            probe->reached("muted");
         }
         break;
     case 4:
@@ -920,7 +916,7 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
             probe->report << "musicSliderWhileMuted=" << fixed2(music->getValue()) << "\n";
             probe->report << "musicWhileMuted=" << fixed2(sound->getTypeVolume(1)) << "\n";
             driver.clickObjectOf(scenes, "options_music_button");
-            next("slid");
+            probe->reached("slid");
         }
         break;
     case 5: // heard again at the slider's value; the effects' slider is heard as it moves
@@ -928,7 +924,7 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
             probe->report << "musicUnmuted=" << fixed2(sound->getTypeVolume(1)) << "\n";
             probe->report << "musicSlider=" << fixed2(music->getValue()) << "\n";
             clickSliderAt(driver, effects, 0.5f);
-            next("unmuted");
+            probe->reached("unmuted");
         }
         break;
     case 6:
@@ -938,14 +934,14 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
             probe->report << "particlesBefore=" << profile->isParticlesEnabled() << "\n";
             probe->particlesState = optionsButton(scenes, "options_particles")->getState();
             driver.clickObjectOf(scenes, "options_particles");
-            next("effects");
+            probe->reached("effects");
         }
         break;
     case 7: // the window mode changed elsewhere: the switch, made stale here, follows the platform
         if (optionsButton(scenes, "options_particles")->getState() != probe->particlesState) {
             optionsButton(scenes, "options_fullscreen")->setToggled(platform->boolState(Platform::kWindowed));
             scenes->findItem("menu_settings_fullscreen_refresh", false)->setState(1);
-            next("particles");
+            probe->reached("particles");
         }
         break;
     case 8: // "Apply"
@@ -955,7 +951,7 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
                           << platform->boolState(Platform::kWindowed) << "\nrefreshedProfile="
                           << profile->isFullscreen() << "\n";
             driver.clickObjectOf(scenes, "options_apply");
-            next("refreshed");
+            probe->reached("refreshed");
         }
         break;
     case 9: // stored and hidden; the menu is there again
@@ -965,7 +961,7 @@ void probeOptionsScreen(ScenarioDriver& driver, OptionsScreenProbe* probe)
                           << "\nprofile.particles=" << profile->isParticlesEnabled() << "\nmenuVisible="
                           << menu->isVisible() << "\n";
             driver.quit();
-            next("applied");
+            probe->reached("applied");
         }
         break;
     default:
@@ -1117,10 +1113,6 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
     const bool quiet = !actions->isLayerBusy(0) && !actions->isLayerBusy(1) && !actions->isLayerBusy(2) &&
                        !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
                        !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
-    auto next = [probe](const char* reached) {
-        probe->report << "reached=" << reached << "\n";
-        ++probe->phase;
-    };
     switch (probe->phase) {
     case 0: // the main menu, before "Play": its row, then the game
         if (menu != nullptr && menu->isVisible() && scenes->isAllLoaded() && quiet) {
@@ -1131,13 +1123,13 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             reportFocus(probe, scenes, "gained");
             ++probe->row;
             probe->continued = false; // "Play" now
-            next("menu");
+            probe->reached("menu");
         }
         break;
     case 1: // the courtyard, Escape given to the game by its data
         if (game->isAdventureShown() && driver.sceneShown(scenes, "hud") && !game->isIgnoreEscape() && quiet) {
             probe->report << "saveBeforeQuitting=" << game->isSaveBeforeQuitting() << "\n";
-            next("courtyard");
+            probe->reached("courtyard");
         }
         break;
     case 2: // a row of the focus table
@@ -1210,7 +1202,7 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
         press("heldByRun", 27);
         ActionManager::instance()->removeCategory(kHoldRun);
         press("afterRunStopped", 27);
-        next("escapeTable");
+        probe->reached("escapeTable");
         break;
     }
     case 5: // the data opened the in-game menu: "Resume"
@@ -1219,7 +1211,7 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             probe->report << "menuByEscape=" << sceneModal(scenes, "scene_menu_ingame")
                           << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
             driver.clickButton("SCN_menu_ingame", "menu_ingame_resume");
-            next("inGameMenu");
+            probe->reached("inGameMenu");
         }
         break;
     case 6: // resumed: the HUD's menu button opens the menu too, then the key into the inventory
@@ -1235,15 +1227,14 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
                 probe->hudButtonClicked = true;
             } else if (probe->hudMenuShown) {
                 driver.clickItem(scenes, "key");
-                next("resumed");
+                probe->reached("resumed");
             }
         }
         break;
     case 7: // lifted onto the cursor
         if (at.inventory->findEntry("key") != nullptr && quiet) {
-            const Vector2 slot = at.inventory->getItemSlotPosition("key");
-            driver.click(slot.x, slot.y);
-            next("keyPicked");
+            driver.clickSlot(at.inventory, "key");
+            probe->reached("keyPicked");
         }
         break;
     case 8: // the close request, first ignored, then asking through the exit box
@@ -1261,7 +1252,7 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
                           << game->getGameState() << (at.inventory->findEntry("key") != nullptr) << "\n";
             probe->report << "keyFlyingBack="
                           << EffectRegistry::instance()->isEffectPlaying("EffectReleaseItemToInventory", "") << "\n";
-            next("keyHeld");
+            probe->reached("keyHeld");
         }
         break;
     case 9: { // the box asks; "No"
@@ -1273,7 +1264,7 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             probe->report << "exitBoxOver=" << driver.sceneShown(scenes, "courtyard") << sceneModal(scenes, "scene_menu_exit")
                           << "\n";
             driver.clickButton("SCN_menu_exit", "FRM_exit_BUTTON_2");
-            next("exitBox");
+            probe->reached("exitBox");
         }
         break;
     }
@@ -1283,7 +1274,7 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
                           << game->getGameState() << "\n";
             game->onCloseRequest();
             driver.confirmQuit();
-            next("no");
+            probe->reached("no");
         }
         break;
     default:

@@ -27,6 +27,17 @@ namespace qor::scenarios {
 
 namespace {
 
+// The last phase of a run that saves: once back in the main menu (leaving
+// the adventure saved the game), it says so and quits.
+void quitOnceSaved(ScenarioDriver& driver, PhasedProbe* probe)
+{
+    if (driver.backInMenu()) {
+        probe->report << "saved=1\n";
+        driver.quit();
+        ++probe->phase;
+    }
+}
+
 // ---- the cellar's lights-out panel ---------------------------------------------------
 
 // "save": down to the cellar by the lever, one click on the panel's top-left
@@ -89,11 +100,7 @@ void probeLights(ScenarioDriver& driver, LightsProbe* probe)
         }
         break;
     case 10: // left for the main menu, which saved the game
-        if (!Game::instance()->isAdventureShown() && driver.shownMenu() != nullptr) {
-            probe->report << "saved=1\n";
-            driver.quit();
-            ++probe->phase;
-        }
+        quitOnceSaved(driver, probe);
         break;
     default:
         break;
@@ -359,11 +366,7 @@ void probeRing(ScenarioDriver& driver, RingProbe* probe)
         }
         break;
     case 10: // left for the main menu, which saved the game
-        if (!Game::instance()->isAdventureShown() && driver.shownMenu() != nullptr) {
-            probe->report << "saved=1\n";
-            driver.quit();
-            ++probe->phase;
-        }
+        quitOnceSaved(driver, probe);
         break;
     default:
         break;
@@ -613,8 +616,7 @@ void probeSteam(ScenarioDriver& driver, SteamProbe* probe)
             return true;
         pa::PAItem* pipe = scenes->findItem(p.pipe, false);
         if (inventory->getHeldItem() == nullptr && inventory->findEntry(p.pipe) != nullptr) {
-            const Vector2 slot = inventory->getItemSlotPosition(p.pipe);
-            driver.click(slot.x, slot.y);
+            driver.clickSlot(inventory, p.pipe);
         } else if (inventory->getHeldItem() == pipe) {
             const Vector2 cell = board->cellCentre(p.column, p.row);
             driver.click(cell.x, cell.y);
@@ -687,11 +689,7 @@ void probeSteam(ScenarioDriver& driver, SteamProbe* probe)
         }
         break;
     case 10: // left for the main menu, which saved the game
-        if (!Game::instance()->isAdventureShown() && driver.shownMenu() != nullptr) {
-            probe->report << "saved=1\n";
-            driver.quit();
-            ++probe->phase;
-        }
+        quitOnceSaved(driver, probe);
         break;
     case 20: // the rest of the pipe, then the whistle's steam
         if (!inBoiler)
