@@ -454,7 +454,7 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
 }
 
 // What the restart brought back, said on the adventure's first render: the
-// harness's tutorial hold may let the probe in only after the courtyard's
+// driver's tutorial hold may let the probe in only after the courtyard's
 // tutorial has played again (its profile mark can be lost in the kill) and
 // changed the state.
 void reportKillPlayLoad(ScenarioDriver& driver, KillPlayProbe* probe)

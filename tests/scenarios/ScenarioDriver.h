@@ -93,8 +93,8 @@ public:
     // the splash and tutorial holds let through, after the driver's own
     // steps (leaving for the menu, the exit box's "Yes"). With QOR_PLAYER set
     // a player of that name is made as soon as the profiles are up, so that
-    // "Play" goes straight into the game. Returns the state's report, then
-    // what `how.after` adds and the log's lines.
+    // "Play" goes straight into the game. Returns the state's report, then a
+    // line if a hold never ended, what `how.after` adds and the log's lines.
     template <class Probe>
     std::string run(void (*step)(ScenarioDriver&, Probe*), const RunOf<Probe>& how = {});
 

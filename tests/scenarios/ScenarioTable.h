@@ -1,11 +1,16 @@
 // The scenarios application_child runs, by name: each area's file keeps a
-// table of its own, one line a scenario.
+// table of its own, one line a scenario. A scenario is its state (a struct
+// with its report) and its step, a function the driver calls on each render
+// with that state; its line names it, `probed("name", &step)`, and says how
+// it runs where that differs. A scenario that runs the program its own way
+// is a function of the driver that returns the report.
 #pragma once
 
 #include "ScenarioDriver.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qor::scenarios {
@@ -40,12 +45,6 @@ public:
     Probed inMode(std::string mode) &&
     {
         mHow.before = [mode = std::move(mode)](ScenarioDriver&, Probe& probe) { probe.mode = mode; };
-        return std::move(*this);
-    }
-    // A step that sees every render, even those the driver holds.
-    Probed unheld(void (*step)(ScenarioDriver&, Probe*)) &&
-    {
-        mHow.unheld = step;
         return std::move(*this);
     }
     // Adds to the report once the game has stopped (it still exists).
