@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests also
-# under ThreadSanitizer.
+# under ThreadSanitizer. JOBS sets how many compilers and tests run at once
+# (all cores by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 "$root/tools/deps.sh"
 
 export SDL_VIDEODRIVER=offscreen

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <tinyxml.h>
 
 namespace qor::gui {
@@ -141,7 +140,7 @@ void TileSwapObject::load(TiXmlElement* element)
     if (fields.read("tile-offset", &offset) == XmlFieldReader::Result::Read) {
         const std::vector<std::string> words = splitString(offset.c_str(), ' ');
         Vector2 value;
-        if (words.size() == 2 && std::sscanf(offset.c_str(), "%f %f", &value.x, &value.y) == 2)
+        if (words.size() == 2 && parseFloatPair(offset.c_str(), &value.x, &value.y))
             mTileOffset = value;
         else
             QOR_LOG_ERROR("A tile-swap board needs two numbers in \"tile-offset\", kept "
@@ -214,7 +213,7 @@ std::vector<std::int32_t> TileSwapObject::parseConfig(const std::string& text, c
     std::vector<std::int32_t> numbers;
     for (const std::string& word : splitString(text.c_str(), ' ')) {
         std::int32_t value = 0;
-        if (std::sscanf(word.c_str(), "%d", &value) != 1)
+        if (!parseInt(word.c_str(), &value))
             QOR_LOG_ERROR("A tile-swap board's " << what << " holds a word that is no number, read as 0, id: " << mId
                                                  << ", word: \"" << word << "\"");
         numbers.push_back(value);
@@ -869,7 +868,7 @@ bool TileSwapObject::buttonClicked(const Event* event, std::int32_t mode)
     const std::string& id = sender->getIdString();
     const std::size_t underscore = id.rfind('_');
     std::int32_t n = -1;
-    if (underscore == std::string::npos || std::sscanf(id.c_str() + underscore + 1, "%d", &n) != 1 || n < 0)
+    if (underscore == std::string::npos || !parseInt(id.c_str() + underscore + 1, &n) || n < 0)
         return true;
     const auto index = static_cast<std::uint32_t>(n);
     if (mode == COLUMN) {

@@ -53,7 +53,7 @@ void addToTextCounter(const char* parameter)
     }
     // A text that shows no number counts from 0.
     std::int32_t shown = 0;
-    if (std::sscanf(counter->getText(), "%d", &shown) != 1)
+    if (!parseInt(counter->getText(), &shown))
         shown = 0;
     char sum[32];
     std::snprintf(sum, sizeof sum, "%d", static_cast<int>(shown + delta));

@@ -21,10 +21,10 @@
 #include "Scene.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "Text.h"
 #include "Vector2.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,10 +62,10 @@ std::string word(qor::WordListReader& words, std::size_t index)
 // word has no hyphen or the stretch does not fit the points.
 std::vector<Vector2> stretch(const std::string& text, const std::vector<Vector2>& points)
 {
-    int a = 0;
-    int b = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &rest) != 2 || a < 0 || b < a ||
+    const std::vector<std::string> ends = splitString(text.c_str(), '-');
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    if (ends.size() != 2 || !parseInt(ends[0].c_str(), &a) || !parseInt(ends[1].c_str(), &b) || a < 0 || b < a ||
         static_cast<std::size_t>(b) >= points.size()) {
         logSkip(ScriptedEffects::kBalloonPath, "the stretch \"" + text + "\" does not fit the " +
                                                    std::to_string(points.size()) +
