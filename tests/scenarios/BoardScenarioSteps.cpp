@@ -3,8 +3,10 @@
 #include "LightsOutObject.h"
 #include "MenuFlow.h"
 #include "NodeRotationObject.h"
+#include "PAItem.h"
 #include "PASceneManager.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
 
@@ -42,6 +44,13 @@ bool walkToGalleryPage(ScenarioDriver& driver, pa::PASceneManager* scenes, const
         driver.clickButton(("SCN_adv_" + shown).c_str(), (shown + "_next").c_str());
     }
     return false;
+}
+
+PageParts<GraphicObject> pageObjects(pa::PASceneManager* scenes, const std::string& page)
+{
+    pa::PAItem* item = scenes->findItem(page.c_str(), false);
+    return {item, item != nullptr ? item->peekGraphicObject() : nullptr, scenes->findItem((page + "_done").c_str(), false),
+            SceneManager::instance()->findObjectRecursive((page + "_solved").c_str())};
 }
 
 pa::PASceneManager* galleryPageScenes(ScenarioDriver& driver, PhasedProbe* probe, GalleryWalk* walk, const char* page,

@@ -48,6 +48,26 @@ bool walkToGalleryPage(ScenarioDriver& driver, pa::PASceneManager* scenes, const
 pa::PASceneManager* galleryPageScenes(ScenarioDriver& driver, PhasedProbe* probe, GalleryWalk* walk, const char* page,
                                       int stuckAfter, PlatformClock* clock = nullptr, std::uint64_t* shownAt = nullptr);
 
+// What a gallery page's scenario reads: the page's item `page`, the board
+// it shows if of that kind, its item "<page>_done" and its text
+// "<page>_solved"; each null until it exists.
+template <typename Board>
+struct PageParts {
+    pa::PAItem* item = nullptr;
+    Board* board = nullptr;
+    pa::PAItem* done = nullptr;
+    GraphicObject* solvedText = nullptr;
+};
+
+PageParts<GraphicObject> pageObjects(pa::PASceneManager* scenes, const std::string& page);
+
+template <typename Board>
+PageParts<Board> pageParts(pa::PASceneManager* scenes, const std::string& page)
+{
+    const PageParts<GraphicObject> parts = pageObjects(scenes, page);
+    return {parts.item, dynamic_cast<Board*>(parts.board), parts.done, parts.solvedText};
+}
+
 // A look at a gallery page reported as "name=line", after a screenshot if
 // `shot` is given.
 void reportLook(ScenarioDriver& driver, PhasedProbe* probe, const char* name, const std::string& line, const char* shot);

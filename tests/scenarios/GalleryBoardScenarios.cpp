@@ -311,11 +311,7 @@ void probeBridges(ScenarioDriver& driver, BridgesProbe* probe)
     pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles_bridges", 30000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_bridges", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::BridgesGameObject*>(boardItem->peekGraphicObject()) : nullptr;
-    pa::PAItem* done = scenes->findItem("puzzles_bridges_done", false);
-    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_bridges_solved");
+    const auto [boardItem, board, done, solvedText] = pageParts<gui::BridgesGameObject>(scenes, "puzzles_bridges");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized())
         return;
     const std::string line = bridgesLine(board, boardItem, done, solvedText);
@@ -431,12 +427,8 @@ void probeUntangle(ScenarioDriver& driver, UntangleProbe* probe)
     pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles_untangle", 30000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_untangle", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::UntangleGameObject*>(boardItem->peekGraphicObject()) : nullptr;
-    pa::PAItem* done = scenes->findItem("puzzles_untangle_done", false);
+    const auto [boardItem, board, done, solvedText] = pageParts<gui::UntangleGameObject>(scenes, "puzzles_untangle");
     pa::PAItem* slot = scenes->findItem("puzzles_untangle_slot_1", false);
-    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_untangle_solved");
     if (board == nullptr || done == nullptr || slot == nullptr || solvedText == nullptr || !board->isInitialized())
         return;
     const std::string line = untangleLine(board, boardItem, done, slot, solvedText);
@@ -571,11 +563,7 @@ void probeLetters(ScenarioDriver& driver, LettersProbe* probe)
     pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles_letters", 30000);
     if (scenes == nullptr)
         return;
-    pa::PAItem* boardItem = scenes->findItem("puzzles_letters", false);
-    auto* board =
-        boardItem != nullptr ? dynamic_cast<gui::LettersGameObject*>(boardItem->peekGraphicObject()) : nullptr;
-    pa::PAItem* done = scenes->findItem("puzzles_letters_done", false);
-    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_letters_solved");
+    const auto [boardItem, board, done, solvedText] = pageParts<gui::LettersGameObject>(scenes, "puzzles_letters");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isInitialized())
         return;
     const std::string line = lettersLine(board, boardItem, done, solvedText);

@@ -452,9 +452,7 @@ void probeOrbits(ScenarioDriver& driver, OrbitsProbe* probe)
     pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles_orbits", 30000);
     if (scenes == nullptr)
         return;
-    auto* board = itemBoard<gui::OrbitsGameObject>(scenes, "puzzles_orbits");
-    pa::PAItem* done = scenes->findItem("puzzles_orbits_done", false);
-    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_orbits_solved");
+    const auto [boardItem, board, done, solvedText] = pageParts<gui::OrbitsGameObject>(scenes, "puzzles_orbits");
     if (board == nullptr || done == nullptr || solvedText == nullptr || !board->isUsable())
         return;
     const std::string line = orbitsLine(board, done, solvedText);
@@ -703,9 +701,7 @@ void probePacking(ScenarioDriver& driver, PackingProbe* probe)
     pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles_packing", 40000);
     if (scenes == nullptr)
         return;
-    auto* board = itemBoard<KanBoard>(scenes, "puzzles_packing");
-    pa::PAItem* done = scenes->findItem("puzzles_packing_done", false);
-    GraphicObject* solvedText = SceneManager::instance()->findObjectRecursive("puzzles_packing_solved");
+    const auto [boardItem, board, done, solvedText] = pageParts<KanBoard>(scenes, "puzzles_packing");
     pa::PAInventory* inventory = pa::currentInventory();
     if (board == nullptr || done == nullptr || solvedText == nullptr || inventory == nullptr ||
         !board->isInitialized())
