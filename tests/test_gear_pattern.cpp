@@ -599,6 +599,74 @@ TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
     }
 }
 
+// Every number of the definition and the saved tiles at the extremes. A
+// grid side, a cell size (whose product with the columns would overflow), a
+// level size, a cell number or a level out of the board's bounds leaves the
+// board inert with one line naming the element and the file, whether it
+// comes with the definition or with a saved element given to the running
+// board; a saved tile's value out of bounds drops the saved tiles, logged
+// once, and the level is built afresh.
+TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
+{
+    GearData data;
+    data.colors = "1";
+    data.extra = "<level>0</level>";
+    const std::vector<NumberAt> definition = {
+        {"max-columns", -1, {"0"}},
+        {"max-rows", -1, {"0"}},
+        {"cell-size", -1, {"0"}},
+        {"columns-rows-on-level", 0, {}, false, "%x3"},
+        {"columns-rows-on-level", 1, {}, false, "3x%"},
+        {"pattern-numbers-0", 0, {"0"}},
+        {"solution-numbers-0", 1, {"0"}},
+        {"cell-types", 1, {"0"}, false, "%:SPR_end"},
+        {"level", -1, {"0"}},
+    };
+    const auto play = [this] {
+        step(2);
+        render();
+        clickCell(0, 0);
+        clickCell(1, 1, PlatformInputEvent::Right);
+        for (const char* command : {"ActionLoadGearPatternGame", "ActionReloadPatternGame",
+                                    "ActionSkipGearPatternGame", "ActionResetGearPatternGame"})
+            callback(command, "gp_board");
+        step(2);
+    };
+    const auto inert = [this] { return !gear()->isUsable() && gear()->getCells().empty(); };
+    for (bool afterStart : {false, true}) {
+        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
+        expectExtremes(
+            definition,
+            [&](const NumberAt& at, const std::string& value) {
+                const std::string changed = withNumber(boardElement(data), at, value);
+                defineScene(items(0), afterStart ? boardElement(data) : changed);
+                startBoard();
+                if (afterStart) {
+                    step();
+                    loadSaved({parsedElement(changed)}, {saveItem("gp_board")});
+                }
+                play();
+            },
+            inert);
+    }
+
+    const std::vector<NumberAt> savedTiles = {
+        {"cell-state", 1, {"0"}, true}, {"cell-state", 2, {"0"}, true}, {"cell-state", 4, {"0"}, true},
+        {"cell-state", 5, {"0"}, true}, {"cell-state", 6, {"0"}, true}, {"blue-0", -1, {"0"}, true},
+    };
+    expectExtremes(
+        savedTiles,
+        [&](const NumberAt& at, const std::string& value) {
+            startWith(data);
+            step();
+            turn(1, 0);
+            const std::string saved = withNumber(xmlText(save(gear())), at, value);
+            loadSaved({parsedElement(saved)}, {saveItem("gp_board")});
+            play();
+        },
+        [this] { return !gear()->isUsable(); });
+}
+
 // A level the board doesn't have is logged once and leaves it without
 // tiles, which never count as solved; the next good level builds.
 TEST_F(GearPatternTest, ALevelOutsideTheLevelsLeavesTheBoardEmptyUntilTheNextOne)

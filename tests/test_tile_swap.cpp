@@ -877,12 +877,12 @@ struct ModeCase {
     int grabs, drags, drops; // the sounds of both halves
 };
 
-class TileSwapBoardTest : public boardtest::BoardFixture,
-                          public ::testing::WithParamInterface<std::tuple<ModeCase, boardtest::RestoreOrder>> {
+// The board on the board fixture: its registries, sounds and scene of six
+// tiles around the element given.
+class TileSwapOnBoard : public boardtest::BoardFixture {
 protected:
-    void SetUp() override
+    void startWithElement(const std::string& element)
     {
-        BoardFixture::SetUp();
         static const bool library = (registerActionLibrary(), true);
         (void)library;
         registerBoard<TileSwapObject>("tile-swap-game-object");
@@ -898,7 +898,7 @@ protected:
         qor::SoundManager::instance()->loadConfig(files.files.writeText("tile_swap_sounds.xml", sounds + "</sounds>").c_str());
         std::string items = "<item><id>ts</id><visible>1</visible><enabled>1</enabled></item>"
                             "<item><id>done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
-        std::string objects = element(std::get<0>(GetParam()).def) + hiddenBox("done");
+        std::string objects = element + hiddenBox("done");
         for (int k = 1; k <= 6; ++k) {
             const std::string id = "t" + std::to_string(k);
             items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
@@ -911,6 +911,16 @@ protected:
         startBoard();
     }
     TileSwapObject* ts() const { return board<TileSwapObject>("ts"); }
+};
+
+class TileSwapBoardTest : public TileSwapOnBoard,
+                          public ::testing::WithParamInterface<std::tuple<ModeCase, boardtest::RestoreOrder>> {
+protected:
+    void SetUp() override
+    {
+        TileSwapOnBoard::SetUp();
+        startWithElement(element(std::get<0>(GetParam()).def));
+    }
 
     // Each event in its own frame; a swap is let land before the next.
     void play(const std::vector<Pointer>& events)
@@ -991,5 +1001,65 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == boardtest::RestoreOrder::BeforeStart ? "BeforeStart" : "AfterStart");
     });
+
+// Every number of the definition and the saved arrangement at the
+// extremes: a side, a tile number or an offset out of the board's bounds
+// (two sides of 2147483649 would make two tiles in 32 bits) leaves the board
+// inert with one line naming the element and the file, before any cell is
+// built; a saved arrangement given to the running board is judged alike.
+class TileSwapNumbersTest : public TileSwapOnBoard {};
+
+TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    // Two sides whose product wraps to two cells in 32 bits, and a press.
+    BoardDef wrapped = def("2 1", 1, 0, 0, 2, 1);
+    wrapped.finish = "1 2";
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    startWithElement(boardtest::withNumber(element(wrapped), {"line-count"}, "2147483649"));
+    step();
+    render();
+    click(160, 180);
+    click(200, 180);
+    click(160, 220);
+    step(2);
+    EXPECT_FALSE(ts()->isEnabled());
+    EXPECT_TRUE(ts()->getTiles().empty());
+    EXPECT_EQ(boardtest::logged("element: line-count,", "file: "), 1);
+    stopBoard();
+
+    const std::vector<boardtest::NumberAt> numbers = {
+        {"column-count", -1, {"0"}},
+        {"line-count", -1, {"0"}},
+        {"start-config", 0, {"0"}},
+        {"finish-config", 5, {"0"}},
+        {"current-config", 2, {"0"}},
+        {"tile-offset", 0, {"-1", "0"}},
+        {"tile-offset", 1, {"-1", "0"}},
+    };
+    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
+    d.extra = "<current-config>2 1 3 4 6 5</current-config><tile-offset>4 4</tile-offset>";
+    for (bool afterStart : {false, true}) {
+        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
+        expectExtremes(
+            numbers,
+            [&](const boardtest::NumberAt& at, const std::string& value) {
+                const std::string changed = boardtest::withNumber(element(d), at, value);
+                startWithElement(afterStart ? element(d) : changed);
+                step();
+                render();
+                if (afterStart)
+                    loadSaved({boardtest::parsedElement(changed)}, {});
+                for (int i = 0; i < 2; ++i) {
+                    click(160, 180);
+                    click(200, 180);
+                    stepUntil([this] { return !ts()->isBusy(); });
+                }
+                for (const char* command : {"ActionTileSwapSkip", "ActionTileSwapReset"})
+                    callback(command, "ts");
+                step(2);
+            },
+            [&] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+    }
+}
 
 } // namespace
