@@ -131,6 +131,16 @@ struct NumberAt {
     char separator = ' ';
 };
 
+// How expectExtremesBothWays gives the saved element: the element the
+// scene starts with before it (the board's own when empty), the saved
+// items given with it, and whether a frame runs first so the board is
+// built.
+struct GivenAfterStart {
+    std::string running = {};
+    std::function<std::vector<TiXmlElement>()> items = {};
+    bool frameFirst = true;
+};
+
 // `xml` with that number replaced by `number`.
 inline std::string withNumber(std::string xml, const NumberAt& at, const std::string& number)
 {
@@ -435,6 +445,56 @@ protected:
                 }
                 stopBoard();
             }
+    }
+
+    // The table both ways a board reads its element: each number in the
+    // definition its scene starts with, then in a saved element given to the
+    // board once its scene has started (checked like a definition). `start`
+    // builds the scene around an element, `play` plays the board.
+    void expectExtremesBothWays(const std::vector<NumberAt>& numbers, const std::string& element,
+                                const std::function<void(const std::string&)>& start,
+                                const std::function<void()>& play, const std::function<bool()>& inert,
+                                const GivenAfterStart& after = {})
+    {
+        for (bool loaded : {false, true}) {
+            SCOPED_TRACE(loaded ? "saved element given after start" : "definition");
+            expectExtremes(
+                numbers,
+                [&](const NumberAt& at, const std::string& value) {
+                    const std::string changed = withNumber(element, at, value);
+                    if (!loaded) {
+                        start(changed);
+                    } else {
+                        start(after.running.empty() ? element : after.running);
+                        if (after.frameFirst) {
+                            step();
+                            render();
+                        }
+                        loadSaved({parsedElement(changed)}, after.items ? after.items() : std::vector<TiXmlElement>{});
+                    }
+                    play();
+                },
+                inert);
+        }
+    }
+
+    // The table in the board's own saved element: `start` builds the scene
+    // and plays the board up to a save, the save of `board` with the number
+    // is given back to it (with the saved `items`), and `play` plays on.
+    void expectExtremesInSave(const std::vector<NumberAt>& numbers, const std::function<void()>& start,
+                              const std::function<qor::GraphicObject*()>& board, const std::function<void()>& play,
+                              const std::function<bool()>& inert,
+                              const std::function<std::vector<TiXmlElement>()>& items = {})
+    {
+        expectExtremes(
+            numbers,
+            [&](const NumberAt& at, const std::string& value) {
+                start();
+                loadSaved({parsedElement(withNumber(xmlText(save(board())), at, value))},
+                          items ? items() : std::vector<TiXmlElement>{});
+                play();
+            },
+            inert);
     }
 
     // A board that is a frame: it has the invisible picture by default when

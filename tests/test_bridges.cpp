@@ -502,27 +502,18 @@ TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
         {"node1", -1, {}, true},
         {"node2", -1, {}, true},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement(data), at, value);
-                startWithElement(data, afterStart ? boardElement({}) : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                step();
-                render();
-                ASSERT_EQ(bridges()->getConnections().size(), 1u);
-                EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1}));
-                drag(2, 3);
-                drag(1, 2);
-                EXPECT_EQ(notified(), 1);
-            },
-            [this] { return !bridges()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement(data), [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            ASSERT_EQ(bridges()->getConnections().size(), 1u);
+            EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1}));
+            drag(2, 3);
+            drag(1, 2);
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !bridges()->isUsable(); }, {.running = boardElement({})});
 
     for (const std::string& value : extremes()) {
         SCOPED_TRACE("node_value_" + value);

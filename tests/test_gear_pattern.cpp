@@ -633,38 +633,27 @@ TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
         step(2);
     };
     const auto inert = [this] { return !gear()->isUsable() && gear()->getCells().empty(); };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            definition,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement(data), at, value);
-                defineScene(items(0), afterStart ? boardElement(data) : changed);
-                startBoard();
-                if (afterStart) {
-                    step();
-                    loadSaved({parsedElement(changed)}, {saveItem("gp_board")});
-                }
-                play();
-            },
-            inert);
-    }
+    expectExtremesBothWays(
+        definition, boardElement(data),
+        [this](const std::string& element) {
+            defineScene(items(0), element);
+            startBoard();
+        },
+        play, inert, {.items = [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; }});
 
     const std::vector<NumberAt> savedTiles = {
         {"cell-state", 1, {"0"}, true}, {"cell-state", 2, {"0"}, true}, {"cell-state", 4, {"0"}, true},
         {"cell-state", 5, {"0"}, true}, {"cell-state", 6, {"0"}, true}, {"blue-0", -1, {"0"}, true},
     };
-    expectExtremes(
+    expectExtremesInSave(
         savedTiles,
-        [&](const NumberAt& at, const std::string& value) {
+        [&] {
             startWith(data);
             step();
             turn(1, 0);
-            const std::string saved = withNumber(xmlText(save(gear())), at, value);
-            loadSaved({parsedElement(saved)}, {saveItem("gp_board")});
-            play();
         },
-        [this] { return !gear()->isUsable(); });
+        [this] { return gear(); }, play, [this] { return !gear()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; });
 }
 
 // A level the board doesn't have is logged once and leaves it without

@@ -290,31 +290,26 @@ TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"finish-config", 4, {"-1", "0"}},
         {"saved-config", 8, {"-1", "0"}},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string element = withNumber(boardElement({.saved = kStart}), at, value);
-                startWith({});
-                step();
-                if (afterStart) {
-                    loadSaved({parsedElement(element)}, {});
-                } else {
-                    stopBoard();
-                    startWithElement(element);
-                }
-                step();
-                render();
-                clickTile(0, 0);
-                settle(LightsOutObject::kRunName);
-                clickTile(2, 2);
-                callback("ActionLightsOutSkip", "lo_board");
-                callback("ActionLightsOutReset", "lo_board");
-                step(2);
-            },
-            [&] { return !lights()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement({.saved = kStart}),
+        // Each element replaces a board that ran, as a scene started again does.
+        [this](const std::string& element) {
+            startWith({});
+            step();
+            stopBoard();
+            startWithElement(element);
+        },
+        [this] {
+            step();
+            render();
+            clickTile(0, 0);
+            settle(LightsOutObject::kRunName);
+            clickTile(2, 2);
+            callback("ActionLightsOutSkip", "lo_board");
+            callback("ActionLightsOutReset", "lo_board");
+            step(2);
+        },
+        [this] { return !lights()->isUsable(); }, {.running = boardElement({})});
 }
 
 // The tile under the pointer shows frame 1, the one left frame 0 again;

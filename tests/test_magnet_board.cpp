@@ -334,35 +334,20 @@ TEST_F(MagnetBoardTest, NumbersOutOfBoundsLeaveTheBoardInert)
         callback("ActionMagnetReset", "mg_board");
         step(2);
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            definition,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement({}), at, value);
-                startWithElement(afterStart ? boardElement({}) : changed);
-                if (afterStart) {
-                    step();
-                    loadSaved({parsedElement(changed)}, {});
-                }
-                play();
-            },
-            [this] { return !magnet()->isBuilt() && !magnet()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        [this] { return !magnet()->isBuilt() && !magnet()->isUsable(); });
 
     const std::vector<NumberAt> savedBalls = {
         {"ball-state", 0, {"0"}, true}, {"ball-state", 4, {"0"}, true}, {"ball-state", 5, {"0"}, true}};
-    expectExtremes(
+    expectExtremesInSave(
         savedBalls,
-        [&](const NumberAt& at, const std::string& value) {
+        [this] {
             startWith({});
             step();
             tilt(-1, 0);
-            const std::string saved = withNumber(xmlText(save(magnet())), at, value);
-            loadSaved({parsedElement(saved)}, {});
-            play();
         },
-        [this] { return !magnet()->isBuilt(); });
+        [this] { return magnet(); }, play, [this] { return !magnet()->isBuilt(); });
 }
 
 // A board without "need-load" waits for its build command.

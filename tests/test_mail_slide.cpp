@@ -531,38 +531,23 @@ TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
         render();
     };
     const auto inert = [this] { return !mail()->isUsable() && !mail()->isStarted(); };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            definition,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement({}), at, value);
-                startWithElement(afterStart ? boardElement({}) : changed);
-                if (afterStart) {
-                    step();
-                    loadSaved({parsedElement(changed)}, {});
-                }
-                play();
-            },
-            inert);
-    }
+    expectExtremesBothWays(
+        definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        inert);
 
     const std::vector<NumberAt> saved = {
         {"horizontal-bars-offset"}, {"vertical-bars-offset"}, {"number"},
         {"connected-to", -1, {"-1", "0"}}, {"pos-x", -1, {"-1", "0"}}, {"pos-y", -1, {"-1", "0"}},
         {"reward-node"},            {"actual-node-number"},
     };
-    expectExtremes(
+    expectExtremesInSave(
         saved,
-        [&](const NumberAt& at, const std::string& value) {
+        [this] {
             startWith();
             step();
             render();
-            const std::string changed = withNumber(xmlText(save(mail())), at, value);
-            loadSaved({parsedElement(changed)}, {});
-            play();
         },
-        inert);
+        [this] { return mail(); }, play, inert);
 }
 
 } // namespace

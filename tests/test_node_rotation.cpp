@@ -607,25 +607,18 @@ TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"current-config", 1, {"0"}},
         {"nodes-current-frame", 2, {"0"}},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement(data), at, value);
-                startWithElement(afterStart ? boardElement(data) : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                callback("ActionNodeRotationRotate", kRotateAll);
-                settle(NodeRotationObject::kSwitchRun);
-                callback("ActionNodeRotationSkip", "nr_board");
-                callback("ActionNodeRotationReset", "nr_board");
-                step(2);
-            },
-            [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement(data), [this](const std::string& element) { startWithElement(element); },
+        [this] {
+            step();
+            render();
+            callback("ActionNodeRotationRotate", kRotateAll);
+            settle(NodeRotationObject::kSwitchRun);
+            callback("ActionNodeRotationSkip", "nr_board");
+            callback("ActionNodeRotationReset", "nr_board");
+            step(2);
+        },
+        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
 }
 
 // A command naming an item that is no node-rotation board is logged and

@@ -711,19 +711,9 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
         callback("ActionResetOrbitsGame", "ob_board");
         settleMoves();
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            definition,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(element, at, value);
-                startWithElement(afterStart ? element : changed);
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                play();
-            },
-            [this] { return !orbits()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        definition, element, [this](const std::string& board) { startWithElement(board); }, play,
+        [this] { return !orbits()->isUsable(); }, {.frameFirst = false});
 
     const std::vector<NumberAt> saved = {
         {"sky-x", -1, {"-1", "0"}},
@@ -731,17 +721,14 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"slot-kinds", 2, {"0"}},
         {"start-circle", -1, {"0"}},
     };
-    expectExtremes(
+    expectExtremesInSave(
         saved,
-        [&](const NumberAt& at, const std::string& value) {
+        [this] {
             startWith({});
             place(4, kSlotLeft);
             arrow(Arrow::Left);
-            const std::string changed = withNumber(xmlText(save(orbits())), at, value);
-            loadSaved({parsedElement(changed)}, {});
-            play();
         },
-        [this] { return !orbits()->isUsable(); });
+        [this] { return orbits(); }, play, [this] { return !orbits()->isUsable(); });
 }
 
 TEST(OrbitsNames, KindsComeFromTheNumberAfterTheLastUnderscore)

@@ -366,24 +366,25 @@ TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
         {"piece-current-width", -1, {"0"}},
         {"piece-current-height", -1, {"0"}},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                startWithObjects(afterStart ? text : withNumber(text, at, value));
-                if (afterStart)
-                    loadSaved({parsedElement(withNumber(xmlText(save(pieceOf("pk_bar"))), at, value))}, {});
-                take("pk_bar");
-                turn();
-                putAt("pk_bar", 0, 0);
-                click(900.0f, 650.0f);
-                callback("ActionKanBoardSkip", "pk_board");
-                callback("ActionKanBoardReset", "pk_board");
-                step(2);
-            },
-            [this] { return !pieceOf("pk_bar")->isUsable() && !packing()->isUsable(); });
-    }
+    const auto play = [this] {
+        take("pk_bar");
+        turn();
+        putAt("pk_bar", 0, 0);
+        click(900.0f, 650.0f);
+        callback("ActionKanBoardSkip", "pk_board");
+        callback("ActionKanBoardReset", "pk_board");
+        step(2);
+    };
+    const auto inert = [this] { return !pieceOf("pk_bar")->isUsable() && !packing()->isUsable(); };
+    expectExtremesInSave(
+        numbers, [&] { startWithObjects(text); }, [this] { return pieceOf("pk_bar"); }, play, inert);
+    expectExtremes(
+        numbers,
+        [&](const NumberAt& at, const std::string& value) {
+            startWithObjects(withNumber(text, at, value));
+            play();
+        },
+        inert);
 }
 
 // A piece no board has attached hears presses on its held sprite and

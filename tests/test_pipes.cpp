@@ -431,28 +431,21 @@ TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"final-indexes", 0, {"-1", "0"}},
         {"final-indexes", 1, {"-1", "0"}},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement({}), at, value);
-                startWithElement(afterStart ? boardElement({}) : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                clickCell(0, 0);
-                clickCell(1, 0);
-                settle(PipesObject::kSwitchRun);
-                check();
-                callback("ActionPipesObjectApplyFinish", "pp_board");
-                check();
-                callback("ActionPipesObjectReset", "pp_board");
-                step(2);
-            },
-            [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); },
+        [this] {
+            step();
+            render();
+            clickCell(0, 0);
+            clickCell(1, 0);
+            settle(PipesObject::kSwitchRun);
+            check();
+            callback("ActionPipesObjectApplyFinish", "pp_board");
+            check();
+            callback("ActionPipesObjectReset", "pp_board");
+            step(2);
+        },
+        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
 }
 
 // The tile under the pointer shows frame 1 (a selected or locked one

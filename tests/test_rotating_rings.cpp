@@ -460,28 +460,21 @@ TEST_F(RotatingRingsTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"starting-conf", 1, {"-1", "0"}},
         {"ring-angles", 2, {"-1", "0"}},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(saved, at, value);
-                startWithElement(data, afterStart ? saved : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                step();
-                clickRing(100.0f);
-                clickRing(300.0f, PlatformInputEvent::Right);
-                stepUntil([this] { return !rings()->isBusy(); });
-                callback("ActionSkipRotatingRingsGame", "rr_board");
-                stepUntil([this] { return !rings()->isBusy(); });
-                callback("ActionResetRotatingRingsGame", "rr_board");
-                step(2);
-            },
-            [this] { return !rings()->isUsable() && rings()->getRings().empty(); });
-    }
+    expectExtremesBothWays(
+        numbers, saved, [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            step();
+            clickRing(100.0f);
+            clickRing(300.0f, PlatformInputEvent::Right);
+            stepUntil([this] { return !rings()->isBusy(); });
+            callback("ActionSkipRotatingRingsGame", "rr_board");
+            stepUntil([this] { return !rings()->isBusy(); });
+            callback("ActionResetRotatingRingsGame", "rr_board");
+            step(2);
+        },
+        [this] { return !rings()->isUsable() && rings()->getRings().empty(); });
 }
 
 // A command whose item is missing, is no rotating-rings board, or whose

@@ -648,33 +648,18 @@ TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
         pressCell(1, 1);
         step(2);
     };
-    for (bool afterStart : {true, false}) {
-        SCOPED_TRACE(afterStart ? "saved element given to the built board" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement({}), at, value);
-                startWithElement(afterStart ? boardElement({}) : changed);
-                if (afterStart) {
-                    step();
-                    loadSaved({parsedElement(changed)}, {});
-                }
-                play();
-            },
-            [this] { return !steam()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        [this] { return !steam()->isUsable(); });
 
-    expectExtremes(
+    expectExtremesInSave(
         {{"saved-board-config", 0, {}, true, "%", '|'}},
-        [&](const NumberAt& at, const std::string& value) {
+        [this] {
             startWith({});
             collect({"p_se"});
             put("p_se", 2, 0);
-            const std::string saved = withNumber(xmlText(save(steam())), at, value);
-            loadSaved({parsedElement(saved)}, {});
-            play();
         },
-        [this] { return !steam()->isUsable(); });
+        [this] { return steam(); }, play, [this] { return !steam()->isUsable(); });
 }
 
 // The commands log an item that holds no steam-pipe board, and skip and

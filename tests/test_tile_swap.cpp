@@ -1011,21 +1011,34 @@ class TileSwapNumbersTest : public TileSwapOnBoard {};
 
 TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
 {
-    // Two sides whose product wraps to two cells in 32 bits, and a press.
-    BoardDef wrapped = def("2 1", 1, 0, 0, 2, 1);
-    wrapped.finish = "1 2";
-    qor::LogManager::instance()->getBufferAppender()->clear();
-    startWithElement(boardtest::withNumber(element(wrapped), {"line-count"}, "2147483649"));
-    step();
-    render();
-    click(160, 180);
-    click(200, 180);
-    click(160, 220);
-    step(2);
-    EXPECT_FALSE(ts()->isEnabled());
-    EXPECT_TRUE(ts()->getTiles().empty());
-    EXPECT_EQ(boardtest::logged("element: line-count,", "file: "), 1);
-    stopBoard();
+    // Two sides whose product wraps to two cells in 32 bits, and presses:
+    // with the long side across, the first press anywhere on the board
+    // would grab a line of two billion cells.
+    struct Wrapped {
+        const char* side;
+        BoardDef def;
+    };
+    BoardDef down = def("2 1", 1, 0, 0, 2, 1);
+    down.finish = "1 2";
+    BoardDef across = def("2 1", 1, 0, 0, 1, 2);
+    across.finish = "1 2";
+    across.mode = 1;
+    across.extra = "<collision-polygon>0 0 1 0 1 1 0 1</collision-polygon>";
+    for (const Wrapped& wrapped : {Wrapped{"line-count", down}, Wrapped{"column-count", across}}) {
+        SCOPED_TRACE(wrapped.side);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        startWithElement(boardtest::withNumber(element(wrapped.def), {wrapped.side}, "2147483649"));
+        step();
+        render();
+        click(160, 180);
+        click(200, 180);
+        click(160, 220);
+        step(2);
+        EXPECT_FALSE(ts()->isEnabled());
+        EXPECT_TRUE(ts()->getTiles().empty());
+        EXPECT_EQ(boardtest::logged("element: " + std::string(wrapped.side) + ",", "file: "), 1);
+        stopBoard();
+    }
 
     const std::vector<boardtest::NumberAt> numbers = {
         {"column-count", -1, {"0"}},
@@ -1038,28 +1051,21 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
     d.extra = "<current-config>2 1 3 4 6 5</current-config><tile-offset>4 4</tile-offset>";
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const boardtest::NumberAt& at, const std::string& value) {
-                const std::string changed = boardtest::withNumber(element(d), at, value);
-                startWithElement(afterStart ? element(d) : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({boardtest::parsedElement(changed)}, {});
-                for (int i = 0; i < 2; ++i) {
-                    click(160, 180);
-                    click(200, 180);
-                    stepUntil([this] { return !ts()->isBusy(); });
-                }
-                for (const char* command : {"ActionTileSwapSkip", "ActionTileSwapReset"})
-                    callback(command, "ts");
-                step(2);
-            },
-            [&] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
-    }
+    expectExtremesBothWays(
+        numbers, element(d), [this](const std::string& board) { startWithElement(board); },
+        [this] {
+            step();
+            render();
+            for (int i = 0; i < 2; ++i) {
+                click(160, 180);
+                click(200, 180);
+                stepUntil([this] { return !ts()->isBusy(); });
+            }
+            for (const char* command : {"ActionTileSwapSkip", "ActionTileSwapReset"})
+                callback(command, "ts");
+            step(2);
+        },
+        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
 }
 
 } // namespace

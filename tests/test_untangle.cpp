@@ -506,28 +506,19 @@ TEST_F(UntangleTest, NumbersOutOfBoundsLeaveTheBoardInertOrAreSkipped)
         {"correct-argb", 1, {"0"}, true},
         {"wrong-argb", 3, {"0"}, true},
     };
-    for (bool afterStart : {false, true}) {
-        SCOPED_TRACE(afterStart ? "saved element given after start" : "definition");
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                const std::string changed = withNumber(boardElement(data), at, value);
-                startWithElement(data, afterStart ? boardElement(data) : changed);
-                step();
-                render();
-                if (afterStart)
-                    loadSaved({parsedElement(changed)}, {});
-                step();
-                render();
-                drag(1, 300, 150);
-                callback("ActionResetUntangleGame", "un_board");
-                callback("ActionSkipUntangleGame", "un_board");
-                callback("ActionReloadUntangleGame", "un_board");
-                step(2);
-                render();
-            },
-            [this] { return !untangle()->isUsable(); });
-    }
+    expectExtremesBothWays(
+        numbers, boardElement(data), [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            drag(1, 300, 150);
+            callback("ActionResetUntangleGame", "un_board");
+            callback("ActionSkipUntangleGame", "un_board");
+            callback("ActionReloadUntangleGame", "un_board");
+            step(2);
+            render();
+        },
+        [this] { return !untangle()->isUsable(); });
 }
 
 // The board is a frame: its frame settings survive a save.

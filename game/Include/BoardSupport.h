@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -142,6 +143,10 @@ public:
 private:
     // The child's text when it holds one; Absent or Empty otherwise.
     Result text(const char* name, Need need, std::string* value) const;
+    // The child's number when `within` takes its text (and sets the value);
+    // a fault wanting `wanted` when it does not.
+    Result read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+                const std::string& wanted);
 
     const qor::XmlFieldReader* mFields = nullptr;
     std::string mWhy;

@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -236,17 +237,25 @@ bool Bounds::grid(const char* name, std::int64_t columns, std::int64_t rows)
     return false;
 }
 
-Bounds::Result Bounds::read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most, Need need)
+Bounds::Result Bounds::read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+                            const std::string& wanted)
 {
     std::string given;
     const Result result = text(name, need, &given);
     if (result != Result::Read)
         return result;
-    if (!wholeWithin(given, least, most, value)) {
-        fault(name, given, wantedWhole(least, most));
+    if (!within(given)) {
+        fault(name, given, wanted);
         return Result::Unreadable;
     }
     return Result::Read;
+}
+
+Bounds::Result Bounds::read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most, Need need)
+{
+    return read(
+        name, need, [&](const std::string& given) { return wholeWithin(given, least, most, value); },
+        wantedWhole(least, most));
 }
 
 Bounds::Result Bounds::read(const char* name, std::uint32_t* value, std::int32_t least, std::int32_t most, Need need)
@@ -260,32 +269,23 @@ Bounds::Result Bounds::read(const char* name, std::uint32_t* value, std::int32_t
 
 Bounds::Result Bounds::read(const char* name, float* value, float least, float most, Need need)
 {
-    std::string given;
-    const Result result = text(name, need, &given);
-    if (result != Result::Read)
-        return result;
-    if (!numberWithin(given, least, most, value)) {
-        fault(name, given, wantedNumber(least, most));
-        return Result::Unreadable;
-    }
-    return Result::Read;
+    return read(
+        name, need, [&](const std::string& given) { return numberWithin(given, least, most, value); },
+        wantedNumber(least, most));
 }
 
 Bounds::Result Bounds::read(const char* name, qor::Vector2* value, float least, float most, Need need)
 {
-    std::string given;
-    const Result result = text(name, need, &given);
-    if (result != Result::Read)
-        return result;
-    const std::vector<std::string> parts = wordsOf(given);
-    qor::Vector2 read;
-    if (parts.size() != 2 || !numberWithin(parts[0], least, most, &read.x) ||
-        !numberWithin(parts[1], least, most, &read.y)) {
-        fault(name, given, "two numbers, each " + wantedNumber(least, most).substr(2));
-        return Result::Unreadable;
-    }
-    *value = read;
-    return Result::Read;
+    const auto within = [&](const std::string& given) {
+        const std::vector<std::string> parts = wordsOf(given);
+        qor::Vector2 read;
+        if (parts.size() != 2 || !numberWithin(parts[0], least, most, &read.x) ||
+            !numberWithin(parts[1], least, most, &read.y))
+            return false;
+        *value = read;
+        return true;
+    };
+    return read(name, need, within, "two numbers, each " + wantedNumber(least, most).substr(2));
 }
 
 bool Bounds::word(const char* name, std::size_t index, const std::string& word, std::int32_t* value,
