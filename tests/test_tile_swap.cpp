@@ -156,9 +156,9 @@ public:
         manager = startAdventure(files);
         EffectRegistry* effects = EffectRegistry::instance();
         for (const GameEffectEntry& entry : TileSwapEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : MoveAndFadeEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameCallbackEntry& entry : TileSwapCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
     }

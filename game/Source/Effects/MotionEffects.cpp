@@ -86,7 +86,7 @@ GraphicObject* areaOf(const char* owner, const std::string& prefix, const Graphi
     const std::string id = prefix + (subject->getId() != nullptr ? subject->getId() : "");
     PAItem* area = EffectObjects::item(owner, id.c_str());
     GraphicObject* object = area != nullptr ? area->getGraphicObject() : nullptr;
-    if (object == nullptr)
+    if (area != nullptr && object == nullptr) // a missing item is logged by the lookup
         logSkip(owner, "area!=NULL failed for \"" + id + "\"; nothing is built");
     return object;
 }
@@ -571,20 +571,20 @@ ActionGraph* buildCheckOrder(const char*, EffectRegistry::Arguments* arguments)
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {MotionEffects::kMoveItemToWithSpeed, &buildMoveItemToWithSpeed},
-    {MotionEffects::kMoveItemToWithTime, &buildMoveItemToWithTime},
-    {MotionEffects::kMoveRandomlyInArea, &buildMoveRandomlyInArea},
-    {MotionEffects::kFireflySlipAway, &buildFireflySlipAway},
-    {MotionEffects::kRotateItem, &buildRotateItem},
-    {MotionEffects::kRotateBy, &buildRotateBy},
-    {MotionEffects::kRotateRose, &buildRotateRose},
-    {MotionEffects::kProgressBarFill, &buildProgressBarFill},
-    {MotionEffects::kSpotWriggle, &buildSpotWriggle},
-    {MotionEffects::kWaitAndSpotWriggle, &buildWaitAndSpotWriggle},
-    {MotionEffects::kSpotWriggleInArea, &buildSpotWriggleInArea},
-    {MotionEffects::kSpotWriggleInWholeArea, &buildSpotWriggleInWholeArea},
-    {MotionEffects::kShowRightOrder, &buildShowRightOrder},
-    {MotionEffects::kCheckOrder, &buildCheckOrder},
+    {MotionEffects::kMoveItemToWithSpeed, &buildMoveItemToWithSpeed, EffectShape::SubjectWords},
+    {MotionEffects::kMoveItemToWithTime, &buildMoveItemToWithTime, EffectShape::SubjectWords},
+    {MotionEffects::kMoveRandomlyInArea, &buildMoveRandomlyInArea, EffectShape::SubjectWords},
+    {MotionEffects::kFireflySlipAway, &buildFireflySlipAway, EffectShape::SubjectWords},
+    {MotionEffects::kRotateItem, &buildRotateItem, EffectShape::SubjectWords},
+    {MotionEffects::kRotateBy, &buildRotateBy, EffectShape::SubjectWords},
+    {MotionEffects::kRotateRose, &buildRotateRose, EffectShape::Subject},
+    {MotionEffects::kProgressBarFill, &buildProgressBarFill, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggle, &buildSpotWriggle, EffectShape::SubjectWords},
+    {MotionEffects::kWaitAndSpotWriggle, &buildWaitAndSpotWriggle, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggleInArea, &buildSpotWriggleInArea, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggleInWholeArea, &buildSpotWriggleInWholeArea, EffectShape::SubjectWords},
+    {MotionEffects::kShowRightOrder, &buildShowRightOrder, EffectShape::Words},
+    {MotionEffects::kCheckOrder, &buildCheckOrder, EffectShape::SubjectWords},
 };
 
 } // namespace
