@@ -55,15 +55,6 @@ std::vector<std::string> registeredNames()
     return names;
 }
 
-std::vector<std::string> errorLines(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> errors;
-    for (const std::string& line : lines)
-        if (line.rfind("ERROR - ", 0) == 0)
-            errors.push_back(line);
-    return errors;
-}
-
 std::string joined(const std::vector<std::string>& lines)
 {
     std::string text;

@@ -84,9 +84,11 @@ void repeatItself(EffectBuilder& b, std::uint32_t node)
 GraphicObject* areaOf(const char* owner, const std::string& prefix, const GraphicObject* subject)
 {
     const std::string id = prefix + (subject->getId() != nullptr ? subject->getId() : "");
-    PAItem* area = EffectObjects::item(owner, id.c_str());
+    // Looked up quietly: the one line says what is missing.
+    const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    PAItem* area = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
     GraphicObject* object = area != nullptr ? area->getGraphicObject() : nullptr;
-    if (area != nullptr && object == nullptr) // a missing item is logged by the lookup
+    if (object == nullptr)
         logSkip(owner, "area!=NULL failed for \"" + id + "\"; nothing is built");
     return object;
 }
