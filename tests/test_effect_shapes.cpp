@@ -152,6 +152,20 @@ TEST_P(EveryEffectFromDataTest, BuildsOrIsRefusedWithOneLine)
         }
 }
 
+// The code may hand a builder no list or an empty one: no builder reads
+// past the list's end (the sanitizers watch), and what it builds runs.
+TEST_P(EveryEffectFromDataTest, AMissingOrEmptyListIsNeverReadPastItsEnd)
+{
+    const std::string& name = GetParam();
+    EffectRegistry::Arguments empty;
+    for (EffectRegistry::Arguments* arguments : {static_cast<EffectRegistry::Arguments*>(nullptr), &empty}) {
+        SCOPED_TRACE(arguments == nullptr ? "no list" : "an empty list");
+        takeLogLines();
+        EffectRegistry::instance()->playEffect(name.c_str(), "short", true, arguments);
+        runAWhileAndClear();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRegisteredName, EveryEffectFromDataTest, ::testing::ValuesIn(registeredNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
