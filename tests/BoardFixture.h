@@ -242,7 +242,7 @@ protected:
     {
         for (std::span<const GameEffectEntry> family : families)
             for (const GameEffectEntry& entry : family)
-                EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+                EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
     }
     static void registerCallbacks(std::initializer_list<std::span<const GameCallbackEntry>> families)
     {

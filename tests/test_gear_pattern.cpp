@@ -124,7 +124,7 @@ protected:
         BoardFixture::SetUp();
         qor::registerActionLibrary();
         registerCallbacks({GearPatternObject::callbacks()});
-        EffectRegistry::instance()->registerEffect("EffectTestGearFinish", &recordFinish);
+        EffectRegistry::instance()->registerEffect("EffectTestGearFinish", &recordFinish, EffectShape::Text);
         registerBoard<GearPatternObject>(GearPatternObject::kElementName);
         // Gear pictures are texture ids ending in "ImageMap", so colour mode
         // finds their colour sprite "TEX_gear_colorImageMap".

@@ -141,9 +141,9 @@ public:
         gui::Frame::registerSceneObjectType();
         SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         for (const GameEffectEntry& entry : PickEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : RewardEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameCallbackEntry& entry : HintCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
         CallbackManager::instance()->registerCallback("ActionFinishPickEffect", &recordLanding);

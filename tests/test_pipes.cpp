@@ -502,6 +502,8 @@ TEST_F(PipesTest, UnplayableDataLeavesTheBoardInert)
         {"no tile item", {.start = "Q X EW EW NS X X X NW", .finish = "Q X EW EW NS X X X NW"}, "\"pp_Q\""},
         {"no notify item", {.notifyItem = "pp_nowhere"}, "no notify item"},
         {"an unregistered notify effect", {.notifyEffect = "EffectNobodyOffers"}, "no effect \"EffectNobodyOffers\""},
+        {"a notify effect reading another list", {.notifyEffect = "EffectPipesObjectSwitch"},
+         "\"EffectPipesObjectSwitch\" (notify-effect-id) reads pairs of an object and a target point, not leaks"},
         {"no cells", {.columns = "0"}, "at least one cell"},
     };
     for (const auto& c : cases) {

@@ -13,12 +13,14 @@
 #include "EffectRegistry.h"
 #include "EventFactory.h"
 #include "GUI/Button.h"
+#include "InstallFixture.h"
 #include "LogManager.h"
 #include "MouseButtonDragEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "MoveAndFadeEffects.h"
+#include "PadlockEffects.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAScene.h"
@@ -64,6 +66,7 @@ struct BoardDef {
     int line = 0;
     int mode = 0;
     std::string notify = "done";
+    std::string switchEffect = "EffectTileSwapSwitch"; // of all three switches
     std::string extra; // more children of the element
 };
 
@@ -79,9 +82,8 @@ std::string element(const BoardDef& d)
            child("line-select", std::to_string(d.line)) + child("grabbing-sound-id", "grab") +
            child("dropping-sound-id", "drop") + child("dragging-sound-id", "drag") + child("start-config", d.start) +
            child("finish-config", d.finish) + child("notify-item", d.notify) +
-           child("switch-single-effect-id", "EffectTileSwapSwitch") +
-           child("switch-column-effect-id", "EffectTileSwapSwitch") +
-           child("switch-line-effect-id", "EffectTileSwapSwitch") +
+           child("switch-single-effect-id", d.switchEffect) + child("switch-column-effect-id", d.switchEffect) +
+           child("switch-line-effect-id", d.switchEffect) +
            child("select-single-effect-id", "EffectTileSwapSelect") +
            child("select-column-effect-id", "EffectTileSwapSelect") +
            child("select-line-effect-id", "EffectTileSwapSelect") +
@@ -156,9 +158,9 @@ public:
         manager = startAdventure(files);
         EffectRegistry* effects = EffectRegistry::instance();
         for (const GameEffectEntry& entry : TileSwapEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : MoveAndFadeEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameCallbackEntry& entry : TileSwapCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
     }
@@ -575,6 +577,31 @@ TEST_F(TileSwapTest, PressesDuringASwapAreIgnoredAndTheTilesLandOnTheirCells)
     expectPlaced(b);
     for (const TileSwapObject::Tile& tile : b->getTiles())
         EXPECT_FLOAT_EQ(tile.sprite->getAlpha(), 1.0f);
+}
+
+// A definition that names, as its switch, an effect that reads another
+// list (here the padlock's, which takes a key map) plays nothing: one line
+// names the effect, the element and the file; the swap still counts.
+TEST_F(TileSwapTest, ASwitchEffectThatReadsAnotherListPlaysNothing)
+{
+    BoardDef d = def("2 1 3 4 5 6", 1, 0, 0);
+    d.switchEffect = "EffectPadlockShow";
+    build(d);
+    for (const GameEffectEntry& entry : PadlockEffects::effects())
+        EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
+    TileSwapObject* b = board();
+    frame(b);
+    takeLogLines();
+    tap(b, 0, 0);
+    tap(b, 1, 0);
+    EXPECT_FALSE(b->isBusy());
+    const std::vector<std::string> errors = errorLines(takeLogLines());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("EffectPadlockShow, element: switch-single-effect-id, file: "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("SCN_room"), std::string::npos) << errors[0];
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
 }
 
 // Mode 3 takes the cell under the pointer when the drag decides its

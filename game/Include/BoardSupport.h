@@ -2,6 +2,7 @@
 
 #include "BoardStrip.h"
 #include "CallbackLookup.h"
+#include "EffectRegistry.h"
 #include "PAItem.h"
 #include "Vector2.h"
 #include "XmlFieldReader.h"
@@ -72,6 +73,10 @@ bool isRunning(const char* run);
 // Plays a named effect under `run` on the given layer; an empty name (an
 // optional look the data left out) plays nothing.
 void playEffect(const std::string& effect, const char* run, std::vector<void*>* arguments, std::uint32_t layer);
+// The same for an effect the board's definition names in `origin`'s element:
+// nothing plays (logged) when its builder does not read `layout`.
+void playEffect(const std::string& effect, EffectShape layout, const EffectRegistry::Origin& origin, const char* run,
+                std::vector<void*>* arguments, std::uint32_t layer);
 
 // ---- bounds ------------------------------------------------------------------------
 

@@ -93,7 +93,8 @@ private:
     bool statesWithinCount(BoardSupport::Bounds* bounds) const;
     bool hasSwitchableTile() const;
     void refuse(const std::string& why);
-    void play(const std::string& effect, std::vector<void*>* arguments) const;
+    // The effect of a slot (set, switch, highlight) as the definition names it.
+    void play(std::size_t slot, std::vector<void*>* arguments) const;
     void keepSnapshot();
 
     std::vector<Tile> mTiles;

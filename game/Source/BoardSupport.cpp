@@ -156,6 +156,15 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
         effects->playEffect(effect.c_str(), run, false, arguments, layer);
 }
 
+void playEffect(const std::string& effect, EffectShape layout, const EffectRegistry::Origin& origin, const char* run,
+                std::vector<void*>* arguments, std::uint32_t layer)
+{
+    if (effect.empty())
+        return;
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->playFromData(effect.c_str(), layout, origin, run, false, arguments, layer);
+}
+
 // ---- bounds ------------------------------------------------------------------------
 
 namespace {

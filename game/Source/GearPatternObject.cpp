@@ -924,9 +924,8 @@ void GearPatternObject::finish()
     char level[16];
     std::snprintf(level, sizeof(level), "%d", item != nullptr ? item->getState() : mLevel);
     std::vector<void*> arguments{level};
-    if (!mFinishEffect.empty())
-        if (EffectRegistry* effects = EffectRegistry::instance())
-            effects->playEffect(mFinishEffect.c_str(), mRunName.c_str(), false, &arguments, kLogicLayer);
+    BoardSupport::playEffect(mFinishEffect, EffectShape::Text, {"finish-effect", mFile.c_str()}, mRunName.c_str(),
+                             &arguments, kLogicLayer);
     mBuilt = false;
     markAllDirty();
     keepSnapshot(false);

@@ -23,6 +23,10 @@ namespace {
 constexpr const char* kComponent = "LightsOutObject";
 enum EffectSlot { kSet = 0, kSwitch = 1, kHighlight = 2 };
 constexpr const char* kEffectChildren[3] = {"set-effect-id", "switch-effect-id", "highlight-effect-id"};
+// What each slot's effect is given: (tile, lit) pairs to set, (tile, lit,
+// lit next) triples to switch, one such triple to highlight.
+constexpr EffectShape kEffectLayouts[3] = {EffectShape::ObjectNumberPairs, EffectShape::ObjectNumberTriples,
+                                           EffectShape::ObjectNumberTriples};
 
 // An effect argument holding an integer.
 void* word(std::int32_t value)
@@ -120,7 +124,7 @@ void LightsOutObject::load(TiXmlElement* element)
             arguments.push_back(mTiles[i].sprite);
             arguments.push_back(word(mTiles[i].state));
         }
-        play(mEffectIds[kSet], &arguments);
+        play(kSet, &arguments);
         mSolved = false;
         mCheckPending = true;
         keepSnapshot();
@@ -212,9 +216,10 @@ bool LightsOutObject::isBusy() const
     return BoardSupport::isRunning(kRunName);
 }
 
-void LightsOutObject::play(const std::string& effect, std::vector<void*>* arguments) const
+void LightsOutObject::play(std::size_t slot, std::vector<void*>* arguments) const
 {
-    BoardSupport::playEffect(effect, kRunName, arguments, 2);
+    BoardSupport::playEffect(mEffectIds[slot], kEffectLayouts[slot], {kEffectChildren[slot], mFile.c_str()}, kRunName,
+                             arguments, 2);
 }
 
 void LightsOutObject::start()
@@ -269,7 +274,7 @@ void LightsOutObject::start()
             arguments.push_back(sprite);
             arguments.push_back(word(layout[k]));
         }
-    play(mEffectIds[kSet], &arguments);
+    play(kSet, &arguments);
     mCheckPending = true;
     keepSnapshot();
 }
@@ -347,7 +352,7 @@ bool LightsOutObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     }
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->playSoundByName(kPressSound, 0);
-    play(mEffectIds[kSwitch], &arguments);
+    play(kSwitch, &arguments);
     mCheckPending = true;
     keepSnapshot();
     return true;
@@ -390,7 +395,7 @@ void LightsOutObject::highlightTile(std::uint32_t index, bool on)
     if (index >= mTiles.size())
         return;
     std::vector<void*> arguments{mTiles[index].sprite, word(mTiles[index].state), word(on ? 1 : 0)};
-    play(mEffectIds[kHighlight], &arguments);
+    play(kHighlight, &arguments);
 }
 
 void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
@@ -409,7 +414,7 @@ void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
         arguments.push_back(word(config[i]));
         mTiles[i].state = config[i];
     }
-    play(mEffectIds[kSwitch], &arguments);
+    play(kSwitch, &arguments);
     keepSnapshot();
 }
 

@@ -880,7 +880,8 @@ void MailSlideObject::moveToNextNode()
     const std::string words =
         streamed(t->position.x) + " " + streamed(t->position.y) + " " + streamed(duration) + " " + streamed(turn);
     std::vector<void*> arguments{mLetter.sprite, const_cast<char*>(words.c_str())};
-    BoardSupport::playEffect(mNames.moveEffect, mNames.moveEffect.c_str(), &arguments, 2);
+    BoardSupport::playEffect(mNames.moveEffect, EffectShape::SubjectWords, {"move-effect", mFile.c_str()},
+                             mNames.moveEffect.c_str(), &arguments, 2);
 }
 
 void MailSlideObject::finishRun()

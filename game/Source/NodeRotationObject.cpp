@@ -359,14 +359,15 @@ void NodeRotationObject::checkFinish()
     if (solved && !mSolved)
         mNotifyItem->setState(1);
     mSolved = solved;
-    BoardSupport::playEffect(mChangeFrameEffectId, kChangeFrameRun, &arguments, kLogicLayer);
+    BoardSupport::playEffect(mChangeFrameEffectId, EffectShape::ObjectTextPairs,
+                             {"change-frame-effect-id", mFile.c_str()}, kChangeFrameRun, &arguments, kLogicLayer);
     keepSnapshot();
 }
 
 void NodeRotationObject::playSwitch(std::vector<void*>* arguments)
 {
-    if (EffectRegistry* effects = EffectRegistry::instance())
-        effects->playEffect(mSwitchEffectId.c_str(), kSwitchRun, false, arguments, kLogicLayer);
+    BoardSupport::playEffect(mSwitchEffectId, EffectShape::ObjectTargetPairs, {"switch-effect-id", mFile.c_str()},
+                             kSwitchRun, arguments, kLogicLayer);
     if (isBusy())
         mMoving = true;
     else

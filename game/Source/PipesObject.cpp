@@ -38,6 +38,13 @@ constexpr const char* kEffectElements[] = {
     "highlight-effect-id", "select-effect-id",   "switch-effect-id",
     "unselect-effect-id",  "switch-without-highlight-effect-id", "notify-effect-id",
 };
+// What each slot's effect is given: (tile, frame) pairs to highlight, the
+// tiles to select and unselect, (tile, target) pairs to glide, and the leaks
+// with the notify item and the result.
+constexpr EffectShape kEffectLayouts[] = {
+    EffectShape::ObjectNumberPairs, EffectShape::Objects,           EffectShape::ObjectTargetPairs,
+    EffectShape::Objects,           EffectShape::ObjectTargetPairs, EffectShape::LeakReport,
+};
 // The order save writes them in.
 constexpr int kSavedEffectOrder[] = {0, 1, 2, 4, 3, 5};
 
@@ -405,12 +412,21 @@ bool PipesObject::build()
     }
     // The result reaches the game only through the notify effect's call of
     // the result callback: without either, a solved board would never say so.
+    // Vetted once here, as the highlight plays on every move of the pointer.
     EffectRegistry* effects = EffectRegistry::instance();
-    for (int slot = 0; slot < kEffectCount; ++slot)
-        if (effects == nullptr || !effects->hasEffect(d.effectIds[slot].c_str())) {
+    for (int slot = 0; slot < kEffectCount; ++slot) {
+        const std::optional<EffectShape> shape =
+            effects != nullptr ? effects->shapeOf(d.effectIds[slot].c_str()) : std::nullopt;
+        if (!shape) {
             refuse(std::string("no effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ")");
             return false;
         }
+        if (!EffectRegistry::reads(*shape, kEffectLayouts[slot])) {
+            refuse(std::string("the effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ") reads " +
+                   EffectRegistry::describe(*shape) + ", not " + EffectRegistry::describe(kEffectLayouts[slot]));
+            return false;
+        }
+    }
     qor::CallbackManager* callbacks = qor::CallbackManager::instance();
     if (callbacks == nullptr || !callbacks->hasCallback(kResultCallback)) {
         refuse(std::string("the callback \"") + kResultCallback + "\" its notify effect reports through is missing");
@@ -519,7 +535,8 @@ const PipesObject::Cell* PipesObject::cellOf(const Vector2& index) const
 
 void PipesObject::play(EffectSlot slot, const char* runName, std::vector<void*>* arguments) const
 {
-    BoardSupport::playEffect(mDefinition.effectIds[slot], runName, arguments, kLogicLayer);
+    BoardSupport::playEffect(mDefinition.effectIds[slot], kEffectLayouts[slot], {kEffectElements[slot], mFile.c_str()},
+                             runName, arguments, kLogicLayer);
 }
 
 bool PipesObject::isGliding() const

@@ -75,19 +75,22 @@ bool onLineClick(EventReceiver* receiver, const Event* event)
     return true;
 }
 
-// The effect kinds the data names, in the order the element holds them.
+// The effect kinds the data names, in the order the element holds them,
+// with what each is given: the switches (tile, target) pairs, the others
+// the tiles.
 struct EffectField {
     const char* name;
     std::size_t kind;
+    EffectShape layout;
 };
 constexpr EffectField kEffectFields[] = {
-    {"switch-single-effect-id", TileSwapObject::SWITCH_SINGLE},
-    {"switch-column-effect-id", TileSwapObject::SWITCH_COLUMN},
-    {"switch-line-effect-id", TileSwapObject::SWITCH_LINE},
-    {"select-single-effect-id", TileSwapObject::SELECT_SINGLE},
-    {"select-column-effect-id", TileSwapObject::SELECT_COLUMN},
-    {"select-line-effect-id", TileSwapObject::SELECT_LINE},
-    {"unselect-effect-id", TileSwapObject::UNSELECT},
+    {"switch-single-effect-id", TileSwapObject::SWITCH_SINGLE, EffectShape::ObjectTargetPairs},
+    {"switch-column-effect-id", TileSwapObject::SWITCH_COLUMN, EffectShape::ObjectTargetPairs},
+    {"switch-line-effect-id", TileSwapObject::SWITCH_LINE, EffectShape::ObjectTargetPairs},
+    {"select-single-effect-id", TileSwapObject::SELECT_SINGLE, EffectShape::Objects},
+    {"select-column-effect-id", TileSwapObject::SELECT_COLUMN, EffectShape::Objects},
+    {"select-line-effect-id", TileSwapObject::SELECT_LINE, EffectShape::Objects},
+    {"unselect-effect-id", TileSwapObject::UNSELECT, EffectShape::Objects},
 };
 
 } // namespace
@@ -641,7 +644,9 @@ Sprite* TileSwapObject::tileAt(std::uint32_t column, std::uint32_t line) const
 
 void TileSwapObject::playEffect(std::size_t kind, const char* run, std::vector<void*>& arguments)
 {
-    BoardSupport::playEffect(mEffectIds[kind], run, &arguments, 2);
+    for (const EffectField& field : kEffectFields)
+        if (field.kind == kind)
+            BoardSupport::playEffect(mEffectIds[kind], field.layout, {field.name, mFile.c_str()}, run, &arguments, 2);
 }
 
 void TileSwapObject::playSwitch(std::size_t kind, const std::vector<std::pair<Sprite*, Vector2>>& moves)
