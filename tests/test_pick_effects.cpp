@@ -25,6 +25,7 @@
 #include "PickEffects.h"
 #include "HintCallbacks.h"
 #include "RewardEffects.h"
+#include "SavingCallbacks.h"
 #include "TagRegistry.h"
 #include "PyroLibraryWriter.h"
 #include "Random.h"
@@ -776,6 +777,64 @@ TEST_F(PickEffectsTest, ASaveDuringTheRewardsFlightLandsItOnceInTheLoadedGame)
         ActionManager::instance()->clear();
         inventory->removeItem(find("prize"));
     }
+}
+
+// The journal pass asked for right after the chest's reward starts to fly
+// ends the flight first (the data plays it under the effect's name and the
+// spot's id): the reward lands, and the running effects the pass saves hold
+// no node of it, so a loaded game, where the flight's icon and trails are
+// gone, lands it without a word about targets not found.
+TEST_F(PickEffectsTest, AJournalPassDuringTheRewardsFlightLandsItAndSavesNoFlight)
+{
+    for (const GameCallbackEntry& entry : SavingCallbacks::callbacks())
+        CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    load("<inventory/>");
+    gCalls.clear();
+    schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
+    runFor(0.5f);
+    CallbackManager::instance()->callCallback("", "ActionEndPickEffects");
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"prize"});
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(kRewardRun));
+    EXPECT_EQ(object("EffectBringTaggedRewardToInventory_prize"), nullptr);
+
+    TiXmlElement categories("action-categories");
+    ActionManager::instance()->saveState(&categories);
+    const std::string inventoryState = saved();
+    ActionManager::destroyInstance();
+    LogManager::instance()->getBufferAppender()->clear();
+    ASSERT_TRUE(ActionManager::instance()->loadState(&categories));
+    load(inventoryState);
+    manager->update(0.0f);
+    runFor(3.5f);
+    EXPECT_FALSE(logged("saved target not found"));
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_FALSE(inventory->isLandingExpected("prize"));
+    EXPECT_EQ(gCalls.size(), 1u);
+}
+
+// A game saved while the reward flies (the memory slot here, a full save
+// alike) ends the flight first: the saved game holds the reward landed and
+// no node of the flight, whose icon and trails no saved game holds.
+TEST_F(PickEffectsTest, AGameSavedDuringTheRewardsFlightHoldsTheRewardLandedAndNoFlight)
+{
+    for (const GameCallbackEntry& entry : SavingCallbacks::callbacks())
+        CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    load("<inventory/>");
+    gCalls.clear();
+    schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
+    runFor(0.5f);
+    manager->requestGameSave(false, true);
+    manager->update(0.0f);
+    const TiXmlElement* saved = manager->getMemorySave();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"prize"});
+    TiXmlPrinter printer;
+    saved->Accept(&printer);
+    const std::string text = printer.CStr();
+    EXPECT_EQ(text.find(kRewardRun), std::string::npos) << text;
+    EXPECT_NE(text.find("prize"), std::string::npos) << "the reward in the saved inventory";
 }
 
 // Three counted of five pieces fade and gather on the spot's parent origin

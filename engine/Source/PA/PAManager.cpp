@@ -3,6 +3,7 @@
 #include "ActionItem.h"
 #include "ActionManager.h"
 #include "AdventureEvents.h"
+#include "CallbackManager.h"
 #include "Camera.h"
 #include "DataRepositoryManager.h"
 #include "GameActionManager.h"
@@ -43,6 +44,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qor::pa {
 namespace {
@@ -335,6 +339,22 @@ void appendSection(TiXmlElement* root, const char* name, Write write)
     root->InsertEndChild(section);
 }
 
+// The game's flights into the inventory end where a save would keep them
+// half-way, as before a journal pass: their icons and trails are made when
+// they are played, no saved game holds them, and a loaded game would look
+// for them in vain. Without the game's callback (the engine alone) there
+// are none.
+void endFlightsIntoTheInventory()
+{
+    constexpr const char* kEndFlights = "ActionEndPickEffects";
+    const CallbackManager* callbacks = CallbackManager::instance();
+    if (callbacks == nullptr)
+        return;
+    const std::vector<std::string> names = callbacks->getNames();
+    if (std::find(names.begin(), names.end(), kEndFlights) != names.end())
+        callbacks->callCallback("", kEndFlights);
+}
+
 std::string debugFolder()
 {
     PAProfileManager* profiles = PAProfileManager::instance();
@@ -404,6 +424,7 @@ bool PAManager::saveGame()
 {
     if (!mSaveStateEnabled && !mMemorySlot)
         return false;
+    endFlightsIntoTheInventory();
     // No journal is written while the full save deletes the journals, and a
     // tree built before it (its changes are in this save) is dropped.
     PASavingManager::ScopedPassHold hold(mSavingManager);
@@ -449,8 +470,8 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     // Writing marks the slot as saved; a failed write must not leave that
     // mark on a file that is not there.
     const std::string marker = std::string("heavy") + suffix;
-    const char* marked = profile->getProperty(marker.c_str());
-    const std::string markedBefore = marked != nullptr ? marked : "0";
+    const std::string marked = profile->getProperty(marker.c_str());
+    const std::string markedBefore = !marked.empty() ? marked : "0";
     if (!files->saveHeavyData(profile, suffix)) {
         profile->setProperty(marker.c_str(), markedBefore.c_str());
         QOR_LOG_ERROR("Full save not written, its journals are kept, profile: " << profile->getName()
@@ -458,7 +479,12 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
         return false;
     }
     bool complete = true;
-    if (!files->deleteMediumData(profile, suffix)) {
+    if (mSetAsideJournals && !files->setAsideMediumData(profile, suffix)) {
+        // What could not be renamed stays as it is, never deleted unread.
+        QOR_LOG_ERROR("Journals of the full save not all set aside, the rest stay, profile: "
+                      << profile->getName() << ", slot: \"" << suffix << "\"");
+        complete = false;
+    } else if (!files->deleteMediumData(profile, suffix)) {
         QOR_LOG_ERROR("Journals of the full save not all deleted, profile: " << profile->getName() << ", slot: \""
                                                                               << suffix << "\"");
         complete = false;
@@ -564,20 +590,19 @@ bool PAManager::loadGame()
     } else {
         applySavedGame(source, nullptr, {});
     }
-    // Journals that can't all be read are kept aside, not folded away: the
-    // fold below then saves what was replayed.
-    if (unreadJournals != nullptr)
-        if (ProfileManager* files = ProfileManager::instance())
-            files->setAsideMediumData(unreadJournals, unreadJournals->getEditionSuffix());
-    if (journalProfile != nullptr) {
+    if (journalProfile != nullptr || unreadJournals != nullptr) {
         // The journals are folded into a new full save at once; the request
-        // fields are those of a profile save whatever else is pending.
+        // fields are those of a profile save whatever else is pending. Ones
+        // that can't all be read are set aside by the fold, not deleted,
+        // and only once what was replayed is on disk.
         const std::string pendingName = std::move(mSaveFileName);
         const bool pendingTemplate = mSaveTemplate;
         mSaveFileName.clear();
         mSaveTemplate = false;
+        mSetAsideJournals = unreadJournals != nullptr;
         if (!saveGame())
-            QOR_LOG_WARN("Loaded journals not folded into a full save; they are kept");
+            QOR_LOG_WARN("Loaded journals not folded into a full save; they stay where they are");
+        mSetAsideJournals = false;
         mSaveFileName = pendingName;
         mSaveTemplate = pendingTemplate;
     }
