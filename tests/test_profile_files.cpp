@@ -333,7 +333,7 @@ TEST_F(ProfileFilesTest, FilesWithoutAChecksumAreReadUnverifiedAndSaidOnce)
 
         manager = start("1024", !writerChecks);
         EXPECT_EQ(manager->loadAllProfiles(), 0u);
-        EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1, 2}));
+        ASSERT_EQ(ids(manager), (std::vector<std::uint32_t>{1, 2}));
         EXPECT_STREQ(manager->getProfile(2)->getName(), "Bert");
         EXPECT_TRUE(manager->loadHeavyData(manager->getProfile(1), ""));
         EXPECT_TRUE(manager->loadMediumData(manager->getProfile(1), ""));

@@ -474,7 +474,7 @@ bool ApplicationManager::onFrame()
     if (const int signal = TerminateSignal::pending(); signal != 0 && !self->mTerminateTaken) {
         self->mTerminateTaken = true;
         QOR_LOG_COMPONENT("ApplicationManager");
-        QOR_LOG_WARN("Terminate signal " << signal << ": the game quits");
+        QOR_LOG_INFO("Terminate signal " << signal << ": the game quits");
         if (self->mApplication == nullptr || self->mApplication->onTerminateRequest())
             return true;
     }
