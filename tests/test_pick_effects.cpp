@@ -7,6 +7,7 @@
 // whether its flight ends, is stopped or is saved on the way.
 
 #include "ActionLibrary.h"
+#include "ActionDeleteObject.h"
 #include "ActionGraph.h"
 #include "ActionManager.h"
 #include "AdventureGame.h"
@@ -25,7 +26,6 @@
 #include "PickEffects.h"
 #include "HintCallbacks.h"
 #include "RewardEffects.h"
-#include "SavingCallbacks.h"
 #include "TagRegistry.h"
 #include "PyroLibraryWriter.h"
 #include "Random.h"
@@ -779,47 +779,13 @@ TEST_F(PickEffectsTest, ASaveDuringTheRewardsFlightLandsItOnceInTheLoadedGame)
     }
 }
 
-// The journal pass asked for right after the chest's reward starts to fly
-// ends the flight first (the data plays it under the effect's name and the
-// spot's id): the reward lands, and the running effects the pass saves hold
-// no node of it, so a loaded game, where the flight's icon and trails are
-// gone, lands it without a word about targets not found.
-TEST_F(PickEffectsTest, AJournalPassDuringTheRewardsFlightLandsItAndSavesNoFlight)
+// A game saved while the reward flies (the memory slot here; a full save
+// and a journal alike) keeps the flight as the inventory's landing, not as
+// its nodes: the icon and trails are made when it is played, so a loaded
+// game (here after a restart, the flight gone) lands the reward at once,
+// without a word about saved targets not found.
+TEST_F(PickEffectsTest, AGameSavedDuringTheRewardsFlightLandsItOnLoadWithoutMissingTargets)
 {
-    for (const GameCallbackEntry& entry : SavingCallbacks::callbacks())
-        CallbackManager::instance()->registerCallback(entry.name, entry.callback);
-    load("<inventory/>");
-    gCalls.clear();
-    schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
-    runFor(0.5f);
-    CallbackManager::instance()->callCallback("", "ActionEndPickEffects");
-    EXPECT_NE(inventory->findEntry("prize"), nullptr);
-    EXPECT_EQ(gCalls, std::vector<std::string>{"prize"});
-    EXPECT_FALSE(ActionManager::instance()->hasCategory(kRewardRun));
-    EXPECT_EQ(object("EffectBringTaggedRewardToInventory_prize"), nullptr);
-
-    TiXmlElement categories("action-categories");
-    ActionManager::instance()->saveState(&categories);
-    const std::string inventoryState = saved();
-    ActionManager::destroyInstance();
-    LogManager::instance()->getBufferAppender()->clear();
-    ASSERT_TRUE(ActionManager::instance()->loadState(&categories));
-    load(inventoryState);
-    manager->update(0.0f);
-    runFor(3.5f);
-    EXPECT_FALSE(logged("saved target not found"));
-    EXPECT_NE(inventory->findEntry("prize"), nullptr);
-    EXPECT_FALSE(inventory->isLandingExpected("prize"));
-    EXPECT_EQ(gCalls.size(), 1u);
-}
-
-// A game saved while the reward flies (the memory slot here, a full save
-// alike) ends the flight first: the saved game holds the reward landed and
-// no node of the flight, whose icon and trails no saved game holds.
-TEST_F(PickEffectsTest, AGameSavedDuringTheRewardsFlightHoldsTheRewardLandedAndNoFlight)
-{
-    for (const GameCallbackEntry& entry : SavingCallbacks::callbacks())
-        CallbackManager::instance()->registerCallback(entry.name, entry.callback);
     load("<inventory/>");
     gCalls.clear();
     schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
@@ -828,13 +794,27 @@ TEST_F(PickEffectsTest, AGameSavedDuringTheRewardsFlightHoldsTheRewardLandedAndN
     manager->update(0.0f);
     const TiXmlElement* saved = manager->getMemorySave();
     ASSERT_NE(saved, nullptr);
-    EXPECT_NE(inventory->findEntry("prize"), nullptr);
-    EXPECT_EQ(gCalls, std::vector<std::string>{"prize"});
     TiXmlPrinter printer;
-    saved->Accept(&printer);
-    const std::string text = printer.CStr();
-    EXPECT_EQ(text.find(kRewardRun), std::string::npos) << text;
-    EXPECT_NE(text.find("prize"), std::string::npos) << "the reward in the saved inventory";
+    saved->FirstChildElement("action-categories")->Accept(&printer);
+    EXPECT_EQ(std::string(printer.CStr()).find(kRewardRun), std::string::npos) << printer.CStr();
+    EXPECT_EQ(inventory->findEntry("prize"), nullptr) << "the save changes nothing in play";
+    EXPECT_TRUE(ActionManager::instance()->hasCategory(kRewardRun));
+
+    // The next run: no flight, none of its objects.
+    ActionManager::destroyInstance();
+    GraphicObject* icon = object("EffectBringTaggedRewardToInventory_prize");
+    ASSERT_NE(icon, nullptr);
+    ActionDeleteObject::deleteObject(icon);
+    runFor(0.02f); // the deletion's pass
+    LogManager::instance()->getBufferAppender()->clear();
+    manager->requestGameLoad(true);
+    manager->update(0.0f);
+    manager->update(0.0f);
+    runFor(1.0f);
+    EXPECT_FALSE(logged("saved target not found"));
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_FALSE(inventory->isLandingExpected("prize"));
+    EXPECT_TRUE(gCalls.empty()) << "landed at once, not by a flight";
 }
 
 // Three counted of five pieces fade and gather on the spot's parent origin

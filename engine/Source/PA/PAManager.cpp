@@ -3,7 +3,6 @@
 #include "ActionItem.h"
 #include "ActionManager.h"
 #include "AdventureEvents.h"
-#include "CallbackManager.h"
 #include "Camera.h"
 #include "DataRepositoryManager.h"
 #include "GameActionManager.h"
@@ -44,9 +43,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace qor::pa {
 namespace {
@@ -339,22 +335,6 @@ void appendSection(TiXmlElement* root, const char* name, Write write)
     root->InsertEndChild(section);
 }
 
-// The game's flights into the inventory end where a save would keep them
-// half-way, as before a journal pass: their icons and trails are made when
-// they are played, no saved game holds them, and a loaded game would look
-// for them in vain. Without the game's callback (the engine alone) there
-// are none.
-void endFlightsIntoTheInventory()
-{
-    constexpr const char* kEndFlights = "ActionEndPickEffects";
-    const CallbackManager* callbacks = CallbackManager::instance();
-    if (callbacks == nullptr)
-        return;
-    const std::vector<std::string> names = callbacks->getNames();
-    if (std::find(names.begin(), names.end(), kEndFlights) != names.end())
-        callbacks->callCallback("", kEndFlights);
-}
-
 std::string debugFolder()
 {
     PAProfileManager* profiles = PAProfileManager::instance();
@@ -410,9 +390,12 @@ void PAManager::buildSaveGame(TiXmlElement* root)
         if (mGameActionManager != nullptr)
             mGameActionManager->save(e);
     });
-    appendSection(root, "action-categories", [](TiXmlElement* e) {
+    // A flight into the inventory is saved as the landing the inventory
+    // keeps: its icon and trails are made when it is played, and a loaded
+    // game would look for them in vain.
+    appendSection(root, "action-categories", [this](TiXmlElement* e) {
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(e);
+            actions->saveState(e, mInventory != nullptr ? mInventory->getLandingRuns() : std::vector<std::string>());
     });
     appendSection(root, "logic-layers", [](TiXmlElement* e) {
         if (LogicLayerManager* layers = LogicLayerManager::instance())
@@ -424,7 +407,6 @@ bool PAManager::saveGame()
 {
     if (!mSaveStateEnabled && !mMemorySlot)
         return false;
-    endFlightsIntoTheInventory();
     // No journal is written while the full save deletes the journals, and a
     // tree built before it (its changes are in this save) is dropped.
     PASavingManager::ScopedPassHold hold(mSavingManager);

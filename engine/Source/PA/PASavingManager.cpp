@@ -508,10 +508,13 @@ std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
         if (manager != nullptr && manager->getObjectiveLists() != nullptr)
             manager->getObjectiveLists()->saveState(section);
     });
+    // Flights into the inventory go as the inventory's landings (see the
+    // full save).
     appendSection(root.get(), "action-categories", [&](TiXmlElement* section) {
         ThreadManager::ScopedLock lock(LockId::ActionCategories);
+        const PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(section);
+            actions->saveState(section, inventory != nullptr ? inventory->getLandingRuns() : std::vector<std::string>());
     });
     journal->tree = std::move(root);
     return journal;

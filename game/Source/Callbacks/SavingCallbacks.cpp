@@ -81,23 +81,14 @@ void suspendSavingThread(const char* parameter)
 
 // Runs on the main thread before a pass builds its tree: a flight into the
 // inventory ends with its item in its slot, so the pass stores the item where
-// it lands, never a half-flown sprite. A flight played by the data runs under
-// its effect's name followed by the item it was played on. Its icon and
-// trails were made when it was played, and no saved game holds them: the
-// ended flight goes, so a loaded game has no nodes whose targets are gone.
+// it lands, never a half-flown sprite.
 void endPickEffects(const char*)
 {
     qor::ActionManager* actions = qor::ActionManager::instance();
     if (actions == nullptr)
         return;
-    std::vector<std::string> names;
-    actions->getCategoryNames(names);
     for (const char* run : SavingCallbacks::kPickEffectRuns)
-        for (const std::string& name : names)
-            if (name.rfind(run, 0) == 0 && actions->hasCategory(name.c_str())) {
-                actions->finishCategory(name.c_str());
-                actions->removeCategory(name.c_str());
-            }
+        actions->finishCategory(run);
 }
 
 void setSaveBeforeQuitting(const char* parameter)
