@@ -302,6 +302,15 @@ TEST_F(MoveAndFadeEffectsTest, TheInventoryMovesOnlyFromRestAndWithoutAPadlock)
     EXPECT_NE(moved, nullptr) << "the padlock hidden again";
     delete moved;
 
+    // A rest position that can't be read is said, not taken for 0.
+    GlobalOptions::instance()->clear();
+    GlobalOptions::instance()->setValue("PuzzleAdventure", "InventoryFrame", "FRM_inv");
+    GlobalOptions::instance()->setValue("PuzzleAdventure", "InventoryVisibleY", "low");
+    GlobalOptions::instance()->setValue("PuzzleAdventure", "InventoryHideY", "800");
+    bar->setPosition(512.0f, 0.0f);
+    EXPECT_EQ(build("EffectMoveInventory", "run", {bar, const_cast<char*>("512 700 1")}), nullptr);
+    EXPECT_EQ(loggedCount("Option unreadable, group: PuzzleAdventure, key: InventoryVisibleY, value: \"low\""), 1);
+
     GlobalOptions::instance()->clear();
     GlobalOptions::instance()->setValue("PuzzleAdventure", "InventoryFrame", "nowhere");
     EXPECT_EQ(build("EffectMoveInventory", "run", {bar, const_cast<char*>("512 700 1")}), nullptr);

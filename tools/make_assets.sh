@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds the generated assets of data/ (images, font sheets and
-# descriptors, data/autogen/*.xml) with tools/make_assets.cpp. The item
+# descriptors, data/autogen/*.xml) with make_assets (tools/assets). The item
 # drawings of tools/art/*.svg are rendered to 64 x 64 PNGs first, which
 # make_assets composes into the item sheet.
 set -euo pipefail

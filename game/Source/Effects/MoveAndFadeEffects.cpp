@@ -270,11 +270,12 @@ ActionGraph* buildHudSlide(const char* runName, EffectRegistry::Arguments* argum
     return b.release();
 }
 
-float optionFloat(const char* key)
+// Whether y is the bar's rest position of this option; an option that is
+// missing or can't be read (logged) names no position.
+bool restsAt(const char* key, float y)
 {
     float value = 0.0f;
-    GlobalOptions::readNumber("PuzzleAdventure", key, &value, false);
-    return value;
+    return GlobalOptions::readNumber("PuzzleAdventure", key, &value, false) && value == y;
 }
 
 // The bar moves only from rest at one of its two positions, and never while
@@ -290,7 +291,7 @@ ActionGraph* buildMoveInventory(const char* runName, EffectRegistry::Arguments* 
     if (frame == nullptr)
         return nullptr;
     const float y = frame->getPosition().y;
-    if (y != optionFloat("InventoryVisibleY") && y != optionFloat("InventoryHideY"))
+    if (!restsAt("InventoryVisibleY", y) && !restsAt("InventoryHideY", y))
         return nullptr;
     EffectBuilder b(runName, CategoryPolicy::Remove);
     EffectArguments args(kOwner, arguments, "x, y and a duration");
