@@ -72,6 +72,13 @@ std::string printed(const TiXmlNode* node)
     return xmlCompactText(node);
 }
 
+std::string itemState(PAItem* item)
+{
+    TiXmlElement saved("item");
+    item->saveState(&saved);
+    return printed(&saved);
+}
+
 int gGamesLoaded = 0;
 
 long plainWrite(int fd, const void* data, std::size_t size)
@@ -194,6 +201,17 @@ protected:
     static constexpr const char* kDebugFolder = "Varnhold/SavedGameTest/debug";
 
     PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+
+    // The torch's saved entry after each of the states is set, in turn.
+    std::vector<std::string> torchStates(const std::vector<int>& states)
+    {
+        std::vector<std::string> entries;
+        for (int state : states) {
+            run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
+            entries.push_back(itemState(item("torch")));
+        }
+        return entries;
+    }
     PAScene* scene(const char* id) { return manager->getSceneManager()->getScene(id); }
 
     // The ids of the scenes in the saved "scenes" section, in order.
@@ -548,11 +566,20 @@ TEST_F(SavedGameTest, TheGameEventSectionsPresenceTellsTheReceiversOfTheLoad)
     EXPECT_EQ(listener.heard, 2);
 }
 
-std::string itemState(PAItem* item)
+// Journal files of the profile's main slot, one item entry each, written as
+// the writer writes them; their names, oldest first.
+std::vector<std::string> writeJournals(PAProfile* profile, const std::vector<std::string>& entries)
 {
-    TiXmlElement saved("item");
-    item->saveState(&saved);
-    return printed(&saved);
+    ProfileManager* files = ProfileManager::instance();
+    std::vector<std::string> names;
+    for (const std::string& entry : entries) {
+        TiXmlDocument document;
+        document.Parse(("<saveGame><items>" + entry + "</items></saveGame>").c_str());
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
+        EXPECT_TRUE(files->saveMediumData(profile, "")) << names.back();
+    }
+    return names;
 }
 
 // A full save into the current profile, then two journal files: the load
@@ -673,25 +700,12 @@ TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
     initProfiles();
     PAProfile* profile = PAProfileManager::instance()->createProfile("Cy");
     ASSERT_NE(profile, nullptr);
-    ProfileManager* files = ProfileManager::instance();
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
     manager->requestGameSave(false, false);
     ASSERT_TRUE(manager->saveGame());
     frame();
 
-    std::vector<std::string> entries;
-    for (int state : {5, 6, 7}) {
-        run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
-        entries.push_back(itemState(item("torch")));
-    }
-    std::vector<std::string> names;
-    for (const std::string& entry : entries) {
-        TiXmlDocument document;
-        document.Parse(("<saveGame><items>" + entry + "</items></saveGame>").c_str());
-        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
-        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
-        ASSERT_TRUE(files->saveMediumData(profile, ""));
-    }
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10); // the middle one is cut
 
     run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
@@ -726,20 +740,11 @@ TEST_F(SavedGameTest, AFailedFoldLeavesUnreadableJournalsInPlace)
     initProfiles();
     PAProfile* profile = PAProfileManager::instance()->createProfile("Di");
     ASSERT_NE(profile, nullptr);
-    ProfileManager* files = ProfileManager::instance();
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
     manager->requestGameSave(false, false);
     ASSERT_TRUE(manager->saveGame());
     frame();
-    std::vector<std::string> names;
-    for (int state : {5, 6}) {
-        run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
-        TiXmlDocument document;
-        document.Parse(("<saveGame><items>" + itemState(item("torch")) + "</items></saveGame>").c_str());
-        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
-        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
-        ASSERT_TRUE(files->saveMediumData(profile, ""));
-    }
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6}));
     std::filesystem::resize_file(saveFolder / names[1], 10);
 
     run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
