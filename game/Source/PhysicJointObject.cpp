@@ -231,7 +231,9 @@ void PhysicJointObject::load(TiXmlElement* element)
     fields.read("body1", &mBody1Id);
     fields.read("body2", &mBody2Id);
     // The element's id, when it has one, names the object in scenes.
-    fields.read("id", &mId);
+    std::string id = mId;
+    fields.read("id", &id);
+    setId(id.c_str()); // a holder indexes its objects by id
     const std::string owner = std::string(p.kind == Kind::Invalid ? "joint" : elementName(p.kind)) + " \"" + mId + "\"";
     forEachField(p, [&](const char* name, auto& value) { readField(fields, owner, name, &value); });
 }
