@@ -4,11 +4,18 @@
 // every scene built on the main thread at start-up (all pre-init):
 // - the bundled sample (three scenes with 1024x768 backgrounds);
 // - generated definitions of 10, 100 and 1,000 scenes of 50 sprite items.
-// Per definition, best of several runs: the main thread's longest and
-// median frame while the loader runs, the time until every scene is loaded
-// either way, and PAManager::findItemsAt per call once all is loaded. The
-// platform draws a few frames first, so its own first frames are not taken
-// for loading. Ends with one summary line.
+// Each frame while the loader runs is timed by the wall clock and by the
+// main thread's own CPU time (which a loaded machine does not inflate), and
+// so is each part of it: the adventure update (the loader's hand-off), the
+// scenes' update, the render (image uploads included) and the finish. Per
+// definition, over all runs: the worst frame each way and the parts of the
+// worst one (wall ms / CPU ms / voluntary switches, each a wait on a lock,
+// a sleep or a read, where a preempted thread shows CPU below wall and no
+// wait), the median frame, the frames over 16.7 ms of CPU; the best total
+// until every scene is loaded either way, and PAManager::findItemsAt per
+// call once all is loaded. The platform draws a few frames first, so its
+// own first frames are not taken for loading. Ends with one summary line.
+// Arguments, when given, name the definitions to run (sample 10 100 1000).
 
 #include "GeneratedAdventure.h"
 #include "GlobalOptions.h"
@@ -23,9 +30,11 @@
 #include "SceneManager.h"
 #include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
+#include "ThreadClock.h"
 #include "ThreadManager.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +43,7 @@
 
 using bench::generate;
 using bench::loadRegistries;
+using bench::threadCpuMs;
 using bench::write;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -41,13 +51,23 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kRuns = 3;
+constexpr double kFrameBudgetMs = 16.7;
+
+// The parts of a frame, in their order.
+constexpr std::array<const char*, 4> kParts = {"adventure", "scenes", "render", "finish"};
+
+struct Frame {
+    double wallMs = 0;
+    double cpuMs = 0;
+    std::array<double, kParts.size()> partWallMs{};
+    std::array<double, kParts.size()> partCpuMs{};
+    std::array<long, kParts.size()> partWaits{}; // the main thread's voluntary switches: lock, sleep, read
+};
 
 struct Result {
-    double totalMs = 0;
-    double longestFrameMs = 0;
-    double medianFrameMs = 0;
-    int frames = 0;
-    double findUs = 0;
+    std::vector<Frame> frames; // every run's frames while the loader ran
+    double totalMs = 0;        // best run
+    double findUs = 0;         // best run
     std::size_t items = 0;
 };
 
@@ -83,14 +103,39 @@ bool imagesPending()
     return false;
 }
 
-void frame(Platform* platform, qor::pa::PAManager* manager)
+// One frame, each part timed when `timed` is given.
+void frame(Platform* platform, qor::pa::PAManager* manager, Frame* timed = nullptr)
 {
+    auto wall = Clock::now();
+    double cpu = threadCpuMs();
+    long waits = bench::threadWaits();
+    std::size_t part = 0;
+    const auto endPart = [&] {
+        if (timed == nullptr)
+            return;
+        const auto wallNow = Clock::now();
+        const double cpuNow = threadCpuMs();
+        const long waitsNow = bench::threadWaits();
+        timed->partWaits[part] = waitsNow - waits;
+        waits = waitsNow;
+        timed->partWallMs[part] = ms(wallNow - wall);
+        timed->partCpuMs[part] = cpuNow - cpu;
+        timed->wallMs += timed->partWallMs[part];
+        timed->cpuMs += timed->partCpuMs[part];
+        wall = wallNow;
+        cpu = cpuNow;
+        ++part;
+    };
     if (manager != nullptr)
         manager->update(0.016f);
+    endPart();
     qor::SceneManager::instance()->update(0.016f);
+    endPart();
     platform->Gfx_BeginScene(nullptr);
     qor::SceneManager::instance()->render();
+    endPart();
     platform->finishScene();
+    endPart();
 }
 
 // Loads the registered definition, frames running, until all is loaded and
@@ -100,7 +145,6 @@ void frame(Platform* platform, qor::pa::PAManager* manager)
 Result run(Platform* platform, bool timeFind)
 {
     Result result;
-    std::vector<double> frames;
     const auto start = Clock::now();
     qor::pa::PAManager* manager = qor::pa::PAManager::instance();
     manager->init();
@@ -112,17 +156,11 @@ Result run(Platform* platform, bool timeFind)
     qor::ResourceTexture::uploadDecodedTextures(1e9);
     scenes->setLoaderPaused(false);
     while (!scenes->isAllLoaded() || imagesPending()) {
-        const auto frameStart = Clock::now();
-        frame(platform, manager);
-        frames.push_back(ms(Clock::now() - frameStart));
+        Frame timed;
+        frame(platform, manager, &timed);
+        result.frames.push_back(timed);
     }
     result.totalMs = ms(Clock::now() - start);
-    result.frames = static_cast<int>(frames.size());
-    if (!frames.empty()) {
-        std::sort(frames.begin(), frames.end());
-        result.longestFrameMs = frames.back();
-        result.medianFrameMs = frames[frames.size() / 2];
-    }
 
     std::vector<qor::pa::PAItem*> all;
     scenes->collectAllItems(all);
@@ -149,22 +187,61 @@ Result run(Platform* platform, bool timeFind)
     return result;
 }
 
-// The best of each figure over the runs.
-void keepBest(Result& best, const Result& run, bool first)
+// Frames over all runs; the totals and findItemsAt the best run's.
+void merge(Result& all, Result&& run, bool first)
 {
-    if (first) {
-        best = run;
-        return;
+    all.totalMs = first ? run.totalMs : std::min(all.totalMs, run.totalMs);
+    all.findUs = first ? run.findUs : std::min(all.findUs, run.findUs);
+    all.items = run.items;
+    all.frames.insert(all.frames.end(), run.frames.begin(), run.frames.end());
+}
+
+struct Figures {
+    Frame worstWall;
+    Frame worstCpu;
+    double medianWallMs = 0;
+    double medianCpuMs = 0;
+    int overBudget = 0; // frames over kFrameBudgetMs of main-thread CPU
+};
+
+Figures figures(const std::vector<Frame>& frames)
+{
+    Figures out;
+    std::vector<double> walls, cpus;
+    for (const Frame& f : frames) {
+        if (f.wallMs > out.worstWall.wallMs)
+            out.worstWall = f;
+        if (f.cpuMs > out.worstCpu.cpuMs)
+            out.worstCpu = f;
+        out.overBudget += f.cpuMs > kFrameBudgetMs ? 1 : 0;
+        walls.push_back(f.wallMs);
+        cpus.push_back(f.cpuMs);
     }
-    best.totalMs = std::min(best.totalMs, run.totalMs);
-    best.longestFrameMs = std::min(best.longestFrameMs, run.longestFrameMs);
-    best.medianFrameMs = std::min(best.medianFrameMs, run.medianFrameMs);
-    best.findUs = std::min(best.findUs, run.findUs);
+    if (!frames.empty()) {
+        std::nth_element(walls.begin(), walls.begin() + static_cast<std::ptrdiff_t>(walls.size() / 2), walls.end());
+        std::nth_element(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(cpus.size() / 2), cpus.end());
+        out.medianWallMs = walls[walls.size() / 2];
+        out.medianCpuMs = cpus[cpus.size() / 2];
+    }
+    return out;
+}
+
+// "adventure=w/c scenes=w/c ...": a frame's parts, wall ms / CPU ms.
+std::string parts(const Frame& f)
+{
+    std::string out;
+    for (std::size_t i = 0; i < kParts.size(); ++i) {
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%s=%.1f/%.1f/%ld", i == 0 ? "" : " ", kParts[i], f.partWallMs[i],
+                      f.partCpuMs[i], f.partWaits[i]);
+        out += part;
+    }
+    return out;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     PlatformHolder holder;
     Platform* platform = openOffscreenPlatform(holder, 1024, 768);
@@ -202,21 +279,31 @@ int main()
 
     std::string summary = "adventure:";
     for (const Case& c : cases) {
+        if (argc > 1 && std::find(argv + 1, argv + argc, c.name) == argv + argc)
+            continue; // only the definitions named
         Result background, mainThread;
         for (int i = 0; i < kRuns; ++i) {
             loadRegistries(c.background);
-            keepBest(background, run(platform, true), i == 0);
+            merge(background, run(platform, true), i == 0);
             loadRegistries(c.preInit);
-            keepBest(mainThread, run(platform, false), i == 0);
+            merge(mainThread, run(platform, false), i == 0);
         }
+        const Figures f = figures(background.frames);
         const double ratio = mainThread.totalMs > 0 ? background.totalMs / mainThread.totalMs : 0.0;
-        std::printf("adventure: scenes=%s items=%zu longest_frame_ms=%.1f median_frame_ms=%.2f total_ms=%.0f "
-                    "main_thread_total_ms=%.0f total_ratio=%.2f frames=%d findItemsAt_us=%.2f\n",
-                    c.name.c_str(), background.items, background.longestFrameMs, background.medianFrameMs,
-                    background.totalMs, mainThread.totalMs, ratio, background.frames, background.findUs);
-        char part[160];
-        std::snprintf(part, sizeof part, " %s(longest=%.1f median=%.2f total=%.0f/%.0f)", c.name.c_str(),
-                      background.longestFrameMs, background.medianFrameMs, background.totalMs, mainThread.totalMs);
+        std::printf("adventure: scenes=%s items=%zu worst_frame_ms wall=%.1f main_cpu=%.1f median_frame_ms "
+                    "wall=%.2f main_cpu=%.2f frames_over_%.1fms_cpu=%d frames=%zu total_ms=%.0f "
+                    "main_thread_total_ms=%.0f total_ratio=%.2f findItemsAt_us=%.2f\n",
+                    c.name.c_str(), background.items, f.worstWall.wallMs, f.worstCpu.cpuMs, f.medianWallMs,
+                    f.medianCpuMs, kFrameBudgetMs, f.overBudget, background.frames.size(), background.totalMs,
+                    mainThread.totalMs, ratio, background.findUs);
+        std::printf("  worst by wall  (%.1f/%.1f): %s\n  worst by CPU   (%.1f/%.1f): %s\n", f.worstWall.wallMs,
+                    f.worstWall.cpuMs, parts(f.worstWall).c_str(), f.worstCpu.wallMs, f.worstCpu.cpuMs,
+                    parts(f.worstCpu).c_str());
+        std::fflush(stdout);
+        char part[200];
+        std::snprintf(part, sizeof part, " %s(worst=%.1f/%.1f median=%.2f/%.2f over=%d total=%.0f/%.0f)",
+                      c.name.c_str(), f.worstWall.wallMs, f.worstCpu.cpuMs, f.medianWallMs, f.medianCpuMs,
+                      f.overBudget, background.totalMs, mainThread.totalMs);
         summary += part;
     }
     fs::remove_all(folder);
@@ -224,7 +311,8 @@ int main()
     SpriteDefinitionManager::instance()->clear();
     qor::deleteAllTextures();
     platform->releaseReference();
-    std::printf("%s (frame ms while the loader runs; total ms background/all on the main thread, best of %d)\n",
-                summary.c_str(), kRuns);
+    std::printf("%s (frame ms wall/main-thread CPU while the loader runs, worst and median over %d runs; over: "
+                "frames over %.1f ms CPU; total ms background/all on the main thread, best run)\n",
+                summary.c_str(), kRuns, kFrameBudgetMs);
     return 0;
 }

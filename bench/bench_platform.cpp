@@ -12,8 +12,6 @@
 // One line per size: quads/s N=<quads per frame> ours=N sdl=N ratio=R
 // cpu-ratio=R (quads/s by the wall clock; the same by the process's CPU
 // time) us-per-quad ours=N sdl=N
-// SDL's slowness at N=10,000 is its vertex buffer growing (SDL_RenderGeometry
-// appends to it), not work our side saves; the output says so there.
 // Last line, the smallest ratios, the floor and the per-quad cost at the
 // largest size: quads/s min-ratio=R at N=... min-cpu-ratio=R at N=...
 // floor-us ours=N sdl=N us-per-quad ours=N sdl=N at N=...
@@ -319,11 +317,9 @@ int main(int argc, char** argv)
             perQuadSdl = (bestSdl.wall / frames - floorSdl) / n;
             perQuadAt = n;
             std::printf("quads/s N=%d ours=%.0f sdl=%.0f ratio=%.2f cpu-ratio=%.2f us-per-quad ours=%.3f sdl=%.3f "
-                        "(frames=%d draw-calls=%d)%s\n",
+                        "(frames=%d draw-calls=%d)\n",
                         n, quadsDone / bestOurs.wall, quadsDone / bestSdl.wall, ratio, cpuRatio, perQuadOurs * 1e6,
-                        perQuadSdl * 1e6, frames, ours.drawCalls(),
-                        n == 10000 ? " -- SDL's time here is its vertex buffer growing, not work saved on our side"
-                                   : "");
+                        perQuadSdl * 1e6, frames, ours.drawCalls());
             std::fflush(stdout);
             if (ratio < minRatio) {
                 minRatio = ratio;

@@ -2,7 +2,8 @@
 // generated games of 100, 1,000 and 10,000 items (50 a scene, every scene
 // saved), on the real platform offscreen. Beside each figure, the floor of
 // the same work: writing the heavy file's bytes once through the data
-// repository, and parsing them once. Ends with one summary line whose growth
+// repository, and parsing them once. Each figure is a median over enough
+// rounds that its odd and even rounds agree within 10 %. Ends with one summary line whose growth
 // is the 10,000-item time over the 1,000-item time.
 
 #include "ProfiledGame.h"
@@ -12,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@ struct Result {
     double writeFloorMs = 0;
     double parseFloorMs = 0;
     bool ok = true;
+    bool settled = true; // the save and load medians repeat within 10 %
 };
 
 double ms(Clock::duration d)
@@ -39,17 +42,40 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-template <class Work>
-double median(int rounds, Work work)
+double middle(std::vector<double> times)
 {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// The median over at least `rounds` rounds, more while the medians of the
+// odd and even rounds (two halves run alike) differ by over 10 %, so that
+// the figure repeats from one run of the benchmark to the next.
+// `settled` is false when 31 rounds did not get there.
+template <class Work>
+double median(int rounds, Work work, bool* settled = nullptr)
+{
+    constexpr int kMaxRounds = 31;
     std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
+    std::vector<double> halves[2];
+    for (int i = 0; i < kMaxRounds; ++i) {
         const auto start = Clock::now();
         work();
         times.push_back(ms(Clock::now() - start));
+        halves[i % 2].push_back(times.back());
+        if (static_cast<int>(times.size()) < rounds)
+            continue;
+        const double a = middle(halves[0]);
+        const double b = middle(halves[1]);
+        if (std::abs(a - b) <= 0.1 * std::max(a, b)) {
+            if (settled != nullptr)
+                *settled = true;
+            return middle(times);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    if (settled != nullptr)
+        *settled = false;
+    return middle(times);
 }
 
 Result run(const fs::path& folder, int scenes)
@@ -67,9 +93,11 @@ Result run(const fs::path& folder, int scenes)
     for (std::size_t i = 0; i < items.size(); i += 3)
         items[i]->setState(static_cast<std::int32_t>(i % 7) + 1);
 
-    const int rounds = scenes >= 100 ? 3 : 7;
-    result.saveMs = median(rounds, [&] { result.ok = manager->saveGame() && result.ok; });
-    result.loadMs = median(rounds, [&] { result.ok = manager->loadGame() && result.ok; });
+    const int rounds = 5;
+    bool settled[2] = {};
+    result.saveMs = median(rounds, [&] { result.ok = manager->saveGame() && result.ok; }, &settled[0]);
+    result.loadMs = median(rounds, [&] { result.ok = manager->loadGame() && result.ok; }, &settled[1]);
+    result.settled = settled[0] && settled[1];
 
     // The floor: the heavy file's own bytes written once and parsed once.
     const std::string heavy = qor::ProfileManager::instance()->heavyFileName(profile->getId(), "");
@@ -107,8 +135,10 @@ int main()
     double load10000 = 0;
     for (int items : {100, 1000, 10000}) {
         const Result r = run(bench.caseFolder(std::to_string(items)), items / 50);
-        std::printf("items=%-6zu heavy-bytes=%-9zu full-save-ms=%.2f (write floor %.2f) load-ms=%.2f (parse floor %.2f)%s\n",
+        std::printf("items=%-6zu heavy-bytes=%-9zu full-save-ms=%.2f (write floor %.2f) load-ms=%.2f (parse floor %.2f)"
+                    "%s%s\n",
                     r.items, r.bytes, r.saveMs, r.writeFloorMs, r.loadMs, r.parseFloorMs,
+                    r.settled ? "" : " (unsettled: halves differ by over 10 % after 31 rounds)",
                     r.ok ? "" : " FAILED");
         char part[120];
         std::snprintf(part, sizeof part, " items=%d full_ms=%.2f load_ms=%.2f", items, r.saveMs, r.loadMs);

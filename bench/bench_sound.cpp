@@ -1,16 +1,15 @@
 // What a game frame pays for sound while 8, 32 and 128 looping streams play
-// on the null device: the main thread's wait to take lock 2222, and, with
-// 2222 already held, the own time of a volume change (every frame) and of a
-// click's play-and-forget (every tenth frame). Beside them, for scale, the
-// work a click's start needs: opening the click and decoding its first
-// buffers. Each figure is the longest of a run, the best of several runs;
-// one line per stream count, then a summary line.
+// on the null device: a volume change (every frame) and a click's
+// play-and-forget (every tenth frame), each timed as the game calls it, so
+// its wait for lock 2222 against the streaming thread is in the figure.
+// Beside them, for scale, the work a click's start needs: opening the click
+// and decoding its first buffers. Each figure is the worst call over all
+// runs, with the median; one line per stream count, then a summary line.
 
 #include "OggVorbisLibrary.h"
 #include "ResourceManager.h"
 #include "SoundFixtures.h"
 #include "SoundManager.h"
-#include "ThreadManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,48 +34,46 @@ std::uint64_t micros(Clock::duration d)
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
 }
 
-struct Worst {
-    std::uint64_t lockWait = 0;   // main thread blocked on 2222
-    std::uint64_t volumeCall = 0; // setInstanceVolume with 2222 held
-    std::uint64_t clickCall = 0;  // playSoundByName with 2222 held
-
-    void keepBest(const Worst& run, bool first)
-    {
-        lockWait = first ? run.lockWait : std::min(lockWait, run.lockWait);
-        volumeCall = first ? run.volumeCall : std::min(volumeCall, run.volumeCall);
-        clickCall = first ? run.clickCall : std::min(clickCall, run.clickCall);
-    }
+// Every call's time over all runs, microseconds.
+struct Calls {
+    std::vector<std::uint64_t> volume; // setInstanceVolume
+    std::vector<std::uint64_t> click;  // playSoundByName
 };
 
 // One run: `streams` looping streams, and a frame's sound work every 5 ms.
-Worst run(const std::string& config, int streams)
+void run(const std::string& config, int streams, Calls& calls)
 {
-    Worst out;
     qor::SoundManager manager;
     manager.loadConfig(config.c_str());
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < streams; ++i)
         ids.push_back(manager.playSoundByName("music", 1));
-    qor::ThreadManager* threads = qor::ThreadManager::instance();
     const auto end = Clock::now() + kRunLength;
     for (int frame = 0; Clock::now() < end; ++frame) {
         auto start = Clock::now();
-        threads->lock(qor::LockId::SoundTable);
-        out.lockWait = std::max(out.lockWait, micros(Clock::now() - start));
-        // 2222 is held: the calls below take it again without waiting, so
-        // their time is their own (and whatever else they wait for).
-        start = Clock::now();
         manager.setInstanceVolume(ids[static_cast<std::size_t>(frame % streams)], (frame % 2) != 0 ? 0.9f : 1.0f);
-        out.volumeCall = std::max(out.volumeCall, micros(Clock::now() - start));
+        calls.volume.push_back(micros(Clock::now() - start));
         if (frame % 10 == 0) {
             start = Clock::now();
             manager.playSoundByName("click", 2);
-            out.clickCall = std::max(out.clickCall, micros(Clock::now() - start));
+            calls.click.push_back(micros(Clock::now() - start));
         }
-        threads->unlock(qor::LockId::SoundTable);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return out;
+}
+
+struct Figures {
+    std::uint64_t worst = 0;
+    std::uint64_t median = 0;
+};
+
+Figures figures(std::vector<std::uint64_t> times)
+{
+    if (times.empty())
+        return {};
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return {*std::max_element(times.begin(), times.end()), *middle};
 }
 
 // Opening the click and decoding its first four buffers, as a start does.
@@ -111,25 +108,31 @@ int main()
     writeFile(config, std::vector<char>(text.begin(), text.end()));
 
     const std::uint64_t startWork = clickStartWork();
-    std::vector<Worst> worst;
+    std::string summary = "sound: streams=8/32/128 play-click-call us worst/median=";
+    std::string volumes = " set-volume-call us worst/median=";
     for (int streams : kStreamCounts) {
-        Worst best;
+        Calls calls;
         for (int r = 0; r < kRuns; ++r)
-            best.keepBest(run(config, streams), r == 0);
-        worst.push_back(best);
-        std::printf("streams=%d main-thread max us (best of %d runs): lock2222-wait=%llu set-volume-call=%llu "
-                    "play-click-call=%llu\n",
-                    streams, kRuns, static_cast<unsigned long long>(best.lockWait),
-                    static_cast<unsigned long long>(best.volumeCall), static_cast<unsigned long long>(best.clickCall));
+            run(config, streams, calls);
+        const Figures click = figures(calls.click);
+        const Figures volume = figures(calls.volume);
+        std::printf("streams=%d main-thread us over %d runs, lock waits included: play-click-call worst=%llu "
+                    "median=%llu (calls=%zu) set-volume-call worst=%llu median=%llu (calls=%zu)\n",
+                    streams, kRuns, static_cast<unsigned long long>(click.worst),
+                    static_cast<unsigned long long>(click.median), calls.click.size(),
+                    static_cast<unsigned long long>(volume.worst), static_cast<unsigned long long>(volume.median),
+                    calls.volume.size());
         std::fflush(stdout);
+        const char* separator = streams == kStreamCounts[0] ? "" : ",";
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%llu/%llu", separator, static_cast<unsigned long long>(click.worst),
+                      static_cast<unsigned long long>(click.median));
+        summary += part;
+        std::snprintf(part, sizeof part, "%s%llu/%llu", separator, static_cast<unsigned long long>(volume.worst),
+                      static_cast<unsigned long long>(volume.median));
+        volumes += part;
     }
-    std::printf("sound: streams=8/32/128 lock2222-wait-max us=%llu/%llu/%llu play-click-call-max us=%llu/%llu/%llu "
-                "set-volume-call-max us=%llu/%llu/%llu click-open-decode us=%llu\n",
-                static_cast<unsigned long long>(worst[0].lockWait), static_cast<unsigned long long>(worst[1].lockWait),
-                static_cast<unsigned long long>(worst[2].lockWait), static_cast<unsigned long long>(worst[0].clickCall),
-                static_cast<unsigned long long>(worst[1].clickCall), static_cast<unsigned long long>(worst[2].clickCall),
-                static_cast<unsigned long long>(worst[0].volumeCall),
-                static_cast<unsigned long long>(worst[1].volumeCall),
-                static_cast<unsigned long long>(worst[2].volumeCall), static_cast<unsigned long long>(startWork));
+    std::printf("%s%s click-open-decode us=%llu\n", summary.c_str(), volumes.c_str(),
+                static_cast<unsigned long long>(startWork));
     return 0;
 }

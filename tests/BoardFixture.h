@@ -24,6 +24,7 @@
 #include "GlobalOptions.h"
 #include "InputManager.h"
 #include "LogManager.h"
+#include "RollerBufferAppender.h"
 #include "PAInventory.h"
 #include "PlatformInputEvent.h"
 #include "EventFactory.h"
@@ -106,6 +107,90 @@ private:
     std::vector<Play> mPlays;
 };
 
+// The numbers at the edges of what data can hold. Each board's table of bad
+// data tries every one in every number its definition and saved state read.
+inline const std::vector<std::string>& extremes()
+{
+    static const std::vector<std::string> all = {"-1", "0", "2147483647", "4294967295", "nan", "inf", "1e30", "word"};
+    return all;
+}
+
+// A number of a board's element: the whole text of its first child
+// `element`, or word `word` (from 0) of the list it holds; the extremes that
+// lie within the bounds the board states there; whether a number out of them
+// is dropped with the saved part that holds it (the board plays on) rather
+// than leaving the board inert; the form of the text or word, the number
+// standing for "%" ("%x3" for the columns of a level written "3x3"); and what
+// separates the list's words.
+struct NumberAt {
+    std::string element;
+    int word = -1;
+    std::vector<std::string> within = {};
+    bool dropped = false;
+    std::string form = "%";
+    char separator = ' ';
+};
+
+// How expectExtremesBothWays gives the saved element: the element the
+// scene starts with before it (the board's own when empty), the saved
+// items given with it, and whether a frame runs first so the board is
+// built.
+struct GivenAfterStart {
+    std::string running = {};
+    std::function<std::vector<TiXmlElement>()> items = {};
+    bool frameFirst = true;
+};
+
+// `xml` with that number replaced by `number`.
+inline std::string withNumber(std::string xml, const NumberAt& at, const std::string& number)
+{
+    std::string value = at.form;
+    value.replace(value.find('%'), 1, number);
+    const std::string open = "<" + at.element + ">";
+    const std::size_t start = xml.find(open);
+    const std::size_t end = start == std::string::npos ? start : xml.find("</" + at.element + ">", start);
+    if (end == std::string::npos) {
+        ADD_FAILURE() << "no element " << at.element;
+        return xml;
+    }
+    const std::size_t from = start + open.size();
+    if (at.word < 0)
+        return xml.replace(from, end - from, value);
+    std::string text = xml.substr(from, end - from);
+    std::size_t wordStart = 0;
+    for (int i = 0; i < at.word && wordStart != std::string::npos; ++i) {
+        wordStart = text.find(at.separator, wordStart);
+        if (wordStart != std::string::npos)
+            ++wordStart;
+    }
+    if (wordStart == std::string::npos) {
+        ADD_FAILURE() << "no word " << at.word << " in " << at.element;
+        return xml;
+    }
+    const std::size_t wordEnd = std::min(text.find(at.separator, wordStart), text.size());
+    text.replace(wordStart, wordEnd - wordStart, value);
+    return xml.replace(from, end - from, text);
+}
+
+// An element as its file holds it, and back.
+inline std::string xmlText(const TiXmlElement& element)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    element.Accept(&printer);
+    return printer.CStr();
+}
+inline TiXmlElement parsedElement(const std::string& text)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.RootElement() == nullptr) {
+        ADD_FAILURE() << "not an element: " << text;
+        return TiXmlElement("none");
+    }
+    return *document.RootElement();
+}
+
 // Whether a saved board is given back before anything started it, or after
 // its scene was updated and drawn (a load after start must re-apply).
 enum class RestoreOrder { BeforeStart, AfterStart };
@@ -157,7 +242,7 @@ protected:
     {
         for (std::span<const GameEffectEntry> family : families)
             for (const GameEffectEntry& entry : family)
-                EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+                EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
     }
     static void registerCallbacks(std::initializer_list<std::span<const GameCallbackEntry>> families)
     {
@@ -331,6 +416,85 @@ protected:
                 started();
         }
         loadSaved(objects, items);
+    }
+
+    // Each extreme in each number: `start` builds the board's scene with it
+    // and plays the board (clicks, commands, frames), `inert` tells whether
+    // the board then stayed inert. A number out of its bounds leaves the
+    // board inert (or, where the table says so, its saved part dropped) with
+    // one log line naming its element and the file; a number within them is
+    // never refused for being out of them (other data errors it makes may
+    // still be told). Under the sanitizers no case may report, and a
+    // count that is refused late would exhaust the memory instead.
+    void expectExtremes(const std::vector<NumberAt>& numbers,
+                        const std::function<void(const NumberAt&, const std::string&)>& start,
+                        const std::function<bool()>& inert)
+    {
+        for (const NumberAt& at : numbers)
+            for (const std::string& value : extremes()) {
+                SCOPED_TRACE(at.element + (at.word >= 0 ? " word " + std::to_string(at.word + 1) : std::string()) +
+                             " = " + value);
+                qor::LogManager::instance()->getBufferAppender()->clear();
+                start(at, value);
+                const std::string named = "element: " + at.element + ",";
+                if (std::find(at.within.begin(), at.within.end(), value) != at.within.end()) {
+                    EXPECT_EQ(logged(named + " value: \"" + value + "\""), 0);
+                } else {
+                    EXPECT_EQ(inert(), !at.dropped);
+                    EXPECT_EQ(logged(named, "file: "), 1);
+                }
+                stopBoard();
+            }
+    }
+
+    // The table both ways a board reads its element: each number in the
+    // definition its scene starts with, then in a saved element given to the
+    // board once its scene has started (checked like a definition). `start`
+    // builds the scene around an element, `play` plays the board.
+    void expectExtremesBothWays(const std::vector<NumberAt>& numbers, const std::string& element,
+                                const std::function<void(const std::string&)>& start,
+                                const std::function<void()>& play, const std::function<bool()>& inert,
+                                const GivenAfterStart& after = {})
+    {
+        for (bool loaded : {false, true}) {
+            SCOPED_TRACE(loaded ? "saved element given after start" : "definition");
+            expectExtremes(
+                numbers,
+                [&](const NumberAt& at, const std::string& value) {
+                    const std::string changed = withNumber(element, at, value);
+                    if (!loaded) {
+                        start(changed);
+                    } else {
+                        start(after.running.empty() ? element : after.running);
+                        if (after.frameFirst) {
+                            step();
+                            render();
+                        }
+                        loadSaved({parsedElement(changed)}, after.items ? after.items() : std::vector<TiXmlElement>{});
+                    }
+                    play();
+                },
+                inert);
+        }
+    }
+
+    // The table in the board's own saved element: `start` builds the scene
+    // and plays the board up to a save, the save of `board` with the number
+    // is given back to it (with the saved `items`), and `play` plays on.
+    void expectExtremesInSave(const std::vector<NumberAt>& numbers, const std::function<void()>& start,
+                              const std::function<qor::GraphicObject*()>& board, const std::function<void()>& play,
+                              const std::function<bool()>& inert,
+                              const std::function<std::vector<TiXmlElement>()>& items = {})
+    {
+        expectExtremes(
+            numbers,
+            [&](const NumberAt& at, const std::string& value) {
+                start();
+                loadSaved({parsedElement(withNumber(xmlText(save(board())), at, value))},
+                          items ? items() : std::vector<TiXmlElement>{});
+                play();
+            },
+            inert);
     }
 
     // A board that is a frame: it has the invisible picture by default when

@@ -91,6 +91,16 @@ inline std::vector<std::string> takeLogLines()
     return lines;
 }
 
+// The error lines among them.
+inline std::vector<std::string> errorLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> errors;
+    for (const std::string& line : lines)
+        if (line.rfind("ERROR - ", 0) == 0)
+            errors.push_back(line);
+    return errors;
+}
+
 inline bool anyLineContains(const std::vector<std::string>& lines, const std::string& text)
 {
     for (const std::string& line : lines)

@@ -787,6 +787,86 @@ TEST_F(ActionFixture, EffectRegistryRunNames)
     EXPECT_FALSE(effects.isEffectPlaying("Sequence", "N"));
 }
 
+int gBuilt = 0;
+qor::ActionGraph* buildCounted(const char*, EffectRegistry::Arguments*)
+{
+    ++gBuilt;
+    return nullptr;
+}
+
+// Data plays a builder only with a list it reads: one registered without a
+// shape is the code's alone, and a refusal is one line naming the effect,
+// the element and the file.
+TEST_F(ActionFixture, EffectRegistryPlaysFromDataOnlyWhatABuilderReads)
+{
+    EffectRegistry& effects = *EffectRegistry::instance();
+    effects.registerEffect("CodeList", &buildCounted);
+    effects.registerEffect("Reader", &buildCounted, EffectShape::SubjectWords);
+    effects.registerEffect("Reader", &buildCounted, EffectShape::None); // the first shape stays
+    EXPECT_EQ(effects.shapeOf("CodeList"), EffectShape::CodeOnly);
+    EXPECT_EQ(effects.shapeOf("Reader"), EffectShape::SubjectWords);
+    EXPECT_FALSE(effects.shapeOf("Unknown").has_value());
+    EXPECT_FALSE(effects.shapeOf(nullptr).has_value());
+
+    const struct {
+        EffectShape builder;
+        EffectShape layout;
+        bool reads;
+    } cases[] = {
+        {EffectShape::None, EffectShape::SceneLink, true},
+        {EffectShape::None, EffectShape::Text, true},
+        {EffectShape::CodeOnly, EffectShape::CodeOnly, false},
+        {EffectShape::CodeOnly, EffectShape::SubjectWords, false},
+        {EffectShape::Subject, EffectShape::SubjectWords, true},
+        {EffectShape::Subject, EffectShape::MessageBoxEntry, true},
+        {EffectShape::Subject, EffectShape::ObjectiveHint, true},
+        {EffectShape::Subject, EffectShape::ObjectTargetPairs, true},
+        {EffectShape::Subject, EffectShape::SceneLink, false},
+        {EffectShape::Subject, EffectShape::Text, false},
+        {EffectShape::Subject, EffectShape::LeakReport, false},
+        {EffectShape::Words, EffectShape::SubjectWords, true},
+        {EffectShape::Words, EffectShape::MessageBoxEntry, false},
+        {EffectShape::Words, EffectShape::SceneLink, false},
+        {EffectShape::SubjectWords, EffectShape::SubjectWords, true},
+        {EffectShape::SubjectWords, EffectShape::MessageBoxEntry, false},
+        {EffectShape::SubjectWords, EffectShape::ObjectiveHint, false},
+        {EffectShape::SceneLink, EffectShape::SceneLink, true},
+        {EffectShape::SceneLink, EffectShape::SubjectWords, false},
+        {EffectShape::MessageBoxEntry, EffectShape::SubjectWords, false},
+        {EffectShape::ObjectTargetPairs, EffectShape::Objects, false},
+        {EffectShape::Objects, EffectShape::ObjectTargetPairs, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectRegistry::reads(c.builder, c.layout), c.reads)
+            << EffectRegistry::describe(c.builder) << " / " << EffectRegistry::describe(c.layout);
+
+    auto count = [](const char* text) {
+        int n = 0;
+        for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+            n += line.find(text) != std::string::npos;
+        return n;
+    };
+    gBuilt = 0;
+    LogManager::instance()->getBufferAppender()->clear();
+    EffectRegistry::Arguments arguments{nullptr, const_cast<char*>("1 2")};
+    const EffectRegistry::Origin origin{"playEffect", "scenes/hall.xml"};
+    effects.playFromData("Reader", EffectShape::SubjectWords, origin, "t", true, &arguments);
+    EXPECT_EQ(gBuilt, 1);
+    EXPECT_TRUE(LogManager::instance()->getBufferAppender()->getLines().empty());
+    effects.playFromData("CodeList", EffectShape::SubjectWords, origin, "t", true, &arguments);
+    effects.playFromData("Reader", EffectShape::SceneLink, origin, "t", true, &arguments);
+    EXPECT_EQ(gBuilt, 1);
+    EXPECT_EQ(count("Effect not played"), 2);
+    EXPECT_EQ(count("CodeList, element: playEffect, file: scenes/hall.xml"), 1);
+    EXPECT_EQ(count("Reader, element: playEffect, file: scenes/hall.xml"), 1);
+    EXPECT_EQ(LogManager::instance()->getBufferAppender()->getLines().size(), 2u);
+    EXPECT_FALSE(effects.fits("CodeList", EffectShape::Subject, origin));
+    EXPECT_TRUE(effects.fits("Unknown", EffectShape::Subject, origin)); // playing it says it is unknown
+    EXPECT_TRUE(effects.fits("", EffectShape::Subject, origin));
+    effects.playEffect("CodeList", "t", true, &arguments); // the code plays it as ever
+    EXPECT_EQ(gBuilt, 2);
+}
+
 // ---- actions that change the categories while they are walked ------------
 
 std::string gSnapshot;

@@ -832,6 +832,30 @@ TEST_F(AdventureTest, HostileDefinitionsLoadWhatIsSoundAndLogTheRest)
         EXPECT_TRUE(anyLineContains(lines, expected)) << expected;
 }
 
+// Items are found through an index of the scenes holding each id: an id held
+// by two scenes is answered as a walk of the scenes in id order would, not
+// in the order they were listed or by layer.
+TEST_F(AdventureTest, AnItemIdHeldByTwoScenesIsFoundInTheFirstSceneById)
+{
+    files.text["CFG_game_scenes"] = "<sceneResources>"
+                                    "<scene-resource><id>PAS_hall</id><preInit>1</preInit></scene-resource>"
+                                    "<scene-resource><id>PAS_zzz</id></scene-resource>"
+                                    "<scene-resource><id>PAS_aaa</id></scene-resource>"
+                                    "</sceneResources>";
+    files.text["PAS_zzz"] = adventureScene("zzz", 2, "SCN_zzz", "<item><id>twin</id></item>");
+    files.text["PAS_aaa"] = adventureScene("aaa", 9, "SCN_aaa", "<item><id>twin</id></item>");
+    files.text.erase("CFG_XQ_game_scenes");
+
+    PASceneManager* scenes = start()->getSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    PAItem* twin = scenes->findItem("twin", false);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->getScene()->getId(), "aaa"); // listed after zzz, on a higher layer
+    EXPECT_EQ(scenes->findItem("lamp", false)->getScene()->getId(), "hall");
+    EXPECT_EQ(scenes->findItem("nothing", false), nullptr);
+    EXPECT_EQ(scenes->findItem(nullptr, false), nullptr);
+}
+
 // The bundled sample, loaded while the main thread runs frames: the loader
 // thread builds the scenes, their texts with the sample's fonts among them,
 // while the main thread draws texts with the same fonts.

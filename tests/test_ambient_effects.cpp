@@ -94,7 +94,7 @@ public:
         gClock = 0.0f;
         Random::instance()->seed(77);
         for (const GameEffectEntry& entry : AmbientEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         EffectRegistry::instance()->registerEffect("EffectSpotWriggle", &recordWriggle);
         CallbackManager* callbacks = CallbackManager::instance();
         callbacks->registerCallback(kSetPosition, &record<kSetPosition>);

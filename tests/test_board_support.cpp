@@ -180,4 +180,82 @@ TEST(BoardSupportTest, ARefusalIsLoggedOnceWithTheFile)
     EXPECT_EQ(lines("bs_other, file:"), 0);
 }
 
+// Numbers read within bounds as "%f" reads them, so no extreme wraps into
+// them: 4294967295 is never -1, 1e30 never 1, and NaN, infinities and words
+// are never numbers at all.
+TEST(BoardSupportTest, NumbersWithinBoundsNeverWrapIntoThem)
+{
+    const struct {
+        const char* text;
+        bool whole;       // a whole number from -5 to 10000
+        std::int32_t value;
+        bool number;      // a number from -5 to 100000
+    } cases[] = {
+        {"7", true, 7, true},          {"-5", true, -5, true},         {"10000", true, 10000, true},
+        {"10001", false, 0, true},     {"-6", false, 0, false},        {"2.5", false, 0, true},
+        {"12px", true, 12, true},      {"1e3", true, 1000, true},      {"2147483647", false, 0, false},
+        {"4294967295", false, 0, false}, {"4294967297", false, 0, false}, {"1e30", false, 0, false},
+        {"nan", false, 0, false},      {"inf", false, 0, false},       {"-inf", false, 0, false},
+        {"word", false, 0, false},     {"", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        std::int32_t whole = 99;
+        EXPECT_EQ(BoardSupport::wholeWithin(c.text, -5, 10000, &whole), c.whole);
+        EXPECT_EQ(whole, c.whole ? c.value : 99);
+        float number = 99.0f;
+        EXPECT_EQ(BoardSupport::numberWithin(c.text, -5.0f, 100000.0f, &number), c.number);
+        if (!c.number) {
+            EXPECT_EQ(number, 99.0f);
+        }
+    }
+    std::uint32_t count = 3;
+    EXPECT_FALSE(BoardSupport::wholeWithin("-1", 0, 10, &count));
+    EXPECT_EQ(count, 3u);
+}
+
+// The bounds of an element: an absent child keeps its value and is no
+// fault; the first number out of bounds is the reason kept, naming its
+// element and value; nothing is logged by the reads.
+TEST(BoardSupportTest, BoundsKeepTheFirstFaultWithItsElement)
+{
+    TiXmlDocument document("board.xml");
+    document.Parse("<board><columns>3</columns><rows>4294967295</rows><size>1e30</size><at>4 nan</at>"
+                   "<list>1 2 x 4</list><blank>  </blank></board>");
+    const qor::XmlFieldReader fields(document.RootElement());
+    qor::RollerBufferAppender* buffer = qor::LogManager::instance()->getBufferAppender();
+    buffer->clear();
+    BoardSupport::Bounds bounds(fields);
+    using Result = BoardSupport::Bounds::Result;
+    std::uint32_t columns = 0;
+    EXPECT_EQ(bounds.read("columns", &columns, 1, 10), Result::Read);
+    EXPECT_EQ(columns, 3u);
+    std::int32_t missing = 5;
+    EXPECT_EQ(bounds.read("missing", &missing, 1, 10), Result::Absent);
+    EXPECT_EQ(bounds.read("blank", &missing, 1, 10), Result::Empty);
+    EXPECT_EQ(missing, 5);
+    EXPECT_TRUE(bounds.good());
+    std::int32_t rows = 2;
+    EXPECT_EQ(bounds.read("rows", &rows, 1, 10), Result::Unreadable);
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(bounds.good());
+    EXPECT_EQ(bounds.why(), "element: rows, value: \"4294967295\", wanted: a whole number of at least 1 and at most 10");
+    float size = 1.0f;
+    EXPECT_EQ(bounds.read("size", &size, 0.0f, 100.0f), Result::Unreadable);
+    qor::Vector2 at(1.0f, 2.0f);
+    EXPECT_EQ(bounds.read("at", &at, 0.0f, 100.0f), Result::Unreadable);
+    EXPECT_EQ(at, qor::Vector2(1.0f, 2.0f));
+    std::vector<std::int32_t> list = {9};
+    EXPECT_FALSE(bounds.words("list", "1 2 x 4", &list, 0, 10));
+    EXPECT_EQ(list, std::vector<std::int32_t>{9});
+    EXPECT_EQ(bounds.why().rfind("element: rows,", 0), 0u);
+    EXPECT_TRUE(buffer->getLines().empty());
+
+    BoardSupport::Bounds words(fields);
+    EXPECT_TRUE(words.words("list", "1 2 3", &list, 0, 10));
+    EXPECT_EQ(list, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(words.words("list", "1 2 x 4", &list, 0, 10));
+    EXPECT_EQ(words.why(), "element: list, value: \"x\", wanted: a whole number of at least 0 and at most 10 (word 3)");
+}
+
 } // namespace

@@ -111,9 +111,10 @@ protected:
         registerBoard<BridgesGameObject>(BridgesGameObject::kElementName);
     }
 
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(data, boardElement(data)); }
+    void startWithElement(const BoardData& data, const std::string& element)
     {
-        defineScene(items(data), objects(data) + boardElement(data) + boxObject("br_done", 700, 500));
+        defineScene(items(data), objects(data) + element + boxObject("br_done", 700, 500));
         startBoard();
     }
     BridgesGameObject* bridges() const { return board<BridgesGameObject>("br_board"); }
@@ -485,6 +486,51 @@ TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
     EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 0, 0}));
     EXPECT_EQ(logged("br_board", "element: connection"), 3);
     EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
+}
+
+// The numbers of the saved bridges at the extremes: a type or a node number
+// out of the board's bounds skips that bridge, logged once with the element
+// and the file, and the others are laid, whether they come with the
+// definition or with a saved element given to the running board. A node's
+// goal past what four double bridges give leaves the board inert.
+TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
+{
+    BoardData data;
+    data.connections = connectionList({{1, 1, 2}, {1, 2, 3}});
+    const std::vector<NumberAt> numbers = {
+        {"type", -1, {}, true},
+        {"node1", -1, {}, true},
+        {"node2", -1, {}, true},
+    };
+    expectExtremesBothWays(
+        numbers, boardElement(data), [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            ASSERT_EQ(bridges()->getConnections().size(), 1u);
+            EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1}));
+            drag(2, 3);
+            drag(1, 2);
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !bridges()->isUsable(); }, {.running = boardElement({})});
+
+    for (const std::string& value : extremes()) {
+        SCOPED_TRACE("node_value_" + value);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        BoardData goal;
+        goal.node3Tag = "node_value_" + value;
+        startWith(goal);
+        step();
+        render();
+        drag(1, 2);
+        callback("ActionSkipBridgesGame", "br_board");
+        step();
+        EXPECT_FALSE(bridges()->isUsable());
+        EXPECT_EQ(logged("br_node_3", "node_value_"), 1);
+        EXPECT_EQ(notified(), 0);
+        stopBoard();
+    }
 }
 
 // The board is a frame: its frame settings survive a save.

@@ -756,7 +756,7 @@ TEST_F(CameraAndLoopEffectsTest, EndlessEffectsStopWhenTheirSceneIsLeft)
 {
     EffectRegistry* effects = EffectRegistry::instance();
     for (const GameEffectEntry& entry : AmbientLoopEffects::effects())
-        effects->registerEffect(entry.name, entry.builder);
+        effects->registerEffect(entry.name, entry.builder, entry.shape);
     PAScene* yard = manager->getSceneManager()->getScene("yard");
     ASSERT_NE(yard, nullptr);
     GraphicObject* lamp = object("lamp");
@@ -836,7 +836,7 @@ TEST_F(CameraAndLoopEffectsTest, LeavingDuringAMixGroupsFadeStopsTheSoundItFades
 {
     EffectRegistry* effects = EffectRegistry::instance();
     for (const GameEffectEntry& entry : AmbientLoopEffects::effects())
-        effects->registerEffect(entry.name, entry.builder);
+        effects->registerEffect(entry.name, entry.builder, entry.shape);
     PAScene* yard = manager->getSceneManager()->getScene("yard");
     yard->setVisible(true);
     SoundManager* sound = SoundManager::instance();

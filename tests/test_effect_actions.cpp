@@ -54,7 +54,8 @@ protected:
     void SetUp() override
     {
         gPlays.clear();
-        EffectRegistry::instance()->registerEffect("Hold", &buildHold);
+        // Records whatever it is given: the playEffect and linkScene cases both play it.
+        EffectRegistry::instance()->registerEffect("Hold", &buildHold, EffectShape::None);
         manager = startAdventure(files);
         queues = manager->getGameActionManager();
     }

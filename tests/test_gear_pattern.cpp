@@ -124,7 +124,7 @@ protected:
         BoardFixture::SetUp();
         qor::registerActionLibrary();
         registerCallbacks({GearPatternObject::callbacks()});
-        EffectRegistry::instance()->registerEffect("EffectTestGearFinish", &recordFinish);
+        EffectRegistry::instance()->registerEffect("EffectTestGearFinish", &recordFinish, EffectShape::Text);
         registerBoard<GearPatternObject>(GearPatternObject::kElementName);
         // Gear pictures are texture ids ending in "ImageMap", so colour mode
         // finds their colour sprite "TEX_gear_colorImageMap".
@@ -597,6 +597,63 @@ TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
         EXPECT_TRUE(gFinishes.empty());
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved tiles at the extremes. A
+// grid side, a cell size (whose product with the columns would overflow), a
+// level size, a cell number or a level out of the board's bounds leaves the
+// board inert with one line naming the element and the file, whether it
+// comes with the definition or with a saved element given to the running
+// board; a saved tile's value out of bounds drops the saved tiles, logged
+// once, and the level is built afresh.
+TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
+{
+    GearData data;
+    data.colors = "1";
+    data.extra = "<level>0</level>";
+    const std::vector<NumberAt> definition = {
+        {"max-columns", -1, {"0"}},
+        {"max-rows", -1, {"0"}},
+        {"cell-size", -1, {"0"}},
+        {"columns-rows-on-level", 0, {}, false, "%x3"},
+        {"columns-rows-on-level", 1, {}, false, "3x%"},
+        {"pattern-numbers-0", 0, {"0"}},
+        {"solution-numbers-0", 1, {"0"}},
+        {"cell-types", 1, {"0"}, false, "%:SPR_end"},
+        {"level", -1, {"0"}},
+    };
+    const auto play = [this] {
+        step(2);
+        render();
+        clickCell(0, 0);
+        clickCell(1, 1, PlatformInputEvent::Right);
+        for (const char* command : {"ActionLoadGearPatternGame", "ActionReloadPatternGame",
+                                    "ActionSkipGearPatternGame", "ActionResetGearPatternGame"})
+            callback(command, "gp_board");
+        step(2);
+    };
+    const auto inert = [this] { return !gear()->isUsable() && gear()->getCells().empty(); };
+    expectExtremesBothWays(
+        definition, boardElement(data),
+        [this](const std::string& element) {
+            defineScene(items(0), element);
+            startBoard();
+        },
+        play, inert, {.items = [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; }});
+
+    const std::vector<NumberAt> savedTiles = {
+        {"cell-state", 1, {"0"}, true}, {"cell-state", 2, {"0"}, true}, {"cell-state", 4, {"0"}, true},
+        {"cell-state", 5, {"0"}, true}, {"cell-state", 6, {"0"}, true}, {"blue-0", -1, {"0"}, true},
+    };
+    expectExtremesInSave(
+        savedTiles,
+        [&] {
+            startWith(data);
+            step();
+            turn(1, 0);
+        },
+        [this] { return gear(); }, play, [this] { return !gear()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; });
 }
 
 // A level the board doesn't have is logged once and leaves it without

@@ -159,9 +159,9 @@ protected:
                                                  "</entry></language>");
         EffectRegistry* effects = EffectRegistry::instance();
         for (const GameEffectEntry& entry : HintHudEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : BlackBoxEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         CallbackManager* callbacks = CallbackManager::instance();
         callbacks->registerCallback("ActionSetItemVisible", &recordVisible);
         callbacks->registerCallback("ActionStopItemAnimation", &recordStop);

@@ -50,6 +50,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qor;
@@ -121,8 +122,14 @@ protected:
         gHintChanges = 0;
         for (const char* name : {"EffectHintShow", "EffectHintShowText", "EffectHintShowClue", "EffectHintUpdate",
                                  "EffectHintReady", "EffectHintEnabled", "EffectHintDisabled", "EffectTooltipShow",
-                                 "EffectTooltipHide", "HoldIn", "HoldOut", "HoldOut2", "ObjectiveHint"})
+                                 "EffectTooltipHide"})
             EffectRegistry::instance()->registerEffect(name, &record);
+        // The ones the data names take the lists their places pass.
+        for (const auto& [name, shape] : {std::pair{"HoldIn", EffectShape::MessageBoxEntry},
+                                          std::pair{"HoldOut", EffectShape::SubjectWords},
+                                          std::pair{"HoldOut2", EffectShape::SubjectWords},
+                                          std::pair{"ObjectiveHint", EffectShape::ObjectiveHint}})
+            EffectRegistry::instance()->registerEffect(name, &record, shape);
         CallbackManager::instance()->registerCallback("cbHintChanged", [](const char*) { ++gHintChanges; });
         files.text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",

@@ -493,8 +493,9 @@ TEST_F(JournalTest, AFullSaveDuringAPassLeavesNoStaleJournal)
 }
 
 // A journal still waiting for the writer when a full save or a load runs
-// is dropped: its changes are in the full save, or replaced by the load.
-// The writer is kept from taking it by the pass lock held as a write would.
+// leaves nothing of its own behind: written first, its changes are in the
+// full save (the load folds it into one). The writer is kept from taking it
+// by the pass lock held as a write would.
 TEST_F(JournalTest, AFullSaveOrALoadDropsAJournalWaitingForTheWriter)
 {
     startSample();
@@ -523,6 +524,31 @@ TEST_F(JournalTest, AFullSaveOrALoadDropsAJournalWaitingForTheWriter)
         // deleted the journals: only the last pass's is there.
         EXPECT_EQ(after.size(), 1u);
     }
+}
+
+// A memory save holds the passes too: a journal already built for the
+// writer is written, not dropped, so what it holds is there after a load.
+TEST_F(JournalTest, AMemorySaveKeepsAJournalWaitingForTheWriter)
+{
+    startSample();
+    pass();
+    {
+        PASavingManager::ScopedPassHold busy = saving->holdPasses();
+        item("torch")->setState(5);
+        saving->setUpToDate(false);
+        now += PASavingManager::kTurn;
+        const std::uint64_t built = saving->getJournalsBuilt();
+        frame();
+        ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+        manager->requestGameSave(false, true);
+        frame();
+        ASSERT_NE(manager->getMemorySave(), nullptr);
+    }
+    saving->waitForJournals(saving->getJournalsBuilt());
+    EXPECT_EQ(saving->getJournalsWritten(), saving->getJournalsBuilt());
+    item("torch")->setState(0);
+    load();
+    EXPECT_EQ(item("torch")->getState(), 5);
 }
 
 // A journal that fails to write gives its records back: the next pass
@@ -562,6 +588,52 @@ TEST_F(JournalTest, AFailedJournalIsWrittenByTheNextPass)
     EXPECT_EQ(childIds(saveGameOf(*document), "rules"), std::vector<std::string>{"r_first"});
     EXPECT_EQ(childIds(saveGameOf(*document), "gObjs"), std::vector<std::string>{"cellar_stairs"});
     SavingManager::instance()->setSavingEnabled(false);
+}
+
+// Journals that fail again and again are retried at an interval that grows
+// with each failure in a row, not at every turn, and the player is told
+// once; a journal written brings the turn back.
+TEST_F(JournalTest, RepeatedFailuresAreRetriedLessOftenAndReportedOnce)
+{
+    startSample();
+    int reports = 0;
+    saving->setFailureReport([&reports] { ++reports; });
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 1000000;
+    }
+    item("torch")->setState(7);
+    pass();
+    for (std::uint32_t failed = 1; failed <= 6; ++failed) {
+        SCOPED_TRACE(failed);
+        frame(); // takes the records back
+        EXPECT_EQ(reports, failed >= PASavingManager::kFailuresReported ? 1 : 0);
+        const std::uint64_t built = saving->getJournalsBuilt();
+        now += PASavingManager::retryInterval(failed) - std::chrono::milliseconds(1);
+        frame();
+        EXPECT_EQ(saving->getJournalsBuilt(), built) << "retried before its interval";
+        now += std::chrono::milliseconds(1);
+        frame();
+        ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+        saving->waitForJournals(built + 1);
+        EXPECT_EQ(saving->getJournalsFailed(), failed + 1);
+    }
+    EXPECT_EQ(PASavingManager::retryInterval(0), PASavingManager::kTurn);
+    EXPECT_EQ(PASavingManager::retryInterval(1), PASavingManager::kTurn);
+    EXPECT_EQ(PASavingManager::retryInterval(3), 4 * PASavingManager::kTurn);
+    EXPECT_EQ(PASavingManager::retryInterval(40), PASavingManager::kLongestRetry);
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 0;
+    }
+    frame();
+    now += PASavingManager::retryInterval(7);
+    frame();
+    saving->waitForJournals(saving->getJournalsBuilt());
+    ASSERT_EQ(journalFiles().size(), 1u);
+    EXPECT_EQ(childIds(saveGameOf(*readJournal(journalFiles()[0])), "items"), std::vector<std::string>{"torch"});
+    pass(); // at the turn again
+    EXPECT_EQ(reports, 1);
 }
 
 // The writer's journals, loaded: the full save, then 0000 to 0002 in order;
@@ -635,7 +707,7 @@ TEST_F(JournalTest, FramesAndTheWriterRunSideBySide)
         // The settings the main thread keeps in the profile while the writer
         // marks its journals there.
         profile->setProperty("frame", std::to_string(i % 5).c_str());
-        EXPECT_NE(profile->getProperty("frame"), nullptr);
+        EXPECT_NE(profile->getProperty("frame"), "");
         if (i % 3 == 0)
             saving->setUpToDate(false);
         now += std::chrono::milliseconds(16);

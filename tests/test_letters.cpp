@@ -456,6 +456,38 @@ TEST_F(LettersTest, UnplayableDataLeavesTheBoardInert)
     }
 }
 
+// The numbers a letter's or a ring's item id gives at the extremes: a ring
+// or line number out of the board's bounds leaves the board inert with one
+// line naming the item and the file; one within them is played.
+TEST_F(LettersTest, RingAndLineNumbersOutOfBoundsLeaveTheBoardInert)
+{
+    for (const std::string& value : extremes()) {
+        for (const std::string& id : {"lt_letter_" + value + "_1", "lt_letter_1_" + value, "lt_ring_" + value}) {
+            SCOPED_TRACE(id);
+            qor::LogManager::instance()->getBufferAppender()->clear();
+            const BoardData data;
+            defineScene(items(data) + "<item><id>" + id +
+                            "</id><visible>1</visible><enabled>1</enabled><tags>letter_character_X</tags></item>",
+                        objects(data) + "<sprite><id>" + id +
+                            "</id><sprite-id>SPR_grid</sprite-id><position>800 100</position><size>40 40</size>"
+                            "</sprite>");
+            startBoard();
+            step();
+            render();
+            pressLetter(1, 1);
+            pressLetter(1, 2);
+            click(800.0f, 100.0f);
+            callback("ActionSkipLettersGame", "lt_board");
+            callback("ActionResetLettersGame", "lt_board");
+            step();
+            const bool within = value == "0";
+            EXPECT_EQ(letters()->isUsable(), within);
+            EXPECT_EQ(logged(id, "file: "), within ? 0 : 1);
+            stopBoard();
+        }
+    }
+}
+
 // The letter-button check: a button whose state is the logic item's is
 // taken (frame 2, disabled, its ring and line at frame 1, the logic item one
 // more); any other sets the logic item to 1 and changes no button. The graph

@@ -36,6 +36,7 @@ struct BoardData {
     std::string start = kStart;
     std::string finish = kFinish;
     std::string tileId = "lo_tile";
+    std::string saved = {}; // "saved-config", left out when empty
 };
 
 std::string boardElement(const BoardData& d)
@@ -44,7 +45,8 @@ std::string boardElement(const BoardData& d)
            "<column-count>3</column-count><line-count>3</line-count><tile-id>" +
            d.tileId + "</tile-id><state-count>" + d.stateCount + "</state-count><switch-offsets>" + d.offsets +
            "</switch-offsets><start-config>" + d.start + "</start-config><finish-config>" + d.finish +
-           "</finish-config><notify-item>lo_done</notify-item><set-effect-id>EffectLightsOutSet</set-effect-id>"
+           "</finish-config>" + (d.saved.empty() ? std::string() : "<saved-config>" + d.saved + "</saved-config>") +
+           "<notify-item>lo_done</notify-item><set-effect-id>EffectLightsOutSet</set-effect-id>"
            "<switch-effect-id>EffectLightsOutSwitch</switch-effect-id>"
            "<highlight-effect-id>EffectLightsOutHighlight</highlight-effect-id></lights-out-game-object>";
 }
@@ -73,11 +75,12 @@ protected:
         textures = {LightsOutEffects::kLitTexture, LightsOutEffects::kUnlitTexture};
         soundIds = {LightsOutObject::kPressSound};
     }
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
         defineScene(kItems, "<sprite><id>lo_tile</id><sprite-id>SPR_grid</sprite-id><position>-100 -100</position>"
                             "<size>40 40</size><visible>0</visible></sprite>" +
-                                boardElement(data) + boxObject("lo_done", 700, 100));
+                                element + boxObject("lo_done", 700, 100));
         startBoard();
     }
     LightsOutObject* lights() const { return board<LightsOutObject>("lo_board"); }
@@ -268,6 +271,45 @@ TEST_F(LightsOutTest, UnplayableDataIsLoggedAndTheBoardStaysInert)
     const int before = logged("needs a lights-out board");
     callback("ActionLightsOutSkip", "lo_done");
     EXPECT_EQ(logged("needs a lights-out board"), before + 1);
+}
+
+// Every number of the definition and the saved state at the extremes: a
+// count, an offset or a tile state out of the board's bounds (a state past
+// its count would overflow its step) leaves the board inert with one line
+// naming the element and the file, whether it comes with the definition or
+// with a saved element given to the running board.
+TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> numbers = {
+        {"column-count"},
+        {"line-count"},
+        {"state-count", -1, {"0"}},
+        {"switch-offsets", 0, {"-1", "0"}},
+        {"switch-offsets", 1, {"-1", "0"}},
+        {"start-config", 0, {"-1", "0"}},
+        {"finish-config", 4, {"-1", "0"}},
+        {"saved-config", 8, {"-1", "0"}},
+    };
+    expectExtremesBothWays(
+        numbers, boardElement({.saved = kStart}),
+        // Each element replaces a board that ran, as a scene started again does.
+        [this](const std::string& element) {
+            startWith({});
+            step();
+            stopBoard();
+            startWithElement(element);
+        },
+        [this] {
+            step();
+            render();
+            clickTile(0, 0);
+            settle(LightsOutObject::kRunName);
+            clickTile(2, 2);
+            callback("ActionLightsOutSkip", "lo_board");
+            callback("ActionLightsOutReset", "lo_board");
+            step(2);
+        },
+        [this] { return !lights()->isUsable(); }, {.running = boardElement({})});
 }
 
 // The tile under the pointer shows frame 1, the one left frame 0 again;

@@ -85,9 +85,10 @@ protected:
         sprites = {{"SPR_ball", "TEX_magnet"}, {"SPR_hole", "TEX_magnet"}, {"SPR_wall", "TEX_magnet"}};
         soundIds = {BallEffects::kRollingSound, BallEffects::kEdgeSound, BallEffects::kHoleSound};
     }
-    void startWith(const MazeData& data)
+    void startWith(const MazeData& data) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
-        defineScene(kItems, boardElement(data) + boxObject("mg_done", 700, 100));
+        defineScene(kItems, element + boxObject("mg_done", 700, 100));
         startBoard();
     }
     MagnetGameObject* magnet() const { return board<MagnetGameObject>("mg_board"); }
@@ -309,6 +310,44 @@ TEST_F(MagnetBoardTest, DefinitionsItCannotPlayAreRefusedAndLogged)
         EXPECT_EQ(item("mg_done") != nullptr ? item("mg_done")->getState() : 0, 0);
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved balls at the extremes. A
+// side, a piece count (which must not pass the positions given: one of
+// 4294967295 would ask for billions of balls), a cell or a cell size out of
+// the board's bounds leaves the board inert with one line naming the element
+// and the file, with the definition or with a saved element given to the
+// running board; a saved ball out of them leaves the balls on their start
+// cells, logged once.
+TEST_F(MagnetBoardTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> definition = {
+        {"row-count", -1, {"0"}}, {"column-count", -1, {"0"}}, {"ball-conf", 1},         {"hole-conf", 1},
+        {"ball-pos", 0, {"0"}},   {"ball-pos", 5, {"0"}},      {"hole-pos", 2, {"0"}},   {"hole-pos", 3, {"0"}},
+        {"cell-width", -1, {"0"}}, {"cell-height", -1, {"0"}},
+    };
+    const auto play = [this] {
+        step();
+        callback("ActionLoadMagnetGame", "mg_board");
+        callback("ActionMagnetClick", "mg_board 1 0");
+        settle(MagnetGameObject::kRunName);
+        callback("ActionMagnetReset", "mg_board");
+        step(2);
+    };
+    expectExtremesBothWays(
+        definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        [this] { return !magnet()->isBuilt() && !magnet()->isUsable(); });
+
+    const std::vector<NumberAt> savedBalls = {
+        {"ball-state", 0, {"0"}, true}, {"ball-state", 4, {"0"}, true}, {"ball-state", 5, {"0"}, true}};
+    expectExtremesInSave(
+        savedBalls,
+        [this] {
+            startWith({});
+            step();
+            tilt(-1, 0);
+        },
+        [this] { return magnet(); }, play, [this] { return !magnet()->isBuilt(); });
 }
 
 // A board without "need-load" waits for its build command.

@@ -79,9 +79,9 @@ std::string items()
     return text;
 }
 
-std::string objects(const BoardData& d)
+std::string objects(const std::string& element)
 {
-    std::string text = boardElement(d) +
+    std::string text = element +
                        "<frame><id>ms_hud</id><position>700 500</position><size>120 200</size>"
                        "<hotspot>0.5 1</hotspot><layer>8</layer><crop-content>0</crop-content></frame>" +
                        boxObject("ms_go", 600, 600) + boxObject("ms_done", 900, 700) +
@@ -121,9 +121,10 @@ protected:
         registerBoard<MailSlideObject>(MailSlideObject::kElementName);
     }
 
-    void startWith(const BoardData& data = {})
+    void startWith(const BoardData& data = {}) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
-        defineScene(items(), objects(data));
+        defineScene(items(), objects(element));
         startBoard();
     }
     MailSlideObject* mail() const { return board<MailSlideObject>("ms_board"); }
@@ -502,6 +503,51 @@ TEST_F(MailSlideTest, SavedLetterNodesOutsideTheBoardAreRefused)
     callback("ActionStartMailSlideGame", "ms_board");
     step();
     EXPECT_FALSE(mail()->isStarted());
+}
+
+// Every number of the definition and the saved board at the extremes. A
+// count, a node number, a speed, a size (a NaN or infinite one would reach
+// the whole-number conversions), a bar offset or a place out of the board's
+// bounds leaves the board inert with one line naming the element and the
+// file, whether it comes with the definition or with a saved element given
+// to the running board.
+TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> definition = {
+        {"size", 0, {"0"}}, {"size", 1, {"0"}}, {"vert-num"},     {"horiz-num"},
+        {"starting-node"},  {"ending-nodes", 1}, {"first-active"}, {"last-active"},
+        {"speed"},          {"nodes-connected-to-right", 0},       {"avalable-elements"},
+    };
+    const auto play = [this] {
+        step();
+        render();
+        press(700.0f, 469.0f);
+        pressPlace(5);
+        callback("ActionStartMailSlideGame", "ms_board");
+        step(3);
+        callback("ActionSkipMailSlideGame", "ms_board");
+        callback("ActionResetMailSlideGame", "ms_board");
+        step(2);
+        render();
+    };
+    const auto inert = [this] { return !mail()->isUsable() && !mail()->isStarted(); };
+    expectExtremesBothWays(
+        definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        inert);
+
+    const std::vector<NumberAt> saved = {
+        {"horizontal-bars-offset"}, {"vertical-bars-offset"}, {"number"},
+        {"connected-to", -1, {"-1", "0"}}, {"pos-x", -1, {"-1", "0"}}, {"pos-y", -1, {"-1", "0"}},
+        {"reward-node"},            {"actual-node-number"},
+    };
+    expectExtremesInSave(
+        saved,
+        [this] {
+            startWith();
+            step();
+            render();
+        },
+        [this] { return mail(); }, play, inert);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ protected:
         callbacks->registerCallback(kCursorBlock, &recordCall<kCursorBlock>);
         for (auto provider : {&MessageBoxEffects::effects, &HintBoxEffects::effects})
             for (const GameEffectEntry& entry : provider())
-                EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+                EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         LogManager::instance()->getBufferAppender()->clear();
     }
     void TearDown() override

@@ -117,7 +117,7 @@ public:
         SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         for (auto* module : {&MotionEffects::effects, &ScriptedEffects::effects})
             for (const GameEffectEntry& entry : module())
-                EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+                EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         EffectRegistry::instance()->registerEffect("EffectMoveTo", &recordDrop);
         CallbackManager::instance()->registerCallback("ActionSetItemState", &setItemState);
         files.text["CFG_game_scenes"] =

@@ -47,6 +47,7 @@ struct BoardData {
     std::string nodeCount = "4";
     std::string notify = "nr_done";
     std::string contentPrefix = "piece";
+    std::string extra = {}; // more children of the element
 };
 
 std::string boardElement(const BoardData& d)
@@ -58,8 +59,8 @@ std::string boardElement(const BoardData& d)
            "</notify-item><switch-effect-id>EffectNodeRotationSwitch</switch-effect-id>"
            "<rotation-sound-id>SND_rotate</rotation-sound-id>"
            "<change-frame-effect-id>EffectNodeRotationChangeFrame</change-frame-effect-id>"
-           "<node-correct-frame>2</node-correct-frame><node-incorrect-frame>3</node-incorrect-frame>"
-           "</node-rotation-game-object>";
+           "<node-correct-frame>2</node-correct-frame><node-incorrect-frame>3</node-incorrect-frame>" +
+           d.extra + "</node-rotation-game-object>";
 }
 
 std::string items()
@@ -134,9 +135,10 @@ protected:
     }
 
 public:
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
-        defineScene(items(), objects() + boardElement(data) + boxObject("nr_done", 700, 500));
+        defineScene(items(), objects() + element + boxObject("nr_done", 700, 500));
         startBoard();
         // Plays are heard by the recorder; the sound thread would open the
         // tone while a restore clears the resources under it.
@@ -587,6 +589,36 @@ TEST_F(NodeRotationTest, UnplayableDataDisablesTheBoard)
         EXPECT_EQ(notified(), 0);
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved state at the extremes: a
+// node count, a content or a frame out of the board's bounds leaves the
+// board inert with one line naming the element and the file, whether it
+// comes with the definition or with a saved element given to the running
+// board.
+TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    BoardData data;
+    data.extra = "<current-config>2 3 4 1</current-config><nodes-current-frame>3 3 3 3</nodes-current-frame>";
+    const std::vector<NumberAt> numbers = {
+        {"node-count"},
+        {"start-config", 0, {"0"}},
+        {"finish-config", 3, {"0"}},
+        {"current-config", 1, {"0"}},
+        {"nodes-current-frame", 2, {"0"}},
+    };
+    expectExtremesBothWays(
+        numbers, boardElement(data), [this](const std::string& element) { startWithElement(element); },
+        [this] {
+            step();
+            render();
+            callback("ActionNodeRotationRotate", kRotateAll);
+            settle(NodeRotationObject::kSwitchRun);
+            callback("ActionNodeRotationSkip", "nr_board");
+            callback("ActionNodeRotationReset", "nr_board");
+            step(2);
+        },
+        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
 }
 
 // A command naming an item that is no node-rotation board is logged and

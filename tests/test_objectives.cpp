@@ -202,7 +202,7 @@ qor::ActionGraph* recordStrike(const char*, EffectRegistry::Arguments* arguments
 // keeps its size and is left alone.
 TEST_F(ObjectiveTest, AStrikeMadeAgainAtALoadIsSizedByTheListsEffect)
 {
-    EffectRegistry::instance()->registerEffect("EffectStrikeSized", &recordStrike);
+    EffectRegistry::instance()->registerEffect("EffectStrikeSized", &recordStrike, EffectShape::ObjectiveDisappear);
     gStruck.clear();
     const std::string done = goals->addObjective("TXT_done", "", 0, false);
     goals->completeObjective(done.c_str(), false, false);
@@ -224,6 +224,26 @@ TEST_F(ObjectiveTest, AStrikeMadeAgainAtALoadIsSizedByTheListsEffect)
     EXPECT_EQ(gStruck[0].first, static_cast<void*>(loaded->mText));
     EXPECT_EQ(gStruck[0].second, static_cast<void*>(loaded->mStrike));
     EXPECT_EQ(loaded->mStrike->isVisible(), loaded->mText->isVisible());
+}
+
+// The list's effect is handed the list, the text and the strike: a name
+// whose builder reads another list (an item's object and parameters) plays
+// nothing, and one line names it, the list's element and its file.
+TEST_F(ObjectiveTest, AListEffectThatReadsAnotherListPlaysNothing)
+{
+    EffectRegistry::destroyInstance();
+    EffectRegistry::instance()->registerEffect("EffectStrikeSized", &recordStrike, EffectShape::SubjectWords);
+    gStruck.clear();
+    takeLogLines();
+    const std::string done = goals->addObjective("TXT_done", "", 0, false);
+    goals->completeObjective(done.c_str(), false, false);
+    EXPECT_TRUE(gStruck.empty());
+    const std::vector<std::string> errors = errorLines(takeLogLines());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("EffectStrikeSized, element: objective-disappear-effect, file: "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("SCN_hall"), std::string::npos) << errors[0];
+    EffectRegistry::destroyInstance();
 }
 
 TEST_F(ObjectiveTest, RandomCompletionRemovesThatManyOrAll)

@@ -683,6 +683,61 @@ TEST_F(ObjectsTest, SceneChangesListAndUnlistRemovals)
     EXPECT_TRUE(saving->getRemovedObjects().empty());
 }
 
+// A scene finds its objects through an index by id: every way an object
+// comes, goes or changes its id must leave findObject answering as a walk of
+// the held objects in insertion order would.
+TEST_F(ObjectsTest, SceneFindsObjectsByIdAfterEveryChangeToWhatItHolds)
+{
+    Scene hall;
+    const auto make = [&hall](const char* id, std::uint32_t layer) {
+        auto* object = new GraphicObject; // the scene owns it
+        object->setId(id);
+        hall.add(object, layer);
+        return object;
+    };
+    GraphicObject* lamp = make("lamp", 1);
+    GraphicObject* namesake = make("lamp", 2);
+    GraphicObject* chair = make("chair", 3);
+    EXPECT_EQ(hall.findObject("lamp"), lamp); // the first added of an id
+    EXPECT_EQ(hall.findObject("chair"), chair);
+    EXPECT_EQ(hall.findObject("table"), nullptr);
+
+    lamp->setId("torch"); // renamed while held
+    EXPECT_EQ(hall.findObject("torch"), lamp);
+    EXPECT_EQ(hall.findObject("lamp"), namesake);
+    lamp->setId("lamp"); // back: first again
+    EXPECT_EQ(hall.findObject("lamp"), lamp);
+
+    hall.remove(lamp);
+    EXPECT_EQ(hall.findObject("lamp"), namesake); // the next of the id takes its place
+    hall.add(lamp, 1);
+    EXPECT_EQ(hall.findObject("lamp"), namesake); // now added after it
+    lamp->setId("torch");
+
+    hall.moveToLayer(namesake, 4); // moved: now after the torch, still the only lamp
+    EXPECT_EQ(hall.findObject("lamp"), namesake);
+    EXPECT_EQ(hall.removeById("lamp"), namesake);
+    EXPECT_EQ(hall.findObject("lamp"), nullptr);
+    delete namesake;
+
+    std::unique_ptr<Layer<GraphicObject>> layer = hall.removeLayer(3);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(hall.findObject("chair"), nullptr);
+    EXPECT_EQ(hall.findObject("torch"), lamp);
+    chair->setScene(nullptr);
+    chair->setId("lamp"); // no longer held: renaming it tells the scene nothing
+    EXPECT_EQ(hall.findObject("lamp"), nullptr);
+    delete chair;
+
+    // Renamed while not held, then added: found by its new id only.
+    auto* stool = new GraphicObject;
+    stool->setId("bench");
+    stool->setId("stool");
+    hall.add(stool, 1);
+    EXPECT_EQ(hall.findObject("stool"), stool);
+    EXPECT_EQ(hall.findObject("bench"), nullptr);
+}
+
 TEST_F(ObjectsTest, DestroyedObjectsAreForgottenEvenWithSavingOff)
 {
     SavingManager* saving = SavingManager::instance();

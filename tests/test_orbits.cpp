@@ -144,9 +144,10 @@ protected:
                    {"SPR_planet_4", "ob_vertical_4ImageMap"}};
     }
 
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
-        defineScene(items(), boardElement(data) +
+        defineScene(items(), element +
                                  sprite("ob_on_cursor", "SPR_planet_1", 0, 0, 24, "<visible>0</visible>") +
                                  boxObject("ob_done", 900, 700));
         startBoard();
@@ -672,6 +673,62 @@ TEST_F(OrbitsTest, BadDataIsLoggedAndTheBoardStaysInert)
         EXPECT_EQ(notified(), 0);
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved play at the extremes: a
+// count of columns or rows (one more than the last whole number would
+// overflow), a duration, a planet kind, a circle, a place or a turn out of
+// the board's bounds leaves the board inert with one line naming the
+// element and the file, whether it comes with the definition or with a
+// saved element given to the running board.
+TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    std::string element = boardElement({});
+    element.insert(element.rfind("</"), "<initial-sky-x>400</initial-sky-x><initial-sky-y>300</initial-sky-y>"
+                                        "<initial-board-y>300</initial-board-y>"
+                                        "<initial-indicator-rotation>0</initial-indicator-rotation>");
+    const std::vector<NumberAt> definition = {
+        {"columns"},
+        {"rows"},
+        {"move-duration"},
+        {"bottom-conf", 0, {"0"}},
+        {"center-conf", 1, {"0"}},
+        {"actual-circle", -1, {"0"}},
+        {"initial-sky-x", -1, {"-1", "0"}},
+        {"initial-sky-y", -1, {"-1", "0"}},
+        {"initial-board-y", -1, {"-1", "0"}},
+        {"initial-indicator-rotation", -1, {"-1", "0"}},
+    };
+    const auto play = [this] {
+        step();
+        render();
+        click(kPlanetX[4], kPanelY);
+        click(kSlotLeft, kWindowY);
+        arrow(Arrow::Up);
+        arrow(Arrow::Left);
+        callback("ActionSkipOrbitsGame", "ob_board");
+        settleMoves();
+        callback("ActionResetOrbitsGame", "ob_board");
+        settleMoves();
+    };
+    expectExtremesBothWays(
+        definition, element, [this](const std::string& board) { startWithElement(board); }, play,
+        [this] { return !orbits()->isUsable(); }, {.frameFirst = false});
+
+    const std::vector<NumberAt> saved = {
+        {"sky-x", -1, {"-1", "0"}},
+        {"indicator-rotation", -1, {"-1", "0"}},
+        {"slot-kinds", 2, {"0"}},
+        {"start-circle", -1, {"0"}},
+    };
+    expectExtremesInSave(
+        saved,
+        [this] {
+            startWith({});
+            place(4, kSlotLeft);
+            arrow(Arrow::Left);
+        },
+        [this] { return orbits(); }, play, [this] { return !orbits()->isUsable(); });
 }
 
 TEST(OrbitsNames, KindsComeFromTheNumberAfterTheLastUnderscore)

@@ -5,6 +5,7 @@
 // deletion, look-up by name, and the options applied to the engine.
 
 #include "CursorManager.h"
+#include "FileManager.h"
 #include "GlobalOptions.h"
 #include "InstallFixture.h"
 #include "PAProfile.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -27,9 +30,11 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace qor;
@@ -39,6 +44,20 @@ namespace {
 
 constexpr const char* kSaveFolder = "Varnhold/Profile Test/save";
 constexpr const char* kDebugFolder = "Varnhold/Profile Test/debug";
+
+long plainWrite(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int failedUnlink(const char*)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Every deletion fails, as on a folder that refuses them.
+const FileManager::SystemCalls kUnlinkFails{&plainWrite, &::fsync, nullptr, &failedUnlink};
 
 // A platform whose windowed state can be set, as the window's mode would be.
 class WindowPlatform : public RecordingPlatform {
@@ -306,10 +325,10 @@ TEST_F(PAProfileTest, PropertiesMoveToTheEndWhenSetAndRefuseKeysThatAreNoElement
     profile.setProperty("medium", "1");
     profile.setProperty("heavy", "0");
     EXPECT_EQ(propertyKeys(profile), (std::vector<std::string>{"medium", "heavy"}));
-    EXPECT_STREQ(profile.getProperty("heavy"), "0");
-    EXPECT_EQ(profile.getProperty("missing"), nullptr);
+    EXPECT_EQ(profile.getProperty("heavy"), "0");
+    EXPECT_EQ(profile.getProperty("missing"), "");
     profile.setProperty("Empty", "");
-    EXPECT_EQ(profile.getProperty("Empty"), nullptr);
+    EXPECT_EQ(profile.getProperty("Empty"), "");
 
     // A key with a blank would make the settings file unreadable at the next
     // start, and the profile with it.
@@ -318,6 +337,36 @@ TEST_F(PAProfileTest, PropertiesMoveToTheEndWhenSetAndRefuseKeysThatAreNoElement
         profile.setProperty(key, "1");
     EXPECT_EQ(propertyKeys(profile), (std::vector<std::string>{"medium", "heavy", "Empty"}));
     EXPECT_TRUE(anyLineContains(takeLogLines(), "Finished Game"));
+}
+
+// The journal writer marks its journals in the profile from its own thread
+// while the main thread reads the profile's fields: a read is the reader's
+// own copy, whatever the other thread sets after it (run under
+// ThreadSanitizer too, where reads and writes side by side must not race).
+TEST_F(PAProfileTest, APropertyReadIsACopyThatAWriterOnAnotherThreadLeavesAlone)
+{
+    PAProfile profile;
+    profile.setProperty("medium", "0");
+    auto before = profile.getProperty("medium");
+    std::thread([&profile] { profile.setProperty("medium", "1"); }).join();
+    EXPECT_EQ(std::string(before), "0");
+
+    constexpr int kWrites = 2000;
+    std::atomic<bool> written{false};
+    std::thread writer([&profile, &written] {
+        for (int i = 0; i < kWrites; ++i)
+            profile.setProperty("medium", i % 2 == 0 ? "0" : "1");
+        written = true;
+    });
+    int reads = 0;
+    while (!written.load() || reads < kWrites) {
+        auto value = profile.getProperty("medium");
+        const std::string text(value);
+        EXPECT_TRUE(text == "0" || text == "1") << text;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(profile.getProperty("medium"), "1");
 }
 
 TEST_F(PAProfileTest, MarkersFollowTheEditionSlot)
@@ -352,8 +401,8 @@ TEST_F(PAProfileTest, MarkersFollowTheEditionSlot)
     TiXmlElement heavy("profile");
     profile.writeHeavyData(&heavy);
     EXPECT_EQ(print(heavy), "<profile><saveGame><scenes /></saveGame></profile>");
-    EXPECT_STREQ(profile.getProperty("heavy_XQ"), "1");
-    EXPECT_EQ(profile.getProperty("heavy"), nullptr);
+    EXPECT_EQ(profile.getProperty("heavy_XQ"), "1");
+    EXPECT_EQ(profile.getProperty("heavy"), "");
     EXPECT_TRUE(profile.hasSavedGame());
     profile.setExtendedEdition(false);
     EXPECT_FALSE(profile.hasSavedGame());
@@ -381,8 +430,8 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     profile.writeHeavyData(&empty);
     profile.writeMediumData(&empty);
     EXPECT_EQ(print(empty), "<profile />");
-    EXPECT_EQ(profile.getProperty("heavy"), nullptr);
-    EXPECT_EQ(profile.getProperty("medium"), nullptr);
+    EXPECT_EQ(profile.getProperty("heavy"), "");
+    EXPECT_EQ(profile.getProperty("medium"), "");
     EXPECT_EQ(profile.getSaveCounter(), 1);
 
     profile.setMediumData(rootOf(file));
@@ -390,11 +439,11 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     TiXmlElement journal("profile");
     profile.writeMediumData(&journal);
     EXPECT_EQ(print(journal), "<profile><saveGame><a>1</a></saveGame></profile>");
-    EXPECT_STREQ(profile.getProperty("medium"), "1");
+    EXPECT_EQ(profile.getProperty("medium"), "1");
     EXPECT_EQ(profile.getSaveCounter(), 2);
     profile.clearMediumData();
     EXPECT_EQ(profile.getMediumSaveGame(), nullptr);
-    EXPECT_STREQ(profile.getProperty("medium"), "0");
+    EXPECT_EQ(profile.getProperty("medium"), "0");
 
     // Journals are kept in reading order until cleared.
     for (const char* text : {"<profile><saveGame><n>0</n></saveGame></profile>",
@@ -555,6 +604,30 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
     }
 }
 
+// A list file that can't be read (cut short, empty, another root) is
+// renamed aside as the profile files are, never overwritten by the next save.
+TEST_F(PAProfileManagerTest, AnUnreadableListFileIsSetAsideNotOverwritten)
+{
+    for (const std::string info : {"<profilesInfo><currentProfileId>5", "",
+                                   "<profiles><currentProfileId>5</currentProfileId></profiles>"}) {
+        SCOPED_TRACE(info);
+        fs::remove_all(folder());
+        put("light_profile_2.xml", settings("Bea"));
+        put("profilesInfo.xml", info);
+        takeLogLines();
+        PAProfileManager* profiles = start();
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "profilesInfo.xml"));
+        EXPECT_EQ(setAside(), std::set<std::string>{"profilesInfo.xml"});
+        ASSERT_TRUE(profiles->save());
+        for (const std::string& name : files()) {
+            if (name.rfind("corrupt_", 0) == 0) {
+                EXPECT_EQ(file(name), info) << name;
+            }
+        }
+        EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>");
+    }
+}
+
 TEST_F(PAProfileManagerTest, DeletingTheCurrentProfilePicksTheNextAndTakesAllItsFiles)
 {
     put("light_profile_2.xml", settings("Bea", "<heavy>1</heavy>"));
@@ -674,9 +747,9 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
         EXPECT_EQ(profiles->getProfileCount(), 2);
         PAProfile* anna = profiles->getProfileByIndex(0);
         ASSERT_NE(anna, nullptr);
-        EXPECT_STREQ(anna->getProperty(("heavy" + suffix).c_str()), "0");
+        EXPECT_EQ(anna->getProperty(("heavy" + suffix).c_str()), "0");
         if (suffix != "_XQBackup") {
-            EXPECT_STREQ(anna->getProperty(("medium" + suffix).c_str()), "0");
+            EXPECT_EQ(anna->getProperty(("medium" + suffix).c_str()), "0");
         }
 
         // Set aside, never deleted: the damaged file and the slot's journals.
@@ -705,13 +778,13 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
         EXPECT_EQ(now, expected);
         for (const char* slot : slots) {
             if (slot != suffix) {
-                EXPECT_STREQ(anna->getProperty((std::string("heavy") + slot).c_str()), "1") << slot;
+                EXPECT_EQ(anna->getProperty((std::string("heavy") + slot).c_str()), "1") << slot;
             }
         }
         PAProfile* bert = profiles->getProfileByIndex(1);
         ASSERT_NE(bert, nullptr);
         for (const char* slot : slots)
-            EXPECT_STREQ(bert->getProperty((std::string("heavy") + slot).c_str()), "1") << slot;
+            EXPECT_EQ(bert->getProperty((std::string("heavy") + slot).c_str()), "1") << slot;
         EXPECT_TRUE(bert->isHeavyDataLoaded());
 
         // The marker was reset on disk: the next start reports nothing.
@@ -821,6 +894,26 @@ TEST_F(PAProfileManagerTest, DeletingASavedGameDeletesItsFullSaveAndMarksTheSlot
     EXPECT_TRUE(has("medium_profile__1_0000.xml")); // the caller's
     EXPECT_NE(file("light_profile_1.xml").find("<heavy>0</heavy>"), std::string::npos);
     EXPECT_NE(file("light_profile_1.xml").find("<heavy_XQ>1</heavy_XQ>"), std::string::npos);
+}
+
+// A full save that can't be deleted is the slot's saved game still: the
+// failure is reported and the slot stays marked, on disk too.
+TEST_F(PAProfileManagerTest, ASavedGameThatCannotBeDeletedIsReportedAndStaysMarked)
+{
+    put("light_profile_1.xml", settings("Anna", "<heavy>1</heavy>"));
+    put("heavy_profile_1.xml", fullSave("std"));
+    PAProfileManager* profiles = start();
+    PAProfile* anna = profiles->getCurrentProfile();
+    ASSERT_NE(anna, nullptr);
+    FileManager::setSystemCalls(&kUnlinkFails);
+    takeLogLines();
+    const bool deleted = profiles->deleteSavedGame(anna, "");
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(has("heavy_profile_1.xml"));
+    EXPECT_EQ(anna->getProperty("heavy"), "1");
+    EXPECT_NE(file("light_profile_1.xml").find("<heavy>1</heavy>"), std::string::npos);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "heavy_profile_1.xml"));
 }
 
 TEST_F(PAProfileManagerTest, TheCurrentProfilesOptionsReachTheEngine)

@@ -107,9 +107,10 @@ protected:
         withInventory = true;
     }
 
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithObjects(objects(data)); }
+    void startWithObjects(const std::string& text)
     {
-        defineScene(kItems, objects(data));
+        defineScene(kItems, text);
         startBoard();
         step();
     }
@@ -344,6 +345,46 @@ TEST_F(PackingTest, ShapesThatCannotBeTurnedAreRefused)
         qor::LogManager::instance()->getBufferAppender()->clear();
         stopBoard();
     }
+}
+
+// Every number of a piece's definition and saved state at the extremes: a
+// side, a start place or a size out of the piece's bounds refuses the piece
+// and leaves its board inert, with one line naming the element and the file,
+// whether it comes with the definition or with a saved element given to the
+// piece on its running board.
+TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
+{
+    std::string text = objects({});
+    text.replace(text.find("</kan-piece>"), 12,
+                 "<piece-start-position>600 300</piece-start-position><piece-current-width>120</piece-current-width>"
+                 "<piece-current-height>40</piece-current-height></kan-piece>");
+    const std::vector<NumberAt> numbers = {
+        {"piece-rows"},
+        {"piece-columns"},
+        {"piece-start-position", 0, {"-1", "0"}},
+        {"piece-start-position", 1, {"-1", "0"}},
+        {"piece-current-width", -1, {"0"}},
+        {"piece-current-height", -1, {"0"}},
+    };
+    const auto play = [this] {
+        take("pk_bar");
+        turn();
+        putAt("pk_bar", 0, 0);
+        click(900.0f, 650.0f);
+        callback("ActionKanBoardSkip", "pk_board");
+        callback("ActionKanBoardReset", "pk_board");
+        step(2);
+    };
+    const auto inert = [this] { return !pieceOf("pk_bar")->isUsable() && !packing()->isUsable(); };
+    expectExtremesInSave(
+        numbers, [&] { startWithObjects(text); }, [this] { return pieceOf("pk_bar"); }, play, inert);
+    expectExtremes(
+        numbers,
+        [&](const NumberAt& at, const std::string& value) {
+            startWithObjects(withNumber(text, at, value));
+            play();
+        },
+        inert);
 }
 
 // A piece no board has attached hears presses on its held sprite and

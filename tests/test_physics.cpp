@@ -654,6 +654,74 @@ TEST_F(PhysicsTest, BadShapesAndJointsAreLoggedAndNeverAbort)
     EXPECT_EQ(physics()->getMouseJoint(), nullptr);
 }
 
+// Every number of a physics object's and a joint's definition at the
+// extremes: one out of its bounds is logged once with its element and file
+// and replaced (a body at the origin or of one unit, a joint's default), so
+// Box2D is never handed it; the bodies and joints are still built.
+TEST_F(PhysicsTest, NumbersOutOfBoundsAreLoggedAndReplaced)
+{
+    const std::string objects =
+        "<physic-object><id>ph_a</id><sprite-id>SPR_grid</sprite-id><position>100 100</position>"
+        "<size>64 64</size><object-type>1</object-type><shape-type>0</shape-type><density>1</density>"
+        "<friction>0.5</friction><restitution>0.2</restitution></physic-object>" +
+        physic("ph_b", 100, 164, 64, 64, dynamicBody()) +
+        "<joint-distance><id>j_d</id><joint-name>rod</joint-name><body1>ph_a</body1><body2>ph_b</body2>"
+        "<body1-hotspot>0.5 0.5</body1-hotspot><body2-hotspot>0.5 0.5</body2-hotspot><frequency>4</frequency>"
+        "<damping-ratio>0.5</damping-ratio><length>64</length></joint-distance>"
+        "<joint-revolute><id>j_r</id><joint-name>hinge</joint-name><body1>ph_a</body1><body2>ph_b</body2>"
+        "<pivot-point>100 132</pivot-point><lower-angle>-45</lower-angle><upper-angle>45</upper-angle>"
+        "<max-motor-torque>10</max-motor-torque><motor-speed>1</motor-speed></joint-revolute>"
+        "<joint-prismatic><id>j_p</id><joint-name>slide</joint-name><body1>ph_a</body1><body2>ph_b</body2>"
+        "<world-axis>0 1</world-axis><lower-translation>-10</lower-translation>"
+        "<upper-translation>10</upper-translation><max-motor-force>10</max-motor-force></joint-prismatic>"
+        "<joint-pulley><id>j_u</id><joint-name>rope</joint-name><body1>ph_a</body1><body2>ph_b</body2>"
+        "<ground-anchor1>100 0</ground-anchor1><ground-anchor2>200 0</ground-anchor2><ratio>1</ratio>"
+        "<max-length1>300</max-length1><max-length2>300</max-length2></joint-pulley>";
+    const std::vector<NumberAt> numbers = {
+        {"object-type", -1, {"0"}, true},
+        {"shape-type", -1, {"0"}, true},
+        {"density", -1, {"0"}, true},
+        {"friction", -1, {"0"}, true},
+        {"restitution", -1, {"0"}, true},
+        {"position", 0, {"-1", "0"}, true},
+        {"size", 1, {"0"}, true},
+        {"body1-hotspot", 0, {"-1", "0"}, true},
+        {"frequency", -1, {"-1", "0"}, true},
+        {"damping-ratio", -1, {"-1", "0"}, true},
+        {"length", -1, {"-1", "0"}, true},
+        {"pivot-point", 1, {"-1", "0"}, true},
+        {"lower-angle", -1, {"-1", "0"}, true},
+        {"upper-angle", -1, {"-1", "0"}, true},
+        {"max-motor-torque", -1, {"-1", "0"}, true},
+        {"motor-speed", -1, {"-1", "0"}, true},
+        {"world-axis", 0, {"-1", "0"}, true},
+        {"lower-translation", -1, {"-1", "0"}, true},
+        {"upper-translation", -1, {"-1", "0"}, true},
+        {"max-motor-force", -1, {"-1", "0"}, true},
+        {"ground-anchor1", 1, {"-1", "0"}, true},
+        {"ratio", -1, {"-1", "0"}, true},
+        {"max-length2", -1, {"-1", "0"}, true},
+    };
+    expectExtremes(
+        numbers,
+        [&](const NumberAt& at, const std::string& value) {
+            defineScene("", withNumber(objects, at, value));
+            startBoard();
+            step(2);
+            render();
+            play(MouseJointEffects::kCreate, "ph_a", "ph_b");
+            pointerAt(150.0f, 150.0f);
+            play(MouseJointEffects::kUpdate, "ph_a");
+            play(MouseJointEffects::kDelete, "ph_a");
+            body("ph_a")->setPosition(120.0f, 110.0f);
+            step(2);
+        },
+        [this] {
+            return body("ph_a") == nullptr || body("ph_a")->getBody() == nullptr ||
+                   body("ph_a")->getBody()->GetFixtureList() == nullptr;
+        });
+}
+
 // The manager's joint-kind creators read a joint from the XML reader's
 // current element, build it by the same rules, and register nothing.
 TEST_F(PhysicsTest, TheJointKindCreatorsReadTheReadersElement)

@@ -7,6 +7,7 @@
 // whether its flight ends, is stopped or is saved on the way.
 
 #include "ActionLibrary.h"
+#include "ActionDeleteObject.h"
 #include "ActionGraph.h"
 #include "ActionManager.h"
 #include "AdventureGame.h"
@@ -141,9 +142,9 @@ public:
         gui::Frame::registerSceneObjectType();
         SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
         for (const GameEffectEntry& entry : PickEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : RewardEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameCallbackEntry& entry : HintCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
         CallbackManager::instance()->registerCallback("ActionFinishPickEffect", &recordLanding);
@@ -776,6 +777,44 @@ TEST_F(PickEffectsTest, ASaveDuringTheRewardsFlightLandsItOnceInTheLoadedGame)
         ActionManager::instance()->clear();
         inventory->removeItem(find("prize"));
     }
+}
+
+// A game saved while the reward flies (the memory slot here; a full save
+// and a journal alike) keeps the flight as the inventory's landing, not as
+// its nodes: the icon and trails are made when it is played, so a loaded
+// game (here after a restart, the flight gone) lands the reward at once,
+// without a word about saved targets not found.
+TEST_F(PickEffectsTest, AGameSavedDuringTheRewardsFlightLandsItOnLoadWithoutMissingTargets)
+{
+    load("<inventory/>");
+    gCalls.clear();
+    schedule(build("EffectBringTaggedRewardToInventory", kRewardRun, words("prize prize_spot")), kRewardRun);
+    runFor(0.5f);
+    manager->requestGameSave(false, true);
+    manager->update(0.0f);
+    const TiXmlElement* saved = manager->getMemorySave();
+    ASSERT_NE(saved, nullptr);
+    TiXmlPrinter printer;
+    saved->FirstChildElement("action-categories")->Accept(&printer);
+    EXPECT_EQ(std::string(printer.CStr()).find(kRewardRun), std::string::npos) << printer.CStr();
+    EXPECT_EQ(inventory->findEntry("prize"), nullptr) << "the save changes nothing in play";
+    EXPECT_TRUE(ActionManager::instance()->hasCategory(kRewardRun));
+
+    // The next run: no flight, none of its objects.
+    ActionManager::destroyInstance();
+    GraphicObject* icon = object("EffectBringTaggedRewardToInventory_prize");
+    ASSERT_NE(icon, nullptr);
+    ActionDeleteObject::deleteObject(icon);
+    runFor(0.02f); // the deletion's pass
+    LogManager::instance()->getBufferAppender()->clear();
+    manager->requestGameLoad(true);
+    manager->update(0.0f);
+    manager->update(0.0f);
+    runFor(1.0f);
+    EXPECT_FALSE(logged("saved target not found"));
+    EXPECT_NE(inventory->findEntry("prize"), nullptr);
+    EXPECT_FALSE(inventory->isLandingExpected("prize"));
+    EXPECT_TRUE(gCalls.empty()) << "landed at once, not by a flight";
 }
 
 // Three counted of five pieces fade and gather on the spot's parent origin

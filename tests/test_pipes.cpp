@@ -83,14 +83,14 @@ std::string items()
     return text;
 }
 
-std::string objects(const BoardData& d)
+std::string objects(const std::string& element)
 {
     std::string text;
     for (const std::string name : kTileNames)
         text += "<sprite><id>pp_" + name +
                 "</id><sprite-id>SPR_grid</sprite-id><position>-100 -100</position><size>40 40</size>"
                 "<visible>0</visible><layer>5</layer></sprite>";
-    return text + boardElement(d) + boxObject("pp_done", 700, 100);
+    return text + element + boxObject("pp_done", 700, 100);
 }
 
 Vector2 screenCentre(int column, int row)
@@ -115,9 +115,10 @@ protected:
     }
 
 public:
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(boardElement(data)); }
+    void startWithElement(const std::string& element)
     {
-        defineScene(items(), objects(data));
+        defineScene(items(), objects(element));
         startBoard();
         qor::SoundManager::instance()->stopThread();
     }
@@ -413,6 +414,40 @@ TEST_F(PipesTest, TheWaterRunsByTheTilesOpenings)
     }
 }
 
+// Every number of the definition at the extremes: a grid side, a tile size
+// or a source or drain off the grid's border (whose whole cell would
+// overflow) leaves the board inert with one line naming the element and the
+// file, whether it comes with the definition or with a saved element given
+// to the running board.
+TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> numbers = {
+        {"column-count", -1, {"0"}},
+        {"line-count", -1, {"0"}},
+        {"tile-size", 0},
+        {"tile-size", 1},
+        {"initial-index", 0, {"-1", "0"}},
+        {"initial-index", 1, {"-1", "0"}},
+        {"final-indexes", 0, {"-1", "0"}},
+        {"final-indexes", 1, {"-1", "0"}},
+    };
+    expectExtremesBothWays(
+        numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); },
+        [this] {
+            step();
+            render();
+            clickCell(0, 0);
+            clickCell(1, 0);
+            settle(PipesObject::kSwitchRun);
+            check();
+            callback("ActionPipesObjectApplyFinish", "pp_board");
+            check();
+            callback("ActionPipesObjectReset", "pp_board");
+            step(2);
+        },
+        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
+}
+
 // The tile under the pointer shows frame 1 (a selected or locked one
 // keeps its look); leaving the board turns every tile off once.
 TEST_F(PipesTest, TheHoveredTileLightsAndLeavingTheBoardClearsItOnce)
@@ -467,6 +502,8 @@ TEST_F(PipesTest, UnplayableDataLeavesTheBoardInert)
         {"no tile item", {.start = "Q X EW EW NS X X X NW", .finish = "Q X EW EW NS X X X NW"}, "\"pp_Q\""},
         {"no notify item", {.notifyItem = "pp_nowhere"}, "no notify item"},
         {"an unregistered notify effect", {.notifyEffect = "EffectNobodyOffers"}, "no effect \"EffectNobodyOffers\""},
+        {"a notify effect reading another list", {.notifyEffect = "EffectPipesObjectSwitch"},
+         "\"EffectPipesObjectSwitch\" (notify-effect-id) reads pairs of an object and a target point, not leaks"},
         {"no cells", {.columns = "0"}, "at least one cell"},
     };
     for (const auto& c : cases) {

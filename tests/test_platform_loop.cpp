@@ -3,8 +3,11 @@
 
 #include "PlatformTestSupport.h"
 
+#include "TerminateSignal.h"
+
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -204,6 +207,30 @@ TEST_F(PlatformLoop, PausedRunsNoStepsAndResumesWithACappedDelta)
     EXPECT_EQ(mClock.sleeps, 20);
     EXPECT_EQ(gLog.callTimes, std::vector<std::uint64_t>(12, 1320));
     EXPECT_EQ(gLog.renders, 1);
+}
+
+// A terminate signal noted while the loop is paused has it step at its next
+// turn: the game's quit path (its save, the settings) needs a frame. The
+// handler only notes the signal.
+TEST_F(PlatformLoop, ATerminateSignalStepsAPausedLoop)
+{
+    mPlatform->setIntState(Platform::kFrameRate, 60);
+    mPlatform->setBoolState(Platform::kPaused, true);
+    qor::TerminateSignal::install();
+    mClock.onSleep = [this] {
+        if (mClock.sleeps == 3)
+            std::raise(SIGTERM);
+        if (mClock.sleeps == 50)
+            mPlatform->setBoolState(Platform::kPaused, false); // a loop that never woke ends here
+    };
+    gLog.stopAfter = 1;
+    ASSERT_TRUE(mPlatform->System_Start());
+    EXPECT_EQ(qor::TerminateSignal::pending(), SIGTERM);
+    EXPECT_EQ(mClock.sleeps, 3);
+    EXPECT_EQ(gLog.callTimes.size(), 1u);
+    qor::TerminateSignal::clear();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, SIG_DFL);
 }
 
 TEST_F(PlatformLoop, InactiveWindowSleepsUnlessKeptRunning)

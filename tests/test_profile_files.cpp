@@ -312,6 +312,41 @@ TEST_F(ProfileFilesTest, AHeaderOfAnotherBuildIsReadNotDropped)
     EXPECT_EQ(manager->loadAllProfiles(), 0u);
 }
 
+// A build with checksums on reads the files of a build with them off (the
+// header with no checksum after it), and the reverse: an absent checksum is
+// "not verified", said once, never a reason to set a file aside.
+TEST_F(ProfileFilesTest, FilesWithoutAChecksumAreReadUnverifiedAndSaidOnce)
+{
+    for (const bool writerChecks : {false, true}) {
+        SCOPED_TRACE(writerChecks ? "written with checksums, read without" : "written without, read with");
+        fs::remove_all(folder);
+        ProfileManager* manager = start("1024", writerChecks);
+        for (const char* name : {"Anna", "Bert"}) {
+            Profile* profile = manager->createProfile(nullptr);
+            profile->setName(name);
+            ASSERT_TRUE(manager->saveLightData(profile));
+            ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+            ASSERT_TRUE(manager->saveMediumData(profile, ""));
+        }
+        const auto before = snapshot();
+        takeLogLines();
+
+        manager = start("1024", !writerChecks);
+        EXPECT_EQ(manager->loadAllProfiles(), 0u);
+        ASSERT_EQ(ids(manager), (std::vector<std::uint32_t>{1, 2}));
+        EXPECT_STREQ(manager->getProfile(2)->getName(), "Bert");
+        EXPECT_TRUE(manager->loadHeavyData(manager->getProfile(1), ""));
+        EXPECT_TRUE(manager->loadMediumData(manager->getProfile(1), ""));
+        EXPECT_TRUE(manager->headerMatches("light_profile_1.xml"));
+        EXPECT_TRUE(manager->getSetAsideFiles().empty());
+        EXPECT_EQ(snapshot(), before);
+        const std::vector<std::string> lines = takeLogLines();
+        EXPECT_EQ(linesWith(lines, "Profile file without a checksum, read not verified").size(),
+                  writerChecks ? 0u : 1u);
+        EXPECT_TRUE(linesWith(lines, "another build").empty());
+    }
+}
+
 // A settings file that fails its read is renamed aside with the profile's
 // other files; the profile is dropped and reported; nothing is deleted and
 // the other profile's files stay as they were.
@@ -328,7 +363,8 @@ TEST_F(ProfileFilesTest, DamagedSettingsFilesAreSetAside)
     }
     cases.emplace_back("wrong root", framed("1024", true, "<profiles><name>Bea</name></profiles>"));
     cases.emplace_back("two roots", framed("1024", true, "<profile/><profile/>"));
-    cases.emplace_back("no blank after the header", "1024<profile><name>Bea</name></profile>");
+    cases.emplace_back("a reference to no character",
+                       framed("1024", true, "<profile><name>B&#0;a</name><level>1</level></profile>"));
     cases.emplace_back("no digits", "1024 <profile><name>Bea</name></profile>");
     cases.emplace_back("letters for digits", "1024 12a4<profile><name>Bea</name></profile>");
     cases.emplace_back("digits past 32 bits", "1024 99999999999<profile><name>Bea</name></profile>");

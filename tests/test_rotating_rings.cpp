@@ -101,9 +101,10 @@ protected:
         soundIds = {"SND_ring"};
     }
 
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(data, boardElement(data)); }
+    void startWithElement(const BoardData& data, const std::string& element)
     {
-        defineScene(items(data), objects(data) + boardElement(data) + boxObject("rr_done", 700, 500));
+        defineScene(items(data), objects(data) + element + boxObject("rr_done", 700, 500));
         startBoard();
         // Plays are heard by the recorder; the sound thread would open the
         // tone while a restore clears the resources under it.
@@ -441,6 +442,39 @@ TEST_F(RotatingRingsTest, UnplayableDataDisablesTheBoard)
         EXPECT_EQ(notified(), 0);
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved angles at the extremes: a
+// duration, a step or an angle out of the board's bounds leaves the board
+// inert with one line naming the element and the file, whether it comes
+// with the definition or with a saved element given to the running board.
+TEST_F(RotatingRingsTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const BoardData data;
+    const std::string element = boardElement(data);
+    const std::size_t end = element.rfind("</");
+    const std::string saved = element.substr(0, end) + "<ring-angles>90 180 0</ring-angles>" + element.substr(end);
+    const std::vector<NumberAt> numbers = {
+        {"duration"},
+        {"rotation-step"},
+        {"starting-conf", 1, {"-1", "0"}},
+        {"ring-angles", 2, {"-1", "0"}},
+    };
+    expectExtremesBothWays(
+        numbers, saved, [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            step();
+            clickRing(100.0f);
+            clickRing(300.0f, PlatformInputEvent::Right);
+            stepUntil([this] { return !rings()->isBusy(); });
+            callback("ActionSkipRotatingRingsGame", "rr_board");
+            stepUntil([this] { return !rings()->isBusy(); });
+            callback("ActionResetRotatingRingsGame", "rr_board");
+            step(2);
+        },
+        [this] { return !rings()->isUsable() && rings()->getRings().empty(); });
 }
 
 // A command whose item is missing, is no rotating-rings board, or whose

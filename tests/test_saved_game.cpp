@@ -13,6 +13,7 @@
 #include "AdventureGame.h"
 #include "ConsoleManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "GameAction.h"
 #include "GameActionManager.h"
 #include "GameActionPool.h"
@@ -47,6 +48,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -56,6 +59,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace qor;
 using namespace qor::pa;
@@ -67,7 +72,31 @@ std::string printed(const TiXmlNode* node)
     return xmlCompactText(node);
 }
 
+std::string itemState(PAItem* item)
+{
+    TiXmlElement saved("item");
+    item->saveState(&saved);
+    return printed(&saved);
+}
+
 int gGamesLoaded = 0;
+
+long plainWrite(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+// A full save's temporary is never put in place; every other file is.
+int failFullSaveRename(const char* from, const char* to)
+{
+    if (std::strstr(to, "heavy_profile_") != nullptr) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+const FileManager::SystemCalls kFullSavesFail{&plainWrite, &::fsync, &failFullSaveRename, nullptr};
 
 // Hears that a game was loaded.
 class LoadedListener : public GameEventReceiver {
@@ -172,6 +201,17 @@ protected:
     static constexpr const char* kDebugFolder = "Varnhold/SavedGameTest/debug";
 
     PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+
+    // The torch's saved entry after each of the states is set, in turn.
+    std::vector<std::string> torchStates(const std::vector<int>& states)
+    {
+        std::vector<std::string> entries;
+        for (int state : states) {
+            run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
+            entries.push_back(itemState(item("torch")));
+        }
+        return entries;
+    }
     PAScene* scene(const char* id) { return manager->getSceneManager()->getScene(id); }
 
     // The ids of the scenes in the saved "scenes" section, in order.
@@ -526,11 +566,20 @@ TEST_F(SavedGameTest, TheGameEventSectionsPresenceTellsTheReceiversOfTheLoad)
     EXPECT_EQ(listener.heard, 2);
 }
 
-std::string itemState(PAItem* item)
+// Journal files of the profile's main slot, one item entry each, written as
+// the writer writes them; their names, oldest first.
+std::vector<std::string> writeJournals(PAProfile* profile, const std::vector<std::string>& entries)
 {
-    TiXmlElement saved("item");
-    item->saveState(&saved);
-    return printed(&saved);
+    ProfileManager* files = ProfileManager::instance();
+    std::vector<std::string> names;
+    for (const std::string& entry : entries) {
+        TiXmlDocument document;
+        document.Parse(("<saveGame><items>" + entry + "</items></saveGame>").c_str());
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
+        EXPECT_TRUE(files->saveMediumData(profile, "")) << names.back();
+    }
+    return names;
 }
 
 // A full save into the current profile, then two journal files: the load
@@ -639,8 +688,8 @@ TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
     EXPECT_TRUE(std::filesystem::exists(saveFolder / journal));
     // No full save on disk, so none is marked: the next start must not
     // report a broken one.
-    const char* marker = profile->getProperty("heavy");
-    EXPECT_TRUE(marker == nullptr || std::string(marker) == "0") << marker;
+    const std::string marker = profile->getProperty("heavy");
+    EXPECT_TRUE(marker.empty() || marker == "0") << marker;
 }
 
 // A journal that fails its read ends the replay there: what was replayed is
@@ -651,25 +700,12 @@ TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
     initProfiles();
     PAProfile* profile = PAProfileManager::instance()->createProfile("Cy");
     ASSERT_NE(profile, nullptr);
-    ProfileManager* files = ProfileManager::instance();
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
     manager->requestGameSave(false, false);
     ASSERT_TRUE(manager->saveGame());
     frame();
 
-    std::vector<std::string> entries;
-    for (int state : {5, 6, 7}) {
-        run("<setItemProperty><itemId>torch</itemId><state>" + std::to_string(state) + "</state></setItemProperty>");
-        entries.push_back(itemState(item("torch")));
-    }
-    std::vector<std::string> names;
-    for (const std::string& entry : entries) {
-        TiXmlDocument document;
-        document.Parse(("<saveGame><items>" + entry + "</items></saveGame>").c_str());
-        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
-        names.push_back(files->mediumFileName(profile->getId(), "", profile->getSaveCounter()));
-        ASSERT_TRUE(files->saveMediumData(profile, ""));
-    }
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10); // the middle one is cut
 
     run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
@@ -694,6 +730,37 @@ TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
     manager->requestGameLoad(false);
     frame();
     EXPECT_EQ(item("torch")->getState(), 5);
+}
+
+// When the fold's full save fails, journals that could not all be read stay
+// where they are (none set aside, none deleted), and the log says so.
+TEST_F(SavedGameTest, AFailedFoldLeavesUnreadableJournalsInPlace)
+{
+    startSample();
+    initProfiles();
+    PAProfile* profile = PAProfileManager::instance()->createProfile("Di");
+    ASSERT_NE(profile, nullptr);
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+    manager->requestGameSave(false, false);
+    ASSERT_TRUE(manager->saveGame());
+    frame();
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6}));
+    std::filesystem::resize_file(saveFolder / names[1], 10);
+
+    run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
+    takeLogLines();
+    FileManager::setSystemCalls(&kFullSavesFail);
+    const bool loaded = manager->loadGame();
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(item("torch")->getState(), 5);
+    const std::vector<std::string> lines = takeLogLines();
+    EXPECT_TRUE(anyLineContains(lines, "Loaded journals not folded into a full save; they stay where they are"));
+    EXPECT_FALSE(anyLineContains(lines, "set aside"));
+    for (const std::string& journal : names)
+        EXPECT_TRUE(std::filesystem::exists(saveFolder / journal)) << journal;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        EXPECT_NE(entry.path().filename().string().rfind("corrupt_", 0), 0u) << entry.path();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "AdventureGame.h"
 #include "CallbackManager.h"
 #include "EditionCallbacks.h"
+#include "GameAction.h"
+#include "GameActionManager.h"
 #include "GameEventManager.h"
 #include "InstallFixture.h"
 #include "PAItem.h"
@@ -25,6 +27,7 @@
 #include "ScenePlatform.h"
 #include "SceneObjectFactory.h"
 #include "Text.h"
+#include "XmlReader.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -294,8 +297,8 @@ TEST_F(SavingCallbackTest, ProfileFieldsAreWrittenAndComparedByWholeText)
         call(c.callback, c.words);
         EXPECT_EQ(find("answer")->getState(), c.answer);
     }
-    EXPECT_STREQ(profile->getProperty("door"), "1");
-    EXPECT_STREQ(profile->getProperty("Name"), "anna");
+    EXPECT_EQ(profile->getProperty("door"), "1");
+    EXPECT_EQ(profile->getProperty("Name"), "anna");
 }
 
 // The wipe takes the current slot's full save and journals, in memory and on
@@ -393,6 +396,57 @@ TEST_F(SavingCallbackTest, TheEditionSwitchChoosesTheSlotAndWhatIsSaved)
     ASSERT_TRUE(manager->saveGame());
     EXPECT_NE(readFile(saveFolder() / "heavy_profile_1.xml"), standard); // the lamp's new state went here
     EXPECT_EQ(readFile(saveFolder() / "heavy_profile_1_XQ.xml"), extended);
+}
+
+// A journal built for the standard story and still waiting for the writer
+// when the edition switches goes into the standard slot, never into "_XQ".
+TEST_F(SavingCallbackTest, TheEditionSwitchWritesAWaitingJournalIntoTheSlotLeft)
+{
+    makeProfile("Anna");
+    PASavingManager* saving = manager->getSavingManager();
+    manager->setSaveStateEnabled(true);
+    call("ActionSetSavingAllowed", "1");
+    {
+        // Held as a write under way holds it: the writer can't take the tree.
+        PASavingManager::ScopedPassHold busy = saving->holdPasses();
+        find("lamp")->setState(3);
+        call("ActionSuspendPASavingManagerThread", "0");
+        manager->update(0.016f);
+        ASSERT_EQ(saving->getJournalsBuilt(), 1u);
+        call("ActionSetXQ", "1");
+    }
+    saving->waitForJournals(1);
+    EXPECT_EQ(saving->getJournalsWritten(), 1u);
+    EXPECT_EQ(filesIn(saveFolder()), (std::vector<std::string>{"light_profile_1.xml", "medium_profile__1_0000.xml",
+                                                                "profilesInfo.xml"}));
+    const std::string journal = readFile(saveFolder() / "medium_profile__1_0000.xml");
+    EXPECT_NE(journal.find("lamp"), std::string::npos) << journal;
+}
+
+// A save that keeps failing is told to the player once a run: the HUD's
+// message box with the sample's text, queued on logic layer 1, which no load
+// clears and no saved game keeps.
+TEST_F(SavingCallbackTest, ASaveFailureIsToldOnceWithTheMessageBox)
+{
+    GameActionManager* queues = manager->getGameActionManager();
+    const std::size_t before = queues->getQueue(1).size();
+    EXPECT_TRUE(SavingCallbacks::tellSaveFailure());
+    EXPECT_FALSE(SavingCallbacks::tellSaveFailure());
+    ASSERT_EQ(queues->getQueue(1).size(), before + 1);
+    GameAction* box = queues->getQueue(1).back();
+    EXPECT_STREQ(box->getName(), "msgBox");
+    TiXmlElement saved("msgBox");
+    box->save(&saved);
+    EXPECT_EQ(std::string(xmlElementText(saved.FirstChildElement("textId"))), SavingCallbacks::kSaveFailureText);
+    EXPECT_EQ(std::string(xmlElementText(saved.FirstChildElement("frameId"))), "FRM_msg");
+    EXPECT_EQ(std::string(xmlElementText(saved.FirstChildElement("buttonControlId1")) != nullptr
+                              ? xmlElementText(saved.FirstChildElement("buttonControlId1"))
+                              : ""),
+              "");
+    // The sample's language table holds the text.
+    EXPECT_NE(readFile("../data/strings/english.xml")
+                  .find(std::string("<id>") + SavingCallbacks::kSaveFailureText + "</id>"),
+              std::string::npos);
 }
 
 // The guide's set-up for the extended edition: what it shows and sets,

@@ -113,7 +113,7 @@ protected:
         callbacks->registerCallback(kClearAnimation, &recordCall<kClearAnimation>);
         callbacks->registerCallback(kSetEnabled, &recordCall<kSetEnabled>);
         for (const GameEffectEntry& entry : SceneEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         LogManager::instance()->getBufferAppender()->clear();
     }
     void TearDown() override

@@ -91,7 +91,7 @@ protected:
         callbacks->registerCallback(kPaused, &recordCall<kPaused>);
         callbacks->registerCallback(kClue, &recordCall<kClue>);
         for (const GameEffectEntry& entry : StateEffects::effects())
-            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
         LogManager::instance()->getBufferAppender()->clear();
     }
     void TearDown() override

@@ -113,9 +113,10 @@ protected:
         withInventory = true;
     }
 
-    void startWith(const BoardData& data, bool build = true)
+    void startWith(const BoardData& data, bool build = true) { startWithElement(boardElement(data), build); }
+    void startWithElement(const std::string& element, bool build = true)
     {
-        defineScene(kItems, boardElement(data) + kObjects);
+        defineScene(kItems, element + kObjects);
         startBoard();
         if (build)
             callback("ActionLoadSteamPipeGame", "sp_board");
@@ -620,6 +621,45 @@ TEST_F(SteamPipeTest, DefinitionsItCannotPlayAreRefusedAndLogged)
         EXPECT_TRUE(steam()->getCells().empty());
         stopBoard();
     }
+}
+
+// Every number of the definition and the saved grid at the extremes. A
+// cell size, a side or a grid past the board's bounds leaves the board inert
+// with one line naming the element and the file, whether it comes with the
+// definition or with a saved element given to the built board (which would
+// otherwise divide presses by a cell of no size); a saved grid whose count
+// is out of bounds is dropped, logged once, and the board built afresh.
+TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> numbers = {
+        {"cell-width"},
+        {"cell-height"},
+        {"column-count", -1, {"0"}},
+        {"row-count", -1, {"0"}},
+    };
+    const auto play = [this] {
+        step();
+        collect({"p_se", "p_h"});
+        put("p_se", 2, 0);
+        pressCell(2, 0);
+        put("p_h", 3, 0);
+        for (const char* command : {"ActionSkipSteamPipeGame", "ActionResetSteamPipeGame", "ActionLoadSteamPipeGame"})
+            callback(command, "sp_board");
+        pressCell(1, 1);
+        step(2);
+    };
+    expectExtremesBothWays(
+        numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
+        [this] { return !steam()->isUsable(); });
+
+    expectExtremesInSave(
+        {{"saved-board-config", 0, {}, true, "%", '|'}},
+        [this] {
+            startWith({});
+            collect({"p_se"});
+            put("p_se", 2, 0);
+        },
+        [this] { return steam(); }, play, [this] { return !steam()->isUsable(); });
 }
 
 // The commands log an item that holds no steam-pipe board, and skip and

@@ -13,12 +13,14 @@
 #include "EffectRegistry.h"
 #include "EventFactory.h"
 #include "GUI/Button.h"
+#include "InstallFixture.h"
 #include "LogManager.h"
 #include "MouseButtonDragEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
 #include "MouseMoveEvent.h"
 #include "MoveAndFadeEffects.h"
+#include "PadlockEffects.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAScene.h"
@@ -64,6 +66,7 @@ struct BoardDef {
     int line = 0;
     int mode = 0;
     std::string notify = "done";
+    std::string switchEffect = "EffectTileSwapSwitch"; // of all three switches
     std::string extra; // more children of the element
 };
 
@@ -79,9 +82,8 @@ std::string element(const BoardDef& d)
            child("line-select", std::to_string(d.line)) + child("grabbing-sound-id", "grab") +
            child("dropping-sound-id", "drop") + child("dragging-sound-id", "drag") + child("start-config", d.start) +
            child("finish-config", d.finish) + child("notify-item", d.notify) +
-           child("switch-single-effect-id", "EffectTileSwapSwitch") +
-           child("switch-column-effect-id", "EffectTileSwapSwitch") +
-           child("switch-line-effect-id", "EffectTileSwapSwitch") +
+           child("switch-single-effect-id", d.switchEffect) + child("switch-column-effect-id", d.switchEffect) +
+           child("switch-line-effect-id", d.switchEffect) +
            child("select-single-effect-id", "EffectTileSwapSelect") +
            child("select-column-effect-id", "EffectTileSwapSelect") +
            child("select-line-effect-id", "EffectTileSwapSelect") +
@@ -156,9 +158,9 @@ public:
         manager = startAdventure(files);
         EffectRegistry* effects = EffectRegistry::instance();
         for (const GameEffectEntry& entry : TileSwapEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameEffectEntry& entry : MoveAndFadeEffects::effects())
-            effects->registerEffect(entry.name, entry.builder);
+            effects->registerEffect(entry.name, entry.builder, entry.shape);
         for (const GameCallbackEntry& entry : TileSwapCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
     }
@@ -577,6 +579,31 @@ TEST_F(TileSwapTest, PressesDuringASwapAreIgnoredAndTheTilesLandOnTheirCells)
         EXPECT_FLOAT_EQ(tile.sprite->getAlpha(), 1.0f);
 }
 
+// A definition that names, as its switch, an effect that reads another
+// list (here the padlock's, which takes a key map) plays nothing: one line
+// names the effect, the element and the file; the swap still counts.
+TEST_F(TileSwapTest, ASwitchEffectThatReadsAnotherListPlaysNothing)
+{
+    BoardDef d = def("2 1 3 4 5 6", 1, 0, 0);
+    d.switchEffect = "EffectPadlockShow";
+    build(d);
+    for (const GameEffectEntry& entry : PadlockEffects::effects())
+        EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
+    TileSwapObject* b = board();
+    frame(b);
+    takeLogLines();
+    tap(b, 0, 0);
+    tap(b, 1, 0);
+    EXPECT_FALSE(b->isBusy());
+    const std::vector<std::string> errors = errorLines(takeLogLines());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("EffectPadlockShow, element: switch-single-effect-id, file: "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("SCN_room"), std::string::npos) << errors[0];
+    settle(b);
+    EXPECT_EQ(b->contents(), numbers("1 2 3 4 5 6"));
+}
+
 // Mode 3 takes the cell under the pointer when the drag decides its
 // direction, also where the pointer has already left the grid: the
 // nearest cell.
@@ -877,12 +904,12 @@ struct ModeCase {
     int grabs, drags, drops; // the sounds of both halves
 };
 
-class TileSwapBoardTest : public boardtest::BoardFixture,
-                          public ::testing::WithParamInterface<std::tuple<ModeCase, boardtest::RestoreOrder>> {
+// The board on the board fixture: its registries, sounds and scene of six
+// tiles around the element given.
+class TileSwapOnBoard : public boardtest::BoardFixture {
 protected:
-    void SetUp() override
+    void startWithElement(const std::string& element)
     {
-        BoardFixture::SetUp();
         static const bool library = (registerActionLibrary(), true);
         (void)library;
         registerBoard<TileSwapObject>("tile-swap-game-object");
@@ -898,7 +925,7 @@ protected:
         qor::SoundManager::instance()->loadConfig(files.files.writeText("tile_swap_sounds.xml", sounds + "</sounds>").c_str());
         std::string items = "<item><id>ts</id><visible>1</visible><enabled>1</enabled></item>"
                             "<item><id>done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
-        std::string objects = element(std::get<0>(GetParam()).def) + hiddenBox("done");
+        std::string objects = element + hiddenBox("done");
         for (int k = 1; k <= 6; ++k) {
             const std::string id = "t" + std::to_string(k);
             items += "<item><id>" + id + "</id><visible>0</visible><enabled>0</enabled></item>";
@@ -911,6 +938,16 @@ protected:
         startBoard();
     }
     TileSwapObject* ts() const { return board<TileSwapObject>("ts"); }
+};
+
+class TileSwapBoardTest : public TileSwapOnBoard,
+                          public ::testing::WithParamInterface<std::tuple<ModeCase, boardtest::RestoreOrder>> {
+protected:
+    void SetUp() override
+    {
+        TileSwapOnBoard::SetUp();
+        startWithElement(element(std::get<0>(GetParam()).def));
+    }
 
     // Each event in its own frame; a swap is let land before the next.
     void play(const std::vector<Pointer>& events)
@@ -991,5 +1028,71 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == boardtest::RestoreOrder::BeforeStart ? "BeforeStart" : "AfterStart");
     });
+
+// Every number of the definition and the saved arrangement at the
+// extremes: a side, a tile number or an offset out of the board's bounds
+// (two sides of 2147483649 would make two tiles in 32 bits) leaves the board
+// inert with one line naming the element and the file, before any cell is
+// built; a saved arrangement given to the running board is judged alike.
+class TileSwapNumbersTest : public TileSwapOnBoard {};
+
+TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
+{
+    // Two sides whose product wraps to two cells in 32 bits, and presses:
+    // with the long side across, the first press anywhere on the board
+    // would grab a line of two billion cells.
+    struct Wrapped {
+        const char* side;
+        BoardDef def;
+    };
+    BoardDef down = def("2 1", 1, 0, 0, 2, 1);
+    down.finish = "1 2";
+    BoardDef across = def("2 1", 1, 0, 0, 1, 2);
+    across.finish = "1 2";
+    across.mode = 1;
+    across.extra = "<collision-polygon>0 0 1 0 1 1 0 1</collision-polygon>";
+    for (const Wrapped& wrapped : {Wrapped{"line-count", down}, Wrapped{"column-count", across}}) {
+        SCOPED_TRACE(wrapped.side);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        startWithElement(boardtest::withNumber(element(wrapped.def), {wrapped.side}, "2147483649"));
+        step();
+        render();
+        click(160, 180);
+        click(200, 180);
+        click(160, 220);
+        step(2);
+        EXPECT_FALSE(ts()->isEnabled());
+        EXPECT_TRUE(ts()->getTiles().empty());
+        EXPECT_EQ(boardtest::logged("element: " + std::string(wrapped.side) + ",", "file: "), 1);
+        stopBoard();
+    }
+
+    const std::vector<boardtest::NumberAt> numbers = {
+        {"column-count", -1, {"0"}},
+        {"line-count", -1, {"0"}},
+        {"start-config", 0, {"0"}},
+        {"finish-config", 5, {"0"}},
+        {"current-config", 2, {"0"}},
+        {"tile-offset", 0, {"-1", "0"}},
+        {"tile-offset", 1, {"-1", "0"}},
+    };
+    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
+    d.extra = "<current-config>2 1 3 4 6 5</current-config><tile-offset>4 4</tile-offset>";
+    expectExtremesBothWays(
+        numbers, element(d), [this](const std::string& board) { startWithElement(board); },
+        [this] {
+            step();
+            render();
+            for (int i = 0; i < 2; ++i) {
+                click(160, 180);
+                click(200, 180);
+                stepUntil([this] { return !ts()->isBusy(); });
+            }
+            for (const char* command : {"ActionTileSwapSkip", "ActionTileSwapReset"})
+                callback(command, "ts");
+            step(2);
+        },
+        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+}
 
 } // namespace

@@ -124,9 +124,10 @@ protected:
         registerBoard<UntangleGameObject>(UntangleGameObject::kElementName);
     }
 
-    void startWith(const BoardData& data)
+    void startWith(const BoardData& data) { startWithElement(data, boardElement(data)); }
+    void startWithElement(const BoardData& data, const std::string& element)
     {
-        defineScene(items(data), objects(data) + boardElement(data) + boxObject("un_done", 750, 550));
+        defineScene(items(data), objects(data) + element + boxObject("un_done", 750, 550));
         startBoard();
     }
     UntangleGameObject* untangle() const { return board<UntangleGameObject>("un_board"); }
@@ -485,6 +486,39 @@ TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
     const auto& correct = untangle()->getConfig().correctColor;
     EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))),
               (std::vector<std::int32_t>{255, 255, 0, 64}));
+}
+
+// Every number of the definition and the saved state at the extremes. A
+// level out of the board's bounds (one more after the last whole number
+// would overflow) leaves the board inert with one line naming the element
+// and the file; a saved place out of them is skipped and a colour held to
+// its range, logged once, and the board plays on; with the definition or
+// with a saved element given to the running board alike.
+TEST_F(UntangleTest, NumbersOutOfBoundsLeaveTheBoardInertOrAreSkipped)
+{
+    BoardData data;
+    data.extra = "<level-nr>1</level-nr><start-positions>1 200 200 2 400 400</start-positions>";
+    const std::vector<NumberAt> numbers = {
+        {"level-nr", -1, {"0"}},
+        {"start-positions", 0, {}, true},
+        {"start-positions", 1, {"-1", "0"}, true},
+        {"start-positions", 5, {"-1", "0"}, true},
+        {"correct-argb", 1, {"0"}, true},
+        {"wrong-argb", 3, {"0"}, true},
+    };
+    expectExtremesBothWays(
+        numbers, boardElement(data), [&](const std::string& element) { startWithElement(data, element); },
+        [this] {
+            step();
+            render();
+            drag(1, 300, 150);
+            callback("ActionResetUntangleGame", "un_board");
+            callback("ActionSkipUntangleGame", "un_board");
+            callback("ActionReloadUntangleGame", "un_board");
+            step(2);
+            render();
+        },
+        [this] { return !untangle()->isUsable(); });
 }
 
 // The board is a frame: its frame settings survive a save.

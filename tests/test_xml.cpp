@@ -731,6 +731,51 @@ TEST(WordListReaderTest, ExactCountsAndMissingWordsAreShortLists)
 
 // A document cut short: where the parser can't say where it gave up, the
 // error names the end of the text, never line 0.
+// A character reference to no legal XML character, or an entity XML does
+// not know, is refused where it stands, in a text or an attribute value; the
+// five entities, legal references and a lone '&' are read.
+TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirPlace)
+{
+    constexpr const char* kCharacter = "a character reference that is no legal XML character";
+    constexpr const char* kEntity = "an unknown entity";
+    struct Case {
+        const char* text;
+        const char* reason; // null: read
+        int line, column;
+    };
+    const Case cases[] = {
+        {"<a>\n  &#0;</a>", kCharacter, 2, 3},
+        {"<a>&#xFFFFFFFF;</a>", kCharacter, 1, 4},
+        {"<a>&#99999999999999999999;</a>", kCharacter, 1, 4},
+        {"<a x='&#x1;'/>", kCharacter, 1, 7},
+        {"<a>&#xD800;</a>", kCharacter, 1, 4},
+        {"<a>&#xFFFE;</a>", kCharacter, 1, 4},
+        {"<a>&#;</a>", kCharacter, 1, 4},
+        {"<a>&#X41;</a>", kCharacter, 1, 4},
+        {"<a>\n<b>&nbsp;</b></a>", kEntity, 2, 4},
+        {"<a y=\"&foo;\"/>", kEntity, 1, 7},
+        {"<a x='&lt;&#x41;&#65;'>&amp;&gt;&quot;&apos;&#x10FFFF;&#9; & b<!-- &#0; --><![CDATA[&x;]]></a>", nullptr, 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_EQ(parseXmlDocument(document, c.text, "refs.xml", &error), c.reason == nullptr);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(anyLineContains(lines, "ERROR"));
+            continue;
+        }
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: refs.xml, line: " +
+                                               std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+    }
+}
+
 TEST(XmlErrors, ACutDocumentIsReportedAtAPlaceInIt)
 {
     struct Case {

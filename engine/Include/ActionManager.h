@@ -44,6 +44,8 @@ public:
     virtual bool loadState(const TiXmlElement* element);
     // Writes "action-categories" under lock 2026; callable from the writer.
     virtual void saveState(TiXmlElement* element);
+    // The same, without the categories named in `leftOut`.
+    void saveState(TiXmlElement* element, const std::vector<std::string>& leftOut);
     // The first category, by name, that acts on the target; else empty.
     virtual std::string findCategoryByTarget(const char* targetId);
     // The name of the category whose actions the frame's walk is running

@@ -27,6 +27,10 @@ public:
     // The window's close button or Alt+F4; true lets the window close.
     virtual bool onCloseRequest() = 0;
     virtual void onGraphicsRestored() {}
+    // A terminate signal (SIGINT, SIGTERM, SIGHUP), once, at the start of a
+    // frame: nobody can be asked. True ends the frame loop at once; an
+    // application with a quit path of its own takes it and returns false.
+    virtual bool onTerminateRequest() { return true; }
     virtual void onGameLoaded() {}
     // After a failed init: why, in one line (what is wrong, which file), or
     // empty to let the engine say that the game's start-up failed.

@@ -110,6 +110,7 @@ private:
     std::string mBuildNumber;
     bool mLoading = false;
     std::uint64_t mFrameCount = 0;
+    bool mTerminateTaken = false; // a terminate signal was handed to the application
     std::map<std::uint64_t, std::string> mFrameChecks; // frame -> its line's rest, empty until drawn
     std::string mFrameChecksFile;
     bool mCaughtException = false;

@@ -45,10 +45,14 @@ public:
     bool isEnabled() const { return mEnabled; }
     const char* getId() const { return mId.c_str(); }
     const std::string& getIdString() const { return mId; }
-    void setId(const char* id) { mId = id != nullptr ? id : ""; }
+    // Tells onIdChanged when the id is new.
+    void setId(const char* id);
     const std::vector<Behavior*>& getBehaviors() const { return mBehaviors; }
 
 protected:
+    // Runs after the id changed (a holder's index of ids is out of date).
+    virtual void onIdChanged() {}
+
     bool mEnabled = true;
     std::int32_t mUserValue = 0;
     std::vector<Behavior*> mBehaviors; // owned, in creation order

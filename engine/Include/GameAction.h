@@ -39,6 +39,8 @@ public:
     bool mFinished = false;
     std::uint32_t mLogicLayer = 2;
     std::string mInheritItemId;
+    // The file the action was read from, for the lines about its data.
+    std::string mFile;
 
     // Appends a clone at the back of its layer's queue (released to the pool
     // when there is no adventure manager to run it).

@@ -74,6 +74,9 @@ public:
     // and the held objects under a point for the scene's search. Nothing
     // here.
     virtual GraphicObject* findChildById(const char*) { return nullptr; }
+    // True for a class whose findChildById can answer: a scene searches only
+    // such objects' children.
+    virtual bool holdsChildren() const { return false; }
     virtual bool collectContentAt(std::vector<GraphicObject*>& /*list*/, float /*x*/, float /*y*/,
                                   std::int32_t /*method*/, std::int32_t /*picking*/, std::int32_t /*visibility*/)
     {
@@ -159,6 +162,9 @@ public:
     std::atomic<std::uint64_t> mSavingStamp{0};
 
 protected:
+    // Its scene's index of held objects goes out of date.
+    void onIdChanged() override;
+
     // The axis-aligned box of four corners given around the object's
     // position: rotated by the object's rotation, then moved to its position.
     void boundsOfCorners(Vector2 (&corners)[4], Rect* bounds) const;

@@ -16,8 +16,9 @@ namespace qor::pa {
 // takes back as it finishes and may hand out again at once.
 class MsgBoxLeaveListener : public EventReceiver {
 public:
+    // `file` is the box's data file, named when its effect does not fit.
     MsgBoxLeaveListener(std::string frameId, std::string entryEffectId, std::string leaveEffectId,
-                        std::string leaveEffectParam);
+                        std::string leaveEffectParam, std::string file);
     ~MsgBoxLeaveListener() override;
     MsgBoxLeaveListener(const MsgBoxLeaveListener&) = delete;
     MsgBoxLeaveListener& operator=(const MsgBoxLeaveListener&) = delete;
@@ -38,6 +39,7 @@ private:
     std::string mEntryEffectId;
     std::string mLeaveEffectId;
     std::string mLeaveEffectParam;
+    std::string mFile;
     Scene* mScene = nullptr; // not owned; watched, so a deleted scene is never touched
 };
 

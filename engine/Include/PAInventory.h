@@ -92,6 +92,8 @@ public:
     // through its flight when the save restored it, else at once.
     void expectLanding(const char* itemId, const char* runName);
     bool isLandingExpected(const char* itemId) const;
+    // The runs of the flights whose landings are expected.
+    std::vector<std::string> getLandingRuns() const;
     // Once a frame: lands every item whose flight's run is gone.
     void landStrandedFlights();
 

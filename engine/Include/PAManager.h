@@ -160,6 +160,8 @@ private:
     bool mLoadRequested = false;
     bool mMemorySlot = false;
     bool mSaveTemplate = false;
+    // A load's fold: the slot's journals, not all read, go aside, not away.
+    bool mSetAsideJournals = false;
     bool mSaveStateEnabled = false;
     std::string mLoadFileName;
     std::string mSaveFileName;

@@ -86,6 +86,7 @@ private:
     Sprite* makePicture(const std::string& id, const char* spriteName) const;
     // The strike-through of a completed objective, over its text.
     void addStrike(Objective& objective);
+    void playDisappearEffect(Text* text, Sprite* strike);
 
     bool mListVisible = false;
     std::vector<Objective> mObjectives;
@@ -98,6 +99,7 @@ private:
     std::string mAppearEffect;
     std::string mDisappearEffect;
     std::string mHintEffect;
+    std::string mFile; // the list's data file, named when an effect does not fit
     std::string mFont;
     std::string mStrikeSpriteId;
     Vector2 mFontScale{1.0f, 1.0f};

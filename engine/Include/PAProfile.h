@@ -66,8 +66,9 @@ public:
     virtual void setNumberSaves(std::int32_t saves) { mNumberSaves = saves; }
     // An updated key moves to the end of the list.
     virtual void setProperty(const char* key, const char* value);
-    // Null when the key is absent or its value empty.
-    virtual const char* getProperty(const char* key) const;
+    // A copy taken under the profile lock (the journal writer sets markers
+    // from its thread); empty when the key is absent or its value empty.
+    virtual std::string getProperty(const char* key) const;
 
     // The journal files read, oldest first (still owned by the profile).
     std::vector<TiXmlElement*> getJournalSaves() const;

@@ -39,7 +39,9 @@ public:
     // then dropped again and the previous one stays current).
     PAProfile* createProfile(const char* name);
     void deleteProfile(int position);
-    void deleteSavedGame(PAProfile* profile, const char* suffix);
+    // Deletes the slot's full save and marks the slot empty in the settings
+    // file; false (logged) when the file stays, whose slot keeps its mark.
+    bool deleteSavedGame(PAProfile* profile, const char* suffix);
     // Hands the current profile's options to the engine: the sound types'
     // volumes (a mute is volume 0, the stored volume kept), the sprite
     // cursors and the window mode. Called whenever a profile becomes current;

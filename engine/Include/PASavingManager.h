@@ -106,11 +106,12 @@ public:
     std::set<std::string> changedScenes();
     std::set<std::string> changedRules();
 
-    // Holds lock 2020 for its life and drops a tree still waiting for the
-    // writer: no journal is written while it lives, and none built before it
-    // is written after it (a full save, a load or a wipe holds one; their
-    // state replaces what the tree held). Main thread, outside any 2026 or
-    // 2027 section. Waits for a write under way.
+    // Holds lock 2020 for its life and first writes a tree still waiting
+    // for the writer, on this thread: no journal is written while it lives,
+    // none built before it is written after it, and none is lost (a full
+    // save, a load, a memory save, a wipe or an edition switch holds one).
+    // Main thread, outside any 2026 or 2027 section. Waits for a write under
+    // way.
     class ScopedPassHold {
     public:
         explicit ScopedPassHold(PASavingManager* manager);
@@ -125,9 +126,9 @@ public:
     };
     ScopedPassHold holdPasses() { return ScopedPassHold(this); }
 
-    // Journals written (or failed) by the writer since it was made. Waits
-    // until at least `count` trees were written, failed or dropped by a
-    // hold, or the writer ended.
+    // Journals written (or failed) since the writer was made, by it or by a
+    // hold. Waits until at least `count` trees were written or failed, or
+    // the writer ended.
     // Trees built by update() (main thread).
     std::uint64_t getJournalsBuilt() const { return mBuilt; }
     std::uint64_t getJournalsWritten();
@@ -136,7 +137,17 @@ public:
     // Tests drive the turn's clock.
     void setClock(std::function<Clock::time_point()> clock);
 
+    // Main thread: called once a run, from update(), when kFailuresReported
+    // journals in a row failed to write (the game tells the player).
+    void setFailureReport(std::function<void()> report);
+    // The wait before the next pass after that many failed writes in a row:
+    // the turn, doubled at each failure after the first, at most
+    // kLongestRetry.
+    static Clock::duration retryInterval(std::uint32_t failedInARow);
+
     static constexpr std::chrono::milliseconds kTurn{200};
+    static constexpr std::chrono::seconds kLongestRetry{30};
+    static constexpr std::uint32_t kFailuresReported = 3;
 
 private:
     PASavingManager();
@@ -160,6 +171,7 @@ private:
     bool passDue();
     Clock::time_point turnClock();
     bool writeJournal(std::unique_ptr<Journal> journal);
+    void countWrite(bool written);
     static bool threadMain(void* argument);
     bool journaling();
 
@@ -184,7 +196,8 @@ private:
     std::vector<Records> mFailed;
     std::uint64_t mWritten = 0;
     std::uint64_t mFailedCount = 0;
-    std::uint64_t mDropped = 0;
+    std::uint32_t mFailedInARow = 0; // writes failed since the last one written
+    bool mFailureReported = false;
     bool mWriterEnded = true;
 
     // Main thread only.
@@ -192,6 +205,7 @@ private:
     Clock::time_point mLastPass{};
     bool mPassedOnce = false;
     std::uint64_t mBuilt = 0;
+    std::function<void()> mFailureReport;
     int mThreadId = -1;
 };
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TiXmlElement;
@@ -79,6 +80,8 @@ public:
 
     PAScene* getScene(const std::string& id) const;
     bool hasScene(const std::string& id) const { return getScene(id) != nullptr; }
+    // Through an index of the scenes holding each item id, kept as scenes
+    // are read: the same answer as asking every scene, without the walk.
     PAItem* findItem(const char* itemId, bool enabledOnly) const;
     void findItemsAt(float x, float y, std::vector<PAItem*>& items) const;
     void collectAllItems(std::vector<PAItem*>& items) const;
@@ -163,9 +166,13 @@ private:
     void runLoader();
     bool loaderGivesNoMore() const;
     bool isPreInit(const std::string& id) const;
+    void indexItems(PAScene& scene);
 
     std::map<std::string, std::unique_ptr<PAScene>> mScenesById;
     std::multimap<int, PAScene*> mScenesByLayer;
+    // Item id to the scenes holding it, in ascending scene id order (an id
+    // is refused twice in one scene, not in two).
+    std::unordered_map<std::string, std::vector<PAScene*>> mScenesByItemId;
     std::atomic<int> mLoadedCount{0};
     int mLoaderThread = -1;
     ThreadManager* mThreads;

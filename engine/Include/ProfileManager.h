@@ -87,6 +87,9 @@ public:
     // the profile's copy; true when nothing is left under the old name.
     bool setAsideHeavyData(Profile* profile, const char* suffix);
     bool setAsideMediumData(Profile* profile, const char* suffix);
+    // Renames another file of the save folder that fails its read aside, as
+    // the profile files are; true when nothing is left under the old name.
+    bool setAsideUnreadable(const std::string& fileName);
 
     const std::map<std::uint32_t, Profile*>& getProfiles() const { return mProfiles; }
     std::uint32_t getDroppedProfiles() const { return mDroppedProfiles; }
@@ -146,6 +149,8 @@ private:
     std::string mInitFailure;
     std::string mHeaderText;
     bool mUseChecksum = false;
+    bool mUncheckedLogged = false; // a file without a checksum was read
+
     std::uint32_t mDroppedProfiles = 0;
     std::vector<std::string> mSetAsideFiles;
     // Per full save file read or written in this run: the journals it names

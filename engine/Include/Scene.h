@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TiXmlElement;
@@ -105,8 +107,13 @@ public:
     virtual Viewport* getViewport(const char* id) const;
     virtual const LayeredContainer<Viewport>& getViewports() const { return *mViewports; }
 
-    // An object by id, else a camera, else a viewport; null when none.
+    // An object by id (the first held one in insertion order, else the
+    // first child of a held frame), else a camera, else a viewport; null
+    // when none. Held objects are found through an index by id, so a search
+    // of every scene costs one look-up per scene.
     virtual GraphicObject* findObject(const char* id) const;
+    // A held object's id changed: the index is rebuilt at the next search.
+    void heldObjectRenamed() { mIndexStale = true; }
     virtual void refreshTexts();
 
     virtual void removeLayerLater(std::uint32_t n);
@@ -204,6 +211,9 @@ private:
     void deleteViewports();
     bool holds(const GraphicObject* object) const;
     void pruneReceiverLayers();
+    void indexObject(GraphicObject* object) const;
+    void unindexObject(GraphicObject* object);
+    void rebuildIndex() const;
     struct PrefetchJob;
     static bool prefetchThread(void* argument);
     void reapPrefetchJobs();
@@ -230,6 +240,17 @@ private:
     std::vector<std::unique_ptr<PrefetchJob>> mPrefetchJobs;
     // prefetchResources calls running now, on any thread.
     std::atomic<int> mPrefetchCalls{0};
+
+    // findObject's index of the held objects: the first of each id, and the
+    // ones holding children, both in insertion order. Kept as objects come
+    // and go; renames and removed layers rebuild it at the next search.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+    mutable std::unordered_map<std::string, GraphicObject*, IdHash, std::equal_to<>> mObjectsById;
+    mutable ObjectList mChildHolders;
+    mutable bool mIndexStale = false;
 };
 
 } // namespace qor

@@ -347,10 +347,16 @@ std::string ActionManager::updatingCategoryName() const
 
 void ActionManager::saveState(TiXmlElement* element)
 {
+    saveState(element, {});
+}
+
+void ActionManager::saveState(TiXmlElement* element, const std::vector<std::string>& leftOut)
+{
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     element->SetValue("action-categories");
     for (const Slot& slot : mCategories) {
-        if (slot.removed)
+        const std::string_view name(slot.category->getName());
+        if (slot.removed || std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end())
             continue;
         // Each category travels as compact text inside CDATA.
         TiXmlPrinter printer;

@@ -44,6 +44,7 @@
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
 #include "StartupTrace.h"
+#include "TerminateSignal.h"
 #include "Text.h"
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
@@ -470,6 +471,13 @@ bool ApplicationManager::onFrame()
     ApplicationManager* self = gManager;
     if (self == nullptr || self->mPlatform.platform == nullptr)
         return true;
+    if (const int signal = TerminateSignal::pending(); signal != 0 && !self->mTerminateTaken) {
+        self->mTerminateTaken = true;
+        QOR_LOG_COMPONENT("ApplicationManager");
+        QOR_LOG_INFO("Terminate signal " << signal << ": the game quits");
+        if (self->mApplication == nullptr || self->mApplication->onTerminateRequest())
+            return true;
+    }
     const float dt = self->mPlatform.platform->stepSeconds();
     ++self->mFrameCount;
     // The loop's first step comes a step after the window opened, however

@@ -19,6 +19,15 @@ BasicObject::~BasicObject()
         delete behavior;
 }
 
+void BasicObject::setId(const char* id)
+{
+    const char* next = id != nullptr ? id : "";
+    if (mId == next)
+        return;
+    mId = next;
+    onIdChanged();
+}
+
 void BasicObject::setEnabled(bool enabled)
 {
     mEnabled = enabled;
@@ -50,7 +59,9 @@ void BasicObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     const XmlFieldReader fields(element);
-    fields.read("id", &mId);
+    std::string id = mId;
+    fields.read("id", &id);
+    setId(id.c_str()); // a holder indexes its objects by id
     // Not given is enabled; an unreadable value keeps the current one.
     bool enabled = mEnabled;
     if (!XmlFieldReader::isGiven(fields.read("enabled", &enabled)))

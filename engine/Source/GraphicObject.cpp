@@ -4,6 +4,7 @@
 #include "Geometry.h"
 #include "LogManager.h"
 #include "Mask.h"
+#include "Scene.h"
 #include "MouseButtonDragEvent.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseButtonReleaseEvent.h"
@@ -360,6 +361,12 @@ void GraphicObject::setScene(Scene* scene)
     }
     mScene = scene;
     markChanged();
+}
+
+void GraphicObject::onIdChanged()
+{
+    if (mScene != nullptr && mParent == static_cast<LayeredContainer<GraphicObject>*>(mScene))
+        mScene->heldObjectRenamed();
 }
 
 void GraphicObject::setParent(LayeredContainer<GraphicObject>* parent)

@@ -264,16 +264,57 @@ GraphicObject* Scene::findObject(const char* id) const
 {
     if (id == nullptr)
         return nullptr;
-    for (GraphicObject* object : mObjects)
-        if (std::strcmp(object->getId(), id) == 0)
-            return object;
+    if (mIndexStale)
+        rebuildIndex();
+    const std::string_view key(id);
+    if (const auto found = mObjectsById.find(key); found != mObjectsById.end()) {
+        // An object held by two scenes tells only its last one of a rename.
+        if (found->second->getIdString() == key)
+            return found->second;
+        rebuildIndex();
+        if (const auto again = mObjectsById.find(key); again != mObjectsById.end())
+            return again->second;
+    }
     // Then inside frames.
-    for (GraphicObject* object : mObjects)
-        if (GraphicObject* child = object->findChildById(id))
+    for (GraphicObject* holder : mChildHolders)
+        if (GraphicObject* child = holder->findChildById(id))
             return child;
     if (Camera* camera = getCamera(id))
         return camera;
     return getViewport(id);
+}
+
+void Scene::indexObject(GraphicObject* object) const
+{
+    mObjectsById.try_emplace(object->getIdString(), object); // an earlier one of that id stays first
+    if (object->holdsChildren())
+        mChildHolders.push_back(object);
+}
+
+void Scene::unindexObject(GraphicObject* object)
+{
+    if (mIndexStale)
+        return;
+    mChildHolders.erase(std::remove(mChildHolders.begin(), mChildHolders.end(), object), mChildHolders.end());
+    const auto found = mObjectsById.find(std::string_view(object->getIdString()));
+    if (found == mObjectsById.end() || found->second != object)
+        return;
+    // The next one of its id, in insertion order, takes its place.
+    for (GraphicObject* other : mObjects)
+        if (other->getIdString() == found->first) {
+            found->second = other;
+            return;
+        }
+    mObjectsById.erase(found);
+}
+
+void Scene::rebuildIndex() const
+{
+    mObjectsById.clear();
+    mChildHolders.clear();
+    mIndexStale = false;
+    for (GraphicObject* object : mObjects)
+        indexObject(object);
 }
 
 void Scene::refreshTexts()
@@ -296,6 +337,8 @@ void Scene::add(GraphicObject* object, std::uint32_t layer)
 {
     QOR_ASSERT_VOID(object != nullptr);
     LayeredContainer<GraphicObject>::add(object, layer);
+    if (!mIndexStale)
+        indexObject(object);
     object->setScene(this);
     object->setParent(this);
     object->setLayer(layer);
@@ -309,6 +352,7 @@ void Scene::remove(GraphicObject* object)
     if (!holds(object))
         return;
     LayeredContainer<GraphicObject>::remove(object);
+    unindexObject(object);
     ReceiverLayeredContainer::removeObject(object);
     object->setScene(nullptr);
     object->setParent(nullptr);
@@ -321,6 +365,7 @@ GraphicObject* Scene::removeById(const char* id)
     GraphicObject* object = LayeredContainer<GraphicObject>::removeById(id);
     if (object == nullptr)
         return nullptr;
+    unindexObject(object);
     ReceiverLayeredContainer::removeObject(object);
     object->setScene(nullptr);
     object->setParent(nullptr);
@@ -334,6 +379,7 @@ std::unique_ptr<Layer<GraphicObject>> Scene::removeLayer(std::uint32_t n)
     std::unique_ptr<Layer<GraphicObject>> record = LayeredContainer<GraphicObject>::removeLayer(n);
     if (!record)
         return record;
+    mIndexStale = true;
     for (GraphicObject* object : record->mObjects)
         object->setInputRouter(nullptr);
     const auto layer = static_cast<std::int32_t>(n);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -310,6 +311,93 @@ bool checkTopLevel(const char* text, const std::vector<TopElement>& elements, Xm
     return true;
 }
 
+// The characters XML allows, whatever way they are written.
+bool isXmlChar(std::uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isEntityNameChar(char c)
+{
+    return isNameStart(c) || isDigit(c) || c == '-' || c == '.' || c == ':';
+}
+
+// The reference at p ('&'): past it when it is good, null when it is not
+// (the reason set). TinyXML turns "&#0;" into a zero byte that cuts the text
+// and keeps an unknown entity as it stands; neither is XML.
+const char* checkReference(const char* p, const char** reason)
+{
+    if (p[1] == '#') {
+        const bool hex = p[2] == 'x';
+        const char* q = p + (hex ? 3 : 2);
+        std::uint32_t value = 0;
+        const char* digits = q;
+        for (; hex ? std::isxdigit(static_cast<unsigned char>(*q)) != 0 : isDigit(*q); ++q) {
+            const std::uint32_t digit = isDigit(*q) ? static_cast<std::uint32_t>(*q - '0')
+                                                    : static_cast<std::uint32_t>(std::tolower(*q) - 'a' + 10);
+            // Past the last character any further digit stays past it.
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        if (q == digits || *q != ';' || !isXmlChar(value)) {
+            *reason = "a character reference that is no legal XML character";
+            return nullptr;
+        }
+        return q + 1;
+    }
+    if (!isNameStart(p[1]))
+        return p + 1; // a lone '&': TinyXML keeps it as text
+    const char* q = p + 1;
+    while (isEntityNameChar(*q))
+        ++q;
+    if (*q != ';')
+        return q;
+    const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
+    for (const char* known : {"amp", "lt", "gt", "quot", "apos"})
+        if (name == known)
+            return q + 1;
+    *reason = "an unknown entity";
+    return nullptr;
+}
+
+// Every reference in the text and in the attribute values; comments, CDATA,
+// instructions and declarations hold none.
+bool checkReferences(const char* text, const char** reason, const char** at)
+{
+    const char* p = text;
+    while (*p != '\0') {
+        const char* stop = std::strpbrk(p, "<&");
+        if (stop == nullptr)
+            break;
+        p = stop;
+        if (*p == '<') {
+            if (const char* past = skipMarkup(p)) {
+                p = past;
+                continue;
+            }
+            int attributes = 0;
+            const char* end = startTagEnd(p, &attributes);
+            for (const char* q = std::find(p, end, '&'); q != end; q = std::find(q, end, '&')) {
+                const char* past = checkReference(q, reason);
+                if (past == nullptr) {
+                    *at = q;
+                    return false;
+                }
+                q = std::min(past, end);
+            }
+            p = *end != '\0' ? end + 1 : end;
+            continue;
+        }
+        const char* past = checkReference(p, reason);
+        if (past == nullptr) {
+            *at = p;
+            return false;
+        }
+        p = past;
+    }
+    return true;
+}
+
 void locate(const char* text, const char* at, XmlError* error)
 {
     error->line = 1;
@@ -539,6 +627,18 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         else if (logged)
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
+    }
+    // Before the parser, which takes some bad references without a word.
+    {
+        const char* reason = nullptr;
+        const char* at = nullptr;
+        if (!checkReferences(text, &reason, &at)) {
+            error->reason = reason;
+            locate(text, at, error);
+            if (logged)
+                logRefusal("XML document refused: ", *error, source);
+            return false;
+        }
     }
     // Parsed in place; only a text that may lead the parser past its end is
     // copied first, followed by the zero bytes it may step over.

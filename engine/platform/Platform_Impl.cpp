@@ -2,6 +2,7 @@
 
 #include "GlQuadRenderer.h"
 #include "LogManager.h"
+#include "TerminateSignal.h"
 #include "WindowSystemSize.h"
 
 #include <SDL2/SDL.h>
@@ -726,7 +727,8 @@ bool Platform_Impl::System_Start()
         if (!pumpEvents())
             break;
         updateCursorInside();
-        if ((mActive || mKeepRunningInactive) && !mPaused) {
+        // A terminate signal's quit needs a step, paused or not.
+        if (((mActive || mKeepRunningInactive) && !mPaused) || qor::TerminateSignal::pending() != 0) {
             // Wait for the next step by sleeping rather than polling: the
             // steps come out the same and the game leaves the core alone.
             std::uint64_t now = mClock->milliseconds();

@@ -2,10 +2,14 @@
 
 #include "BoardStrip.h"
 #include "CallbackLookup.h"
+#include "EffectRegistry.h"
 #include "PAItem.h"
+#include "Vector2.h"
+#include "XmlFieldReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,6 +73,94 @@ bool isRunning(const char* run);
 // Plays a named effect under `run` on the given layer; an empty name (an
 // optional look the data left out) plays nothing.
 void playEffect(const std::string& effect, const char* run, std::vector<void*>* arguments, std::uint32_t layer);
+// The same for an effect the board's definition names in `origin`'s element:
+// nothing plays (logged) when its builder does not read `layout`.
+void playEffect(const std::string& effect, EffectShape layout, const EffectRegistry::Origin& origin, const char* run,
+                std::vector<void*>* arguments, std::uint32_t layer);
+
+// ---- bounds ------------------------------------------------------------------------
+
+// The most cells, tiles, pieces, points or nodes a board takes from its data,
+// and the most any side, count or state it reads may be: far above every
+// puzzle, low enough that the product of two never overflows 32 bits and no
+// loop over them hangs.
+inline constexpr std::int32_t kMaxCount = 10000;
+// Coordinates, sizes and offsets in board units lie within this either way
+// (a screen is about a thousand units wide); so do angles in degrees.
+inline constexpr float kMaxUnits = 100000.0f;
+// Effect durations, in seconds.
+inline constexpr float kMaxSeconds = 3600.0f;
+
+// A number the data gives, read as "%f" reads it so that nothing wraps
+// ("4294967295" stays four billion, never -1, and "1e30" is not 1): true
+// when it is finite and lies in [least, most], and for a whole number also
+// has no fraction. `value` is set only then. Bounds stay within 2^24, where
+// a float holds every whole number.
+bool numberWithin(const std::string& text, float least, float most, float* value);
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value);
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value);
+
+// Reads a board's numbers within the bounds the board states, before anything
+// is built. The first number out of them (or no number at all) is kept as the
+// reason the board can't be played, naming its element and value, for the
+// board's one refusal line; an absent or empty child is no fault here and
+// leaves its value alone. Nothing is logged by the reads themselves.
+class Bounds {
+public:
+    using Result = qor::XmlFieldReader::Result;
+    using Need = qor::XmlFieldReader::Need;
+
+    explicit Bounds(const qor::XmlFieldReader& fields)
+        : mFields(&fields)
+    {
+    }
+    // For lists and numbers the board reads itself: the reads of children
+    // find none.
+    Bounds() = default;
+
+    Result read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most,
+                Need need = Need::Optional);
+    Result read(const char* name, std::uint32_t* value, std::int32_t least, std::int32_t most,
+                Need need = Need::Optional);
+    Result read(const char* name, float* value, float least, float most, Need need = Need::Optional);
+    // Two numbers, each within the bounds.
+    Result read(const char* name, qor::Vector2* value, float least, float most, Need need = Need::Optional);
+
+    // Word `index` (from 0) of the list the child `name` holds.
+    bool word(const char* name, std::size_t index, const std::string& word, std::int32_t* value, std::int32_t least,
+              std::int32_t most);
+    bool word(const char* name, std::size_t index, const std::string& word, float* value, float least, float most);
+    // Each word of the list a whole number within the bounds; `values` is
+    // replaced only when all are.
+    bool words(const char* name, const std::string& text, std::vector<std::int32_t>* values, std::int32_t least,
+               std::int32_t most);
+
+    // A fault the board finds itself in numbers read before (a product of
+    // two past its limit); the first fault stands.
+    void fault(const char* name, const std::string& value, const std::string& wanted);
+    // Whether a grid of `columns` by `rows` holds at most kMaxCount cells; a
+    // fault of the element `name` (its rows) otherwise.
+    bool grid(const char* name, std::int64_t columns, std::int64_t rows);
+
+    bool good() const { return mWhy.empty(); }
+    const std::string& why() const { return mWhy; }
+
+private:
+    // The child's text when it holds one; Absent or Empty otherwise.
+    Result text(const char* name, Need need, std::string* value) const;
+    // The child's number when `within` takes its text (and sets the value);
+    // a fault wanting `wanted` when it does not.
+    Result read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+                const std::string& wanted);
+
+    const qor::XmlFieldReader* mFields = nullptr;
+    std::string mWhy;
+};
+
+// What a bound asks for, as the refusal names it: "a whole number of at
+// least 1 and at most 10000".
+std::string wantedWhole(std::int64_t least, std::int64_t most);
+std::string wantedNumber(float least, float most);
 
 // Logs, once, why the board can't be played (`kind` as "lights-out") under
 // the board's component, with the file its definition came from (left out

@@ -44,6 +44,18 @@ public:
     {
         return static_cast<T*>(pointerAt(0, check));
     }
+    // The subject as an object of kind T (a sprite, a frame): null, logged
+    // once as a missing subject is, when it is missing or of another kind.
+    // Data hands an item's object of whatever kind the item is bound to.
+    template <class T>
+    T* subjectAs(const char* check)
+    {
+        auto* object = static_cast<qor::GraphicObject*>(pointerAt(0, check));
+        T* kind = dynamic_cast<T*>(object);
+        if (object != nullptr && kind == nullptr)
+            otherKind(object, check);
+        return kind;
+    }
     // Element `index` of a list whose layout the caller fixes (a hint
     // manager, a pointer to a flag): logged and null when the list is short
     // or the element null.
@@ -60,6 +72,7 @@ public:
 
 private:
     void* pointerAt(std::size_t index, const char* check);
+    void otherKind(const qor::GraphicObject* object, const char* check);
     static std::string parameterText(const EffectRegistry::Arguments* arguments);
 
     const char* mOwner;
@@ -68,6 +81,27 @@ private:
     std::optional<qor::WordListReader> mWords; // made on first use
     bool mGood = true;
 };
+
+// For builders that walk their list themselves (the boards' pairs and
+// triples): false, logged once naming the effect and what it needs, when the
+// list is null or shorter than `least` elements; the builder then builds
+// nothing.
+bool listHolds(const char* owner, const EffectRegistry::Arguments* arguments, std::size_t least, const char* holds);
+
+void logOtherKind(const char* owner, const qor::GraphicObject* object, std::size_t index);
+// Element `index` of such a list as an object of kind T (a sprite, say):
+// null when it is missing or null, and, logged, when it is of another kind.
+template <class T>
+T* objectAt(const char* owner, const EffectRegistry::Arguments& arguments, std::size_t index)
+{
+    if (index >= arguments.size() || arguments[index] == nullptr)
+        return nullptr;
+    auto* object = static_cast<qor::GraphicObject*>(arguments[index]);
+    T* kind = dynamic_cast<T*>(object);
+    if (kind == nullptr)
+        logOtherKind(owner, object, index);
+    return kind;
+}
 
 // Builds one play's graph: applies the run name's policy, takes each node
 // from the factory's pools, adds it under the graph's node indexer (ids

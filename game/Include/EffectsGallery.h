@@ -87,6 +87,7 @@ public:
         bool endless = false; // runs until stopped
         bool play = true;     // false: listed only
         std::string sees;     // what a player sees, shown while it plays
+        std::string file;     // the gallery file that lists it
     };
 
     // Null until attach ran.

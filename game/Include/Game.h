@@ -58,6 +58,9 @@ public:
     void onFocusLost() override;
     void onFocusGained() override;
     bool onCloseRequest() override;
+    // Quits as the data's exit does, without asking: the quit save when the
+    // adventure shows, then the loop ends (the settings are written after).
+    bool onTerminateRequest() override;
     void onGraphicsRestored() override;
     void onGameLoaded() override;
     std::string startupFailure() const override { return mStartupFailure; }
@@ -97,6 +100,8 @@ private:
     qor::RunHolds mEscapeHeldByRuns;
     bool mIgnoreEscape = true;
     bool mSaveBeforeQuitting = true;
+    // The quit comes from a terminate signal: it ends whatever the save does.
+    bool mTerminating = false;
     // Focus loss with the in-game menu armed switched the engine's change
     // records off; focus gain or the menu's closing switches them on again.
     bool mSavingOffForFocus = false;

@@ -83,6 +83,9 @@ public:
     void reset();
     // The logic item to 1; the cells stay as they are.
     void skip();
+    // One of its pieces was refused by a load after the board started: the
+    // board can't be played either.
+    void pieceRefused(const std::string& pieceId);
 
     bool isInitialized() const { return mInitialized; }
     bool isUsable() const { return !mBroken; }

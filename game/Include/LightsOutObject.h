@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
 namespace pa {
@@ -81,10 +85,16 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
-    bool readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config) const;
+    // A configuration's states, each within the most a count may be; false,
+    // the config emptied, when the list is out of bounds or does not fit.
+    bool readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
+                    BoardSupport::Bounds* bounds) const;
+    // Whether every state read lies below the state count (a fault otherwise).
+    bool statesWithinCount(BoardSupport::Bounds* bounds) const;
     bool hasSwitchableTile() const;
     void refuse(const std::string& why);
-    void play(const std::string& effect, std::vector<void*>* arguments) const;
+    // The effect of a slot (set, switch, highlight) as the definition names it.
+    void play(std::size_t slot, std::vector<void*>* arguments) const;
     void keepSnapshot();
 
     std::vector<Tile> mTiles;

@@ -111,14 +111,20 @@ private:
         std::string sprite;
         std::int32_t column = 0;
         std::int32_t row = 0;
+        std::uint32_t word = 0; // the index of the word its ids carry: its count's, or its kind's
     };
+    // The pieces of a kind list and their cells, each count within the
+    // positions given and each cell on the grid; false with the reason the
+    // board can't be played otherwise.
     bool readPieces(const std::string& conf, const std::string& positions, const char* what,
-                    std::vector<Piece>* pieces);
+                    std::vector<Piece>* pieces, std::string* why) const;
     bool inside(std::int32_t column, std::int32_t row) const;
     Cell& cell(std::int32_t column, std::int32_t row) { return mGrid[mColumnCount * row + column]; }
     Vector2 centre(std::int32_t column, std::int32_t row) const;
     void refuse(const std::string& why);
     void applySavedBalls();
+    // Logs why the saved balls are not used: the balls stay on their start cells.
+    void savedBallsDropped(const std::string& why) const;
     void keepSnapshot();
     void setAnimationMark(bool on);
 
@@ -128,6 +134,7 @@ private:
     bool mIdle = true;
     bool mBroken = false;
     std::string mFile; // the file of the data last loaded, for the log
+    std::string mDataFault; // why the data last loaded can't be played (logged): it stays refused
     bool mMarked = false; // this board raised the saving's animation mark
     std::string mItemToNotify;
     std::uint32_t mRowCount = 0;

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
 namespace pa {
@@ -170,6 +174,10 @@ public:
 private:
     void refuse(const std::string& why);
     void badData(const char* element, const std::string& why);
+    // Node numbers of the board, each within its nodes; `numbers` is
+    // replaced only when all are.
+    bool readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                   std::vector<std::uint32_t>* numbers) const;
     bool readDefinition(TiXmlElement* element);
     bool readSavedState(TiXmlElement* element);
     // The items and scene objects the board needs, looked up once they

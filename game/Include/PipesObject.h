@@ -140,7 +140,8 @@ private:
 
     bool readDefinition(TiXmlElement* element, Definition* definition);
     // What is wrong with the list, or nothing.
-    std::string readIndexes(TiXmlElement* element, const char* name, std::vector<Vector2>* indexes);
+    std::string readIndexes(TiXmlElement* element, const char* name, const Definition& d,
+                            std::vector<Vector2>* indexes);
     bool build();
     bool checkLayout(const std::vector<std::string>& layout, const char* name,
                      const std::vector<std::string>& current, const std::vector<bool>& locked);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor::pa {
 class PAItem;
 }
@@ -105,6 +109,10 @@ private:
     void clearHighlight();
     void checkFinish();
     bool startingAngles(std::vector<float>* degrees) const;
+    // An angle in degrees per word, each within the bounds; `angles` is
+    // replaced only when all are.
+    static bool readAngles(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                           std::vector<float>* angles);
     void keepSnapshot(bool mark = true);
 
     GameConfig mGameConfig;

@@ -16,6 +16,11 @@ public:
 
     static std::span<const GameCallbackEntry> callbacks();
     static void setQuitSwitch(SaveBeforeQuittingSetter quitSwitch);
+    // Tells the player, once a run, that the game could not be saved: the
+    // HUD's message box (a click closes it) on the queue of logic layer 1,
+    // which no load clears and no save keeps. True when it was queued now.
+    static bool tellSaveFailure();
+    static constexpr const char* kSaveFailureText = "TXT_msg_save_failed";
 
     // The run names of the flights into the inventory, finished in this
     // order before a journal pass stores the running effects.

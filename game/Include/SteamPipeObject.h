@@ -143,6 +143,7 @@ private:
     std::string mFinishItemId;
     std::string mGroupId;
     std::string mFile; // the definition's, for the log
+    std::string mDataFault; // why the data last loaded can't be played (logged): it stays refused
 
     // The grid save writes, kept by the main thread; the definition's
     // fields change only with a load.

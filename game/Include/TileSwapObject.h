@@ -172,6 +172,7 @@ private:
     std::int32_t mInputMode = 0;
     bool mInitialized = false;
     bool mFailed = false;
+    std::string mFile; // the file of the data last loaded, for the log
     pa::PAItem* mNotifyItem = nullptr;
     std::uint32_t mSelectionMask = 0;
     std::array<GraphicObject*, 4> mArrows{}; // up, down, left, right; not owned
@@ -183,6 +184,7 @@ private:
     std::string mCurrentConfig;
     std::string mFinishConfig;
     std::string mNotifyItemId;
+    std::string mFile; // the file of the data last loaded, for the log
     std::array<std::string, EFFECT_KINDS> mEffectIds;
     std::string mGrabbingSoundId;
     std::string mDroppingSoundId;

@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "RenderQuad.h"
 #include "SpriteDefinitionManager.h"
+#include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "Texture.h"
 #include "WordListReader.h"
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -152,6 +154,177 @@ void playEffect(const std::string& effect, const char* run, std::vector<void*>* 
         return;
     if (EffectRegistry* effects = EffectRegistry::instance())
         effects->playEffect(effect.c_str(), run, false, arguments, layer);
+}
+
+void playEffect(const std::string& effect, EffectShape layout, const EffectRegistry::Origin& origin, const char* run,
+                std::vector<void*>* arguments, std::uint32_t layer)
+{
+    if (effect.empty())
+        return;
+    if (EffectRegistry* effects = EffectRegistry::instance())
+        effects->playFromData(effect.c_str(), layout, origin, run, false, arguments, layer);
+}
+
+// ---- bounds ------------------------------------------------------------------------
+
+namespace {
+
+// A float bound as the log shows it: "100000", "0.5".
+std::string shortNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+bool blankText(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+std::string wantedWhole(std::int64_t least, std::int64_t most)
+{
+    return "a whole number of at least " + std::to_string(least) + " and at most " + std::to_string(most);
+}
+
+std::string wantedNumber(float least, float most)
+{
+    return "a number of at least " + shortNumber(least) + " and at most " + shortNumber(most);
+}
+
+bool numberWithin(const std::string& text, float least, float most, float* value)
+{
+    float read = 0.0f;
+    if (!parseFloat(text.c_str(), &read) || !std::isfinite(read) || read < least || read > most)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value)
+{
+    float read = 0.0f;
+    if (!numberWithin(text, static_cast<float>(least), static_cast<float>(most), &read) || std::floor(read) != read)
+        return false;
+    *value = static_cast<std::int32_t>(read);
+    return true;
+}
+
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value)
+{
+    std::int32_t read = 0;
+    if (least < 0 || !wholeWithin(text, least, most, &read))
+        return false;
+    *value = static_cast<std::uint32_t>(read);
+    return true;
+}
+
+Bounds::Result Bounds::text(const char* name, Need need, std::string* value) const
+{
+    if (mFields == nullptr)
+        return Result::Absent;
+    const Result result = mFields->read(name, value, need);
+    if (result == Result::Read && blankText(*value))
+        return Result::Empty;
+    return result;
+}
+
+void Bounds::fault(const char* name, const std::string& value, const std::string& wanted)
+{
+    if (mWhy.empty())
+        mWhy = std::string("element: ") + name + ", value: \"" + printable(value) + "\", wanted: " + wanted;
+}
+
+bool Bounds::grid(const char* name, std::int64_t columns, std::int64_t rows)
+{
+    if (columns * rows <= kMaxCount)
+        return true;
+    fault(name, std::to_string(rows),
+          "at most " + std::to_string(kMaxCount) + " cells in all, with " + std::to_string(columns) + " columns");
+    return false;
+}
+
+Bounds::Result Bounds::read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+                            const std::string& wanted)
+{
+    std::string given;
+    const Result result = text(name, need, &given);
+    if (result != Result::Read)
+        return result;
+    if (!within(given)) {
+        fault(name, given, wanted);
+        return Result::Unreadable;
+    }
+    return Result::Read;
+}
+
+Bounds::Result Bounds::read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most, Need need)
+{
+    return read(
+        name, need, [&](const std::string& given) { return wholeWithin(given, least, most, value); },
+        wantedWhole(least, most));
+}
+
+Bounds::Result Bounds::read(const char* name, std::uint32_t* value, std::int32_t least, std::int32_t most, Need need)
+{
+    std::int32_t read = 0;
+    const Result result = this->read(name, &read, std::max(least, 0), most, need);
+    if (result == Result::Read)
+        *value = static_cast<std::uint32_t>(read);
+    return result;
+}
+
+Bounds::Result Bounds::read(const char* name, float* value, float least, float most, Need need)
+{
+    return read(
+        name, need, [&](const std::string& given) { return numberWithin(given, least, most, value); },
+        wantedNumber(least, most));
+}
+
+Bounds::Result Bounds::read(const char* name, qor::Vector2* value, float least, float most, Need need)
+{
+    const auto within = [&](const std::string& given) {
+        const std::vector<std::string> parts = wordsOf(given);
+        qor::Vector2 read;
+        if (parts.size() != 2 || !numberWithin(parts[0], least, most, &read.x) ||
+            !numberWithin(parts[1], least, most, &read.y))
+            return false;
+        *value = read;
+        return true;
+    };
+    return read(name, need, within, "two numbers, each " + wantedNumber(least, most).substr(2));
+}
+
+bool Bounds::word(const char* name, std::size_t index, const std::string& word, std::int32_t* value,
+                  std::int32_t least, std::int32_t most)
+{
+    if (wholeWithin(word, least, most, value))
+        return true;
+    fault(name, word, wantedWhole(least, most) + " (word " + std::to_string(index + 1) + ")");
+    return false;
+}
+
+bool Bounds::word(const char* name, std::size_t index, const std::string& word, float* value, float least,
+                  float most)
+{
+    if (numberWithin(word, least, most, value))
+        return true;
+    fault(name, word, wantedNumber(least, most) + " (word " + std::to_string(index + 1) + ")");
+    return false;
+}
+
+bool Bounds::words(const char* name, const std::string& text, std::vector<std::int32_t>* values,
+                   std::int32_t least, std::int32_t most)
+{
+    const std::vector<std::string> list = wordsOf(text);
+    std::vector<std::int32_t> read(list.size(), 0);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!word(name, i, list[i], &read[i], least, most))
+            return false;
+    *values = std::move(read);
+    return true;
 }
 
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,

@@ -23,6 +23,8 @@ namespace qor::gui {
 namespace {
 
 constexpr const char* kComponent = "BridgesGameObject";
+// The bridge ends a node can carry: a double bridge in each of four ways.
+constexpr std::int32_t kMostBridgeEnds = 8;
 
 using BoardSupport::appendText;
 using BoardSupport::markForSaving;
@@ -79,12 +81,24 @@ void BridgesGameObject::load(TiXmlElement* element)
     if (TiXmlElement* connections = element->FirstChildElement("connections")) {
         for (TiXmlElement* c = connections->FirstChildElement("connection"); c != nullptr;
              c = c->NextSiblingElement("connection")) {
+            // A single or double bridge between two nodes the board may hold;
+            // anything else is skipped, the rest laid.
             const XmlFieldReader link(c);
+            BoardSupport::Bounds bounds(link);
             PendingConnection pending;
-            const bool read = link.read("type", &pending.type, Need::Required) == Result::Read &&
-                              link.read("node1", &pending.node1, Need::Required) == Result::Read &&
-                              link.read("node2", &pending.node2, Need::Required) == Result::Read;
-            if (!read || (pending.type != 1 && pending.type != 2)) {
+            const auto node = [&](const char* name, std::int32_t* value) {
+                return XmlFieldReader::isGiven(bounds.read(name, value, 1, BoardSupport::kMaxCount, Need::Required));
+            };
+            const bool read = XmlFieldReader::isGiven(bounds.read("type", &pending.type, 1, 2, Need::Required)) &&
+                              node("node1", &pending.node1) && node("node2", &pending.node2);
+            if (!bounds.good()) {
+                QOR_LOG_COMPONENT(kComponent);
+                QOR_LOG_ERROR("A saved bridge is out of the board's bounds; skipped, " << bounds.why() << ", board: "
+                                                                                       << getId() << ", file: "
+                                                                                       << mSourceFile);
+                continue;
+            }
+            if (!read) {
                 QOR_LOG_COMPONENT(kComponent);
                 QOR_LOG_ERROR("A bridges connection needs a type of 1 or 2 and two node numbers; skipped, board: "
                               << getId() << ", element: connection, type: " << pending.type
@@ -239,10 +253,13 @@ bool BridgesGameObject::build()
                 break;
             }
         markForSaving(item);
-        if (node->number <= 0 || node->goalConnectionsNumber <= 0) {
+        // Four double bridges at most meet at a node.
+        if (node->number <= 0 || node->number > BoardSupport::kMaxCount || node->goalConnectionsNumber <= 0 ||
+            node->goalConnectionsNumber > kMostBridgeEnds) {
             refuse(std::string("the node item \"") + item->getId() +
-                   "\" needs an object id ending in \"_\" and a number above 0 and a tag \"node_value_N\" with N "
-                   "above 0");
+                   "\" needs an object id ending in \"_\" and a number of 1 to " +
+                   std::to_string(BoardSupport::kMaxCount) + " and a tag \"node_value_N\" with N of 1 to " +
+                   std::to_string(kMostBridgeEnds));
             return false;
         }
         if (findNode(node->number) != nullptr) {

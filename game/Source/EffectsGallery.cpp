@@ -161,6 +161,7 @@ std::vector<EffectsGallery::Entry> EffectsGallery::readEntries(const char* path)
         do {
             const qor::XmlFieldReader fields(reader.currentElement(), path);
             Entry entry;
+            entry.file = path;
             if (fields.read("name", &entry.name, qor::XmlFieldReader::Need::Required) !=
                 qor::XmlFieldReader::Result::Read)
                 continue;
@@ -307,7 +308,8 @@ void EffectsGallery::play(std::size_t index)
         return;
     // The builder may read the words after this call: they live in the entry.
     EffectRegistry::Arguments arguments{subjectOf(entry), const_cast<char*>(entry.words.c_str())};
-    registry->playEffect(entry.name.c_str(), kTag, true, &arguments);
+    registry->playFromData(entry.name.c_str(), EffectShape::SubjectWords, {"effect", entry.file.c_str()}, kTag, true,
+                           &arguments);
 }
 
 void EffectsGallery::stop()

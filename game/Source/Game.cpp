@@ -5,6 +5,7 @@
 #include "InventoryScenes.h"
 #include "MenuFlow.h"
 #include "StartupFiles.h"
+#include "SavingCallbacks.h"
 #include "StateEffects.h"
 
 #include "ActionLibrary.h"
@@ -25,6 +26,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAScene.h"
+#include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ParticleEmitterFactory.h"
 #include "Random.h"
@@ -190,6 +192,8 @@ bool Game::init()
         adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
     adventure->init();
     adventure->createGameScene();
+    if (qor::pa::PASavingManager* saving = adventure->getSavingManager())
+        saving->setFailureReport([] { SavingCallbacks::tellSaveFailure(); });
     qor::StartupTrace::mark("adventure layer");
 
     // The action library, the game's effects and its callbacks.
@@ -269,6 +273,13 @@ bool Game::update(float dt)
                 adventure != nullptr && adventure->isSaveStateEnabled() && !adventure->saveGame()) {
                 QOR_LOG_COMPONENT("Game");
                 QOR_LOG_ERROR("The game could not be saved before quitting");
+                // The player is told, once, and the game stays for it; the
+                // next quit ends it whatever the save does. A signal's quit
+                // can't wait for anybody.
+                if (!mTerminating && SavingCallbacks::tellSaveFailure()) {
+                    setGameState(STATE_RUNNING);
+                    return false;
+                }
             }
         if (mPlatform.platform != nullptr)
             if (auto* window = static_cast<SDL_Window*>(mPlatform.platform->windowHandleState(Platform::kWindowHandle)))
@@ -400,6 +411,21 @@ bool Game::onCloseRequest()
     } else {
         setGameState(STATE_QUITTING);
     }
+    return false;
+}
+
+bool Game::onTerminateRequest()
+{
+    QOR_LOG_COMPONENT("Game");
+    QOR_LOG_INFO("Quitting on a terminate signal");
+    if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+        if (qor::pa::PAInventory* inventory = adventure->getInventory(); inventory != nullptr && inventory->hasHeldItem())
+            inventory->releaseHeldItem(true);
+    mTerminating = true;
+    // Before start-up's end there is no game to save: the loop just ends.
+    if (mGameState != STATE_RUNNING && mGameState != STATE_QUITTING)
+        return true;
+    setGameState(STATE_QUITTING);
     return false;
 }
 

@@ -228,12 +228,12 @@ qor::ActionGraph* buildNothing(const char*, EffectRegistry::Arguments*)
 std::span<const GameEffectEntry> sharedEffects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectHintInit", &buildNothing},
-        {"EffectInventoryHide", &buildNothing},
-        {"EffectInventoryShow", &buildNothing},
-        {"EffectQuickHideMainMenu", &buildNothing},
-        {"EffectQuickShowMainMenu", &buildNothing},
-        {"EffectAntiSpamRefreshBlock", &buildNothing},
+        {"EffectHintInit", &buildNothing, EffectShape::None},
+        {"EffectInventoryHide", &buildNothing, EffectShape::None},
+        {"EffectInventoryShow", &buildNothing, EffectShape::None},
+        {"EffectQuickHideMainMenu", &buildNothing, EffectShape::None},
+        {"EffectQuickShowMainMenu", &buildNothing, EffectShape::None},
+        {"EffectAntiSpamRefreshBlock", &buildNothing, EffectShape::None},
     };
     return kAll;
 }
@@ -320,9 +320,9 @@ std::vector<Entry> offered(const Provider (&providers)[N])
     return all;
 }
 
-// Binds each listed name to the first offer of it; the offers of names not
-// listed follow, each once. A name offered twice keeps its first function
-// (logged: two modules claim it).
+// Binds each listed name to the first offer of it (its function and, for an
+// effect, its shape); the offers of names not listed follow, each once. A
+// name offered twice keeps its first function (logged: two modules claim it).
 template <class Entry, class Function, std::size_t N>
 Table<Entry> bind(const char* const (&names)[N], const std::vector<Entry>& offers, Function Entry::*function)
 {
@@ -337,11 +337,11 @@ Table<Entry> bind(const char* const (&names)[N], const std::vector<Entry>& offer
     for (const char* name : names) {
         const auto it = first.find(name);
         Entry entry{};
-        entry.name = name;
         if (it != first.end())
-            entry.*function = it->second->*function;
+            entry = *it->second;
         else
             ++table.pending;
+        entry.name = name;
         table.listed.push_back(entry);
         listed.insert(name);
     }
@@ -407,7 +407,7 @@ void registerEffects()
     for (const std::vector<GameEffectEntry>* part : {&table.listed, &table.extras})
         for (const GameEffectEntry& entry : *part)
             if (entry.builder != nullptr)
-                effects->registerEffect(entry.name, entry.builder);
+                effects->registerEffect(entry.name, entry.builder, entry.shape);
     QOR_LOG_DEBUG("Effects: bound " << table.bound() << ", pending " << table.pending << ", the sample's own "
                                     << table.extras.size());
 }

@@ -18,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 
@@ -206,17 +207,11 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
         const TiXmlElement* child = element->FirstChildElement(name.c_str());
         if (child == nullptr || child->GetText() == nullptr)
             continue;
-        std::vector<std::int32_t> values;
-        if (!BoardSupport::readNumbers(kComponent, child->GetText(), "cell numbers 0 to 511 separated by blanks",
-                                       &values)) {
-            refuse("\"" + name + "\" holds a word that is no number");
-            return false;
-        }
-        for (std::int32_t value : values) {
+        for (const std::string& word : BoardSupport::wordsOf(child->GetText())) {
             // A number past the table would index outside it.
-            if (value < 0 || value >= static_cast<std::int32_t>(kTableSize)) {
-                refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " +
-                       number(value));
+            std::int32_t value = 0;
+            if (!BoardSupport::wholeWithin(word, 0, static_cast<std::int32_t>(kTableSize) - 1, &value)) {
+                refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " + word);
                 return false;
             }
             numbers->push_back(static_cast<std::uint16_t>(value));
@@ -240,12 +235,13 @@ bool GearPatternObject::readCellTypes(const std::string& text)
     for (const std::string& item : items.getWords()) {
         const std::vector<std::string> parts = splitString(item.c_str(), ':');
         std::int32_t base = 0;
-        if (parts.size() != 2 || parts[1].empty() || !parseInt(parts[0].c_str(), &base)) {
-            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), item: \"" + item + "\"");
+        if (parts.size() != 2 || parts[1].empty()) {
+            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), element: cell-types, item: \"" +
+                   item + "\"");
             return false;
         }
-        if (base < 0 || base >= static_cast<std::int32_t>(kTableSize)) {
-            refuse("a cell type lies outside 0..511, item: \"" + item + "\"");
+        if (!BoardSupport::wholeWithin(parts[0], 0, static_cast<std::int32_t>(kTableSize) - 1, &base)) {
+            refuse("a cell type lies outside 0..511, element: cell-types, item: \"" + item + "\"");
             return false;
         }
         // The four orientations of the picture: a quarter turn clockwise per
@@ -336,30 +332,32 @@ bool GearPatternObject::readSavedCells(TiXmlElement* cells, const std::string& f
             r.overlay = savedSprite(innerElement(element, "cell-color"));
         if (r.gear == nullptr || r.light == nullptr || (mColorMode && r.overlay == nullptr))
             return drop("tile " + number(static_cast<std::int64_t>(index)) + " lacks a sprite");
+        const XmlFieldReader cellFields(element, file.c_str());
+        BoardSupport::Bounds cellBounds(cellFields);
         if (mColorMode)
-            for (int side = 0; side < 4; ++side) {
-                const std::string name = "blue-" + number(side);
-                const TiXmlElement* code = element->FirstChildElement(name.c_str());
-                if (code != nullptr && code->GetText() != nullptr)
-                    parseInt(code->GetText(), &r.cell.sides[side]);
-            }
+            for (int side = 0; side < 4; ++side) // the side colours: none, one or the other
+                cellBounds.read(("blue-" + number(side)).c_str(), &r.cell.sides[side], 0, 2);
         const TiXmlElement* state = element->FirstChildElement("cell-state");
         qor::WordListReader words(kComponent, state != nullptr && state->GetText() != nullptr ? state->GetText() : "",
                                   "active, type, mask, lit, rotation, column and row");
-        std::uint32_t type = 0;
-        std::uint32_t mask = 0;
-        std::uint32_t rotation = 0;
-        if (!words.exactly(7) || !words.read(0, &r.cell.active) || !words.read(1, &type) || !words.read(2, &mask) ||
-            !words.read(3, &r.cell.lit) || !words.read(4, &rotation) || !words.read(5, &r.cell.column) ||
-            !words.read(6, &r.cell.row))
+        if (!words.exactly(7) || !words.read(0, &r.cell.active) || !words.read(3, &r.cell.lit))
             return drop("tile " + number(static_cast<std::int64_t>(index)) +
                         " has no state of seven values (stateValues.size()==7)");
-        // Neighbours are found by the list's order: each tile must stand at
-        // its own place.
-        if (type > 255 || mask > 255 || rotation > 3 ||
-            r.cell.column != static_cast<std::int32_t>(index % static_cast<std::size_t>(mMaxColumns)) ||
-            r.cell.row != static_cast<std::int32_t>(index / static_cast<std::size_t>(mMaxColumns)))
-            return drop("tile " + number(static_cast<std::int64_t>(index)) + " has a state outside the grid's rules");
+        // Teeth and lamp mask of 8 bits, a quarter turn, and each tile at its
+        // own place: neighbours are found by the list's order.
+        const std::vector<std::string>& w = words.getWords();
+        const auto column = static_cast<std::int32_t>(index % static_cast<std::size_t>(mMaxColumns));
+        const auto row = static_cast<std::int32_t>(index / static_cast<std::size_t>(mMaxColumns));
+        std::int32_t type = 0;
+        std::int32_t mask = 0;
+        std::int32_t rotation = 0;
+        if (!cellBounds.word("cell-state", 1, w[1], &type, 0, 255) ||
+            !cellBounds.word("cell-state", 2, w[2], &mask, 0, 255) ||
+            !cellBounds.word("cell-state", 4, w[4], &rotation, 0, 3) ||
+            !cellBounds.word("cell-state", 5, w[5], &r.cell.column, column, column) ||
+            !cellBounds.word("cell-state", 6, w[6], &r.cell.row, row, row) || !cellBounds.good())
+            return drop("tile " + number(static_cast<std::int64_t>(index)) + " has a state outside the grid's rules, " +
+                        cellBounds.why());
         r.cell.type = static_cast<std::uint16_t>(type);
         r.cell.mask = static_cast<std::uint16_t>(mask);
         r.cell.rotation = static_cast<std::int16_t>(rotation);
@@ -401,28 +399,34 @@ void GearPatternObject::load(TiXmlElement* element)
     mMissingItemLogged = false;
     mBadLevelLogged = false;
 
+    // Every number within the board's bounds before a tile is built: a cell
+    // size times the columns must not overflow.
     bool good = true;
+    BoardSupport::Bounds bounds(fields);
     if (const TiXmlElement* child = element->FirstChildElement("columns-rows-on-level");
         child != nullptr && child->GetText() != nullptr) {
         qor::WordListReader words(kComponent, child->GetText(), "level sizes as columnsxrows separated by blanks");
-        for (const std::string& word : words.getWords()) {
+        for (std::size_t i = 0; i < words.size() && good; ++i) {
+            const std::string& word = words.getWords()[i];
             const std::vector<std::string> parts = splitString(word.c_str(), 'x');
             std::int32_t columns = 0;
             std::int32_t rows = 0;
-            if (parts.size() != 2 || !parseInt(parts[0].c_str(), &columns) || !parseInt(parts[1].c_str(), &rows)) {
+            if (parts.size() != 2) {
                 refuse("a level size is not \"columnsxrows\" (strOneLevel.size()==2), word: \"" + word +
                        "\"");
                 good = false;
-                break;
+            } else if (bounds.word("columns-rows-on-level", i, parts[0], &columns, 1, BoardSupport::kMaxCount) &&
+                       bounds.word("columns-rows-on-level", i, parts[1], &rows, 1, BoardSupport::kMaxCount)) {
+                mConfig.levelSizes.emplace_back(columns, rows);
             }
-            mConfig.levelSizes.emplace_back(columns, rows);
         }
     }
     good = good && readNumbers(element, "pattern-numbers-", &mConfig.patternNumbers);
     good = good && readNumbers(element, "solution-numbers-", &mConfig.solutionNumbers);
-    fields.read("max-columns", &mMaxColumns);
-    fields.read("max-rows", &mMaxRows);
-    if (fields.read("cell-size", &mConfig.cellWidth) == XmlFieldReader::Result::Read)
+    bounds.read("max-columns", &mMaxColumns, 0, BoardSupport::kMaxCount);
+    bounds.read("max-rows", &mMaxRows, 0, BoardSupport::kMaxCount);
+    if (bounds.read("cell-size", &mConfig.cellWidth, 0, static_cast<std::int32_t>(BoardSupport::kMaxUnits)) ==
+        XmlFieldReader::Result::Read)
         mConfig.cellHeight = mConfig.cellWidth;
     fields.read("finish-effect", &mFinishEffect);
     fields.read("item-to-notify", &mItemToNotify);
@@ -431,11 +435,15 @@ void GearPatternObject::load(TiXmlElement* element)
         good = readCellTypes(cellTypes);
     fields.read("need-load", &mNeedLoad);
     fields.read("light-sprite", &mConfig.lightSprite);
-    fields.read("level", &mLevel);
+    bounds.read("level", &mLevel, 0, BoardSupport::kMaxCount);
     fields.read("colors", &mColorMode);
     mSolved = false;
     fields.read("solved", &mSolved);
 
+    if (good && !bounds.good()) {
+        refuse(bounds.why());
+        good = false;
+    }
     good = good && validateDefinition();
     if (good) {
         computeWindow();
@@ -450,7 +458,8 @@ void GearPatternObject::load(TiXmlElement* element)
     }
     // Without a size of its own the board picks over its grid.
     if (good && getSize() == Vector2())
-        setSize(static_cast<float>(mMaxColumns * mConfig.cellWidth), static_cast<float>(mMaxRows * mConfig.cellHeight));
+        setSize(static_cast<float>(mMaxColumns) * static_cast<float>(mConfig.cellWidth),
+                static_cast<float>(mMaxRows) * static_cast<float>(mConfig.cellHeight));
     markAllDirty();
     keepSnapshot(true);
 }
@@ -818,10 +827,13 @@ bool GearPatternObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     const Vector2 local = event->mPosition - getPosition();
     if (local.x < 0.0f || local.y < 0.0f)
         return true;
-    const std::int32_t column = static_cast<std::int32_t>(local.x) / mConfig.cellWidth;
-    const std::int32_t row = static_cast<std::int32_t>(local.y) / mConfig.cellHeight;
-    if (column >= mMaxColumns || row >= mMaxRows)
+    // In floats first: a board drawn larger than its grid is pressed past it.
+    const float across = std::floor(local.x / static_cast<float>(mConfig.cellWidth));
+    const float down = std::floor(local.y / static_cast<float>(mConfig.cellHeight));
+    if (!(across < static_cast<float>(mMaxColumns)) || !(down < static_cast<float>(mMaxRows)))
         return true;
+    const auto column = static_cast<std::int32_t>(across);
+    const auto row = static_cast<std::int32_t>(down);
     Cell& cell = *mCellList[static_cast<std::size_t>(mMaxColumns * row + column)];
     if (!cell.active || cell.type == 0)
         return true;
@@ -912,9 +924,8 @@ void GearPatternObject::finish()
     char level[16];
     std::snprintf(level, sizeof(level), "%d", item != nullptr ? item->getState() : mLevel);
     std::vector<void*> arguments{level};
-    if (!mFinishEffect.empty())
-        if (EffectRegistry* effects = EffectRegistry::instance())
-            effects->playEffect(mFinishEffect.c_str(), mRunName.c_str(), false, &arguments, kLogicLayer);
+    BoardSupport::playEffect(mFinishEffect, EffectShape::Text, {"finish-effect", mFile.c_str()}, mRunName.c_str(),
+                             &arguments, kLogicLayer);
     mBuilt = false;
     markAllDirty();
     keepSnapshot(false);

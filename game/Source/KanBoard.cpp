@@ -229,7 +229,7 @@ bool KanBoard::build()
             return false;
         }
         if (!piece->attach(this, mRotateSound, mPickSound)) {
-            refuse("a piece that can't be played (see its refusal), board-pieces-ids: \"" + id + "\"");
+            pieceRefused(id);
             return false;
         }
         mPieces.push_back(piece);
@@ -237,6 +237,11 @@ bool KanBoard::build()
     for (KanPiece* piece : mPieces)
         piece->showPlacement();
     return true;
+}
+
+void KanBoard::pieceRefused(const std::string& pieceId)
+{
+    refuse("a piece that can't be played (see its refusal), board-pieces-ids: \"" + pieceId + "\"");
 }
 
 void KanBoard::update(float seconds)

@@ -72,19 +72,22 @@ void KanPiece::load(TiXmlElement* element)
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
+    // Every number within the piece's bounds before it is shown; a side
+    // is judged against the turn's rows below.
+    BoardSupport::Bounds bounds(fields);
+    const auto given = [&](Result result) { complete = XmlFieldReader::isGiven(result) && complete; };
     required("piece-id", &mPieceId);
-    required("piece-rows", &mRows);
-    required("piece-columns", &mColumns);
+    given(bounds.read("piece-rows", &mRows, -BoardSupport::kMaxCount, BoardSupport::kMaxCount, Need::Required));
+    given(bounds.read("piece-columns", &mColumns, -BoardSupport::kMaxCount, BoardSupport::kMaxCount,
+                      Need::Required));
     required("piece-sprite-id", &mPieceSpriteId);
     // A load replaces what an earlier one read.
     mStartPosition = Vector2();
-    float start[2] = {0.0f, 0.0f};
-    if (fields.readNumbers("piece-start-position", start, 2) == Result::Read)
-        mStartPosition = Vector2(start[0], start[1]);
+    bounds.read("piece-start-position", &mStartPosition, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
     mWidth = 0.0f;
     mHeight = 0.0f;
-    fields.read("piece-current-width", &mWidth);
-    fields.read("piece-current-height", &mHeight);
+    bounds.read("piece-current-width", &mWidth, 0.0f, BoardSupport::kMaxUnits);
+    bounds.read("piece-current-height", &mHeight, 0.0f, BoardSupport::kMaxUnits);
 
     std::string text;
     bool shapeRead = false;
@@ -106,12 +109,16 @@ void KanPiece::load(TiXmlElement* element)
     for (std::int32_t r = 0; r < static_cast<std::int32_t>(mShape.size()); ++r)
         outside = outside || (mShape[static_cast<std::size_t>(r)] & ~(r < mRows ? inside : 0u)) != 0;
     const std::string size = std::to_string(mRows) + " x " + std::to_string(mColumns) + " cells";
-    if (!complete)
+    const bool rowsFit = mRows >= 1 && mRows <= kMaxSide;
+    if (!bounds.good())
+        refuse(bounds.why());
+    else if (!complete)
         refuse("its definition lacks an element, element: piece-id, piece-rows, piece-columns, piece-sprite-id or "
                "piece-config");
-    else if (mRows < 1 || mColumns < 1 || mRows > kMaxSide || mColumns > kMaxSide)
+    else if (!rowsFit || mColumns < 1 || mColumns > kMaxSide)
         refuse("a shape of " + size + ", at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-               ", element: piece-rows, piece-columns");
+               ", element: " + (rowsFit ? "piece-columns" : "piece-rows") + ", value: " +
+               std::to_string(rowsFit ? mColumns : mRows));
     else if (!shapeRead)
         refuse("its shape is not five rows of seven cells, element: piece-config, text: \"" + text + "\"");
     else if (isEmpty(mShape))
@@ -121,6 +128,8 @@ void KanPiece::load(TiXmlElement* element)
     if (mBroken) {
         mShape = Rows{};
         mPlacedRows = Rows{};
+        if (mBoard != nullptr)
+            mBoard->pieceRefused(getIdString());
     }
     keepSnapshot();
     // A saved game given to a piece already on its board shows at once.

@@ -28,6 +28,12 @@ using BoardSupport::namedItem;
 using BoardSupport::setStateOnChange;
 using BoardSupport::trailingNumber;
 
+// A ring or line number the board can hold.
+bool withinBoard(std::int32_t number)
+{
+    return number >= 0 && number <= BoardSupport::kMaxCount;
+}
+
 constexpr const char* kCharacterTag = "letter_character_";
 
 } // namespace
@@ -196,9 +202,10 @@ bool LettersGameObject::build()
             GraphicObject* object = item->getGraphicObject();
             const std::string rest = id.substr(at + letterPattern.size());
             auto letter = std::make_unique<Letter>();
-            if (object == nullptr || !BoardSupport::numberPair(rest, &letter->ring, &letter->line)) {
+            if (object == nullptr || !BoardSupport::numberPair(rest, &letter->ring, &letter->line) ||
+                !withinBoard(letter->ring) || !withinBoard(letter->line)) {
                 refuse("the letter item \"" + id + "\" needs a graphic object and an id ending in \"" + letterPattern +
-                       "RING_LINE\"");
+                       "RING_LINE\", each from 0 to " + std::to_string(BoardSupport::kMaxCount));
                 return false;
             }
             if (!object->isVisible())
@@ -227,8 +234,9 @@ bool LettersGameObject::build()
         } else if (id.find(linePattern) != std::string::npos || id.find(ringPattern) != std::string::npos) {
             auto numbered = std::make_unique<NumberedItem>();
             numbered->item = item;
-            if (!trailingNumber(id, &numbered->number)) {
-                refuse("the ring or line item \"" + id + "\" needs an id ending in \"_N\"");
+            if (!trailingNumber(id, &numbered->number) || !withinBoard(numbered->number)) {
+                refuse("the ring or line item \"" + id + "\" needs an id ending in \"_N\", N from 0 to " +
+                       std::to_string(BoardSupport::kMaxCount));
                 return false;
             }
             (id.find(linePattern) != std::string::npos ? mLineItems : mRingItems).push_back(std::move(numbered));

@@ -9,7 +9,6 @@
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
-#include "WordListReader.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -24,6 +23,10 @@ namespace {
 constexpr const char* kComponent = "LightsOutObject";
 enum EffectSlot { kSet = 0, kSwitch = 1, kHighlight = 2 };
 constexpr const char* kEffectChildren[3] = {"set-effect-id", "switch-effect-id", "highlight-effect-id"};
+// What each slot's effect is given: (tile, lit) pairs to set, (tile, lit,
+// lit next) triples to switch, one such triple to highlight.
+constexpr EffectShape kEffectLayouts[3] = {EffectShape::ObjectNumberPairs, EffectShape::ObjectNumberTriples,
+                                           EffectShape::ObjectNumberTriples};
 
 // An effect argument holding an integer.
 void* word(std::int32_t value)
@@ -44,14 +47,18 @@ LightsOutObject::LightsOutObject()
 
 LightsOutObject::~LightsOutObject() = default;
 
-bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config) const
+bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
+                                 BoardSupport::Bounds* bounds) const
 {
     const TiXmlElement* child = element->FirstChildElement(name);
     if (child == nullptr || child->GetText() == nullptr)
         return false;
-    std::vector<std::int32_t> values;
-    BoardSupport::readNumbers(kComponent, child->GetText(), "whole numbers, one per tile", &values);
     config->clear();
+    // Within the most a count may be, so a step never overflows; below the
+    // board's own count is checked once every state is read.
+    std::vector<std::int32_t> values;
+    if (!bounds->words(name, child->GetText(), &values, -BoardSupport::kMaxCount, BoardSupport::kMaxCount - 1))
+        return false;
     if (values.size() != static_cast<std::size_t>(mColumns) * mLines) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("A lights-out configuration does not fit its grid (config.size() == mColumns * mLines), board: "
@@ -70,35 +77,44 @@ void LightsOutObject::load(TiXmlElement* element)
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
     mFile = fields.getFile();
-    fields.read("column-count", &mColumns);
-    fields.read("line-count", &mLines);
+    // Every number within the board's bounds before a tile is built.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("column-count", &mColumns, 1, BoardSupport::kMaxCount);
+    bounds.read("line-count", &mLines, 1, BoardSupport::kMaxCount);
+    bounds.grid("line-count", mColumns, mLines);
     fields.read("tile-id", &mTileId);
-    fields.read("state-count", &mStateCount);
+    bounds.read("state-count", &mStateCount, 0, BoardSupport::kMaxCount);
     if (const TiXmlElement* child = element->FirstChildElement("switch-offsets");
         child != nullptr && child->GetText() != nullptr) {
-        qor::WordListReader words(kComponent, child->GetText(), "column and row offsets in pairs");
+        const std::vector<std::string> words = BoardSupport::wordsOf(child->GetText());
         mSwitchOffsets.clear();
         if (words.size() % 2 != 0) {
             QOR_LOG_COMPONENT(kComponent);
             QOR_LOG_ERROR("Lights-out switch offsets come in pairs (offsetList.size() % 2 == 0), board: "
                           << getId() << ", words: " << words.size());
         }
+        const auto limit = static_cast<float>(BoardSupport::kMaxCount);
         for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
             Vector2 offset;
-            if (words.read(i, &offset.x) && words.read(i + 1, &offset.y))
+            if (bounds.word("switch-offsets", i, words[i], &offset.x, -limit, limit) &&
+                bounds.word("switch-offsets", i + 1, words[i + 1], &offset.y, -limit, limit))
                 mSwitchOffsets.push_back(offset);
         }
     }
-    readConfig(element, "start-config", &mStartConfig);
-    readConfig(element, "finish-config", &mFinishConfig);
-    const bool saved = readConfig(element, "saved-config", &mSavedConfig);
+    readConfig(element, "start-config", &mStartConfig, &bounds);
+    readConfig(element, "finish-config", &mFinishConfig, &bounds);
+    const bool saved = readConfig(element, "saved-config", &mSavedConfig, &bounds);
     fields.read("notify-item", &mNotifyItemId);
     for (int i = 0; i < 3; ++i)
         fields.read(kEffectChildren[i], &mEffectIds[i]);
+    if (!bounds.good())
+        refuse(bounds.why());
     // A switchable tile needs a state to go to: the count divides each step.
-    if (mStateCount < 1 && hasSwitchableTile())
+    else if (mStateCount < 1 && hasSwitchableTile())
         refuse("a board with switchable tiles needs a state count of at least 1, state-count: " +
                std::to_string(mStateCount));
+    else if (!statesWithinCount(&bounds))
+        refuse(bounds.why());
     // A saved game given to a board that already runs: its tiles take the
     // saved states at once.
     if (saved && mInitialized && !mBroken && mSavedConfig.size() == mTiles.size()) {
@@ -108,7 +124,7 @@ void LightsOutObject::load(TiXmlElement* element)
             arguments.push_back(mTiles[i].sprite);
             arguments.push_back(word(mTiles[i].state));
         }
-        play(mEffectIds[kSet], &arguments);
+        play(kSet, &arguments);
         mSolved = false;
         mCheckPending = true;
         keepSnapshot();
@@ -116,6 +132,20 @@ void LightsOutObject::load(TiXmlElement* element)
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
         mSnapshot = mSavedConfig;
     }
+}
+
+bool LightsOutObject::statesWithinCount(BoardSupport::Bounds* bounds) const
+{
+    const std::pair<const char*, const std::vector<std::int32_t>*> configs[] = {
+        {"start-config", &mStartConfig}, {"finish-config", &mFinishConfig}, {"saved-config", &mSavedConfig}};
+    for (const auto& [name, config] : configs)
+        for (std::int32_t state : *config)
+            if (state >= mStateCount) {
+                bounds->fault(name, std::to_string(state),
+                              "a state below state-count " + std::to_string(mStateCount) + " (or a fixed one, below 0)");
+                return false;
+            }
+    return true;
 }
 
 bool LightsOutObject::hasSwitchableTile() const
@@ -186,9 +216,10 @@ bool LightsOutObject::isBusy() const
     return BoardSupport::isRunning(kRunName);
 }
 
-void LightsOutObject::play(const std::string& effect, std::vector<void*>* arguments) const
+void LightsOutObject::play(std::size_t slot, std::vector<void*>* arguments) const
 {
-    BoardSupport::playEffect(effect, kRunName, arguments, 2);
+    BoardSupport::playEffect(mEffectIds[slot], kEffectLayouts[slot], {kEffectChildren[slot], mFile.c_str()}, kRunName,
+                             arguments, 2);
 }
 
 void LightsOutObject::start()
@@ -243,7 +274,7 @@ void LightsOutObject::start()
             arguments.push_back(sprite);
             arguments.push_back(word(layout[k]));
         }
-    play(mEffectIds[kSet], &arguments);
+    play(kSet, &arguments);
     mCheckPending = true;
     keepSnapshot();
 }
@@ -306,9 +337,11 @@ bool LightsOutObject::onMouseButtonPress(const MouseButtonPressEvent* event)
             continue;
         const auto c = static_cast<std::uint32_t>(column);
         const auto r = static_cast<std::uint32_t>(row);
-        if (c >= mColumns || r >= mLines)
+        // A grid loaded over the running board may be larger than its tiles.
+        const std::size_t index = static_cast<std::size_t>(r) * mColumns + c;
+        if (c >= mColumns || r >= mLines || index >= mTiles.size())
             continue;
-        Tile& tile = mTiles[r * mColumns + c];
+        Tile& tile = mTiles[index];
         if (tile.state < 0)
             continue;
         const std::int32_t next = (tile.state + 1) % mStateCount;
@@ -319,7 +352,7 @@ bool LightsOutObject::onMouseButtonPress(const MouseButtonPressEvent* event)
     }
     if (qor::SoundManager* sound = qor::SoundManager::instance())
         sound->playSoundByName(kPressSound, 0);
-    play(mEffectIds[kSwitch], &arguments);
+    play(kSwitch, &arguments);
     mCheckPending = true;
     keepSnapshot();
     return true;
@@ -362,7 +395,7 @@ void LightsOutObject::highlightTile(std::uint32_t index, bool on)
     if (index >= mTiles.size())
         return;
     std::vector<void*> arguments{mTiles[index].sprite, word(mTiles[index].state), word(on ? 1 : 0)};
-    play(mEffectIds[kHighlight], &arguments);
+    play(kHighlight, &arguments);
 }
 
 void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
@@ -381,7 +414,7 @@ void LightsOutObject::applyConfig(const std::vector<std::int32_t>& config)
         arguments.push_back(word(config[i]));
         mTiles[i].state = config[i];
     }
-    play(mEffectIds[kSwitch], &arguments);
+    play(kSwitch, &arguments);
     keepSnapshot();
 }
 

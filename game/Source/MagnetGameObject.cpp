@@ -41,17 +41,12 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
-// A word that reads whole as an unsigned number: a piece count.
-bool isCount(const std::string& word, std::uint32_t* count)
+// A word that stands for a piece count rather than a kind: it starts as a
+// number does, where a kind word starts with its type's name.
+bool isCountWord(const std::string& word)
 {
-    if (word.empty())
-        return false;
-    for (char c : word)
-        if (c < '0' || c > '9')
-            return false;
-    unsigned long value = std::strtoul(word.c_str(), nullptr, 10);
-    *count = static_cast<std::uint32_t>(value);
-    return true;
+    const std::size_t at = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    return at < word.size() && ((word[at] >= '0' && word[at] <= '9') || word[at] == '.');
 }
 
 } // namespace
@@ -95,8 +90,12 @@ void MagnetGameObject::load(TiXmlElement* element)
     GraphicObject::load(element);
     const XmlFieldReader fields(element);
     mFile = fields.getFile();
-    fields.read("row-count", &mRowCount);
-    fields.read("column-count", &mColumnCount);
+    // Every number within the board's bounds before a cell is built; the
+    // pieces' counts and cells are checked the same way when it is built.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
+    bounds.read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
+    bounds.grid("column-count", mColumnCount, mRowCount);
     fields.read("ball-conf", &mConfig.ballsConf);
     fields.read("ball-pos", &mConfig.ballsPos);
     fields.read("hole-conf", &mConfig.holeConf);
@@ -114,18 +113,22 @@ void MagnetGameObject::load(TiXmlElement* element)
         }
     }
     fields.read("wall-sprite", &mConfig.wallSprite);
-    fields.read("cell-width", &mConfig.cellSize.x);
-    fields.read("cell-height", &mConfig.cellSize.y);
+    bounds.read("cell-width", &mConfig.cellSize.x, 0.0f, BoardSupport::kMaxUnits);
+    bounds.read("cell-height", &mConfig.cellSize.y, 0.0f, BoardSupport::kMaxUnits);
     fields.read("item-to-notify", &mItemToNotify);
     fields.read("armed", &mArmed);
     mSavedBalls.clear();
-    if (const TiXmlElement* child = element->FirstChildElement("ball-state");
-        child != nullptr && child->GetText() != nullptr)
-        BoardSupport::readNumbers(kComponent, child->GetText(), "column, row and dropped flag per ball",
-                                  &mSavedBalls);
+    if (std::string text; fields.read("ball-state", &text) == XmlFieldReader::Result::Read) {
+        BoardSupport::Bounds saved(fields);
+        if (!saved.words("ball-state", text, &mSavedBalls, 0, BoardSupport::kMaxCount))
+            savedBallsDropped(saved.why());
+    }
+    mBroken = false;
+    mDataFault = bounds.why();
+    if (!bounds.good())
+        refuse(mDataFault);
     // A definition (or saved game) that plays the board builds it now; one
     // without "need-load" waits for "ActionLoadMagnetGame".
-    mBroken = false;
     if (fields.has("need-load")) {
         fields.read("need-load", &mNeedLoad);
         buildBoard();
@@ -195,39 +198,53 @@ Vector2 MagnetGameObject::centre(std::int32_t column, std::int32_t row) const
 }
 
 bool MagnetGameObject::readPieces(const std::string& conf, const std::string& positions, const char* what,
-                                  std::vector<Piece>* pieces)
+                                  std::vector<Piece>* pieces, std::string* why) const
 {
     pieces->clear();
-    qor::WordListReader kinds(kComponent, conf.c_str(), "kind words (type-sprite), each with an optional count");
-    const std::vector<std::string>& words = kinds.getWords();
+    const std::string confName = std::string(what) + "-conf";
+    const std::string positionsName = std::string(what) + "-pos";
+    const std::vector<std::string> words = BoardSupport::wordsOf(conf);
+    const std::vector<std::string> cells = BoardSupport::wordsOf(positions);
+    BoardSupport::Bounds bounds;
+    // A count never asks for more pieces than the positions give.
+    const std::size_t given = cells.size() / 2;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<std::string> parts = split(words[i], '-');
         if (parts.size() != 2 || parts[0].empty() || parts[1].empty()) {
-            refuse(std::string("a ") + what + " kind is not \"type-sprite\" (size() == 2), word: \"" + words[i] + "\"");
+            *why = std::string("a ") + what + " kind is not \"type-sprite\" (size() == 2), element: " + confName +
+                   ", word: \"" + words[i] + "\"";
             return false;
         }
-        std::uint32_t count = 1;
-        if (i + 1 < words.size() && isCount(words[i + 1], &count))
+        std::int32_t count = 1;
+        if (i + 1 < words.size() && isCountWord(words[i + 1])) {
             ++i;
-        for (std::uint32_t j = 0; j < count; ++j)
-            pieces->push_back({parts[0], parts[1], 0, 0});
+            const auto room = static_cast<std::int32_t>(given - std::min(given, pieces->size()));
+            if (!bounds.word(confName.c_str(), i, words[i], &count, 1, room)) {
+                *why = std::string("a ") + what + " count passes the positions given, " + bounds.why();
+                return false;
+            }
+        }
+        // A count moves the index onto its own word, which the ids then carry.
+        for (std::int32_t j = 0; j < count; ++j)
+            pieces->push_back({parts[0], parts[1], 0, 0, static_cast<std::uint32_t>(i)});
     }
     if (pieces->empty()) {
-        refuse(std::string("no ") + what + "s");
+        *why = std::string("no ") + what + "s";
         return false;
     }
-    qor::WordListReader cells(kComponent, positions.c_str(), "column and row per piece");
     if (cells.size() != 2 * pieces->size()) {
-        refuse(std::string("the ") + what + " positions need two numbers per piece, pieces: " +
-               std::to_string(pieces->size()) + ", numbers: " + std::to_string(cells.size()));
+        *why = std::string("the ") + what + " positions need two numbers per piece, element: " + positionsName +
+               ", pieces: " + std::to_string(pieces->size()) + ", numbers: " + std::to_string(cells.size());
         return false;
     }
+    const auto lastColumn = static_cast<std::int32_t>(mColumnCount) - 1;
+    const auto lastRow = static_cast<std::int32_t>(mRowCount) - 1;
     for (std::size_t k = 0; k < pieces->size(); ++k) {
         Piece& piece = (*pieces)[k];
-        if (!cells.read(2 * k, &piece.column) || !cells.read(2 * k + 1, &piece.row) ||
-            !inside(piece.column, piece.row)) {
-            refuse(std::string("a ") + what + " lies outside the grid, piece: " + std::to_string(k) + ", cell: " +
-                   cells.getWords()[2 * k] + " " + cells.getWords()[2 * k + 1]);
+        if (!bounds.word(positionsName.c_str(), 2 * k, cells[2 * k], &piece.column, 0, lastColumn) ||
+            !bounds.word(positionsName.c_str(), 2 * k + 1, cells[2 * k + 1], &piece.row, 0, lastRow)) {
+            *why = std::string("a ") + what + " lies outside the grid, piece: " + std::to_string(k) + ", " +
+                   bounds.why();
             return false;
         }
     }
@@ -248,7 +265,12 @@ void MagnetGameObject::buildBoard()
     mBuilt = false;
     mNeedLoad = false;
     mIdle = true;
-    mBroken = false;
+    // Numbers out of bounds keep it refused; they were logged at load.
+    mBroken = !mDataFault.empty();
+    if (mBroken) {
+        keepSnapshot();
+        return;
+    }
 
     const std::size_t count = static_cast<std::size_t>(mColumnCount) * mRowCount;
     if (count == 0)
@@ -261,9 +283,12 @@ void MagnetGameObject::buildBoard()
                       ", flags: " + std::to_string(mConfig.boardConf.size()));
     std::vector<Piece> balls;
     std::vector<Piece> holes;
-    if (!readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls) ||
-        !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes))
-        return;
+    if (std::string why; !readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls, &why) ||
+                         !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes, &why)) {
+        // Kept, so its command building it again refuses it without a second line.
+        mDataFault = why;
+        return refuse(why);
+    }
     if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr)
         return refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
     SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
@@ -300,21 +325,11 @@ void MagnetGameObject::buildBoard()
     // Ids "ball" + kind word index + piece index, as the data names them.
     std::uint32_t word = 0;
     std::uint32_t inKind = 0;
-    qor::WordListReader kinds(kComponent, mConfig.ballsConf.c_str(), "kind words");
-    std::vector<std::uint32_t> wordOf;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        // A count moves the index onto its own word, which the ids then carry.
-        std::uint32_t n = 1;
-        if (i + 1 < kinds.size() && isCount(kinds.getWords()[i + 1], &n))
-            ++i;
-        for (std::uint32_t j = 0; j < n; ++j)
-            wordOf.push_back(static_cast<std::uint32_t>(i));
-    }
     for (std::size_t b = 0; b < balls.size(); ++b) {
         const Piece& piece = balls[b];
-        if (b == 0 || wordOf[b] != word)
+        if (b == 0 || piece.word != word)
             inKind = 0;
-        word = wordOf[b];
+        word = piece.word;
         Sprite* sprite = sprites->createSprite(piece.sprite.c_str());
         if (sprite == nullptr)
             return refuse("no sprite definition for a ball (ball->object!=NULL), sprite: \"" + piece.sprite + "\"");
@@ -351,18 +366,12 @@ void MagnetGameObject::applySavedBalls()
         return;
     std::vector<std::int32_t> saved;
     saved.swap(mSavedBalls);
-    if (saved.size() != 3 * mBalls.size()) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("A saved magnet board does not fit its balls, board: " << getId() << ", balls: " << mBalls.size()
-                                                                            << ", numbers: " << saved.size());
-        return;
-    }
+    if (saved.size() != 3 * mBalls.size())
+        return savedBallsDropped("element: ball-state, balls: " + std::to_string(mBalls.size()) +
+                                 ", numbers: " + std::to_string(saved.size()));
     for (std::size_t b = 0; b < mBalls.size(); ++b)
-        if (!inside(saved[3 * b], saved[3 * b + 1])) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("A saved magnet ball lies outside the grid, board: " << getId() << ", ball: " << b);
-            return;
-        }
+        if (!inside(saved[3 * b], saved[3 * b + 1]))
+            return savedBallsDropped("a ball lies outside the grid, element: ball-state, ball: " + std::to_string(b));
     for (auto& ball : mBalls) {
         cell(ball->column, ball->row).ball = nullptr;
         cell(ball->column, ball->row).passable = !cell(ball->column, ball->row).wall;
@@ -380,6 +389,13 @@ void MagnetGameObject::applySavedBalls()
             cell(ball.column, ball.row).passable = false;
         }
     }
+}
+
+void MagnetGameObject::savedBallsDropped(const std::string& why) const
+{
+    QOR_LOG_COMPONENT(kComponent);
+    QOR_LOG_ERROR("A saved magnet board does not fit its balls, they stay on their start cells: "
+                  << why << ", board: " << getId() << ", file: " << mFile);
 }
 
 bool MagnetGameObject::isBusy() const

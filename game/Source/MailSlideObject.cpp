@@ -49,16 +49,8 @@ std::string flag(bool value)
     return value ? "1" : "0";
 }
 
-// The words of a list as unsigned numbers; false when one does not read.
-bool readUnsigned(const std::string& text, const char* usage, std::vector<std::uint32_t>* values)
-{
-    std::vector<std::int32_t> read;
-    const bool good = BoardSupport::readNumbers(kComponent, text.c_str(), usage, &read);
-    values->clear();
-    for (std::int32_t value : read)
-        values->push_back(static_cast<std::uint32_t>(std::max(value, 0)));
-    return good && std::all_of(read.begin(), read.end(), [](std::int32_t v) { return v > 0; });
-}
+// A speed below this is none at all.
+constexpr float kLeastSpeed = 0.001f;
 
 // A float as the default stream writes it: at most six significant
 // digits, no trailing zeros.
@@ -99,6 +91,16 @@ std::string MailSlideObject::childId(const char* what, std::uint32_t number) con
 void MailSlideObject::refuse(const std::string& why)
 {
     BoardSupport::refuse(&mBroken, kComponent, "mail-slide", getId(), mFile, why);
+}
+
+bool MailSlideObject::readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                                std::vector<std::uint32_t>* numbers) const
+{
+    std::vector<std::int32_t> read;
+    if (!bounds->words(name, text, &read, 1, static_cast<std::int32_t>(nodeCount())))
+        return false;
+    numbers->assign(read.begin(), read.end());
+    return true;
 }
 
 void MailSlideObject::badData(const char* element, const std::string& why)
@@ -149,16 +151,33 @@ bool MailSlideObject::readDefinition(TiXmlElement* element)
         }
         return true;
     };
-    if (!required("vert-num", &c.numOfVerticals) || !required("horiz-num", &c.numOfHorizontals) ||
-        !required("starting-node", &c.startingNodeNum))
+    // Every number within the board's bounds before a sprite is built: a
+    // size that is no number would reach the whole-number conversions.
+    BoardSupport::Bounds bounds(fields);
+    const auto given = [&](const char* name, auto* value, std::int32_t least, std::int32_t most) {
+        if (XmlFieldReader::isGiven(bounds.read(name, value, least, most, Need::Required)))
+            return true;
+        badData(name, "missing or unreadable");
         return false;
-    if (c.numOfVerticals < 2)
-        return badData("vert-num", "a board needs two tubes or more"), false;
-    if (c.numOfHorizontals < 1)
-        return badData("horiz-num", "a board needs one row of places or more"), false;
+    };
+    const auto refused = [&] {
+        if (bounds.good())
+            return false;
+        refuse(bounds.why());
+        return true;
+    };
+    Vector2 size;
+    bounds.read("size", &size, 0.0f, BoardSupport::kMaxUnits);
+    if (!given("vert-num", &c.numOfVerticals, 2, BoardSupport::kMaxCount) ||
+        !given("horiz-num", &c.numOfHorizontals, 1, BoardSupport::kMaxCount))
+        return false;
+    bounds.grid("horiz-num", c.numOfVerticals, static_cast<std::int64_t>(c.numOfHorizontals) + 2);
+    if (refused())
+        return false;
     const std::uint32_t count = nodeCount();
-    if (c.startingNodeNum < 1 || c.startingNodeNum > count)
-        return badData("starting-node", "it lies outside the board's " + number(count) + " nodes"), false;
+    const auto last = static_cast<std::int32_t>(count);
+    if (!given("starting-node", &c.startingNodeNum, 1, last) || refused())
+        return false;
     // A narrow board would put every tube at one place.
     const float width = getWidth();
     if (static_cast<std::int32_t>(width / static_cast<float>(c.numOfVerticals - 1)) < 1)
@@ -167,27 +186,29 @@ bool MailSlideObject::readDefinition(TiXmlElement* element)
     std::string ending;
     fields.read("ending-nodes", &ending);
     const std::uint32_t bottom = (c.numOfHorizontals + 1) * c.numOfVerticals;
-    if (!readUnsigned(ending, "three node numbers", &c.endingNodes) || c.endingNodes.size() != kRewardCount)
+    readNodes(&bounds, "ending-nodes", ending, &c.endingNodes);
+    if (refused())
+        return false;
+    if (c.endingNodes.size() != kRewardCount)
         return badData("ending-nodes", "it needs three node numbers, \"" + ending + "\""), false;
     for (std::uint32_t n : c.endingNodes)
         if (n <= bottom || n > count || n <= c.startingNodeNum)
             return badData("ending-nodes", "node " + number(n) + " is not in the bottom row"), false;
-    if (!required("first-active", &c.firstAvailable) || !required("last-active", &c.lastAvailable) ||
-        !required("avalable-elements", &c.numberOfElements) || !required("speed", &c.moveSpeed))
+    if (!given("first-active", &c.firstAvailable, 1, last) || !given("last-active", &c.lastAvailable, 1, last) ||
+        !given("avalable-elements", &c.numberOfElements, 1, last) ||
+        !XmlFieldReader::isGiven(bounds.read("speed", &c.moveSpeed, kLeastSpeed, BoardSupport::kMaxUnits,
+                                             Need::Required)) ||
+        refused())
         return false;
     if (c.firstAvailable <= c.startingNodeNum)
         return badData("first-active", "it must lie past the starting node"), false;
     if (c.lastAvailable <= c.firstAvailable)
         return badData("last-active", "it must lie past first-active"), false;
-    if (c.numberOfElements < 1)
-        return badData("avalable-elements", "the HUD needs a piece or more"), false;
-    if (!(c.moveSpeed > 0.0f) || !std::isfinite(c.moveSpeed))
-        return badData("speed", "it must be above 0"), false;
     fields.read("nodes-connected-to-right", &c.nodesConnectedToRight);
     std::vector<std::uint32_t> fixed;
-    if (!c.nodesConnectedToRight.empty() &&
-        !readUnsigned(c.nodesConnectedToRight, "node numbers joined to the right", &fixed))
-        return badData("nodes-connected-to-right", "a word is no node number"), false;
+    readNodes(&bounds, "nodes-connected-to-right", c.nodesConnectedToRight, &fixed);
+    if (refused())
+        return false;
     for (std::uint32_t t : fixed)
         if (t % c.numOfVerticals == 0 || t >= count)
             return badData("nodes-connected-to-right", "node " + number(t) + " has no right neighbour"), false;
@@ -237,9 +258,15 @@ bool MailSlideObject::readSavedState(TiXmlElement* element)
     mSoundPlaying = false;
     fields.read("started", &mStarted);
     fields.read("sprite-on-cursor", &mSpriteOnCursor);
+    // The saved numbers within the board's bounds, like its definition's.
+    const auto last = static_cast<std::int32_t>(nodeCount());
+    const auto units = static_cast<std::int32_t>(BoardSupport::kMaxUnits);
+    BoardSupport::Bounds bounds(fields);
     mHorizontalBarsOffset = mVerticalBarsOffset = 0;
-    fields.read("horizontal-bars-offset", &mHorizontalBarsOffset);
-    fields.read("vertical-bars-offset", &mVerticalBarsOffset);
+    bounds.read("horizontal-bars-offset", &mHorizontalBarsOffset, 1, units);
+    bounds.read("vertical-bars-offset", &mVerticalBarsOffset, 1, units);
+    if (!bounds.good())
+        return refuse(bounds.why()), false;
     if (mHorizontalBarsOffset <= 0 || mVerticalBarsOffset <= 0)
         return badData("vertical-bars-offset", "a saved board needs both bar offsets above 0"), false;
     const auto sprite = [this](const std::string& id) {
@@ -254,13 +281,16 @@ bool MailSlideObject::readSavedState(TiXmlElement* element)
     mNodes.clear();
     if (TiXmlElement* nodes = element->FirstChildElement("game-nodes"))
         for (TiXmlElement* e = nodes->FirstChildElement("node"); e != nullptr; e = e->NextSiblingElement("node")) {
-            const XmlFieldReader saved(e);
+            const XmlFieldReader saved(e, mFile.c_str());
+            BoardSupport::Bounds place(saved);
             auto node = std::make_unique<Node>();
             saved.read("active", &node->active);
-            saved.read("number", &node->number);
-            saved.read("connected-to", &node->connectedTo);
-            saved.read("pos-x", &node->position.x);
-            saved.read("pos-y", &node->position.y);
+            place.read("number", &node->number, 1, last);
+            place.read("connected-to", &node->connectedTo, -1, 2);
+            place.read("pos-x", &node->position.x, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
+            place.read("pos-y", &node->position.y, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
+            if (!place.good())
+                return refuse(place.why()), false;
             std::string id;
             const auto part = [&](const char* name, Sprite** into) {
                 id.clear();
@@ -289,9 +319,11 @@ bool MailSlideObject::readSavedState(TiXmlElement* element)
     if (TiXmlElement* rewards = element->FirstChildElement("rewards"))
         for (TiXmlElement* e = rewards->FirstChildElement("reward"); e != nullptr;
              e = e->NextSiblingElement("reward")) {
-            const XmlFieldReader saved(e);
+            const XmlFieldReader saved(e, mFile.c_str());
+            BoardSupport::Bounds place(saved);
             auto reward = std::make_unique<Reward>();
-            saved.read("reward-node", &reward->node);
+            if (place.read("reward-node", &reward->node, 1, last) == XmlFieldReader::Result::Unreadable)
+                return refuse(place.why()), false;
             saved.read("reward-item", &reward->itemId);
             saved.read("reward-pushed", &reward->pushed);
             mRewards.push_back(std::move(reward));
@@ -302,13 +334,15 @@ bool MailSlideObject::readSavedState(TiXmlElement* element)
     TiXmlElement* letter = element->FirstChildElement("letter");
     if (letter == nullptr)
         return badData("letter", "missing"), false;
-    const XmlFieldReader saved(letter);
+    const XmlFieldReader saved(letter, mFile.c_str());
+    BoardSupport::Bounds place(saved);
     Node** references[] = {&mLetter.lastNode, &mLetter.actualNode, &mLetter.targetNode, &mLetter.afterTargetNode};
     const char* names[] = {"last-node-number", "actual-node-number", "target-node-number",
                            "after-target-node-number"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         std::int32_t k = 0;
-        saved.read(names[i], &k);
+        if (place.read(names[i], &k, 1, last) == XmlFieldReader::Result::Unreadable)
+            return refuse(place.why()), false;
         *references[i] = node(k);
         if (*references[i] == nullptr)
             return badData(names[i], "node " + number(k) + " is not on the board"), false;
@@ -642,7 +676,8 @@ void MailSlideObject::buildBoard()
     mLetter.sprite->setVisible(true);
 
     std::vector<std::uint32_t> fixed;
-    readUnsigned(c.nodesConnectedToRight, "node numbers joined to the right", &fixed);
+    BoardSupport::Bounds bounds; // checked when they were read
+    readNodes(&bounds, "nodes-connected-to-right", c.nodesConnectedToRight, &fixed);
     for (std::uint32_t t : fixed) {
         Node* n = node(t);
         if (n == nullptr)
@@ -845,7 +880,8 @@ void MailSlideObject::moveToNextNode()
     const std::string words =
         streamed(t->position.x) + " " + streamed(t->position.y) + " " + streamed(duration) + " " + streamed(turn);
     std::vector<void*> arguments{mLetter.sprite, const_cast<char*>(words.c_str())};
-    BoardSupport::playEffect(mNames.moveEffect, mNames.moveEffect.c_str(), &arguments, 2);
+    BoardSupport::playEffect(mNames.moveEffect, EffectShape::SubjectWords, {"move-effect", mFile.c_str()},
+                             mNames.moveEffect.c_str(), &arguments, 2);
 }
 
 void MailSlideObject::finishRun()

@@ -98,8 +98,12 @@ void NodeRotationObject::load(TiXmlElement* element)
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
+    // Every number within the board's bounds before a node is laid out.
+    BoardSupport::Bounds bounds(fields);
     required("node-prefix", &mNodePrefix);
-    required("node-count", &mNodeCount);
+    complete = XmlFieldReader::isGiven(bounds.read("node-count", &mNodeCount, 1, BoardSupport::kMaxCount,
+                                                   Need::Required)) &&
+               complete;
     required("content-prefix", &mContentPrefix);
     required("start-config", &mStartConfig);
     if (fields.read("current-config", &mCurrentConfig) != Result::Read)
@@ -115,6 +119,17 @@ void NodeRotationObject::load(TiXmlElement* element)
         mNodeFrames.clear();
     bool solved = false;
     fields.read("solved", &solved);
+    // Contents name their template items and frames their sprites' cells.
+    const std::pair<const char*, const std::string*> lists[] = {{"start-config", &mStartConfig},
+                                                                {"current-config", &mCurrentConfig},
+                                                                {"finish-config", &mFinishConfig},
+                                                                {"nodes-current-frame", &mNodeFrames}};
+    for (const auto& [name, text] : lists) {
+        std::vector<std::int32_t> numbers;
+        bounds.words(name, *text, &numbers, 0, BoardSupport::kMaxCount);
+    }
+    if (!bounds.good())
+        refuse(bounds.why());
     if (!complete)
         refuse("its definition lacks a required value");
     if (mNodeCount == 0)
@@ -344,14 +359,15 @@ void NodeRotationObject::checkFinish()
     if (solved && !mSolved)
         mNotifyItem->setState(1);
     mSolved = solved;
-    BoardSupport::playEffect(mChangeFrameEffectId, kChangeFrameRun, &arguments, kLogicLayer);
+    BoardSupport::playEffect(mChangeFrameEffectId, EffectShape::ObjectTextPairs,
+                             {"change-frame-effect-id", mFile.c_str()}, kChangeFrameRun, &arguments, kLogicLayer);
     keepSnapshot();
 }
 
 void NodeRotationObject::playSwitch(std::vector<void*>* arguments)
 {
-    if (EffectRegistry* effects = EffectRegistry::instance())
-        effects->playEffect(mSwitchEffectId.c_str(), kSwitchRun, false, arguments, kLogicLayer);
+    BoardSupport::playEffect(mSwitchEffectId, EffectShape::ObjectTargetPairs, {"switch-effect-id", mFile.c_str()},
+                             kSwitchRun, arguments, kLogicLayer);
     if (isBusy())
         mMoving = true;
     else

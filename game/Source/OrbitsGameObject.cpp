@@ -35,6 +35,8 @@ constexpr const char* kRotateBy = "EffectRotateBy";
 constexpr std::uint32_t kLogicLayer = 2;
 constexpr std::uint32_t kOneShotGroup = 0;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+// A move shorter than this is none at all.
+constexpr float kLeastSeconds = 0.001f;
 
 // Values joined by single blanks in a standard stream's default form.
 template <class... Values>
@@ -122,12 +124,16 @@ void OrbitsGameObject::load(TiXmlElement* element)
         mInitialSkyY = mSkyFrame->getPosition().y;
         mInitialBoardY = mVerticalBoard->getPosition().y;
         mInitialIndicatorRotation = mPositionIndicator->getRotation();
-        fields.read("initial-sky-x", &mInitialSkyX);
-        fields.read("initial-sky-y", &mInitialSkyY);
-        fields.read("initial-board-y", &mInitialBoardY);
-        fields.read("initial-indicator-rotation", &mInitialIndicatorRotation);
+        BoardSupport::Bounds bounds(fields);
+        const float most = BoardSupport::kMaxUnits;
+        bounds.read("initial-sky-x", &mInitialSkyX, -most, most);
+        bounds.read("initial-sky-y", &mInitialSkyY, -most, most);
+        bounds.read("initial-board-y", &mInitialBoardY, -most, most);
+        bounds.read("initial-indicator-rotation", &mInitialIndicatorRotation, -most, most);
+        if (!bounds.good())
+            refuse(bounds.why());
     }
-    if (parts && collectPlanetsAndCircles()) {
+    if (parts && !mBroken && collectPlanetsAndCircles()) {
         applySavedPlay(element);
         settleRestoredState();
     } else {
@@ -143,19 +149,29 @@ void OrbitsGameObject::load(TiXmlElement* element)
 void OrbitsGameObject::applySavedPlay(TiXmlElement* element)
 {
     const XmlFieldReader fields(element);
-    if (float x = 0.0f; fields.read("sky-x", &x) == XmlFieldReader::Result::Read)
-        mSkyFrame->setPosition(x, mSkyFrame->getPosition().y);
-    if (float turn = 0.0f; fields.read("indicator-rotation", &turn) == XmlFieldReader::Result::Read)
-        mPositionIndicator->setRotation(turn);
+    // The saved numbers within the board's bounds, like its definition's.
+    BoardSupport::Bounds bounds(fields);
+    const float most = BoardSupport::kMaxUnits;
+    float x = mSkyFrame->getPosition().x;
+    float turn = mPositionIndicator->getRotation();
+    const bool moved = bounds.read("sky-x", &x, -most, most) == XmlFieldReader::Result::Read;
+    const bool turned = bounds.read("indicator-rotation", &turn, -most, most) == XmlFieldReader::Result::Read;
     std::string text;
-    if (fields.read("slot-kinds", &text) != XmlFieldReader::Result::Read)
-        return;
     std::vector<std::int32_t> kinds;
+    if (fields.read("slot-kinds", &text) == XmlFieldReader::Result::Read)
+        bounds.words("slot-kinds", text, &kinds, 0, BoardSupport::kMaxCount);
+    if (!bounds.good())
+        return refuse(bounds.why());
+    if (moved)
+        mSkyFrame->setPosition(x, mSkyFrame->getPosition().y);
+    if (turned)
+        mPositionIndicator->setRotation(turn);
+    if (text.empty())
+        return;
     std::size_t slots = 0;
     for (const OrbitCircle& circle : mCircles)
         slots += circle.slots.size();
-    if (!BoardSupport::readNumbers(kComponent, text.c_str(), "a planet kind per slot", &kinds) ||
-        kinds.size() != slots) {
+    if (kinds.size() != slots) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("Saved slots that do not match the board are ignored, board: " << getId()
                                                                                     << ", slot-kinds: " << text);
@@ -192,9 +208,16 @@ bool OrbitsGameObject::readConfig(TiXmlElement* element)
         refuse("it lacks its prefix (!gameConfig.prefix.empty())");
         good = false;
     }
-    fields.read("columns", &gameConfig.columns);
-    fields.read("rows", &gameConfig.rows);
-    fields.read("move-duration", &gameConfig.moveDuration);
+    // Every number within the board's bounds before a part moves: one row
+    // more than the rows must not overflow.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("columns", &gameConfig.columns, 3, BoardSupport::kMaxCount);
+    bounds.read("rows", &gameConfig.rows, 1, BoardSupport::kMaxCount);
+    bounds.read("move-duration", &gameConfig.moveDuration, kLeastSeconds, BoardSupport::kMaxSeconds);
+    if (!bounds.good()) {
+        refuse(bounds.why());
+        good = false;
+    }
     if (gameConfig.columns <= 2 || gameConfig.rows <= 0) {
         refuse("it needs more than two columns and at least one row (gameConfig.columns != 0, gameConfig.rows != 0)");
         good = false;
@@ -214,6 +237,12 @@ bool OrbitsGameObject::readConfig(TiXmlElement* element)
             refuse(std::string("it lacks its ") + name + " (gameConfig.circlesConf.size() > 2)");
             good = false;
         }
+        // A planet kind per slot, or 0 for a slot left empty.
+        std::vector<std::int32_t> kinds;
+        if (!bounds.words(name, conf, &kinds, 0, BoardSupport::kMaxCount)) {
+            refuse(bounds.why());
+            good = false;
+        }
         gameConfig.circlesConf.push_back(conf);
     }
     if (fields.read("notify-item", &gameConfig.notifyItemId, Need::Required) != Result::Read ||
@@ -222,11 +251,16 @@ bool OrbitsGameObject::readConfig(TiXmlElement* element)
         good = false;
     }
     mActualCircle = 1;
-    fields.read("actual-circle", &mActualCircle);
+    const std::int32_t lastCircle = static_cast<std::int32_t>(kCircleCount) - 1;
+    bounds.read("actual-circle", &mActualCircle, 0, lastCircle);
     // The start circle is the one in view in the definition; a saved game
     // names it.
     mStartCircle = mActualCircle;
-    fields.read("start-circle", &mStartCircle);
+    bounds.read("start-circle", &mStartCircle, 0, lastCircle);
+    if (!bounds.good()) {
+        refuse(bounds.why());
+        good = false;
+    }
     if (mActualCircle < 0 || mActualCircle >= kCircleCount || mStartCircle < 0 || mStartCircle >= kCircleCount) {
         refuse("its actual-circle and start-circle must lie from 0 to 2, actual-circle: " +
                std::to_string(mActualCircle) + ", start-circle: " + std::to_string(mStartCircle));
@@ -265,6 +299,13 @@ bool OrbitsGameObject::findParts()
         refuse("it lacks its children " + missing);
         return false;
     }
+    // Their sizes divide into whole steps: within bounds, or no step at all.
+    for (const Frame* frame : {mSkyFrame, mVerticalBoard})
+        if (const Vector2 size = frame->getSize(); !(std::fabs(size.x) <= BoardSupport::kMaxUnits) ||
+                                                   !(std::fabs(size.y) <= BoardSupport::kMaxUnits)) {
+            refuse(std::string("the size of ") + frame->getId() + " lies out of its bounds, element: size");
+            return false;
+        }
     mColumnWidth = static_cast<std::int32_t>(mSkyFrame->getSize().x / static_cast<float>(gameConfig.columns));
     mRowHeight = static_cast<std::int32_t>(mSkyFrame->getSize().y / static_cast<float>(gameConfig.rows));
     mBoardStep = static_cast<std::int32_t>(mVerticalBoard->getSize().y / static_cast<float>(gameConfig.rows + 1));

@@ -75,6 +75,34 @@ void ordered(const char* owner, const char* what, float* lower, float* upper)
     std::swap(*lower, *upper);
 }
 
+// A joint's number within the bounds every joint takes; one out of them (or
+// no number) is logged with its element and file, and the default kept.
+template <typename Value>
+void readBounded(const XmlFieldReader& fields, const std::string& owner, const char* name, Value* value)
+{
+    BoardSupport::Bounds bounds(fields);
+    bounds.read(name, value, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
+    if (bounds.good())
+        return;
+    QOR_LOG_COMPONENT(kComponent);
+    QOR_LOG_ERROR(owner << ": " << bounds.why() << ", its default kept, file: " << fields.getFile());
+}
+
+void readField(const XmlFieldReader& fields, const std::string& owner, const char* name, float* value)
+{
+    readBounded(fields, owner, name, value);
+}
+
+void readField(const XmlFieldReader& fields, const std::string& owner, const char* name, Vector2* value)
+{
+    readBounded(fields, owner, name, value);
+}
+
+void readField(const XmlFieldReader& fields, const std::string&, const char* name, bool* value)
+{
+    fields.read(name, value);
+}
+
 void appendField(TiXmlElement* element, const char* name, const Vector2& v)
 {
     BoardSupport::appendText(element, name, BoardSupport::formatFloat(v.x) + " " + BoardSupport::formatFloat(v.y));
@@ -203,8 +231,11 @@ void PhysicJointObject::load(TiXmlElement* element)
     fields.read("body1", &mBody1Id);
     fields.read("body2", &mBody2Id);
     // The element's id, when it has one, names the object in scenes.
-    fields.read("id", &mId);
-    forEachField(p, [&fields](const char* name, auto& value) { fields.read(name, &value); });
+    std::string id = mId;
+    fields.read("id", &id);
+    setId(id.c_str()); // a holder indexes its objects by id
+    const std::string owner = std::string(p.kind == Kind::Invalid ? "joint" : elementName(p.kind)) + " \"" + mId + "\"";
+    forEachField(p, [&](const char* name, auto& value) { readField(fields, owner, name, &value); });
 }
 
 void PhysicJointObject::save(TiXmlElement* element)

@@ -88,32 +88,41 @@ void PhysicObject::load(TiXmlElement* element)
     Sprite::load(element);
     lock.lock();
 
-    std::int32_t number = 0;
-    fields.read("object-type", &number);
-    mObjectType = number == 1 ? 1 : 0;
-    number = 0;
-    fields.read("shape-type", &number);
-    mShapeType = number == 1 ? 1 : 0;
-    fields.read("density", &mDensity);
-    fields.read("friction", &mFriction);
-    fields.read("restitution", &mRestitution);
+    // Every number within the bounds Box2D is given: one out of them (or no
+    // number) is logged with its element and replaced. Box2D gives no mass
+    // to a negative density, and asserts on some.
+    const auto refused = [&](const char* name, auto* value, auto least, auto most, const char* taken) {
+        BoardSupport::Bounds bounds(fields);
+        if (bounds.read(name, value, least, most) != XmlFieldReader::Result::Unreadable)
+            return false;
+        logBadData("\"" + std::string(name) + "\" is out of its bounds, " + taken + " taken, " + bounds.why());
+        return true;
+    };
+    mObjectType = 0;
+    refused("object-type", &mObjectType, 0, 1, "0");
+    mShapeType = 0;
+    refused("shape-type", &mShapeType, 0, 1, "0");
+    const float most = BoardSupport::kMaxUnits;
+    for (auto [name, value] : {std::pair{"density", &mDensity}, std::pair{"friction", &mFriction},
+                               std::pair{"restitution", &mRestitution}})
+        if (fields.has(name)) {
+            *value = 0.0f;
+            refused(name, value, 0.0f, most, "0");
+        }
     fields.read("fixed-rotation", &mFixedRotation);
     mNotifyItemId.clear();
     mFinalPositionItemId.clear();
     fields.read("notify-item", &mNotifyItemId);
     fields.read("final-position-item", &mFinalPositionItemId);
-    // Box2D gives no mass to a negative or unreadable density, and asserts
-    // on some.
-    if (!finite(mDensity) || mDensity < 0.0f) {
-        logBadData("\"density\" must be a number of 0 or more, 0 taken");
-        mDensity = 0.0f;
-    }
-    if (!finite(mFriction) || !finite(mRestitution)) {
-        logBadData("\"friction\" and \"restitution\" must be numbers, 0 taken");
-        mFriction = finite(mFriction) ? mFriction : 0.0f;
-        mRestitution = finite(mRestitution) ? mRestitution : 0.0f;
-    }
+    // The sprite's own place and size, as Box2D is given them.
+    Vector2 given;
+    const bool placeRefused = refused("position", &given, -most, most, "the origin");
+    const bool sizeRefused = refused("size", &given, 0.0f, most, "a one-unit box");
     lock.unlock();
+    if (placeRefused)
+        setPosition(0.0f, 0.0f);
+    if (sizeRefused)
+        setSize(1.0f, 1.0f);
 
     // A circle is centred on its position: the hotspot field is set without
     // its setter, but the quad follows so the circle is drawn where it is.
@@ -382,8 +391,16 @@ void PhysicObject::createFixtures()
         mBody->DestroyFixture(old);
 
     // A negative scale mirrors like a flip; the shape's extent is its size.
-    const float w = std::fabs(mSize.x * mScale.x);
-    const float h = std::fabs(mSize.y * mScale.y);
+    // One past the bounds (a scale of the data's) would overflow the mass
+    // Box2D gives it: it is no size at all.
+    float w = std::fabs(mSize.x * mScale.x);
+    float h = std::fabs(mSize.y * mScale.y);
+    if (!(w <= BoardSupport::kMaxUnits) || !(h <= BoardSupport::kMaxUnits)) {
+        logBadData("its size times its scale is past " + BoardSupport::wantedNumber(0.0f, BoardSupport::kMaxUnits) +
+                   " units, a one-unit shape taken");
+        w = 0.0f;
+        h = 0.0f;
+    }
     // The box and circle centre as it has always been placed: the quad's
     // centre mirrored about the body origin, (hotspot * size - size / 2).
     // The polygon below puts the quad the way it is drawn instead (the
@@ -410,7 +427,7 @@ void PhysicObject::createFixtures()
         shape = &circle;
     } else {
         bool made = false;
-        if (hasCollisionPolygon()) {
+        if (hasCollisionPolygon() && w > 0.0f && h > 0.0f) {
             // Ordered by angle round the body origin; a point whose angle
             // equals an earlier one goes before it.
             std::vector<std::pair<float, b2Vec2>> ordered;

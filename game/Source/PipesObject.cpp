@@ -38,6 +38,13 @@ constexpr const char* kEffectElements[] = {
     "highlight-effect-id", "select-effect-id",   "switch-effect-id",
     "unselect-effect-id",  "switch-without-highlight-effect-id", "notify-effect-id",
 };
+// What each slot's effect is given: (tile, frame) pairs to highlight, the
+// tiles to select and unselect, (tile, target) pairs to glide, and the leaks
+// with the notify item and the result.
+constexpr EffectShape kEffectLayouts[] = {
+    EffectShape::ObjectNumberPairs, EffectShape::Objects,           EffectShape::ObjectTargetPairs,
+    EffectShape::Objects,           EffectShape::ObjectTargetPairs, EffectShape::LeakReport,
+};
 // The order save writes them in.
 constexpr int kSavedEffectOrder[] = {0, 1, 2, 4, 3, 5};
 
@@ -145,7 +152,8 @@ PipesObject::~PipesObject() = default;
 
 // ---- definition and saved state ------------------------------------------------------
 
-std::string PipesObject::readIndexes(TiXmlElement* element, const char* name, std::vector<Vector2>* indexes)
+std::string PipesObject::readIndexes(TiXmlElement* element, const char* name, const Definition& d,
+                                     std::vector<Vector2>* indexes)
 {
     indexes->clear();
     const TiXmlElement* child = element->FirstChildElement(name);
@@ -155,10 +163,14 @@ std::string PipesObject::readIndexes(TiXmlElement* element, const char* name, st
                              "column and row numbers in pairs");
     if (list.size() % 2 != 0)
         return std::string(name) + " needs pairs of column and row, numbers: " + std::to_string(list.size());
-    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+    // On the grid or beside it: the water's cells are counted in whole ones.
+    BoardSupport::Bounds bounds;
+    const std::vector<std::string>& words = list.getWords();
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
         Vector2 index;
-        if (!list.read(i, &index.x) || !list.read(i + 1, &index.y))
-            return std::string(name) + " holds a word that is no number";
+        if (!bounds.word(name, i, words[i], &index.x, -1.0f, static_cast<float>(d.columns)) ||
+            !bounds.word(name, i + 1, words[i + 1], &index.y, -1.0f, static_cast<float>(d.rows)))
+            return bounds.why();
         indexes->push_back(index);
     }
     return std::string();
@@ -175,9 +187,16 @@ bool PipesObject::readDefinition(TiXmlElement* element, Definition* d)
         if (fields.read(name, value, Need::Required) != Result::Read)
             missing += missing.empty() ? name : std::string(", ") + name;
     };
-    required("column-count", &d->columns);
-    required("line-count", &d->rows);
-    required("tile-size", &d->tileSize);
+    // Every number within the board's bounds before a tile is built.
+    BoardSupport::Bounds bounds(fields);
+    const auto given = [&](const char* name, Result result) {
+        if (!XmlFieldReader::isGiven(result))
+            missing += missing.empty() ? name : std::string(", ") + name;
+    };
+    given("column-count", bounds.read("column-count", &d->columns, 0, BoardSupport::kMaxCount, Need::Required));
+    given("line-count", bounds.read("line-count", &d->rows, 0, BoardSupport::kMaxCount, Need::Required));
+    bounds.grid("line-count", d->columns, d->rows);
+    given("tile-size", bounds.read("tile-size", &d->tileSize, 1.0f, BoardSupport::kMaxUnits, Need::Required));
     required("tile-id", &d->tileId);
     required("start-config", &d->startConfig);
     if (fields.read("current-config", &d->currentConfig) != Result::Read)
@@ -190,18 +209,22 @@ bool PipesObject::readDefinition(TiXmlElement* element, Definition* d)
         refuse("its definition lacks " + missing);
         return false;
     }
-    // An empty list is no sources (or no drains); only a missing element or
-    // an odd count is wrong.
-    for (const auto& [name, list] : {std::pair{"initial-index", &d->sources}, std::pair{"final-indexes", &d->drains}})
-        if (const std::string wrong = readIndexes(element, name, list); !wrong.empty()) {
-            refuse(wrong);
-            return false;
-        }
+    if (!bounds.good()) {
+        refuse(bounds.why());
+        return false;
+    }
     if (d->columns == 0 || d->rows == 0) {
         refuse("a board needs at least one cell, grid: " + std::to_string(d->columns) + " x " +
                std::to_string(d->rows));
         return false;
     }
+    // An empty list is no sources (or no drains); only a missing element or
+    // an odd count is wrong.
+    for (const auto& [name, list] : {std::pair{"initial-index", &d->sources}, std::pair{"final-indexes", &d->drains}})
+        if (const std::string wrong = readIndexes(element, name, *d, list); !wrong.empty()) {
+            refuse(wrong);
+            return false;
+        }
     if (!(d->tileSize.x > 0.0f) || !(d->tileSize.y > 0.0f)) {
         refuse("its tile size must be positive");
         return false;
@@ -389,12 +412,21 @@ bool PipesObject::build()
     }
     // The result reaches the game only through the notify effect's call of
     // the result callback: without either, a solved board would never say so.
+    // Vetted once here, as the highlight plays on every move of the pointer.
     EffectRegistry* effects = EffectRegistry::instance();
-    for (int slot = 0; slot < kEffectCount; ++slot)
-        if (effects == nullptr || !effects->hasEffect(d.effectIds[slot].c_str())) {
+    for (int slot = 0; slot < kEffectCount; ++slot) {
+        const std::optional<EffectShape> shape =
+            effects != nullptr ? effects->shapeOf(d.effectIds[slot].c_str()) : std::nullopt;
+        if (!shape) {
             refuse(std::string("no effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ")");
             return false;
         }
+        if (!EffectRegistry::reads(*shape, kEffectLayouts[slot])) {
+            refuse(std::string("the effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ") reads " +
+                   EffectRegistry::describe(*shape) + ", not " + EffectRegistry::describe(kEffectLayouts[slot]));
+            return false;
+        }
+    }
     qor::CallbackManager* callbacks = qor::CallbackManager::instance();
     if (callbacks == nullptr || !callbacks->hasCallback(kResultCallback)) {
         refuse(std::string("the callback \"") + kResultCallback + "\" its notify effect reports through is missing");
@@ -503,7 +535,8 @@ const PipesObject::Cell* PipesObject::cellOf(const Vector2& index) const
 
 void PipesObject::play(EffectSlot slot, const char* runName, std::vector<void*>* arguments) const
 {
-    BoardSupport::playEffect(mDefinition.effectIds[slot], runName, arguments, kLogicLayer);
+    BoardSupport::playEffect(mDefinition.effectIds[slot], kEffectLayouts[slot], {kEffectElements[slot], mFile.c_str()},
+                             runName, arguments, kLogicLayer);
 }
 
 bool PipesObject::isGliding() const

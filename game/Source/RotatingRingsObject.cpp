@@ -10,7 +10,6 @@
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
-#include "WordListReader.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -28,6 +27,8 @@ namespace {
 constexpr const char* kComponent = "RotatingRingsObject";
 constexpr const char* kRotateEffect = "EffectRotateBy";
 constexpr std::uint32_t kLogicLayer = 2;
+// A duration or a step below this is none at all.
+constexpr float kLeast = 0.001f;
 // The data's degrees are turned with pi in single precision.
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -89,11 +90,15 @@ void RotatingRingsObject::load(TiXmlElement* element)
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
+    // Every number within the board's bounds before a ring turns: a step of a
+    // whole turn or more would leave every angle upright.
+    BoardSupport::Bounds bounds(fields);
+    const auto given = [&](Result result) { complete = XmlFieldReader::isGiven(result) && complete; };
     required("items-prefix", &mGameConfig.itemsPrefix);
     required("starting-conf", &mGameConfig.startingConf);
     required("item-to-nottify", &mGameConfig.itemToNotiffy);
-    required("duration", &mGameConfig.duration);
-    required("rotation-step", &mGameConfig.rotation);
+    given(bounds.read("duration", &mGameConfig.duration, kLeast, BoardSupport::kMaxSeconds, Need::Required));
+    given(bounds.read("rotation-step", &mGameConfig.rotation, kLeast, 360.0f - kLeast, Need::Required));
     required("rotation-sound-id", &mGameConfig.rotationSoundId);
     fields.read("loaded", &mGameConfig.loaded);
     fields.read("allow-highlight", &mGameConfig.allowHighlight);
@@ -101,18 +106,11 @@ void RotatingRingsObject::load(TiXmlElement* element)
     // Loads replace: a saved game's angles, or none.
     mSavedAngles.clear();
     mSavedAnglesPending = false;
+    std::vector<float> angles;
+    readAngles(&bounds, "starting-conf", mGameConfig.startingConf, &angles);
     if (std::string text; fields.read("ring-angles", &text) == Result::Read) {
-        qor::WordListReader words(kComponent, text.c_str(), "an angle in degrees per ring");
-        mSavedAngles.assign(words.size(), 0.0f);
-        bool good = true;
-        for (std::size_t i = 0; i < words.size(); ++i)
-            good = words.read(i, &mSavedAngles[i]) && std::isfinite(mSavedAngles[i]) && good;
-        if (!good) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("Saved ring angles that do not read are ignored, board: "
-                          << getId() << ", element: ring-angles, file: " << fields.getFile());
-            mSavedAngles.clear();
-        }
+        if (readAngles(&bounds, "ring-angles", text, &angles))
+            mSavedAngles = angles;
         mSavedAnglesPending = !mSavedAngles.empty();
     }
 
@@ -124,10 +122,11 @@ void RotatingRingsObject::load(TiXmlElement* element)
     mCollected = false;
     mNotifyItem = nullptr;
     mBroken = false;
-    mDataError = !complete || !checkConfig(fields.getFile());
+    mDataError = !complete || !bounds.good() || !checkConfig(fields.getFile());
     if (mDataError)
-        refuse(complete ? "its definition has a value it cannot use"
-                        : "its definition lacks a required value");
+        refuse(!bounds.good() ? bounds.why()
+               : complete     ? "its definition has a value it cannot use"
+                              : "its definition lacks a required value");
     keepSnapshot(false);
 }
 
@@ -144,25 +143,27 @@ bool RotatingRingsObject::checkConfig(const char* file)
         bad("items-prefix", "it is empty (!mGameConfig.itemsPrefix.empty())");
     if (mGameConfig.itemToNotiffy.empty())
         bad("item-to-nottify", "it is empty (!mGameConfig.itemToNotiffy.empty())");
-    if (!(mGameConfig.duration > 0.0f) || !std::isfinite(mGameConfig.duration))
-        bad("duration", "it must be a positive number of seconds (mGameConfig.duration > 0)");
-    // A step of a whole turn or more would leave every angle upright.
-    if (!(mGameConfig.rotation > 0.0f) || !(mGameConfig.rotation < 360.0f))
-        bad("rotation-step", "it must lie between 0 and 360 degrees (mGameConfig.rotation > 0)");
-    std::vector<float> angles;
-    if (!startingAngles(&angles))
+    if (BoardSupport::wordsOf(mGameConfig.startingConf).empty())
         bad("starting-conf", "it needs one angle in degrees per ring, \"" + mGameConfig.startingConf + "\"");
     return good;
 }
 
+bool RotatingRingsObject::readAngles(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                                     std::vector<float>* angles)
+{
+    const std::vector<std::string> words = BoardSupport::wordsOf(text);
+    std::vector<float> read(words.size(), 0.0f);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!bounds->word(name, i, words[i], &read[i], -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits))
+            return false;
+    *angles = std::move(read);
+    return true;
+}
+
 bool RotatingRingsObject::startingAngles(std::vector<float>* angles) const
 {
-    qor::WordListReader words(kComponent, mGameConfig.startingConf.c_str(), "an angle in degrees per ring");
-    angles->assign(words.size(), 0.0f);
-    bool good = !angles->empty();
-    for (std::size_t i = 0; i < words.size(); ++i)
-        good = words.read(i, &(*angles)[i]) && std::isfinite((*angles)[i]) && good;
-    return good;
+    BoardSupport::Bounds bounds;
+    return readAngles(&bounds, "starting-conf", mGameConfig.startingConf, angles) && !angles->empty();
 }
 
 void RotatingRingsObject::refuse(const std::string& why)

@@ -83,10 +83,14 @@ void SteamPipeObject::load(TiXmlElement* element)
         fields.read("cell-check", &mConfig.cellCheck);
     }
     fields.read("game-board", &mConfig.gameBoardId);
-    fields.read("cell-width", &mCellSize.x);
-    fields.read("cell-height", &mCellSize.y);
-    fields.read("column-count", &mColumnCount);
-    fields.read("row-count", &mRowCount);
+    // Every number within the board's bounds when it is read, whether the
+    // board is built or not: presses divide by the whole cell size.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("cell-width", &mCellSize.x, 1.0f, BoardSupport::kMaxUnits);
+    bounds.read("cell-height", &mCellSize.y, 1.0f, BoardSupport::kMaxUnits);
+    bounds.read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
+    bounds.read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
+    bounds.grid("row-count", mColumnCount, mRowCount);
     fields.read("finish-item", &mFinishItemId);
     fields.read("group-id", &mGroupId);
     mConfig.savedBoardConfig.clear();
@@ -102,8 +106,15 @@ void SteamPipeObject::load(TiXmlElement* element)
         mCellSpriteIds.clear();
     }
     // Data that failed before may be mended by this load: the next build
-    // judges it again. Reading the definition changes nothing to save.
+    // judges it again. Numbers out of bounds, or no grid at all, keep it
+    // refused. Reading the definition changes nothing to save.
     mBroken = false;
+    mDataFault = bounds.why();
+    if (bounds.good() && (mColumnCount < 1 || mRowCount < 1))
+        mDataFault = "no grid, column-count: " + std::to_string(mColumnCount) +
+                     ", row-count: " + std::to_string(mRowCount);
+    if (!mDataFault.empty())
+        refuse(mDataFault);
     keepSnapshot(false);
 }
 
@@ -266,12 +277,17 @@ void SteamPipeObject::buildBoard()
         mSolved = false;
         return;
     }
-    mBroken = false;
+    // Numbers out of bounds keep it refused; they were logged at load.
+    mBroken = !mDataFault.empty();
     clearCells();
     mBuilt = false;
     mSolved = false;
     const bool restoring = mRestorePending;
     mRestorePending = false;
+    if (mBroken) {
+        keepSnapshot();
+        return;
+    }
     if (!findObjects()) {
         keepSnapshot();
         return;
@@ -390,7 +406,8 @@ bool SteamPipeObject::restoreSaved()
     const std::vector<std::string> fields = splitString(mConfig.savedBoardConfig.c_str(), '|');
     const std::size_t count = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(mRowCount);
     std::int32_t announced = 0;
-    const bool readable = !fields.empty() && parseInt(fields[0].c_str(), &announced);
+    const bool readable =
+        !fields.empty() && BoardSupport::wholeWithin(fields[0], 1, BoardSupport::kMaxCount, &announced);
     auto drop = [this](const std::string& why) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("A saved steam-pipe grid is dropped, the board is built afresh: "

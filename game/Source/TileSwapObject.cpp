@@ -75,19 +75,22 @@ bool onLineClick(EventReceiver* receiver, const Event* event)
     return true;
 }
 
-// The effect kinds the data names, in the order the element holds them.
+// The effect kinds the data names, in the order the element holds them,
+// with what each is given: the switches (tile, target) pairs, the others
+// the tiles.
 struct EffectField {
     const char* name;
     std::size_t kind;
+    EffectShape layout;
 };
 constexpr EffectField kEffectFields[] = {
-    {"switch-single-effect-id", TileSwapObject::SWITCH_SINGLE},
-    {"switch-column-effect-id", TileSwapObject::SWITCH_COLUMN},
-    {"switch-line-effect-id", TileSwapObject::SWITCH_LINE},
-    {"select-single-effect-id", TileSwapObject::SELECT_SINGLE},
-    {"select-column-effect-id", TileSwapObject::SELECT_COLUMN},
-    {"select-line-effect-id", TileSwapObject::SELECT_LINE},
-    {"unselect-effect-id", TileSwapObject::UNSELECT},
+    {"switch-single-effect-id", TileSwapObject::SWITCH_SINGLE, EffectShape::ObjectTargetPairs},
+    {"switch-column-effect-id", TileSwapObject::SWITCH_COLUMN, EffectShape::ObjectTargetPairs},
+    {"switch-line-effect-id", TileSwapObject::SWITCH_LINE, EffectShape::ObjectTargetPairs},
+    {"select-single-effect-id", TileSwapObject::SELECT_SINGLE, EffectShape::Objects},
+    {"select-column-effect-id", TileSwapObject::SELECT_COLUMN, EffectShape::Objects},
+    {"select-line-effect-id", TileSwapObject::SELECT_LINE, EffectShape::Objects},
+    {"unselect-effect-id", TileSwapObject::UNSELECT, EffectShape::Objects},
 };
 
 } // namespace
@@ -110,9 +113,15 @@ void TileSwapObject::load(TiXmlElement* element)
     Frame::load(element);
     mCellIds.clear(); // named after the id, which the element may change
     const XmlFieldReader fields(element);
+    mFile = fields.getFile();
     const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
-    fields.read("column-count", &mColumns, required);
-    fields.read("line-count", &mLines, required);
+    // Every number within the board's bounds before a cell is built: two
+    // sides whose product wraps would make a board of a few cells indexed
+    // far past them.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("column-count", &mColumns, 0, BoardSupport::kMaxCount, required);
+    bounds.read("line-count", &mLines, 0, BoardSupport::kMaxCount, required);
+    bounds.grid("line-count", mColumns, mLines);
     fields.read("column-button", &mColumnButtonId);
     fields.read("line-button", &mLineButtonId);
     fields.read("tile-prefix", &mTilePrefix, required);
@@ -136,12 +145,19 @@ void TileSwapObject::load(TiXmlElement* element)
     for (const EffectField& field : kEffectFields)
         fields.read(field.name, &mEffectIds[field.kind], required);
     fields.read("arrows-prefix", &mArrowsPrefix, required);
+    // Tile numbers name the tile items: whole numbers within the most a
+    // board holds.
+    for (const auto& [name, config] : {std::pair{"start-config", &mStartConfig},
+                                       std::pair{"current-config", &mCurrentConfig},
+                                       std::pair{"finish-config", &mFinishConfig}}) {
+        std::vector<std::int32_t> numbers;
+        bounds.words(name, *config, &numbers, 0, BoardSupport::kMaxCount);
+    }
     std::string offset;
     if (fields.read("tile-offset", &offset) == XmlFieldReader::Result::Read) {
         const std::vector<std::string> words = splitString(offset.c_str(), ' ');
-        Vector2 value;
-        if (words.size() == 2 && parseFloatPair(offset.c_str(), &value.x, &value.y))
-            mTileOffset = value;
+        if (words.size() == 2)
+            bounds.read("tile-offset", &mTileOffset, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
         else
             QOR_LOG_ERROR("A tile-swap board needs two numbers in \"tile-offset\", kept "
                           << mTileOffset.x << " " << mTileOffset.y << ", id: " << mId << ", value: \"" << offset
@@ -157,6 +173,17 @@ void TileSwapObject::load(TiXmlElement* element)
     for (std::size_t i = 0; i < mInputModes.size(); ++i)
         mInputModes[i] = mInputMode == static_cast<std::int32_t>(i + 1);
 
+    if (!bounds.good()) {
+        fail(bounds.why());
+        return;
+    }
+    // A board that already plays keeps its tiles: a grid that does not hold
+    // them would index past them.
+    if (mInitialized && static_cast<std::size_t>(mColumns) * mLines != mTiles.size()) {
+        fail("its grid of " + std::to_string(mColumns) + " x " + std::to_string(mLines) + " cells does not hold its " +
+             std::to_string(mTiles.size()) + " tiles");
+        return;
+    }
     // A board that already plays takes the saved arrangement now: nothing
     // else would bring its tiles there.
     if (mInitialized && !mFailed)
@@ -199,8 +226,10 @@ void TileSwapObject::save(TiXmlElement* element)
 bool TileSwapObject::fail(const std::string& what)
 {
     QOR_LOG_COMPONENT("Game");
-    QOR_LOG_ERROR("A tile-swap board cannot start, disabled: " << what << ", id: " << mId);
+    if (!mFailed)
+        QOR_LOG_ERROR("A tile-swap board cannot start, disabled: " << what << ", id: " << mId << ", file: " << mFile);
     mFailed = true;
+    mInitialized = false;
     mTiles.clear();
     mFinishContents.clear();
     setEnabled(false);
@@ -240,8 +269,12 @@ bool TileSwapObject::ensureStarted()
 {
     if (mInitialized)
         return true;
-    if (mFailed)
+    if (mFailed) {
+        // Refused at load: its item may have enabled it since.
+        if (isEnabled())
+            setEnabled(false);
         return false;
+    }
     return build();
 }
 
@@ -262,7 +295,7 @@ void TileSwapObject::dressSprite(Sprite* sprite, GraphicObject* picture)
 
 bool TileSwapObject::build()
 {
-    const std::uint32_t tileCount = mColumns * mLines;
+    const std::size_t tileCount = static_cast<std::size_t>(mColumns) * mLines;
     if (tileCount == 0)
         return fail("no cells (column-count " + std::to_string(mColumns) + ", line-count " +
                     std::to_string(mLines) + ")");
@@ -301,7 +334,7 @@ bool TileSwapObject::build()
     const std::string missingTag = mTilePrefix + "missing";
     mTiles.clear();
     mFinishContents = finish;
-    for (std::uint32_t i = 0; i < tileCount; ++i) {
+    for (std::size_t i = 0; i < tileCount; ++i) {
         pa::PAItem* item = items[i];
         if (pa::PASavingManager* saving = pa::PASavingManager::instance())
             saving->markItemChanged(item);
@@ -611,7 +644,9 @@ Sprite* TileSwapObject::tileAt(std::uint32_t column, std::uint32_t line) const
 
 void TileSwapObject::playEffect(std::size_t kind, const char* run, std::vector<void*>& arguments)
 {
-    BoardSupport::playEffect(mEffectIds[kind], run, &arguments, 2);
+    for (const EffectField& field : kEffectFields)
+        if (field.kind == kind)
+            BoardSupport::playEffect(mEffectIds[kind], field.layout, {field.name, mFile.c_str()}, run, &arguments, 2);
 }
 
 void TileSwapObject::playSwitch(std::size_t kind, const std::vector<std::pair<Sprite*, Vector2>>& moves)

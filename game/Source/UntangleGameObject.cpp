@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace qor::gui {
@@ -92,7 +93,11 @@ void UntangleGameObject::load(TiXmlElement* element)
     required("conn-texture-id", &gameConfig.textureName);
     required("item-to-notiffy", &gameConfig.itemToNotiffyName);
     fields.read("audio-logic-item", &gameConfig.audioLogicItemName);
-    fields.read("level-nr", &mLevelNr);
+    // A level within the board's bounds: the next one is counted on from it.
+    BoardSupport::Bounds bounds(fields);
+    bounds.read("level-nr", &mLevelNr, 0, BoardSupport::kMaxCount);
+    if (!bounds.good())
+        refuse(bounds.why());
     if (fields.read("background-id", &gameConfig.backgroundId) == Result::Read && !gameConfig.backgroundId.empty()) {
         setBackgroundSprite(gameConfig.backgroundId.c_str());
         if (getBackgroundSprite() == nullptr)
@@ -117,35 +122,45 @@ void UntangleGameObject::load(TiXmlElement* element)
 // and held to that range.
 void UntangleGameObject::readColour(const char* name, const std::string& text, Argb* colour)
 {
-    std::vector<std::int32_t> values;
-    if (!BoardSupport::readNumbers(kComponent, text.c_str(), "alpha, red, green and blue, 0 to 255", &values) ||
-        values.size() != 4) {
+    const std::vector<std::string> words = BoardSupport::wordsOf(text);
+    std::vector<float> values(words.size(), 0.0f);
+    const float most = std::numeric_limits<float>::max();
+    bool numbers = words.size() == 4;
+    for (std::size_t i = 0; i < words.size() && numbers; ++i)
+        numbers = BoardSupport::numberWithin(words[i], -most, most, &values[i]);
+    if (!numbers) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("An untangle colour needs four numbers, element: " << name << ", value: \"" << text
                                                                          << "\", board: " << getId()
                                                                          << ", file: " << mSourceFile);
         return;
     }
-    if (std::any_of(values.begin(), values.end(), [](std::int32_t v) { return v < 0 || v > 255; })) {
+    const auto outside = [](float v) { return v < 0.0f || v > 255.0f || std::floor(v) != v; };
+    if (std::any_of(values.begin(), values.end(), outside)) {
         QOR_LOG_COMPONENT(kComponent);
         QOR_LOG_ERROR("An untangle colour's numbers go from 0 to 255; held to that range, element: "
                       << name << ", value: \"" << text << "\", board: " << getId() << ", file: " << mSourceFile);
-        for (std::int32_t& v : values)
-            v = std::clamp(v, 0, 255);
     }
-    std::copy(values.begin(), values.end(), *colour);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        (*colour)[i] = static_cast<std::int32_t>(std::clamp(std::floor(values[i]), 0.0f, 255.0f));
 }
 
 // Triples of a point number, x and y. A list without words keeps the places
-// known; a badly formed triple is skipped, and logged once for the list.
+// known; a badly formed triple, or one out of the board's bounds, is
+// skipped, and logged once for the list.
 void UntangleGameObject::readDesigned(const std::string& text)
 {
-    qor::WordListReader words(kComponent, text.c_str(), "a point number, x and y per point");
+    const std::vector<std::string> words = BoardSupport::wordsOf(text);
     std::size_t bad = words.size() % 3 == 0 ? 0 : 1; // a triple cut short
+    BoardSupport::Bounds bounds;
     for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
         std::int32_t number = 0;
         Vector2 at;
-        if (words.read(i, &number) && words.read(i + 1, &at.x) && words.read(i + 2, &at.y))
+        if (bounds.word("start-positions", i, words[i], &number, 1, BoardSupport::kMaxCount) &&
+            bounds.word("start-positions", i + 1, words[i + 1], &at.x, -BoardSupport::kMaxUnits,
+                        BoardSupport::kMaxUnits) &&
+            bounds.word("start-positions", i + 2, words[i + 2], &at.y, -BoardSupport::kMaxUnits,
+                        BoardSupport::kMaxUnits))
             mDesigned[number] = at;
         else
             ++bad;
@@ -295,8 +310,9 @@ bool UntangleGameObject::build()
         p->object = object;
         p->item = item;
         p->number = trailingNumber(object->getId());
-        if (p->number <= 0) {
-            refuse("the point item \"" + id + "\" needs an object id ending in \"_\" and a number above 0");
+        if (p->number <= 0 || p->number > BoardSupport::kMaxCount) {
+            refuse("the point item \"" + id + "\" needs an object id ending in \"_\" and a number of 1 to " +
+                   std::to_string(BoardSupport::kMaxCount));
             return false;
         }
         if (std::any_of(mPoints.begin(), mPoints.end(), [&](const auto& q) { return q->number == p->number; })) {
@@ -608,6 +624,13 @@ void UntangleGameObject::skip()
 
 void UntangleGameObject::setLevelNr(std::int32_t level)
 {
+    // The next level is counted on from it.
+    if (level < 0 || level > BoardSupport::kMaxCount) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("An untangle level goes from 0 to " << BoardSupport::kMaxCount << ", kept " << mLevelNr
+                                                          << ", board: " << getId() << ", level: " << level);
+        return;
+    }
     mLevelNr = level;
     keepSnapshot();
 }

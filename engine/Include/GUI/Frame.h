@@ -65,6 +65,7 @@ public:
     void refreshText() override { refreshChildTexts(); }
     // Depth first, children in insertion order; exact id.
     GraphicObject* findChildById(const char* id) override;
+    bool holdsChildren() const override { return true; }
     // A plain frame that hit-tests its content only offers its children.
     bool collectContentAt(ObjectList& list, float x, float y, std::int32_t method, std::int32_t picking,
                           std::int32_t visibility) override;

@@ -19,6 +19,7 @@ void GameAction::reset()
     mFinished = false;
     mLogicLayer = 2;
     mInheritItemId.clear();
+    mFile.clear();
 }
 
 std::uint32_t readLogicLayer(const TiXmlElement* element)
@@ -34,6 +35,7 @@ void GameAction::loadCommon(TiXmlElement* element)
     mRunning = false;
     mFinished = false;
     const XmlFieldReader reader(element);
+    mFile = reader.getFile();
     reader.read("running", &mRunning);
     reader.read("finished", &mFinished);
     reader.read("inheritItemId", &mInheritItemId);

@@ -80,10 +80,11 @@ void GameActionLinkScene::execute()
     mFinished = false;
     if (!mEffectId.empty()) {
         // The transition performs the link itself.
-        EffectRegistry::instance()->playEffect4(mEffectId.c_str(), mEffectId.c_str(),
-                                                const_cast<char*>(mSceneIdHide.c_str()),
-                                                const_cast<char*>(mSceneIdShow.c_str()), &mShowModal,
-                                                const_cast<char*>(mParameters.c_str()));
+        EffectRegistry::Arguments arguments{const_cast<char*>(mSceneIdHide.c_str()),
+                                            const_cast<char*>(mSceneIdShow.c_str()), &mShowModal,
+                                            const_cast<char*>(mParameters.c_str())};
+        EffectRegistry::instance()->playFromData(mEffectId.c_str(), EffectShape::SceneLink, {getName(), mFile.c_str()},
+                                                 mEffectId.c_str(), true, &arguments);
         if (mBlockActionQueue)
             mRunning = true;
         else

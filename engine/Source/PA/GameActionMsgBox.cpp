@@ -216,15 +216,17 @@ void GameActionMsgBox::execute()
         // that still plays its leave effect is heard by a listener of its own.
         finish();
         if (!mLeaveEffectId.empty() && mButtonControlId1.empty() && mButtonControlId2.empty() && frames != nullptr) {
-            auto listener =
-                std::make_unique<MsgBoxLeaveListener>(mFrameId, mEntryEffectId, mLeaveEffectId, mLeaveEffectParam);
+            auto listener = std::make_unique<MsgBoxLeaveListener>(mFrameId, mEntryEffectId, mLeaveEffectId,
+                                                                  mLeaveEffectParam, mFile);
             if (listener->listenOn(frame->getScene()))
                 frames->keepLeaveListener(std::move(listener));
         }
     }
     if (!mEntryEffectId.empty()) {
-        EffectRegistry::instance()->playEffect4(mEntryEffectId.c_str(), kTag, frame, &mFramePositionBefore, &mPosition,
-                                                const_cast<char*>(mEntryEffectParam.c_str()));
+        EffectRegistry::Arguments arguments{frame, &mFramePositionBefore, &mPosition,
+                                            const_cast<char*>(mEntryEffectParam.c_str())};
+        EffectRegistry::instance()->playFromData(mEntryEffectId.c_str(), EffectShape::MessageBoxEntry,
+                                                 {"msgBox entryEffectId", mFile.c_str()}, kTag, true, &arguments);
         mWaitingClickEvent = true;
         mEntryEffectRunning = true;
     } else if (mModal) {
@@ -331,9 +333,12 @@ void GameActionMsgBox::close(int choice)
     unsubscribe();
     const std::string& own = choice == 1 ? mButtonLeaveEffect1 : choice == 2 ? mButtonLeaveEffect2 : mLeaveEffectId;
     mPlayedLeaveEffect = own.empty() ? mLeaveEffectId : own;
-    if (!mPlayedLeaveEffect.empty())
-        EffectRegistry::instance()->playEffect2(mPlayedLeaveEffect.c_str(), kTag, frame,
-                                                const_cast<char*>(mLeaveEffectParam.c_str()), kEffectLayer);
+    if (!mPlayedLeaveEffect.empty()) {
+        EffectRegistry::Arguments arguments{frame, const_cast<char*>(mLeaveEffectParam.c_str())};
+        EffectRegistry::instance()->playFromData(mPlayedLeaveEffect.c_str(), EffectShape::SubjectWords,
+                                                 {"msgBox leaveEffectId", mFile.c_str()}, kTag, true, &arguments,
+                                                 kEffectLayer);
+    }
     mWaitingClickEvent = false;
     mLeaveEffect = true;
 }

@@ -60,6 +60,10 @@ void GameActionPlayEffect::execute()
     std::vector<PAItem*> items;
     mTargets.find(mInheritItemId, items);
     EffectRegistry* effects = EffectRegistry::instance();
+    // Checked once for all the targets: one line for a name that does not
+    // take an item's object and the parameters.
+    if (!effects->fits(mEffectId.c_str(), EffectShape::SubjectWords, {getName(), mFile.c_str()}))
+        items.clear();
     for (PAItem* item : items) {
         PASavingManager::instance()->markItemChanged(item);
         effects->playEffect2(mEffectId.c_str(), item->getIdString().c_str(), item->peekGraphicObject(),

@@ -17,11 +17,12 @@ constexpr std::uint32_t kEffectLayer = 2;
 } // namespace
 
 MsgBoxLeaveListener::MsgBoxLeaveListener(std::string frameId, std::string entryEffectId, std::string leaveEffectId,
-                                         std::string leaveEffectParam)
+                                         std::string leaveEffectParam, std::string file)
     : mFrameId(std::move(frameId))
     , mEntryEffectId(std::move(entryEffectId))
     , mLeaveEffectId(std::move(leaveEffectId))
     , mLeaveEffectParam(std::move(leaveEffectParam))
+    , mFile(std::move(file))
 {
 }
 
@@ -67,8 +68,9 @@ bool MsgBoxLeaveListener::onScenePress(EventReceiver* receiver, const Event*)
     SceneManager* scenes = SceneManager::instance();
     GraphicObject* frame = scenes != nullptr ? scenes->findObject(self->mFrameId.c_str()) : nullptr;
     self->stopListening();
-    effects->playEffect2(self->mLeaveEffectId.c_str(), kTag, frame, const_cast<char*>(self->mLeaveEffectParam.c_str()),
-                         kEffectLayer);
+    EffectRegistry::Arguments arguments{frame, const_cast<char*>(self->mLeaveEffectParam.c_str())};
+    effects->playFromData(self->mLeaveEffectId.c_str(), EffectShape::SubjectWords,
+                          {"msgBox leaveEffectId", self->mFile.c_str()}, kTag, true, &arguments, kEffectLayer);
     return false;
 }
 

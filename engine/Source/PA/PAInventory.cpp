@@ -504,6 +504,14 @@ bool PAInventory::isLandingExpected(const char* itemId) const
            std::any_of(mLandings.begin(), mLandings.end(), [itemId](const Landing& landing) { return landing.itemId == itemId; });
 }
 
+std::vector<std::string> PAInventory::getLandingRuns() const
+{
+    std::vector<std::string> runs;
+    for (const Landing& landing : mLandings)
+        runs.push_back(landing.runName);
+    return runs;
+}
+
 void PAInventory::landStrandedFlights()
 {
     if (mLandings.empty())

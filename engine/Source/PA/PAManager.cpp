@@ -390,9 +390,12 @@ void PAManager::buildSaveGame(TiXmlElement* root)
         if (mGameActionManager != nullptr)
             mGameActionManager->save(e);
     });
-    appendSection(root, "action-categories", [](TiXmlElement* e) {
+    // A flight into the inventory is saved as the landing the inventory
+    // keeps: its icon and trails are made when it is played, and a loaded
+    // game would look for them in vain.
+    appendSection(root, "action-categories", [this](TiXmlElement* e) {
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(e);
+            actions->saveState(e, mInventory != nullptr ? mInventory->getLandingRuns() : std::vector<std::string>());
     });
     appendSection(root, "logic-layers", [](TiXmlElement* e) {
         if (LogicLayerManager* layers = LogicLayerManager::instance())
@@ -449,8 +452,8 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     // Writing marks the slot as saved; a failed write must not leave that
     // mark on a file that is not there.
     const std::string marker = std::string("heavy") + suffix;
-    const char* marked = profile->getProperty(marker.c_str());
-    const std::string markedBefore = marked != nullptr ? marked : "0";
+    const std::string marked = profile->getProperty(marker.c_str());
+    const std::string markedBefore = !marked.empty() ? marked : "0";
     if (!files->saveHeavyData(profile, suffix)) {
         profile->setProperty(marker.c_str(), markedBefore.c_str());
         QOR_LOG_ERROR("Full save not written, its journals are kept, profile: " << profile->getName()
@@ -458,7 +461,12 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
         return false;
     }
     bool complete = true;
-    if (!files->deleteMediumData(profile, suffix)) {
+    if (mSetAsideJournals && !files->setAsideMediumData(profile, suffix)) {
+        // What could not be renamed stays as it is, never deleted unread.
+        QOR_LOG_ERROR("Journals of the full save not all set aside, the rest stay, profile: "
+                      << profile->getName() << ", slot: \"" << suffix << "\"");
+        complete = false;
+    } else if (!files->deleteMediumData(profile, suffix)) {
         QOR_LOG_ERROR("Journals of the full save not all deleted, profile: " << profile->getName() << ", slot: \""
                                                                               << suffix << "\"");
         complete = false;
@@ -564,20 +572,19 @@ bool PAManager::loadGame()
     } else {
         applySavedGame(source, nullptr, {});
     }
-    // Journals that can't all be read are kept aside, not folded away: the
-    // fold below then saves what was replayed.
-    if (unreadJournals != nullptr)
-        if (ProfileManager* files = ProfileManager::instance())
-            files->setAsideMediumData(unreadJournals, unreadJournals->getEditionSuffix());
-    if (journalProfile != nullptr) {
+    if (journalProfile != nullptr || unreadJournals != nullptr) {
         // The journals are folded into a new full save at once; the request
-        // fields are those of a profile save whatever else is pending.
+        // fields are those of a profile save whatever else is pending. Ones
+        // that can't all be read are set aside by the fold, not deleted,
+        // and only once what was replayed is on disk.
         const std::string pendingName = std::move(mSaveFileName);
         const bool pendingTemplate = mSaveTemplate;
         mSaveFileName.clear();
         mSaveTemplate = false;
+        mSetAsideJournals = unreadJournals != nullptr;
         if (!saveGame())
-            QOR_LOG_WARN("Loaded journals not folded into a full save; they are kept");
+            QOR_LOG_WARN("Loaded journals not folded into a full save; they stay where they are");
+        mSetAsideJournals = false;
         mSaveFileName = pendingName;
         mSaveTemplate = pendingTemplate;
     }

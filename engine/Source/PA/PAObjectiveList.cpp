@@ -118,6 +118,7 @@ void PAObjectiveList::load(TiXmlElement* element)
     readText(reader, "objective-appear-effect", &mAppearEffect);
     readText(reader, "objective-disappear-effect", &mDisappearEffect);
     readText(reader, "objective-hint-effect", &mHintEffect);
+    mFile = reader.getFile();
     readText(reader, "font", &mFont);
     readText(reader, "strikethrough-sprite", &mStrikeSpriteId);
     reader.readColor("font-color", &mFontColor);
@@ -282,8 +283,12 @@ void PAObjectiveList::insertObjective(const std::string& id, const char* textKey
             parent->add(picture, kPictureLayer);
         layout();
     }
-    if (!mAppearEffect.empty())
-        EffectRegistry::instance()->playEffect2(mAppearEffect.c_str(), "", this, text, kEffectLayer);
+    if (!mAppearEffect.empty()) {
+        EffectRegistry::Arguments arguments{static_cast<GraphicObject*>(this), static_cast<GraphicObject*>(text)};
+        EffectRegistry::instance()->playFromData(mAppearEffect.c_str(), EffectShape::ObjectiveAppear,
+                                                 {"objective-appear-effect", mFile.c_str()}, "", true, &arguments,
+                                                 kEffectLayer);
+    }
 }
 
 Text* PAObjectiveList::makeText(const std::string& id, const char* textKey) const
@@ -385,7 +390,7 @@ void PAObjectiveList::completeObjective(const char* id, bool notifyInventory, bo
             }
             if (objective.mText->isVisible()) {
                 if (!mDisappearEffect.empty())
-                    effects->playEffect3(mDisappearEffect.c_str(), this, objective.mText, objective.mStrike);
+                    playDisappearEffect(objective.mText, objective.mStrike);
             } else if (objective.mStrike != nullptr) {
                 objective.mStrike->setVisible(false);
             }
@@ -419,8 +424,21 @@ void PAObjectiveList::setObjectiveText(const char* id, const char* text)
 void PAObjectiveList::highlightObjective(const char* id)
 {
     auto it = find(id);
-    if (it != mObjectives.end() && !mHintEffect.empty())
-        EffectRegistry::instance()->playEffect2(mHintEffect.c_str(), "", it->mText, it->mPicture, kEffectLayer);
+    if (it != mObjectives.end() && !mHintEffect.empty()) {
+        EffectRegistry::Arguments arguments{static_cast<GraphicObject*>(it->mText),
+                                            static_cast<GraphicObject*>(it->mPicture)};
+        EffectRegistry::instance()->playFromData(mHintEffect.c_str(), EffectShape::ObjectiveHint,
+                                                 {"objective-hint-effect", mFile.c_str()}, "", true, &arguments,
+                                                 kEffectLayer);
+    }
+}
+
+void PAObjectiveList::playDisappearEffect(Text* text, Sprite* strike)
+{
+    EffectRegistry::Arguments arguments{static_cast<GraphicObject*>(this), static_cast<GraphicObject*>(text),
+                                        static_cast<GraphicObject*>(strike)};
+    EffectRegistry::instance()->playFromData(mDisappearEffect.c_str(), EffectShape::ObjectiveDisappear,
+                                             {"objective-disappear-effect", mFile.c_str()}, "", true, &arguments);
 }
 
 // ---- saved state -----------------------------------------------------------------------
@@ -459,7 +477,7 @@ void PAObjectiveList::loadObjectives(TiXmlElement* element)
     EffectRegistry* effects = EffectRegistry::instance();
     for (const auto& [text, strike] : restruck) {
         const bool shown = text->isVisible();
-        effects->playEffect3(mDisappearEffect.c_str(), this, text, strike);
+        playDisappearEffect(text, strike);
         effects->finishEffect(mDisappearEffect.c_str(), "");
         strike->setVisible(shown); // a hidden list shows it with its line
     }

@@ -185,8 +185,8 @@ bool PAProfile::hasSavedGame() const
 {
     const std::string suffix = getEditionSuffix();
     for (const char* kind : {"heavy", "medium"}) {
-        const char* marker = getProperty((kind + suffix).c_str());
-        if (marker != nullptr && std::string(marker) != "0")
+        const std::string marker = getProperty((kind + suffix).c_str());
+        if (!marker.empty() && marker != "0")
             return true;
     }
     return false;
@@ -218,7 +218,6 @@ void PAProfile::setProperty(const char* key, const char* value)
     // The journal writer sets its marker from its own thread.
     auto profiles = ProfileManager::instance()->lockProfiles();
     if (TiXmlElement* old = mExtraFields->FirstChildElement(key)) {
-        // Unchanged: the text a caller holds stays valid.
         if (const char* text = xmlElementText(old); text != nullptr && std::string(text) == value)
             return;
         mExtraFields->RemoveChild(old);
@@ -226,11 +225,11 @@ void PAProfile::setProperty(const char* key, const char* value)
     appendText(mExtraFields.get(), key, value);
 }
 
-const char* PAProfile::getProperty(const char* key) const
+std::string PAProfile::getProperty(const char* key) const
 {
     auto profiles = ProfileManager::instance()->lockProfiles();
     const char* value = key != nullptr ? xmlElementText(mExtraFields->FirstChildElement(key)) : nullptr;
-    return value != nullptr && *value != '\0' ? value : nullptr;
+    return value != nullptr ? value : std::string();
 }
 
 std::vector<TiXmlElement*> PAProfile::getJournalSaves() const

@@ -114,8 +114,8 @@ void PAProfileManager::checkSavedGames()
         if (profile == nullptr)
             continue;
         for (const Slot& slot : kSlots) {
-            const char* marker = profile->getProperty(slot.heavyMarker);
-            if (marker == nullptr || std::string(marker) == "0" || profiles->loadHeavyData(profile, slot.suffix))
+            const std::string marker = profile->getProperty(slot.heavyMarker);
+            if (marker.empty() || marker == "0" || profiles->loadHeavyData(profile, slot.suffix))
                 continue;
             // Kept aside under a name no reader takes, never deleted: the
             // player's progress may still be rescued by hand.
@@ -146,14 +146,19 @@ bool PAProfileManager::loadProfilesInfo()
         return false;
     std::uint32_t size = 0;
     char* text = repository->LoadFile(mSaveFolder.c_str(), kInfoFile, &size);
-    if (text == nullptr)
-        return false;
-    const std::unique_ptr<XmlDocumentHandle> document = size > 1 ? parseXmlText(text, kInfoFile) : nullptr;
-    repository->FreeBuffer(text);
+    const std::unique_ptr<XmlDocumentHandle> document =
+        text != nullptr && size > 1 ? parseXmlText(text, kInfoFile) : nullptr;
+    if (text != nullptr)
+        repository->FreeBuffer(text);
     const TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
     if (root == nullptr || std::string(root->Value()) != "profilesInfo") {
         if (document != nullptr)
             QOR_LOG_ERROR("The profile list is not read: its root is not \"profilesInfo\", file: " << kInfoFile);
+        else if (text != nullptr && size <= 1)
+            QOR_LOG_ERROR("The profile list is not read: the file is empty, file: " << kInfoFile);
+        // Kept for a look by hand, like the profile files: the next save
+        // writes a new list beside it.
+        profiles->setAsideUnreadable(kInfoFile);
         return false;
     }
     std::uint32_t id = 0;
@@ -291,18 +296,28 @@ void PAProfileManager::deleteProfile(int position)
     save();
 }
 
-void PAProfileManager::deleteSavedGame(PAProfile* profile, const char* suffix)
+bool PAProfileManager::deleteSavedGame(PAProfile* profile, const char* suffix)
 {
-    QOR_ASSERT_VOID(profile != nullptr && suffix != nullptr);
+    QOR_ASSERT_RETURN(profile != nullptr && suffix != nullptr, false);
     ProfileManager* profiles = mInitialized ? engine() : nullptr;
     DataRepositoryManager* repository = DataRepositoryManager::instance();
     if (profiles == nullptr || repository == nullptr)
-        return;
+        return false;
     const std::string file = profiles->heavyFileName(profile->getId(), suffix);
-    if (repository->FileExists(mSaveFolder.c_str(), file.c_str()))
-        repository->DeleteFile(mSaveFolder.c_str(), file.c_str());
+    // A full save still there is still the slot's saved game: the slot is
+    // marked empty only once it is gone.
+    if (repository->FileExists(mSaveFolder.c_str(), file.c_str()) &&
+        !repository->DeleteFile(mSaveFolder.c_str(), file.c_str())) {
+        QOR_LOG_ERROR("The saved game could not be deleted, the slot keeps it, file: " << file);
+        return false;
+    }
     profile->setProperty((std::string("heavy") + suffix).c_str(), "0");
-    profiles->saveLightData(profile);
+    if (!profiles->saveLightData(profile)) {
+        QOR_LOG_ERROR("The saved game was deleted, but the settings that say so were not written, profile: "
+                      << profile->getName());
+        return false;
+    }
+    return true;
 }
 
 void PAProfileManager::applyCurrentProfileSettings()

@@ -177,12 +177,18 @@ bool PASavingManager::savePass()
         ThreadManager::ScopedLock flags(kFlagLock);
         return mStopRequested;
     }
-    const bool written = writeJournal(std::move(journal));
-    mail.lock();
-    ++(written ? mWritten : mFailedCount);
-    mail.unlock();
-    mMailReady.notify_all();
+    countWrite(writeJournal(std::move(journal)));
     return false;
+}
+
+void PASavingManager::countWrite(bool written)
+{
+    {
+        std::lock_guard<std::mutex> mail(mMailMutex);
+        ++(written ? mWritten : mFailedCount);
+        mFailedInARow = written ? 0 : mFailedInARow + 1;
+    }
+    mMailReady.notify_all();
 }
 
 // The writer's half of a pass, under 2020: the profile keeps the tree as its
@@ -308,7 +314,7 @@ std::uint64_t PASavingManager::getJournalsFailed()
 void PASavingManager::waitForJournals(std::uint64_t count)
 {
     std::unique_lock<std::mutex> mail(mMailMutex);
-    mMailReady.wait(mail, [&] { return mWritten + mFailedCount + mDropped >= count || mWriterEnded; });
+    mMailReady.wait(mail, [&] { return mWritten + mFailedCount >= count || mWriterEnded; });
 }
 
 void PASavingManager::setClock(std::function<Clock::time_point()> clock)
@@ -322,15 +328,17 @@ PASavingManager::ScopedPassHold::ScopedPassHold(PASavingManager* manager) : mMan
         return;
     if (ThreadManager* threads = ThreadManager::instance())
         threads->lock(kPassLock);
-    // What the tree holds is in the state the holder saves or replaces.
+    // A tree built for the writer holds changes no file has yet (a memory
+    // save or an edition switch saves none): written here, as the writer
+    // would have, into the slot it was built for; a failed write hands its
+    // records back like the writer's.
+    std::unique_ptr<Journal> journal;
     {
         std::lock_guard<std::mutex> mail(mManager->mMailMutex);
-        if (mManager->mMailbox == nullptr)
-            return;
-        mManager->mMailbox.reset();
-        ++mManager->mDropped;
+        journal = std::move(mManager->mMailbox);
     }
-    mManager->mMailReady.notify_all();
+    if (journal != nullptr)
+        mManager->countWrite(mManager->writeJournal(std::move(journal)));
 }
 
 PASavingManager::ScopedPassHold::~ScopedPassHold()
@@ -353,9 +361,9 @@ bool PASavingManager::passDue()
         return false;
     if (!journalingAllowed())
         return false;
-    if (mPassedOnce && turnClock() - mLastPass < kTurn)
-        return false;
     std::unique_lock<std::mutex> mail(mMailMutex);
+    if (mPassedOnce && turnClock() - mLastPass < retryInterval(mFailedInARow))
+        return false;
     // Recording or replaying, the frame waits for the writer to take the
     // previous tree: a pass ends the flights into the inventory, so it must
     // fall on the same frame in every run, however slow the disk.
@@ -379,15 +387,39 @@ PASavingManager::Clock::time_point PASavingManager::turnClock()
     return mClock();
 }
 
+PASavingManager::Clock::duration PASavingManager::retryInterval(std::uint32_t failedInARow)
+{
+    // A first failure is retried at the turn, each further one in a row
+    // doubles the wait, up to the longest.
+    Clock::duration interval = kTurn;
+    for (std::uint32_t i = 1; i < failedInARow && interval < kLongestRetry; ++i)
+        interval *= 2;
+    return std::min<Clock::duration>(interval, kLongestRetry);
+}
+
+void PASavingManager::setFailureReport(std::function<void()> report)
+{
+    mFailureReport = std::move(report);
+}
+
 void PASavingManager::update()
 {
     std::vector<Records> failed;
+    bool report = false;
     {
         std::lock_guard<std::mutex> mail(mMailMutex);
         failed.swap(mFailed);
+        report = mFailedInARow >= kFailuresReported && !mFailureReported;
+        mFailureReported = mFailureReported || report;
     }
     for (const Records& records : failed)
         remark(records);
+    // Once a run: the player learns that progress is not being kept.
+    if (report) {
+        QOR_LOG_ERROR("Journals fail again and again; the player is told once");
+        if (mFailureReport)
+            mFailureReport();
+    }
     if (!passDue())
         return;
     // Finishing a pick ends its flight where the pass would save it half-way;
@@ -476,10 +508,13 @@ std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
         if (manager != nullptr && manager->getObjectiveLists() != nullptr)
             manager->getObjectiveLists()->saveState(section);
     });
+    // Flights into the inventory go as the inventory's landings (see the
+    // full save).
     appendSection(root.get(), "action-categories", [&](TiXmlElement* section) {
         ThreadManager::ScopedLock lock(LockId::ActionCategories);
+        const PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(section);
+            actions->saveState(section, inventory != nullptr ? inventory->getLandingRuns() : std::vector<std::string>());
     });
     journal->tree = std::move(root);
     return journal;

@@ -75,6 +75,7 @@ PASceneManager::~PASceneManager()
     if (mThreads != nullptr)
         mThreads->deleteLock(LockId::SceneLoaderFlags);
     mScenesByLayer.clear();
+    mScenesByItemId.clear();
     mScenesById.clear();
 }
 
@@ -215,6 +216,7 @@ void PASceneManager::loadSceneResources(TiXmlElement* root)
         PAScene* raw = scene.get();
         mScenesById.emplace(raw->getId(), std::move(scene));
         mScenesByLayer.emplace(raw->getLayer(), raw);
+        indexItems(*raw);
         bool preInit = false;
         if (entry.read("preInit", &preInit) == XmlFieldReader::Result::Read && preInit)
             mPreInitScenes.push_back(raw->getId());
@@ -401,12 +403,25 @@ PAScene* PASceneManager::getScene(const std::string& id) const
     return found != mScenesById.end() ? found->second.get() : nullptr;
 }
 
+void PASceneManager::indexItems(PAScene& scene)
+{
+    for (const auto& [itemId, item] : scene.getItems()) {
+        std::vector<PAScene*>& holders = mScenesByItemId[itemId];
+        const auto at = std::lower_bound(holders.begin(), holders.end(), scene.getId(),
+                                         [](const PAScene* held, const std::string& id) { return held->getId() < id; });
+        holders.insert(at, &scene);
+    }
+}
+
 PAItem* PASceneManager::findItem(const char* itemId, bool enabledOnly) const
 {
     if (itemId == nullptr)
         return nullptr;
-    for (const auto& entry : mScenesById)
-        if (PAItem* item = entry.second->findItem(itemId, enabledOnly))
+    const auto found = mScenesByItemId.find(itemId);
+    if (found == mScenesByItemId.end())
+        return nullptr;
+    for (const PAScene* scene : found->second)
+        if (PAItem* item = scene->findItem(itemId, enabledOnly))
             return item;
     return nullptr;
 }

@@ -68,20 +68,23 @@ std::uint32_t leadingId(std::string_view text, std::size_t* length)
     return static_cast<std::uint32_t>(value);
 }
 
-// A profile file, as read: the header, where the checksum stands (when one
-// is expected) and where the document starts; or why it can't be read.
+// A profile file, as read: its header, whether a checksum stands after it
+// and where the document starts; or why it can't be read.
 struct Framing {
+    enum class Checksum { Absent, Verified, Mismatch, Malformed };
     std::string_view header;
-    std::string_view digits;
-    std::size_t checksumAt = 0;
+    Checksum checksum = Checksum::Absent;
     std::size_t documentStart = 0;
     const char* fault = nullptr;
 };
 
-// The text before the document's first '<' is "header[ blank checksum]";
-// the checksum is the digits after its last blank, so a header of another
-// build (blanks and all) still frames the same way.
-Framing frameText(std::string_view text, bool withChecksum)
+// The text before the document's first '<' is "header[ blank checksum]".
+// A checksum is the digits after the prefix's last blank, so a header of
+// another build (blanks and all) frames the same way; a prefix that is this
+// build's header alone has none (a build with checksums off wrote it). A
+// checksum is verified whatever the build's setting: the caller decides
+// what a mismatch means.
+Framing frameText(std::string_view text, std::string_view ownHeader)
 {
     Framing framing;
     if (text.empty()) {
@@ -99,20 +102,20 @@ Framing frameText(std::string_view text, bool withChecksum)
     }
     framing.documentStart = start;
     const std::string_view prefix = text.substr(0, start);
-    if (!withChecksum) {
-        framing.header = prefix;
-        return framing;
-    }
+    framing.header = prefix;
     const std::size_t blank = prefix.rfind(' ');
-    if (blank == std::string_view::npos) {
-        framing.fault = "no blank after the header";
+    if (prefix == ownHeader || blank == std::string_view::npos)
         return framing;
+    const std::string_view digits = prefix.substr(blank + 1);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit)) {
+        framing.header = prefix.substr(0, blank);
+        framing.checksum = CRCManager::instance()->verify(text, digits, blank) ? Framing::Checksum::Verified
+                                                                                : Framing::Checksum::Mismatch;
+    } else if (prefix.substr(0, blank) == ownHeader) {
+        // This build's header, a blank, then no number: a damaged checksum.
+        framing.header = ownHeader;
+        framing.checksum = Framing::Checksum::Malformed;
     }
-    framing.header = prefix.substr(0, blank);
-    framing.digits = prefix.substr(blank + 1);
-    framing.checksumAt = blank;
-    if (framing.digits.empty() || !std::all_of(framing.digits.begin(), framing.digits.end(), isDigit))
-        framing.fault = "no checksum digits after the header";
     return framing;
 }
 
@@ -359,7 +362,7 @@ bool ProfileManager::headerMatches(const char* fileName)
         return false;
     const std::string text(buffer, size > 0 ? size - 1 : 0);
     repository->FreeBuffer(buffer);
-    const Framing framing = frameText(text, !mHeaderText.empty() && mUseChecksum);
+    const Framing framing = frameText(text, mHeaderText);
     return framing.fault == nullptr && framing.header == mHeaderText;
 }
 
@@ -657,6 +660,13 @@ bool ProfileManager::setAsideMediumData(Profile* profile, const char* suffix)
     return gone;
 }
 
+bool ProfileManager::setAsideUnreadable(const std::string& fileName)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
+    QOR_LOG_COMPONENT(kComponent);
+    return setAsideFile(fileName);
+}
+
 bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep& step)
 {
     DataRepositoryManager* repository = DataRepositoryManager::instance();
@@ -675,14 +685,23 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
     const std::string text(buffer, size > 0 ? size - 1 : 0);
     repository->FreeBuffer(buffer);
 
-    const bool withChecksum = !mHeaderText.empty() && mUseChecksum;
-    Framing framing = frameText(text, withChecksum);
-    if (framing.fault == nullptr && withChecksum &&
-        !CRCManager::instance()->verify(text, framing.digits, framing.checksumAt))
-        framing.fault = "the checksum does not match";
+    const bool checking = !mHeaderText.empty() && mUseChecksum;
+    Framing framing = frameText(text, mHeaderText);
+    if (framing.fault == nullptr && checking) {
+        if (framing.checksum == Framing::Checksum::Mismatch)
+            framing.fault = "the checksum does not match";
+        else if (framing.checksum == Framing::Checksum::Malformed)
+            framing.fault = "no checksum digits after the header";
+    }
     if (framing.fault != nullptr) {
         QOR_LOG_WARN("Profile file unreadable. reason: " << framing.fault << ", filename: " << printable(fileName));
         return false;
+    }
+    // Written by a build with checksums off: read as it is, said once.
+    if (checking && framing.checksum == Framing::Checksum::Absent && !mUncheckedLogged) {
+        mUncheckedLogged = true;
+        QOR_LOG_WARN("Profile file without a checksum, read not verified (said once), filename: "
+                     << printable(fileName));
     }
     // Every update of the game changes the build number: its files are read
     // all the same.

@@ -1,6 +1,9 @@
 #include "ApplicationManager.h"
 #include "Game.h"
 #include "PhysicManager.h"
+#include "TerminateSignal.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +25,8 @@ constexpr const char* kUsage =
 // start-up and the frame loop; then both are deleted in that order (the
 // manager's deletion tears the engine down), and the physics manager last.
 // A start-up failure is one line on stderr and exit status 1; an unknown
-// argument gives the usage and 2.
+// argument gives the usage and 2. A terminate signal quits as the game's exit
+// does, with status 0.
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -33,6 +37,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "varnhold: unknown argument \"%s\"\n%s", argv[i], kUsage);
         return 2;
     }
+    // Ctrl+C, `kill`, logout and shutdown quit through the game's quit path
+    // (its save, the settings, status 0); SDL's own handlers would end the
+    // loop at once.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    qor::TerminateSignal::install();
     Game* game = Game::instance();
     qor::ApplicationManager* manager = qor::ApplicationManager::instance();
     manager->run(game);

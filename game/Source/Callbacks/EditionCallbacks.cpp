@@ -4,11 +4,13 @@
 #include "PAManager.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
+#include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "Sprite.h"
 #include "Text.h"
 #include "WordListReader.h"
 
+#include <optional>
 #include <string>
 
 using qor::pa::PAItem;
@@ -32,6 +34,12 @@ void setExtendedEdition(const char* parameter)
     qor::WordListReader words("ActionSetXQ", parameter, "a flag");
     if (words.size() > 0)
         words.read(0, &extended);
+    // The writer is held while the slot changes: a journal built for the
+    // edition left is written into its slot first, never into the new one.
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    std::optional<qor::pa::PASavingManager::ScopedPassHold> hold;
+    if (qor::pa::PASavingManager* saving = adventure != nullptr ? adventure->getSavingManager() : nullptr)
+        hold.emplace(saving);
     qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
     qor::pa::PAProfile* profile =
         profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
@@ -39,7 +47,7 @@ void setExtendedEdition(const char* parameter)
         profile->setHeavyData(nullptr);
         profile->setExtendedEdition(extended);
     }
-    if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
+    if (adventure != nullptr)
         adventure->setExtendedEdition(extended);
 }
 

@@ -12,6 +12,7 @@
 #include "PASceneManager.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "StringHelpers.h"
 #include "TagRegistry.h"
 #include "Text.h"
 #include "WordListReader.h"
@@ -202,8 +203,10 @@ void refreshExtrasStars(const char* parameter)
     qor::pa::PAProfileManager* profiles = qor::pa::PAProfileManager::instance();
     const qor::pa::PAProfile* profile =
         profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
-    const char* finished = profile != nullptr ? profile->getProperty("FinishedGame") : nullptr;
-    star->setVisible(finished != nullptr && std::atoi(finished) != 0);
+    std::int32_t finished = 0;
+    if (profile != nullptr)
+        parseInt(profile->getProperty("FinishedGame").c_str(), &finished);
+    star->setVisible(finished != 0);
 }
 
 qor::Text* textOf(const char* owner, const std::string& itemId)

@@ -1,6 +1,9 @@
 #include "SavingCallbacks.h"
 
 #include "ActionManager.h"
+#include "GameAction.h"
+#include "GameActionManager.h"
+#include "GameActionPool.h"
 #include "Assert.h"
 #include "LogManager.h"
 #include "PAItem.h"
@@ -12,8 +15,12 @@
 #include "ProfileManager.h"
 #include "SavingManager.h"
 #include "WordListReader.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -121,10 +128,10 @@ void readProfileField(const char* parameter)
     if (profile == nullptr)
         return;
     const std::vector<std::string>& args = words.getWords();
-    const char* value = profile->getProperty(args[0].c_str());
+    const std::string value = profile->getProperty(args[0].c_str());
     PAItem* item = findItem(args[2]);
     QOR_ASSERT_VOID(item);
-    item->setState(args[1] == (value != nullptr ? value : "") ? 1 : 0);
+    item->setState(args[1] == value ? 1 : 0);
 }
 
 // Only the current slot ("" or "_XQ") is wiped. Journal passes are held
@@ -141,7 +148,13 @@ void cleanHeavyAndMediumProfile(const char*)
     if (qor::pa::PASavingManager* saving = journalWriter())
         hold.emplace(saving);
     const std::string suffix = profile->getEditionSuffix();
-    profiles->deleteSavedGame(profile, suffix.c_str());
+    // A full save that stays is the slot's game still: its journals stay
+    // with it rather than leave it without its newest changes.
+    if (!profiles->deleteSavedGame(profile, suffix.c_str())) {
+        QOR_LOG_ERROR("The saved game was not wiped, profile: " << profile->getName() << ", slot: \"" << suffix
+                                                                 << "\"");
+        return;
+    }
     profile->clearHeavyData();
     profile->clearMediumData();
     profile->clearJournalSaves();
@@ -178,4 +191,29 @@ std::span<const GameCallbackEntry> SavingCallbacks::callbacks()
 void SavingCallbacks::setQuitSwitch(SaveBeforeQuittingSetter quitSwitch)
 {
     gSetSaveBeforeQuitting = quitSwitch;
+}
+
+bool SavingCallbacks::tellSaveFailure()
+{
+    static bool told = false;
+    if (told)
+        return false;
+    qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    qor::pa::GameActionManager* queues = adventure != nullptr ? adventure->getGameActionManager() : nullptr;
+    qor::pa::GameActionPool* pool = qor::pa::GameActionPool::instance();
+    if (queues == nullptr || pool == nullptr)
+        return false;
+    // The box the data's notices use, without buttons: a click closes it.
+    TiXmlElement box("msgBox");
+    for (const auto& [name, value] :
+         {std::pair{"logicLayer", "1"}, std::pair{"frameId", "FRM_msg"}, std::pair{"textId", kSaveFailureText},
+          std::pair{"position", "512 384"}, std::pair{"modal", "1"}, std::pair{"entryEffectId", "EffectMsgBoxShow"},
+          std::pair{"leaveEffectId", "EffectMsgBoxHide"}})
+        xmlAddChildText(&box, name, value);
+    qor::pa::GameAction* action = pool->loadAction(&box);
+    if (action == nullptr)
+        return false;
+    queues->append(action);
+    told = true;
+    return true;
 }

@@ -103,16 +103,16 @@ ActionGraph* buildFollowPath(const char* runName, EffectRegistry::Arguments* arg
         logError(kOwner, "path.size() % 2 == 1 failed with " + std::to_string(words.size()) + " word(s)");
         return nullptr;
     }
+    Points points = readPoints(words, 1, (words.size() - 1) / 2);
+    if (!isDrawable(kOwner, qor::CURVE_CATMULL, points))
+        return nullptr;
     bool absolute = false;
     words.read(0, &absolute); // a bad flag stays relative: both give the same lap
-    Points points = readPoints(words, 1, (words.size() - 1) / 2);
     if (!absolute) {
         const Vector2 at = object->getPosition();
         for (Vector2& point : points)
             point = point + at;
     }
-    if (!isDrawable(kOwner, qor::CURVE_CATMULL, points))
-        return nullptr;
     EffectBuilder b(runName);
     const std::uint32_t path = addPath(b, object, points, qor::CURVE_CATMULL, 5.0f);
     b.chain(EffectBuilder::kRoot, path);
@@ -587,18 +587,18 @@ ActionGraph* buildMasterSoundVolumeTo(const char* runName, EffectRegistry::Argum
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {"EffectFollowPath", &buildFollowPath},
-    {"EffectFollowPathInTime", &buildFollowPathInTime},
-    {"EffectAnimationWithDelay", &buildAnimationWithDelay},
-    {"EffectFollowPathInTimeForNodes", &buildFollowPathInTimeForNodes},
-    {"EffectCloudsMove", &buildCloudsMove},
-    {"EffectDisplaceTexture", &buildDisplaceTexture},
-    {"EffectPanTexture", &buildPanTexture},
-    {"EffectBalance", &buildBalance},
-    {"EffectCrossFadeTo", &buildCrossFadeTo},
-    {"EffectPriorityCrossFadeTo", &buildPriorityCrossFadeTo},
-    {"EffectSoundVolumeToAndStop", &buildSoundVolumeToAndStop},
-    {"EffectMasterSoundVolumeTo", &buildMasterSoundVolumeTo},
+    {"EffectFollowPath", &buildFollowPath, EffectShape::SubjectWords},
+    {"EffectFollowPathInTime", &buildFollowPathInTime, EffectShape::SubjectWords},
+    {"EffectAnimationWithDelay", &buildAnimationWithDelay, EffectShape::SubjectWords},
+    {"EffectFollowPathInTimeForNodes", &buildFollowPathInTimeForNodes, EffectShape::SubjectWords},
+    {"EffectCloudsMove", &buildCloudsMove, EffectShape::Subject},
+    {"EffectDisplaceTexture", &buildDisplaceTexture, EffectShape::SubjectWords},
+    {"EffectPanTexture", &buildPanTexture, EffectShape::Words},
+    {"EffectBalance", &buildBalance, EffectShape::Subject},
+    {"EffectCrossFadeTo", &buildCrossFadeTo, EffectShape::Words},
+    {"EffectPriorityCrossFadeTo", &buildPriorityCrossFadeTo, EffectShape::Words},
+    {"EffectSoundVolumeToAndStop", &buildSoundVolumeToAndStop, EffectShape::Words},
+    {"EffectMasterSoundVolumeTo", &buildMasterSoundVolumeTo, EffectShape::Words},
 };
 
 } // namespace

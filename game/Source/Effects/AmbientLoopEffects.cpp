@@ -230,11 +230,11 @@ namespace AmbientLoopEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectPlayMixGroup", &buildPlayMixGroup},
-        {"EffectScaleTo", &buildScaleTo},
-        {"EffectScaleBetween", &buildScaleBetween},
-        {"EffectPlayAnimationRandomly", &buildPlayAnimationRandomly},
-        {"EffectBlinkRandomly", &buildBlinkRandomly},
+        {"EffectPlayMixGroup", &buildPlayMixGroup, EffectShape::Words},
+        {"EffectScaleTo", &buildScaleTo, EffectShape::SubjectWords},
+        {"EffectScaleBetween", &buildScaleBetween, EffectShape::SubjectWords},
+        {"EffectPlayAnimationRandomly", &buildPlayAnimationRandomly, EffectShape::SubjectWords},
+        {"EffectBlinkRandomly", &buildBlinkRandomly, EffectShape::SubjectWords},
     };
     return kAll;
 }

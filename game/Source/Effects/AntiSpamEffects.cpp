@@ -161,8 +161,8 @@ namespace AntiSpamEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectAntiSpamIncrement", &buildAntiSpamIncrement},
-        {"EffectAntiSpam", &buildAntiSpam},
+        {"EffectAntiSpamIncrement", &buildAntiSpamIncrement, EffectShape::SubjectWords},
+        {"EffectAntiSpam", &buildAntiSpam, EffectShape::SubjectWords},
     };
     return kAll;
 }

@@ -148,8 +148,8 @@ qor::ActionGraph* buildMoveBallInHole(const char* runName, EffectRegistry::Argum
 std::span<const GameEffectEntry> BallEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kMoveBall, &buildMoveBall},
-        {kMoveBallInHole, &buildMoveBallInHole},
+        {kMoveBall, &buildMoveBall, EffectShape::CodeOnly},
+        {kMoveBallInHole, &buildMoveBallInHole, EffectShape::CodeOnly},
     };
     return kAll;
 }

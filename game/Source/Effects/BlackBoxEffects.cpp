@@ -242,8 +242,8 @@ ActionGraph* buildShowMeWhereToUse(const char* runName, Arguments* arguments)
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectHintShowText", &buildHintShowText},
-        {"EffectShowMeWhereToUse", &buildShowMeWhereToUse},
+        {"EffectHintShowText", &buildHintShowText, EffectShape::CodeOnly},
+        {"EffectShowMeWhereToUse", &buildShowMeWhereToUse, EffectShape::CodeOnly},
     };
     return kAll;
 }

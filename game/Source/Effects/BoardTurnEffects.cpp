@@ -151,8 +151,8 @@ qor::ActionGraph* buildFlipFrameContent(const char* runName, EffectRegistry::Arg
 std::span<const GameEffectEntry> BoardTurnEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kRotateTo, &buildRotateTo},
-        {kFlipFrameContent, &buildFlipFrameContent},
+        {kRotateTo, &buildRotateTo, EffectShape::SubjectWords},
+        {kFlipFrameContent, &buildFlipFrameContent, EffectShape::SubjectWords},
     };
     return kAll;
 }

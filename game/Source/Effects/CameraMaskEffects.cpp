@@ -206,10 +206,10 @@ Vector2 focusTarget(float zoom, Vector2 point, Vector2 screen)
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectMoveMaskBy", &buildMoveMaskBy},
-        {"EffectRotateMaskBy", &buildRotateMaskBy},
-        {"EffectShakeCamera", &buildShakeCamera},
-        {"EffectZoomCamera", &buildZoomCamera},
+        {"EffectMoveMaskBy", &buildMoveMaskBy, EffectShape::SubjectWords},
+        {"EffectRotateMaskBy", &buildRotateMaskBy, EffectShape::SubjectWords},
+        {"EffectShakeCamera", &buildShakeCamera, EffectShape::SubjectWords},
+        {"EffectZoomCamera", &buildZoomCamera, EffectShape::SubjectWords},
     };
     return kAll;
 }

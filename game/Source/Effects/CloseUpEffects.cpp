@@ -296,9 +296,9 @@ ActionGraph* buildHideCloseUpForMagnet(const char* runName, Arguments* arguments
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectShowCloseUp", &buildShowCloseUp},
-        {"EffectHideCloseUp", &buildHideCloseUp},
-        {"EffectHideCloseUpForMagnet", &buildHideCloseUpForMagnet},
+        {"EffectShowCloseUp", &buildShowCloseUp, EffectShape::SceneLink},
+        {"EffectHideCloseUp", &buildHideCloseUp, EffectShape::SceneLink},
+        {"EffectHideCloseUpForMagnet", &buildHideCloseUpForMagnet, EffectShape::SceneLink},
     };
     return kAll;
 }

@@ -58,6 +58,16 @@ void* EffectArguments::pointerAt(std::size_t index, const char* check)
     return element;
 }
 
+void EffectArguments::otherKind(const qor::GraphicObject* object, const char* check)
+{
+    if (mGood) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(mOwner << " needs its subject: " << check << " failed, \""
+                             << (object->getId() != nullptr ? object->getId() : "") << "\" is of another kind");
+    }
+    mGood = false;
+}
+
 EffectBuilder::EffectBuilder(const char* runName)
     : mRunName(runName != nullptr ? runName : ""), mGraph(new qor::ActionGraph())
 {
@@ -314,6 +324,27 @@ qor::Vector2 worldPosition(const qor::GraphicObject* object)
 }
 
 } // namespace EffectObjects
+
+bool listHolds(const char* owner, const EffectRegistry::Arguments* arguments, std::size_t least, const char* holds)
+{
+    const std::size_t size = arguments != nullptr ? arguments->size() : 0;
+    if (arguments != nullptr && size >= least)
+        return true;
+    QOR_LOG_COMPONENT("Effects");
+    QOR_LOG_ERROR((owner != nullptr ? owner : "An effect") << " needs " << holds << ", nothing is built, the list "
+                                                          << (arguments == nullptr ? std::string("is missing")
+                                                                                   : "has " + std::to_string(size) +
+                                                                                         " element(s)"));
+    return false;
+}
+
+void logOtherKind(const char* owner, const qor::GraphicObject* object, std::size_t index)
+{
+    QOR_LOG_COMPONENT("Effects");
+    QOR_LOG_ERROR((owner != nullptr ? owner : "An effect") << ": element " << index << " (\""
+                                                          << (object->getId() != nullptr ? object->getId() : "")
+                                                          << "\") is not of the kind it needs, it is left out");
+}
 
 float effectSeconds(const char* owner, const char* what, float seconds)
 {

@@ -90,8 +90,8 @@ ActionGraph* buildHide(const char* runName, Arguments* arguments)
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {kUntimed, &buildUntimed},
-    {kHide, &buildHide},
+    {kUntimed, &buildUntimed, EffectShape::Subject},
+    {kHide, &buildHide, EffectShape::Subject},
 };
 
 } // namespace

@@ -267,12 +267,12 @@ qor::ParticleEmitter* addFlightEmitter(const char* owner, const char* emitterNam
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectHintShow", &buildHintShow},
-        {"EffectHintEnabled", &buildHintEnabled},
-        {"EffectHintDisabled", &buildHintDisabled},
-        {"EffectHintReady", &buildHintReady},
-        {"EffectHintUpdate", &buildHintUpdate},
-        {"EffectHintShowClue", &buildHintShowClue},
+        {"EffectHintShow", &buildHintShow, EffectShape::CodeOnly},
+        {"EffectHintEnabled", &buildHintEnabled, EffectShape::CodeOnly},
+        {"EffectHintDisabled", &buildHintDisabled, EffectShape::CodeOnly},
+        {"EffectHintReady", &buildHintReady, EffectShape::CodeOnly},
+        {"EffectHintUpdate", &buildHintUpdate, EffectShape::CodeOnly},
+        {"EffectHintShowClue", &buildHintShowClue, EffectShape::CodeOnly},
     };
     return kAll;
 }

@@ -53,7 +53,7 @@ std::optional<std::int32_t> targetPage(const JournalBook& book, std::int32_t cur
 ActionGraph* buildLogMove(const JournalBook& book, const char* owner, const char* runName, Arguments* arguments)
 {
     EffectArguments args(owner, arguments, "a step and an optional page");
-    auto* counter = dynamic_cast<qor::Sprite*>(args.subject<qor::GraphicObject>("sprite != NULL"));
+    auto* counter = args.subjectAs<qor::Sprite>("sprite != NULL");
     qor::WordListReader& words = args.words();
     std::int32_t step = 0;
     if (counter == nullptr || !words.atLeast(1) || (words.size() > 2 && !words.exactly(2)) || !words.read(0, &step))
@@ -114,8 +114,8 @@ ActionGraph* buildLogMoveExtended(const char* runName, Arguments* arguments)
 std::span<const GameEffectEntry> JournalEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectLogMove", &buildLogMoveStandard},
-        {"EffectLogMoveXQ", &buildLogMoveExtended},
+        {"EffectLogMove", &buildLogMoveStandard, EffectShape::SubjectWords},
+        {"EffectLogMoveXQ", &buildLogMoveExtended, EffectShape::SubjectWords},
     };
     return kAll;
 }

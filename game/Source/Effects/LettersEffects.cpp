@@ -73,7 +73,7 @@ namespace LettersEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kCheck, &buildCheck},
+        {kCheck, &buildCheck, EffectShape::SubjectWords},
     };
     return kAll;
 }

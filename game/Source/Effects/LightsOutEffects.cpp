@@ -20,8 +20,10 @@ const char* textureFor(const void* flag)
 
 qor::ActionGraph* buildSet(const char*, EffectRegistry::Arguments* arguments)
 {
+    if (!listHolds(LightsOutEffects::kSet, arguments, 0, "(tile, lit) pairs"))
+        return nullptr;
     for (std::size_t i = 0; i + 1 < arguments->size(); i += 2)
-        if (auto* sprite = static_cast<qor::Sprite*>((*arguments)[i]))
+        if (auto* sprite = objectAt<qor::Sprite>(LightsOutEffects::kSet, *arguments, i))
             sprite->setTexture(textureFor((*arguments)[i + 1]), false);
     return nullptr;
 }
@@ -30,9 +32,11 @@ qor::ActionGraph* buildSet(const char*, EffectRegistry::Arguments* arguments)
 // showed, fades out above it and is deleted. Incomplete triples are left out.
 qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* arguments)
 {
+    if (!listHolds(LightsOutEffects::kSwitch, arguments, 0, "(tile, lit, lit next) triples"))
+        return nullptr;
     EffectBuilder b(runName, CategoryPolicy::None);
     for (std::size_t i = 0; i + 2 < arguments->size(); i += 3) {
-        auto* tile = static_cast<qor::Sprite*>((*arguments)[i]);
+        auto* tile = objectAt<qor::Sprite>(LightsOutEffects::kSwitch, *arguments, i);
         if (tile == nullptr)
             continue;
         auto* parent = tile->getParent();
@@ -68,9 +72,9 @@ qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* ar
 
 qor::ActionGraph* buildHighlight(const char*, EffectRegistry::Arguments* arguments)
 {
-    if (arguments->size() < 3)
+    if (!listHolds(LightsOutEffects::kHighlight, arguments, 3, "a tile, its lit flag and the highlight flag"))
         return nullptr;
-    if (auto* sprite = static_cast<qor::Sprite*>((*arguments)[0]))
+    if (auto* sprite = objectAt<qor::Sprite>(LightsOutEffects::kHighlight, *arguments, 0))
         sprite->setFrame((*arguments)[2] != nullptr ? 1 : 0);
     return nullptr;
 }
@@ -82,9 +86,9 @@ namespace LightsOutEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kSet, &buildSet},
-        {kSwitch, &buildSwitch},
-        {kHighlight, &buildHighlight},
+        {kSet, &buildSet, EffectShape::ObjectNumberPairs},
+        {kSwitch, &buildSwitch, EffectShape::ObjectNumberTriples},
+        {kHighlight, &buildHighlight, EffectShape::ObjectNumberTriples},
     };
     return kAll;
 }

@@ -233,8 +233,8 @@ qor::ActionGraph* buildGlassFill(const char* runName, EffectRegistry::Arguments*
 std::span<const GameEffectEntry> LiquidEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kSkipLiquid, &buildSkipLiquid},
-        {kGlassFill, &buildGlassFill},
+        {kSkipLiquid, &buildSkipLiquid, EffectShape::SubjectWords},
+        {kGlassFill, &buildGlassFill, EffectShape::SubjectWords},
     };
     return kAll;
 }

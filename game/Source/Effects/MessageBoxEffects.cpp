@@ -294,16 +294,16 @@ ActionGraph* buildBlockHintHide(const char* runName, Arguments* arguments)
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {"EffectMsgBoxShow", &buildShow},
-    {"EffectMsgBoxShowReward", &buildShowReward},
-    {"EffectMsgBoxHide", &buildHide},
-    {"EffectMsgBoxHideReward", &buildHide},
-    {"EffectMsgBoxShowOnly", &buildShowOnly},
-    {"EffectMsgBoxHideOnly", &buildHideOnly},
-    {"EffectMsgBoxHideKeepSceneModal", &buildHideKeepSceneModal},
-    {"EffectMsgBoxHint", &buildHint},
-    {"EffectMsgBoxBlockHintShow", &buildBlockHintShow},
-    {"EffectMsgBoxBlockHintHide", &buildBlockHintHide},
+    {"EffectMsgBoxShow", &buildShow, EffectShape::Subject},
+    {"EffectMsgBoxShowReward", &buildShowReward, EffectShape::Subject},
+    {"EffectMsgBoxHide", &buildHide, EffectShape::Subject},
+    {"EffectMsgBoxHideReward", &buildHide, EffectShape::Subject},
+    {"EffectMsgBoxShowOnly", &buildShowOnly, EffectShape::Subject},
+    {"EffectMsgBoxHideOnly", &buildHideOnly, EffectShape::Subject},
+    {"EffectMsgBoxHideKeepSceneModal", &buildHideKeepSceneModal, EffectShape::Subject},
+    {"EffectMsgBoxHint", &buildHint, EffectShape::Subject},
+    {"EffectMsgBoxBlockHintShow", &buildBlockHintShow, EffectShape::Subject},
+    {"EffectMsgBoxBlockHintHide", &buildBlockHintHide, EffectShape::Subject},
 };
 
 } // namespace

@@ -205,7 +205,8 @@ PAItem* activeMole(const char* owner, GraphicObject* object)
 
 bool readSpeed(const char* owner, qor::WordListReader& words, std::size_t index, float* speed)
 {
-    words.read(index, speed);
+    if (!words.read(index, speed)) // logged by the reader
+        return false;
     if (*speed > 0.0f && std::isfinite(*speed))
         return true;
     logError(owner, "speed > 0.0f failed (" + words.getWords()[index] + "); the mole stays");
@@ -369,10 +370,10 @@ ActionGraph* buildSkipBarFill(const char* runName, EffectRegistry::Arguments* ar
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {MiniGameEffects::kCheckMatch2, &buildCheckMatch2}, {MiniGameEffects::kMoleRise, &buildMoleRise},
-    {MiniGameEffects::kMoleSink, &buildMoleSink},       {MiniGameEffects::kMolesResume, &buildMolesResume},
-    {MiniGameEffects::kMolesPause, &buildMolesPause},   {MiniGameEffects::kMoleReset, &buildMoleReset},
-    {MiniGameEffects::kSkipBarFill, &buildSkipBarFill},
+    {MiniGameEffects::kCheckMatch2, &buildCheckMatch2, EffectShape::SubjectWords}, {MiniGameEffects::kMoleRise, &buildMoleRise, EffectShape::SubjectWords},
+    {MiniGameEffects::kMoleSink, &buildMoleSink, EffectShape::SubjectWords},       {MiniGameEffects::kMolesResume, &buildMolesResume, EffectShape::Words},
+    {MiniGameEffects::kMolesPause, &buildMolesPause, EffectShape::Words},   {MiniGameEffects::kMoleReset, &buildMoleReset, EffectShape::Subject},
+    {MiniGameEffects::kSkipBarFill, &buildSkipBarFill, EffectShape::SubjectWords},
 };
 
 } // namespace

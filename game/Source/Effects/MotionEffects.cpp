@@ -84,7 +84,9 @@ void repeatItself(EffectBuilder& b, std::uint32_t node)
 GraphicObject* areaOf(const char* owner, const std::string& prefix, const GraphicObject* subject)
 {
     const std::string id = prefix + (subject->getId() != nullptr ? subject->getId() : "");
-    PAItem* area = EffectObjects::item(owner, id.c_str());
+    // Looked up quietly: the one line says what is missing.
+    const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    PAItem* area = scenes != nullptr ? scenes->findItem(id.c_str(), false) : nullptr;
     GraphicObject* object = area != nullptr ? area->getGraphicObject() : nullptr;
     if (object == nullptr)
         logSkip(owner, "area!=NULL failed for \"" + id + "\"; nothing is built");
@@ -571,20 +573,20 @@ ActionGraph* buildCheckOrder(const char*, EffectRegistry::Arguments* arguments)
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {MotionEffects::kMoveItemToWithSpeed, &buildMoveItemToWithSpeed},
-    {MotionEffects::kMoveItemToWithTime, &buildMoveItemToWithTime},
-    {MotionEffects::kMoveRandomlyInArea, &buildMoveRandomlyInArea},
-    {MotionEffects::kFireflySlipAway, &buildFireflySlipAway},
-    {MotionEffects::kRotateItem, &buildRotateItem},
-    {MotionEffects::kRotateBy, &buildRotateBy},
-    {MotionEffects::kRotateRose, &buildRotateRose},
-    {MotionEffects::kProgressBarFill, &buildProgressBarFill},
-    {MotionEffects::kSpotWriggle, &buildSpotWriggle},
-    {MotionEffects::kWaitAndSpotWriggle, &buildWaitAndSpotWriggle},
-    {MotionEffects::kSpotWriggleInArea, &buildSpotWriggleInArea},
-    {MotionEffects::kSpotWriggleInWholeArea, &buildSpotWriggleInWholeArea},
-    {MotionEffects::kShowRightOrder, &buildShowRightOrder},
-    {MotionEffects::kCheckOrder, &buildCheckOrder},
+    {MotionEffects::kMoveItemToWithSpeed, &buildMoveItemToWithSpeed, EffectShape::SubjectWords},
+    {MotionEffects::kMoveItemToWithTime, &buildMoveItemToWithTime, EffectShape::SubjectWords},
+    {MotionEffects::kMoveRandomlyInArea, &buildMoveRandomlyInArea, EffectShape::SubjectWords},
+    {MotionEffects::kFireflySlipAway, &buildFireflySlipAway, EffectShape::SubjectWords},
+    {MotionEffects::kRotateItem, &buildRotateItem, EffectShape::SubjectWords},
+    {MotionEffects::kRotateBy, &buildRotateBy, EffectShape::SubjectWords},
+    {MotionEffects::kRotateRose, &buildRotateRose, EffectShape::Subject},
+    {MotionEffects::kProgressBarFill, &buildProgressBarFill, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggle, &buildSpotWriggle, EffectShape::SubjectWords},
+    {MotionEffects::kWaitAndSpotWriggle, &buildWaitAndSpotWriggle, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggleInArea, &buildSpotWriggleInArea, EffectShape::SubjectWords},
+    {MotionEffects::kSpotWriggleInWholeArea, &buildSpotWriggleInWholeArea, EffectShape::SubjectWords},
+    {MotionEffects::kShowRightOrder, &buildShowRightOrder, EffectShape::Words},
+    {MotionEffects::kCheckOrder, &buildCheckOrder, EffectShape::SubjectWords},
 };
 
 } // namespace

@@ -115,9 +115,9 @@ namespace MouseJointEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kCreate, &buildCreate},
-        {kUpdate, &buildUpdate},
-        {kDelete, &buildDelete},
+        {kCreate, &buildCreate, EffectShape::SubjectWords},
+        {kUpdate, &buildUpdate, EffectShape::Subject},
+        {kDelete, &buildDelete, EffectShape::Subject},
     };
     return kAll;
 }

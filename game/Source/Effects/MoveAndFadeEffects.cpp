@@ -410,7 +410,11 @@ ActionGraph* buildMiniGameWrongClick(const char* runName, EffectRegistry::Argume
         logMissing(kOwner, "board \"" + board->getIdString() + "\" is in no scene", "no marker is shown");
         return nullptr;
     }
-    qor::Sprite* marker = SpriteDefinitionManager::instance()->createSprite(MoveAndFadeEffects::kWrongClickSprite);
+    // Asked first, so the missing definition makes one line, the effect's.
+    SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
+    qor::Sprite* marker = definitions->find(MoveAndFadeEffects::kWrongClickSprite) != nullptr
+                              ? definitions->createSprite(MoveAndFadeEffects::kWrongClickSprite)
+                              : nullptr;
     if (marker == nullptr) {
         logMissing(kOwner, std::string("no sprite \"") + MoveAndFadeEffects::kWrongClickSprite + "\"",
                    "no marker is shown");
@@ -506,24 +510,24 @@ ActionGraph* buildSpotPickItem(const char* runName, EffectRegistry::Arguments* a
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {"EffectMoveBy", &buildMoveBy},
-    {"EffectLinearMoveBy", &buildLinearMoveBy},
-    {"EffectLinearMoveReturnBy", &buildLinearMoveReturnBy},
-    {"EffectMoveTo", &buildMoveTo},
-    {"EffectLetterMoveToNode", &buildLetterMoveToNode},
-    {"EffectMoveFromCursorTo", &buildMoveFromCursorTo},
-    {"EffectCutsceneMoveTo", &buildCutsceneMoveTo},
-    {"EffectCutsceneMoveBy", &buildCutsceneMoveBy},
-    {"EffectHudSlide", &buildHudSlide},
-    {"EffectMoveInventory", &buildMoveInventory},
-    {"EffectRotateHandle", &buildRotateHandle},
-    {"EffectFadeTo", &buildFadeTo},
-    {"EffectFadeObjectTo", &buildFadeObjectTo},
-    {"EffectCutsceneFadeTagTo", &buildCutsceneFadeTagTo},
-    {"EffectCutsceneFadeTagToOneByOne", &buildCutsceneFadeTagToOneByOne},
-    {"EffectMiniGameWrongClick", &buildMiniGameWrongClick},
-    {"EffectSpotMoveItem", &buildSpotMoveItem},
-    {"EffectSpotPickItem", &buildSpotPickItem},
+    {"EffectMoveBy", &buildMoveBy, EffectShape::SubjectWords},
+    {"EffectLinearMoveBy", &buildLinearMoveBy, EffectShape::SubjectWords},
+    {"EffectLinearMoveReturnBy", &buildLinearMoveReturnBy, EffectShape::SubjectWords},
+    {"EffectMoveTo", &buildMoveTo, EffectShape::SubjectWords},
+    {"EffectLetterMoveToNode", &buildLetterMoveToNode, EffectShape::SubjectWords},
+    {"EffectMoveFromCursorTo", &buildMoveFromCursorTo, EffectShape::SubjectWords},
+    {"EffectCutsceneMoveTo", &buildCutsceneMoveTo, EffectShape::Words},
+    {"EffectCutsceneMoveBy", &buildCutsceneMoveBy, EffectShape::Words},
+    {"EffectHudSlide", &buildHudSlide, EffectShape::Words},
+    {"EffectMoveInventory", &buildMoveInventory, EffectShape::SubjectWords},
+    {"EffectRotateHandle", &buildRotateHandle, EffectShape::SubjectWords},
+    {"EffectFadeTo", &buildFadeTo, EffectShape::Words},
+    {"EffectFadeObjectTo", &buildFadeObjectTo, EffectShape::SubjectWords},
+    {"EffectCutsceneFadeTagTo", &buildCutsceneFadeTagTo, EffectShape::Words},
+    {"EffectCutsceneFadeTagToOneByOne", &buildCutsceneFadeTagToOneByOne, EffectShape::Words},
+    {"EffectMiniGameWrongClick", &buildMiniGameWrongClick, EffectShape::Subject},
+    {"EffectSpotMoveItem", &buildSpotMoveItem, EffectShape::SubjectWords},
+    {"EffectSpotPickItem", &buildSpotPickItem, EffectShape::Subject},
 };
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 // builds nothing and leaves the mark alone.
 qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* arguments)
 {
-    if (arguments == nullptr || arguments->size() < 2)
+    if (!listHolds(NodeRotationEffects::kSwitch, arguments, 2, "pairs of a content and its target"))
         return nullptr;
     EffectBuilder b(runName, CategoryPolicy::None);
     const std::uint32_t unmark = b.addNode<qor::ActionCallback>("ActionSetAnimationInProgress", "0");
@@ -44,10 +44,10 @@ qor::ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* ar
 
 qor::ActionGraph* buildChangeFrame(const char*, EffectRegistry::Arguments* arguments)
 {
-    if (arguments == nullptr)
+    if (!listHolds(NodeRotationEffects::kChangeFrame, arguments, 0, "pairs of a content and its frame"))
         return nullptr;
     for (std::size_t i = 0; i + 1 < arguments->size(); i += 2) {
-        auto* sprite = static_cast<qor::Sprite*>((*arguments)[i]);
+        auto* sprite = objectAt<qor::Sprite>(NodeRotationEffects::kChangeFrame, *arguments, i);
         const auto* text = static_cast<const char*>((*arguments)[i + 1]);
         std::int32_t frame = 0;
         qor::WordListReader words(NodeRotationEffects::kChangeFrame, text != nullptr ? text : "", "a frame number");
@@ -64,8 +64,8 @@ namespace NodeRotationEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kSwitch, &buildSwitch},
-        {kChangeFrame, &buildChangeFrame},
+        {kSwitch, &buildSwitch, EffectShape::ObjectTargetPairs},
+        {kChangeFrame, &buildChangeFrame, EffectShape::ObjectTextPairs},
     };
     return kAll;
 }

@@ -65,9 +65,9 @@ qor::ActionGraph* buildHint(const char* runName, EffectRegistry::Arguments* argu
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {ObjectiveEffects::kAppear, &buildAppear},
-    {ObjectiveEffects::kDisappear, &buildDisappear},
-    {ObjectiveEffects::kHint, &buildHint},
+    {ObjectiveEffects::kAppear, &buildAppear, EffectShape::ObjectiveAppear},
+    {ObjectiveEffects::kDisappear, &buildDisappear, EffectShape::ObjectiveDisappear},
+    {ObjectiveEffects::kHint, &buildHint, EffectShape::Subject},
 };
 
 } // namespace

@@ -121,9 +121,9 @@ qor::ActionGraph* buildUseItem(const char* runName, EffectRegistry::Arguments* a
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {PadlockEffects::kShow, &buildShow},
-    {PadlockEffects::kHide, &buildHide},
-    {PadlockEffects::kUseItem, &buildUseItem},
+    {PadlockEffects::kShow, &buildShow, EffectShape::CodeOnly},
+    {PadlockEffects::kHide, &buildHide, EffectShape::CodeOnly},
+    {PadlockEffects::kUseItem, &buildUseItem, EffectShape::Subject},
 };
 
 } // namespace

@@ -359,13 +359,13 @@ ActionGraph* buildInventoryItemHighlighted(const char* runName, EffectRegistry::
 std::span<const GameEffectEntry> PickEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectPickItem", &buildPickItem},
-        {"EffectReleaseItemToInventory", &buildReleaseItemToInventory},
-        {"EffectRewardToInventory", &buildRewardToInventory},
-        {"EffectInventoryShift", &buildInventoryShift},
-        {"EffectWaitObjectiveHighlighted", &buildWaitObjectiveHighlighted},
-        {"EffectItemRotationToIconRotation", &buildItemRotationToIconRotation},
-        {"EffectInventoryItemHighlighted", &buildInventoryItemHighlighted},
+        {"EffectPickItem", &buildPickItem, EffectShape::Subject},
+        {"EffectReleaseItemToInventory", &buildReleaseItemToInventory, EffectShape::CodeOnly},
+        {"EffectRewardToInventory", &buildRewardToInventory, EffectShape::Subject},
+        {"EffectInventoryShift", &buildInventoryShift, EffectShape::CodeOnly},
+        {"EffectWaitObjectiveHighlighted", &buildWaitObjectiveHighlighted, EffectShape::Subject},
+        {"EffectItemRotationToIconRotation", &buildItemRotationToIconRotation, EffectShape::Subject},
+        {"EffectInventoryItemHighlighted", &buildInventoryItemHighlighted, EffectShape::CodeOnly},
     };
     return kAll;
 }

@@ -48,10 +48,10 @@ void playSound(const char* name)
 
 ActionGraph* buildHighlight(const char*, EffectRegistry::Arguments* arguments)
 {
-    if (arguments == nullptr)
+    if (!listHolds(PipesEffects::kHighlight, arguments, 0, "(tile, frame) pairs"))
         return nullptr;
     for (std::size_t i = 0; i + 1 < arguments->size(); i += 2) {
-        auto* tile = static_cast<Sprite*>((*arguments)[i]);
+        auto* tile = objectAt<Sprite>(PipesEffects::kHighlight, *arguments, i);
         // A selected or gliding tile keeps its look.
         if (tile != nullptr && tile->getFrame() != kSelectedFrame)
             tile->setFrame(integerOf((*arguments)[i + 1]));
@@ -59,25 +59,26 @@ ActionGraph* buildHighlight(const char*, EffectRegistry::Arguments* arguments)
     return nullptr;
 }
 
-void showFrame(EffectRegistry::Arguments* arguments, std::int32_t frame)
+bool showFrame(const char* owner, EffectRegistry::Arguments* arguments, std::int32_t frame)
 {
-    if (arguments == nullptr)
-        return;
-    for (void* element : *arguments)
-        if (element != nullptr)
-            static_cast<Sprite*>(element)->setFrame(frame);
+    if (!listHolds(owner, arguments, 0, "tiles"))
+        return false;
+    for (std::size_t i = 0; i < arguments->size(); ++i)
+        if (Sprite* tile = objectAt<Sprite>(owner, *arguments, i))
+            tile->setFrame(frame);
+    return true;
 }
 
 ActionGraph* buildSelect(const char*, EffectRegistry::Arguments* arguments)
 {
-    showFrame(arguments, kSelectedFrame);
-    playSound(PipesEffects::kPickSound);
+    if (showFrame(PipesEffects::kSelect, arguments, kSelectedFrame))
+        playSound(PipesEffects::kPickSound);
     return nullptr;
 }
 
 ActionGraph* buildUnselect(const char*, EffectRegistry::Arguments* arguments)
 {
-    showFrame(arguments, kRestFrame);
+    showFrame(PipesEffects::kUnselect, arguments, kRestFrame);
     return nullptr;
 }
 
@@ -85,13 +86,13 @@ ActionGraph* buildUnselect(const char*, EffectRegistry::Arguments* arguments)
 // and returns to its own layer when it lands.
 ActionGraph* buildGlide(const char* owner, const char* runName, EffectRegistry::Arguments* arguments, bool lit)
 {
-    if (arguments == nullptr)
+    if (!listHolds(owner, arguments, 0, "(tile, target) pairs"))
         return nullptr;
     if (arguments->size() % 2 != 0)
         logOddList(owner, arguments->size());
     EffectBuilder b(runName, CategoryPolicy::None);
     for (std::size_t i = 0; i + 1 < arguments->size(); i += 2) {
-        auto* tile = static_cast<Sprite*>((*arguments)[i]);
+        auto* tile = objectAt<Sprite>(owner, *arguments, i);
         const auto* target = static_cast<const Vector2*>((*arguments)[i + 1]);
         if (tile == nullptr || target == nullptr)
             continue;
@@ -185,12 +186,12 @@ ActionGraph* buildNotify(const char* runName, EffectRegistry::Arguments* argumen
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {PipesEffects::kNotify, &buildNotify},
-    {PipesEffects::kHighlight, &buildHighlight},
-    {PipesEffects::kSwitch, &buildSwitch},
-    {PipesEffects::kSwitchWithoutHighlight, &buildSwitchWithoutHighlight},
-    {PipesEffects::kSelect, &buildSelect},
-    {PipesEffects::kUnselect, &buildUnselect},
+    {PipesEffects::kNotify, &buildNotify, EffectShape::LeakReport},
+    {PipesEffects::kHighlight, &buildHighlight, EffectShape::ObjectNumberPairs},
+    {PipesEffects::kSwitch, &buildSwitch, EffectShape::ObjectTargetPairs},
+    {PipesEffects::kSwitchWithoutHighlight, &buildSwitchWithoutHighlight, EffectShape::ObjectTargetPairs},
+    {PipesEffects::kSelect, &buildSelect, EffectShape::Objects},
+    {PipesEffects::kUnselect, &buildUnselect, EffectShape::Objects},
 };
 
 } // namespace

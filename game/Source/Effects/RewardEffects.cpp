@@ -451,11 +451,11 @@ ActionGraph* buildBringTaggedItemsToFrame(const char* runName, EffectRegistry::A
 std::span<const GameEffectEntry> RewardEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectCombineTaggedItems", &buildCombineTaggedItems},
-        {"EffectBringTaggedRewardToInventory", &buildBringTaggedRewardToInventory},
-        {"EffectItemFromPositionToInventory", &buildItemFromPositionToInventory},
-        {"EffectInventoryItemToPosition", &buildInventoryItemToPosition},
-        {"EffectBringTaggedItemsToFrame", &buildBringTaggedItemsToFrame},
+        {"EffectCombineTaggedItems", &buildCombineTaggedItems, EffectShape::Words},
+        {"EffectBringTaggedRewardToInventory", &buildBringTaggedRewardToInventory, EffectShape::Words},
+        {"EffectItemFromPositionToInventory", &buildItemFromPositionToInventory, EffectShape::SubjectWords},
+        {"EffectInventoryItemToPosition", &buildInventoryItemToPosition, EffectShape::CodeOnly},
+        {"EffectBringTaggedItemsToFrame", &buildBringTaggedItemsToFrame, EffectShape::SubjectWords},
     };
     return kAll;
 }

@@ -85,8 +85,14 @@ ActionGraph* buildMaskSweep(const char* runName, EffectRegistry::Arguments* argu
 {
     EffectArguments args(SampleEffects::kMaskSweep, arguments, "no words");
     auto* orb = args.subject<GraphicObject>();
-    if (orb == nullptr || orb->getMask() == nullptr)
+    if (orb == nullptr)
         return nullptr;
+    if (orb->getMask() == nullptr) {
+        QOR_LOG_COMPONENT("Effects");
+        QOR_LOG_ERROR(SampleEffects::kMaskSweep << " needs an object with a mask, \"" << orb->getIdString()
+                                                << "\" has none; nothing is built");
+        return nullptr;
+    }
     EffectBuilder b(runName, CategoryPolicy::Remove);
     // The sweep moves by differences: a replay starts from the mask's home.
     orb->getMask()->setPosition(orb->getPosition());
@@ -171,8 +177,8 @@ std::vector<std::unique_ptr<OrbButton>>& buttons()
 std::span<const GameEffectEntry> SampleEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {kMovePath, &buildMovePath}, {kFade, &buildFade},           {kScalePulse, &buildScalePulse},
-        {kMaskSweep, &buildMaskSweep}, {kSoundFade, &buildSoundFade}, {kShowScene, &buildShowScene},
+        {kMovePath, &buildMovePath, EffectShape::Subject}, {kFade, &buildFade, EffectShape::Subject},           {kScalePulse, &buildScalePulse, EffectShape::Subject},
+        {kMaskSweep, &buildMaskSweep, EffectShape::Subject}, {kSoundFade, &buildSoundFade, EffectShape::Subject}, {kShowScene, &buildShowScene, EffectShape::CodeOnly},
     };
     return kAll;
 }

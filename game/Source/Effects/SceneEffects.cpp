@@ -359,15 +359,15 @@ ActionGraph* buildFullLoadSceneManager(const char* runName, Arguments*)
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {"EffectSceneChange", &buildSceneChange},
-    {"EffectSceneChangeVideo", &buildSceneChangeVideo},
-    {"EffectPlayGrabbingAnimation", &buildPlayGrabbingAnimation},
-    {"EffectCollapse", &buildCollapse},
-    {"EffectCollapseEvents", &buildCollapseEvents},
-    {"EffectExtrasSetDescription", &buildExtrasSetDescription},
-    {"EffectExtrasScroll", &buildExtrasScroll},
-    {"EffectSetAsDesktop", &buildSetAsDesktop},
-    {"EffectFullLoadSceneManager", &buildFullLoadSceneManager},
+    {"EffectSceneChange", &buildSceneChange, EffectShape::Words},
+    {"EffectSceneChangeVideo", &buildSceneChangeVideo, EffectShape::Words},
+    {"EffectPlayGrabbingAnimation", &buildPlayGrabbingAnimation, EffectShape::Words},
+    {"EffectCollapse", &buildCollapse, EffectShape::Words},
+    {"EffectCollapseEvents", &buildCollapseEvents, EffectShape::CodeOnly},
+    {"EffectExtrasSetDescription", &buildExtrasSetDescription, EffectShape::SubjectWords},
+    {"EffectExtrasScroll", &buildExtrasScroll, EffectShape::SubjectWords},
+    {"EffectSetAsDesktop", &buildSetAsDesktop, EffectShape::Subject},
+    {"EffectFullLoadSceneManager", &buildFullLoadSceneManager, EffectShape::None},
 };
 
 } // namespace

@@ -269,10 +269,10 @@ ActionGraph* buildBlink(const char* runName, EffectRegistry::Arguments* argument
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {ScriptedEffects::kBalloonPath, &buildBalloonPath},
-    {ScriptedEffects::kFlowerParticles, &buildFlowerParticles},
-    {ScriptedEffects::kCutsceneIntroProlog, &buildCutsceneIntroProlog},
-    {ScriptedEffects::kBlink, &buildBlink},
+    {ScriptedEffects::kBalloonPath, &buildBalloonPath, EffectShape::SubjectWords},
+    {ScriptedEffects::kFlowerParticles, &buildFlowerParticles, EffectShape::Subject},
+    {ScriptedEffects::kCutsceneIntroProlog, &buildCutsceneIntroProlog, EffectShape::None},
+    {ScriptedEffects::kBlink, &buildBlink, EffectShape::SubjectWords},
 };
 
 } // namespace

@@ -242,9 +242,9 @@ namespace SequenceEffects {
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectSplashScreen", &buildSplashScreen},
-        {"EffectTurnComputerOn", &buildTurnComputerOn},
-        {"EffectHideMainMenu", &buildHideMainMenu},
+        {"EffectSplashScreen", &buildSplashScreen, EffectShape::None},
+        {"EffectTurnComputerOn", &buildTurnComputerOn, EffectShape::None},
+        {"EffectHideMainMenu", &buildHideMainMenu, EffectShape::None},
     };
     return kAll;
 }

@@ -21,7 +21,7 @@ void logOddList(const char* owner, std::size_t size)
 ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* arguments)
 {
     constexpr const char* kOwner = "EffectTileSwapSwitch";
-    if (arguments == nullptr)
+    if (!listHolds(kOwner, arguments, 0, "pairs of a tile and its target"))
         return nullptr;
     if (arguments->size() % 2 != 0)
         logOddList(kOwner, arguments->size());
@@ -39,9 +39,9 @@ ActionGraph* buildSwitch(const char* runName, EffectRegistry::Arguments* argumen
     return b.release();
 }
 
-void setAlphas(EffectRegistry::Arguments* arguments, float alpha)
+void setAlphas(const char* owner, EffectRegistry::Arguments* arguments, float alpha)
 {
-    if (arguments == nullptr)
+    if (!listHolds(owner, arguments, 0, "tiles"))
         return;
     for (void* element : *arguments)
         if (element != nullptr)
@@ -50,20 +50,20 @@ void setAlphas(EffectRegistry::Arguments* arguments, float alpha)
 
 ActionGraph* buildSelect(const char*, EffectRegistry::Arguments* arguments)
 {
-    setAlphas(arguments, 0.5f);
+    setAlphas("EffectTileSwapSelect", arguments, 0.5f);
     return nullptr;
 }
 
 ActionGraph* buildUnselect(const char*, EffectRegistry::Arguments* arguments)
 {
-    setAlphas(arguments, 1.0f);
+    setAlphas("EffectTileSwapUnselect", arguments, 1.0f);
     return nullptr;
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {"EffectTileSwapSwitch", &buildSwitch},
-    {"EffectTileSwapSelect", &buildSelect},
-    {"EffectTileSwapUnselect", &buildUnselect},
+    {"EffectTileSwapSwitch", &buildSwitch, EffectShape::ObjectTargetPairs},
+    {"EffectTileSwapSelect", &buildSelect, EffectShape::Objects},
+    {"EffectTileSwapUnselect", &buildUnselect, EffectShape::Objects},
 };
 
 } // namespace

@@ -98,8 +98,8 @@ qor::ActionGraph* buildHide(const char* runName, EffectRegistry::Arguments* argu
 }
 
 constexpr GameEffectEntry kEffects[] = {
-    {TooltipEffects::kShow, &buildShow},
-    {TooltipEffects::kHide, &buildHide},
+    {TooltipEffects::kShow, &buildShow, EffectShape::CodeOnly},
+    {TooltipEffects::kHide, &buildHide, EffectShape::Subject},
 };
 
 } // namespace

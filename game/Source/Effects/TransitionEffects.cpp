@@ -402,10 +402,10 @@ void resetSceneMask(const char* parameter)
 std::span<const GameEffectEntry> TransitionEffects::effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectSceneFadeBlack", &buildSceneFadeBlack},
-        {"EffectSceneCrossFade", &buildSceneCrossFade},
-        {"EffectScrollTransition", &buildScrollTransition},
-        {"EffectZoomTransition", &buildZoomTransition},
+        {"EffectSceneFadeBlack", &buildSceneFadeBlack, EffectShape::SceneLink},
+        {"EffectSceneCrossFade", &buildSceneCrossFade, EffectShape::SceneLink},
+        {"EffectScrollTransition", &buildScrollTransition, EffectShape::SceneLink},
+        {"EffectZoomTransition", &buildZoomTransition, EffectShape::SceneLink},
     };
     return kAll;
 }

@@ -304,9 +304,9 @@ bool keepsHeldItem(const char* focusId)
 std::span<const GameEffectEntry> effects()
 {
     static constexpr GameEffectEntry kAll[] = {
-        {"EffectMsgBoxTutorialShow", &buildShow},
-        {"EffectMsgBoxTutorialHide", &buildHide},
-        {"EffectMsgBoxTutorialHideByClick", &buildHideByClick},
+        {"EffectMsgBoxTutorialShow", &buildShow, EffectShape::MessageBoxEntry},
+        {"EffectMsgBoxTutorialHide", &buildHide, EffectShape::SubjectWords},
+        {"EffectMsgBoxTutorialHideByClick", &buildHideByClick, EffectShape::Subject},
     };
     return kAll;
 }
