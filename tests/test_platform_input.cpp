@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -474,6 +475,116 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatTakesStaysFullScreen)
     EXPECT_EQ(area(), (std::vector<int>{240, 0, 1440, 1080}));
     EXPECT_EQ(gRestored, 0);
     stop();
+}
+
+// A window, whether opened as one, reached by Alt+Enter or where full screen
+// did not take, fits the desktop's work area with the window manager's frame
+// around it: the game's own size where that fits, else the largest size of
+// the game's aspect that does, centred; the game fills it without bars.
+struct PlacementCase {
+    const char* name;
+    int desktopWidth, desktopHeight;
+    int workArea[4];
+    WindowFrame frame;
+    std::vector<int> window; // the client area: x, y, width, height
+};
+
+enum class WindowPath { OpenedWindowed, AltEnter, FullScreenDidNotTake };
+
+class PlatformWindowPlacement : public PlatformWithoutWindowManager {
+protected:
+    void open(const PlacementCase& c, WindowPath path)
+    {
+        mPath = path;
+        mUseSdlSize = true;
+        PlatformConfig config;
+        config.windowed = path == WindowPath::OpenedWindowed;
+        config.desktopWidth = c.desktopWidth;
+        config.desktopHeight = c.desktopHeight;
+        config.screenWidth = config.logicalWidth = 1024;
+        config.screenHeight = config.logicalHeight = 768;
+        std::copy(c.workArea, c.workArea + 4, config.workArea);
+        config.frame = c.frame;
+        start(config);
+        mWindowId = SDL_GetWindowID(window());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void configure(Platform_Impl& platform) override
+    {
+        PlatformWithoutWindowManager::configure(platform);
+        // Full screen is never carried out; a window's size is.
+        if (mPath == WindowPath::FullScreenDidNotTake)
+            platform.setWindowSystemSize([this](int* width, int* height) {
+                *width = 640;
+                *height = 480;
+                if (mPlatform->boolState(Platform::kWindowed))
+                    SDL_GetWindowSize(window(), width, height);
+            });
+    }
+    SDL_Window* window() const
+    {
+        return static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle));
+    }
+    std::vector<int> clientArea() const
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window(), &x, &y);
+        SDL_GetWindowSize(window(), &w, &h);
+        return {x, y, w, h};
+    }
+    // The frame of a game drawn all white: its size and the pixels not white.
+    std::pair<std::vector<int>, int> whiteGameFrame()
+    {
+        EXPECT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->clearTarget(0xFF000000u);
+        RenderQuad game = makeQuad(0, 0, 1024, 768, 0xFFFFFFFFu);
+        game.state.sourceBlend = 2;
+        game.state.destinationBlend = 1;
+        mPlatform->drawQuad(&game);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> pixels = mPlatform->readFramePixels(&w, &h);
+        mPlatform->finishScene();
+        const int notWhite = static_cast<int>(
+            std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; }));
+        return {{w, h}, notWhite};
+    }
+    WindowPath mPath = WindowPath::OpenedWindowed;
+};
+
+TEST_F(PlatformWindowPlacement, AWindowFitsTheWorkAreaInTheGamesAspect)
+{
+    const PlacementCase cases[] = {
+        {"laptop: a panel below, a 30 px title bar", 1366, 768, {0, 0, 1366, 728}, {30, 0, 0, 0}, {218, 30, 930, 698}},
+        {"the game's size fits with its frame", 1280, 1024, {0, 0, 1280, 1024}, {30, 2, 2, 2}, {128, 142, 1024, 768}},
+        {"a desktop smaller than the game", 800, 600, {0, 0, 800, 600}, {30, 0, 0, 0}, {20, 30, 760, 570}},
+        {"a portrait screen", 768, 1366, {0, 0, 768, 1326}, {30, 0, 0, 0}, {0, 390, 768, 576}},
+        {"a 720-px screen, a 40 px title bar", 1280, 720, {0, 0, 1280, 720}, {40, 0, 0, 0}, {187, 40, 906, 680}},
+        {"a 720-px screen, no window manager", 1280, 720, {0, 0, 1280, 720}, {}, {160, 0, 960, 720}},
+        {"panels left and above", 1920, 1080, {64, 24, 1856, 1056}, {24, 1, 1, 1}, {480, 179, 1024, 768}},
+    };
+    const std::pair<WindowPath, const char*> paths[] = {{WindowPath::OpenedWindowed, "opened windowed"},
+                                                        {WindowPath::AltEnter, "Alt+Enter"},
+                                                        {WindowPath::FullScreenDidNotTake, "full screen did not take"}};
+    for (const PlacementCase& c : cases)
+        for (const auto& [path, pathName] : paths) {
+            SCOPED_TRACE(std::string(c.name) + ", " + pathName);
+            open(c, path);
+            if (path == WindowPath::AltEnter) {
+                pressWithAlt(SDLK_RETURN);
+                EXPECT_TRUE(mPlatform->pumpEvents());
+            } else if (path == WindowPath::FullScreenDidNotTake) {
+                mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+                EXPECT_TRUE(mPlatform->pumpEvents());
+            }
+            EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+            EXPECT_EQ(clientArea(), c.window);
+            const std::vector<int> size(c.window.begin() + 2, c.window.end());
+            EXPECT_EQ(area(), (std::vector<int>{0, 0, size[0], size[1]}));
+            const auto [frameSize, notWhite] = whiteGameFrame();
+            EXPECT_EQ(frameSize, size);
+            EXPECT_EQ(notWhite, 0) << "bars or uncovered pixels in the window";
+            stop();
+        }
 }
 
 } // namespace

@@ -238,6 +238,90 @@ void Platform_Impl::setWindowSystemSize(std::function<void(int*, int*)> size)
     mWindowSystemSize = std::move(size);
 }
 
+void Platform_Impl::setWorkArea(int x, int y, int width, int height, WindowFrame frame)
+{
+    if (mWindow || width <= 0 || height <= 0)
+        return;
+    mWorkAreaOverride = true;
+    const int area[4] = {x, y, width, height};
+    std::copy(area, area + 4, mWorkArea);
+    mFrameOverride = frame;
+}
+
+void Platform_Impl::workArea(int* x, int* y, int* width, int* height) const
+{
+    int area[4] = {0, 0, mDesktopWidth, mDesktopHeight};
+    SDL_Rect usable;
+    if (mWorkAreaOverride) {
+        std::copy(mWorkArea, mWorkArea + 4, area);
+    } else if (!mDesktopOverride &&
+               SDL_GetDisplayUsableBounds(mWindow ? std::max(0, SDL_GetWindowDisplayIndex(mWindow)) : 0, &usable) == 0 &&
+               usable.w > 0 && usable.h > 0) {
+        const int display[4] = {usable.x, usable.y, usable.w, usable.h};
+        std::copy(display, display + 4, area);
+    }
+    if (area[2] <= 0 || area[3] <= 0) {
+        area[2] = mScreenWidthAsked;
+        area[3] = mScreenHeightAsked;
+    }
+    *x = area[0];
+    *y = area[1];
+    *width = area[2];
+    *height = area[3];
+}
+
+// None until the window is shown: a window manager frames a window as it
+// maps it.
+WindowFrame Platform_Impl::windowFrame() const
+{
+    WindowFrame frame;
+    if (!mWindow || !mShown || (mDesktopOverride && !mWorkAreaOverride))
+        return frame;
+    if (mWorkAreaOverride)
+        return mFrameOverride;
+    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return WindowFrame();
+    return frame;
+}
+
+void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) const
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    workArea(&ax, &ay, &aw, &ah);
+    const WindowFrame frame = windowFrame();
+    const int roomWidth = std::max(1, aw - frame.left - frame.right);
+    const int roomHeight = std::max(1, ah - frame.top - frame.bottom);
+    int w = std::max(1, mScreenWidthAsked);
+    int h = std::max(1, mScreenHeightAsked);
+    if (w > roomWidth || h > roomHeight) {
+        // Never larger than the game's own size, and no bars inside.
+        const long long lw = mLogicalWidth > 0 ? mLogicalWidth : w;
+        const long long lh = mLogicalHeight > 0 ? mLogicalHeight : h;
+        const long long boxWidth = std::min(w, roomWidth);
+        const long long boxHeight = std::min(h, roomHeight);
+        if (boxWidth * lh <= boxHeight * lw) {
+            w = static_cast<int>(boxWidth);
+            h = static_cast<int>(std::max(1LL, boxWidth * lh / lw));
+        } else {
+            h = static_cast<int>(boxHeight);
+            w = static_cast<int>(std::max(1LL, boxHeight * lw / lh));
+        }
+    }
+    *width = w;
+    *height = h;
+    *x = ax + frame.left + std::max(0, (roomWidth - w) / 2);
+    *y = ay + frame.top + std::max(0, (roomHeight - h) / 2);
+}
+
+void Platform_Impl::placeWindow()
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    windowedPlacement(&x, &y, &w, &h);
+    mPlacedFrame = windowFrame();
+    SDL_SetWindowSize(mWindow, w, h);
+    SDL_SetWindowPosition(mWindow, x, y);
+}
+
 void Platform_Impl::realDrawableSize(int* width, int* height) const
 {
     if (mWindowSystemSize)
@@ -255,12 +339,24 @@ void Platform_Impl::requestFullScreenCheck()
 
 void Platform_Impl::checkFullScreenTook()
 {
-    if (!mFullScreenCheckPending || !mWindow || mSceneActive)
+    if (!mWindow || mSceneActive)
         return;
     if (mWindowed) {
         mFullScreenCheckPending = false;
+        // The window manager's frame came after the window was placed.
+        if (mShown && windowFrame() != mPlacedFrame) {
+            placeWindow();
+            if (mRenderer) {
+                mRenderer->submit();
+                setUpDeviceState();
+            } else {
+                recomputeRatios();
+            }
+        }
         return;
     }
+    if (!mFullScreenCheckPending)
+        return;
     // Full screen covers the display the window is on.
     int desktopWidth = mDesktopWidth, desktopHeight = mDesktopHeight;
     SDL_DisplayMode display;
@@ -280,15 +376,11 @@ void Platform_Impl::checkFullScreenTook()
     mFullScreenCheckPending = false;
     QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
                                                             << "x" << desktopHeight
-                                                            << " desktop, the game goes on in that window");
+                                                            << " desktop, the game goes on in a window");
     // SDL's record of the window follows what it really is, so drawing, the
     // pointer and the next Alt+Enter start from there.
     mWindowed = true;
-    if (mDesktopOverride)
-        SDL_SetWindowBordered(mWindow, SDL_TRUE);
-    else
-        SDL_SetWindowFullscreen(mWindow, 0);
-    SDL_SetWindowSize(mWindow, width, height);
+    applyWindowMode(true);
     if (mRenderer) {
         mRenderer->submit();
         restoreGraphics();
@@ -447,11 +539,13 @@ void Platform_Impl::setIntState(int state, int value)
     case kScreenWidth:
         if (mGraphicsInitialised)
             return;
+        mScreenWidthAsked = value;
         mScreenWidth = mDesktopWidth > 0 ? std::min(value, mDesktopWidth) : value;
         break;
     case kScreenHeight:
         if (mGraphicsInitialised)
             return;
+        mScreenHeightAsked = value;
         mScreenHeight = mDesktopHeight > 0 ? std::min(value, mDesktopHeight) : value;
         break;
     case kLogicalWidth:
@@ -667,6 +761,11 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     SDL_ShowWindow(mWindow);
+    mShown = true;
+    // SDL_ShowWindow waited for the map, and a window manager frames a
+    // window before mapping it: with the map's events in, the frame is known
+    // and the window fits the work area before the first frame is drawn.
+    SDL_PumpEvents();
     requestFullScreenCheck();
 
     int mx = 0, my = 0;
@@ -702,6 +801,8 @@ void Platform_Impl::finishSystem()
         SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
     }
+    mShown = false;
+    mPlacedFrame = WindowFrame();
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;

@@ -18,6 +18,12 @@ union SDL_Event;
 struct SDL_Cursor;
 class GlQuadRenderer;
 
+// The frame a window manager draws around a window, in pixels per side.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const WindowFrame&) const = default;
+};
+
 // The platform over SDL2 (window, events, timing, cursor, clipboard, URLs)
 // and OpenGL 3.3 (drawing). One instance at a time, main thread only.
 class Platform_Impl final : public Platform {
@@ -155,6 +161,11 @@ public:
     // window that keeps its size whatever is asked, as under an X server
     // without a window manager); empty asks the window system again.
     void setWindowSystemSize(std::function<void(int* width, int* height)> size);
+    // Stands in the desktop's work area (where windows go, panels left out)
+    // and the frame the window manager puts around the window once it is
+    // shown, before System_Initiate. Without it: the display's usable bounds
+    // and SDL's borders; over a stand-in desktop: that desktop, no frame.
+    void setWorkArea(int x, int y, int width, int height, WindowFrame frame = {});
     // How long a full-screen request may take before the window's real size
     // is believed.
     static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 1000;
@@ -228,6 +239,13 @@ private:
     // really has (no window manager carried the request out).
     void requestFullScreenCheck();
     void checkFullScreenTook();
+    // The window's place in windowed mode: the game's size, or where that
+    // does not fit the work area with the window manager's frame, the
+    // largest size of the game's aspect that does; centred there.
+    void windowedPlacement(int* x, int* y, int* width, int* height) const;
+    void placeWindow();
+    void workArea(int* x, int* y, int* width, int* height) const;
+    WindowFrame windowFrame() const;
 
     // Textures.
     TextureRecord* findTexture(TextureHandle texture);
@@ -284,6 +302,14 @@ private:
     PlatformCallback mMouseMoveFunc = nullptr;
     int mScreenWidth = 1024;
     int mScreenHeight = 768;
+    // As asked, before the desktop's limit: a window keeps this aspect.
+    int mScreenWidthAsked = 1024;
+    int mScreenHeightAsked = 768;
+    bool mWorkAreaOverride = false;
+    int mWorkArea[4] = {};
+    WindowFrame mFrameOverride;
+    bool mShown = false;             // the window was mapped: its frame is known
+    WindowFrame mPlacedFrame;        // the frame the window was last placed for
     int mLogicalWidth = 1024;
     int mLogicalHeight = 768;
     int mDesktopWidth = 0;
