@@ -1,35 +1,35 @@
-// The frames of a transition into an adventure scene of 20 large images
-// (1024 x 768 PNG) on the real platform, offscreen, below a full-screen scene
-// being left: shown at once, every image decoded at its first draw on the
-// main thread, against shown after the scene prefetch worker decoded them
-// while the frames drew the scene being left (and uploaded the decoded images
-// a few a frame). Both paths show the same scene from the same files (warm in
-// the page cache); every frame from the transition's start to the tenth frame
-// of the shown scene is timed, 3 rounds each. Ends with one line of figures
-// for both paths: longest and median frame, the number of frames and of
-// frames longer than 16.7 ms.
+// The frames of a switch from a full-screen adventure scene to one of 20
+// large images (1024 x 768 PNG) on the real platform, offscreen, two ways:
+// by the zoom transition as the game plays it (the scene-link action's
+// EffectRegistry::playEffect4: the builder stacks the scenes and starts the
+// new scene's prefetch, the graph waits for the worker, then zooms and
+// fades), and shown at once as the scene-link action does without an effect
+// (every image decoded at the new scene's first draw, on the main thread).
+// Every frame runs as the game's frame does, on a 60 Hz clock: the actions,
+// the scenes, the thread reaping, then the draw. The new scene is left after each round, so
+// it lets its decoded images go and every round decodes them again (the
+// files stay warm in the page cache). Every frame from the switch to the
+// tenth frame after the new scene takes input is timed, 3 rounds a way, the
+// ways taking turns. Ends with one line of figures for both ways: longest
+// and median frame, the number of frames and of frames longer than 16.7 ms.
 
+#include "ActionLibrary.h"
+#include "ActionManager.h"
+#include "AdventureGame.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "EngineCallbacks.h"
 #include "OffscreenPlatform.h"
 #include "PAScene.h"
-#include "Platform_Impl.h"
-#include "ResourceManager.h"
-#include "SceneManager.h"
-#include "ScenePrefetch.h"
-#include "SpriteDefinitionManager.h"
-#include "Texture.h"
-#include "TextureRegistry.h"
-#include "ThreadManager.h"
-
-#include <stb/stb_image_write.h>
-#include <tinyxml.h>
+#include "SceneObjectCallbacks.h"
+#include "TransitionEffects.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,107 +39,106 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kShownFrames = 10;
 constexpr int kRounds = 3;
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+constexpr float kStep = 1.0f / 60.0f;
+constexpr const char* kZoom = "EffectZoomTransition";
 
 // Images with enough detail that PNG decoding costs what a painted
 // background does.
-void writeFixture(const std::string& folder)
+std::vector<std::uint32_t> picture(int index)
 {
-    std::string resources = "<resources>";
-    std::string textures = "<textures>";
-    std::string sprites = "<sprites>";
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < kImages; ++i) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                unsigned char* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-                p[0] = static_cast<unsigned char>(x + i * 11);
-                p[1] = static_cast<unsigned char>(y ^ x);
-                p[2] = static_cast<unsigned char>(seed >> 28); // a little noise
-                p[3] = 255;
-            }
-        const std::string file = folder + "/image" + std::to_string(i) + ".png";
-        stbi_write_png(file.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4);
-        const std::string n = std::to_string(i);
-        resources += "<resource><id>IMG_" + n + "</id><url>" + file + "</url></resource>";
-        textures += "<texture><id>TEX_" + n + "</id><resource-id>IMG_" + n + "</resource-id><rows>1</rows>"
-                    "<columns>1</columns><cell-width>1024</cell-width><cell-height>768</cell-height></texture>";
-        sprites += "<sprite><id>SPR_" + n + "</id><texture>TEX_" + n + "</texture></sprite>";
-    }
-    // The scene being left: one opaque full-screen image.
-    std::fill(rgba.begin(), rgba.end(), static_cast<unsigned char>(200));
-    const std::string oldFile = folder + "/old.png";
-    stbi_write_png(oldFile.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4);
-    resources += "<resource><id>IMG_old</id><url>" + oldFile + "</url></resource>";
-    textures += "<texture><id>TEX_old</id><resource-id>IMG_old</resource-id><rows>1</rows><columns>1</columns>"
-                "<cell-width>1024</cell-width><cell-height>768</cell-height></texture>";
-    sprites += "<sprite><id>SPR_old</id><texture>TEX_old</texture></sprite>";
-    writeText(folder + "/resources.xml", resources + "</resources>");
-    writeText(folder + "/textures.xml", textures + "</textures>");
-    writeText(folder + "/sprites.xml", sprites + "</sprites>");
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kWidth) * kHeight);
+    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(index);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto r = static_cast<std::uint32_t>((x + index * 11) & 0xFF);
+            const auto g = static_cast<std::uint32_t>((y ^ x) & 0xFF);
+            const std::uint32_t b = seed >> 28; // a little noise
+            argb[static_cast<std::size_t>(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    return argb;
 }
 
-std::string sceneXml()
+std::string spriteObject(const std::string& id, const std::string& sprite, int x, int y)
 {
-    std::string objects;
-    for (int i = 0; i < kImages; ++i) {
-        const std::string n = std::to_string(i);
-        objects += "<sprite><id>picture" + n + "</id><sprite-id>SPR_" + n + "</sprite-id><position>" +
-                   std::to_string(i * 4) + " " + std::to_string(i * 3) +
-                   "</position><size>1024 768</size><hotspot>0 0</hotspot></sprite>";
-    }
-    return "<scene><objects>" + objects + "</objects></scene>";
+    return "<sprite><id>" + id + "</id><sprite-id>" + sprite + "</sprite-id><position>" + std::to_string(x) + " " +
+           std::to_string(y) + "</position><size>1024 768</size><hotspot>0 0</hotspot></sprite>";
 }
 
-double frame(Platform* platform)
+// The adventure fixture's hall (the scene being left: one opaque full-screen
+// image) and cellar (the gallery), their items' objects kept.
+void writeDefinition(AdventureFiles& files, std::string* textures, std::string* sprites)
 {
+    std::string gallery = "<scene><objects>";
+    *textures = "<textures>";
+    *sprites = "<sprites>";
+    for (int i = 0; i <= kImages; ++i) {
+        const std::string n = i < kImages ? std::to_string(i) : "old";
+        files.files.writePng("image" + n + ".png", kWidth, kHeight,
+                             i < kImages ? picture(i) : std::vector<std::uint32_t>(kWidth * kHeight, 0xFFC8C8C8u));
+        files.missing.emplace_back("IMG_" + n, "image" + n + ".png");
+        *textures += "<texture><id>TEX_" + n + "</id><resource-id>IMG_" + n +
+                     "</resource-id><rows>1</rows><columns>1</columns><cell-width>1024</cell-width><cell-height>768"
+                     "</cell-height></texture>";
+        *sprites += "<sprite><id>SPR_" + n + "</id><texture>TEX_" + n + "</texture></sprite>";
+        if (i < kImages)
+            gallery += spriteObject("picture" + n, "SPR_" + n, i * 4, i * 3);
+    }
+    *textures += "</textures>";
+    *sprites += "</sprites>";
+    files.text["SCN_hall"] = "<scene><objects>" + spriteObject("old", "SPR_old", 0, 0) + boxObject("lamp", 100, 100) +
+                             boxObject("chest", 300, 100) + boxObject("key", 500, 100) + "</objects></scene>";
+    files.text["SCN_cellar"] = gallery + boxObject("clock", 100, 300) + boxObject("coin", 100, 100) +
+                               "</objects></scene>";
+}
+
+// One frame of the game's loop, on its clock (the next starts a 60 Hz step
+// after this one did, or at once when late); `first` runs inside it, as
+// the scene-link action does in the action update.
+double frame(Platform* platform, const std::function<void()>& first = {})
+{
+    static auto next = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(next);
     const auto start = std::chrono::steady_clock::now();
+    next = std::max(next + std::chrono::microseconds(16667), start);
+    if (first)
+        first();
+    qor::ActionManager::instance()->update(kStep);
+    qor::SceneManager::instance()->update(kStep);
+    qor::ThreadManager::instance()->reapFinished();
     platform->Gfx_BeginScene(nullptr);
     qor::SceneManager::instance()->render();
     platform->finishScene();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One transition into a freshly defined scene (no texture held): its frame
-// times.
-std::vector<double> transition(Platform* platform, bool prefetched)
+void link(qor::pa::PAScene* hide, qor::pa::PAScene* show)
 {
-    TiXmlDocument oldXml;
-    oldXml.Parse("<scene><objects><sprite><id>old</id><sprite-id>SPR_old</sprite-id><position>0 0</position>"
-                 "<size>1024 768</size><hotspot>0 0</hotspot></sprite></objects></scene>");
-    qor::Scene* leaving = qor::SceneManager::instance()->createScene(oldXml.RootElement(), 10);
-    if (leaving != nullptr)
-        leaving->setVisible(true);
-    qor::pa::PAScene scene;
-    TiXmlDocument definition;
-    definition.Parse("<scene><id>gallery</id><layer>5</layer><resourceId>SCN_gallery</resourceId><items/></scene>");
-    scene.load(definition.RootElement());
-    TiXmlDocument engineXml;
-    engineXml.Parse(sceneXml().c_str());
-    qor::Scene* engine = scene.createEngineScene(engineXml.RootElement());
-    std::vector<double> frames;
-    if (engine == nullptr)
-        return frames;
-    if (prefetched) {
-        qor::ThreadManager* threads = qor::ThreadManager::instance();
-        const int thread = threads->startThread(&prefetchSceneThread, &scene);
-        while (threads->isRunning(thread))
-            frames.push_back(frame(platform));
-        threads->reapFinished();
-    }
-    engine->setVisible(true);
+    hide->setVisible(false);
+    hide->setEnabled(false);
+    show->setVisible(true);
+    show->setEnabled(true);
+}
+
+// From the hall to the cellar by the zoom, or at once; then back to the
+// hall, untimed, which lets the cellar's images go.
+std::vector<double> round(Platform* platform, qor::pa::PAScene* hall, qor::pa::PAScene* cellar, bool zoom)
+{
+    std::vector<double> times;
+    bool modal = false;
+    times.push_back(frame(platform, [&] {
+        if (zoom)
+            EffectRegistry::instance()->playEffect4(kZoom, kZoom, const_cast<char*>("hall"),
+                                                    const_cast<char*>("cellar"), &modal, const_cast<char*>(""));
+        else
+            link(hall, cellar);
+    }));
+    while (EffectRegistry::instance()->isEffectPlaying(kZoom, kZoom))
+        times.push_back(frame(platform));
     for (int i = 0; i < kShownFrames; ++i)
-        frames.push_back(frame(platform));
-    // The scene's sprites let their textures go: the next transition finds
-    // no image held.
-    qor::SceneManager::instance()->deleteAllScenes();
-    return frames;
+        times.push_back(frame(platform));
+    frame(platform, [&] { link(cellar, hall); });
+    return times;
 }
 
 struct Figures {
@@ -168,44 +167,54 @@ Figures figures(std::vector<double> times)
 int main()
 {
     PlatformHolder holder;
-    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
+    Platform* platform = openOffscreenPlatform(holder, kWidth, kHeight);
     if (!platform->System_Initiate()) {
         std::printf("transition: scene_images=%d longest_frame_ms=n/a median_frame_ms=n/a (%s)\n", kImages,
                     platform->lastErrorText());
         platform->releaseReference();
         return 0;
     }
-    char pattern[] = "/tmp/qor_bench_transition_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string folder = made != nullptr ? made : "/tmp";
-    writeFixture(folder);
-    ResourceManager::instance()->loadResourceList((folder + "/resources.xml").c_str());
-
-    qor::loadTextureDefinitions((folder + "/textures.xml").c_str());
-    SpriteDefinitionManager::instance()->load((folder + "/sprites.xml").c_str());
-    // The scene being left is on screen already before every transition.
-    qor::Texture* leaving = qor::findTexture("TEX_old");
-    if (leaving != nullptr)
-        leaving->acquireUse();
-    transition(platform, false); // warms the page cache and the driver
-    std::vector<double> shownAtOnce;
-    std::vector<double> afterPrefetch;
-    for (int round = 0; round < kRounds; ++round) {
-        const std::vector<double> a = transition(platform, false);
-        shownAtOnce.insert(shownAtOnce.end(), a.begin(), a.end());
-        const std::vector<double> b = transition(platform, true);
-        afterPrefetch.insert(afterPrefetch.end(), b.begin(), b.end());
+    std::vector<double> atOnce;
+    std::vector<double> zoomed;
+    {
+        AdventureFiles files;
+        std::string textures;
+        std::string sprites;
+        writeDefinition(files, &textures, &sprites);
+        qor::pa::PAManager* manager = startAdventure(files, [&] {
+            qor::loadTextureDefinitions(files.files.writeText("gallery_textures.xml", textures).c_str());
+            SpriteDefinitionManager::instance()->load(files.files.writeText("gallery_sprites.xml", sprites).c_str());
+        });
+        qor::registerActionLibrary();
+        qor::pa::registerEngineCallbacks();
+        for (auto list : {SceneObjectCallbacks::callbacks(), TransitionEffects::callbacks()})
+            for (const GameCallbackEntry& entry : list)
+                qor::CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+        for (const GameEffectEntry& entry : TransitionEffects::effects())
+            EffectRegistry::instance()->registerEffect(entry.name, entry.builder);
+        qor::pa::PASceneManager* scenes = manager->getSceneManager();
+        qor::pa::PAScene* hall = scenes->getScene("hall");
+        qor::pa::PAScene* cellar = scenes->getScene("cellar");
+        if (hall != nullptr && cellar != nullptr) {
+            link(cellar, hall);
+            // Warms the page cache and the driver, and lets the images the
+            // loader decoded go.
+            round(platform, hall, cellar, false);
+            round(platform, hall, cellar, true);
+            for (int i = 0; i < kRounds; ++i) {
+                const std::vector<double> a = round(platform, hall, cellar, false);
+                atOnce.insert(atOnce.end(), a.begin(), a.end());
+                const std::vector<double> b = round(platform, hall, cellar, true);
+                zoomed.insert(zoomed.end(), b.begin(), b.end());
+            }
+        }
+        qor::ActionManager::instance()->clear();
+        stopAdventure();
+        EffectRegistry::destroyInstance();
     }
-
-    if (leaving != nullptr)
-        leaving->releaseUse();
-    SpriteDefinitionManager::instance()->clear();
-    qor::deleteAllTextures();
-    ResourceManager::instance()->clear();
-    std::filesystem::remove_all(folder);
     platform->releaseReference();
-    const Figures with = figures(afterPrefetch);
-    const Figures without = figures(shownAtOnce);
+    const Figures with = figures(zoomed);
+    const Figures without = figures(atOnce);
     std::printf("transition: scene_images=%d prefetched: longest_frame_ms=%.2f median_frame_ms=%.2f frames=%zu"
                 " over_16.7ms=%zu | not_prefetched: longest_frame_ms=%.2f median_frame_ms=%.2f frames=%zu"
                 " over_16.7ms=%zu\n",

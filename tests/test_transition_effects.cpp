@@ -2,6 +2,8 @@
 // the hall hands over to the cellar by each of the four effects. The zoom
 // and the scroll start their prefetch worker; the tests wait for that
 // thread to end (its id is in the graph's wait node), never for a time.
+// Each scene's first object is a gate that can hold the worker before it
+// has decoded anything, and image decodes are recorded with their thread.
 
 #include "ActionGraph.h"
 #include "ActionLibrary.h"
@@ -12,6 +14,7 @@
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
 #include "EngineCallbacks.h"
+#include "GlThreadCheckingPlatform.h"
 #include "ItemStateCallbacks.h"
 #include "LogManager.h"
 #include "Mask.h"
@@ -22,18 +25,24 @@
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "PyroLibraryWriter.h"
+#include "ResourceTexture.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SceneObjectCallbacks.h"
-#include "ScenePlatform.h"
+#include "SceneObjectFactory.h"
+#include "TextureRegistry.h"
 #include "ThreadManager.h"
 #include "TransitionEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace qor;
@@ -59,6 +68,73 @@ std::vector<unsigned char> emitterLibrary()
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
+// Closed, it holds every prefetch that reaches a gate object until opened.
+class PrefetchGate {
+public:
+    void close()
+    {
+        std::lock_guard<std::mutex> guard(mMutex);
+        mClosed = true;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> guard(mMutex);
+        mClosed = false;
+        mChanged.notify_all();
+    }
+    // Blocks until a prefetch waits at the gate.
+    void waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mHeld > 0; });
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        ++mHeld;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return !mClosed; });
+        --mHeld;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mClosed = false;
+    int mHeld = 0;
+};
+PrefetchGate gGate;
+
+class GateObject : public GraphicObject {
+public:
+    void prefetchResources() override { gGate.pass(); }
+};
+
+// Image decodes and the threads that did them.
+struct Decode {
+    const ResourceTexture* texture;
+    std::thread::id thread;
+};
+std::mutex gDecodesMutex;
+std::vector<Decode> gDecodes;
+void recordDecode(const ResourceTexture* texture)
+{
+    std::lock_guard<std::mutex> guard(gDecodesMutex);
+    gDecodes.push_back({texture, std::this_thread::get_id()});
+}
+std::vector<Decode> takeDecodes()
+{
+    std::lock_guard<std::mutex> guard(gDecodesMutex);
+    return std::exchange(gDecodes, {});
+}
+
+// A sprite of its own image for a scene of the fixture.
+std::string pictureObject(const std::string& id)
+{
+    return "<sprite><id>" + id + "</id><sprite-id>SPR_" + id + "</sprite-id><position>0 0</position><size>64 64"
+           "</size><hotspot>0 0</hotspot></sprite>";
+}
+
 std::vector<std::string> gCalls;
 void recordEndPicks(const char* parameter)
 {
@@ -76,29 +152,53 @@ public:
         static const bool registered = (registerActionLibrary(), true);
         (void)registered;
         gCalls.clear();
+        // A third scene, built at start-up like the hall: its images are not
+        // decoded before it is first shown.
+        files.text["CFG_game_scenes"] = "<sceneResources>"
+                                        "<scene-resource><id>PAS_hall</id><preInit>1</preInit></scene-resource>"
+                                        "<scene-resource><id>PAS_cellar</id></scene-resource>"
+                                        "<scene-resource><id>PAS_vault</id><preInit>1</preInit></scene-resource>"
+                                        "</sceneResources>";
+        files.text["PAS_vault"] = adventureScene("vault", 15, "SCN_vault", "");
+        files.text["SCN_vault"] = "<scene><objects>" + std::string(kGate) + pictureObject("crate") +
+                                  "</objects></scene>";
+        files.text["SCN_cellar"].insert(std::string("<scene><objects>").size(), kGate);
+        std::string textures = "<textures><texture><id>dummy_placeholderImageMap</id><resource-id>IMG_grid"
+                               "</resource-id></texture>";
+        std::string sprites = "<sprites>";
+        for (const char* picture : {"wall", "crate"}) {
+            const std::string name = picture;
+            files.files.writePng(name + ".png", 8, 8, std::vector<std::uint32_t>(64, 0xFF804020u));
+            files.missing.emplace_back("IMG_" + name, name + ".png");
+            textures += "<texture><id>TEX_" + name + "</id><resource-id>IMG_" + name + "</resource-id></texture>";
+            sprites += "<sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>";
+        }
         files.text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",
             "<item><id>lamp</id><visible>1</visible><enabled>1</enabled></item>"
             "<item><id>_black_fade</id><visible>0</visible><enabled>0</enabled></item>"
             "<item><id>_particleTransitionTest</id><visible>1</visible><enabled>1</enabled></item>");
-        files.text["SCN_hall"] = "<scene><objects>" + boxObject("lamp", 100, 100) +
+        files.text["SCN_hall"] = "<scene><objects>" + std::string(kGate) + boxObject("lamp", 100, 100) +
                                  "<graphic-object><id>_black_fade</id><size>1024 768</size><hotspot>0 0</hotspot>"
-                                 "</graphic-object></objects></scene>";
+                                 "</graphic-object>" +
+                                 pictureObject("wall") + "</objects></scene>";
         files.files.writeBytes("sparks.pyro", emitterLibrary());
         files.missing.emplace_back("sparks", "sparks.pyro");
-        manager = startAdventure(files, [this] {
-            qor::loadTextureDefinitions(
-                files.files
-                    .writeText("mask.xml", "<textures><texture><id>dummy_placeholderImageMap</id><resource-id>"
-                                           "IMG_grid</resource-id></texture></textures>")
-                    .c_str());
+        manager = startAdventure(files, [&] {
+            SceneObjectFactory::instance()->registerCreator("prefetch-gate",
+                                                            []() -> BasicObject* { return new GateObject(); });
+            qor::loadTextureDefinitions(files.files.writeText("more_textures.xml", textures + "</textures>").c_str());
+            SpriteDefinitionManager::instance()->load(
+                files.files.writeText("more_sprites.xml", sprites + "</sprites>").c_str());
             ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary("sparks"));
         });
         scenes = manager->getSceneManager();
         hall = scenes->getScene("hall");
         cellar = scenes->getScene("cellar");
+        vault = scenes->getScene("vault");
         ASSERT_NE(hall, nullptr);
         ASSERT_NE(cellar, nullptr);
+        ASSERT_NE(vault, nullptr);
         // The emitter stands where the data puts it, below the screen.
         emitter = ParticleEmitterFactory::instance()->createEmitter("sparks");
         ASSERT_NE(emitter, nullptr);
@@ -122,6 +222,8 @@ public:
     }
     void TearDown() override
     {
+        ResourceTexture::setDecodeObserver(nullptr);
+        gGate.open();
         ActionManager::instance()->clear();
         ThreadManager::instance()->reapFinished();
         stopAdventure();
@@ -171,14 +273,19 @@ public:
     static bool playing(const char* runName) { return ActionManager::instance()->hasCategory(runName); }
     GraphicObject* overlay() { return scenes->findItem(TransitionEffects::kBlackFade, false)->peekGraphicObject(); }
     static bool shown(PAScene* scene) { return scene->getEngineScene()->isVisible(); }
+    static ResourceTexture* texture(const char* id) { return dynamic_cast<ResourceTexture*>(findTexture(id)); }
+    static void draw() { SceneManager::instance()->render(); }
+
+    static constexpr const char* kGate = "<prefetch-gate><id>gate</id></prefetch-gate>";
     static bool takesInput(PAScene* scene) { return scene->getEngineScene()->isEnabled(); }
 
-    ScenePlatform platform;
+    GlThreadCheckingPlatform platform;
     AdventureFiles files;
     PAManager* manager = nullptr;
     PASceneManager* scenes = nullptr;
     PAScene* hall = nullptr;
     PAScene* cellar = nullptr;
+    PAScene* vault = nullptr;
     ParticleEmitter* emitter = nullptr;
     bool modal = false;
 };
@@ -378,6 +485,74 @@ TEST_F(TransitionEffectsTest, ScrollWipesTheOldSceneAwayUpwardsWithTheEmitter)
     EXPECT_FALSE(emitter->isEmitting());
     EXPECT_FLOAT_EQ(emitter->getPosition().x, 512.0f);
     EXPECT_FLOAT_EQ(emitter->getPosition().y, 768.0f);
+}
+
+// The zoom and the scroll decode the images of the scene to show on their
+// worker only, on a first visit and on a return (a scene left lets its
+// decoded images go): a frame drawn while the worker has not reached them
+// does not draw that scene, and once drawn it only uploads them.
+TEST_F(TransitionEffectsTest, ZoomAndScrollDecodeTheNewScenesImagesOnlyOnTheirWorker)
+{
+    // The cellar on screen; the hall and the vault never drawn yet.
+    hall->setVisible(false);
+    hall->setEnabled(false);
+    cellar->setVisible(true);
+    cellar->setEnabled(true);
+    draw();
+    ASSERT_NE(texture("TEX_grid")->getHandle(), 0u);
+    ResourceTexture::setDecodeObserver(&recordDecode);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const std::map<const ResourceTexture*, std::string> sceneImages = {
+        {texture("TEX_wall"), "TEX_wall"}, {texture("TEX_crate"), "TEX_crate"}, {texture("TEX_grid"), "TEX_grid"}};
+
+    struct Visit {
+        const char* effect;
+        std::uint32_t waitNode;
+        PAScene* from;
+        PAScene* to;
+        const char* image; // the scene to show's
+        const char* left;  // the scene to hide's
+    };
+    const Visit visits[] = {
+        {"EffectZoomTransition", 7, cellar, hall, "TEX_wall", "TEX_grid"},   // first visit
+        {"EffectScrollTransition", 4, hall, vault, "TEX_crate", "TEX_wall"}, // first visit
+        {"EffectZoomTransition", 7, vault, cellar, "TEX_grid", "TEX_crate"}, // return
+        {"EffectScrollTransition", 4, cellar, hall, "TEX_wall", "TEX_grid"}, // return
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(std::string(v.effect) + " " + v.from->getId() + " -> " + v.to->getId());
+        takeDecodes();
+        gGate.close();
+        ActionGraph* graph = build(v.effect, v.from->getId().c_str(), v.to->getId().c_str());
+        schedule(graph, v.effect);
+        gGate.waitUntilHolding();
+        draw(); // the worker has decoded nothing yet
+        gGate.open();
+        waitForPrefetch(graph, v.waitNode);
+        while (playing(v.effect)) {
+            ActionManager::instance()->update(kStep);
+            draw();
+        }
+        draw();
+        EXPECT_TRUE(shown(v.to));
+        EXPECT_FALSE(shown(v.from));
+
+        int onWorker = 0;
+        for (const Decode& decode : takeDecodes()) {
+            const auto image = sceneImages.find(decode.texture);
+            if (image == sceneImages.end())
+                continue;
+            EXPECT_NE(decode.thread, mainThread) << image->second << " decoded on the main thread";
+            onWorker += image->second == v.image && decode.thread != mainThread ? 1 : 0;
+        }
+        EXPECT_EQ(onWorker, 1) << v.image;
+        EXPECT_NE(texture(v.image)->getHandle(), 0u) << v.image;
+        EXPECT_FALSE(texture(v.image)->hasDecodedPixels()) << v.image;
+        // The scene left holds nothing: the next visit decodes again.
+        EXPECT_EQ(texture(v.left)->getHandle(), 0u) << v.left;
+        EXPECT_FALSE(texture(v.left)->hasDecodedPixels()) << v.left;
+    }
+    EXPECT_EQ(platform.callsOffThread.load(), 0);
 }
 
 // A zoom or scroll without both scenes builds an empty graph and changes

@@ -262,6 +262,70 @@ TEST_F(VideoTest, ALateVideoCatchesUpWithoutDroppingFramesThatAreNotDue)
     EXPECT_EQ(object->getShownFrameNumber(), 9);
 }
 
+// Stepped at exactly its frame rate, or at a whole multiple of it, with the
+// frame step a game loop hands over (a float), a clip shows every frame,
+// each for as many steps as the rate gives it: one frame decoded per step
+// never finds itself late. The clip alone, decoding one frame a step, hands
+// out every frame too.
+TEST_F(VideoTest, AClipSteppedAtItsFrameRateShowsEveryFrameOnce)
+{
+    struct Case {
+        int fpsNumerator;
+        int fpsDenominator;
+        int stepsPerFrame;
+    };
+    const Case cases[] = {{25, 1, 1}, {25, 1, 2}, {30, 1, 1}, {30, 1, 2}, {24000, 1001, 1}, {15, 1, 4}};
+    constexpr int kFrames = 56;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fpsNumerator) + "/" + std::to_string(c.fpsDenominator) + " fps, " +
+                     std::to_string(c.stepsPerFrame) + " steps a frame");
+        ClipSpec spec = solidClip(kFrames, {kRed, kGreen, kBlue});
+        spec.fpsNumerator = c.fpsNumerator;
+        spec.fpsDenominator = c.fpsDenominator;
+        const std::string id = "clip" + std::to_string(c.fpsNumerator) + "_" + std::to_string(c.stepsPerFrame);
+        addClip(id, encodeClip(spec));
+        const float step = static_cast<float>(static_cast<double>(c.fpsDenominator) / c.fpsNumerator /
+                                              c.stepsPerFrame);
+
+        VideoClip clip;
+        clip.open(id.c_str());
+        clip.load();
+        std::vector<std::int64_t> handedOut;
+        for (int i = 0; i < 4 * kFrames * c.stepsPerFrame && !clip.isDone(); ++i) {
+            clip.decodeNextFrame();
+            while (VideoFrame* frame = clip.getNextFrame()) {
+                handedOut.push_back(frame->number);
+                clip.getFrameQueue()->pop();
+            }
+            clip.update(step);
+        }
+        ASSERT_EQ(handedOut.size(), static_cast<std::size_t>(kFrames));
+        for (int i = 0; i < kFrames; ++i)
+            EXPECT_EQ(handedOut[static_cast<std::size_t>(i)], i);
+
+        VideoObject* object = video(id);
+        object->play();
+        std::vector<std::int64_t> shown;
+        std::vector<int> steps;
+        for (int i = 0; i < 4 * kFrames * c.stepsPerFrame && object->getState() == VideoObject::STATE_PLAYING; ++i) {
+            object->update(step);
+            if (shown.empty() || shown.back() != object->getShownFrameNumber()) {
+                shown.push_back(object->getShownFrameNumber());
+                steps.push_back(0);
+            }
+            ++steps.back();
+        }
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)], i);
+            // The last frame stays until the clip is found done.
+            if (i + 1 < kFrames) {
+                EXPECT_EQ(steps[static_cast<std::size_t>(i)], c.stepsPerFrame) << "frame " << i;
+            }
+        }
+    }
+}
+
 TEST_F(VideoTest, FramesLandInTheTextureRowByRowAndOnScreen)
 {
     ClipSpec spec = solidClip(3, {kRed});

@@ -52,6 +52,11 @@ public:
     // image spreads over frames. Returns how many textures were completed.
     static int uploadDecodedTextures(double budgetMilliseconds);
 
+    // Told of every image decoded here, on the thread that decoded it, so a
+    // test can see which thread does the work; null tells nobody.
+    using DecodeObserver = void (*)(const ResourceTexture* texture);
+    static void setDecodeObserver(DecodeObserver observer);
+
     const char* getResourceId() const { return mResourceId.c_str(); }
     const char* getAlphaResourceId() const { return mAlphaResourceId.c_str(); }
     // "_alpha" goes right before the last "ImageMap", or at the end.

@@ -152,8 +152,10 @@ public:
     // Prefetches on a worker thread a snapshot of the objects taken now, on
     // the calling (main) thread, so the thread never walks a list the main
     // thread changes. While it runs, queued objects are kept rather than
-    // deleted, and the destructor waits for it. Returns the thread id (see
-    // ThreadManager), -1 when no thread could be started.
+    // deleted, the destructor waits for it, and the scene is not drawn: a
+    // draw would decode on the main thread the images the thread has yet to
+    // reach. Returns the thread id (see ThreadManager), -1 when no thread
+    // could be started.
     int startPrefetchThread();
     // Whether a prefetch thread of this scene still runs.
     bool isPrefetching();
@@ -180,7 +182,8 @@ public:
     // suspended, then the queued objects are deleted.
     void update(float seconds) override;
     // Per visible viewport: clip and view, then every object layer (farthest
-    // first) bracketed by the scene mask, under the scene's tint.
+    // first) bracketed by the scene mask, under the scene's tint. Nothing
+    // while a prefetch thread of the scene runs.
     void render() override;
 
     // The "scene" element; a missing "enabled", "visible", "modal" or

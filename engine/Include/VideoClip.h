@@ -19,6 +19,11 @@ struct VideoFrame;
 // at the clip's time is handed out (frames more than 0.1 s late are
 // dropped), and the sound goes to an OpenAL sink. Main thread only.
 //
+// The clock counts whole frames of the stream's rate (plus the seconds past
+// the last one), and frames are due by their numbers: seconds summed in
+// floats would run a little ahead of or behind the frames' times, and a
+// clip decoding one frame a step would find a frame late now and then.
+//
 // Bad data never crashes: an unknown id, a file without a Theora stream,
 // broken headers or a frame size above kMaxFramePixels give a clip without
 // a decoder, which is done at once. Packets the decoder refuses are skipped.
@@ -31,6 +36,9 @@ public:
     // 4 BGR, 5 BGR_, 6 _BGR, 7 Y, 8 YYY, 9 YYY_, 10 _YYY, 11 YCbCr, 12 YCbCr_,
     // 13 _YCbCr; '_' is a byte left untouched.
     static constexpr int kFormatBgrx = 5;
+    // A float frame step misses a whole frame by its rounding: a time within
+    // this share of a frame from a frame's start counts as that start.
+    static constexpr double kFrameSnap = 1e-3;
 
     VideoClip();
     ~VideoClip();
@@ -53,7 +61,8 @@ public:
     VideoFrame* getNextFrame();
     // No more data, nothing left to decode, and no ready frame.
     bool isDone();
-    void update(float seconds) { mTime += mSpeed * seconds; }
+    // The clock moves on by speed x seconds.
+    void update(float seconds);
     // Decodes the sound that is ready into the sink.
     void decodeAudio();
     // Stored clamped to 0..1; decoded sound is scaled by it when below 1.
@@ -68,8 +77,8 @@ public:
     int getHeight() const { return mHeight; }
     int getStride() const { return mStride; }
     int getOutputFormat() const { return mOutputFormat; }
-    float getTime() const { return mTime; }
-    void setTime(float time) { mTime = time; }
+    float getTime() const;
+    void setTime(float time);
     // Frames the decoder produced since the last load or restart.
     std::int64_t decodedFrameCount() const { return mDecodedFrames; }
     const std::string& getName() const { return mName; }
@@ -89,12 +98,21 @@ private:
     bool readData();
     int readChunk();
     void freeDecoder();
+    // Seconds per frame, exact; 0 without a frame rate.
+    double frameSeconds() const;
+    // Adds to the clock and carries whole frames.
+    void advanceClock(double seconds);
+    // The most frames a frame may be late and still be handed out (0.1 s).
+    std::int64_t lateFrames() const;
 
     std::unique_ptr<TheoraAudioInterfaceFactory> mAudioFactory;
     std::unique_ptr<VideoFrameQueue> mFrameQueue;
     std::unique_ptr<TheoraAudioInterface> mAudioInterface;
     std::unique_ptr<TheoraDataSource> mDataSource;
-    float mTime = 0.0f;
+    // The clock: whole frames, and the seconds past the last one (0 when a
+    // step lands on a frame within rounding).
+    std::int64_t mClockFrames = 0;
+    double mClockRest = 0.0;
     float mSpeed = 1.0f;
     int mQueueSize = kQueueSize;
     std::string mName;

@@ -6,6 +6,7 @@
 #include "ResourceManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 
@@ -54,7 +55,14 @@ void forgetPending(ResourceTexture* texture)
     pending.erase(std::remove(pending.begin(), pending.end(), texture), pending.end());
 }
 
+std::atomic<ResourceTexture::DecodeObserver> gDecodeObserver{nullptr};
+
 } // namespace
+
+void ResourceTexture::setDecodeObserver(DecodeObserver observer)
+{
+    gDecodeObserver = observer;
+}
 
 ResourceTexture::ResourceTexture(const char* resourceId, const Definition& definition)
     : mResourceId(resourceId != nullptr ? resourceId : "")
@@ -135,6 +143,8 @@ void ResourceTexture::decodeHeldBytes()
         markUnusable(error);
         return;
     }
+    if (const DecodeObserver observer = gDecodeObserver)
+        observer(this);
     if (mAlphaHeld) {
         image_codec::Image alpha;
         std::string alphaError;

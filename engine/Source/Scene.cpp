@@ -456,6 +456,11 @@ void Scene::update(float seconds)
 
 void Scene::render()
 {
+    if (!mPrefetchJobs.empty()) {
+        reapPrefetchJobs();
+        if (!mPrefetchJobs.empty())
+            return;
+    }
     SceneManager* manager = SceneManager::instance();
     ScopedPlatform platform;
     if (manager == nullptr || !platform)

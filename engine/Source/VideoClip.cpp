@@ -184,6 +184,58 @@ float VideoClip::getFrameDuration() const
                               static_cast<double>(mDecoder->theoraInfo.fps_numerator));
 }
 
+double VideoClip::frameSeconds() const
+{
+    if (!hasDecoder() || mDecoder->theoraInfo.fps_numerator == 0 || mDecoder->theoraInfo.fps_denominator == 0)
+        return 0.0;
+    return static_cast<double>(mDecoder->theoraInfo.fps_denominator) / mDecoder->theoraInfo.fps_numerator;
+}
+
+std::int64_t VideoClip::lateFrames() const
+{
+    if (!hasDecoder() || mDecoder->theoraInfo.fps_denominator == 0)
+        return 0;
+    // k frames of den / num seconds are at most 0.1 s: k * den * 10 <= num.
+    return static_cast<std::int64_t>(mDecoder->theoraInfo.fps_numerator) /
+           (10 * static_cast<std::int64_t>(mDecoder->theoraInfo.fps_denominator));
+}
+
+void VideoClip::advanceClock(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    mClockRest += seconds;
+    const double frame = frameSeconds();
+    if (!(frame > 0.0))
+        return;
+    // The rounding is dropped rather than summed, so a clip stepped at its
+    // rate never drifts off its frames.
+    constexpr double kMaxFrames = 1e15; // far beyond any clip, and safe as an integer
+    const double whole = std::clamp(std::floor(mClockRest / frame + kFrameSnap), -kMaxFrames, kMaxFrames);
+    mClockFrames = static_cast<std::int64_t>(
+        std::clamp(static_cast<double>(mClockFrames) + whole, -kMaxFrames, kMaxFrames));
+    mClockRest -= whole * frame;
+    if (std::abs(mClockRest) < kFrameSnap * frame)
+        mClockRest = 0.0;
+}
+
+void VideoClip::update(float seconds)
+{
+    advanceClock(static_cast<double>(mSpeed) * seconds);
+}
+
+float VideoClip::getTime() const
+{
+    return static_cast<float>(static_cast<double>(mClockFrames) * frameSeconds() + mClockRest);
+}
+
+void VideoClip::setTime(float time)
+{
+    mClockFrames = 0;
+    mClockRest = 0.0;
+    advanceClock(time);
+}
+
 void VideoClip::setAudioGain(float gain)
 {
     mAudioGain = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
@@ -220,7 +272,8 @@ void VideoClip::open(const char* resourceId)
     mOutputFormat = kFormatBgrx;
     mPowerOfTwo = false;
     mEndOfData = false;
-    mTime = 0.0f;
+    mClockFrames = 0;
+    mClockRest = 0.0;
     mWidth = mHeight = mStride = 0;
 
     readHeaders();
@@ -377,7 +430,7 @@ void VideoClip::unload()
 bool VideoClip::readData()
 {
     Decoder& d = *mDecoder;
-    const float clipTime = mTime;
+    const float clipTime = getTime();
     bool any = false;
     for (;;) {
         // Pages already in the sync buffer (header reading leaves some) come
@@ -436,7 +489,7 @@ void VideoClip::decodeNextFrame()
         const ogg_int64_t number = th_granule_frame(d.theora, granule);
         const float time = static_cast<float>(static_cast<double>(number) * d.theoraInfo.fps_denominator /
                                               std::max<ogg_uint32_t>(1, d.theoraInfo.fps_numerator));
-        if (time < mTime)
+        if (number < mClockFrames)
             continue; // too late to show: not converted
         th_ycbcr_buffer buffer;
         if (th_decode_ycbcr_out(d.theora, buffer) != 0)
@@ -457,9 +510,9 @@ VideoFrame* VideoClip::getNextFrame()
     std::lock_guard<std::recursive_mutex> lock(mFrameQueue->mutex());
     for (std::size_t i = 0; i <= mFrameQueue->size(); ++i) {
         VideoFrame* head = mFrameQueue->front();
-        if (head == nullptr || !head->ready || head->time > mTime)
+        if (head == nullptr || !head->ready || head->number > mClockFrames)
             return nullptr;
-        if (head->time >= mTime - 0.1f)
+        if (mClockFrames - head->number <= lateFrames())
             return head;
         mFrameQueue->pop();
     }
@@ -537,7 +590,8 @@ void VideoClip::restart()
     ogg_sync_reset(&d.sync);
     if (mDataSource != nullptr)
         mDataSource->seek(0);
-    mTime = 0.0f;
+    mClockFrames = 0;
+    mClockRest = 0.0;
     mEndOfData = false;
     mDecodedFrames = 0;
 }

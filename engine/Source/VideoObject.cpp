@@ -295,6 +295,10 @@ void VideoObject::update(float seconds)
         mClip->decodeAudio();
         if (mTimeToNextFrame > 0.0f) {
             mTimeToNextFrame -= seconds;
+            // Steps of exactly the interval, summed in floats, miss 0 by their
+            // rounding: that is no time, or a frame would show a step too long.
+            if (std::abs(mTimeToNextFrame) < VideoClip::kFrameSnap * mFrameInterval)
+                mTimeToNextFrame = 0.0f;
             if (mFrameInterval > 0.0f && mTimeToNextFrame < -mFrameInterval) {
                 // Late: let go of the frames that are past, one interval each.
                 VideoFrameQueue* queue = mClip->getFrameQueue();

@@ -8,7 +8,7 @@
 // The four ways the scene-link game action switches the adventure scene on
 // screen: a fade through a black overlay, a cross-fade, a zoom into the old
 // scene and a scroll that wipes it away. The zoom and the scroll load the
-// new scene's images on a worker first (prefetchSceneThread) and move
+// new scene's images on a worker first (startScenePrefetch) and move
 // nothing before it ends. Both scenes are disabled while a transition runs;
 // its last callbacks enable the new one.
 namespace TransitionEffects {

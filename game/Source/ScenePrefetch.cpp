@@ -3,6 +3,12 @@
 #include "PAScene.h"
 #include "Scene.h"
 
+int startScenePrefetch(qor::pa::PAScene* scene)
+{
+    qor::Scene* engineScene = scene != nullptr ? scene->getEngineScene() : nullptr;
+    return engineScene != nullptr ? engineScene->startPrefetchThread() : -1;
+}
+
 bool prefetchSceneThread(void* scene)
 {
     // peekEngineScene: creating the engine scene is the main thread's work;

@@ -24,7 +24,6 @@
 #include "Platform.h"
 #include "Scene.h"
 #include "ScenePrefetch.h"
-#include "ThreadManager.h"
 #include "WordListReader.h"
 
 #include <cstdio>
@@ -223,12 +222,12 @@ void stackForTransition(const Pair& scenes)
     scenes.show->setLayer(TransitionEffects::kShowLayer);
 }
 
-// The worker that loads the new scene's images; -1 (logged) when it could
-// not start, and the wait then ends at once.
+// The worker that loads the new scene's images, over a copy of its object
+// list; the scene is not drawn before it ends. -1 (logged) when it could not
+// start, and the wait then ends at once.
 int startPrefetch(const char* owner, PAScene* show)
 {
-    qor::ThreadManager* threads = qor::ThreadManager::instance();
-    const int thread = threads != nullptr ? threads->startThread(&prefetchSceneThread, show) : -1;
+    const int thread = startScenePrefetch(show);
     if (thread < 0)
         logError(owner, "the prefetch thread did not start, the new scene loads its images as it draws");
     return thread;
