@@ -284,19 +284,17 @@ WindowFrame Platform_Impl::windowFrame() const
     return frame;
 }
 
-void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) const
+WindowRect fitWindow(WindowRect workArea, WindowFrame frame, int width, int height, int logicalWidth,
+                     int logicalHeight)
 {
-    int ax = 0, ay = 0, aw = 0, ah = 0;
-    workArea(&ax, &ay, &aw, &ah);
-    const WindowFrame frame = windowFrame();
-    const int roomWidth = std::max(1, aw - frame.left - frame.right);
-    const int roomHeight = std::max(1, ah - frame.top - frame.bottom);
-    int w = std::max(1, mScreenWidthAsked);
-    int h = std::max(1, mScreenHeightAsked);
+    const int roomWidth = std::max(1, workArea.width - frame.left - frame.right);
+    const int roomHeight = std::max(1, workArea.height - frame.top - frame.bottom);
+    int w = std::max(1, width);
+    int h = std::max(1, height);
     if (w > roomWidth || h > roomHeight) {
         // Never larger than the game's own size, and no bars inside.
-        const long long lw = mLogicalWidth > 0 ? mLogicalWidth : w;
-        const long long lh = mLogicalHeight > 0 ? mLogicalHeight : h;
+        const long long lw = logicalWidth > 0 ? logicalWidth : w;
+        const long long lh = logicalHeight > 0 ? logicalHeight : h;
         const long long boxWidth = std::min(w, roomWidth);
         const long long boxHeight = std::min(h, roomHeight);
         if (boxWidth * lh <= boxHeight * lw) {
@@ -307,10 +305,20 @@ void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) c
             w = static_cast<int>(std::max(1LL, boxHeight * lw / lh));
         }
     }
-    *width = w;
-    *height = h;
-    *x = ax + frame.left + std::max(0, (roomWidth - w) / 2);
-    *y = ay + frame.top + std::max(0, (roomHeight - h) / 2);
+    return {workArea.x + frame.left + std::max(0, (roomWidth - w) / 2),
+            workArea.y + frame.top + std::max(0, (roomHeight - h) / 2), w, h};
+}
+
+void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) const
+{
+    WindowRect area;
+    workArea(&area.x, &area.y, &area.width, &area.height);
+    const WindowRect window =
+        fitWindow(area, windowFrame(), mScreenWidthAsked, mScreenHeightAsked, mLogicalWidth, mLogicalHeight);
+    *x = window.x;
+    *y = window.y;
+    *width = window.width;
+    *height = window.height;
 }
 
 void Platform_Impl::placeWindow()
@@ -320,6 +328,10 @@ void Platform_Impl::placeWindow()
     mPlacedFrame = windowFrame();
     SDL_SetWindowSize(mWindow, w, h);
     SDL_SetWindowPosition(mWindow, x, y);
+    // A window manager resizes when it gets to it: frames wait for the size.
+    mWindowSizeWanted[0] = w;
+    mWindowSizeWanted[1] = h;
+    mWindowSizeDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
 }
 
 void Platform_Impl::realDrawableSize(int* width, int* height) const
@@ -330,31 +342,63 @@ void Platform_Impl::realDrawableSize(int* width, int* height) const
         windowSystemSize(mWindow, width, height);
 }
 
+void Platform_Impl::followDrawable()
+{
+    if (mRenderer) {
+        mRenderer->submit();
+        setUpDeviceState();
+    } else {
+        recomputeRatios();
+    }
+}
+
+bool Platform_Impl::windowSizeSettled() const
+{
+    return !mFullScreenCheckPending && mWindowSizeWanted[0] == 0;
+}
+
 void Platform_Impl::requestFullScreenCheck()
 {
     mFullScreenCheckPending = !mWindowed;
+    if (!mWindowed)
+        mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
     mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
-    checkFullScreenTook();
+    // With no window manager to carry the request out there is nothing to
+    // wait for. A stand-in window system stands in for that answer too.
+    mFullScreenMayTake = mFullScreenCheckPending && (mWindowSystemSize || windowManagerFillsScreen(mWindow));
+    checkWindowSize();
+}
+
+void Platform_Impl::checkWindowSize()
+{
+    if (!mWindow || mSceneActive)
+        return;
+    if (!mWindowed) {
+        checkFullScreenTook();
+        if (!mWindowed)
+            return;
+    }
+    mFullScreenCheckPending = false;
+    // The window manager's frame came after the window was placed.
+    if (mShown && windowFrame() != mPlacedFrame) {
+        placeWindow();
+        followDrawable();
+    }
+    if (mWindowSizeWanted[0] == 0)
+        return;
+    int width = 0, height = 0;
+    realDrawableSize(&width, &height);
+    const bool reached = width == mWindowSizeWanted[0] && height == mWindowSizeWanted[1];
+    // Past the grace the window manager keeps a size of its own choosing.
+    if (!reached && width > 0 && height > 0 && mClock->milliseconds() < mWindowSizeDue)
+        return;
+    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
+    if (width != mDrawableWidth || height != mDrawableHeight)
+        followDrawable();
 }
 
 void Platform_Impl::checkFullScreenTook()
 {
-    if (!mWindow || mSceneActive)
-        return;
-    if (mWindowed) {
-        mFullScreenCheckPending = false;
-        // The window manager's frame came after the window was placed.
-        if (mShown && windowFrame() != mPlacedFrame) {
-            placeWindow();
-            if (mRenderer) {
-                mRenderer->submit();
-                setUpDeviceState();
-            } else {
-                recomputeRatios();
-            }
-        }
-        return;
-    }
     if (!mFullScreenCheckPending)
         return;
     // Full screen covers the display the window is on.
@@ -371,12 +415,13 @@ void Platform_Impl::checkFullScreenTook()
         return;
     }
     // A window manager may still be at it.
-    if (mClock->milliseconds() < mFullScreenCheckDue)
+    if (mFullScreenMayTake && mClock->milliseconds() < mFullScreenCheckDue)
         return;
     mFullScreenCheckPending = false;
     QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
-                                                            << "x" << desktopHeight
-                                                            << " desktop, the game goes on in a window");
+                                                            << "x" << desktopHeight << " desktop"
+                                                            << (mFullScreenMayTake ? "" : " with no window manager")
+                                                            << ", the game goes on in a window");
     // SDL's record of the window follows what it really is, so drawing, the
     // pointer and the next Alt+Enter start from there.
     mWindowed = true;
@@ -803,6 +848,8 @@ void Platform_Impl::finishSystem()
     }
     mShown = false;
     mPlacedFrame = WindowFrame();
+    mFullScreenCheckPending = false;
+    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;
@@ -933,7 +980,7 @@ bool Platform_Impl::pumpEvents()
         handleEvent(event);
     mCloseEchoPending = false;
     if (!mWindowClosed)
-        checkFullScreenTook();
+        checkWindowSize();
     return !mWindowClosed;
 }
 

@@ -24,6 +24,18 @@ struct WindowFrame {
     bool operator==(const WindowFrame&) const = default;
 };
 
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// A window's client area in a work area with the window manager's frame
+// around it: the game's size (width x height) where that fits, else the
+// largest size of the logical aspect that does (never larger than the
+// game's), centred in the room the frame leaves.
+WindowRect fitWindow(WindowRect workArea, WindowFrame frame, int width, int height, int logicalWidth,
+                     int logicalHeight);
+
 // The platform over SDL2 (window, events, timing, cursor, clipboard, URLs)
 // and OpenGL 3.3 (drawing). One instance at a time, main thread only.
 class Platform_Impl final : public Platform {
@@ -166,9 +178,15 @@ public:
     // shown, before System_Initiate. Without it: the display's usable bounds
     // and SDL's borders; over a stand-in desktop: that desktop, no frame.
     void setWorkArea(int x, int y, int width, int height, WindowFrame frame = {});
-    // How long a full-screen request may take before the window's real size
-    // is believed.
+    // How long a full-screen request (or a window's size) may take before
+    // the window's real size is believed.
     static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 1000;
+    // Whether the window has the size last asked for (full screen or a
+    // window's), or the wait for it is over. Until then frames are drawn but
+    // not shown: none at a size the window does not end up with.
+    bool windowSizeSettled() const;
+    // Called with each frame about to be shown (the drawable holds it).
+    void setPresentObserver(std::function<void()> observer) { mPresentObserver = std::move(observer); }
 
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
@@ -239,6 +257,11 @@ private:
     // really has (no window manager carried the request out).
     void requestFullScreenCheck();
     void checkFullScreenTook();
+    // Each turn: the full-screen request, the window manager's frame, and a
+    // window size asked for but not had yet.
+    void checkWindowSize();
+    // The game area and device state after the drawable's size changed.
+    void followDrawable();
     // The window's place in windowed mode: the game's size, or where that
     // does not fit the work area with the window manager's frame, the
     // largest size of the game's aspect that does; centred there.
@@ -292,7 +315,11 @@ private:
     bool mDesktopOverride = false;
     std::function<void(int*, int*)> mWindowSystemSize;
     bool mFullScreenCheckPending = false;
+    bool mFullScreenMayTake = true;
     std::uint64_t mFullScreenCheckDue = 0;
+    int mWindowSizeWanted[2] = {}; // a window size asked for and not seen yet (0: none)
+    std::uint64_t mWindowSizeDue = 0;
+    std::function<void()> mPresentObserver;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;
     PlatformCallback mFocusLostFunc = nullptr;

@@ -397,8 +397,11 @@ void Platform_Impl::finishScene()
         mRenderer->submit();
         mSceneActive = false;
     }
-    if (!mCurrentTarget && mWindow)
-        SDL_GL_SwapWindow(mWindow);
+    if (mCurrentTarget || !mWindow || !windowSizeSettled())
+        return;
+    if (mPresentObserver)
+        mPresentObserver();
+    SDL_GL_SwapWindow(mWindow);
 }
 
 void Platform_Impl::clearTarget(std::uint32_t argb)
