@@ -690,14 +690,41 @@ TEST_F(PlatformWindowPlacement, TheFirstFrameShownHasTheWindowsFinalSize)
 // in a window. Either way every frame shown has the window's final size.
 struct RealFrames {
     std::vector<std::vector<int>> shown; // the frame's size, the window's then
+    std::vector<bool> windowed;          // whether it was shown in a window
     int steps = 0;
+    bool toWindow = false; // Alt+Enter from full screen once a frame was shown
+    bool asked = false;
+    // Frames shown before the switch to a window.
+    std::size_t switchedAt() const
+    {
+        if (!toWindow)
+            return 0;
+        return static_cast<std::size_t>(std::find(windowed.begin(), windowed.end(), true) - windowed.begin());
+    }
 };
 RealFrames gReal;
 
 bool stepUntilShownFiveTimes()
 {
     ++gReal.steps;
-    return gReal.shown.size() >= 5 || gReal.steps > 100000;
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (gReal.toWindow && !gReal.asked && !gReal.shown.empty()) {
+        gReal.asked = true;
+        // Through the event queue, as a player's Alt+Enter comes.
+        if (!platform->boolState(Platform::kWindowed)) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID =
+                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&e);
+        }
+    }
+    const bool enough = (gReal.asked || !gReal.toWindow) && gReal.shown.size() >= gReal.switchedAt() + 5;
+    return enough || gReal.steps > 100000;
 }
 
 bool drawBlack()
@@ -715,16 +742,23 @@ protected:
     void SetUp() override {}
 };
 
-// Asked full screen or a window: every frame shown has the window's final
-// size, and a window lies inside the display's usable bounds with its frame
+// Asked full screen, a window, or full screen then a window: every frame
+// shown has the window's final size (before the switch, the window's size
+// then), and a window lies inside the display's usable bounds with its frame
 // and keeps the game's aspect.
 TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
 {
-    for (const bool windowed : {false, true}) {
-        SCOPED_TRACE(windowed ? "asked for a window" : "asked for full screen");
+    struct Case {
+        const char* name;
+        bool windowed, toWindow;
+    };
+    for (const Case& c : {Case{"asked for full screen", false, false}, Case{"asked for a window", true, false},
+                          Case{"full screen, then Alt+Enter", false, true}}) {
+        SCOPED_TRACE(c.name);
         gReal = RealFrames();
+        gReal.toWindow = c.toWindow;
         PlatformConfig config;
-        config.windowed = windowed;
+        config.windowed = c.windowed;
         config.screenWidth = config.logicalWidth = 1024;
         config.screenHeight = config.logicalHeight = 768;
         start(config);
@@ -734,6 +768,7 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
             mPlatform->readFramePixels(&w, &h);
             windowSystemSize(window, &realWidth, &realHeight);
             gReal.shown.push_back({w, h, realWidth, realHeight});
+            gReal.windowed.push_back(mPlatform->boolState(Platform::kWindowed));
         });
         mPlatform->setCallbackState(Platform::kFrameFunc, stepUntilShownFiveTimes);
         mPlatform->setCallbackState(Platform::kRenderFunc, drawBlack);
@@ -742,9 +777,14 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
 
         int width = 0, height = 0;
         windowSystemSize(window, &width, &height);
-        ASSERT_EQ(gReal.shown.size(), 5u);
-        for (std::size_t i = 0; i < gReal.shown.size(); ++i)
-            EXPECT_EQ(gReal.shown[i], (std::vector<int>{width, height, width, height})) << "frame shown " << i;
+        ASSERT_EQ(gReal.shown.size(), gReal.switchedAt() + 5);
+        for (std::size_t i = 0; i < gReal.shown.size(); ++i) {
+            const std::vector<int>& frame = gReal.shown[i];
+            if (i < gReal.switchedAt())
+                EXPECT_EQ(frame, (std::vector<int>{frame[2], frame[3], frame[2], frame[3]})) << "frame shown " << i;
+            else
+                EXPECT_EQ(frame, (std::vector<int>{width, height, width, height})) << "frame shown " << i;
+        }
         if (mPlatform->boolState(Platform::kWindowed)) {
             SDL_Rect usable{};
             ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable), 0);
@@ -757,8 +797,7 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
             EXPECT_LE(y + height + bottom, usable.y + usable.h);
             EXPECT_LE(std::abs(width * 768 - height * 1024), 1024) << width << "x" << height;
         }
-        RecordProperty(windowed ? "asked for a window" : "asked for full screen",
-                       std::to_string(width) + "x" + std::to_string(height) +
+        RecordProperty(c.name, std::to_string(width) + "x" + std::to_string(height) +
                            (mPlatform->boolState(Platform::kWindowed) ? " windowed" : " full screen"));
         stop();
     }

@@ -328,9 +328,14 @@ void Platform_Impl::placeWindow()
     mPlacedFrame = windowFrame();
     SDL_SetWindowSize(mWindow, w, h);
     SDL_SetWindowPosition(mWindow, x, y);
-    // A window manager resizes when it gets to it: frames wait for the size.
-    mWindowSizeWanted[0] = w;
-    mWindowSizeWanted[1] = h;
+    awaitWindowSize(w, h);
+}
+
+// A window manager resizes when it gets to it: frames wait for the size.
+void Platform_Impl::awaitWindowSize(int width, int height)
+{
+    mWindowSizeWanted[0] = width;
+    mWindowSizeWanted[1] = height;
     mWindowSizeDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
 }
 
@@ -365,7 +370,9 @@ void Platform_Impl::requestFullScreenCheck()
     mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
     // With no window manager to carry the request out there is nothing to
     // wait for. A stand-in window system stands in for that answer too.
-    mFullScreenMayTake = mFullScreenCheckPending && (mWindowSystemSize || windowManagerFillsScreen(mWindow));
+    const WindowManagerSupport support = windowManagerSupport(mWindow);
+    mFullScreenMayTake = mFullScreenCheckPending && (mWindowSystemSize || support.fillsScreen);
+    mWindowManagerFrames = support.framesWindows && !mWorkAreaOverride && !mDesktopOverride;
     checkWindowSize();
 }
 
@@ -388,7 +395,10 @@ void Platform_Impl::checkWindowSize()
         return;
     int width = 0, height = 0;
     realDrawableSize(&width, &height);
-    const bool reached = width == mWindowSizeWanted[0] && height == mWindowSizeWanted[1];
+    // Back from full screen the window manager frames the window anew, and
+    // the window is placed again for that frame.
+    const bool framed = !mWindowManagerFrames || windowFrame() != WindowFrame();
+    const bool reached = framed && width == mWindowSizeWanted[0] && height == mWindowSizeWanted[1];
     // Past the grace the window manager keeps a size of its own choosing.
     if (!reached && width > 0 && height > 0 && mClock->milliseconds() < mWindowSizeDue)
         return;
@@ -811,6 +821,11 @@ bool Platform_Impl::System_Initiate()
     // window before mapping it: with the map's events in, the frame is known
     // and the window fits the work area before the first frame is drawn.
     SDL_PumpEvents();
+    if (mWindowed) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(mWindow, &width, &height);
+        awaitWindowSize(width, height);
+    }
     requestFullScreenCheck();
 
     int mx = 0, my = 0;

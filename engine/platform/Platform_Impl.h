@@ -267,6 +267,7 @@ private:
     // largest size of the game's aspect that does; centred there.
     void windowedPlacement(int* x, int* y, int* width, int* height) const;
     void placeWindow();
+    void awaitWindowSize(int width, int height);
     void workArea(int* x, int* y, int* width, int* height) const;
     WindowFrame windowFrame() const;
 
@@ -316,6 +317,7 @@ private:
     std::function<void(int*, int*)> mWindowSystemSize;
     bool mFullScreenCheckPending = false;
     bool mFullScreenMayTake = true;
+    bool mWindowManagerFrames = false; // a window manager puts a frame round a window
     std::uint64_t mFullScreenCheckDue = 0;
     int mWindowSizeWanted[2] = {}; // a window size asked for and not seen yet (0: none)
     std::uint64_t mWindowSizeDue = 0;

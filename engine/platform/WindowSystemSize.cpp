@@ -60,19 +60,20 @@ std::vector<unsigned long> longProperty(Display* display, Window window, Atom pr
 
 } // namespace
 
-bool windowManagerFillsScreen(SDL_Window* window)
+WindowManagerSupport windowManagerSupport(SDL_Window* window)
 {
+    WindowManagerSupport support;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return true;
+        return support;
     Display* display = info.info.x11.display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0)
-        return true;
+        return support;
     const Window root = attributes.root;
     // A window manager that left its check window behind when it went: asking
     // that window is an X error, which must not end the game.
@@ -87,8 +88,12 @@ bool windowManagerFillsScreen(SDL_Window* window)
     }
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (!running || gXErrors != 0)
-        return false;
+    support.framesWindows = running && gXErrors == 0;
+    if (!support.framesWindows) {
+        support.fillsScreen = false;
+        return support;
+    }
     const std::vector<unsigned long> states = longProperty(display, root, supported, XA_ATOM);
-    return std::find(states.begin(), states.end(), fullScreen) != states.end();
+    support.fillsScreen = std::find(states.begin(), states.end(), fullScreen) != states.end();
+    return support;
 }

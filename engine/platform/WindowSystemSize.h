@@ -8,7 +8,12 @@ struct SDL_Window;
 // size. Elsewhere SDL's drawable size is the real one.
 void windowSystemSize(SDL_Window* window, int* width, int* height);
 
-// Whether a window manager is there to carry out a full-screen request. On
-// X11 one that says so (EWMH, with _NET_WM_STATE_FULLSCREEN); elsewhere
-// full screen is the display server's own and is taken as there.
-bool windowManagerFillsScreen(SDL_Window* window);
+// What the window manager does for a window. On X11 one that runs (EWMH)
+// frames windows, and carries full screen out when it says so
+// (_NET_WM_STATE_FULLSCREEN); with none, neither. Elsewhere full screen is
+// the display server's own and no frame is known.
+struct WindowManagerSupport {
+    bool fillsScreen = true;
+    bool framesWindows = false;
+};
+WindowManagerSupport windowManagerSupport(SDL_Window* window);
