@@ -1,0 +1,1822 @@
+// The adventure's heads-up display: the inventory and picked items, tooltips,
+// hints, message boxes, rewards and the journal.
+
+#include "ScenarioDriver.h"
+#include "ScenarioReading.h"
+#include "ScenarioTable.h"
+
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "GUI/BaseProgressBar.h"
+#include "GUI/Button.h"
+#include "GUI/Frame.h"
+#include "GameActionManager.h"
+#include "InputManager.h"
+#include "ObjectiveListManager.h"
+#include "PACursorManager.h"
+#include "PAHintManager.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAObjectiveList.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "ParticleEmitter.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "Sprite.h"
+#include "StringHelpers.h"
+#include "Text.h"
+#include "TooltipManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qor::scenarios {
+
+namespace {
+
+// ---- hints, tooltips, the item cursor and a message box --------------------------------
+
+// From the first scene: hovers the lantern (its tooltip), the notice board
+// (its tooltip and cursor) and empty sky (no tooltip); presses the hint
+// button; clicks the notice board, whose message box opens, and presses its
+// first button ("Read") once the box listens; closes the notice's close-up
+// that opens; reports when both have closed.
+struct HintProbe {
+    int renders = 0;
+    int phase = 0;
+    int phaseAt = 0;
+    std::ostringstream report;
+};
+
+void probeHints(ScenarioDriver& driver, HintProbe* probe)
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    auto next = [&] {
+        ++probe->phase;
+        probe->phaseAt = probe->renders;
+    };
+    const int since = probe->renders - probe->phaseAt;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::TooltipManager* tooltips = adventure != nullptr ? adventure->getTooltipManager() : nullptr;
+    pa::PAHintManager* hints = adventure != nullptr ? adventure->getHintManager() : nullptr;
+    auto move = [&](float x, float y) { platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
+    switch (probe->phase) {
+    case 0: {
+        bool continued = false;
+        driver.playFromMenu(&continued);
+        if (continued)
+            next();
+        break;
+    }
+    case 1:
+        if (Game::instance()->isAdventureShown() && tooltips != nullptr && hints != nullptr) {
+            move(420, 600); // the lantern
+            next();
+        }
+        break;
+    case 2:
+        if (!tooltips->getCurrentTooltipId().empty() || since > 600) {
+            probe->report << "tooltipLantern=" << tooltips->getCurrentTooltipId() << "\n";
+            move(330, 400); // the notice board
+            next();
+        }
+        break;
+    case 3:
+        if (since == 3) {
+            probe->report << "tooltipNotice=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "cursorNotice=" << adventure->getCursorManager()->getChosenCursorId() << "\n";
+            move(600, 150); // sky
+            next();
+        }
+        break;
+    case 4:
+        if (since == 3) {
+            probe->report << "tooltipSky=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "cursorSky=" << adventure->getCursorManager()->getChosenCursorId() << "\n";
+            probe->report << "hintReady=" << hints->isRecharged() << "\n";
+            driver.click(940, 60); // the hint button
+            next();
+        }
+        break;
+    case 5:
+        if (!hints->isRecharged() || since > 600) {
+            probe->report << "hintSpent=" << !hints->isRecharged() << "\n";
+            probe->report << "hintRemaining=" << hints->getRemainingRechargeTime() << "\n";
+            driver.click(330, 400); // the notice board
+            next();
+        }
+        break;
+    case 6: {
+        GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+        const bool opened = frame != nullptr && frame->isVisible() &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+                            adventure->getGameActionManager()->isLayerBusy(2);
+        if (opened) {
+            probe->report << "msgOpened=1\n";
+            probe->report << "boxSceneModal=" << frame->getScene()->isModal() << "\n";
+            probe->report << "courtyardModal=" << scenes->getScene("courtyard")->getEngineScene()->isModal() << "\n";
+            driver.click(420, 430); // the first button
+            next();
+        } else if (since > 600) {
+            probe->report << "msgOpened=0\n";
+            driver.quit();
+        }
+        break;
+    }
+    case 7: { // "Read" opens the notice's close-up; its close button closes it
+        pa::PAScene* closeUp = scenes->getScene("closeup_notice");
+        Scene* engine = closeUp != nullptr ? closeUp->peekEngineScene() : nullptr;
+        auto* text = engine != nullptr ? dynamic_cast<Text*>(engine->findObject("closeup_notice_text")) : nullptr;
+        GraphicObject* close = engine != nullptr ? engine->findObject("_hudclose_closeup_notice") : nullptr;
+        if (text != nullptr && close != nullptr && engine->isVisible() && engine->isEnabled() &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
+            probe->report << "notice=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
+            driver.screenshot();
+            const Vector2 at = close->localToWorld(close->getX(), close->getY());
+            driver.click(at.x, at.y);
+            next();
+        } else if (since > 600) {
+            probe->report << "notice=none\n";
+            next();
+        }
+        break;
+    }
+    case 8: {
+        Scene* closeUp = scenes->getScene("closeup_notice")->peekEngineScene();
+        const bool closed = closeUp != nullptr && !closeUp->isVisible() &&
+                            !EffectRegistry::instance()->isEffectPlaying("EffectHideCloseUp", "EffectHideCloseUp");
+        if ((closed && !adventure->getGameActionManager()->isLayerBusy(2)) || since > 600) {
+            GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+            probe->report << "noticeClosed=" << closed << "\n";
+            probe->report << "msgClosed=" << !adventure->getGameActionManager()->isLayerBusy(2) << "\n";
+            probe->report << "msgFrameVisible=" << (frame != nullptr && frame->isVisible()) << "\n";
+            probe->report << "boxSceneModalAfter=" << (frame != nullptr && frame->getScene()->isModal()) << "\n";
+            probe->report << "choiceRead=" << scenes->findItem("msg_choice_read", false)->getState() << "\n";
+            probe->report << "choiceLeave=" << scenes->findItem("msg_choice_leave", false)->getState() << "\n";
+            next();
+        }
+        break;
+    }
+    default:
+        if (since > 2)
+            driver.quit();
+        break;
+    }
+    if (probe->renders > 20000) // never got there: report and stop
+        driver.quit();
+}
+
+// ---- the inventory -----------------------------------------------------------------------
+
+// Play, then pick the coin (its flight plays, then it takes slot 0), the
+// amulet's three pieces (1/3, 2/3, complete: the well's receiver lights
+// it), lift the coin to the cursor, turn it with the right button and put
+// it back with a left click on empty ground (it comes back after the
+// amulet).
+struct InventoryProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::ostringstream report;
+};
+
+void probeInventory(ScenarioDriver& driver, InventoryProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    auto entry = [&](const char* id) { return inventory->findEntry(id); };
+    auto countText = [&]() -> std::string {
+        const pa::InventoryEntry* amulet = entry("amulet");
+        return amulet != nullptr && amulet->countText != nullptr ? amulet->countText->getText() : "";
+    };
+    const int since = probe->renders - probe->waitFrom;
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown()) {
+            probe->waitFrom = probe->renders;
+            probe->stage = 1;
+        }
+        break;
+    case 1:
+        if (since == 2) {
+            driver.clickItem(scenes, "coin");
+            probe->stage = 2;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 2:
+        if (since == 1)
+            probe->report << "pickPlaying=" << EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")
+                          << "\ncoinEntryDuringFlight=" << (entry("coin") != nullptr) << "\n";
+        if (entry("coin") != nullptr && since > 2) {
+            probe->report << "coinSlot=" << entry("coin")->slotIndex << "\n";
+            probe->report << "coinLocation=" << scenes->findItem("coin", false)->getLocationId() << "\n";
+            probe->stage = 3;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 3:
+        if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
+            const Vector2 at = inventory->getItemSlotPosition("coin");
+            probe->report << "coinSlotPixel=" << hex(readLogicalPixel(platform, at.x, at.y)) << "\n";
+            driver.clickItem(scenes, "amulet_piece_1");
+            probe->stage = 4;
+        }
+        break;
+    case 4:
+        if (countText() == "1/3") {
+            probe->report << "amulet1=" << countText() << "\n";
+            driver.clickItem(scenes, "amulet_piece_2");
+            probe->stage = 5;
+        }
+        break;
+    case 5:
+        if (countText() == "2/3") {
+            probe->report << "amulet2=" << countText() << "\n";
+            driver.clickItem(scenes, "amulet_piece_3");
+            probe->stage = 6;
+        }
+        break;
+    case 6:
+        if (entry("amulet") != nullptr && !entry("amulet")->locked && scenes->findItem("well", false)->getState() == 1) {
+            probe->report << "amuletComplete=1\namuletCountText=" << (entry("amulet")->countText != nullptr) << "\n";
+            bool disabled = true;
+            for (const char* piece : {"amulet_piece_1", "amulet_piece_2", "amulet_piece_3"})
+                disabled = disabled && !scenes->findItem(piece, false)->isEnabled();
+            probe->report << "piecesDisabled=" << disabled << "\nwellState=1\n";
+            probe->stage = 7;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 7:
+        if (since >= 2 && !EffectRegistry::instance()->isEffectPlaying("EffectInventoryShift", "")) { // the board has settled
+            driver.clickSlot(inventory, "coin");
+            probe->stage = 8;
+            probe->waitFrom = probe->renders;
+        }
+        break;
+    case 8:
+        if (since == 2) {
+            pa::PAItem* held = inventory->getHeldItem();
+            probe->report << "held=" << (held != nullptr ? held->getIdString() : std::string("none")) << "\n";
+            probe->report << "coinEntryWhileHeld=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "cursorSprite=" << (inventory->getCursorSprite() != nullptr) << "\n";
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 512, 300);
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, 512, 300);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, 512, 300);
+        } else if (since == 5) {
+            pa::PAItem* coin = scenes->findItem("coin", false);
+            char turned[32];
+            std::snprintf(turned, sizeof turned, "%.4f", coin->getRotation());
+            probe->report << "coinRotation=" << turned << "\n";
+            const Sprite* cursor = inventory->getCursorSprite();
+            std::snprintf(turned, sizeof turned, "%.4f", cursor != nullptr ? cursor->getRotation() : -1.0f);
+            probe->report << "cursorRotation=" << turned << "\n";
+            probe->report << "cursorShown=" << (cursor != nullptr && cursor->isVisible()) << "\n";
+            driver.screenshot();
+            driver.click(512, 100); // empty sky: the coin goes back
+        } else if (since > 5 && (entry("coin") != nullptr || since > 600)) { // back, or never came back
+            probe->report << "heldAfterRelease=" << inventory->hasHeldItem() << "\n";
+            probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
+            // A lifted item comes back as the newest entry: at the end of
+            // the bar, the others closed up before it.
+            probe->report << "coinSlotAfterRelease=" << (entry("coin") != nullptr ? entry("coin")->slotIndex : -1)
+                          << "\n";
+            probe->report << "amuletSlotAfterRelease=" << (entry("amulet") != nullptr ? entry("amulet")->slotIndex : -1)
+                          << "\n";
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the heads-up display, read back -------------------------------------------------------
+
+// A logical rectangle of the frame, read once, row by row.
+struct Pixels {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t at(int x, int y) const
+    {
+        return argb[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x - left)];
+    }
+};
+
+Pixels readRect(Platform_Impl* platform, const Rect& rect)
+{
+    Pixels pixels;
+    pixels.left = std::max(0, static_cast<int>(std::floor(rect.left)));
+    pixels.top = std::max(0, static_cast<int>(std::floor(rect.top)));
+    pixels.width = std::max(0, std::min(1024, static_cast<int>(std::ceil(rect.right))) - pixels.left);
+    pixels.height = std::max(0, std::min(768, static_cast<int>(std::ceil(rect.bottom))) - pixels.top);
+    // One read of the drawable's rectangle, sampled at each logical pixel.
+    float rx = 1.0f;
+    float ry = 1.0f;
+    platform->logicalToScreenScale(&rx, &ry);
+    int mx = 0;
+    int my = 0;
+    platform->letterboxMargin(&mx, &my);
+    const int x0 = mx + static_cast<int>(static_cast<float>(pixels.left) * rx);
+    const int y0 = my + static_cast<int>(static_cast<float>(pixels.top) * ry);
+    const int w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels.width) * rx)));
+    const int h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels.height) * ry)));
+    const std::vector<std::uint32_t> drawn = platform->readTargetPixels(x0, y0, w, h);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const int dx = std::min(w - 1, static_cast<int>(static_cast<float>(x) * rx));
+            const int dy = std::min(h - 1, static_cast<int>(static_cast<float>(y) * ry));
+            pixels.argb.push_back(drawn.empty() ? 0u : drawn[static_cast<std::size_t>(dy) * static_cast<std::size_t>(w) +
+                                                             static_cast<std::size_t>(dx)]);
+        }
+    return pixels;
+}
+
+// An object's box in the scene's space (the default viewport shows it 1:1).
+Rect sceneBounds(const GraphicObject* object)
+{
+    Rect box;
+    object->getBounds(&box);
+    const Vector2 offset = object->localToWorld(0.0f, 0.0f);
+    box.left += offset.x;
+    box.right += offset.x;
+    box.top += offset.y;
+    box.bottom += offset.y;
+    return box;
+}
+
+// The contrast ratio of two colours (1 to 21).
+double contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What one object adds to the frame: the pixels that change when it is
+// hidden (read with it shown, then without).
+struct Added {
+    int pixels = 0;
+    int firstColumn = 0;
+    int lastColumn = -1;
+    double contrast = 1.0; // the 90th percentile of the added pixels against what lies under them
+};
+
+Added compare(const Pixels& shown, const Pixels& hidden)
+{
+    Added added;
+    std::vector<double> ratios;
+    added.firstColumn = shown.left + shown.width;
+    for (int y = shown.top; y < shown.top + shown.height; ++y)
+        for (int x = shown.left; x < shown.left + shown.width; ++x)
+            if (differs(shown.at(x, y), hidden.at(x, y))) {
+                ++added.pixels;
+                added.firstColumn = std::min(added.firstColumn, x);
+                added.lastColumn = std::max(added.lastColumn, x);
+                ratios.push_back(contrast(shown.at(x, y), hidden.at(x, y)));
+            }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        added.contrast = ratios[ratios.size() * 9 / 10];
+    }
+    return added;
+}
+
+// The inventory bar, the tooltip (in the courtyard, over the message box,
+// in the cellar), the message box and the objective list of the real game,
+// read back from the frame: each measured by hiding the object concerned
+// for one frame and comparing.
+struct HudProbe {
+    int phase = 0;
+    int renders = 0;
+    bool continued = false;
+    Pixels before;
+    Pixels middle;
+    Rect region;
+    Vector2 target;
+    std::ostringstream report;
+};
+
+void probeHud(ScenarioDriver& driver, HudProbe* probe)
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    pa::TooltipManager* tooltips = adventure != nullptr ? adventure->getTooltipManager() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engineScenes = SceneManager::instance();
+    auto next = [probe] { ++probe->phase; };
+    auto move = [&](Vector2 at) {
+        probe->target = at;
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, at.x, at.y);
+    };
+    // The move has reached the game and the tooltip has settled after it.
+    auto settled = [&] {
+        float x = 0.0f, y = 0.0f;
+        InputManager::instance()->getMousePosition(&x, &y);
+        return x == probe->target.x && y == probe->target.y &&
+               !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+               !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    };
+    auto itemAt = [&](const char* id) {
+        pa::PAItem* item = scenes->findItem(id, false);
+        const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+        return object != nullptr ? object->localToWorld(object->getX(), object->getY()) : Vector2();
+    };
+    auto completed = [&]() -> pa::PAObjectiveList::Objective* {
+        pa::PAObjectiveList* list = adventure->getObjectiveLists()->getList("OBJ_journal");
+        if (list != nullptr)
+            for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
+                if (objective.mComplete && objective.mText != nullptr && objective.mStrike != nullptr)
+                    return const_cast<pa::PAObjectiveList::Objective*>(&objective);
+        return nullptr;
+    };
+    GraphicObject* tooltipFrame = tooltips != nullptr ? tooltips->getFrame() : nullptr;
+    GraphicObject* box = engineScenes->findObject("FRM_msg");
+    switch (probe->phase) {
+    case 0:
+        driver.playFromMenu(&probe->continued);
+        if (probe->continued)
+            next();
+        break;
+    case 1: { // the courtyard has settled: the inventory bar's board, shown and hidden
+        Scene* bar = engineScenes->findById("SCN_inventory");
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 2 && bar != nullptr && bar->isVisible() &&
+            inventory != nullptr && inventory->mInventoryFrame != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectInventoryShift", "")) {
+            driver.screenshot("-courtyard");
+            probe->region = sceneBounds(inventory->mInventoryFrame);
+            probe->report << "barFrame=" << probe->region.left << "," << probe->region.right << "\n";
+            probe->before = readRect(platform, probe->region);
+            inventory->mBoard->setVisible(false);
+            next();
+        }
+        break;
+    }
+    case 2: { // the board's own pixels: one run of columns per slot drawn
+        const Pixels without = readRect(platform, probe->region);
+        inventory->mBoard->setVisible(true);
+        std::string runs;
+        int runStart = -1;
+        for (int x = without.left; x <= without.left + without.width; ++x) {
+            bool drawn = false;
+            for (int y = without.top; x < without.left + without.width && y < without.top + without.height && !drawn; ++y)
+                drawn = differs(probe->before.at(x, y), without.at(x, y));
+            if (drawn && runStart < 0)
+                runStart = x;
+            if (!drawn && runStart >= 0) {
+                appendWord(runs, std::to_string(x - runStart));
+                runStart = -1;
+            }
+        }
+        probe->report << "barSlotRuns=" << runs << "\n";
+        probe->report << "barVisibleSlots=" << inventory->mVisibleSlots << "\n";
+        move(itemAt("lantern"));
+        next();
+        break;
+    }
+    case 3: // the lantern's tooltip, shown
+        if (settled() && tooltipFrame != nullptr && !tooltips->getCurrentTooltipId().empty()) {
+            driver.screenshot("-tooltip");
+            probe->report << "tooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(tooltipFrame);
+            probe->before = readRect(platform, probe->region);
+            engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(false);
+            next();
+        }
+        break;
+    case 4: { // its text against its box
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(true);
+        probe->report << "tooltipTextPixels=" << text.pixels << "\n";
+        probe->report << "tooltipContrast=" << fixed2(text.contrast) << "\n";
+        const Vector2 notice = itemAt("notice_board");
+        driver.click(notice.x, notice.y);
+        next();
+        break;
+    }
+    case 5: // the notice board's message box has opened: the pointer goes away
+        if (box != nullptr && box->isVisible() && box->getAlpha() == 1.0f &&
+            !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+            adventure->getGameActionManager()->isLayerBusy(2)) {
+            move(Vector2(600.0f, 150.0f));
+            next();
+        }
+        break;
+    case 6: // ... and comes back over the box, onto the notice board under it
+        if (settled()) {
+            move(itemAt("notice_board"));
+            next();
+        }
+        break;
+    case 7:
+        if (settled()) {
+            driver.screenshot("-msgbox");
+            probe->report << "tooltipOverBox=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(box);
+            probe->before = readRect(platform, probe->region);
+            tooltipFrame->setVisible(false);
+            next();
+        }
+        break;
+    case 8: { // what the tooltip drew over the box; then the scene under the box goes
+        probe->middle = readRect(platform, probe->region);
+        probe->report << "tooltipPixelsOverBox=" << compare(probe->before, probe->middle).pixels << "\n";
+        engineScenes->findObjectRecursive("courtyard_background")->setVisible(false);
+        next();
+        break;
+    }
+    case 9: { // what of the scene showed through the box
+        probe->report << "sceneThroughBox=" << compare(probe->middle, readRect(platform, probe->region)).pixels
+                      << "\n";
+        engineScenes->findObjectRecursive("courtyard_background")->setVisible(true);
+        tooltipFrame->setVisible(true);
+        // "Leave": "Read" would open the notice's close-up.
+        GraphicObject* leave = box->findChildById("FRM_msg_BUTTON_2");
+        const Vector2 at = leave != nullptr ? leave->localToWorld(leave->getX(), leave->getY()) : Vector2();
+        driver.click(at.x, at.y);
+        next();
+        break;
+    }
+    case 10: // the box has closed: the lever, down to the cellar
+        if (!adventure->getGameActionManager()->isLayerBusy(2)) {
+            const Vector2 lever = itemAt("lever");
+            driver.click(lever.x, lever.y);
+            next();
+        }
+        break;
+    case 11: { // the cellar's list has settled: the completed objective's text
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        pa::PAObjectiveList::Objective* done = completed();
+        if (cellar != nullptr && cellar->getEngineScene() != nullptr && cellar->getEngineScene()->isVisible() &&
+            objectiveCount() == 3 && done != nullptr && !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
+            driver.screenshot("-objectives");
+            const Vector2 at = done->mText->localToWorld(done->mText->getX(), done->mText->getY());
+            probe->region = Rect{at.x - 40.0f, at.y - 12.0f, at.x + 400.0f, at.y + 26.0f, true};
+            probe->report << "objectiveTextWidth=" << fixed2(done->mText->getTextWidth(false)) << "\n";
+            probe->before = readRect(platform, probe->region);
+            done->mText->setVisible(false);
+            next();
+        }
+        break;
+    }
+    case 12: { // its strike-through
+        pa::PAObjectiveList::Objective* done = completed();
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        probe->report << "objectiveTextPixels=" << text.pixels << "\n";
+        probe->report << "objectiveContrast=" << fixed2(text.contrast) << "\n";
+        probe->report << "objectiveTextDrawn=" << text.lastColumn - text.firstColumn + 1 << "\n";
+        probe->report << "objectiveTextFrom=" << text.firstColumn << "\n";
+        done->mText->setVisible(true);
+        done->mStrike->setVisible(false);
+        next();
+        break;
+    }
+    case 13: {
+        pa::PAObjectiveList::Objective* done = completed();
+        const Added strike = compare(probe->before, readRect(platform, probe->region));
+        probe->report << "strikeDrawn=" << strike.lastColumn - strike.firstColumn + 1 << "\n";
+        probe->report << "strikeFrom=" << strike.firstColumn << "\n";
+        done->mStrike->setVisible(true);
+        // The bottle, set down just above the inventory bar: its tooltip
+        // reaches over the bar.
+        pa::PAItem* bottle = scenes->findItem("bottle", false);
+        if (GraphicObject* object = bottle != nullptr ? bottle->getGraphicObject() : nullptr)
+            object->setPosition(520.0f, 630.0f);
+        move(itemAt("bottle"));
+        next();
+        break;
+    }
+    case 14: // a cellar item's tooltip
+        if (settled() && !tooltips->getCurrentTooltipId().empty()) {
+            driver.screenshot("-cellar");
+            probe->report << "cellarTooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->region = sceneBounds(tooltipFrame);
+            probe->before = readRect(platform, probe->region);
+            engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(false);
+            next();
+        }
+        break;
+    case 15: { // its text; then the bar goes
+        const Added text = compare(probe->before, readRect(platform, probe->region));
+        engineScenes->findObjectRecursive("TOOLTIP_TEXT")->setVisible(true);
+        probe->report << "cellarTooltipTextPixels=" << text.pixels << "\n";
+        const Rect bar = sceneBounds(inventory->mInventoryFrame);
+        probe->report << "cellarTooltipOnBar="
+                      << (probe->region.bottom > bar.top && probe->region.left < bar.right &&
+                          probe->region.right > bar.left)
+                      << "\n";
+        inventory->mInventoryFrame->setVisible(false);
+        next();
+        break;
+    }
+    case 16: { // what of the bar was drawn over the tooltip, inside the box's edge (it may fall between two pixels)
+        const Pixels now = readRect(platform, probe->region);
+        int covered = 0;
+        for (int y = now.top + 1; y < now.top + now.height - 1; ++y)
+            for (int x = now.left + 1; x < now.left + now.width - 1; ++x)
+                covered += differs(probe->before.at(x, y), now.at(x, y)) ? 1 : 0;
+        probe->report << "barOverTooltip=" << covered << "\n";
+        inventory->mInventoryFrame->setVisible(true);
+        next();
+        break;
+    }
+    default:
+        break;
+    }
+    if (probe->phase == 17 || (probe->phase < 17 && probe->renders > 20000)) { // done, or never got there
+        probe->report << "phase=" << probe->phase << "\n";
+        probe->phase = 18; // reported once
+        driver.quit();
+    }
+}
+
+// ---- the key on the cursor ----------------------------------------------------------------
+
+// Play, pick the key, lift it from its slot onto the cursor over the sky,
+// then turn it with the right button: the pixels round the pointer before
+// and after the turn show whether the drawing shows its orientation.
+struct KeyTurnProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::vector<std::uint32_t> upright;
+    std::ostringstream report;
+};
+
+void probeKeyTurn(ScenarioDriver& driver, KeyTurnProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const float x = 512.0f, y = 300.0f; // open sky
+    const int since = probe->renders - probe->waitFrom;
+    auto next = [&] {
+        ++probe->stage;
+        probe->waitFrom = probe->renders;
+    };
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown())
+            next();
+        break;
+    case 1:
+        if (since == 2) {
+            driver.clickItem(scenes, "key");
+            next();
+        }
+        break;
+    case 2:
+        if (inventory->findEntry("key") != nullptr && !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+            !effects->isEffectPlaying("EffectInventoryShift", "")) {
+            driver.clickSlot(inventory, "key");
+            next();
+        }
+        break;
+    case 3:
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 4:
+        if (since == 2) { // drawn where the pointer went
+            probe->upright = readBox(platform, x, y);
+            // The sky beside the box, row by row: what the key covers.
+            std::vector<std::uint32_t> sky = probe->upright;
+            for (int row = 0; row < kKeyBox; ++row)
+                for (int col = 0; col < kKeyBox; ++col)
+                    sky[static_cast<std::size_t>(row * kKeyBox + col)] =
+                        readLogicalPixel(platform, x + kKeyBox, y - kKeyBox / 2 + row);
+            probe->report << "keyPixels=" << clearlyDifferent(probe->upright, sky) << "\n";
+            platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, x, y);
+            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, x, y);
+            next();
+        }
+        break;
+    case 5:
+        if (inventory->getCursorSprite() != nullptr && inventory->getCursorSprite()->getRotation() != 0.0f)
+            next();
+        break;
+    case 6:
+        if (since == 2) { // drawn turned
+            char turned[32];
+            std::snprintf(turned, sizeof turned, "%.4f", inventory->getCursorSprite()->getRotation());
+            probe->report << "keyRotation=" << turned << "\n";
+            probe->report << "keyPixelsChanged=" << clearlyDifferent(probe->upright, readBox(platform, x, y)) << "\n";
+            driver.screenshot();
+            driver.quit();
+            next();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- a tooltip past the first scene ---------------------------------------------------------
+
+// Play, pull the lever down to the cellar, point at its bottle and read
+// the tooltip's top left once its show effect has ended.
+struct CellarTooltipProbe {
+    int renders = 0;
+    int stage = 0;
+    bool continued = false;
+    std::ostringstream report;
+};
+
+void probeCellarTooltip(ScenarioDriver& driver, CellarTooltipProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PAManager* adventure = at.adventure;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    pa::TooltipManager* tooltips = adventure->getTooltipManager();
+    switch (probe->stage) {
+    case 0:
+        if (Game::instance()->isAdventureShown()) {
+            driver.clickItem(scenes, "lever");
+            ++probe->stage;
+        }
+        break;
+    case 1: {
+        pa::PAScene* cellar = scenes->getScene("cellar");
+        if (cellar != nullptr && cellar->getEngineScene()->isVisible())
+            ++probe->stage;
+        break;
+    }
+    case 2:
+        // Pointed at until the cellar takes the move (the scene change may
+        // still be under way).
+        if (tooltips->getCurrentTooltipId() != "TXT_item_bottle")
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 520, 620); // the bottle
+        else if (!effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+            GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            const float top = frame->getY() - frame->getHeight() * frame->getHotspotY();
+            probe->report << "tooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "tooltipAt=" << static_cast<int>(left + 3) << "," << static_cast<int>(top + 3) << "\n";
+            probe->report << "tooltipPixel=" << hex(readLogicalPixel(platform, left + 3, top + 3)) << "\n";
+            driver.screenshot();
+            driver.quit();
+            ++probe->stage;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the tooltip following the pointer and standing at a slot ---------------------------
+
+// Play, point at the lantern and read the tooltip once its show has ended
+// (its size, its place beside the pointer); move the pointer on over the
+// lantern and read where the tooltip went; pick the coin, point at its slot
+// and read where that tooltip stands.
+struct TooltipFollowProbe : PhasedProbe {
+    bool continued = false;
+    Vector2 before; // the tooltip's place before the pointer moved on
+};
+
+void reportTooltip(TooltipFollowProbe* probe, const char* prefix, GraphicObject* frame)
+{
+    auto* box = dynamic_cast<gui::Frame*>(frame);
+    auto* text = dynamic_cast<Text*>(box->findById("TOOLTIP_TEXT"));
+    probe->report << prefix << "Width=" << fixed2(frame->getWidth()) << "\n";
+    probe->report << prefix << "OffsetWidth=" << fixed2(box->findById("TOOLTIP_OFFSET")->getWidth()) << "\n";
+    probe->report << prefix << "TextWidth=" << fixed2(text->getTextWidth(false)) << "\n";
+    probe->report << prefix << "Text=" << text->getText() << "\n";
+    probe->report << prefix << "DecorationSize=" << fixed2(box->findById("TOOLTIP_FRAME_DEC")->getWidth()) << "x"
+                  << fixed2(box->findById("TOOLTIP_FRAME_DEC")->getHeight()) << "\n";
+    probe->report << prefix << "Size=" << fixed2(frame->getWidth()) << "x" << fixed2(frame->getHeight()) << "\n";
+    probe->report << prefix << "At=" << fixed2(frame->getX()) << "," << fixed2(frame->getY()) << "\n";
+    probe->report << prefix << "Alpha=" << (frame->getColor() >> 24) << "\n";
+}
+
+void probeTooltipFollow(ScenarioDriver& driver, TooltipFollowProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* frame = SceneManager::instance()->findObject("TOOLTIP_FRAME");
+    pa::PAItem* follow = scenes->findItem("follow_cursor_tooltip", false);
+    auto move = [&](float x, float y) { platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
+    auto shown = [&](const char* key) {
+        return tooltips->getCurrentTooltipId() == key && !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow");
+    };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.hudSettled() && frame != nullptr && follow != nullptr) {
+            move(415, 600); // the lantern
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (shown("TXT_item_lantern")) {
+            reportTooltip(probe, "scene", frame);
+            probe->report << "followEnabled=" << follow->isEnabled() << "\n";
+            probe->before = frame->getPosition();
+            move(427, 612); // on over the lantern
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (frame->getPosition() != probe->before) {
+            const Vector2 moved = frame->getPosition() - probe->before;
+            probe->report << "followedBy=" << fixed2(moved.x) << "," << fixed2(moved.y) << "\n";
+            // The box drawn where it went: just inside its left edge, half way down.
+            const float left = frame->getX() - frame->getWidth() * frame->getHotspotX();
+            probe->report << "followedPixel=" << hex(readLogicalPixel(platform, left + 2, frame->getY())) << "\n";
+            driver.screenshot("-follow");
+            driver.clickItem(scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 3:
+        if (inventory->findEntry("coin") != nullptr && driver.hudSettled()) {
+            const Vector2 slot = inventory->getItemSlotPosition("coin");
+            move(slot.x, slot.y);
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (shown("TXT_item_coin")) {
+            reportTooltip(probe, "inventory", frame);
+            const Vector2 slot = inventory->getItemSlotPosition("coin");
+            probe->report << "slotX=" << fixed2(slot.x) << "\n";
+            probe->report << "inventoryLineY="
+                          << fixed2(SceneManager::instance()->findObject("TOOLTIP_INVENTORY_PROPERTIES")->getY()) << "\n";
+            probe->report << "followEnabledInInventory=" << follow->isEnabled() << "\n";
+            driver.screenshot("-inventory");
+            probe->probeQuit = true;
+            driver.quit();
+            ++probe->phase;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- nothing to click under the inventory bar ----------------------------------------------
+
+// Once every scene is bound: the items that show or can be picked whose
+// rectangle meets the inventory bar's.
+struct HudClearProbe {
+    int renders = 0;
+    bool done = false;
+    std::ostringstream report;
+};
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+Box boxOf(const GraphicObject* object)
+{
+    const Vector2 at = object->localToWorld(object->getX(), object->getY());
+    const float left = at.x - object->getWidth() * object->getHotspotX();
+    const float top = at.y - object->getHeight() * object->getHotspotY();
+    return {left, top, left + object->getWidth(), top + object->getHeight()};
+}
+
+void probeHudClear(ScenarioDriver& driver, HudClearProbe* probe)
+{
+    ++probe->renders;
+    if (probe->done)
+        return;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = driver.shownMenu();
+    Scene* bar = SceneManager::instance()->findById("SCN_inventory");
+    GraphicObject* frame = bar != nullptr ? bar->findObject("FRM_inventory") : nullptr;
+    if (probe->renders > 20000 || (menu != nullptr && frame == nullptr)) {
+        probe->report << "bar=" << (frame != nullptr) << "\n";
+        probe->done = true;
+        driver.quit();
+        return;
+    }
+    if (menu == nullptr || scenes == nullptr || !scenes->isAllLoaded())
+        return;
+    const Box hud = boxOf(frame);
+    int checked = 0;
+    std::string under;
+    std::vector<pa::PAItem*> items;
+    scenes->collectAllItems(items);
+    for (pa::PAItem* item : items) {
+        const GraphicObject* object = item->peekGraphicObject();
+        if (object == nullptr || !(item->isVisible() || item->isPickable()))
+            continue;
+        ++checked;
+        const Box box = boxOf(object);
+        if (box.left < hud.right && hud.left < box.right && box.top < hud.bottom && hud.top < box.bottom)
+            under += item->getIdString() + ",";
+    }
+    probe->report << "itemsChecked=" << checked << "\nunderBar=" << under << "\n";
+    probe->done = true;
+    driver.quit();
+}
+
+// ---- a picked item's flight ------------------------------------------------------------------
+
+// The coin is picked: its icon flies with its trail from where it lay into
+// its slot and lands only on arrival; an amulet piece is picked and its slot
+// highlighted; the coin is lifted and let go over empty ground, and flies
+// back from the pointer; the bar scrolls a slot on and its frames sway.
+// Game time moves by the loop's waits alone: the first frame of a flight is
+// seen where it starts, however loaded the machine.
+struct PickFlightProbe : PhasedProbe {
+    StillClock clock;
+    bool continued = false;
+    bool shot = false;
+    Vector2 iconStart;
+    float peak = 0.0f;
+};
+
+void probePickFlight(ScenarioDriver& driver, PickFlightProbe* probe)
+{
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    auto entry = [&](const char* id) { return at.inventory->findEntry(id); };
+    auto object = [](const char* id) { return SceneManager::instance()->findObjectRecursive(id); };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled()) {
+            driver.clickItem(at.scenes, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (GraphicObject* icon = object("icon_coin")) {
+            auto* trail = dynamic_cast<ParticleEmitter*>(object("particle_coin"));
+            probe->report << "iconScene=" << (icon->getScene() != nullptr ? icon->getScene()->getId() : "") << "\n";
+            probe->report << "trail=" << (trail != nullptr ? trail->getEmitterName() : "") << "\n";
+            probe->report << "trailEmitting=" << (trail != nullptr && trail->isEmitting()) << "\n";
+            probe->report << "coinHidden=" << !at.scenes->findItem("coin", false)->getGraphicObject()->isVisible() << "\n";
+            probe->report << "coinEntryAtStart=" << (entry("coin") != nullptr) << "\n";
+            const auto* iconSprite = dynamic_cast<const Sprite*>(icon);
+            const Sprite* coinSprite = at.scenes->findItem("coin", false)->getSprite();
+            probe->report << "iconShowsTheCoin="
+                          << (iconSprite != nullptr && coinSprite != nullptr &&
+                              iconSprite->getFrame() == coinSprite->getFrame() &&
+                              std::string(iconSprite->getSpriteId()) == coinSprite->getSpriteId())
+                          << "\n";
+            probe->iconStart = icon->getPosition();
+            ++probe->phase;
+        }
+        break;
+    case 2: {
+        GraphicObject* icon = object("icon_coin");
+        if (icon == nullptr) {
+            probe->report << "iconGoneBeforeLanding=1\n";
+            probe->phase = 3;
+            break;
+        }
+        const Vector2 now = icon->getPosition();
+        const float moved = std::hypot(now.x - probe->iconStart.x, now.y - probe->iconStart.y);
+        if (!probe->shot && moved > 120.0f) {
+            // Mid-flight: the icon shows where it is, and the coin is not in yet.
+            probe->report << "midFlightEntry=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "midFlightIconInk="
+                          << (readLogicalPixel(at.platform, now.x, now.y) != readLogicalPixel(at.platform, now.x, 20.0f))
+                          << "\n";
+            driver.screenshot("_flight");
+            probe->shot = true;
+        }
+        if (entry("coin") != nullptr) {
+            const Vector2 slot = at.inventory->getItemSlotPosition("coin");
+            probe->report << "landedAtSlot=" << (std::hypot(now.x - slot.x, now.y - slot.y) < 1.0f) << "\n";
+            probe->report << "flightShot=" << probe->shot << "\n";
+            probe->shot = false;
+            probe->phase = 3;
+        }
+        break;
+    }
+    case 3:
+        if (!effects->isEffectPlaying("EffectPickItem", "PickItem")) {
+            probe->report << "iconGone=" << (object("icon_coin") == nullptr) << "\n";
+            probe->report << "trailGone=" << (object("particle_coin") == nullptr) << "\n";
+            probe->report << "coinEntries=" << at.inventory->getEntries().count("coin") << "\n";
+            driver.clickItem(at.scenes, "amulet_piece_1");
+            ++probe->phase;
+        }
+        break;
+    case 4:
+        if (entry("amulet") != nullptr && driver.hudSettled()) {
+            CallbackManager::instance()->callCallback("1 0", "ActionHighlightSceneRelatedObjects");
+            probe->report << "highlightPlaying=" << effects->isEffectPlaying("EffectInventoryItemHighlighted", "") << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 5: {
+        const Sprite* icon = entry("amulet")->icon;
+        if (icon != nullptr)
+            probe->peak = std::max(probe->peak, icon->getScaleX());
+        if (!effects->isEffectPlaying("EffectInventoryItemHighlighted", "")) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f %.2f", probe->peak, icon != nullptr ? icon->getScaleX() : -1.0f);
+            probe->report << "highlightPeakAndEnd=" << text << "\n";
+            ++probe->phase;
+        }
+        break;
+    }
+    case 6:
+        if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
+            driver.clickSlot(at.inventory, "coin");
+            ++probe->phase;
+        }
+        break;
+    case 7:
+        if (at.inventory->getHeldItem() != nullptr) {
+            probe->report << "held=" << at.inventory->getHeldItem()->getIdString() << "\n";
+            at.scenes->findItem("black_box_wrong_use_logic", false)->setState(5);
+            driver.click(512, 100); // empty sky
+            ++probe->phase;
+        }
+        break;
+    case 8:
+        if (effects->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            const GraphicObject* icon = object("EffectReleaseItemToInventoryPrefix_coin");
+            probe->report << "releaseIconAtPointer="
+                          << (icon != nullptr && std::hypot(icon->getX() - 512.0f, icon->getY() - 100.0f) < 1.0f) << "\n";
+            probe->report << "coinEntryDuringRelease=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "wrongUseState=" << at.scenes->findItem("black_box_wrong_use_logic", false)->getState()
+                          << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 9:
+        if (!effects->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            probe->report << "coinBack=" << (entry("coin") != nullptr) << "\n";
+            probe->report << "releaseIconGone=" << (object("EffectReleaseItemToInventoryPrefix_coin") == nullptr)
+                          << "\n";
+            // The bar scrolls one slot on: its slot frames sway against the motion.
+            probe->iconStart = at.inventory->mBoard->getPosition();
+            at.inventory->shift(1, true);
+            probe->peak = 0.0f;
+            ++probe->phase;
+        }
+        break;
+    case 10: {
+        const GraphicObject* frame = object("iv_item0");
+        const float turn = frame != nullptr ? frame->getRotation() : 0.0f;
+        if (turn < probe->peak) {
+            probe->peak = turn;
+            if (turn < -0.35f && !probe->shot) {
+                driver.screenshot("_sway");
+                probe->shot = true;
+            }
+        }
+        if (!effects->isEffectPlaying("EffectInventoryShift", "")) {
+            const Vector2 board = at.inventory->mBoard->getPosition();
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f %.2f", probe->peak, turn);
+            probe->report << "swayPeakAndEnd=" << text << "\n";
+            std::snprintf(text, sizeof text, "%.1f", board.x - probe->iconStart.x);
+            probe->report << "boardMoved=" << text << "\n";
+            ++probe->phase;
+            driver.quit();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// With QOR_PLAYER: an amulet piece is picked and the game quits while it
+// flies (the quit saves); with QOR_PICK_CONTINUE too, the saved game is
+// played on and the amulet's count read once nothing flies.
+struct PickQuitProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    switch (probe->phase) {
+    case 0:
+        if (!ready)
+            break;
+        if (std::getenv("QOR_PICK_CONTINUE") != nullptr) {
+            const pa::InventoryEntry* amulet = at.inventory->findEntry("amulet");
+            probe->report << "amuletCount=" << (amulet != nullptr ? amulet->nr : -1) << "\n";
+            probe->report << "pieceLocation=" << at.scenes->findItem("amulet_piece_1", false)->getLocationId()
+                          << "\n";
+            probe->phase = 2;
+            driver.quit();
+        } else {
+            driver.clickItem(at.scenes, "amulet_piece_1");
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
+            probe->report << "amuletEntryAtQuit=" << (at.inventory->findEntry("amulet") != nullptr) << "\n";
+            ++probe->phase;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the chest's reward -----------------------------------------------------------------------
+
+// The key opens the cellar's chest: the ring it holds shows over it and
+// flies into the inventory, landing once. With QOR_REWARD_QUIT the game
+// quits (and saves) while the ring flies; with QOR_REWARD_CONTINUE the saved
+// game is played on and read once nothing flies.
+struct ChestRewardProbe : PhasedProbe {
+    bool continued = false;
+    bool shot = false;
+    int iconsSeen = 0;
+    int landings = 0;
+    bool entryBefore = false;
+    const GraphicObject* lastIcon = nullptr;
+    Vector2 iconStart;
+};
+
+void probeChestReward(ScenarioDriver& driver, ChestRewardProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* icon = SceneManager::instance()->findObjectRecursive(kChestRewardIcon);
+    const bool hasRing = at.inventory->findEntry("chest_ring") != nullptr;
+    // Each landing: the ring's entry appears.
+    if (hasRing && !probe->entryBefore)
+        ++probe->landings;
+    probe->entryBefore = hasRing;
+    if (icon != nullptr && icon != probe->lastIcon)
+        ++probe->iconsSeen;
+    probe->lastIcon = icon;
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    switch (probe->phase) {
+    case 0:
+        if (!ready)
+            break;
+        if (std::getenv("QOR_REWARD_CONTINUE") != nullptr) {
+            probe->phase = 10;
+            break;
+        }
+        if (objectiveCount() == 2) {
+            driver.clickItem(at.scenes, "key");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the key has landed: the lever, down to the cellar
+        if (ready && at.inventory->findEntry("key") != nullptr) {
+            driver.clickItem(at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the cellar, its objectives settled: the key from its slot
+        if (ready && driver.sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
+            driver.clickSlot(at.inventory, "key");
+            ++probe->phase;
+        }
+        break;
+    case 3: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            probe->report << "ringEntryBefore=" << hasRing << "\n";
+            driver.clickItem(at.scenes, "chest");
+            ++probe->phase;
+        }
+        break;
+    case 4: // the ring shows over the open chest
+        if (icon != nullptr) {
+            probe->report << "chestOpen=" << !chest->isLocked() << "\n";
+            probe->report << "flightPlaying=" << effects->isEffectCategoryPlaying(kChestRewardRun) << "\n";
+            probe->report << "iconScene=" << (icon->getScene() != nullptr ? icon->getScene()->getId() : "") << "\n";
+            probe->iconStart = icon->getPosition();
+            char text[64];
+            std::snprintf(text, sizeof text, "%.0f %.0f", probe->iconStart.x, probe->iconStart.y);
+            probe->report << "iconStart=" << text << "\n";
+            probe->report << "ringEntryAtStart=" << hasRing << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 5: { // on its way
+        if (icon == nullptr) {
+            probe->report << "iconGoneBeforeFlight=1\n";
+            probe->phase = 6;
+            break;
+        }
+        const Vector2 now = icon->getPosition();
+        if (std::hypot(now.x - probe->iconStart.x, now.y - probe->iconStart.y) > 60.0f) {
+            probe->report << "midFlightEntry=" << hasRing << "\n";
+            probe->report << "midFlightIconInk="
+                          << (readLogicalPixel(at.platform, now.x, now.y) != readLogicalPixel(at.platform, now.x, 20.0f))
+                          << "\n";
+            driver.screenshot("_reward");
+            if (std::getenv("QOR_REWARD_QUIT") != nullptr) {
+                probe->report << "quitMidFlight=1\n";
+                probe->phase = 20;
+                driver.quit();
+                break;
+            }
+            ++probe->phase;
+        }
+        break;
+    }
+    case 6: // landed and the flight over
+        if (!effects->isEffectCategoryPlaying(kChestRewardRun)) {
+            driver.screenshot("_landed");
+            probe->report << "iconGone=" << (icon == nullptr) << "\n";
+            probe->report << "ringEntry=" << hasRing << "\n";
+            probe->report << "landings=" << probe->landings << "\n";
+            probe->report << "iconsSeen=" << probe->iconsSeen << "\n";
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    case 10: // the saved game, once nothing flies
+        if (!effects->isEffectCategoryPlaying(kChestRewardRun) && !at.inventory->isLandingExpected("chest_ring")) {
+            probe->report << "continuedScene=" << (driver.sceneShown(at.scenes, "cellar") ? "cellar" : "other") << "\n";
+            probe->report << "ringEntry=" << hasRing << "\n";
+            probe->report << "ringEntries=" << at.inventory->getEntries().count("chest_ring") << "\n";
+            probe->report << "chestOpen=" << !chest->isLocked() << "\n";
+            probe->report << "iconsSeen=" << probe->iconsSeen << "\n";
+            probe->report << "iconLeft=" << (icon != nullptr) << "\n";
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the hint button, the black box and "show me where to use" ---------------------------
+
+// Play; press the HUD's hint button: its particle flies to the notice board
+// (the strongest hint) while the black box tells the hint's text, the
+// button is spent and its bar fills with the recharge. Then pick the coin
+// and press "Where?": one particle flies to the coin's slot, one to the well.
+struct HintHudProbe {
+    int renders = 0;
+    int stage = 0;
+    int waitFrom = 0;
+    bool continued = false;
+    std::uint32_t boxPixelBefore = 0;
+    std::ostringstream report;
+};
+
+void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    pa::PAHintManager* hints = at.adventure->getHintManager();
+    SceneManager* engine = SceneManager::instance();
+    auto object = [&](const char* id) { return engine->findObjectRecursive(id); };
+    auto near = [](const Vector2& a, const Vector2& b) { return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f; };
+    auto worldOf = [](const GraphicObject* o) { return o->localToWorld(o->getPosition().x, o->getPosition().y); };
+    const int since = probe->renders - probe->waitFrom;
+    auto next = [&] {
+        ++probe->stage;
+        probe->waitFrom = probe->renders;
+    };
+    switch (probe->stage) {
+    case 0:
+        // Once the HUD's opening effects are over: a click while the
+        // objectives still fly in may fall on the moving HUD.
+        if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged() && driver.hudSettled()) {
+            auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
+            probe->report << "readyEmitting=" << (ready != nullptr && ready->isEmitting()) << "\n";
+            probe->boxPixelBefore = readLogicalPixel(platform, 380, 150);
+            driver.click(940, 60); // the hint button
+            next();
+        } else if (since > 3000) {
+            probe->report << "stuckAt=ready\n";
+            driver.quit();
+        }
+        break;
+    case 1: {
+        GraphicObject* flight = object("EffectHintShowPrefix_hud_PAR_hint");
+        if (flight != nullptr) {
+            auto* button = dynamic_cast<gui::Button*>(object("hud_hint_btn"));
+            auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
+            probe->report << "flightScene=" << (flight->getScene() != nullptr ? flight->getScene()->getId() : "") << "\n";
+            probe->report << "buttonState=" << (button != nullptr ? button->getState() : -1) << "\n";
+            probe->report << "readyAfter=" << (ready != nullptr && ready->isEmitting()) << "\n";
+            probe->report << "progressShown=" << object("hud_hint_progress")->isVisible() << "\n";
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=flight\n";
+            driver.quit();
+        }
+        break;
+    }
+    case 2: {
+        GraphicObject* flight = object("EffectHintShowPrefix_hud_PAR_hint");
+        GraphicObject* box = object("HUD_BLK_BOX");
+        const bool arrived = flight != nullptr && near(flight->getPosition(), worldOf(object("notice_board")));
+        const bool boxUp = box != nullptr && box->isVisible() && (box->getColor() >> 24) == 0xFF;
+        if (arrived && boxUp) {
+            auto* flying = dynamic_cast<ParticleEmitter*>(flight);
+            probe->report << "flightArrived=1\nflightEmitting=" << (flying != nullptr && flying->isEmitting()) << "\n";
+            auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
+            probe->report << "boxText=" << (text != nullptr ? text->getText() : "") << "\n";
+            probe->report << "boxAt=" << box->getPosition().x << " " << box->getPosition().y << "\n";
+            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, 150) != probe->boxPixelBefore)
+                          << "\n";
+            probe->report << "hideBoxEnabled=" << at.scenes->findItem("hide_blk_box", false)->isEnabled() << "\n";
+            probe->report << "soundWaveShown=" << at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
+            driver.screenshot();
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=arrival arrived=" << arrived << " boxUp=" << boxUp << "\n";
+            driver.quit();
+        }
+        break;
+    }
+    case 3: {
+        // The flight ends by asking for its particle's removal; the bar fills.
+        auto* bar = dynamic_cast<gui::BaseProgressBar*>(object("hud_hint_progress"));
+        const bool gone = object("EffectHintShowPrefix_hud_PAR_hint") == nullptr;
+        GraphicObject* box = object("HUD_BLK_BOX");
+        if (gone && bar != nullptr && bar->getValue() > 0.05f && box != nullptr && !box->isVisible()) {
+            probe->report << "flightRemoved=1\nprogressRising=1\nboxHidden=1\n";
+            probe->report << "soundWaveHidden=" << !at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
+            driver.clickItem(at.scenes, "coin");
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=recharge gone=" << gone << "\n";
+            driver.quit();
+        }
+        break;
+    }
+    case 4:
+        if (at.inventory->findEntry("coin") != nullptr && since > 2) {
+            driver.click(940, 120); // "Where?"
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=coin\n";
+            driver.quit();
+        }
+        break;
+    case 5: {
+        GraphicObject* toPlace = object("hintEffectShowMeWhereToUse_place");
+        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("well")))) {
+            probe->report << "placeArrived=1\n";
+            auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
+            probe->report << "whereText=" << (text != nullptr ? text->getText() : "") << "\n";
+            GraphicObject* toSlot = object("hintEffectShowMeWhereToUse_inventory");
+            const pa::InventoryEntry* coin = at.inventory->findEntry("coin");
+            probe->report << "slotArrived="
+                          << (toSlot != nullptr && coin != nullptr && coin->icon != nullptr &&
+                              near(toSlot->getPosition(), worldOf(coin->icon)))
+                          << "\n";
+            driver.screenshot("_where");
+            next();
+        } else if (since > 600) {
+            probe->report << "stuckAt=where\n";
+            driver.quit();
+        }
+        break;
+    }
+    default:
+        if (since > 2)
+            driver.quit();
+        break;
+    }
+}
+
+// ---- message boxes and the reward box -----------------------------------------------------
+
+// Clicks the notice board: its box shows after the HUD has slid down out of
+// its way, and fades in; "Leave it" fades it out, parks it and slides the
+// HUD back. Then down to the cellar, where the crate's first click shows
+// the reward box with its coin handed to the overlay; "Take it" hides the
+// box and plays the reward's flight. Each box is read back from the frame.
+struct MsgBoxProbe {
+    int renders = 0;
+    int phase = 0;
+    bool continued = false;
+    bool seen = false;       // the phase's effect was seen playing
+    float slidAt = -1.0f;    // the HUD's height at the first frame the box showed any alpha
+    float alphaSliding = 0;  // the box's highest alpha while the HUD still slid
+    std::uint32_t panelBefore = 0;
+    std::uint32_t buttonBefore = 0;
+    std::uint32_t coinBefore = 0;
+    std::ostringstream report;
+};
+
+void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    Platform_Impl* platform = at.platform;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    GraphicObject* menuButton = engine->findObject("hud_button_menu");
+    GraphicObject* box = engine->findObject("FRM_msg");
+    GraphicObject* reward = engine->findObject("MSG_BOX_REWARD");
+    GraphicObject* overlay = engine->findObject("MSG_BOX_REWARD_TO_INVENTORY");
+    const float hudY = menuButton != nullptr ? menuButton->getPosition().y : -1.0f;
+    // Seen playing, then over: the phase's effect ran and ended.
+    auto ran = [&](const char* name) {
+        const bool now = effects->isEffectPlaying(name, "msgBoxEffect");
+        probe->seen = probe->seen || now;
+        if (!probe->seen || now)
+            return false;
+        probe->seen = false;
+        return true;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && objectiveCount() == 2 && menuButton != nullptr && box != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
+            probe->report << "hudBefore=" << hudY << "\n";
+            probe->panelBefore = readLogicalPixel(platform, 400, 300);
+            probe->buttonBefore = readLogicalPixel(platform, 750, 30);
+            driver.click(330, 400); // the notice board
+            ++probe->phase;
+        }
+        break;
+    case 1:
+        if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+            if (hudY < 186.0f)
+                probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
+            else if (probe->slidAt < 0.0f && box->getAlpha() > 0.0f)
+                probe->slidAt = hudY;
+        }
+        if (ran("EffectMsgBoxShow")) {
+            probe->report << "showAlphaWhileSliding=" << probe->alphaSliding << "\n";
+            probe->report << "showHudWhenFading=" << probe->slidAt << "\n";
+            probe->report << "shownAlpha=" << box->getAlpha() << "\n";
+            probe->report << "shownVisible=" << box->isVisible() << "\n";
+            probe->report << "shownHud=" << hudY << "\n";
+            probe->report << "shownPanelChanged=" << differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
+                          << "\n";
+            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+                          << "\n";
+            probe->report << "shownButtonBelow=" << !differs(readLogicalPixel(platform, 750, 180), probe->buttonBefore)
+                          << "\n";
+            driver.screenshot("-shown");
+            driver.click(604, 430); // "Leave it"
+            ++probe->phase;
+        }
+        break;
+    case 2:
+        if (ran("EffectMsgBoxHide")) {
+            const Vector2 parked = box->getPosition();
+            probe->report << "hiddenVisible=" << box->isVisible() << "\n";
+            probe->report << "hiddenEnabled=" << box->isEnabled() << "\n";
+            probe->report << "hiddenAt=" << parked.x << " " << parked.y << "\n";
+            probe->report << "hiddenHud=" << hudY << "\n";
+            probe->report << "hiddenPanelBack=" << !differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
+                          << "\n";
+            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+                          << "\n";
+            driver.click(560, 440); // the lever: down to the cellar
+            ++probe->phase;
+        }
+        break;
+    case 3: {
+        pa::PAScene* cellar = at.scenes->getScene("cellar");
+        if (cellar->getEngineScene()->isVisible() && objectiveCount() == 3 && reward != nullptr && overlay != nullptr &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+            !effects->isEffectPlaying("EffectObjectiveDisappear", "")) {
+            probe->coinBefore = readLogicalPixel(platform, 512, 374);
+            driver.clickItem(at.scenes, "crate");
+            ++probe->phase;
+        }
+        break;
+    }
+    case 4:
+        if (ran("EffectMsgBoxShowReward")) {
+            auto* boxSprite = dynamic_cast<Sprite*>(engine->findObjectRecursive("MSG_BOX_REWARD_SPRITE"));
+            auto* overlaySprite = dynamic_cast<Sprite*>(engine->findObjectRecursive("MSG_BOX_REWARD_TO_INVENTORY_SPRITE"));
+            probe->report << "rewardAlpha=" << reward->getAlpha() << "\n";
+            probe->report << "rewardHud=" << hudY << "\n";
+            probe->report << "rewardPictureInBox=" << (boxSprite != nullptr && boxSprite->isVisible()) << "\n";
+            probe->report << "overlayVisible=" << overlay->isVisible() << "\n";
+            probe->report << "overlayAlpha=" << overlay->getAlpha() << "\n";
+            probe->report << "overlayAtBox=" << (overlay->getPosition() == reward->getPosition()) << "\n";
+            probe->report << "overlayTexture=" << (overlaySprite != nullptr ? overlaySprite->getTextureId() : "none")
+                          << "\n";
+            const std::uint32_t coin = readLogicalPixel(platform, 512, 374);
+            probe->report << "coinPixel=" << hex(coin) << "\n";
+            probe->report << "coinShown=" << differs(coin, probe->coinBefore) << "\n";
+            driver.screenshot("-reward");
+            driver.click(512, 462); // "Take it"
+            ++probe->phase;
+        }
+        break;
+    case 5:
+        if (ran("EffectMsgBoxHideReward")) {
+            probe->report << "rewardHiddenVisible=" << reward->isVisible() << "\n";
+            probe->report << "rewardHiddenHud=" << hudY << "\n";
+            probe->report << "crateState=" << at.scenes->findItem("crate", false)->getState() << "\n";
+            probe->report << "rewardFlight=" << effects->hasEffect("EffectRewardToInventory") << "\n";
+            ++probe->phase;
+        }
+        break;
+    case 6: // the flight, once a builder plays it, puts the coin in the inventory
+        if (!effects->hasEffect("EffectRewardToInventory") || at.inventory->findEntry("crate_coin") != nullptr) {
+            probe->report << "coinInInventory=" << (at.inventory->findEntry("crate_coin") != nullptr) << "\n";
+            probe->report << "phase=" << probe->phase << "\n";
+            ++probe->phase;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the journal and the strategy guide --------------------------------------------------------
+
+// The main menu's "Guide": its counter, buttons and page, "Next" to its
+// second page, closed; then "Play", the HUD's journal on its first page,
+// the key, the lever to the cellar, the key on the chest; the journal again:
+// "Next" twice to the chest's page, "Back" once. Each phase waits for the
+// state its click leads to; the pixels of the page's rectangle are hashed
+// per page shown, so a page that does not change the frame is seen.
+using JournalBookProbe = PhasedProbe;
+
+// A checksum of the logical rectangle's pixels as drawn.
+std::uint32_t areaChecksum(Platform_Impl* platform, float left, float top, float width, float height)
+{
+    float rx = 1.0f;
+    float ry = 1.0f;
+    platform->logicalToScreenScale(&rx, &ry);
+    int mx = 0;
+    int my = 0;
+    platform->letterboxMargin(&mx, &my);
+    const std::vector<std::uint32_t> pixels =
+        platform->readTargetPixels(mx + static_cast<int>(left * rx), my + static_cast<int>(top * ry),
+                                   static_cast<int>(width * rx), static_cast<int>(height * ry));
+    std::uint32_t sum = 2166136261u;
+    for (std::uint32_t p : pixels)
+        sum = (sum ^ (p & 0xFFFFFFu)) * 16777619u;
+    return sum;
+}
+
+int frameOfItem(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    return item != nullptr && item->getSprite() != nullptr ? item->getSprite()->getFrame() : -1;
+}
+
+int buttonStateOf(pa::PASceneManager* scenes, const char* id)
+{
+    pa::PAItem* item = scenes->findItem(id, false);
+    auto* button = item != nullptr ? dynamic_cast<gui::Button*>(item->peekGraphicObject()) : nullptr;
+    return button != nullptr ? button->getState() : -1;
+}
+
+// The page items of `prefix` 0..count-1 whose picture shows, as "0,2,".
+std::string shownPages(pa::PASceneManager* scenes, const char* prefix, int count)
+{
+    std::string shown;
+    for (int page = 0; page < count; ++page) {
+        pa::PAItem* item = scenes->findItem((prefix + std::to_string(page)).c_str(), false);
+        const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+        if (object != nullptr && object->isVisible() && item->isVisible())
+            shown += std::to_string(page) + ",";
+    }
+    return shown;
+}
+
+// A page has settled once its picture is fully faded in.
+bool journalPageSettled(pa::PASceneManager* scenes, int page)
+{
+    pa::PAItem* item = scenes->findItem(("_log_frame_" + std::to_string(page)).c_str(), false);
+    const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
+    return frameOfItem(scenes, "_log_current_page") == page && object != nullptr && object->isVisible() &&
+           object->getAlpha() >= 1.0f;
+}
+
+void reportJournalPage(ScenarioDriver& driver, JournalBookProbe* probe, Platform_Impl* platform, pa::PASceneManager* scenes,
+                       const char* name)
+{
+    const std::string at = std::string("journal") + name;
+    probe->report << at << "Current=" << frameOfItem(scenes, "_log_current_page") << "\n"
+                  << at << "Max=" << frameOfItem(scenes, "_log_max_page") << "\n"
+                  << at << "Shown=" << shownPages(scenes, "_log_frame_", 3) << "\n"
+                  << at << "Up=" << buttonStateOf(scenes, "_log_arrow_up") << "\n"
+                  << at << "Down=" << buttonStateOf(scenes, "_log_arrow_down") << "\n"
+                  << at << "NewMarks=";
+    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+        if (pa::PAItem* item = scenes->findItem(mark, false); item != nullptr && item->isVisible())
+            probe->report << mark << ",";
+    probe->report << "\n";
+    for (int page = 0; page < 3; ++page)
+        probe->report << at << "Logic" << page << "=" << frameOfItem(scenes, ("_log_logic_" + std::to_string(page)).c_str())
+                      << "\n";
+    probe->report << at << "Pixels=" << hex(areaChecksum(platform, 332.0f, 274.0f, 360.0f, 220.0f)) << "\n";
+    driver.screenshot(("-" + at).c_str());
+}
+
+void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = driver.shownMenu();
+    auto guideText = [scenes]() -> std::string {
+        pa::PAItem* item = scenes->findItem("sg_counter", false);
+        auto* text = item != nullptr ? dynamic_cast<Text*>(item->peekGraphicObject()) : nullptr;
+        return text != nullptr ? text->getText() : "";
+    };
+    auto reportGuide = [&](const char* name) {
+        const std::string at = std::string("guide") + name;
+        probe->report << at << "Counter=" << guideText() << "\n"
+                      << at << "Shown=" << shownPages(scenes, "sg_frame_", 2) << "\n"
+                      << at << "Previous=" << buttonStateOf(scenes, "sg_previousPage") << "\n"
+                      << at << "Next=" << buttonStateOf(scenes, "sg_nextPage") << "\n"
+                      << at << "Pixels=" << hex(areaChecksum(platform, 332.0f, 274.0f, 360.0f, 220.0f)) << "\n";
+        driver.screenshot(("-" + at).c_str());
+    };
+    const bool settled = driver.hudSettled();
+    if (driver.stopIfStuck(probe, 30000))
+        return;
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded and its actions ran: "Guide"
+        if (menu != nullptr && menu->isVisible() && driver.loadingOver() && !adventure->getGameActionManager()->isLayerBusy(1)) {
+            driver.clickButton("SCN_menu", "menu_guide");
+            probe->reached("menu");
+        }
+        break;
+    case 1: // the guide, refreshed as it shows: "Next"
+        if (driver.sceneShown(scenes, "scene_guide") && guideText() == "0 / 1" &&
+            !adventure->getGameActionManager()->isLayerBusy(1)) {
+            reportGuide("First");
+            driver.clickButton("SCN_guide", "sg_nextPage");
+            probe->reached("guide");
+        }
+        break;
+    case 2: // its second page: closed
+        if (scenes->findItem("sg_logic", false)->getState() == 1 && guideText() == "1 / 1") {
+            reportGuide("Second");
+            driver.clickButton("SCN_guide", "guide_close");
+            probe->reached("guideSecond");
+        }
+        break;
+    case 3: // the menu again: "Play"
+        if (!driver.sceneShown(scenes, "scene_guide") && menu != nullptr && menu->isVisible()) {
+            driver.clickButton("SCN_menu", "menu_play");
+            probe->reached("guideClosed");
+        }
+        break;
+    case 4: // the courtyard under its HUD: the HUD's journal
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && driver.sceneShown(scenes, "hud") &&
+            settled &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("courtyard");
+        }
+        break;
+    case 5: // the journal on its only written page: closed
+        if (driver.sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(driver, probe, platform, scenes, "Start");
+            driver.clickButton("SCN_adv_journal", "_hudclose_journal");
+            probe->reached("journal");
+        }
+        break;
+    case 6: // the key
+        if (!driver.sceneShown(scenes, "journal") && settled) {
+            driver.clickItem(scenes, "key");
+            probe->reached("journalClosed");
+        }
+        break;
+    case 7: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("key");
+        }
+        break;
+    case 8: // the cellar: lift the key
+        if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && settled) {
+            driver.clickSlot(inventory, "key");
+            probe->reached("cellar");
+        }
+        break;
+    case 9: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            driver.clickItem(scenes, "chest");
+            probe->reached("keyHeld");
+        }
+        break;
+    case 10: // the chest is open: the journal
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled && frameOfItem(scenes, "_log_max_page") == 2 && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("chestOpen");
+        }
+        break;
+    case 11: // still on the first page, two written since: "Next"
+        if (driver.sceneShown(scenes, "journal") && journalPageSettled(scenes, 0) &&
+            !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(driver, probe, platform, scenes, "Reopened");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("journalAgain");
+        }
+        break;
+    case 12: // the cellar's page: "Next"
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(driver, probe, platform, scenes, "Cellar");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("cellarPage");
+        }
+        break;
+    case 13: // the chest's page, the last: "Back"
+        if (journalPageSettled(scenes, 2) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(driver, probe, platform, scenes, "Chest");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_up");
+            probe->reached("chestPage");
+        }
+        break;
+    case 14: // back on the cellar's page: done
+        if (journalPageSettled(scenes, 1) && !adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportJournalPage(driver, probe, platform, scenes, "Back");
+            probe->probeQuit = true;
+            driver.quit();
+            probe->reached("back");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+ScenarioList adventureHudScenarios()
+{
+    return {
+        probed("hints", &probeHints),
+        probed("inventory", &probeInventory),
+        probed("hud", &probeHud),
+        probed("keyturn", &probeKeyTurn),
+        probed("cellar-tooltip", &probeCellarTooltip),
+        probed("tooltip-follow", &probeTooltipFollow),
+        probed("hud-clear", &probeHudClear).withoutLog(),
+        probed("pick-flight", &probePickFlight),
+        probed("pick-quit", &probePickQuit),
+        probed("chest-reward", &probeChestReward),
+        probed("hint-hud", &probeHintHud),
+        probed("msgbox", &probeMsgBox),
+        probed("journal-book", &probeJournalBook),
+    };
+}
+
+} // namespace qor::scenarios

@@ -1,0 +1,741 @@
+// Kills and replays: a game killed while it plays and the journal it comes
+// back from, the scripted record and replay, and the playthrough that the
+// CI replays.
+
+#include "ScenarioDriver.h"
+#include "ScenarioReading.h"
+#include "ScenarioTable.h"
+
+#include "ActionManager.h"
+#include "ApplicationManager.h"
+#include "ApplicationSettings.h"
+#include "CallbackManager.h"
+#include "EffectRegistry.h"
+#include "FileManager.h"
+#include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GameActionManager.h"
+#include "InputManager.h"
+#include "KeyPressEvent.h"
+#include "KeyReleaseEvent.h"
+#include "LogManager.h"
+#include "MenuFlow.h"
+#include "MouseButtonPressEvent.h"
+#include "MouseMoveEvent.h"
+#include "PAInventory.h"
+#include "PAItem.h"
+#include "PAItemPadLock.h"
+#include "PAProfile.h"
+#include "PAProfileManager.h"
+#include "PASavingManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
+#include "PhysicManager.h"
+#include "ProfileManager.h"
+#include "Random.h"
+#include "RollerBufferAppender.h"
+#include "SavingCallbacks.h"
+#include "SavingManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "StringHelpers.h"
+#include "XmlElements.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor::scenarios {
+
+namespace {
+
+// ---- record and replay ------------------------------------------------------------------
+
+// The scripted session's clock. Outlives the game: the platform keeps it
+// until its own teardown.
+StillClock gScriptedClock;
+
+// A scripted session: input injected at fixed renders (while recording),
+// every engine input event traced with the update it arrived in, and random
+// draws; quits after a fixed number of updates. Updates and renders count
+// from the end of the loading screen: input is not read while it loads, and
+// how many frames the background loader takes is its own business.
+class ScriptedGame : public Game {
+public:
+    explicit ScriptedGame(bool inject, std::uint32_t seedOffset) : mInject(inject), mSeedOffset(seedOffset) {}
+    std::ostringstream trace;
+    int updates = 0;
+    int renders = 0;
+
+    bool init() override
+    {
+        Game::init();
+        InputManager* input = InputManager::instance();
+        input->addListener(KeyPressEvent::sTypeId, this, &ScriptedGame::onEvent);
+        input->addListener(KeyReleaseEvent::sTypeId, this, &ScriptedGame::onEvent);
+        input->addListener(MouseButtonPressEvent::sTypeId, this, &ScriptedGame::onEvent);
+        input->addListener(MouseMoveEvent::sTypeId, this, &ScriptedGame::onEvent);
+        return true;
+    }
+    bool update(float dt) override
+    {
+        mLoadingOver = mLoadingOver || ScenarioDriver::loadingOver();
+        if (!mLoadingOver)
+            return Game::update(dt);
+        ++updates;
+        if (updates == 20) {
+            // The game seeds again from its own clock; the record decides.
+            Random::instance()->seed(static_cast<std::uint32_t>(std::time(nullptr)) + mSeedOffset);
+            trace << "u20:seed:" << Random::instance()->lastSeed() << ":draw:" << Random::instance()->next() << "\n";
+        }
+        Game::update(dt);
+        return updates >= 60;
+    }
+    void render() override
+    {
+        if (!mLoadingOver)
+            return;
+        // One update a render from here on, however loaded the machine: the
+        // inputs below all come before the run's last update.
+        if (renders++ == 0)
+            Platform_Impl::instance()->setClock(&gScriptedClock);
+        if (!mInject)
+            return;
+        Platform* p = Platform_Impl::instance();
+        switch (renders) {
+        case 3: p->injectInputEvent(PlatformInputEvent::KeyDown, 65, 0, 0, 0, 0); break;
+        case 5: p->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 100, 200); break;
+        case 7: p->injectInputEvent(PlatformInputEvent::ButtonDown, 1, 0, 0, 100, 200); break;
+        case 9: p->injectInputEvent(PlatformInputEvent::KeyUp, 65, 0, 0, 0, 0); break;
+        case 12: p->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 400, 300); break;
+        default: break;
+        }
+    }
+    static bool onEvent(EventReceiver* receiver, const Event* event)
+    {
+        auto* self = static_cast<ScriptedGame*>(receiver);
+        self->trace << "u" << self->updates << ":" << event->getType();
+        if (const auto* key = dynamic_cast<const KeyEvent*>(event))
+            self->trace << ":key:" << key->mKey;
+        if (const auto* mouse = dynamic_cast<const MouseEvent*>(event))
+            self->trace << ":at:" << mouse->mPosition.x << "," << mouse->mPosition.y;
+        self->trace << "\n";
+        return false;
+    }
+
+private:
+    bool mInject;
+    std::uint32_t mSeedOffset;
+    bool mLoadingOver = false;
+};
+
+std::string runScripted(bool inject, std::uint32_t seedOffset)
+{
+    auto* game = new ScriptedGame(inject, seedOffset);
+    ApplicationManager* manager = ApplicationManager::instance();
+    manager->run(game);
+    std::ostringstream out;
+    out << "lastSeed=" << Random::instance()->lastSeed() << "\n";
+    out << "updates=" << game->updates << "\n";
+    out << "trace=" << std::regex_replace(game->trace.str(), std::regex("\n"), "|") << "\n";
+    // What went wrong, for the settings that log errors.
+    if (LogManager* log = LogManager::instance())
+        for (const std::string& line : log->getBufferAppender()->getLines())
+            if (line.rfind("ERROR", 0) == 0)
+                out << "error=" << line;
+    ScenarioDriver::tearDown(game, manager);
+    return out.str();
+}
+
+// ---- killed while playing -----------------------------------------------------------------
+
+// The run the kill test kills at a random moment: it makes the player when
+// there is none and presses "Play" (their saved game loads, or a new one
+// starts), then plays on from wherever that game stands: the coin, the key,
+// the lever down to the cellar, the key from its slot onto the chest; after
+// the coin and as the cellar shows Escape saves the game and leaves for the
+// menu, and "Play" comes back. The journal writer's disk is slow. It never
+// quits by itself. As it goes it writes to stdout, one line at a time and
+// unbuffered, so that the test reads them while it runs:
+//   "players <n>"      the players the run found, before making one
+//   "made"             the player is made
+//   "loaded <state>"   the game "Play" brought, as it shows
+//   "frame <n>"        each frame
+//   "state <n> <state>" the game's state changed in frame n
+//   "pass <n> <state>" a journal is built in frame n from this state
+//   "built <count>"    the journals built so far, when it grew
+//   "file <n> <name>"  a full save or journal appeared or was replaced by frame n
+//   "done <n>"         nothing is left to play, and every journal built is written
+// The state is what a saved game must bring back: the scenes shown, the
+// inventory and the held item, each item's state, visibility and lock, and
+// the chest padlock's used keys.
+
+// Skips the frame loop's waits: a frame follows the last one at once, one
+// step of game time later however long it took, so a game lasts as many
+// frames on a loaded machine as on an idle one; the loading scene's minimum
+// time passes in a few frames.
+class SkippingClock final : public PlatformClock {
+public:
+    std::uint64_t milliseconds() override { return kStart + mSkipped; }
+    void sleep(std::uint32_t ms) override { mSkipped += mLoading ? 200 : ms; }
+    bool mLoading = true;
+
+private:
+    static constexpr std::uint64_t kStart = 1000;
+    std::uint64_t mSkipped = 0;
+};
+
+void writeLine(const std::string& line)
+{
+    const std::string text = line + "\n";
+    // One write per line: the reader never sees half of one, even when the
+    // run is killed.
+    if (::write(1, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        std::_Exit(3);
+}
+
+std::string gameState(pa::PAManager* adventure)
+{
+    pa::PASceneManager* scenes = adventure->getSceneManager();
+    pa::PAInventory* inventory = adventure->getInventory();
+    std::ostringstream state;
+    state << "scenes=";
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && scene->getId() != "hud" && scene->getId() != "profiles" &&
+            !MenuFlow::isMenuScene(scene->getId()))
+            state << scene->getId() << ",";
+    state << " inventory=";
+    for (const auto& [id, entry] : inventory->getEntries())
+        state << id << ":" << entry->nr << ",";
+    state << " held=" << (inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : "");
+    state << " items=";
+    for (const char* sceneId : {"courtyard", "cellar", "tower"}) {
+        const pa::PAScene* scene = scenes->getScene(sceneId);
+        if (scene == nullptr)
+            continue;
+        for (const auto& [id, item] : scene->getItems()) {
+            state << id << ":" << item->getState() << (item->isVisible() ? "" : "h") << (item->isLocked() ? "L" : "");
+            // A padlock is made when first shown: only its used keys are state.
+            if (const pa::PAItemPadLock* padlock = item->getPadlock())
+                for (const auto& [key, slot] : padlock->getKeys())
+                    if (slot.mUsed)
+                        state << "+" << key;
+            state << ",";
+        }
+    }
+    return state.str();
+}
+
+struct KillPlayProbe : public EventReceiver {
+    int renders = 0;
+    bool playersReported = false;
+    bool playPressed = false;
+    bool loadedReported = false;
+    bool escapeDue = false;
+    bool leaving = false; // for the menu, until the adventure has gone
+    bool done = false;
+    std::string waitingFor; // the step whose click was made
+    std::string lastState;
+    std::uint64_t built = 0;
+    bool filesSeen = false;
+    std::map<std::string, ino_t> files;
+    std::string saveFolder;
+    SkippingClock clock;
+    std::ostringstream report; // unused: the run never ends by itself
+
+    // Made before the game, so it hears the in-game menu's "Main menu"
+    // before the game does: the state leaving saves is said before it is
+    // saved.
+    static bool mainMenuClicked(EventReceiver* receiver, const Event* event);
+};
+
+// The full saves and journals in the save folder whose file is new since the
+// last look (a save replaces its file).
+void reportSaveFiles(KillPlayProbe* probe)
+{
+    std::map<std::string, ino_t> now;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(probe->saveFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat info {};
+        if ((name.rfind("heavy_", 0) == 0 || name.rfind("medium_", 0) == 0) && ::stat(entry.path().c_str(), &info) == 0)
+            now[name] = info.st_ino;
+    }
+    // What the load left is the loaded state's.
+    for (const auto& [name, inode] : now) {
+        const auto before = probe->files.find(name);
+        if (probe->filesSeen && (before == probe->files.end() || before->second != inode))
+            writeLine("file " + std::to_string(probe->renders) + " " + name);
+    }
+    probe->files = std::move(now);
+    probe->filesSeen = true;
+}
+
+// The run's state for the journal writer's callback below, which is called
+// with no pointer of its own.
+KillPlayProbe* gKillPlay = nullptr;
+
+bool KillPlayProbe::mainMenuClicked(EventReceiver* receiver, const Event*)
+{
+    auto* probe = static_cast<KillPlayProbe*>(receiver);
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    if (adventure == nullptr || !Game::instance()->isAdventureShown())
+        return false;
+    if (const std::string state = gameState(adventure); state != probe->lastState) {
+        writeLine("state " + std::to_string(probe->renders + 1) + " " + state);
+        probe->lastState = state;
+    }
+    return false;
+}
+
+// A slow disk for the journal writer (any thread but the main one): a write
+// takes up to a tenth of a second, so the game's full saves often meet a
+// journal under way.
+std::thread::id gMainThread;
+
+long slowJournalWrite(int fd, const void* data, std::size_t size)
+{
+    if (std::this_thread::get_id() != gMainThread) {
+        thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()));
+        ::usleep(static_cast<useconds_t>(random() % 100000));
+    }
+    return static_cast<long>(::write(fd, data, size));
+}
+
+int flushFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+const FileManager::SystemCalls kSlowJournalDisk{&slowJournalWrite, &flushFile};
+
+// The journal writer calls this callback on the main thread right before it
+// builds a journal's tree: the state then is the journal's. It does what the
+// game's own does (ends the flights into the inventory), then says so.
+void endPickEffectsAndReport(const char*)
+{
+    if (ActionManager* actions = ActionManager::instance())
+        for (const char* run : SavingCallbacks::kPickEffectRuns)
+            actions->finishCategory(run);
+    if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr)
+        writeLine("pass " + std::to_string(gKillPlay->renders + 1) + " " + gameState(adventure));
+}
+
+void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (probe->renders++ == 0) {
+        platform->setClock(&probe->clock);
+        probe->saveFolder = std::string(std::getenv("XDG_DATA_HOME")) + "/Varnhold/Varnhold/save";
+        gKillPlay = probe;
+        CallbackManager::instance()->registerCallback("ActionEndPickEffects", &endPickEffectsAndReport);
+        if (Scene* inGameMenu = SceneManager::instance()->findById("SCN_menu_ingame"))
+            if (auto* button = dynamic_cast<gui::Button*>(inGameMenu->findObject("menu_ingame_main")))
+                button->addListener(gui::ButtonClickEvent::sTypeId, probe, &KillPlayProbe::mainMenuClicked);
+        gMainThread = std::this_thread::get_id();
+        FileManager::setSystemCalls(&kSlowJournalDisk);
+    }
+    writeLine("frame " + std::to_string(probe->renders));
+    pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
+    if (!probe->playersReported && profiles != nullptr && profiles->isInitialized()) {
+        writeLine("players " + std::to_string(profiles->getProfileCount()));
+        if (profiles->getProfileCount() == 0 && profiles->createProfile("KILLED"))
+            writeLine("made");
+        probe->playersReported = true;
+    }
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    Scene* menu = driver.shownMenu();
+    if (menu != nullptr)
+        probe->clock.mLoading = false;
+    if (scenes == nullptr || inventory == nullptr || menu == nullptr)
+        return;
+    Game* game = Game::instance();
+    if (!game->isAdventureShown()) {
+        probe->leaving = false;
+        if (!probe->playPressed && menu->isVisible() && scenes->isAllLoaded() && !game->isProfileScreenShown()) {
+            driver.clickButton("SCN_menu", "menu_play");
+            probe->playPressed = true;
+        }
+        return;
+    }
+    probe->playPressed = false;
+    // Leaving for the menu: nothing more is played until it has left (a
+    // click while the adventure goes out would be lost).
+    if (probe->leaving)
+        return;
+    const std::string state = gameState(adventure);
+    if (state != probe->lastState)
+        writeLine("state " + std::to_string(probe->renders) + " " + state);
+    probe->lastState = state;
+    if (pa::PASavingManager* saving = adventure->getSavingManager(); saving != nullptr && saving->getJournalsBuilt() != probe->built) {
+        probe->built = saving->getJournalsBuilt();
+        writeLine("built " + std::to_string(probe->built));
+    }
+    reportSaveFiles(probe);
+
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool settled = driver.hudSettled() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+                         !adventure->getGameActionManager()->isLayerBusy(0);
+    pa::PAItem* chest = scenes->findItem("chest", false);
+    pa::PAItem* key = scenes->findItem("key", false);
+    const bool inCourtyard = driver.sceneShown(scenes, "courtyard");
+    const bool inCellar = driver.sceneShown(scenes, "cellar") && !inCourtyard;
+    const std::string& step = probe->waitingFor;
+    // The cellar's first frame: Escape at once, while the journals the lever
+    // asked for may still be on their way.
+    if (step == "lever" && inCellar) {
+        driver.leaveForMenu();
+        probe->leaving = true;
+        probe->waitingFor.clear();
+        return;
+    }
+    // The step clicked last has had its effect.
+    if (!step.empty() && settled &&
+        ((step == "coin" && inventory->findEntry("coin") != nullptr) ||
+         (step == "key" && inventory->findEntry("key") != nullptr) ||
+         (step == "lift" && inventory->getHeldItem() == key) ||
+         (step == "chest" && !chest->isLocked()))) {
+        // After the coin, a full save while no journal is on its way.
+        probe->escapeDue = step == "coin";
+        probe->waitingFor.clear();
+    }
+    if (!probe->waitingFor.empty() || !settled)
+        return;
+    if (probe->escapeDue) {
+        driver.leaveForMenu();
+        probe->leaving = true;
+        probe->escapeDue = false;
+        return;
+    }
+    const char* next = nullptr;
+    pa::PASavingManager* saving = adventure->getSavingManager();
+    if (!chest->isLocked()) {
+        // Once the journal the chest asked for is built, the writer is given
+        // the time to write everything built: the end of the game is on disk.
+        if (!probe->done && saving != nullptr && saving->isUpToDate()) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            writeLine("done " + std::to_string(probe->renders));
+            probe->done = true;
+        }
+    } else if (inCourtyard && inventory->findEntry("coin") == nullptr) {
+        driver.clickItem(scenes, next = "coin");
+    } else if (inCourtyard && inventory->findEntry("key") == nullptr) {
+        driver.clickItem(scenes, next = "key");
+    } else if (inCourtyard) {
+        driver.clickItem(scenes, next = "lever");
+    } else if (inCellar && objectiveCount() == 3 && inventory->getHeldItem() != key) {
+        driver.clickSlot(inventory, "key");
+        next = "lift";
+    } else if (inCellar && inventory->getHeldItem() == key) {
+        driver.clickItem(scenes, next = "chest");
+    }
+    if (next != nullptr)
+        probe->waitingFor = next;
+}
+
+// What the restart brought back, said on the adventure's first render: the
+// driver's tutorial hold may let the probe in only after the courtyard's
+// tutorial has played again (its profile mark can be lost in the kill) and
+// changed the state.
+void reportKillPlayLoad(ScenarioDriver& driver, KillPlayProbe* probe)
+{
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    if (probe->loadedReported || adventure == nullptr || adventure->getSceneManager() == nullptr ||
+        adventure->getInventory() == nullptr || driver.shownMenu() == nullptr || !Game::instance()->isAdventureShown())
+        return;
+    probe->lastState = gameState(adventure);
+    writeLine("loaded " + probe->lastState);
+    probe->loadedReported = true;
+}
+
+std::string runKillPlay(ScenarioDriver& driver)
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home == nullptr)
+        return "killPlay=no XDG_DATA_HOME\n";
+    RunOf<KillPlayProbe> how;
+    how.withLog = false;
+    how.unheld = &reportKillPlayLoad;
+    return driver.run(&probeKillPlay, how);
+}
+
+// ---- continuous saving ----------------------------------------------------------------
+
+// The per-user save folder's journal files, by name.
+std::vector<std::string> journalFiles()
+{
+    std::vector<std::string> names;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::filesystem::path folder = std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (const std::string name = entry.path().filename().string(); name.rfind("medium_profile_", 0) == 0)
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A given player plays a new game: the lever lights the torch and leads to
+// the cellar. Once the game has settled there and a journal written after
+// that is on disk (the folder polled between frames), the game kills
+// itself with SIGKILL: no full save, no teardown.
+struct JournalProbe {
+    int renders = 0;
+    int phase = 0;
+    bool continued = false;
+    std::vector<std::string> journalsBefore;
+    std::ostringstream report;
+};
+
+void probeJournalPlay(ScenarioDriver& driver, JournalProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool settled = !effects->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !effects->isEffectPlaying("EffectObjectiveDisappear", "") &&
+                         !at.adventure->getGameActionManager()->isLayerBusy(0);
+    switch (probe->phase) {
+    case 0: // a new game in the courtyard: the lever
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && settled &&
+            objectiveCount() == 2) {
+            probe->report << "savingAllowed=" << at.adventure->getSavingManager()->isSavingEnabled() << "\n";
+            probe->report << "engineSaving=" << SavingManager::instance()->isSavingEnabled() << "\n";
+            driver.clickItem(at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // settled in the cellar: the journals on disk now
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && settled &&
+            objectiveCount() == 3) {
+            reportGame(probe->report, at.adventure, "played");
+            probe->journalsBefore = journalFiles();
+            // As the data asks where the game settles.
+            CallbackManager::instance()->callCallback("0", "ActionSuspendPASavingManagerThread");
+            ++probe->phase;
+        }
+        break;
+    case 2: // a journal written since has appeared: killed
+        if (const std::vector<std::string> now = journalFiles(); now.size() > probe->journalsBefore.size()) {
+            probe->report << "journals=" << now.size() << "\nkilled=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The restart after the kill: the given player's "Play" continues the game
+// as it was journaled.
+void probeJournalContinue(ScenarioDriver& driver, JournalProbe* probe)
+{
+    Played at;
+    if (probe->phase == 0 && probe->renders == 0)
+        probe->report << "journalsAtRestart=" << journalFiles().size() << "\n";
+    if (!driver.playing(probe, &at))
+        return;
+    if (probe->phase == 0 && Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") &&
+        !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "")) {
+        reportGame(probe->report, at.adventure, "continued");
+        probe->report << "journalsAfterLoad=" << journalFiles().size() << "\n";
+        ++probe->phase;
+        driver.quit();
+    }
+}
+
+// ---- the playthrough CI replays --------------------------------------------------------------
+
+// Plays the sample as a new player would while the engine records the
+// input (the install's settings switch recording on): "Play" with nobody
+// chosen shows the players' screen, a name is typed and made, "Done" goes on
+// into the courtyard; the door to the tower and its stairs back, the key,
+// the lever down to the cellar, the pear, the key from its slot onto the
+// chest; then out through the menus. Each click is at the real position of
+// what it aims at, made once the state it needs shows. Reports the frames
+// worth a look in the replay ("checkpoints=", counted as the application
+// manager counts them) and the game as it was left.
+struct PlaythroughProbe : PhasedProbe {
+    std::vector<std::uint64_t> checkpoints;
+    MenuWalk menus;
+};
+
+constexpr const char* kPlaythroughPlayer = "MIRA VOSS";
+
+void probePlaythroughRecord(ScenarioDriver& driver, PlaythroughProbe* probe)
+{
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    pa::PAInventory* inventory = adventure != nullptr ? adventure->getInventory() : nullptr;
+    EffectRegistry* effects = EffectRegistry::instance();
+    Scene* menu = SceneManager::instance()->findById("SCN_menu");
+    auto next = [probe](const char* reached, bool look = false) {
+        if (look)
+            probe->checkpoints.push_back(ApplicationManager::instance()->getFrameCount());
+        probe->reached(reached);
+    };
+    const bool settled = driver.hudSettled();
+    if (driver.stopIfStuck(probe, 40000))
+        return;
+    switch (probe->phase) {
+    case 0: // the menu, once everything is loaded
+        if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
+            driver.pressPlay();
+            next("menu", true);
+        }
+        break;
+    case 1: // nobody chosen: the players' screen; the name, a key at a time
+        if (driver.profileScreenReady(scenes) && driver.typeInto(scenes, "profile_name", kPlaythroughPlayer)) {
+            driver.clickObjectOf(scenes, "profile_create");
+            next("typed", true);
+        }
+        break;
+    case 2: // made and chosen: "Done" plays
+        if (pa::PAProfileManager::instance()->getProfileCount() == 1 && driver.itemText(scenes, "profile_name").empty() &&
+            driver.itemText(scenes, "profile_1") == kPlaythroughPlayer) {
+            driver.clickObjectOf(scenes, "profile_done");
+            next("created");
+        }
+        break;
+    case 3: // the courtyard: its door to the tower
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && settled &&
+            objectiveCount() == 2) {
+            driver.clickItem(scenes, "tower_door");
+            next("courtyard", true);
+        }
+        break;
+    case 4: // the tower: its stairs lead back down
+        if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && settled) {
+            driver.clickItem(scenes, "tower_stairs");
+            next("tower", true);
+        }
+        break;
+    case 5: // back in the courtyard: the key
+        if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "tower") && settled) {
+            driver.clickItem(scenes, "key");
+            next("courtyardAgain");
+        }
+        break;
+    case 6: // the key is in its slot: the lever
+        if (inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(scenes, "lever");
+            next("key");
+        }
+        break;
+    case 7: // the cellar: the pear
+        if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && settled && objectiveCount() == 3) {
+            driver.clickItem(scenes, "pear");
+            next("cellar", true);
+        }
+        break;
+    case 8: // the pear is in the basket's slot: lift the key
+        if (inventory->findEntry("fruit_basket") != nullptr && settled) {
+            driver.clickSlot(inventory, "key");
+            next("pear");
+        }
+        break;
+    case 9: // the key rides the cursor: the chest
+        if (inventory->getHeldItem() == scenes->findItem("key", false)) {
+            driver.clickItem(scenes, "chest");
+            next("keyHeld");
+        }
+        break;
+    case 10: // the chest is open
+        if (!scenes->findItem("chest", false)->isLocked() && !effects->isEffectPlaying("EffectPadlockHide", "chest") &&
+            settled && !adventure->getGameActionManager()->isLayerBusy(0)) {
+            reportGame(probe->report, adventure);
+            next("chestOpen", true);
+        }
+        break;
+    case 11: // out through the menus
+        if (driver.quitThroughTheMenus(probe->menus, scenes))
+            next("quit");
+        break;
+    default:
+        break;
+    }
+}
+
+// The frames worth a look in the replay, then the game's state once it stopped.
+void reportPlaythrough(PlaythroughProbe& probe, Game* game)
+{
+    probe.report << "checkpoints=";
+    for (std::size_t i = 0; i < probe.checkpoints.size(); ++i)
+        probe.report << (i > 0 ? " " : "") << probe.checkpoints[i];
+    probe.report << "\n";
+    stateAndQuitLines(probe, game);
+}
+
+// The player's saved game as a run left it in the per-user folder, read
+// back through the profile files alone (nothing runs): each player's name,
+// then the inventory, the objectives, the current step and the rules of the
+// full save, each one line of compact XML. Nothing in them is a time.
+std::string runSavedGame(ScenarioDriver&)
+{
+    std::ostringstream report;
+    ApplicationSettings settings;
+    std::string save;
+    if (!settings.load() || !settings.formUserFolders(&save, nullptr))
+        return "error=no settings\n";
+    ProfileManager* files = ProfileManager::instance();
+    const std::string header = settings.buildNumber;
+    if (!files->init(save.c_str(), "light_profile_", "medium_profile_", "heavy_profile_", &pa::createPAProfile,
+                     header.c_str(), settings.crc))
+        return "error=no save folder\n";
+    files->loadAllProfiles();
+    for (const auto& [id, base] : files->getProfiles()) {
+        auto* profile = dynamic_cast<pa::PAProfile*>(files->getProfile(id));
+        if (profile == nullptr)
+            continue;
+        report << "player=" << profile->getName() << "\n";
+        const TiXmlElement* game =
+            files->loadHeavyData(profile, "") ? profile->getHeavySaveGame() : nullptr;
+        if (game == nullptr) {
+            report << "fullSave=none\n";
+            continue;
+        }
+        for (const char* section : {"inventory", "objectiveListManager", "stepManager", "ruleManager"})
+            report << section << "=" << xmlCompactText(game->FirstChildElement(section)) << "\n";
+    }
+    return report.str();
+}
+
+} // namespace
+
+ScenarioList killAndReplayScenarios()
+{
+    return {
+        {"scripted-record", [](ScenarioDriver&) { return runScripted(true, 0); }},
+        {"scripted-replay", [](ScenarioDriver&) { return runScripted(false, 777777); }},
+        {"kill-play", &runKillPlay},
+        probed("journal-play", &probeJournalPlay),
+        probed("journal-continue", &probeJournalContinue),
+        probed("playthrough-record", &probePlaythroughRecord).withoutLog().after(&reportPlaythrough),
+        {"saved-game", &runSavedGame},
+    };
+}
+
+} // namespace qor::scenarios

@@ -1,0 +1,59 @@
+// What the whole-game scenarios read back: the drawn frame's pixels, and the
+// game's state as a saved game must bring it back.
+#pragma once
+
+#include "Platform_Impl.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace qor {
+class GraphicObject;
+namespace pa {
+class PAManager;
+class PASceneManager;
+} // namespace pa
+} // namespace qor
+
+namespace qor::scenarios {
+
+// ---- the frame ----------------------------------------------------------------------
+
+int channel(std::uint32_t argb, int shift);
+std::string hex(std::uint32_t value);
+std::string fixed2(double value);
+
+// What a pixel of the logical screen looks like in the drawable.
+std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y);
+
+double luminance(std::uint32_t argb);
+// Whether two colours differ by more than a step in some channel.
+bool differs(std::uint32_t a, std::uint32_t b);
+
+// The box round a point that is read back, in logical pixels a side.
+constexpr int kKeyBox = 64;
+std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy);
+// Pixels of two boxes that differ clearly in some channel.
+int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+
+// ---- the game -----------------------------------------------------------------------
+
+// An XML element as one line of text.
+std::string printed(const TiXmlElement* element);
+
+// The objectives the journal's list holds.
+std::size_t objectiveCount();
+// An item's graphic object, if it has one yet.
+GraphicObject* itemObject(pa::PASceneManager* scenes, const char* id);
+// What a saved game must bring back, one line each.
+void reportGame(std::ostringstream& report, pa::PAManager* adventure, const std::string& prefix = "game");
+
+// The open chest's ring flies to the inventory under this run, as this icon.
+constexpr const char* kChestRewardRun = "EffectBringTaggedRewardToInventorychest_ring_spot";
+constexpr const char* kChestRewardIcon = "EffectBringTaggedRewardToInventory_chest_ring";
+
+} // namespace qor::scenarios
