@@ -20,6 +20,10 @@ struct PlatformConfig {
     // A desktop standing in for the offscreen driver's 1024 x 768 (0: that).
     int desktopWidth = 0;
     int desktopHeight = 0;
+    // A work area and window manager's frame standing in for the display's
+    // (width 0: the desktop, no frame).
+    int workArea[4] = {};
+    WindowFrame frame;
 };
 
 class PlatformTest : public ::testing::Test {
@@ -35,6 +39,9 @@ protected:
         ASSERT_NE(mPlatform, nullptr);
         if (config.desktopWidth > 0)
             mPlatform->setDesktopSize(config.desktopWidth, config.desktopHeight);
+        if (config.workArea[2] > 0)
+            mPlatform->setWorkArea(config.workArea[0], config.workArea[1], config.workArea[2], config.workArea[3],
+                                   config.frame);
         mPlatform->setBoolState(Platform::kWindowedDirect, config.windowed);
         mPlatform->setIntState(Platform::kScreenWidth, config.screenWidth);
         mPlatform->setIntState(Platform::kScreenHeight, config.screenHeight);

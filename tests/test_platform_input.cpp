@@ -2,9 +2,11 @@
 // PlatformInputEvents in logical units with Win32 key codes.
 
 #include "PlatformTestSupport.h"
+#include "WindowSystemSize.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -348,6 +350,37 @@ TEST_F(PlatformInput, ModifiersInSdlsModifierStateCountAsHeld)
         EXPECT_FALSE(mPlatform->isKeyHeld(modifier)) << modifier;
 }
 
+// The size computation alone, edges included.
+TEST(WindowFit, TheGamesSizeOrTheLargestOfItsAspectCentredInTheRoomLeft)
+{
+    struct Case {
+        const char* name;
+        WindowRect workArea;
+        WindowFrame frame;
+        int width, height, logicalWidth, logicalHeight;
+        WindowRect window;
+    };
+    const Case cases[] = {
+        {"a 720-px screen, a 40 px title bar", {0, 0, 1280, 720}, {40, 0, 0, 0}, 1024, 768, 1024, 768, {187, 40, 906, 680}},
+        {"fits with its frame", {0, 0, 1920, 1080}, {30, 2, 2, 2}, 1024, 768, 1024, 768, {448, 170, 1024, 768}},
+        {"fits exactly, no frame", {0, 0, 1024, 768}, {}, 1024, 768, 1024, 768, {0, 0, 1024, 768}},
+        {"one row of frame too many", {0, 0, 1024, 768}, {1, 0, 0, 0}, 1024, 768, 1024, 768, {1, 1, 1022, 767}},
+        {"a screen size of another aspect keeps the game's", {0, 0, 1280, 720}, {}, 1280, 800, 1024, 768,
+         {160, 0, 960, 720}},
+        {"a portrait work area", {0, 0, 768, 1326}, {30, 0, 0, 0}, 1024, 768, 1024, 768, {0, 390, 768, 576}},
+        {"panels left and above", {64, 24, 1856, 1056}, {24, 1, 1, 1}, 1024, 768, 1024, 768, {480, 179, 1024, 768}},
+        {"a screen size below the logical one is kept", {0, 0, 1920, 1080}, {}, 800, 600, 1024, 768,
+         {560, 240, 800, 600}},
+        {"no room at all still gives a window", {0, 0, 0, 0}, {}, 1024, 768, 1024, 768, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowRect got = fitWindow(c.workArea, c.frame, c.width, c.height, c.logicalWidth, c.logicalHeight);
+        EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
+                  std::vector<int>({c.window.x, c.window.y, c.window.width, c.window.height}));
+    }
+}
+
 // Under an X server without a window manager a full-screen request is never
 // carried out: the window keeps the size it was made with while SDL reports
 // the desktop's. The platform believes the window system, and once the
@@ -474,6 +507,300 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatTakesStaysFullScreen)
     EXPECT_EQ(area(), (std::vector<int>{240, 0, 1440, 1080}));
     EXPECT_EQ(gRestored, 0);
     stop();
+}
+
+// A window, whether opened as one, reached by Alt+Enter or where full screen
+// did not take, fits the desktop's work area with the window manager's frame
+// around it: the game's own size where that fits, else the largest size of
+// the game's aspect that does, centred; the game fills it without bars.
+struct PlacementCase {
+    const char* name;
+    int desktopWidth, desktopHeight;
+    int workArea[4];
+    WindowFrame frame;
+    std::vector<int> window; // the client area: x, y, width, height
+};
+
+enum class WindowPath { OpenedWindowed, AltEnter, FullScreenDidNotTake };
+
+class PlatformWindowPlacement : public PlatformWithoutWindowManager {
+protected:
+    void open(const PlacementCase& c, WindowPath path)
+    {
+        mPath = path;
+        mUseSdlSize = true;
+        PlatformConfig config;
+        config.windowed = path == WindowPath::OpenedWindowed;
+        config.desktopWidth = c.desktopWidth;
+        config.desktopHeight = c.desktopHeight;
+        config.screenWidth = config.logicalWidth = 1024;
+        config.screenHeight = config.logicalHeight = 768;
+        std::copy(c.workArea, c.workArea + 4, config.workArea);
+        config.frame = c.frame;
+        start(config);
+        mWindowId = SDL_GetWindowID(window());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void configure(Platform_Impl& platform) override
+    {
+        PlatformWithoutWindowManager::configure(platform);
+        // Full screen is never carried out; a window's size is.
+        if (mPath == WindowPath::FullScreenDidNotTake)
+            platform.setWindowSystemSize([this](int* width, int* height) {
+                *width = 640;
+                *height = 480;
+                if (mPlatform->boolState(Platform::kWindowed))
+                    SDL_GetWindowSize(window(), width, height);
+            });
+    }
+    SDL_Window* window() const
+    {
+        return static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle));
+    }
+    std::vector<int> clientArea() const
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window(), &x, &y);
+        SDL_GetWindowSize(window(), &w, &h);
+        return {x, y, w, h};
+    }
+    // The frame of a game drawn all white: its size and the pixels not white.
+    std::pair<std::vector<int>, int> whiteGameFrame()
+    {
+        EXPECT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->clearTarget(0xFF000000u);
+        RenderQuad game = makeQuad(0, 0, 1024, 768, 0xFFFFFFFFu);
+        game.state.sourceBlend = 2;
+        game.state.destinationBlend = 1;
+        mPlatform->drawQuad(&game);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> pixels = mPlatform->readFramePixels(&w, &h);
+        mPlatform->finishScene();
+        const int notWhite = static_cast<int>(
+            std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; }));
+        return {{w, h}, notWhite};
+    }
+    WindowPath mPath = WindowPath::OpenedWindowed;
+};
+
+TEST_F(PlatformWindowPlacement, AWindowFitsTheWorkAreaInTheGamesAspect)
+{
+    const PlacementCase cases[] = {
+        {"laptop: a panel below, a 30 px title bar", 1366, 768, {0, 0, 1366, 728}, {30, 0, 0, 0}, {218, 30, 930, 698}},
+        {"the game's size fits with its frame", 1280, 1024, {0, 0, 1280, 1024}, {30, 2, 2, 2}, {128, 142, 1024, 768}},
+        {"a desktop smaller than the game", 800, 600, {0, 0, 800, 600}, {30, 0, 0, 0}, {20, 30, 760, 570}},
+        {"a portrait screen", 768, 1366, {0, 0, 768, 1326}, {30, 0, 0, 0}, {0, 390, 768, 576}},
+        {"a 720-px screen, a 40 px title bar", 1280, 720, {0, 0, 1280, 720}, {40, 0, 0, 0}, {187, 40, 906, 680}},
+        {"a 720-px screen, no window manager", 1280, 720, {0, 0, 1280, 720}, {}, {160, 0, 960, 720}},
+        {"panels left and above", 1920, 1080, {64, 24, 1856, 1056}, {24, 1, 1, 1}, {480, 179, 1024, 768}},
+    };
+    const std::pair<WindowPath, const char*> paths[] = {{WindowPath::OpenedWindowed, "opened windowed"},
+                                                        {WindowPath::AltEnter, "Alt+Enter"},
+                                                        {WindowPath::FullScreenDidNotTake, "full screen did not take"}};
+    for (const PlacementCase& c : cases)
+        for (const auto& [path, pathName] : paths) {
+            SCOPED_TRACE(std::string(c.name) + ", " + pathName);
+            open(c, path);
+            if (path == WindowPath::AltEnter) {
+                pressWithAlt(SDLK_RETURN);
+                EXPECT_TRUE(mPlatform->pumpEvents());
+            } else if (path == WindowPath::FullScreenDidNotTake) {
+                mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+                EXPECT_TRUE(mPlatform->pumpEvents());
+            }
+            EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+            EXPECT_EQ(clientArea(), c.window);
+            const std::vector<int> size(c.window.begin() + 2, c.window.end());
+            EXPECT_EQ(area(), (std::vector<int>{0, 0, size[0], size[1]}));
+            const auto [frameSize, notWhite] = whiteGameFrame();
+            EXPECT_EQ(frameSize, size);
+            EXPECT_EQ(notWhite, 0) << "bars or uncovered pixels in the window";
+            stop();
+        }
+}
+
+// Under an X server without a window manager a full-screen request is never
+// carried out and the game goes on in a window of another size: frames drawn
+// before then are not shown, so the first frame shown, the splash's, is
+// already at the window's final size and fills it.
+struct ShownFrames {
+    Platform_Impl* platform = nullptr;
+    int steps = 0;
+    int renders = 0;
+    std::vector<std::vector<int>> sizes;
+    std::vector<int> notWhite;
+};
+ShownFrames gShown;
+
+bool stepUntilShownThrice()
+{
+    ++gShown.steps;
+    return gShown.sizes.size() >= 3 || gShown.steps > 100;
+}
+
+bool drawWhiteGame()
+{
+    ++gShown.renders;
+    Platform_Impl* platform = gShown.platform;
+    if (!platform->Gfx_BeginScene(nullptr))
+        return false;
+    platform->clearTarget(0xFF000000u);
+    RenderQuad game = makeQuad(0, 0, 1024, 768, 0xFFFFFFFFu);
+    game.state.sourceBlend = 2;
+    game.state.destinationBlend = 1;
+    platform->drawQuad(&game);
+    platform->finishScene();
+    return false;
+}
+
+TEST_F(PlatformWindowPlacement, TheFirstFrameShownHasTheWindowsFinalSize)
+{
+    gShown = ShownFrames();
+    open({"a 720-px screen, no window manager", 1280, 720, {0, 0, 1280, 720}, {}, {160, 0, 960, 720}},
+         WindowPath::FullScreenDidNotTake);
+    gShown.platform = mPlatform;
+    mPlatform->setPresentObserver([this] {
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> pixels = mPlatform->readFramePixels(&w, &h);
+        gShown.sizes.push_back({w, h});
+        gShown.notWhite.push_back(static_cast<int>(
+            std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; })));
+    });
+    mPlatform->setIntState(Platform::kFrameRate, 10);
+    mPlatform->setCallbackState(Platform::kFrameFunc, stepUntilShownThrice);
+    mPlatform->setCallbackState(Platform::kRenderFunc, drawWhiteGame);
+    ASSERT_TRUE(mPlatform->System_Start());
+
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(clientArea(), (std::vector<int>{160, 0, 960, 720}));
+    ASSERT_EQ(gShown.sizes.size(), 3u);
+    // Frames were drawn while full screen had its time, and none was shown.
+    EXPECT_GE(gShown.renders - 3, static_cast<int>(Platform_Impl::FULL_SCREEN_GRACE_MS / 100) - 1);
+    for (std::size_t i = 0; i < gShown.sizes.size(); ++i) {
+        EXPECT_EQ(gShown.sizes[i], (std::vector<int>{960, 720})) << "frame shown " << i;
+        EXPECT_EQ(gShown.notWhite[i], 0) << "frame shown " << i;
+    }
+    mPlatform->setPresentObserver(nullptr);
+    stop();
+}
+
+// On the display the tests run on, with nothing standing in: under SDL's
+// offscreen driver full screen takes; under an X server without a window
+// manager (SDL_VIDEODRIVER=x11 under Xvfb) it does not and the game goes on
+// in a window. Either way every frame shown has the window's final size.
+struct RealFrames {
+    std::vector<std::vector<int>> shown; // the frame's size, the window's then
+    std::vector<bool> windowed;          // whether it was shown in a window
+    int steps = 0;
+    bool toWindow = false; // Alt+Enter from full screen once a frame was shown
+    bool asked = false;
+    // Frames shown before the switch to a window.
+    std::size_t switchedAt() const
+    {
+        if (!toWindow)
+            return 0;
+        return static_cast<std::size_t>(std::find(windowed.begin(), windowed.end(), true) - windowed.begin());
+    }
+};
+RealFrames gReal;
+
+bool stepUntilShownFiveTimes()
+{
+    ++gReal.steps;
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (gReal.toWindow && !gReal.asked && !gReal.shown.empty()) {
+        gReal.asked = true;
+        // Through the event queue, as a player's Alt+Enter comes.
+        if (!platform->boolState(Platform::kWindowed)) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID =
+                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&e);
+        }
+    }
+    const bool enough = (gReal.asked || !gReal.toWindow) && gReal.shown.size() >= gReal.switchedAt() + 5;
+    return enough || gReal.steps > 100000;
+}
+
+bool drawBlack()
+{
+    Platform_Impl* platform = Platform_Impl::instance();
+    if (platform->Gfx_BeginScene(nullptr)) {
+        platform->clearTarget(0xFF000000u);
+        platform->finishScene();
+    }
+    return false;
+}
+
+class PlatformOnItsDisplay : public PlatformTest {
+protected:
+    void SetUp() override {}
+};
+
+// Asked full screen, a window, or full screen then a window: every frame
+// shown has the window's final size (before the switch, the window's size
+// then), and a window lies inside the display's usable bounds with its frame
+// and keeps the game's aspect.
+TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
+{
+    struct Case {
+        const char* name;
+        bool windowed, toWindow;
+    };
+    for (const Case& c : {Case{"asked for full screen", false, false}, Case{"asked for a window", true, false},
+                          Case{"full screen, then Alt+Enter", false, true}}) {
+        SCOPED_TRACE(c.name);
+        gReal = RealFrames();
+        gReal.toWindow = c.toWindow;
+        PlatformConfig config;
+        config.windowed = c.windowed;
+        config.screenWidth = config.logicalWidth = 1024;
+        config.screenHeight = config.logicalHeight = 768;
+        start(config);
+        SDL_Window* window = static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle));
+        mPlatform->setPresentObserver([this, window] {
+            int w = 0, h = 0, realWidth = 0, realHeight = 0;
+            mPlatform->readFramePixels(&w, &h);
+            windowSystemSize(window, &realWidth, &realHeight);
+            gReal.shown.push_back({w, h, realWidth, realHeight});
+            gReal.windowed.push_back(mPlatform->boolState(Platform::kWindowed));
+        });
+        mPlatform->setCallbackState(Platform::kFrameFunc, stepUntilShownFiveTimes);
+        mPlatform->setCallbackState(Platform::kRenderFunc, drawBlack);
+        ASSERT_TRUE(mPlatform->System_Start());
+        mPlatform->setPresentObserver(nullptr);
+
+        int width = 0, height = 0;
+        windowSystemSize(window, &width, &height);
+        ASSERT_EQ(gReal.shown.size(), gReal.switchedAt() + 5);
+        for (std::size_t i = 0; i < gReal.shown.size(); ++i) {
+            const std::vector<int>& frame = gReal.shown[i];
+            if (i < gReal.switchedAt())
+                EXPECT_EQ(frame, (std::vector<int>{frame[2], frame[3], frame[2], frame[3]})) << "frame shown " << i;
+            else
+                EXPECT_EQ(frame, (std::vector<int>{width, height, width, height})) << "frame shown " << i;
+        }
+        if (mPlatform->boolState(Platform::kWindowed)) {
+            SDL_Rect usable{};
+            ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable), 0);
+            int top = 0, left = 0, bottom = 0, right = 0, x = 0, y = 0;
+            SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+            SDL_GetWindowPosition(window, &x, &y);
+            EXPECT_GE(x - left, usable.x);
+            EXPECT_GE(y - top, usable.y);
+            EXPECT_LE(x + width + right, usable.x + usable.w);
+            EXPECT_LE(y + height + bottom, usable.y + usable.h);
+            EXPECT_LE(std::abs(width * 768 - height * 1024), 1024) << width << "x" << height;
+        }
+        RecordProperty(c.name, std::to_string(width) + "x" + std::to_string(height) +
+                           (mPlatform->boolState(Platform::kWindowed) ? " windowed" : " full screen"));
+        stop();
+    }
 }
 
 } // namespace

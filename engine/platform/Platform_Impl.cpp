@@ -239,6 +239,107 @@ void Platform_Impl::setWindowSystemSize(std::function<void(int*, int*)> size)
     mWindowSystemSize = std::move(size);
 }
 
+void Platform_Impl::setWorkArea(int x, int y, int width, int height, WindowFrame frame)
+{
+    if (mWindow || width <= 0 || height <= 0)
+        return;
+    mWorkAreaOverride = true;
+    const int area[4] = {x, y, width, height};
+    std::copy(area, area + 4, mWorkArea);
+    mFrameOverride = frame;
+}
+
+void Platform_Impl::workArea(int* x, int* y, int* width, int* height) const
+{
+    int area[4] = {0, 0, mDesktopWidth, mDesktopHeight};
+    SDL_Rect usable;
+    if (mWorkAreaOverride) {
+        std::copy(mWorkArea, mWorkArea + 4, area);
+    } else if (!mDesktopOverride &&
+               SDL_GetDisplayUsableBounds(mWindow ? std::max(0, SDL_GetWindowDisplayIndex(mWindow)) : 0, &usable) == 0 &&
+               usable.w > 0 && usable.h > 0) {
+        const int display[4] = {usable.x, usable.y, usable.w, usable.h};
+        std::copy(display, display + 4, area);
+    }
+    if (area[2] <= 0 || area[3] <= 0) {
+        area[2] = mScreenWidthAsked;
+        area[3] = mScreenHeightAsked;
+    }
+    *x = area[0];
+    *y = area[1];
+    *width = area[2];
+    *height = area[3];
+}
+
+// None until the window is shown: a window manager frames a window as it
+// maps it.
+WindowFrame Platform_Impl::windowFrame() const
+{
+    WindowFrame frame;
+    if (!mWindow || !mShown || (mDesktopOverride && !mWorkAreaOverride))
+        return frame;
+    if (mWorkAreaOverride)
+        return mFrameOverride;
+    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return WindowFrame();
+    return frame;
+}
+
+WindowRect fitWindow(WindowRect workArea, WindowFrame frame, int width, int height, int logicalWidth,
+                     int logicalHeight)
+{
+    const int roomWidth = std::max(1, workArea.width - frame.left - frame.right);
+    const int roomHeight = std::max(1, workArea.height - frame.top - frame.bottom);
+    int w = std::max(1, width);
+    int h = std::max(1, height);
+    if (w > roomWidth || h > roomHeight) {
+        // Never larger than the game's own size, and no bars inside.
+        const long long lw = logicalWidth > 0 ? logicalWidth : w;
+        const long long lh = logicalHeight > 0 ? logicalHeight : h;
+        const long long boxWidth = std::min(w, roomWidth);
+        const long long boxHeight = std::min(h, roomHeight);
+        if (boxWidth * lh <= boxHeight * lw) {
+            w = static_cast<int>(boxWidth);
+            h = static_cast<int>(std::max(1LL, boxWidth * lh / lw));
+        } else {
+            h = static_cast<int>(boxHeight);
+            w = static_cast<int>(std::max(1LL, boxHeight * lw / lh));
+        }
+    }
+    return {workArea.x + frame.left + std::max(0, (roomWidth - w) / 2),
+            workArea.y + frame.top + std::max(0, (roomHeight - h) / 2), w, h};
+}
+
+void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) const
+{
+    WindowRect area;
+    workArea(&area.x, &area.y, &area.width, &area.height);
+    const WindowRect window =
+        fitWindow(area, windowFrame(), mScreenWidthAsked, mScreenHeightAsked, mLogicalWidth, mLogicalHeight);
+    *x = window.x;
+    *y = window.y;
+    *width = window.width;
+    *height = window.height;
+}
+
+void Platform_Impl::placeWindow()
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    windowedPlacement(&x, &y, &w, &h);
+    mPlacedFrame = windowFrame();
+    SDL_SetWindowSize(mWindow, w, h);
+    SDL_SetWindowPosition(mWindow, x, y);
+    awaitWindowSize(w, h);
+}
+
+// A window manager resizes when it gets to it: frames wait for the size.
+void Platform_Impl::awaitWindowSize(int width, int height)
+{
+    mWindowSizeWanted[0] = width;
+    mWindowSizeWanted[1] = height;
+    mWindowSizeDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
+}
+
 void Platform_Impl::realDrawableSize(int* width, int* height) const
 {
     if (mWindowSystemSize)
@@ -247,21 +348,70 @@ void Platform_Impl::realDrawableSize(int* width, int* height) const
         windowSystemSize(mWindow, width, height);
 }
 
+void Platform_Impl::followDrawable()
+{
+    if (mRenderer) {
+        mRenderer->submit();
+        setUpDeviceState();
+    } else {
+        recomputeRatios();
+    }
+}
+
+bool Platform_Impl::windowSizeSettled() const
+{
+    return !mFullScreenCheckPending && mWindowSizeWanted[0] == 0;
+}
+
 void Platform_Impl::requestFullScreenCheck()
 {
     mFullScreenCheckPending = !mWindowed;
+    if (!mWindowed)
+        mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
     mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
-    checkFullScreenTook();
+    // With no window manager to carry the request out there is nothing to
+    // wait for. A stand-in window system stands in for that answer too.
+    const WindowManagerSupport support = windowManagerSupport(mWindow);
+    mFullScreenMayTake = mFullScreenCheckPending && (mWindowSystemSize || support.fillsScreen);
+    mWindowManagerFrames = support.framesWindows && !mWorkAreaOverride && !mDesktopOverride;
+    checkWindowSize();
+}
+
+void Platform_Impl::checkWindowSize()
+{
+    if (!mWindow || mSceneActive)
+        return;
+    if (!mWindowed) {
+        checkFullScreenTook();
+        if (!mWindowed)
+            return;
+    }
+    mFullScreenCheckPending = false;
+    // The window manager's frame came after the window was placed.
+    if (mShown && windowFrame() != mPlacedFrame) {
+        placeWindow();
+        followDrawable();
+    }
+    if (mWindowSizeWanted[0] == 0)
+        return;
+    int width = 0, height = 0;
+    realDrawableSize(&width, &height);
+    // Back from full screen the window manager frames the window anew, and
+    // the window is placed again for that frame.
+    const bool framed = !mWindowManagerFrames || windowFrame() != WindowFrame();
+    const bool reached = framed && width == mWindowSizeWanted[0] && height == mWindowSizeWanted[1];
+    // Past the grace the window manager keeps a size of its own choosing.
+    if (!reached && width > 0 && height > 0 && mClock->milliseconds() < mWindowSizeDue)
+        return;
+    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
+    if (width != mDrawableWidth || height != mDrawableHeight)
+        followDrawable();
 }
 
 void Platform_Impl::checkFullScreenTook()
 {
-    if (!mFullScreenCheckPending || !mWindow || mSceneActive)
+    if (!mFullScreenCheckPending)
         return;
-    if (mWindowed) {
-        mFullScreenCheckPending = false;
-        return;
-    }
     // Full screen covers the display the window is on.
     int desktopWidth = mDesktopWidth, desktopHeight = mDesktopHeight;
     SDL_DisplayMode display;
@@ -276,20 +426,17 @@ void Platform_Impl::checkFullScreenTook()
         return;
     }
     // A window manager may still be at it.
-    if (mClock->milliseconds() < mFullScreenCheckDue)
+    if (mFullScreenMayTake && mClock->milliseconds() < mFullScreenCheckDue)
         return;
     mFullScreenCheckPending = false;
     QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
-                                                            << "x" << desktopHeight
-                                                            << " desktop, the game goes on in that window");
+                                                            << "x" << desktopHeight << " desktop"
+                                                            << (mFullScreenMayTake ? "" : " with no window manager")
+                                                            << ", the game goes on in a window");
     // SDL's record of the window follows what it really is, so drawing, the
     // pointer and the next Alt+Enter start from there.
     mWindowed = true;
-    if (mDesktopOverride)
-        SDL_SetWindowBordered(mWindow, SDL_TRUE);
-    else
-        SDL_SetWindowFullscreen(mWindow, 0);
-    SDL_SetWindowSize(mWindow, width, height);
+    applyWindowMode(true);
     if (mRenderer) {
         mRenderer->submit();
         restoreGraphics();
@@ -448,11 +595,13 @@ void Platform_Impl::setIntState(int state, int value)
     case kScreenWidth:
         if (mGraphicsInitialised)
             return;
+        mScreenWidthAsked = value;
         mScreenWidth = mDesktopWidth > 0 ? std::min(value, mDesktopWidth) : value;
         break;
     case kScreenHeight:
         if (mGraphicsInitialised)
             return;
+        mScreenHeightAsked = value;
         mScreenHeight = mDesktopHeight > 0 ? std::min(value, mDesktopHeight) : value;
         break;
     case kLogicalWidth:
@@ -668,6 +817,16 @@ bool Platform_Impl::System_Initiate()
         return false;
     }
     SDL_ShowWindow(mWindow);
+    mShown = true;
+    // SDL_ShowWindow waited for the map, and a window manager frames a
+    // window before mapping it: with the map's events in, the frame is known
+    // and the window fits the work area before the first frame is drawn.
+    SDL_PumpEvents();
+    if (mWindowed) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(mWindow, &width, &height);
+        awaitWindowSize(width, height);
+    }
     requestFullScreenCheck();
 
     int mx = 0, my = 0;
@@ -703,6 +862,10 @@ void Platform_Impl::finishSystem()
         SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
     }
+    mShown = false;
+    mPlacedFrame = WindowFrame();
+    mFullScreenCheckPending = false;
+    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;
@@ -834,7 +997,7 @@ bool Platform_Impl::pumpEvents()
         handleEvent(event);
     mCloseEchoPending = false;
     if (!mWindowClosed)
-        checkFullScreenTook();
+        checkWindowSize();
     return !mWindowClosed;
 }
 

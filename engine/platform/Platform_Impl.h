@@ -18,6 +18,24 @@ union SDL_Event;
 struct SDL_Cursor;
 class GlQuadRenderer;
 
+// The frame a window manager draws around a window, in pixels per side.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const WindowFrame&) const = default;
+};
+
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// A window's client area in a work area with the window manager's frame
+// around it: the game's size (width x height) where that fits, else the
+// largest size of the logical aspect that does (never larger than the
+// game's), centred in the room the frame leaves.
+WindowRect fitWindow(WindowRect workArea, WindowFrame frame, int width, int height, int logicalWidth,
+                     int logicalHeight);
+
 // The platform over SDL2 (window, events, timing, cursor, clipboard, URLs)
 // and OpenGL 3.3 (drawing). One instance at a time, main thread only.
 class Platform_Impl final : public Platform {
@@ -155,9 +173,20 @@ public:
     // window that keeps its size whatever is asked, as under an X server
     // without a window manager); empty asks the window system again.
     void setWindowSystemSize(std::function<void(int* width, int* height)> size);
-    // How long a full-screen request may take before the window's real size
-    // is believed.
+    // Stands in the desktop's work area (where windows go, panels left out)
+    // and the frame the window manager puts around the window once it is
+    // shown, before System_Initiate. Without it: the display's usable bounds
+    // and SDL's borders; over a stand-in desktop: that desktop, no frame.
+    void setWorkArea(int x, int y, int width, int height, WindowFrame frame = {});
+    // How long a full-screen request (or a window's size) may take before
+    // the window's real size is believed.
     static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 1000;
+    // Whether the window has the size last asked for (full screen or a
+    // window's), or the wait for it is over. Until then frames are drawn but
+    // not shown: none at a size the window does not end up with.
+    bool windowSizeSettled() const;
+    // Called with each frame about to be shown (the drawable holds it).
+    void setPresentObserver(std::function<void()> observer) { mPresentObserver = std::move(observer); }
 
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
@@ -228,6 +257,19 @@ private:
     // really has (no window manager carried the request out).
     void requestFullScreenCheck();
     void checkFullScreenTook();
+    // Each turn: the full-screen request, the window manager's frame, and a
+    // window size asked for but not had yet.
+    void checkWindowSize();
+    // The game area and device state after the drawable's size changed.
+    void followDrawable();
+    // The window's place in windowed mode: the game's size, or where that
+    // does not fit the work area with the window manager's frame, the
+    // largest size of the game's aspect that does; centred there.
+    void windowedPlacement(int* x, int* y, int* width, int* height) const;
+    void placeWindow();
+    void awaitWindowSize(int width, int height);
+    void workArea(int* x, int* y, int* width, int* height) const;
+    WindowFrame windowFrame() const;
 
     // Textures.
     TextureRecord* findTexture(TextureHandle texture);
@@ -274,7 +316,12 @@ private:
     bool mDesktopOverride = false;
     std::function<void(int*, int*)> mWindowSystemSize;
     bool mFullScreenCheckPending = false;
+    bool mFullScreenMayTake = true;
+    bool mWindowManagerFrames = false; // a window manager puts a frame round a window
     std::uint64_t mFullScreenCheckDue = 0;
+    int mWindowSizeWanted[2] = {}; // a window size asked for and not seen yet (0: none)
+    std::uint64_t mWindowSizeDue = 0;
+    std::function<void()> mPresentObserver;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;
     PlatformCallback mFocusLostFunc = nullptr;
@@ -284,6 +331,14 @@ private:
     PlatformCallback mMouseMoveFunc = nullptr;
     int mScreenWidth = 1024;
     int mScreenHeight = 768;
+    // As asked, before the desktop's limit: a window keeps this aspect.
+    int mScreenWidthAsked = 1024;
+    int mScreenHeightAsked = 768;
+    bool mWorkAreaOverride = false;
+    int mWorkArea[4] = {};
+    WindowFrame mFrameOverride;
+    bool mShown = false;             // the window was mapped: its frame is known
+    WindowFrame mPlacedFrame;        // the frame the window was last placed for
     int mLogicalWidth = 1024;
     int mLogicalHeight = 768;
     int mDesktopWidth = 0;

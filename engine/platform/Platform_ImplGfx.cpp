@@ -179,8 +179,11 @@ bool Platform_Impl::initGraphics()
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (full)
         flags |= standIn ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int windowWidth = standIn ? mDesktopWidth : mScreenWidth;
-    const int windowHeight = standIn ? mDesktopHeight : mScreenHeight;
+    // Otherwise made at its windowed place, which it keeps where no window
+    // manager carries full screen out.
+    int windowX = 0, windowY = 0, windowWidth = mDesktopWidth, windowHeight = mDesktopHeight;
+    if (!standIn)
+        windowedPlacement(&windowX, &windowY, &windowWidth, &windowHeight);
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -193,8 +196,7 @@ bool Platform_Impl::initGraphics()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     for (int attempt = 0; attempt < 2 && !mContext; ++attempt) {
-        mWindow = SDL_CreateWindow(mTitle.c_str(), standIn ? 0 : SDL_WINDOWPOS_CENTERED,
-                                   standIn ? 0 : SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, flags);
+        mWindow = SDL_CreateWindow(mTitle.c_str(), windowX, windowY, windowWidth, windowHeight, flags);
         if (!mWindow) {
             const std::string message = std::string("Can't create window: ") + SDL_GetError();
             postError(message.c_str());
@@ -395,8 +397,11 @@ void Platform_Impl::finishScene()
         mRenderer->submit();
         mSceneActive = false;
     }
-    if (!mCurrentTarget && mWindow)
-        SDL_GL_SwapWindow(mWindow);
+    if (mCurrentTarget || !mWindow || !windowSizeSettled())
+        return;
+    if (mPresentObserver)
+        mPresentObserver();
+    SDL_GL_SwapWindow(mWindow);
 }
 
 void Platform_Impl::clearTarget(std::uint32_t argb)
@@ -802,15 +807,15 @@ void Platform_Impl::applyWindowMode(bool windowed)
 {
     if (mDesktopOverride) {
         SDL_SetWindowBordered(mWindow, windowed ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowSize(mWindow, windowed ? mScreenWidth : mDesktopWidth, windowed ? mScreenHeight : mDesktopHeight);
-        SDL_SetWindowPosition(mWindow, windowed ? SDL_WINDOWPOS_CENTERED : 0, windowed ? SDL_WINDOWPOS_CENTERED : 0);
-        return;
+        if (!windowed) {
+            SDL_SetWindowSize(mWindow, mDesktopWidth, mDesktopHeight);
+            SDL_SetWindowPosition(mWindow, 0, 0);
+        }
+    } else {
+        SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (windowed) {
-        SDL_SetWindowSize(mWindow, mScreenWidth, mScreenHeight);
-        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    if (windowed)
+        placeWindow();
 }
 
 void Platform_Impl::restoreGraphics()

@@ -184,7 +184,6 @@ private:
     std::string mCurrentConfig;
     std::string mFinishConfig;
     std::string mNotifyItemId;
-    std::string mFile; // the file of the data last loaded, for the log
     std::array<std::string, EFFECT_KINDS> mEffectIds;
     std::string mGrabbingSoundId;
     std::string mDroppingSoundId;
