@@ -306,6 +306,17 @@ TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTake
     EXPECT_EQ(field(report, "echo"), "Welcome, ANNA") << report;
 }
 
+// A tooltip goes with its scene: the lever's, shown while the pointer rests
+// on it, is not left beside the cellar's chest once the pull leads there.
+TEST(ApplicationTest, ATooltipGoesWhenItsSceneIsLeft)
+{
+    InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tooltip-leave", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "tooltipAtLever"), "TXT_item_lever") << report;
+    EXPECT_EQ(field(report, "tooltipInCellar"), "") << report;
+}
+
 // The lever's click receiver lights the torch: the frame read back shows the
 // lit cell once the queue has run the action.
 TEST(ApplicationTest, ClickingTheLeverLightsTheTorchThroughItsGameEvent)
@@ -786,6 +797,9 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     // "Read" opens the notice's close-up, which its close button closes.
     EXPECT_EQ(field(report, "notice"), "By order of the steward: the cellar opens to the lever.") << report;
     EXPECT_EQ(field(report, "noticeClosed"), "1") << report;
+    // Its close button stands out from the sheet and from the message strip
+    // above the close-up, which once covered it.
+    EXPECT_GE(std::stod(field(report, "noticeCloseContrast")), 3.0) << report;
     EXPECT_EQ(field(report, "choiceRead"), "1") << report;
     EXPECT_EQ(field(report, "choiceLeave"), "0") << report;
     std::size_t at = 0;
@@ -2471,6 +2485,20 @@ TEST(ApplicationTest, TheSplashShowsItsPicturesInTurnAndAClickSkipsToTheMenu)
 // towards the tower's door; a click on the door only puts it away, with
 // its sparkle, and the camera comes back. The player's profile keeps that
 // it was seen: the next start of the same player shows no box.
+// While the camera zooms back out after the tutorial box, an item answers
+// where it is drawn: a click on the amulet piece in a zoomed frame picks it.
+TEST(ApplicationTest, ItemsAnswerWhereTheyAreDrawnWhileTheCameraMoves)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const std::string report = runChild("tutorial-zoom-click", install.path(), environment);
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "zoomClickScale"), "1") << report;
+    EXPECT_EQ(field(report, "zoomClickPicked"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
 {
     TempFolder userData;

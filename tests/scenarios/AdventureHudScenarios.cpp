@@ -141,6 +141,7 @@ void probeHints(ScenarioDriver& driver, HintProbe* probe)
         if (text != nullptr && close != nullptr && engine->isVisible() && engine->isEnabled() &&
             !EffectRegistry::instance()->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp")) {
             probe->report << "notice=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
+            probe->report << "noticeCloseContrast=" << fixed2(contrastWithSurroundings(driver.platform(), close)) << "\n";
             driver.screenshot();
             const Vector2 at = close->localToWorld(close->getX(), close->getY());
             driver.click(at.x, at.y);
@@ -1800,10 +1801,54 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
 
 } // namespace
 
+// A tooltip goes with the scene it was shown in: the lever's, shown while
+// the pointer rests on it, is gone once its pull has led to the cellar.
+struct TooltipLeaveProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeTooltipLeave(ScenarioDriver& driver, TooltipLeaveProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    pa::PAItem* lever = at.scenes->findItem("lever", false);
+    const GraphicObject* object = lever != nullptr ? lever->peekGraphicObject() : nullptr;
+    if (tooltips == nullptr || object == nullptr)
+        return;
+    switch (probe->phase) {
+    case 0: // the pointer rests on the lever
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled()) {
+            const Vector2 on = object->localToWorld(object->getX(), object->getY());
+            at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, on.x, on.y);
+            ++probe->phase;
+        }
+        break;
+    case 1: // its tooltip shows; the lever is pulled
+        if (!tooltips->getCurrentTooltipId().empty()) {
+            probe->report << "tooltipAtLever=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.clickItem(at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 2: // in the cellar, the courtyard's tooltip is gone
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") &&
+            driver.hudSettled()) {
+            probe->report << "tooltipInCellar=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.quit();
+            ++probe->phase;
+        }
+        break;
+    default: break;
+    }
+}
+
 ScenarioList adventureHudScenarios()
 {
     return {
         probed("hints", &probeHints),
+        probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
         probed("hud", &probeHud),
         probed("keyturn", &probeKeyTurn),

@@ -13,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,31 @@ std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy)
         for (int x = 0; x < kKeyBox; ++x)
             box.push_back(readLogicalPixel(platform, cx - kKeyBox / 2 + x, cy - kKeyBox / 2 + y));
     return box;
+}
+
+double contrastWithSurroundings(Platform_Impl* platform, const GraphicObject* button)
+{
+    const Vector2 centre = button->localToWorld(button->getX(), button->getY());
+    const float half = button->getSize().x / 2.0f;
+    std::vector<double> inside;
+    std::vector<double> outside;
+    for (float dy = -half - 8.0f; dy <= half + 8.0f; dy += 1.0f)
+        for (float dx = -half - 8.0f; dx <= half + 8.0f; dx += 1.0f) {
+            const float reach = std::max(std::abs(dx), std::abs(dy));
+            if (reach <= half * 0.6f)
+                inside.push_back(luminance(readLogicalPixel(platform, centre.x + dx, centre.y + dy)));
+            else if (reach >= half + 3.0f)
+                outside.push_back(luminance(readLogicalPixel(platform, centre.x + dx, centre.y + dy)));
+        }
+    // Medians: what most of the button and most of its surroundings look like,
+    // a cross or a border line aside.
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const double a = median(inside);
+    const double b = median(outside);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)

@@ -40,6 +40,11 @@ std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy);
 // Pixels of two boxes that differ clearly in some channel.
 int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
+// How a drawn button stands out from what is round it: the contrast ratio
+// (lighter + 0.05) / (darker + 0.05) of the median luminance of the middle
+// of its box and that of a band a few pixels outside the box, on the frame.
+double contrastWithSurroundings(Platform_Impl* platform, const GraphicObject* button);
+
 // ---- the game -----------------------------------------------------------------------
 
 // An XML element as one line of text.

@@ -1589,6 +1589,61 @@ void probeTutorial(ScenarioDriver& driver, TutorialProbe* probe)
     }
 }
 
+// Items answer where they are drawn while the camera moves: once the
+// tutorial box is put away the camera zooms back out, and a click on the
+// amulet piece where it shows in that frame picks it.
+struct TutorialZoomProbe : PhasedProbe {
+    bool continued = false;
+    float scaleAtClick = 0.0f;
+};
+
+void probeTutorialZoomClick(ScenarioDriver& driver, TutorialZoomProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    SceneManager* engine = SceneManager::instance();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* box = engine->findObject("MSG_TUTORIAL");
+    GraphicObject* piece = engine->findObject("amulet_piece_1");
+    Scene* courtyard = piece != nullptr ? piece->getScene() : nullptr;
+    Camera* camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    if (box == nullptr || camera == nullptr)
+        return;
+    pa::PAItem* item = at.scenes->findItem("amulet_piece_1", false);
+    switch (probe->phase) {
+    case 0: // the box shows over the zoomed courtyard; a click puts it away
+        if (driver.sceneShown(at.scenes, "courtyard") && box->isVisible() &&
+            !effects->isEffectPlaying("EffectMsgBoxTutorialShow", "msgBoxEffect")) {
+            driver.click(512.0f, 600.0f);
+            ++probe->phase;
+        }
+        break;
+    case 1: // the camera on its way back: a click where the piece is drawn
+        if (!box->isVisible() && camera->getScaleX() > 1.01f) {
+            const Vector2 onScreen = (piece->getPosition() - camera->getPosition()) * camera->getScaleX();
+            probe->scaleAtClick = camera->getScaleX();
+            driver.click(onScreen.x, onScreen.y);
+            ++probe->phase;
+        } else if (!box->isVisible() && camera->getScaleX() == 1.0f && !effects->isEffectPlaying("EffectZoomCamera", "tower_door")) {
+            probe->report << "zoomClick=missed the zoom\n";
+            driver.quit();
+            probe->phase = 9;
+        }
+        break;
+    case 2: // once the camera is back, the piece is the player's
+        if (camera->getScaleX() == 1.0f && !effects->isEffectPlaying("EffectZoomCamera", "tower_door") &&
+            driver.hudSettled()) {
+            probe->report << "zoomClickScale=" << (probe->scaleAtClick > 1.0f) << "\n";
+            probe->report << "zoomClickPicked=" << (item != nullptr && item->getLocationId() != 0) << "\n";
+            driver.quit();
+            ++probe->phase;
+        }
+        break;
+    default: break;
+    }
+}
+
 // The scenario watches the tutorial box itself, on the player's first visit or a later one.
 std::function<void(ScenarioDriver&, TutorialProbe&)> tutorialVisit(bool first)
 {
@@ -1680,6 +1735,8 @@ ScenarioList startupAndMenuScenarios()
         probed("splash", &probeSplash).before(&watchingSplash),
         probed("tutorial", &probeTutorial).before(tutorialVisit(true)),
         probed("tutorial-again", &probeTutorial).before(tutorialVisit(false)),
+        probed("tutorial-zoom-click", &probeTutorialZoomClick)
+            .before([](ScenarioDriver& driver, TutorialZoomProbe&) { driver.watchTutorial(); }),
         probed("menu-exit", &probeMenuExit).after(&reportMenuExit),
     };
 }
