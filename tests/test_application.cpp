@@ -2077,6 +2077,33 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
 
+// SIGTERM while a picked amulet piece flies ends the game as the exit box
+// does, without asking: the quit's full save (no journals left over), status
+// 0, and the saved game counts the piece once.
+TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
+{
+    TempFolder userData;
+    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
+    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    const std::string first = runChild("pick-signal", install.path(), environment);
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
+    EXPECT_NE(first.find("Terminate signal " + std::to_string(SIGTERM) + ": the game quits"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("Quitting on a terminate signal"), std::string::npos) << first;
+    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    const std::string second = runChild("pick-signal", install.path(), environment + " QOR_PICK_CONTINUE=1");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "amuletCount"), "1") << second;
+    EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+    EXPECT_EQ(second.find("saved target not found"), std::string::npos) << second;
+}
+
 // A scene item's tooltip is as wide as its offset and text, one line high
 // in the speaker's font, and follows the pointer while it moves over the
 // item; an inventory tooltip stands at its slot, at the layout object's

@@ -25,11 +25,15 @@
 #include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
+#include "TerminateSignal.h"
 #include "Text.h"
 #include "TooltipManager.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1127,10 +1131,20 @@ void probePickFlight(ScenarioDriver& driver, PickFlightProbe* probe)
 
 // With QOR_PLAYER: an amulet piece is picked and the game quits while it
 // flies (the quit saves); with QOR_PICK_CONTINUE too, the saved game is
-// played on and the amulet's count read once nothing flies.
+// played on and the amulet's count read once nothing flies. "pick-signal"
+// ends the first run with SIGTERM instead, its handler taken as main takes it.
 struct PickQuitProbe : PhasedProbe {
     bool continued = false;
+    bool bySignal = false; // a terminate signal ends the game, not the exit box
 };
+
+// As the game's entry point does before it runs the game.
+void takeTerminateSignals(ScenarioDriver&, PickQuitProbe& probe)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    TerminateSignal::install();
+    probe.bySignal = true;
+}
 
 void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
 {
@@ -1159,7 +1173,10 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
         if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
             probe->report << "amuletEntryAtQuit=" << (at.inventory->findEntry("amulet") != nullptr) << "\n";
             ++probe->phase;
-            driver.quit();
+            if (probe->bySignal)
+                std::raise(SIGTERM);
+            else
+                driver.quit();
         }
         break;
     default:
@@ -1857,6 +1874,7 @@ ScenarioList adventureHudScenarios()
         probed("hud-clear", &probeHudClear).withoutLog(),
         probed("pick-flight", &probePickFlight),
         probed("pick-quit", &probePickQuit),
+        probed("pick-signal", &probePickQuit).before(&takeTerminateSignals),
         probed("chest-reward", &probeChestReward),
         probed("hint-hud", &probeHintHud),
         probed("msgbox", &probeMsgBox),
