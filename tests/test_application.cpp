@@ -2090,9 +2090,11 @@ TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
     ASSERT_EQ(field(first, "exit"), "0") << first;
     ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
     EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
-    EXPECT_NE(first.find("Terminate signal " + std::to_string(SIGTERM) + ": the game quits"), std::string::npos)
-        << first;
-    EXPECT_NE(first.find("Quitting on a terminate signal"), std::string::npos) << first;
+    const auto infoLine = [&first](const std::string& text) {
+        return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
+    };
+    EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
+    EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
     EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
     const std::string second = runChild("pick-signal", install.path(), environment + " QOR_PICK_CONTINUE=1");
