@@ -2192,8 +2192,9 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     }
 }
 
-// The notice board's box: the HUD slides 150 down before the box fades in,
-// and back once the box is faded out and parked; the crate's reward box
+// The notice board's box: the HUD, at the top, slides 150 up off the screen
+// before the box fades in, and back once the box is faded out and parked;
+// the crate's reward box
 // hands its coin to the overlay the reward flies from. Read back from the
 // frame where it shows.
 TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOverlay)
@@ -2204,10 +2205,10 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     ASSERT_EQ(field(report, "phase"), "6") << report;
     EXPECT_EQ(field(report, "hudBefore"), "36") << report;
     EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
-    EXPECT_EQ(field(report, "showHudWhenFading"), "186") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "-114") << report;
     EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
     EXPECT_EQ(field(report, "shownVisible"), "1") << report;
-    EXPECT_EQ(field(report, "shownHud"), "186") << report;
+    EXPECT_EQ(field(report, "shownHud"), "-114") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report;
@@ -2219,7 +2220,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
 
     EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
-    EXPECT_EQ(field(report, "rewardHud"), "186") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "-114") << report;
     EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
     EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
     EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
