@@ -794,6 +794,15 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
+    // The HUD's "Menu" and "Journal" buttons slide off the screen out of the
+    // box's way, and back to where they stood once it has gone.
+    EXPECT_EQ(field(report, "hudOffBefore"), "00") << report;
+    EXPECT_EQ(field(report, "hudOffWhileMsg"), "11") << report;
+    EXPECT_EQ(field(report, "hudOffAfter"), "00") << report;
+    EXPECT_EQ(field(report, "hudAfter"), field(report, "hudBefore")) << report;
+    EXPECT_NE(field(report, "hudBefore").find(','), std::string::npos) << report;
+    EXPECT_EQ(field(report, "hudBefore").find("missing"), std::string::npos) << report;
+    EXPECT_EQ(field(report, "hudBack"), "1") << report;
     // "Read" opens the notice's close-up, which its close button closes.
     EXPECT_EQ(field(report, "notice"), "By order of the steward: the cellar opens to the lever.") << report;
     EXPECT_EQ(field(report, "noticeClosed"), "1") << report;
@@ -2605,7 +2614,8 @@ TEST(ApplicationTest, PuzzleGalleryOpensFromTheMenuAndReturnsByBackAndEscape)
 
 // The cellar's lamp panel, played by clicks: the first run lights half of it
 // and leaves for the menu (a save); the next run finds the same lamps, and
-// the last click lights them all, which shows the coin in the niche.
+// the last click lights them all, which shows the coin in the niche; a
+// click on the coin puts it in the inventory.
 TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
 {
     TempFolder userData;
@@ -2622,6 +2632,8 @@ TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
     EXPECT_EQ(field(loaded, "loadedLamps"), "111110100") << loaded;
     EXPECT_EQ(field(loaded, "solvedLamps"), "111111111") << loaded;
     EXPECT_EQ(field(loaded, "solved"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "gemInInventory"), "1") << loaded;
+    EXPECT_EQ(field(loaded, "gemShown"), "0") << loaded;
     EXPECT_EQ(loaded.find("stuckAt="), std::string::npos) << loaded;
     EXPECT_EQ(loaded.find("lights-out board is disabled"), std::string::npos) << loaded;
 }
@@ -3400,7 +3412,8 @@ TEST(ApplicationTest, PuzzleGalleryMolesAreWhackedToTheEndAndSkippedAfterTheWait
 // The puzzle gallery's physics page, reached by "Next": the iron weight is
 // pressed and dragged by its middle across the table, following the pointer
 // move by move; the first move that lays it on its mark shows "solved", and
-// the release lets it go where it lies.
+// the release lets it go where it lies. "Reset" puts it back at its start,
+// unsolved, and "Skip" lays it on its mark, solved.
 TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
 {
     const std::string report = runChild("puzzles-physics", fs::absolute(".."));
@@ -3411,6 +3424,8 @@ TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
     // The mark takes the weight once it covers the mark's middle third.
     EXPECT_EQ(field(report, "notifiedAt"), "720") << report;
     EXPECT_EQ(field(report, "released"), "at=760,410 held=0 done=1 solvedShown=1") << report;
+    EXPECT_EQ(field(report, "reset"), "at=260,410 held=0 done=0 solvedShown=0") << report;
+    EXPECT_EQ(field(report, "skipped"), "at=760,410 held=0 done=1 solvedShown=1") << report;
     EXPECT_EQ(report.find("Physics"), std::string::npos) << report; // nothing logged by the physics
 }
 

@@ -52,13 +52,44 @@ namespace {
 // (its tooltip and cursor) and empty sky (no tooltip); presses the hint
 // button; clicks the notice board, whose message box opens, and presses its
 // first button ("Read") once the box listens; closes the notice's close-up
-// that opens; reports when both have closed.
+// that opens; reports when both have closed. While the box shows, the HUD's
+// "Menu" and "Journal" buttons are off the screen; after, back in place.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
     int phaseAt = 0;
+    std::string hudBefore; // where the HUD's buttons stood before the box
     std::ostringstream report;
 };
+
+// The HUD's buttons that slide out of a message box's way.
+constexpr const char* kHudButtons[] = {"hud_button_menu", "hud_button_journal"};
+
+// Each HUD button's place, "x,y" apart by spaces; "missing" for one not found.
+std::string hudPlaces()
+{
+    std::string text;
+    for (const char* id : kHudButtons) {
+        const GraphicObject* button = SceneManager::instance()->findObject(id);
+        appendWord(text, button != nullptr ? fixed2(button->getX()) + "," + fixed2(button->getY()) : "missing");
+    }
+    return text;
+}
+
+// For each HUD button, 1 when its drawn box lies wholly above or below the
+// screen (the HUD scene's frame is the screen's).
+std::string hudOffScreen()
+{
+    std::string text;
+    for (const char* id : kHudButtons) {
+        const GraphicObject* button = SceneManager::instance()->findObject(id);
+        Rect box;
+        if (button != nullptr)
+            button->getBounds(&box);
+        text += button != nullptr && (box.bottom <= 0.0f || box.top >= 768.0f) ? "1" : "0";
+    }
+    return text;
+}
 
 void probeHints(ScenarioDriver& driver, HintProbe* probe)
 {
@@ -116,6 +147,8 @@ void probeHints(ScenarioDriver& driver, HintProbe* probe)
         if (!hints->isRecharged() || since > 600) {
             probe->report << "hintSpent=" << !hints->isRecharged() << "\n";
             probe->report << "hintRemaining=" << hints->getRemainingRechargeTime() << "\n";
+            probe->hudBefore = hudPlaces();
+            probe->report << "hudBefore=" << probe->hudBefore << "\nhudOffBefore=" << hudOffScreen() << "\n";
             driver.click(330, 400); // the notice board
             next();
         }
@@ -127,6 +160,7 @@ void probeHints(ScenarioDriver& driver, HintProbe* probe)
                             adventure->getGameActionManager()->isLayerBusy(2);
         if (opened) {
             probe->report << "msgOpened=1\n";
+            probe->report << "hudOffWhileMsg=" << hudOffScreen() << "\n";
             probe->report << "boxSceneModal=" << frame->getScene()->isModal() << "\n";
             probe->report << "courtyardModal=" << scenes->getScene("courtyard")->getEngineScene()->isModal() << "\n";
             driver.click(420, 430); // the first button
@@ -172,6 +206,13 @@ void probeHints(ScenarioDriver& driver, HintProbe* probe)
         }
         break;
     }
+    case 9: // the box's hiding over: the HUD has slid back
+        if (!EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect")) {
+            probe->report << "hudAfter=" << hudPlaces() << "\nhudOffAfter=" << hudOffScreen() << "\n";
+            probe->report << "hudBack=" << (hudPlaces() == probe->hudBefore) << "\n";
+            next();
+        }
+        break;
     default:
         if (since > 2)
             driver.quit();

@@ -45,6 +45,8 @@ namespace {
 // across the table onto its mark, 20 units a move, each move once the weight
 // has come under the pointer of the one before; the first move that puts it
 // on the mark shows "solved", then the release lets it go where it is.
+// "Reset" puts it back at its start, unsolved; "Skip" sets it on its mark,
+// which solves the page again.
 struct PhysicsProbe : PhasedProbe {
     GalleryWalk walk;
     float pointerX = 0.0f;
@@ -111,10 +113,17 @@ void probePhysics(ScenarioDriver& driver, PhysicsProbe* probe)
     case 5:
         if (held || !solvedText->isVisible())
             return;
-        driver.screenshot("-solved");
-        probe->report << "released=" << look.str() << "\n";
-        driver.quit();
-        ++probe->phase;
+        reportAndPress(driver, probe, "released", look.str(), "puzzles_physics", "reset", "-solved");
+        break;
+    case 6: // "Reset": the weight back at its start, the page unsolved
+        if (held || done->getState() != 0 || solvedText->isVisible() || weight->getX() != 260.0f)
+            return;
+        reportAndPress(driver, probe, "reset", look.str(), "puzzles_physics", "skip");
+        break;
+    case 7: // "Skip": the weight set on its mark solves the page
+        if (held || done->getState() != 1 || !solvedText->isVisible())
+            return;
+        reportAndQuit(driver, probe, "skipped", look.str(), "-skipped");
         break;
     default:
         break;

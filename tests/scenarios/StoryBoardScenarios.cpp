@@ -43,7 +43,7 @@ void quitOnceSaved(ScenarioDriver& driver, PhasedProbe* probe)
 // "save": down to the cellar by the lever, one click on the panel's top-left
 // lamp, then left for the main menu (which saves). "load": played on, the
 // panel shows the saved lamps, the bottom-right lamp lights them all, and
-// the coin in the niche shows.
+// the coin in the niche shows; a click on it picks it into the inventory.
 struct LightsProbe : PhasedProbe {
     bool continued = false;
     std::string mode;
@@ -95,6 +95,13 @@ void probeLights(ScenarioDriver& driver, LightsProbe* probe)
         if (ready && done->getState() == 1 && gem->peekGraphicObject()->isVisible()) {
             probe->report << "solvedLamps=" << lampStates(board) << "\nsolved=1\n";
             driver.screenshot("-solved");
+            driver.clickItem(scenes, "cellar_panel_gem");
+            ++probe->phase;
+        }
+        break;
+    case 6: // the coin clicked: it flies into the inventory
+        if (at.inventory->findEntry("cellar_panel_gem") != nullptr && driver.hudSettled()) {
+            probe->report << "gemInInventory=1\ngemShown=" << gem->isVisible() << "\n";
             driver.quit();
             ++probe->phase;
         }
