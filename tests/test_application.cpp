@@ -2220,7 +2220,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "shownHud"), "-114") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
-    EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report;
+    EXPECT_EQ(field(report, "shownButtonBelow"), "0") << report; // gone up, not down into the scene
     EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
     EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
     EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
