@@ -1505,6 +1505,7 @@ struct MsgBoxProbe {
     bool continued = false;
     bool seen = false;       // the phase's effect was seen playing
     float slidAt = -1.0f;    // the HUD's height at the first frame the box showed any alpha
+    bool slidSeen = false;
     float alphaSliding = 0;  // the box's highest alpha while the HUD still slid
     std::uint32_t panelBefore = 0;
     std::uint32_t buttonBefore = 0;
@@ -1547,10 +1548,13 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
         break;
     case 1:
         if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            if (hudY < 186.0f)
+            // The HUD at the top slides 150 up, off the screen: from 36 to -114.
+            if (hudY > -114.0f)
                 probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
-            else if (probe->slidAt < 0.0f && box->getAlpha() > 0.0f)
+            else if (!probe->slidSeen && box->getAlpha() > 0.0f) {
                 probe->slidAt = hudY;
+                probe->slidSeen = true;
+            }
         }
         if (ran("EffectMsgBoxShow")) {
             probe->report << "showAlphaWhileSliding=" << probe->alphaSliding << "\n";
