@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,12 @@ std::string runChild(const std::string& scenario, const fs::path& install, const
     while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
         report.append(buffer, n);
     const int status = pclose(pipe);
+    // Every close or back button the run clicked stood out from what was
+    // under it when it was clicked.
+    const std::regex contrast("(^|\n)closeContrast ([^=\n]*)=([0-9.]+)");
+    for (auto m = std::sregex_iterator(report.begin(), report.end(), contrast); m != std::sregex_iterator(); ++m)
+        EXPECT_GE(std::stod((*m)[3]), 3.0) << scenario << ": the close or back button " << (*m)[2]
+                                           << " hardly stands out from what is under it";
     return report + "\nexit=" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 1000);
 }
 
@@ -1280,16 +1287,18 @@ constexpr int kKillRounds = 200;
 constexpr int kKillChains = 3;
 
 // One run of the "kill-play" scenario: its lines come through a pipe while it
-// plays; stderr goes to a file. The run dies with the test.
+// plays; stderr goes to a file. It stops where it is to be killed (`killAt`:
+// a frame, or "journal") until go() is called. The run dies with the test.
 class KillPlayRun {
 public:
-    KillPlayRun(const fs::path& install, const fs::path& userData, const fs::path& errors)
+    KillPlayRun(const fs::path& install, const fs::path& userData, const fs::path& errors, const std::string& killAt)
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
             if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
                 environment.push_back(*e);
         environment.push_back("XDG_DATA_HOME=" + userData.string());
+        environment.push_back("QOR_KILL_AT=" + killAt);
         std::vector<std::string> args = {QOR_APPLICATION_CHILD, "kill-play", install.string()};
         std::vector<char*> argv, envp;
         for (std::string& a : args)
@@ -1298,30 +1307,43 @@ public:
         for (std::string& v : environment)
             envp.push_back(v.data());
         envp.push_back(nullptr);
-        int lines[2];
-        // Close-on-exec: the runs of the other chains must not hold this pipe open.
+        int lines[2], go[2];
+        // Close-on-exec: the runs of the other chains must not hold these open.
         if (::pipe2(lines, O_CLOEXEC) != 0)
             return;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go) != 0) {
+            ::close(lines[0]);
+            ::close(lines[1]);
+            return;
+        }
         const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         mPid = ::fork();
         if (mPid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (err < 0 || ::dup2(lines[1], 1) < 0 || ::dup2(err, 2) < 0)
+            if (err < 0 || ::dup2(go[1], 0) < 0 || ::dup2(lines[1], 1) < 0 || ::dup2(err, 2) < 0)
                 ::_exit(127);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(lines[1]);
+        ::close(go[1]);
         if (err >= 0)
             ::close(err);
         mLines = lines[0];
+        mGo = go[0];
     }
     ~KillPlayRun()
     {
         kill();
         if (mLines >= 0)
             ::close(mLines);
+        if (mGo >= 0)
+            ::close(mGo);
     }
+
+    // Lets a run stopped where it is to be killed play on (a run that has
+    // died meanwhile is no fault here).
+    void go() { (void)::send(mGo, "g", 1, MSG_NOSIGNAL); }
 
     // The next line, or nothing at the run's end. A run that says nothing for
     // a minute is hung: it ends the same way, and the test fails.
@@ -1362,6 +1384,7 @@ public:
 private:
     pid_t mPid = -1;
     int mLines = -1;
+    int mGo = -1;
     bool mKilled = false;
     std::string mBuffer;
 };
@@ -1429,7 +1452,6 @@ private:
 
     void playRound(int round)
     {
-        KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err");
         // Somewhere in the frames this run has ahead: its start-up and load,
         // then what is left of the game from the state it loads.
         // One round in eight is killed before its load, the others after
@@ -1455,6 +1477,8 @@ private:
                                ? 2 * ahead
                            : early ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
                                    : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
+        KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err",
+                        atJournal ? std::string("journal") : std::to_string(killAt));
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
@@ -1546,8 +1570,12 @@ private:
                     frameTime = std::chrono::duration_cast<std::chrono::microseconds>(now - lastFrame);
                 lastFrame = now;
                 frame = std::stoi(rest);
-                if (!ended && frame >= killAt)
+                if (!ended && frame >= killAt) {
+                    // Stopped there: it plays on for a moment of up to two
+                    // frames.
+                    run.go();
                     spinAndKill(frameTime * 2);
+                }
             }
             ended = ended || killed;
         }

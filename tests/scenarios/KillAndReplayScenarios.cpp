@@ -44,6 +44,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -252,6 +253,13 @@ struct KillPlayProbe : public EventReceiver {
     bool escapeDue = false;
     bool leaving = false; // for the menu, until the adventure has gone
     bool done = false;
+    // Where the test will kill the run: at the first frame from killAt on,
+    // or at the first journal to reach the disk after the load. The run
+    // stops there until the test says go (on stdin), so a busy machine
+    // can't carry it past that point while the test reads its lines.
+    int killAt = -1;
+    bool killAtJournal = false;
+    bool stopped = false;
     std::string waitingFor; // the step whose click was made
     std::string lastState;
     std::uint64_t built = 0;
@@ -266,6 +274,17 @@ struct KillPlayProbe : public EventReceiver {
     // saved.
     static bool mainMenuClicked(EventReceiver* receiver, const Event* event);
 };
+
+// Stops at the point the test kills the run at, once, until the test says go.
+void waitForTheKill(KillPlayProbe* probe)
+{
+    if (probe->stopped)
+        return;
+    probe->stopped = true;
+    char go = 0;
+    while (::read(0, &go, 1) < 0 && errno == EINTR) {
+    }
+}
 
 // The full saves and journals in the save folder whose file is new since the
 // last look (a save replaces its file).
@@ -282,8 +301,11 @@ void reportSaveFiles(KillPlayProbe* probe)
     // What the load left is the loaded state's.
     for (const auto& [name, inode] : now) {
         const auto before = probe->files.find(name);
-        if (probe->filesSeen && (before == probe->files.end() || before->second != inode))
+        if (probe->filesSeen && (before == probe->files.end() || before->second != inode)) {
             writeLine("file " + std::to_string(probe->renders) + " " + name);
+            if (probe->killAtJournal && probe->loadedReported && name.rfind("medium_", 0) == 0)
+                waitForTheKill(probe);
+        }
     }
     probe->files = std::move(now);
     probe->filesSeen = true;
@@ -354,6 +376,8 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
         FileManager::setSystemCalls(&kSlowJournalDisk);
     }
     writeLine("frame " + std::to_string(probe->renders));
+    if (probe->killAt > 0 && probe->renders >= probe->killAt)
+        waitForTheKill(probe);
     pa::PAProfileManager* profiles = pa::PAProfileManager::instance();
     if (!probe->playersReported && profiles != nullptr && profiles->isInitialized()) {
         writeLine("players " + std::to_string(profiles->getProfileCount()));
@@ -434,6 +458,9 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
         // the time to write everything built: the end of the game is on disk.
         if (!probe->done && saving != nullptr && saving->isUpToDate()) {
             saving->waitForJournals(saving->getJournalsBuilt());
+            // The journals just written are said before the end: a run to be
+            // killed as a journal arrives is killed there.
+            reportSaveFiles(probe);
             writeLine("done " + std::to_string(probe->renders));
             probe->done = true;
         }
@@ -475,6 +502,16 @@ std::string runKillPlay(ScenarioDriver& driver)
         return "killPlay=no XDG_DATA_HOME\n";
     RunOf<KillPlayProbe> how;
     how.withLog = false;
+    // "QOR_KILL_AT": the frame the test kills the run at, or "journal".
+    int killAt = -1;
+    const char* at = std::getenv("QOR_KILL_AT");
+    const bool atJournal = at != nullptr && std::string(at) == "journal";
+    if (at != nullptr && !atJournal && !parseInt(at, &killAt))
+        return "killPlay=unreadable QOR_KILL_AT\n";
+    how.before = [killAt, atJournal](ScenarioDriver&, KillPlayProbe& probe) {
+        probe.killAt = killAt;
+        probe.killAtJournal = atJournal;
+    };
     how.unheld = &reportKillPlayLoad;
     return driver.run(&probeKillPlay, how);
 }

@@ -1,5 +1,7 @@
 #include "ScenarioDriver.h"
 
+#include "ScenarioReading.h"
+
 #include "ApplicationManager.h"
 #include "EffectRegistry.h"
 #include "GUI/Button.h"
@@ -20,7 +22,10 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace qor::scenarios {
@@ -31,6 +36,28 @@ namespace {
 // with a report, as a scenario's own limit does, instead of keeping the
 // scenario waiting for ever.
 constexpr int kHoldLimit = 20000;
+
+// The contrast of each close or back button a scenario clicked, the lowest
+// seen: every one must stand out from what is under it.
+std::map<std::string, double> gCloseContrasts;
+
+bool closesOrGoesBack(std::string_view id)
+{
+    const auto endsWith = [id](std::string_view end) {
+        return id.size() >= end.size() && id.substr(id.size() - end.size()) == end;
+    };
+    return id.rfind("_hudclose_", 0) == 0 || endsWith("_close") || endsWith("_back") || endsWith("_cancel");
+}
+
+void noteCloseContrast(const std::string& id, const GraphicObject* button)
+{
+    if (!closesOrGoesBack(id) || !button->isVisible())
+        return;
+    const double contrast = contrastWithSurroundings(Platform_Impl::instance(), button);
+    const auto [seen, first] = gCloseContrasts.emplace(id, contrast);
+    if (!first)
+        seen->second = std::min(seen->second, contrast);
+}
 
 } // namespace
 
@@ -62,6 +89,9 @@ void ScenarioDriver::play(std::ostringstream& report, bool withLog, const std::f
         report << "stuckAt=splash or tutorial\n";
     if (after)
         after(game);
+    for (const auto& [id, contrast] : gCloseContrasts)
+        report << "closeContrast " << id << "=" << fixed2(contrast) << "\n";
+    gCloseContrasts.clear();
     if (LogManager* log = withLog ? LogManager::instance() : nullptr)
         for (const std::string& line : log->getBufferAppender()->getLines())
             report << "log=" << line;
@@ -323,16 +353,33 @@ void ScenarioDriver::clickObjectOf(pa::PASceneManager* scenes, const char* id)
     const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
     if (object == nullptr)
         return;
+    noteCloseContrast(id, object);
     const Vector2 at = object->localToWorld(object->getX(), object->getY());
     click(at.x, at.y);
 }
 
-void ScenarioDriver::clickButton(const char* sceneId, const char* buttonId)
+namespace {
+
+gui::Button* buttonOf(const char* sceneId, const char* buttonId)
 {
     Scene* scene = SceneManager::instance()->findById(sceneId);
-    auto* button = scene != nullptr ? dynamic_cast<gui::Button*>(scene->findObject(buttonId)) : nullptr;
+    return scene != nullptr ? dynamic_cast<gui::Button*>(scene->findObject(buttonId)) : nullptr;
+}
+
+} // namespace
+
+void ScenarioDriver::lookAtCloseButton(const char* sceneId, const char* buttonId)
+{
+    if (gui::Button* button = buttonOf(sceneId, buttonId))
+        noteCloseContrast(buttonId, button);
+}
+
+void ScenarioDriver::clickButton(const char* sceneId, const char* buttonId)
+{
+    gui::Button* button = buttonOf(sceneId, buttonId);
     if (button == nullptr)
         return;
+    noteCloseContrast(buttonId, button);
     const Vector2 at = button->localToWorld(button->getX(), button->getY());
     click(at.x, at.y);
 }

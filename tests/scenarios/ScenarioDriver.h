@@ -172,6 +172,10 @@ public:
     // Clicks the middle of an item's object on the screen (its parents' place counted).
     static void clickObjectOf(pa::PASceneManager* scenes, const char* id);
     static void clickButton(const char* sceneId, const char* buttonId);
+    // Every close or back button clicked is measured against what is round
+    // it (the report's "closeContrast <id>=" lines); this measures one the
+    // scenario leaves by other means.
+    static void lookAtCloseButton(const char* sceneId, const char* buttonId);
     // Clicks an item's slot in the inventory bar: lifts it onto the cursor.
     static void clickSlot(pa::PAInventory* inventory, const char* id);
     static void pressKey(int key);

@@ -41,15 +41,39 @@ std::string fixed2(double value)
     return text;
 }
 
+LogicalPixels::LogicalPixels(Platform_Impl* platform, float x, float y, float width, float height)
+{
+    platform->logicalToScreenScale(&mRatioX, &mRatioY);
+    platform->letterboxMargin(&mMarginX, &mMarginY);
+    mLeft = screenX(x);
+    mTop = screenY(y);
+    mWidth = std::max(1, screenX(x + width) - mLeft + 1);
+    mHeight = std::max(1, screenY(y + height) - mTop + 1);
+    // One read back for the whole rectangle: a read stalls the pipeline.
+    mPixels = platform->readTargetPixels(mLeft, mTop, mWidth, mHeight);
+}
+
+int LogicalPixels::screenX(float x) const
+{
+    return mMarginX + static_cast<int>(x * mRatioX);
+}
+
+int LogicalPixels::screenY(float y) const
+{
+    return mMarginY + static_cast<int>(y * mRatioY);
+}
+
+std::uint32_t LogicalPixels::at(float x, float y) const
+{
+    const int column = std::clamp(screenX(x) - mLeft, 0, mWidth - 1);
+    const int row = std::clamp(screenY(y) - mTop, 0, mHeight - 1);
+    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(mWidth) + column;
+    return index < mPixels.size() ? mPixels[index] : 0u;
+}
+
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
 {
-    float rx = 1.0f;
-    float ry = 1.0f;
-    platform->logicalToScreenScale(&rx, &ry); // the ratios
-    int mx = 0;
-    int my = 0;
-    platform->letterboxMargin(&mx, &my);
-    return platform->readTargetPixels(mx + static_cast<int>(x * rx), my + static_cast<int>(y * ry), 1, 1).at(0);
+    return LogicalPixels(platform, x, y, 0.0f, 0.0f).at(x, y);
 }
 
 double luminance(std::uint32_t argb)
@@ -74,36 +98,63 @@ bool differs(std::uint32_t a, std::uint32_t b)
 
 std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy)
 {
+    const float left = cx - kKeyBox / 2;
+    const float top = cy - kKeyBox / 2;
+    const LogicalPixels pixels(platform, left, top, kKeyBox, kKeyBox);
     std::vector<std::uint32_t> box;
     for (int y = 0; y < kKeyBox; ++y)
         for (int x = 0; x < kKeyBox; ++x)
-            box.push_back(readLogicalPixel(platform, cx - kKeyBox / 2 + x, cy - kKeyBox / 2 + y));
+            box.push_back(pixels.at(left + x, top + y));
     return box;
+}
+
+double contrastRatio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 double contrastWithSurroundings(Platform_Impl* platform, const GraphicObject* button)
 {
     const Vector2 centre = button->localToWorld(button->getX(), button->getY());
-    const float half = button->getSize().x / 2.0f;
+    const Vector2 half = button->getSize() * 0.5f;
+    const float outX = half.x + 8.0f;
+    const float outY = half.y + 8.0f;
+    const LogicalPixels pixels(platform, centre.x - outX, centre.y - outY, 2 * outX, 2 * outY);
+    // The middle of the button, and a band a few pixels out on each side
+    // (above, below, left, right): a button often straddles an edge, with
+    // a page on one side and the scene on the other.
     std::vector<double> inside;
-    std::vector<double> outside;
-    for (float dy = -half - 8.0f; dy <= half + 8.0f; dy += 1.0f)
-        for (float dx = -half - 8.0f; dx <= half + 8.0f; dx += 1.0f) {
-            const float reach = std::max(std::abs(dx), std::abs(dy));
-            if (reach <= half * 0.6f)
-                inside.push_back(luminance(readLogicalPixel(platform, centre.x + dx, centre.y + dy)));
-            else if (reach >= half + 3.0f)
-                outside.push_back(luminance(readLogicalPixel(platform, centre.x + dx, centre.y + dy)));
+    std::vector<double> sides[4];
+    for (float dy = -outY; dy <= outY; dy += 1.0f)
+        for (float dx = -outX; dx <= outX; dx += 1.0f) {
+            const double value = luminance(pixels.at(centre.x + dx, centre.y + dy));
+            const float x = std::abs(dx);
+            const float y = std::abs(dy);
+            if (x <= half.x * 0.6f && y <= half.y * 0.6f)
+                inside.push_back(value);
+            else if (y >= half.y + 3.0f && x <= half.x)
+                sides[dy < 0 ? 0 : 1].push_back(value);
+            else if (x >= half.x + 3.0f && y <= half.y)
+                sides[dx < 0 ? 2 : 3].push_back(value);
         }
-    // Medians: what most of the button and most of its surroundings look like,
-    // a cross or a border line aside.
-    const auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
+    const auto quantile = [](std::vector<double> values, double q) {
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
+        std::nth_element(values.begin(), at, values.end());
+        return *at;
     };
-    const double a = median(inside);
-    const double b = median(outside);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    // The button's darker and lighter parts (a twentieth of its middle each
+    // at least: a face, a cross, a label) and what most of each side shows.
+    // It stands out where one of its parts stands off that side; the figure
+    // is that of its weakest side.
+    const double dark = quantile(inside, 0.05);
+    const double light = quantile(inside, 0.95);
+    double weakest = 1e9;
+    for (const std::vector<double>& side : sides)
+        if (!side.empty()) {
+            const double around = quantile(side, 0.5);
+            weakest = std::min(weakest, std::max(contrastRatio(dark, around), contrastRatio(light, around)));
+        }
+    return weakest;
 }
 
 int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)

@@ -27,6 +27,23 @@ int channel(std::uint32_t argb, int shift);
 std::string hex(std::uint32_t value);
 std::string fixed2(double value);
 
+// A rectangle of the logical screen as drawn, read back at once.
+class LogicalPixels {
+public:
+    LogicalPixels(Platform_Impl* platform, float x, float y, float width, float height);
+    // The pixel drawn at a logical point (the rectangle's edge past it).
+    std::uint32_t at(float x, float y) const;
+
+private:
+    int screenX(float x) const;
+    int screenY(float y) const;
+
+    float mRatioX = 1.0f, mRatioY = 1.0f;
+    int mMarginX = 0, mMarginY = 0;
+    int mLeft = 0, mTop = 0, mWidth = 1, mHeight = 1;
+    std::vector<std::uint32_t> mPixels;
+};
+
 // What a pixel of the logical screen looks like in the drawable.
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y);
 
@@ -40,9 +57,11 @@ std::vector<std::uint32_t> readBox(Platform_Impl* platform, float cx, float cy);
 // Pixels of two boxes that differ clearly in some channel.
 int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
-// How a drawn button stands out from what is round it: the contrast ratio
-// (lighter + 0.05) / (darker + 0.05) of the median luminance of the middle
-// of its box and that of a band a few pixels outside the box, on the frame.
+// How a drawn button stands out from what is round it, on the frame: for
+// each side (above, below, left, right), the contrast ratio (lighter + 0.05)
+// / (darker + 0.05) between what most of a band a few pixels out shows and
+// the button's darker or lighter part (a twentieth of its middle), whichever
+// stands off more; the figure of its weakest side.
 double contrastWithSurroundings(Platform_Impl* platform, const GraphicObject* button);
 
 // ---- the game -----------------------------------------------------------------------

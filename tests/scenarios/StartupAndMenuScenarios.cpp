@@ -368,6 +368,7 @@ void probeOptions(ScenarioDriver& driver, OptionsProbe* probe)
         probe->report << "barAfter=" << bar->getValue() << "\n";
         probe->report << "dialAfter=" << dial->getValue() << "\n";
         driver.screenshot("-options");
+        driver.lookAtCloseButton("SCN_menu_options", "options_cancel");
         driver.clickButton("SCN_menu_options", "options_apply");
         break;
     case 7: // applied: hidden, the player keeps the quarter

@@ -664,6 +664,7 @@ void probeSteam(ScenarioDriver& driver, SteamProbe* probe)
         if (inBoiler) {
             probe->report << "startGrid=" << steamGrid(board) << "\n";
             driver.screenshot("-start");
+            driver.lookAtCloseButton("SCN_adv_boiler", "boiler_back");
             ++probe->phase;
         }
         break;

@@ -339,7 +339,9 @@ Image makeNoticeSheet()
 Image makeCloseButton()
 {
     Image image(192, 48);
-    const std::uint32_t colours[4] = {0xFFB83A2Eu, 0xFFE05A40u, 0xFF80241Cu, 0xFF707070u};
+    // A deep red face under a white cross and rim: the face stands off a
+    // light or mid-tone page, the cross and rim off a dark scene.
+    const std::uint32_t colours[4] = {0xFF7A241Cu, 0xFFB83A2Eu, 0xFF5A1A14u, 0xFF707070u};
     for (int state = 0; state < 4; ++state) {
         const int ox = state * 48;
         const auto r = static_cast<std::uint8_t>(colours[state] >> 16);
