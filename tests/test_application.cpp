@@ -1588,8 +1588,14 @@ private:
                 mProgress.push_back(mProgress.back());
             }
         (loaded ? (done ? killsAtEnd : killsInPlay) : killsBeforeLoad) += 1;
-        // Nothing left to play: a new game in a wiped folder.
-        if (done && loaded && mStates.size() == statesAtLoad) {
+        // Nothing left to play: a new game in a wiped folder. So it is when
+        // the game did not change since the load (the journals it wrote hold
+        // the same state), or next to nothing was left from the state it
+        // loaded (a reward that lands on the load, say, is not saved before
+        // the end: a restart would land it again, round after round).
+        const bool unchanged = std::all_of(mStates.begin() + std::min(statesAtLoad, mStates.size()), mStates.end(),
+                                           [this](const std::string& state) { return state == mStates.front(); });
+        if (done && loaded && (unchanged || toTheEnd)) {
             fs::remove_all(mUserData.path() / "Varnhold");
             mStates.clear();
             mPasses.clear();
