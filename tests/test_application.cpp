@@ -257,7 +257,7 @@ TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer
     for (const auto& [scenario, area] : desktops) {
         SCOPED_TRACE(scenario);
         InstallCopy install({});
-    holdLoader(install);
+        holdLoader(install);
         const std::string report = runChild(scenario, install.path());
         ASSERT_EQ(field(report, "exit"), "0") << report;
         EXPECT_EQ(field(report, "area"), area);
@@ -266,6 +266,60 @@ TEST(ApplicationTest, FullScreenFillsLargerDesktopsAndTheCursorFollowsThePointer
         EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
         EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
     }
+}
+
+// The numbers of a report's "a,b,c" line.
+std::vector<int> numbers(const std::string& line)
+{
+    std::vector<int> values;
+    std::stringstream items(line);
+    std::string item;
+    while (std::getline(items, item, ','))
+        values.push_back(std::atoi(item.c_str()));
+    return values;
+}
+
+// On a real X server (its ctest entries start one, without a window manager
+// and under openbox): in the courtyard the game is in a window, by itself
+// where full screen can't take, else after Alt+Enter. The window with its
+// frame lies in the desktop's work area, as large as fits with the game's
+// aspect; no frame was shown at a size the window did not have, and none
+// but those of full screen before Alt+Enter at any but the window's final
+// size; and the screen shows the whole frame, the inventory bar at its
+// bottom too.
+TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    InstallCopy install({});
+    const std::string report = runChild("window-fit", install.path(), "SDL_VIDEODRIVER=x11 QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "captured"), "1") << report;
+    EXPECT_EQ(field(report, "windowedAtEnd"), "1");
+    const std::vector<int> window = numbers(field(report, "window"));   // x, y, width, height
+    const std::vector<int> frame = numbers(field(report, "borders"));   // top, left, bottom, right
+    const std::vector<int> area = numbers(field(report, "workArea"));   // x, y, width, height
+    ASSERT_EQ(window.size(), 4u) << report;
+    ASSERT_EQ(frame.size(), 4u) << report;
+    ASSERT_EQ(area.size(), 4u) << report;
+    const int x = window[0], y = window[1], width = window[2], height = window[3];
+    EXPECT_GE(x - frame[1], area[0]) << report;
+    EXPECT_GE(y - frame[0], area[1]) << report;
+    EXPECT_LE(x + width + frame[3], area[0] + area[2]) << report;
+    EXPECT_LE(y + height + frame[2], area[1] + area[3]) << report;
+    EXPECT_LE(std::abs(width * 768 - height * 1024), 1024) << report;
+    const bool gameSize = width == 1024 && height == 768;
+    const bool fillsHeight = height + frame[0] + frame[2] >= area[3] - 1;
+    const bool fillsWidth = width + frame[1] + frame[3] >= area[2] - 1;
+    EXPECT_TRUE(gameSize || fillsHeight || fillsWidth) << report;
+
+    EXPECT_GE(std::stoi(field(report, "framesInWindow")), 5) << report;
+    EXPECT_EQ(field(report, "framesAtOtherSizes"), "0") << report;
+    EXPECT_EQ(field(report, "framesNotFinal"), "0") << report;
+    EXPECT_EQ(field(report, "lookedAt"), std::to_string(width) + "," + std::to_string(height));
+    EXPECT_EQ(field(report, "frameOnScreen"), "1.00") << report;
+    EXPECT_EQ(field(report, "bottomOnScreen"), "1.00") << report;
+    RecordProperty("window", field(report, "window"));
 }
 
 // The menu's "effects" button shows the effects scene; clicks on its orbs

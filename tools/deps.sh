@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing;
+# with --tests, also what only the tests use.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
     fonts-dejavu-core librsvg2-bin
     locales
 )
+# The tests' own X server and window manager, for the checks on a real display.
+[ "${1:-}" = "--tests" ] && packages+=(xvfb openbox x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

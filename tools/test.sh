@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
-"$root/tools/deps.sh"
+"$root/tools/deps.sh" --tests
 
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null

@@ -185,6 +185,12 @@ public:
     // window's), or the wait for it is over. Until then frames are drawn but
     // not shown: none at a size the window does not end up with.
     bool windowSizeSettled() const;
+    // The size frames are drawn at: the drawable as last followed.
+    void frameSize(int* width, int* height) const
+    {
+        *width = mDrawableWidth;
+        *height = mDrawableHeight;
+    }
     // Called with each frame about to be shown (the drawable holds it).
     void setPresentObserver(std::function<void()> observer) { mPresentObserver = std::move(observer); }
 

@@ -20,7 +20,6 @@
 #include "Text.h"
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -461,12 +460,7 @@ void ScenarioDriver::screenshot(const char* suffix)
     Platform_Impl* platform = Platform_Impl::instance();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
-    std::vector<std::uint32_t> pixels = platform->readTargetPixels(0, 0, w, h);
-    std::vector<unsigned char> rgb;
-    for (std::uint32_t p : pixels)
-        for (int shift : {16, 8, 0})
-            rgb.push_back(static_cast<unsigned char>(p >> shift));
-    stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3);
+    writePng(file, w, h, platform->readTargetPixels(0, 0, w, h));
 }
 
 } // namespace qor::scenarios

@@ -11,6 +11,7 @@
 #include "Sprite.h"
 #include "Text.h"
 
+#include <stb/stb_image_write.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -74,6 +75,16 @@ std::uint32_t LogicalPixels::at(float x, float y) const
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
 {
     return LogicalPixels(platform, x, y, 0.0f, 0.0f).at(x, y);
+}
+
+void writePng(const std::string& file, int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels)
+        for (int shift : {16, 8, 0})
+            rgb.push_back(static_cast<unsigned char>(p >> shift));
+    stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3);
 }
 
 double luminance(std::uint32_t argb)

@@ -47,6 +47,9 @@ private:
 // What a pixel of the logical screen looks like in the drawable.
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y);
 
+// Writes pixels (0xAARRGGBB, row by row) as an RGB PNG file.
+void writePng(const std::string& file, int width, int height, const std::vector<std::uint32_t>& pixels);
+
 double luminance(std::uint32_t argb);
 // Whether two colours differ by more than a step in some channel.
 bool differs(std::uint32_t a, std::uint32_t b);

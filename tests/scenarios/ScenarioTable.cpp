@@ -8,7 +8,8 @@ const Scenario* findScenario(const std::string& name)
         ScenarioList scenarios;
         for (ScenarioList (*area)() : {&startupAndMenuScenarios, &playerAndSaveScenarios, &adventureScenarios,
                                        &adventureHudScenarios, &effectsGalleryScenarios, &storyBoardScenarios,
-                                       &galleryBoardScenarios, &galleryMiniGameScenarios, &killAndReplayScenarios})
+                                       &galleryBoardScenarios, &galleryMiniGameScenarios, &killAndReplayScenarios,
+                                       &displayScenarios})
             for (Scenario& scenario : area())
                 scenarios.push_back(std::move(scenario));
         return scenarios;

@@ -94,6 +94,7 @@ ScenarioList storyBoardScenarios();
 ScenarioList galleryBoardScenarios();
 ScenarioList galleryMiniGameScenarios();
 ScenarioList killAndReplayScenarios();
+ScenarioList displayScenarios();
 
 // The scenario of that name, from every area's table; null if there is none.
 const Scenario* findScenario(const std::string& name);

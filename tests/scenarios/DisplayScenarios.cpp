@@ -1,0 +1,197 @@
+// The window on a real display (an X server, with or without a window
+// manager): how the game's window fits the desktop's work area, the frames
+// it shows on the way, and what the screen shows of it.
+
+#include "DisplayCapture.h"
+#include "ScenarioDriver.h"
+#include "ScenarioReading.h"
+#include "ScenarioTable.h"
+
+#include "PASceneManager.h"
+#include "WindowSystemSize.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace qor::scenarios {
+namespace {
+
+// A frame as it was shown, and the window it was shown in.
+struct ShownFrame {
+    int width = 0, height = 0;
+    int windowWidth = 0, windowHeight = 0;
+    bool windowed = false;
+};
+
+struct WindowFitProbe : PhasedProbe {
+    bool continued = false;
+    bool watching = false;
+    std::vector<ShownFrame> shown;
+    std::size_t switchedAt = 0; // frames shown before Alt+Enter took
+    std::vector<std::uint32_t> looked; // the last frame read, as drawn
+    int lookedWidth = 0, lookedHeight = 0;
+};
+
+SDL_Window* gameWindow(Platform_Impl* platform)
+{
+    return static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle));
+}
+
+// From the first render on, every frame shown and the window's size then,
+// as the window system has it.
+void watchFramesShown(ScenarioDriver&, WindowFitProbe* probe)
+{
+    if (probe->watching)
+        return;
+    probe->watching = true;
+    Platform_Impl* platform = Platform_Impl::instance();
+    platform->setPresentObserver([platform, probe] {
+        ShownFrame frame;
+        platform->frameSize(&frame.width, &frame.height);
+        windowSystemSize(gameWindow(platform), &frame.windowWidth, &frame.windowHeight);
+        frame.windowed = platform->boolState(Platform::kWindowed);
+        probe->shown.push_back(frame);
+    });
+}
+
+// Alt+Enter through the window's event queue, as a player's keys come.
+void pressAltEnter(Platform_Impl* platform)
+{
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(gameWindow(platform));
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    key.key.state = SDL_RELEASED;
+    SDL_PushEvent(&key);
+}
+
+// What the screen shows against the frame last read: the share of the
+// client area's pixels, in rows [top, bottom), that are on the screen and
+// show the frame's.
+double shareShown(const DisplayCapture& screen, const WindowFitProbe& probe, int top, int bottom)
+{
+    long long same = 0, all = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < probe.lookedWidth; ++x) {
+            ++all;
+            const int sx = screen.clientX + x, sy = screen.clientY + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            const std::uint32_t drawn = probe.looked[static_cast<std::size_t>(y) * probe.lookedWidth + x];
+            if (!differs(screen.at(sx, sy), drawn))
+                ++same;
+        }
+    return all > 0 ? static_cast<double>(same) / static_cast<double>(all) : 0.0;
+}
+
+void reportWindowFit(WindowFitProbe* probe, Platform_Impl* platform)
+{
+    SDL_Window* window = gameWindow(platform);
+    const DisplayCapture screen = captureDisplay(window);
+    std::ostringstream& report = probe->report;
+    report << "captured=" << screen.ok << "\n";
+    if (!screen.ok)
+        return;
+    int width = 0, height = 0;
+    windowSystemSize(window, &width, &height);
+    report << "window=" << screen.clientX << "," << screen.clientY << "," << width << "," << height << "\n";
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    report << "borders=" << top << "," << left << "," << bottom << "," << right << "\n";
+    SDL_Rect usable{};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable);
+    report << "workArea=" << usable.x << "," << usable.y << "," << usable.w << "," << usable.h << "\n";
+    report << "screen=" << screen.width << "," << screen.height << "\n";
+
+    // Each frame had the window's size of its time; before Alt+Enter the
+    // full screen's, after it (and all along where the game went to a window
+    // by itself) the window's final size.
+    int atOtherSize = 0, notFinal = 0, inWindow = 0;
+    for (std::size_t i = 0; i < probe->shown.size(); ++i) {
+        const ShownFrame& f = probe->shown[i];
+        atOtherSize += f.width != f.windowWidth || f.height != f.windowHeight;
+        inWindow += f.windowed;
+        notFinal += i >= probe->switchedAt && (f.width != width || f.height != height);
+    }
+    report << "framesShown=" << probe->shown.size() << "\nframesInWindow=" << inWindow
+           << "\nframesAtOtherSizes=" << atOtherSize << "\nframesNotFinal=" << notFinal << "\n";
+
+    // The frame is on the screen as drawn, its bottom tenth (the inventory
+    // bar) too.
+    report << "lookedAt=" << probe->lookedWidth << "," << probe->lookedHeight << "\n";
+    report << "frameOnScreen=" << fixed2(shareShown(screen, *probe, 0, probe->lookedHeight)) << "\n";
+    report << "bottomOnScreen="
+           << fixed2(shareShown(screen, *probe, probe->lookedHeight - probe->lookedHeight / 10, probe->lookedHeight))
+           << "\n";
+    if (const char* named = std::getenv("QOR_SCREENSHOT"))
+        writePng(named, screen.width, screen.height, screen.pixels);
+}
+
+// In the courtyard the game goes to a window (by itself where full screen
+// can't take, else by Alt+Enter), then the screen is looked at.
+void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    switch (probe->phase) {
+    case 0:
+        if (ScenarioDriver::loadingOver() && driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled() &&
+            at.platform->windowSizeSettled()) {
+            const bool windowed = at.platform->boolState(Platform::kWindowed);
+            probe->report << "windowedInCourtyard=" << windowed << "\n";
+            if (!windowed) {
+                // This frame is still shown in full screen.
+                probe->switchedAt = probe->shown.size() + 1;
+                pressAltEnter(at.platform);
+            }
+            probe->reached("courtyard");
+        }
+        break;
+    case 1:
+        // A few frames into the window's final size; this one is read as
+        // drawn, and shown next.
+        if (at.platform->boolState(Platform::kWindowed) && at.platform->windowSizeSettled() &&
+            probe->shown.size() >= 5 && probe->shown[probe->shown.size() - 5].windowed) {
+            probe->looked = at.platform->readFramePixels(&probe->lookedWidth, &probe->lookedHeight);
+            probe->reached("window");
+        }
+        break;
+    case 2: // the frame read is the one on the screen now
+        reportWindowFit(probe, at.platform);
+        ScenarioDriver::quit();
+        probe->reached("looked");
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runWindowFit(ScenarioDriver& driver)
+{
+    RunOf<WindowFitProbe> how;
+    how.unheld = &watchFramesShown;
+    how.after = [](WindowFitProbe& probe, Game*) {
+        Platform_Impl::instance()->setPresentObserver(nullptr);
+        probe.report << "windowedAtEnd=" << Platform_Impl::instance()->boolState(Platform::kWindowed) << "\n";
+    };
+    return driver.run(&probeWindowFit, how);
+}
+
+} // namespace
+
+ScenarioList displayScenarios()
+{
+    return {
+        {"window-fit", &runWindowFit},
+    };
+}
+
+} // namespace qor::scenarios
