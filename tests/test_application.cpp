@@ -139,6 +139,24 @@ private:
     TempFolder folder;
 };
 
+// One player's game over the runs of a test: the sample in an install of its
+// own, logging at Info, and a per-user folder kept from run to run, where
+// the first run makes the player "Tester".
+class PlayersGame {
+public:
+    // A run of the scenario, with more of the environment where given.
+    std::string run(const std::string& scenario, const std::string& more = "") const
+    {
+        return runChild(scenario, mInstall.path(), mEnvironment + " " + more);
+    }
+    fs::path save() const { return mUserData.path() / "Varnhold/Varnhold/save"; }
+
+private:
+    TempFolder mUserData;
+    InstallCopy mInstall{{{"LogLevel", "Info"}}};
+    std::string mEnvironment = "XDG_DATA_HOME='" + mUserData.path().string() + "' QOR_PLAYER=Tester";
+};
+
 // The sample with its loader held until the run lets it go: the loading
 // screen stays up to be looked at, however fast the scenes load.
 void holdLoader(const InstallCopy& install)
@@ -1799,12 +1817,10 @@ std::string playedFields(const std::string& report, const std::string& prefix)
 // a full save.
 TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWithThem)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    PlayersGame game;
+    const fs::path save = game.save();
 
-    const std::string played = runChild("journal-play", install.path(), environment);
+    const std::string played = game.run("journal-play");
     ASSERT_EQ(field(played, "killed"), "1") << played;
     EXPECT_EQ(field(played, "exit"), "137") << played; // the shell's status for SIGKILL
     EXPECT_EQ(field(played, "savingAllowed"), "1") << played;
@@ -1819,7 +1835,7 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
               std::stol(field(played, "journals")))
         << ::testing::PrintToString(files);
 
-    const std::string continued = runChild("journal-continue", install.path(), environment);
+    const std::string continued = game.run("journal-continue");
     ASSERT_EQ(field(continued, "exit"), "0") << continued;
     EXPECT_EQ(field(continued, "journalsAtRestart"), field(played, "journals")) << continued;
     EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
@@ -2159,14 +2175,12 @@ TEST(ApplicationTest, APickedItemFliesWithItsTrailIntoItsSlotAndALetGoItemFliesB
 // game counts the piece once.
 TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string first = runChild("pick-quit", install.path(), environment);
+    PlayersGame game;
+    const std::string first = game.run("pick-quit");
     ASSERT_EQ(field(first, "exit"), "0") << first;
     ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
     EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
-    const std::string second = runChild("pick-quit", install.path(), environment + " QOR_PICK_CONTINUE=1");
+    const std::string second = game.run("pick-quit", "QOR_PICK_CONTINUE=1");
     ASSERT_EQ(field(second, "exit"), "0") << second;
     ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
     EXPECT_EQ(field(second, "amuletCount"), "1") << second;
@@ -2179,11 +2193,9 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
 // 0, and the saved game counts the piece once.
 TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
-    const std::string first = runChild("pick-signal", install.path(), environment);
+    PlayersGame game;
+    const fs::path save = game.save();
+    const std::string first = game.run("pick-signal");
     ASSERT_EQ(field(first, "exit"), "0") << first;
     ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
     EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
@@ -2194,7 +2206,7 @@ TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
     EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
     EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
-    const std::string second = runChild("pick-signal", install.path(), environment + " QOR_PICK_CONTINUE=1");
+    const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
     ASSERT_EQ(field(second, "exit"), "0") << second;
     ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
     EXPECT_EQ(field(second, "amuletCount"), "1") << second;
@@ -2429,17 +2441,15 @@ TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
 // button shrinks it into the point it was opened from in the first run.
 TEST(ApplicationTest, ACloseUpSavedOpenShrinksIntoItsPointAfterTheGameIsLoaded)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
+    PlayersGame game;
 
-    const std::string saved = runChild("closeup-save", install.path(), environment);
+    const std::string saved = game.run("closeup-save");
     ASSERT_EQ(field(saved, "exit"), "0") << saved;
     ASSERT_EQ(field(saved, "savedOpen"), "1") << saved;
     EXPECT_EQ(field(saved, "readAt"), "420 430") << saved;
     EXPECT_EQ(field(saved, "openKept"), "420.000000 430.000000") << saved;
 
-    const std::string loaded = runChild("closeup-load", install.path(), environment);
+    const std::string loaded = game.run("closeup-load");
     ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
     ASSERT_EQ(field(loaded, "phase"), "8") << loaded;
     EXPECT_EQ(field(loaded, "loadedScene"), "111") << loaded;
@@ -2568,15 +2578,13 @@ TEST(ApplicationTest, TheChestsRingFliesFromTheOpenChestIntoTheInventoryOnce)
 // has the ring in the inventory once, and no second flight plays.
 TEST(ApplicationTest, ARingInFlightWhenTheGameQuitsIsInTheSavedInventoryOnceWithoutASecondFlight)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string first = runChild("chest-reward", install.path(), environment + " QOR_REWARD_QUIT=1");
+    PlayersGame game;
+    const std::string first = game.run("chest-reward", "QOR_REWARD_QUIT=1");
     ASSERT_EQ(field(first, "exit"), "0") << first;
     ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
     ASSERT_EQ(field(first, "quitMidFlight"), "1") << first;
     EXPECT_EQ(field(first, "midFlightEntry"), "0") << first;
-    const std::string second = runChild("chest-reward", install.path(), environment + " QOR_REWARD_CONTINUE=1");
+    const std::string second = game.run("chest-reward", "QOR_REWARD_CONTINUE=1");
     ASSERT_EQ(field(second, "exit"), "0") << second;
     ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
     EXPECT_EQ(field(second, "continuedScene"), "cellar") << second;
@@ -2616,10 +2624,8 @@ TEST(ApplicationTest, TheSplashShowsItsPicturesInTurnAndAClickSkipsToTheMenu)
 // where it is drawn: a click on the amulet piece in a zoomed frame picks it.
 TEST(ApplicationTest, ItemsAnswerWhereTheyAreDrawnWhileTheCameraMoves)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string report = runChild("tutorial-zoom-click", install.path(), environment);
+    PlayersGame game;
+    const std::string report = game.run("tutorial-zoom-click");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "zoomClickScale"), "1") << report;
     EXPECT_EQ(field(report, "zoomClickPicked"), "1") << report;
@@ -2628,10 +2634,8 @@ TEST(ApplicationTest, ItemsAnswerWhereTheyAreDrawnWhileTheCameraMoves)
 
 TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string first = runChild("tutorial", install.path(), environment);
+    PlayersGame game;
+    const std::string first = game.run("tutorial");
     ASSERT_EQ(field(first, "exit"), "0") << first;
     EXPECT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
     EXPECT_EQ(field(first, "tutorialShown"), "1") << first;
@@ -2645,10 +2649,10 @@ TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
     EXPECT_EQ(field(first, "sparkleAfter"), "0,0") << first;
     EXPECT_EQ(field(first, "hiddenCamera"), "0,0,1") << first;
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    const fs::path light = userData.path() / "Varnhold/Varnhold/save/light_profile_1.xml";
+    const fs::path light = game.save() / "light_profile_1.xml";
     EXPECT_NE(readFile(light).find("<tutorial_courtyard>1</tutorial_courtyard>"), std::string::npos) << readFile(light);
 
-    const std::string again = runChild("tutorial-again", install.path(), environment);
+    const std::string again = game.run("tutorial-again");
     ASSERT_EQ(field(again, "exit"), "0") << again;
     EXPECT_EQ(field(again, "stuckAt"), "<missing stuckAt>") << again;
     EXPECT_EQ(field(again, "tutorialShown"), "0") << again;
@@ -3190,15 +3194,13 @@ TEST(ApplicationTest, TheTowersTornCardIsMendedInItsFrameAndTheEngineStartsUpToR
 // the card in the inventory, with no piece left in the bar or the tower.
 TEST(ApplicationTest, ATornCardSavedWhileItsPiecesFlyIsMendedWhenTheGameIsPlayedOn)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string saved = runChild("card-save", install.path(), environment);
+    PlayersGame game;
+    const std::string saved = game.run("card-save");
     ASSERT_EQ(field(saved, "exit"), "0") << saved;
     ASSERT_EQ(field(saved, "savedShown"), "1") << saved;
     EXPECT_EQ(field(saved, "savedLeft"), "12") << saved; // the second piece in flight
 
-    const std::string loaded = runChild("card-load", install.path(), environment);
+    const std::string loaded = game.run("card-load");
     ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
     ASSERT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
     EXPECT_EQ(field(loaded, "loadedFrameShown"), "1") << loaded;
@@ -3217,23 +3219,21 @@ TEST(ApplicationTest, ATornCardSavedWhileItsPiecesFlyIsMendedWhenTheGameIsPlayed
 // quick start-up.
 TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnInTheNextSave)
 {
-    TempFolder userData;
-    InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string environment = "XDG_DATA_HOME='" + userData.path().string() + "' QOR_PLAYER=Tester";
-    const std::string saved = runChild("engine-save", install.path(), environment);
+    PlayersGame game;
+    const std::string saved = game.run("engine-save");
     ASSERT_EQ(field(saved, "exit"), "0") << saved;
     ASSERT_EQ(field(saved, "quittingPower"), "1") << saved;
     EXPECT_EQ(field(saved, "quittingLamps"), "111") << saved;
     EXPECT_EQ(field(saved, "quittingFirstLogin"), "0") << saved;
 
-    const std::string loaded = runChild("engine-load", install.path(), environment);
+    const std::string loaded = game.run("engine-load");
     ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
     ASSERT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
     EXPECT_EQ(field(loaded, "replayingShown"), "1") << loaded;
     EXPECT_EQ(field(loaded, "replayingPower"), "1") << loaded;
     EXPECT_EQ(field(loaded, "replayingFirstLogin"), "0") << loaded;
 
-    const std::string after = runChild("engine-after", install.path(), environment);
+    const std::string after = game.run("engine-after");
     ASSERT_EQ(field(after, "exit"), "0") << after;
     ASSERT_EQ(field(after, "stuckAt"), "<missing stuckAt>") << after;
     EXPECT_EQ(field(after, "loadedStarting"), "0") << after;
