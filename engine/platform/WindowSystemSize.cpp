@@ -11,16 +11,23 @@
 #include <algorithm>
 #include <vector>
 
+X11WindowOf x11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
 void windowSystemSize(SDL_Window* window, int* width, int* height)
 {
     *width = *height = 0;
     if (window == nullptr)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (const X11WindowOf x11 = x11WindowOf(window); x11.display != nullptr) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+        if (XGetWindowAttributes(static_cast<Display*>(x11.display), x11.window, &attributes) != 0) {
             *width = attributes.width;
             *height = attributes.height;
             return;
@@ -63,16 +70,15 @@ std::vector<unsigned long> longProperty(Display* display, Window window, Atom pr
 WindowManagerSupport windowManagerSupport(SDL_Window* window)
 {
     WindowManagerSupport support;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    const X11WindowOf x11 = x11WindowOf(window);
+    if (x11.display == nullptr)
         return support;
-    Display* display = info.info.x11.display;
+    Display* display = static_cast<Display*>(x11.display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0)
+    if (XGetWindowAttributes(display, x11.window, &attributes) == 0)
         return support;
     const Window root = attributes.root;
     // A window manager that left its check window behind when it went: asking

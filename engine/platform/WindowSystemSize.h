@@ -2,6 +2,13 @@
 
 struct SDL_Window;
 
+// The window's X11 display (a Display*) and window; null off X11.
+struct X11WindowOf {
+    void* display = nullptr;
+    unsigned long window = 0;
+};
+X11WindowOf x11WindowOf(SDL_Window* window);
+
 // The window's size in pixels as its window system has it. SDL's own record
 // can be only what it asked for: under an X server without a window manager
 // a full-screen request is never carried out, yet SDL reports the desktop's

@@ -1,7 +1,6 @@
 #include "DisplayCapture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
+#include "WindowSystemSize.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,11 +10,10 @@ namespace qor::scenarios {
 DisplayCapture captureDisplay(SDL_Window* window)
 {
     DisplayCapture capture;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    const X11WindowOf x11 = x11WindowOf(window);
+    if (x11.display == nullptr)
         return capture;
-    Display* display = info.info.x11.display;
+    Display* display = static_cast<Display*>(x11.display);
     // The swap went out on this connection: once the server answered it,
     // the frame is on the screen.
     XSync(display, False);
@@ -24,7 +22,7 @@ DisplayCapture captureDisplay(SDL_Window* window)
     if (XGetWindowAttributes(display, root, &screen) == 0)
         return capture;
     Window child = 0;
-    if (XTranslateCoordinates(display, info.info.x11.window, root, 0, 0, &capture.clientX, &capture.clientY, &child) ==
+    if (XTranslateCoordinates(display, x11.window, root, 0, 0, &capture.clientX, &capture.clientY, &child) ==
         0)
         return capture;
     XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(screen.width),
