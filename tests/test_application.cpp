@@ -2943,6 +2943,28 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// A run of a puzzle gallery page on the source tree's data, once it ended
+// well and no phase waited for ever (the driver's "stuckAt=", a page's own
+// "stuck...=").
+std::string playGalleryPage(const char* scenario)
+{
+    const std::string report = runChild(scenario, fs::absolute(".."));
+    EXPECT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_FALSE(std::regex_search(report, std::regex("(^|\n)stuck[A-Za-z]*="))) << report;
+    return report;
+}
+
+// Each named look of a run as expected; with a board's name, nothing logged by it.
+void expectLooks(const std::string& report, const std::vector<std::pair<std::string, std::string>>& looks,
+                 const char* board = nullptr)
+{
+    for (const auto& [name, look] : looks)
+        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    if (board != nullptr) {
+        EXPECT_EQ(report.find(board), std::string::npos) << report;
+    }
+}
+
 // The puzzle gallery's pipes page, reached from the menu through the pages'
 // "Next" buttons: "Let the water run" on the start layout shows a leak where
 // the water runs out, three swaps by clicks lay the pipe from the tap to the
@@ -2951,9 +2973,7 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
 // "Skip" lays the pipe and shows them again.
 TEST(ApplicationTest, PuzzleGalleryPipesAreLaidByClicksAndTheWaterReachesTheDrain)
 {
-    const std::string report = runChild("puzzles-pipes", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-pipes");
     constexpr const char* kStart = "X ES EW NE EW X ES EW NW NS NE SW X X X X NW X SW X";
     constexpr const char* kLaid = "X NE X ES EW X ES EW NW SW NE NS X X X EW NW X SW X";
     constexpr const char* kUnsolved = " done=0 solvedShown=0 flowShown=0";
@@ -2961,14 +2981,17 @@ TEST(ApplicationTest, PuzzleGalleryPipesAreLaidByClicksAndTheWaterReachesTheDrai
     const auto line = [](const char* layout, const char* state, const char* more = "") {
         return std::string("layout=") + layout + state + more;
     };
-    EXPECT_EQ(field(report, "start"), line(kStart, kUnsolved)) << report;
-    EXPECT_EQ(field(report, "leaking"), line(kStart, kUnsolved, " water=1")) << report;
-    EXPECT_EQ(field(report, "swap0"), line("X NE EW ES EW X ES EW NW NS NE SW X X X X NW X SW X", kUnsolved)) << report;
-    EXPECT_EQ(field(report, "swap2"), line(kLaid, kUnsolved)) << report;
-    EXPECT_EQ(field(report, "solved"), line(kLaid, kSolved, " water=0")) << report;
-    EXPECT_EQ(field(report, "reset"), line(kStart, kUnsolved)) << report;
-    EXPECT_EQ(field(report, "skipped"), line(kLaid, kSolved)) << report;
-    EXPECT_EQ(report.find("PipesObject"), std::string::npos) << report; // nothing logged by the board
+    expectLooks(report,
+                {
+                    {"start", line(kStart, kUnsolved)},
+                    {"leaking", line(kStart, kUnsolved, " water=1")},
+                    {"swap0", line("X NE EW ES EW X ES EW NW NS NE SW X X X X NW X SW X", kUnsolved)},
+                    {"swap2", line(kLaid, kUnsolved)},
+                    {"solved", line(kLaid, kSolved, " water=0")},
+                    {"reset", line(kStart, kUnsolved)},
+                    {"skipped", line(kLaid, kSolved)},
+                },
+                "PipesObject");
 }
 
 // The gallery's gear page, reached from the menu by the gallery's "Next":
@@ -2977,9 +3000,7 @@ TEST(ApplicationTest, PuzzleGalleryPipesAreLaidByClicksAndTheWaterReachesTheDrai
 // "Reset" starts the first level again, and "Skip" skips each level.
 TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSkip)
 {
-    const std::string report = runChild("puzzles-gear", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-gear");
     EXPECT_EQ(field(report, "pageShown"), "1") << report;
     // Lamps in grid order ("-" none): level 1 is the middle 3 x 3, whose
     // bottom-right gear starts in place.
@@ -2989,12 +3010,14 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
     EXPECT_EQ(field(report, "level1"), "level=0 lamps=------111--111--111------ solved=1 solvedShown=0 clicks=8")
         << report;
     // Both buttons turned gears on the way.
-    EXPECT_EQ(field(report, "level2"), levelTwoSolved + " clicks=16 right=9") << report;
-    EXPECT_EQ(field(report, "reset"), levelOneStart + " item=0") << report;
-    EXPECT_EQ(field(report, "skippedFirst"), "level=1 lamps=010000-0-0000000-0-000000 solved=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "skippedSecond"), levelTwoSolved) << report;
-    EXPECT_EQ(report.find("GearPatternObject"), std::string::npos) << report; // nothing logged by the board
+    expectLooks(report,
+                {
+                    {"level2", levelTwoSolved + " clicks=16 right=9"},
+                    {"reset", levelOneStart + " item=0"},
+                    {"skippedFirst", "level=1 lamps=010000-0-0000000-0-000000 solved=0 solvedShown=0"},
+                    {"skippedSecond", levelTwoSolved},
+                },
+                "GearPatternObject");
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
@@ -3005,24 +3028,18 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
 // "Solved" shown. "Reset" plays the level again; "Skip" wins it.
 TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
 {
-    const std::string report = runChild("puzzles-bridges", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    EXPECT_EQ(field(report, "start"), "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "drag0"), "bridges=1 counts=1100 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "drag1"), "bridges=1 counts=2200 frames=1000 level=0 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "drag2"), "bridges=2 counts=2301 frames=1100 level=0 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "solved"), "bridges=0 counts=2312 frames=1111 level=1 enabled=0 done=1 solvedShown=1")
-        << report;
-    EXPECT_EQ(field(report, "reset"), "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "skipped"), "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1")
-        << report;
-    EXPECT_EQ(report.find("BridgesGameObject"), std::string::npos) << report; // nothing logged by the board
+    const std::string report = playGalleryPage("puzzles-bridges");
+    expectLooks(report,
+                {
+                    {"start", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
+                    {"drag0", "bridges=1 counts=1100 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
+                    {"drag1", "bridges=1 counts=2200 frames=1000 level=0 enabled=1 done=0 solvedShown=0"},
+                    {"drag2", "bridges=2 counts=2301 frames=1100 level=0 enabled=1 done=0 solvedShown=0"},
+                    {"solved", "bridges=0 counts=2312 frames=1111 level=1 enabled=0 done=1 solvedShown=1"},
+                    {"reset", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
+                    {"skipped", "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1"},
+                },
+                "BridgesGameObject");
 }
 
 // The puzzle gallery's untangle page, reached by "Next": the pegs laid as a
@@ -3032,9 +3049,7 @@ TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
 // puts the pegs back and plays the first level again; "Skip" wins it.
 TEST(ApplicationTest, PuzzleGalleryUntangleIsSolvedByDraggingPegs)
 {
-    const std::string report = runChild("puzzles-untangle", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-untangle");
     const std::string start = "points=430:230,530:538,268:347,592:347,330:538";
     EXPECT_EQ(field(report, "start"), "crossing=11111 " + start + " slot=0 level=1 enabled=1 done=0 solvedShown=0")
         << report;
@@ -3048,11 +3063,12 @@ TEST(ApplicationTest, PuzzleGalleryUntangleIsSolvedByDraggingPegs)
               "solvedShown=1")
         << report;
     EXPECT_EQ(field(report, "freeCord").substr(0, 6), "green(") << report;
-    EXPECT_EQ(field(report, "reset"), "crossing=11111 " + start + " slot=0 level=1 enabled=1 done=0 solvedShown=0")
-        << report;
-    EXPECT_EQ(field(report, "skipped"), "crossing=11111 " + start + " slot=0 level=2 enabled=0 done=1 solvedShown=1")
-        << report;
-    EXPECT_EQ(report.find("UntangleGameObject"), std::string::npos) << report; // nothing logged by the board
+    expectLooks(report,
+                {
+                    {"reset", "crossing=11111 " + start + " slot=0 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"skipped", "crossing=11111 " + start + " slot=0 level=2 enabled=0 done=1 solvedShown=1"},
+                },
+                "UntangleGameObject");
 }
 
 // The puzzle gallery's letters page, reached by "Next": the tower's word
@@ -3062,60 +3078,58 @@ TEST(ApplicationTest, PuzzleGalleryUntangleIsSolvedByDraggingPegs)
 // "Reset" frees the letters; "Skip" solves it.
 TEST(ApplicationTest, PuzzleGalleryLettersSpellTheTowersWordByClicks)
 {
-    const std::string report = runChild("puzzles-letters", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    const std::pair<const char*, const char*> looks[] = {
-        {"start", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
-        {"press0", "word=T tiles=1 slots=10000 lit=011000 spelled=1 enabled=1 done=0 solvedShown=0"},
-        {"press1", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
-        {"press2", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
-        {"press3", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
-        {"press4", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
-        {"press5", "word=TOWE tiles=4 slots=11110 lit=100100 spelled=4 enabled=1 done=0 solvedShown=0"},
-        {"solved", "word=TOWER tiles=5 slots=11111 lit=010100 spelled=5 enabled=0 done=1 solvedShown=1"},
-        {"reset", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
-        {"skipped", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=0 done=1 solvedShown=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
-    EXPECT_EQ(report.find("LettersGameObject"), std::string::npos) << report; // nothing logged by the board
+    const std::string report = playGalleryPage("puzzles-letters");
+    expectLooks(report,
+                {
+                    {"start", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
+                    {"press0", "word=T tiles=1 slots=10000 lit=011000 spelled=1 enabled=1 done=0 solvedShown=0"},
+                    {"press1", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
+                    {"press2", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
+                    {"press3", "word=TO tiles=2 slots=11000 lit=001111 spelled=2 enabled=1 done=0 solvedShown=0"},
+                    {"press4", "word=TOW tiles=3 slots=11100 lit=100010 spelled=3 enabled=1 done=0 solvedShown=0"},
+                    {"press5", "word=TOWE tiles=4 slots=11110 lit=100100 spelled=4 enabled=1 done=0 solvedShown=0"},
+                    {"solved", "word=TOWER tiles=5 slots=11111 lit=010100 spelled=5 enabled=0 done=1 solvedShown=1"},
+                    {"reset", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=1 done=0 solvedShown=0"},
+                    {"skipped", "word=- tiles=0 slots=00000 lit=000000 spelled=0 enabled=0 done=1 solvedShown=1"},
+                }, "LettersGameObject");
 }
 
-// The puzzle gallery's node ring is played by its buttons: "Turn" moves every
-// piece one node on, "Swap" exchanges the top two and the ring is solved,
-// each piece showing its "in place" frame and "Solved" shown; "Reset" puts
-// the start back and hides it, "Skip" solves it again.
 // The gallery's rotating rings, reached from the menu with the pages'
 // "Next" buttons: clicks on the rings turn them (with the rings they take
 // along) until all stand upright and "Solved" shows; Reset puts them back,
 // Skip turns them upright.
 TEST(ApplicationTest, PuzzleGalleryRotatingRingsAreSolvedByClicks)
 {
-    const std::string report = runChild("puzzles-rings", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
-    EXPECT_EQ(field(report, "start"), "angles=0,90,180 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "outer1"), "angles=0,180,270 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "outer2"), "angles=0,270,0 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "middle"), "angles=90,0,0 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "solved"), "angles=0,0,0 done=1 solvedShown=1") << report;
-    EXPECT_EQ(field(report, "reset"), "angles=0,90,180 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "skipped"), "angles=0,0,0 done=1 solvedShown=1") << report;
-    EXPECT_EQ(report.find("RotatingRingsObject"), std::string::npos) << report; // nothing logged by the board
+    const std::string report = playGalleryPage("puzzles-rings");
+    expectLooks(report,
+                {
+                    {"start", "angles=0,90,180 done=0 solvedShown=0"},
+                    {"outer1", "angles=0,180,270 done=0 solvedShown=0"},
+                    {"outer2", "angles=0,270,0 done=0 solvedShown=0"},
+                    {"middle", "angles=90,0,0 done=0 solvedShown=0"},
+                    {"solved", "angles=0,0,0 done=1 solvedShown=1"},
+                    {"reset", "angles=0,90,180 done=0 solvedShown=0"},
+                    {"skipped", "angles=0,0,0 done=1 solvedShown=1"},
+                },
+                "RotatingRingsObject");
 }
 
+// The puzzle gallery's node ring is played by its buttons: "Turn" moves every
+// piece one node on, "Swap" exchanges the top two and the ring is solved,
+// each piece showing its "in place" frame and "Solved" shown; "Reset" puts
+// the start back and hides it, "Skip" solves it again.
 TEST(ApplicationTest, PuzzleGalleryNodeRingIsSolvedByItsButtons)
 {
-    const std::string report = runChild("puzzles-nodes", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuck="), std::string::npos) << report;
-    EXPECT_EQ(field(report, "start"), "contents=1342 frames=1000 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "turned"), "contents=2134 frames=0011 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "solved"), "contents=1234 frames=1111 done=1 solvedShown=1") << report;
-    EXPECT_EQ(field(report, "reset"), "contents=1342 frames=1000 done=0 solvedShown=0") << report;
-    EXPECT_EQ(field(report, "skipped"), "contents=1234 frames=1111 done=1 solvedShown=1") << report;
-    EXPECT_EQ(report.find("NodeRotationObject"), std::string::npos) << report; // nothing logged by the board
+    const std::string report = playGalleryPage("puzzles-nodes");
+    expectLooks(report,
+                {
+                    {"start", "contents=1342 frames=1000 done=0 solvedShown=0"},
+                    {"turned", "contents=2134 frames=0011 done=0 solvedShown=0"},
+                    {"solved", "contents=1234 frames=1111 done=1 solvedShown=1"},
+                    {"reset", "contents=1342 frames=1000 done=0 solvedShown=0"},
+                    {"skipped", "contents=1234 frames=1111 done=1 solvedShown=1"},
+                },
+                "NodeRotationObject");
 }
 
 // The tower's punched card, torn in three, played as a player does: the
@@ -3269,28 +3283,25 @@ TEST(ApplicationTest, TheEngineSavedWhileStartingUpEndsOnWhenPlayedOnAndStaysOnI
 // once it opens; then "Skip" lays the figure and it is told whole again.
 TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
 {
-    const std::string report = runChild("puzzles-tangram", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-tangram");
     const std::string row = "pieces=110,560@0 250,560@0 350,560@0 490,560@0 630,560@0 750,560@0 870,560@0 ";
     const std::string laid[] = {"486,331@7 ", "534,319@2 ", "674,319@0 ", "594,319@0 ",
                                 "634,339@0 ", "686,263@1 ", "554,376@3 "};
     const std::string figure = "pieces=" + laid[0] + laid[1] + laid[2] + laid[3] + laid[4] + laid[5] + laid[6];
-    const std::pair<const char*, std::string> looks[] = {
-        {"start", row + "solved=0 caption=0"},
-        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
-        // The first piece held is drawn at the pointer, turned as it will lie.
-        {"held1", "at=300,420@7 shown=1 sceneShown=1"},
-        {"laid3", "pieces=" + laid[0] + laid[1] + laid[2] + "490,560@0 630,560@0 750,560@0 870,560@0 solved=0 caption=0"},
-        {"laid6", figure.substr(0, figure.size() - laid[6].size()) + "870,560@0 solved=0 caption=0"},
-        {"solved", figure + "solved=1 caption=1"},
-        {"reset", row + "solved=0 caption=0"},
-        {"whileShut", row + "solved=0 caption=0"},
-        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
-        {"skipped", figure + "solved=1 caption=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    expectLooks(report,
+                {
+                    {"start", row + "solved=0 caption=0"},
+                    {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
+                    // The first piece held is drawn at the pointer, turned as it will lie.
+                    {"held1", "at=300,420@7 shown=1 sceneShown=1"},
+                    {"laid3", "pieces=" + laid[0] + laid[1] + laid[2] + "490,560@0 630,560@0 750,560@0 870,560@0 solved=0 caption=0"},
+                    {"laid6", figure.substr(0, figure.size() - laid[6].size()) + "870,560@0 solved=0 caption=0"},
+                    {"solved", figure + "solved=1 caption=1"},
+                    {"reset", row + "solved=0 caption=0"},
+                    {"whileShut", row + "solved=0 caption=0"},
+                    {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
+                    {"skipped", figure + "solved=1 caption=1"},
+                });
     EXPECT_EQ(field(report, "laid1Exact"), "1") << report;
     // The bundled skip wait is 120 s of game time, counted from the page's
     // showing (the play before Reset adds a little).
@@ -3309,24 +3320,21 @@ TEST(ApplicationTest, PuzzleGalleryTangramIsLaidByDragAndTurn)
 // opens; then "Skip" brings each liquid to its mark.
 TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 {
-    const std::string report = runChild("puzzles-glass", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    const std::pair<const char*, const char*> looks[] = {
-        {"start", "levels=400 taken=000 done=0 solvedShown=0"},
-        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
-        {"click0", "levels=400 taken=100"},
-        {"click1", "levels=130 taken=000"},
-        {"click2", "levels=130 taken=010"},
-        {"click3", "levels=121 taken=000"},
-        {"solved", "levels=121 taken=000 done=1 solvedShown=1"},
-        {"reset", "levels=400 taken=000 done=0 solvedShown=0"},
-        {"whileShut", "levels=400 taken=000 done=0 solvedShown=0"},
-        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
-        {"skipped", "levels=121 taken=000 done=1 solvedShown=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    const std::string report = playGalleryPage("puzzles-glass");
+    expectLooks(report,
+                {
+                    {"start", "levels=400 taken=000 done=0 solvedShown=0"},
+                    {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
+                    {"click0", "levels=400 taken=100"},
+                    {"click1", "levels=130 taken=000"},
+                    {"click2", "levels=130 taken=010"},
+                    {"click3", "levels=121 taken=000"},
+                    {"solved", "levels=121 taken=000 done=1 solvedShown=1"},
+                    {"reset", "levels=400 taken=000 done=0 solvedShown=0"},
+                    {"whileShut", "levels=400 taken=000 done=0 solvedShown=0"},
+                    {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
+                    {"skipped", "levels=121 taken=000 done=1 solvedShown=1"},
+                });
     // After Reset the button is still shut, its bar not yet full.
     const std::string shut = field(report, "skipShut");
     EXPECT_TRUE(shut.starts_with("logic=0 button=3 enabled=0 bar=") && shut.ends_with("% glow=0")) << report;
@@ -3346,9 +3354,7 @@ TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 // of tremors ends by itself and shakes nothing more.
 TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
 {
-    const std::string report = runChild("puzzles-collapse", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-collapse");
     EXPECT_EQ(field(report, "loopOnEntry"), "1") << report;
     EXPECT_EQ(field(report, "tremorsShown"), "1") << report;
     EXPECT_EQ(field(report, "loopAfterLeaving"), "0 tremorsAfterLeaving=0") << report;
@@ -3361,25 +3367,22 @@ TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
 // piece out, back to its place at half size; "Skip" solves it.
 TEST(ApplicationTest, PuzzleGalleryPackingCrateIsFilledByClicksAndTurns)
 {
-    const std::string report = runChild("puzzles-packing", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-packing");
     const std::string start = "cells=0000000 0100000 0000100 0000000 1000000";
     const std::string full = "cells=1111111 1111111 1111111 1111111 1111111";
-    const std::pair<const char*, std::string> looks[] = {
-        {"start", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
-        {"refused", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
-        {"placed_a", "cells=1111000 0101000 0000100 0000000 1000000 placed=1 atStart=7 held=- done=0 solvedShown=0"},
-        {"placed_c", "cells=1111111 1101100 1000100 1100000 1000000 placed=3 atStart=5 held=- done=0 solvedShown=0"},
-        {"placed_e", "cells=1111111 1111111 1111110 1110010 1000000 placed=5 atStart=3 held=- done=0 solvedShown=0"},
-        {"placed_g", "cells=1111111 1111111 1111111 1111111 1001111 placed=7 atStart=1 held=- done=0 solvedShown=0"},
-        {"placed_h", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
-        {"solved", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
-        {"reset", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
-        {"skipped", start + " placed=0 atStart=8 held=- done=1 solvedShown=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    expectLooks(report,
+                {
+                    {"start", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+                    {"refused", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+                    {"placed_a", "cells=1111000 0101000 0000100 0000000 1000000 placed=1 atStart=7 held=- done=0 solvedShown=0"},
+                    {"placed_c", "cells=1111111 1101100 1000100 1100000 1000000 placed=3 atStart=5 held=- done=0 solvedShown=0"},
+                    {"placed_e", "cells=1111111 1111111 1111110 1110010 1000000 placed=5 atStart=3 held=- done=0 solvedShown=0"},
+                    {"placed_g", "cells=1111111 1111111 1111111 1111111 1001111 placed=7 atStart=1 held=- done=0 solvedShown=0"},
+                    {"placed_h", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
+                    {"solved", full + " placed=8 atStart=0 held=- done=1 solvedShown=1"},
+                    {"reset", start + " placed=0 atStart=8 held=- done=0 solvedShown=0"},
+                    {"skipped", start + " placed=0 atStart=8 held=- done=1 solvedShown=1"},
+                });
     // Nothing logged by the board or its pieces.
     EXPECT_EQ(report.find("KanBoard"), std::string::npos) << report;
     EXPECT_EQ(report.find("KanPiece"), std::string::npos) << report;
@@ -3392,18 +3395,15 @@ TEST(ApplicationTest, PuzzleGalleryPackingCrateIsFilledByClicksAndTurns)
 // delivers the letter.
 TEST(ApplicationTest, PuzzleGalleryMailSlideCarriesTheStewardsLetterToHisBox)
 {
-    const std::string report = runChild("puzzles-mail", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    const std::pair<const char*, const char*> looks[] = {
-        {"start", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
-        {"laid", "rack=0 laid=5,11 letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
-        {"solved", "rack=0 laid=5,11 letter=1 started=0 boxes=003 done=1 solvedShown=1 letterShown=1 go=1"},
-        {"reset", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
-        {"skipped", "rack=2 laid=- letter=1 started=0 boxes=002 done=1 solvedShown=1 letterShown=1 go=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    const std::string report = playGalleryPage("puzzles-mail");
+    expectLooks(report,
+                {
+                    {"start", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+                    {"laid", "rack=0 laid=5,11 letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+                    {"solved", "rack=0 laid=5,11 letter=1 started=0 boxes=003 done=1 solvedShown=1 letterShown=1 go=1"},
+                    {"reset", "rack=2 laid=- letter=1 started=0 boxes=002 done=0 solvedShown=0 letterShown=0 go=1"},
+                    {"skipped", "rack=2 laid=- letter=1 started=0 boxes=002 done=1 solvedShown=1 letterShown=1 go=1"},
+                });
     // On its way the go button is off.
     EXPECT_NE(field(report, "running").find("started=1 boxes=002 done=0 solvedShown=0 letterShown=0 go=0"),
               std::string::npos)
@@ -3419,27 +3419,23 @@ TEST(ApplicationTest, PuzzleGalleryMailSlideCarriesTheStewardsLetterToHisBox)
 // back; "Skip" solves it.
 TEST(ApplicationTest, PuzzleGalleryOrbitsAreFilledAcrossTheirThreeCircles)
 {
-    const std::string report = runChild("puzzles-orbits", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
-    const std::pair<const char*, const char*> looks[] = {
-        {"start", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
-        {"move1", "circle=1 slots=000040000000 panel=1111011111 held=0"},
-        {"move3", "circle=1 slots=000040200000 panel=1110011111 held=0"},
-        {"move5", "circle=1 slots=000040250000 panel=1100011111 held=0"},
-        {"move6", "circle=1 slots=000040250000 panel=1100011111 held=0"},
-        {"move7", "circle=2 slots=000040250000 panel=1100011111 held=0"},
-        {"move9", "circle=2 slots=000040253000 panel=0100011111 held=0"},
-        {"move13", "circle=2 slots=000040253510 panel=0000011011 held=0"},
-        {"move15", "circle=0 slots=000040253510 panel=0000011011 held=0"},
-        {"move21", "circle=0 slots=130240253510 panel=0000000001 held=0"},
-        {"solved", "circle=0 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
-        {"reset", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
-        {"skipped", "circle=1 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
-    EXPECT_EQ(report.find("OrbitsGameObject"), std::string::npos) << report; // nothing logged by the board
+    const std::string report = playGalleryPage("puzzles-orbits");
+    expectLooks(report,
+                {
+                    {"start", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
+                    {"move1", "circle=1 slots=000040000000 panel=1111011111 held=0"},
+                    {"move3", "circle=1 slots=000040200000 panel=1110011111 held=0"},
+                    {"move5", "circle=1 slots=000040250000 panel=1100011111 held=0"},
+                    {"move6", "circle=1 slots=000040250000 panel=1100011111 held=0"},
+                    {"move7", "circle=2 slots=000040250000 panel=1100011111 held=0"},
+                    {"move9", "circle=2 slots=000040253000 panel=0100011111 held=0"},
+                    {"move13", "circle=2 slots=000040253510 panel=0000011011 held=0"},
+                    {"move15", "circle=0 slots=000040253510 panel=0000011011 held=0"},
+                    {"move21", "circle=0 slots=130240253510 panel=0000000001 held=0"},
+                    {"solved", "circle=0 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
+                    {"reset", "circle=1 slots=000000000000 panel=1111111111 held=0 done=0 solvedShown=0"},
+                    {"skipped", "circle=1 slots=130240253510 panel=0000000001 held=0 done=1 solvedShown=1"},
+                }, "OrbitsGameObject");
 }
 
 // The gallery's match-two page, played by clicks: a miss turns both cards
@@ -3450,26 +3446,23 @@ TEST(ApplicationTest, PuzzleGalleryOrbitsAreFilledAcrossTheirThreeCircles)
 // every card face up, solved. Nothing is logged as an error on the way.
 TEST(ApplicationTest, PuzzleGalleryMatchTwoIsPlayedToTheEndAndSkippedAfterItsWait)
 {
-    const std::string report = runChild("puzzles-match2", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-match2");
     // Faces and cards in play in the order sun, sun's match, moon, moon's
     // match, star, star's match, heart, heart's match.
-    const std::pair<const char*, const char*> looks[] = {
-        {"start", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
-        {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
-        {"miss", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
-        {"pair_sun_match", "faces=11000000 inPlay=00111111 logic=2 solvedShown=0"},
-        {"pair_moon_match", "faces=11110000 inPlay=00001111 logic=2 solvedShown=0"},
-        {"pair_star", "faces=11111100 inPlay=00000011 logic=2 solvedShown=0"},
-        {"pair_heart_match", "faces=11111111 inPlay=00000000 logic=2 solvedShown=1"},
-        {"reset", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
-        {"whileShut", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
-        {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
-        {"skipped", "faces=11111111 inPlay=00000000 logic=1 solvedShown=1"},
-    };
-    for (const auto& [name, look] : looks)
-        EXPECT_EQ(field(report, name), look) << name << "\n" << report;
+    expectLooks(report,
+                {
+                    {"start", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+                    {"skipStart", "logic=0 button=3 enabled=0 bar=0% glow=0"},
+                    {"miss", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+                    {"pair_sun_match", "faces=11000000 inPlay=00111111 logic=2 solvedShown=0"},
+                    {"pair_moon_match", "faces=11110000 inPlay=00001111 logic=2 solvedShown=0"},
+                    {"pair_star", "faces=11111100 inPlay=00000011 logic=2 solvedShown=0"},
+                    {"pair_heart_match", "faces=11111111 inPlay=00000000 logic=2 solvedShown=1"},
+                    {"reset", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+                    {"whileShut", "faces=00000000 inPlay=11111111 logic=0 solvedShown=0"},
+                    {"skipOpen", "logic=1 button=0 enabled=1 bar=100% glow=1"},
+                    {"skipped", "faces=11111111 inPlay=00000000 logic=1 solvedShown=1"},
+                });
     // The bundled skip wait is 120 s of game time, counted from the page's
     // showing (the play before Reset adds a few seconds; hard mode's extra
     // 120 s is not for this new player).
@@ -3484,9 +3477,7 @@ TEST(ApplicationTest, PuzzleGalleryMatchTwoIsPlayedToTheEndAndSkippedAfterItsWai
 // wait "Skip" solves it. Nothing is logged as an error on the way.
 TEST(ApplicationTest, PuzzleGalleryMolesAreWhackedToTheEndAndSkippedAfterTheWait)
 {
-    const std::string report = runChild("puzzles-moles", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-moles");
     EXPECT_EQ(field(report, "start"), "hits=0 home=6 enabled=6 solvedShown=0") << report;
     EXPECT_EQ(field(report, "solved").substr(0, 6), "hits=8") << report;
     EXPECT_NE(field(report, "solved").find("enabled=0 solvedShown=1"), std::string::npos) << report;
@@ -3504,9 +3495,7 @@ TEST(ApplicationTest, PuzzleGalleryMolesAreWhackedToTheEndAndSkippedAfterTheWait
 // unsolved, and "Skip" lays it on its mark, solved.
 TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
 {
-    const std::string report = runChild("puzzles-physics", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-physics");
     EXPECT_EQ(field(report, "start"), "at=260,410 held=0 done=0 solvedShown=0") << report;
     EXPECT_EQ(field(report, "held"), "at=260,410 held=1 done=0 solvedShown=0") << report;
     // The mark takes the weight once it covers the mark's middle third.
@@ -3528,9 +3517,7 @@ TEST(ApplicationTest, PuzzleGalleryWeightIsDraggedOntoItsMark)
 // back. "Back" returns to the menu.
 TEST(ApplicationTest, PuzzleGalleryPaintersCornerRepaintsTurnsAndMirrors)
 {
-    const std::string report = runChild("puzzles-paint", fs::absolute(".."));
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    EXPECT_EQ(report.find("stuckAt="), std::string::npos) << report;
+    const std::string report = playGalleryPage("puzzles-paint");
     const std::string upright = "basket=0 0 sun=-100,-50 flipped=00 sunPaint=yellow";
     const std::pair<const char*, std::string> looks[] = {
         {"start", "still=yellow brush=TEX_paint_brush_clean berry=yellow " + upright},
