@@ -3148,41 +3148,40 @@ TEST(ApplicationTest, TheTowersTornCardIsMendedInItsFrameAndTheEngineStartsUpToR
     const std::string report = runChild("tower-card", fs::absolute(".."), "QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    const std::pair<const char*, const char*> expected[] = {
-        {"piecesShown", "111"},
-        {"piecesInInventoryAtBring", "3"},
-        {"frameShownAtBring", "1"},
-        {"placesAt", "312.00 330.00,512.00 330.00,712.00 330.00,"},
-        {"leftOrder", "123"},
-        {"shownOrder", "123"},
-        {"placeBeforePiece", "0"},
-        {"mostFlights", "1"},
-        {"wholeShown", "11 1.00"},
-        {"placesAfterJoin", "000"},
-        {"cardBeforeClose", "0"},
-        {"cardInInventory", "1"},
-        {"piecesLeft", "0"},
-        // The engine before the card: off, dark, saying it has no card.
-        {"closedPower", "0"},
-        {"closedScreen", "1.00 1.00"},
-        {"closedLamps", "000"},
-        {"closedWords", "10"},
-        {"closedStartShown", "1"},
-        {"closedFirstLogin", "0"},
-        {"cardFed", "1 held=0 entry=0"},
-        {"fedWords", "01"},
-        {"fedScreen", "1.00 1.00"},
-        {"firstLampsSeen", "1"},
-        {"reopenedPower", "0"},
-        {"reopenedScreen", "1.00 1.00"},
-        {"reopenedLamps", "000"},
-        {"reopenedWords", "01"},
-        {"reopenedStartShown", "1"},
-        {"reopenedFirstLogin", "1"},
-        {"secondLampsSeen", "1"},
-    };
-    for (const auto& [name, value] : expected)
-        EXPECT_EQ(field(report, name), value) << name << "\n" << report;
+    expectLooks(report,
+                {
+                    {"piecesShown", "111"},
+                    {"piecesInInventoryAtBring", "3"},
+                    {"frameShownAtBring", "1"},
+                    {"placesAt", "312.00 330.00,512.00 330.00,712.00 330.00,"},
+                    {"leftOrder", "123"},
+                    {"shownOrder", "123"},
+                    {"placeBeforePiece", "0"},
+                    {"mostFlights", "1"},
+                    {"wholeShown", "11 1.00"},
+                    {"placesAfterJoin", "000"},
+                    {"cardBeforeClose", "0"},
+                    {"cardInInventory", "1"},
+                    {"piecesLeft", "0"},
+                    // The engine before the card: off, dark, saying it has no card.
+                    {"closedPower", "0"},
+                    {"closedScreen", "1.00 1.00"},
+                    {"closedLamps", "000"},
+                    {"closedWords", "10"},
+                    {"closedStartShown", "1"},
+                    {"closedFirstLogin", "0"},
+                    {"cardFed", "1 held=0 entry=0"},
+                    {"fedWords", "01"},
+                    {"fedScreen", "1.00 1.00"},
+                    {"firstLampsSeen", "1"},
+                    {"reopenedPower", "0"},
+                    {"reopenedScreen", "1.00 1.00"},
+                    {"reopenedLamps", "000"},
+                    {"reopenedWords", "01"},
+                    {"reopenedStartShown", "1"},
+                    {"reopenedFirstLogin", "1"},
+                    {"secondLampsSeen", "1"},
+                });
     for (const std::string start : {"first", "second"}) {
         EXPECT_EQ(field(report, start + "Power"), "2") << start << "\n" << report;
         EXPECT_EQ(field(report, start + "Screen"), "0.00 0.00") << start << "\n" << report;
@@ -3519,20 +3518,19 @@ TEST(ApplicationTest, PuzzleGalleryPaintersCornerRepaintsTurnsAndMirrors)
 {
     const std::string report = playGalleryPage("puzzles-paint");
     const std::string upright = "basket=0 0 sun=-100,-50 flipped=00 sunPaint=yellow";
-    const std::pair<const char*, std::string> looks[] = {
-        {"start", "still=yellow brush=TEX_paint_brush_clean berry=yellow " + upright},
-        {"red", "still=red brush=TEX_paint_brush_red berry=red"},
-        {"blue", "still=blue brush=TEX_paint_brush_blue berry=blue"},
-        {"brushOver", "200,300"},
-        {"brushFollows", "330,420"},
-        {"brushRests", "930,600"},
-        {"yellow", "still=yellow brush=TEX_paint_brush_yellow berry=yellow"},
-        {"turned", "basket=35 35 sun=100,-50 flipped=11 sunPaint=yellow"},
-        {"upright", "basket=0 0 sun=100,-50 flipped=11 sunPaint=yellow"},
-        {"unmirrored", upright},
-        {"backToMenu", "1"},
-    };
-    for (const auto& [name, line] : looks)
-        EXPECT_EQ(field(report, name), line) << name << "\n" << report;
+    expectLooks(report,
+                {
+                    {"start", "still=yellow brush=TEX_paint_brush_clean berry=yellow " + upright},
+                    {"red", "still=red brush=TEX_paint_brush_red berry=red"},
+                    {"blue", "still=blue brush=TEX_paint_brush_blue berry=blue"},
+                    {"brushOver", "200,300"},
+                    {"brushFollows", "330,420"},
+                    {"brushRests", "930,600"},
+                    {"yellow", "still=yellow brush=TEX_paint_brush_yellow berry=yellow"},
+                    {"turned", "basket=35 35 sun=100,-50 flipped=11 sunPaint=yellow"},
+                    {"upright", "basket=0 0 sun=100,-50 flipped=11 sunPaint=yellow"},
+                    {"unmirrored", upright},
+                    {"backToMenu", "1"},
+                });
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }

@@ -34,11 +34,6 @@ struct WindowFitProbe : PhasedProbe {
     int lookedWidth = 0, lookedHeight = 0;
 };
 
-SDL_Window* gameWindow(Platform_Impl* platform)
-{
-    return static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle));
-}
-
 // From the first render on, every frame shown and the window's size then,
 // as the window system has it.
 void watchFramesShown(ScenarioDriver&, WindowFitProbe* probe)
@@ -50,18 +45,18 @@ void watchFramesShown(ScenarioDriver&, WindowFitProbe* probe)
     platform->setPresentObserver([platform, probe] {
         ShownFrame frame;
         platform->frameSize(&frame.width, &frame.height);
-        windowSystemSize(gameWindow(platform), &frame.windowWidth, &frame.windowHeight);
+        windowSystemSize(ScenarioDriver::window(), &frame.windowWidth, &frame.windowHeight);
         frame.windowed = platform->boolState(Platform::kWindowed);
         probe->shown.push_back(frame);
     });
 }
 
 // Alt+Enter through the window's event queue, as a player's keys come.
-void pressAltEnter(Platform_Impl* platform)
+void pressAltEnter()
 {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
-    key.key.windowID = SDL_GetWindowID(gameWindow(platform));
+    key.key.windowID = SDL_GetWindowID(ScenarioDriver::window());
     key.key.state = SDL_PRESSED;
     key.key.keysym.sym = SDLK_RETURN;
     key.key.keysym.scancode = SDL_SCANCODE_RETURN;
@@ -91,9 +86,9 @@ double shareShown(const DisplayCapture& screen, const WindowFitProbe& probe, int
     return all > 0 ? static_cast<double>(same) / static_cast<double>(all) : 0.0;
 }
 
-void reportWindowFit(WindowFitProbe* probe, Platform_Impl* platform)
+void reportWindowFit(WindowFitProbe* probe)
 {
-    SDL_Window* window = gameWindow(platform);
+    SDL_Window* window = ScenarioDriver::window();
     const DisplayCapture screen = captureDisplay(window);
     std::ostringstream& report = probe->report;
     report << "captured=" << screen.ok << "\n";
@@ -150,7 +145,7 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
             if (!windowed) {
                 // This frame is still shown in full screen.
                 probe->switchedAt = probe->shown.size() + 1;
-                pressAltEnter(at.platform);
+                pressAltEnter();
             }
             probe->reached("courtyard");
         }
@@ -165,7 +160,7 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
         }
         break;
     case 2: // the frame read is the one on the screen now
-        reportWindowFit(probe, at.platform);
+        reportWindowFit(probe);
         ScenarioDriver::quit();
         probe->reached("looked");
         break;

@@ -598,8 +598,7 @@ void probeQuitSave(ScenarioDriver& driver, QuitSaveProbe* probe)
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
             close.window.event = SDL_WINDOWEVENT_CLOSE;
-            close.window.windowID =
-                SDL_GetWindowID(static_cast<SDL_Window*>(at.platform->windowHandleState(Platform::kWindowHandle)));
+            close.window.windowID = SDL_GetWindowID(ScenarioDriver::window());
             SDL_PushEvent(&close);
             ++probe->phase;
         }

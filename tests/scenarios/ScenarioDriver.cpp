@@ -459,7 +459,7 @@ void ScenarioDriver::screenshot(const char* suffix)
     }
     Platform_Impl* platform = Platform_Impl::instance();
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)), &w, &h);
+    SDL_GL_GetDrawableSize(window(), &w, &h);
     writePng(file, w, h, platform->readTargetPixels(0, 0, w, h));
 }
 

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+struct SDL_Window;
+
 namespace qor {
 class ApplicationManager;
 class GraphicObject;
@@ -164,6 +166,11 @@ public:
     // ---- input --------------------------------------------------------------------
 
     static Platform_Impl* platform() { return Platform_Impl::instance(); }
+    // The game's window, for events pushed as SDL would deliver them.
+    static SDL_Window* window()
+    {
+        return static_cast<SDL_Window*>(platform()->windowHandleState(Platform::kWindowHandle));
+    }
     static void click(float x, float y);
     // Clicks an object of a scene at its position.
     static void clickAt(const GraphicObject* object);

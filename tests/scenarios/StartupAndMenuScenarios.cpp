@@ -147,8 +147,7 @@ void probeLoadingScene(ScenarioDriver& driver, FrameProbe* probe)
             probe->report << "area=" << ax << "," << ay << "," << aw << "," << ah << "\n";
             SDL_Event motion{};
             motion.type = SDL_MOUSEMOTION;
-            motion.motion.windowID =
-                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+            motion.motion.windowID = SDL_GetWindowID(ScenarioDriver::window());
             motion.motion.x = ax + 300 * aw / 1024;
             motion.motion.y = ay + 600 * ah / 768;
             SDL_PushEvent(&motion);
