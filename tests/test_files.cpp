@@ -237,6 +237,57 @@ TEST_F(FileTest, SaveReplacesTheFileAndLeavesNothingElse)
     EXPECT_FALSE(fs::exists(target));
 }
 
+// A save through a symbolic link writes the file the link leads to, beside
+// that file, and leaves the link a link; links that loop fail the save.
+TEST_F(FileTest, SaveWritesThroughSymbolicLinks)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link -> what it holds ("@" is the folder)
+        const char* saved;                                      // the file that gets the bytes
+    };
+    const Case cases[] = {
+        {"absolute", {{"saves/profile.xml", "@/real/profile.xml"}}, "real/profile.xml"},
+        {"relative", {{"saves/profile.xml", "../real/profile.xml"}}, "real/profile.xml"},
+        {"chain", {{"saves/profile.xml", "hop.xml"}, {"saves/hop.xml", "../real/profile.xml"}}, "real/profile.xml"},
+        {"to no file yet", {{"saves/profile.xml", "../real/new.xml"}}, "real/new.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "saves");
+        fs::remove_all(dir / "real");
+        fs::create_directories(dir / "saves");
+        writeAll(dir / "real" / "profile.xml", "old");
+        ::chmod(path("real/profile.xml").c_str(), 0640);
+        for (const auto& [link, held] : c.links) {
+            std::string text = held;
+            if (text.front() == '@')
+                text = dir.string() + text.substr(1);
+            fs::create_symlink(text, dir / link);
+        }
+        ASSERT_TRUE(files->save("new bytes", path("saves/profile.xml").c_str(), 9));
+        EXPECT_EQ(readAll(dir / c.saved), "new bytes");
+        for (const auto& [link, held] : c.links)
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+        if (std::string(c.saved) == "real/profile.xml") {
+            EXPECT_EQ(fs::status(dir / c.saved).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        std::size_t entries = 0;
+        for (const char* folder : {"saves", "real"})
+            entries += static_cast<std::size_t>(std::distance(fs::directory_iterator(dir / folder), {}));
+        EXPECT_EQ(entries, c.links.size() + (std::string(c.saved) == "real/profile.xml" ? 1u : 2u))
+            << "a temporary left behind or a link replaced";
+    }
+
+    // Links that loop: nothing is written, both stay links.
+    fs::create_symlink("b.xml", dir / "saves" / "a.xml");
+    fs::create_symlink("a.xml", dir / "saves" / "b.xml");
+    EXPECT_FALSE(files->save("x", path("saves/a.xml").c_str(), 1));
+    EXPECT_TRUE(fs::is_symlink(dir / "saves" / "a.xml"));
+    EXPECT_TRUE(fs::is_symlink(dir / "saves" / "b.xml"));
+}
+
 TEST_F(FileTest, DataPathsWithBackslashesAndOtherCase)
 {
     writeAll(dir / "Data" / "Config" / "Options.XML", "<Globals/>");

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -20,12 +21,14 @@ class FakeClock final : public PlatformClock {
 public:
     std::uint64_t now = 1000;
     int sleeps = 0;
+    std::uint32_t longestSleep = 0;
     std::function<void()> onSleep;
     std::uint64_t milliseconds() override { return now; }
     void sleep(std::uint32_t ms) override
     {
         now += ms;
         ++sleeps;
+        longestSleep = std::max(longestSleep, ms);
         if (onSleep)
             onSleep();
     }
@@ -45,6 +48,7 @@ struct LoopLog {
     bool allowExit = false;
     std::vector<PlatformInputEvent> taken;
     bool takeInput = false;
+    std::function<void()> onFrame; // after the call is logged
 };
 LoopLog gLog;
 
@@ -52,6 +56,8 @@ bool frame()
 {
     gLog.callTimes.push_back(gLog.clock->now);
     gLog.stepLengths.push_back(gLog.platform->stepSeconds());
+    if (gLog.onFrame)
+        gLog.onFrame();
     if (gLog.takeInput) {
         PlatformInputEvent e;
         if (gLog.platform->popInputEvent(&e))
@@ -191,6 +197,26 @@ TEST_F(PlatformLoop, UnthrottledRunsOneStepAndOneRenderATurnWithoutWaiting)
     ASSERT_TRUE(mPlatform->System_Start());
     EXPECT_EQ(gLog.callTimes, std::vector<std::uint64_t>{1516});
     EXPECT_EQ(mClock.sleeps, 1);
+}
+
+// A replay's steps run ahead of the clock; one that ends inside a step (as
+// the game's does) puts the loop back on the clock from now: the next step
+// comes one step later, never after a sleep for the time the replay gained.
+TEST_F(PlatformLoop, TheClockRestartsFromNowWhenAReplayEnds)
+{
+    mPlatform->setIntState(Platform::kFrameRate, 60);
+    mPlatform->setBoolState(Platform::kUnthrottled, true);
+    gLog.onFrame = [this] {
+        if (gLog.callTimes.size() == 100)
+            mPlatform->setBoolState(Platform::kUnthrottled, false);
+    };
+    gLog.stopAfter = 102;
+    ASSERT_TRUE(mPlatform->System_Start());
+    ASSERT_EQ(gLog.callTimes.size(), 102u);
+    EXPECT_EQ(gLog.callTimes[99], 1000u); // the replay took no clock time
+    EXPECT_EQ(gLog.callTimes[100], 1016u);
+    EXPECT_EQ(gLog.callTimes[101], 1032u);
+    EXPECT_LE(mClock.longestSleep, 16u);
 }
 
 TEST_F(PlatformLoop, PausedRunsNoStepsAndResumesWithACappedDelta)

@@ -124,9 +124,26 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
+    // The scene's images, gathered here on the main thread, decoded on a
+    // worker; the thread id.
+    int startDecoding()
+    {
+        mJob = scene.getEngineScene()->collectPrefetchTextures();
+        return ThreadManager::instance()->startThread(&decode, &mJob);
+    }
+    static bool decode(void* textures)
+    {
+        for (Texture* texture : *static_cast<std::vector<Texture*>*>(textures))
+            texture->prefetch();
+        return true;
+    }
+
     GlThreadCheckingPlatform platform;
     SceneTestFiles files;
     pa::PAScene scene;
+
+private:
+    std::vector<Texture*> mJob;
 };
 
 TEST_F(ScenePrefetchTest, PrefetchThreadDecodesWhileTheMainThreadDrawsTheSameScene)
@@ -135,7 +152,7 @@ TEST_F(ScenePrefetchTest, PrefetchThreadDecodesWhileTheMainThreadDrawsTheSameSce
     for (int i = 0; i < kImages; ++i)
         readsBefore.push_back(readsOf(i));
     ThreadManager* threads = ThreadManager::instance();
-    const int thread = threads->startThread(&prefetchSceneThread, &scene);
+    const int thread = startDecoding();
     ASSERT_GE(thread, 0);
     // The main thread draws the scene to show while the worker fetches it:
     // each texture comes from whichever gets there first.
@@ -158,7 +175,7 @@ TEST_F(ScenePrefetchTest, PrefetchThreadDecodesWhileTheMainThreadDrawsTheSameSce
 TEST_F(ScenePrefetchTest, PrefetchedImagesAreOnlyUploadedByTheFirstDrawAndHeldAsPixelsUntilThen)
 {
     ThreadManager* threads = ThreadManager::instance();
-    const int thread = threads->startThread(&prefetchSceneThread, &scene);
+    const int thread = startDecoding();
     while (threads->isRunning(thread))
         std::this_thread::yield();
 
@@ -172,7 +189,7 @@ TEST_F(ScenePrefetchTest, PrefetchedImagesAreOnlyUploadedByTheFirstDrawAndHeldAs
     std::vector<int> readsBefore;
     for (int i = 0; i < kImages; ++i)
         readsBefore.push_back(readsOf(i));
-    prefetchSceneThread(&scene);
+    scene.getEngineScene()->decodeImages();
 
     SceneManager::instance()->render();
     EXPECT_EQ(platform.filesDecoded.load(), 0) << "the first draw decoded an image file";
@@ -188,7 +205,7 @@ TEST_F(ScenePrefetchTest, PrefetchedImagesAreOnlyUploadedByTheFirstDrawAndHeldAs
     EXPECT_FALSE(textureOf(0)->hasDecodedPixels());
     EXPECT_EQ(ResourceManager::instance()->referenceCount(image(0).c_str()), 0);
     // And a prefetch after the upload reads nothing either.
-    prefetchSceneThread(&scene);
+    scene.getEngineScene()->decodeImages();
     EXPECT_EQ(readsOf(1), readsBefore[1]);
     EXPECT_EQ(readsOf(0), readsBefore[0] + 1);
 }
@@ -196,8 +213,8 @@ TEST_F(ScenePrefetchTest, PrefetchedImagesAreOnlyUploadedByTheFirstDrawAndHeldAs
 TEST_F(ScenePrefetchTest, AnAdventureSceneWithoutItsEngineSceneHasNothingToPrefetch)
 {
     pa::PAScene unbuilt;
-    EXPECT_TRUE(prefetchSceneThread(&unbuilt));
-    EXPECT_TRUE(prefetchSceneThread(nullptr));
+    EXPECT_EQ(startScenePrefetch(&unbuilt), -1);
+    EXPECT_EQ(startScenePrefetch(nullptr), -1);
     EXPECT_EQ(countLogLines("filename: " + files.path(file(0))), 0);
 }
 
@@ -206,7 +223,7 @@ TEST_F(ScenePrefetchTest, AnAdventureSceneWithoutItsEngineSceneHasNothingToPrefe
 TEST_F(ScenePrefetchTest, DecodedImagesAreUploadedOneOrMoreAFrameWithinTheBudget)
 {
     ThreadManager* threads = ThreadManager::instance();
-    const int thread = threads->startThread(&prefetchSceneThread, &scene);
+    const int thread = startDecoding();
     while (threads->isRunning(thread))
         std::this_thread::yield();
 

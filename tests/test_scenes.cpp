@@ -9,6 +9,7 @@
 #include "KeyPressEvent.h"
 #include "LogicLayerManager.h"
 #include "Mask.h"
+#include "PrefetchGate.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseLeaveEvent.h"
 #include "MouseMoveEvent.h"
@@ -27,8 +28,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,8 +49,7 @@ class Probe : public GraphicObject {
 public:
     std::function<void(Probe&)> onUpdate;
     std::function<void(Probe&)> onPress;
-    std::atomic<bool>* prefetchGate = nullptr; // prefetch waits until set
-    std::atomic<int> prefetches{0};
+    Texture* picture = nullptr; // what a prefetch decodes
     int updates = 0;
 
     ~Probe() override
@@ -71,11 +69,10 @@ public:
         GraphicObject::save(element);
         xmlSetName(element, "probe");
     }
-    void prefetchResources() override
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override
     {
-        while (prefetchGate != nullptr && !prefetchGate->load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ++prefetches;
+        if (picture != nullptr)
+            textures.push_back(picture);
     }
     // Listens on its own router for presses (which subscribes it on its
     // scene's router) and for leaves.
@@ -542,26 +539,51 @@ TEST_F(ScenesTest, TintStackMultipliesAndMaskStackEndsCleanly)
     EXPECT_EQ(platform.stencilCalls.back(), "off");
 }
 
-TEST_F(ScenesTest, PrefetchThreadWalksASnapshotAndKeepsQueuedObjectsAlive)
+// A texture with nothing to decode, which its owner may free at any time.
+class MemoryPicture : public Texture {
+public:
+    TextureHandle createHandle() override { return 0; }
+    void prefetch() override { ADD_FAILURE() << "a texture with nothing to decode was prefetched"; }
+};
+
+// The worker decodes the textures gathered when it starts, each once, and
+// never sees an object: objects added, removed and deleted meanwhile change
+// nothing for it.
+TEST_F(ScenesTest, PrefetchThreadDecodesTheTexturesGatheredAtItsStartAndNoObject)
 {
     Scene* scene = create("<scene><enabled>1</enabled></scene>");
-    std::atomic<bool> gate{false};
+    PrefetchGate gate;
+    PrefetchGate lateGate;
+    GateTexture held(gate);
+    GateTexture late(lateGate);
+    MemoryPicture memory;
     Probe* slow = makeProbe("slow", 0, 0, 1);
-    slow->prefetchGate = &gate;
-    scene->add(slow, 0);
+    Probe* twin = makeProbe("twin", 0, 0, 1);
+    Probe* video = makeProbe("video", 0, 0, 1);
+    slow->picture = &held;
+    twin->picture = &held;
+    video->picture = &memory;
+    for (Probe* probe : {slow, twin, video})
+        scene->add(probe, 0);
+    EXPECT_EQ(scene->collectPrefetchTextures(), std::vector<Texture*>{&held});
+
+    gate.close();
     ASSERT_GE(scene->startPrefetchThread(), 0);
-    Probe* late = makeProbe("late", 0, 0, 1);
-    scene->add(late, 0);            // the main thread changes the list meanwhile
-    scene->removeObjectLater(slow); // and queues the object being prefetched
+    gate.waitUntilHolding();
+    Probe* added = makeProbe("added", 0, 0, 1);
+    added->picture = &late;
+    scene->add(added, 0);
+    for (Probe* probe : {slow, twin, video})
+        scene->removeObjectLater(probe);
     manager->update(0.016f);
-    EXPECT_EQ(gDeaths["slow"], 0) << "deleted under the prefetch thread";
-    gate = true;
+    EXPECT_TRUE(scene->isPrefetching());
+    for (const char* id : {"slow", "twin", "video"})
+        EXPECT_EQ(gDeaths[id], 1) << id << " kept for the worker";
+    gate.open();
     while (scene->isPrefetching())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(slow->prefetches.load(), 1);
-    EXPECT_EQ(late->prefetches.load(), 0); // not in the snapshot
-    manager->update(0.016f);
-    EXPECT_EQ(gDeaths["slow"], 1);
+        std::this_thread::yield();
+    EXPECT_EQ(gate.passed(), 1);
+    EXPECT_EQ(lateGate.passed(), 0) << "gathered after the start";
 }
 
 class SceneEnvironment : public ::testing::Environment {

@@ -20,6 +20,7 @@
 #include "Mask.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PrefetchGate.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "ParticleEmitter.h"
@@ -33,11 +34,15 @@
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
 #include "TransitionEffects.h"
+#include "VideoFixtures.h"
+#include "VideoObject.h"
+#include "GUI/Button.h"
+#include "GUI/Frame.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -68,46 +73,17 @@ std::vector<unsigned char> emitterLibrary()
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-// Closed, it holds every prefetch that reaches a gate object until opened.
-class PrefetchGate {
-public:
-    void close()
-    {
-        std::lock_guard<std::mutex> guard(mMutex);
-        mClosed = true;
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(mMutex);
-        mClosed = false;
-        mChanged.notify_all();
-    }
-    // Blocks until a prefetch waits at the gate.
-    void waitUntilHolding()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mHeld > 0; });
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        ++mHeld;
-        mChanged.notify_all();
-        mChanged.wait(lock, [this] { return !mClosed; });
-        --mHeld;
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mClosed = false;
-    int mHeld = 0;
-};
+// Closed, it holds the worker at each scene's first object, before it has
+// decoded anything.
 PrefetchGate gGate;
+GateTexture gGateTexture(gGate);
 
 class GateObject : public GraphicObject {
 public:
-    void prefetchResources() override { gGate.pass(); }
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override
+    {
+        textures.push_back(&gGateTexture);
+    }
 };
 
 // Image decodes and the threads that did them.
@@ -173,6 +149,9 @@ public:
             textures += "<texture><id>TEX_" + name + "</id><resource-id>IMG_" + name + "</resource-id></texture>";
             sprites += "<sprite><id>SPR_" + name + "</id><texture>TEX_" + name + "</texture></sprite>";
         }
+        const std::vector<char> clip = videotest::encodeClip(videotest::solidClip(4, {{81, 90, 240}}));
+        files.files.writeBytes("film.ogv", std::vector<unsigned char>(clip.begin(), clip.end()));
+        files.missing.emplace_back("VID_film", "film.ogv");
         files.text["PAS_hall"] = adventureScene(
             "hall", 10, "SCN_hall",
             "<item><id>lamp</id><visible>1</visible><enabled>1</enabled></item>"
@@ -552,6 +531,72 @@ TEST_F(TransitionEffectsTest, ZoomAndScrollDecodeTheNewScenesImagesOnlyOnTheirWo
         EXPECT_EQ(texture(v.left)->getHandle(), 0u) << v.left;
         EXPECT_FALSE(texture(v.left)->hasDecodedPixels()) << v.left;
     }
+    EXPECT_EQ(platform.callsOffThread.load(), 0);
+}
+
+// The worker of a zoom is held before it has decoded anything while the
+// main thread frees an object of the scene to show, swaps a button's
+// picture, sets a frame's background and plays a video there: let go, the
+// worker decodes the images it was handed and touches none of those objects.
+TEST_F(TransitionEffectsTest, ObjectsOfTheSceneToShowChangeAndGoWhileItsWorkerIsHeld)
+{
+    VideoObject::registerSceneObjectType();
+    gui::Button::registerSceneObjectType();
+    gui::Frame::registerSceneObjectType();
+    Scene* engine = cellar->getEngineScene();
+    for (const char* xml :
+         {"<sprite><id>poster</id><sprite-id>SPR_crate</sprite-id><position>0 0</position></sprite>",
+          "<button><id>knob</id><sprite-id>SPR_crate</sprite-id><position>700 500</position><size>32 32</size>"
+          "</button>",
+          "<frame><id>panel</id><position>50 400</position><size>200 100</size>"
+          "<background-sprite>SPR_crate</background-sprite></frame>",
+          "<video-object><id>film</id><video-resource-id>VID_film</video-resource-id><position>500 300</position>"
+          "<size>64 48</size></video-object>"}) {
+        TiXmlDocument document;
+        document.Parse(xml);
+        GraphicObject* object = createObjectFromElement(document.RootElement());
+        ASSERT_NE(object, nullptr) << xml;
+        engine->add(object, 0);
+    }
+    auto* knob = dynamic_cast<gui::Button*>(engine->findObject("knob"));
+    auto* panel = dynamic_cast<gui::Frame*>(engine->findObject("panel"));
+    auto* film = dynamic_cast<VideoObject*>(engine->findObject("film"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(film, nullptr);
+    ResourceTexture::setDecodeObserver(&recordDecode);
+    const int passed = gGate.passed();
+
+    gGate.close();
+    ActionGraph* graph = build("EffectZoomTransition", "hall", "cellar");
+    schedule(graph, "EffectZoomTransition");
+    gGate.waitUntilHolding();
+    CallbackManager* callbacks = CallbackManager::instance();
+    callbacks->callCallback((std::string(engine->getId()) + " poster").c_str(), "ActionRemoveObjectFromScene");
+    ActionManager::instance()->update(kStep); // a pass ends: the poster is freed
+    EXPECT_EQ(engine->findObject("poster"), nullptr);
+    callbacks->callCallback("knob SPR_wall", "ActionSwapButtonTexture");
+    panel->setBackgroundSprite("SPR_wall");
+    film->play();
+    EXPECT_EQ(film->getState(), VideoObject::STATE_PLAYING);
+    EXPECT_NE(findTexture(film->getTextureName()), nullptr);
+    gGate.open();
+    waitForPrefetch(graph, 7);
+    while (playing("EffectZoomTransition")) {
+        ActionManager::instance()->update(kStep);
+        draw();
+    }
+    draw();
+
+    EXPECT_EQ(gGate.passed(), passed + 1);
+    EXPECT_TRUE(shown(cellar));
+    EXPECT_TRUE(takesInput(cellar));
+    // The pictures the objects had when the worker started were decoded there.
+    int crateOnWorker = 0;
+    for (const Decode& decode : takeDecodes())
+        crateOnWorker += decode.texture == texture("TEX_crate") && decode.thread != std::this_thread::get_id();
+    EXPECT_EQ(crateOnWorker, 1);
+    EXPECT_NE(texture("TEX_wall")->getHandle(), 0u) << "the new pictures are drawn";
     EXPECT_EQ(platform.callsOffThread.load(), 0);
 }
 

@@ -9,6 +9,7 @@ class TiXmlElement;
 namespace qor {
 
 class Behavior;
+class Texture;
 
 // The root of everything that lives in a scene: an id, an enabled flag, a
 // word for the owner's use and the behaviours created from the definition.
@@ -38,7 +39,12 @@ public:
     virtual void update(float seconds);
     virtual void setUserValue(std::int32_t value) { mUserValue = value; }
     virtual std::int32_t getUserValue() const { return mUserValue; }
-    virtual void prefetchResources() {}
+    // Adds the textures whose images a prefetch reads. Main thread: the
+    // textures (never the object) may then be decoded on a worker, so the
+    // object may change or go meanwhile.
+    virtual void collectPrefetchTextures(std::vector<Texture*>& textures) const;
+    // Decodes the images ahead of drawing, on the calling (main) thread.
+    virtual void prefetchResources();
     virtual void acquireResources() {}
     virtual void releaseResources() {}
 

@@ -72,10 +72,12 @@ public:
     // bytes are on disk: they go to a temporary file in the same folder
     // (".<name>.<random>.tmp", created exclusively and locked until it has
     // been renamed), which is flushed and then renamed over the old one, and
-    // the folder is flushed. Temporaries left by killed saves of the same
-    // target are removed first. Failed (logged at error level with the
-    // reason) when the name is too long, the folder is missing or any step up
-    // to the rename fails; the old file is then untouched. NotDurable (logged
+    // the folder is flushed. A path that is a symbolic link is written
+    // through: the file it leads to is replaced (beside that file) and the
+    // link stays. Temporaries left by killed saves of the same target are
+    // removed first. Failed (logged at error level with the
+    // reason) when the name is too long, the folder is missing, links loop
+    // or any step up to the rename fails; the old file is then untouched. NotDurable (logged
     // as a warning) when only the folder's flush failed. Lock 6666 is not held
     // while the bytes go to disk, so loads on other threads do not wait for it.
     SaveResult save(const void* buffer, const char* path, std::uint32_t size,

@@ -42,6 +42,7 @@ public:
     void freeAlphaMask() override;
     // Reads and decodes the image; any thread.
     void prefetch() override;
+    bool decodesOnPrefetch() const override { return true; }
     void releaseHandle() override;
     // Whether decoded pixels wait for their upload.
     bool hasDecodedPixels();

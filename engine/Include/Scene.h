@@ -7,7 +7,6 @@
 #include "LayeredContainer.h"
 #include "ReceiverLayeredContainer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@ namespace qor {
 class Camera;
 class Event;
 class Mask;
+class Texture;
 class MouseButtonDragEvent;
 class MouseButtonPressEvent;
 class MouseButtonReleaseEvent;
@@ -149,20 +149,26 @@ public:
     virtual void setUserFlag(bool flag) { mUserFlag = flag; }
     virtual bool getUserFlag() const { return mUserFlag; }
 
-    // Each object's resource work, in insertion order, on the calling thread.
-    // prefetchResources may run on a worker while the main thread updates
-    // and draws the scene, as long as no object is added or removed
-    // meanwhile; while it runs, queued objects are kept, not deleted.
+    // Each object's resource work, in insertion order, on the calling (main)
+    // thread.
     virtual void prefetchResources();
     virtual void acquireResources();
     virtual void releaseResources();
-    // Prefetches on a worker thread a snapshot of the objects taken now, on
-    // the calling (main) thread, so the thread never walks a list the main
-    // thread changes. While it runs, queued objects are kept rather than
-    // deleted, the destructor waits for it, and the scene is not drawn: a
-    // draw would decode on the main thread the images the thread has yet to
-    // reach. Returns the thread id (see ThreadManager), -1 when no thread
-    // could be started.
+    // The images the objects held now would decode on a prefetch, each
+    // texture once, in insertion order: only textures that outlive any
+    // object (see Texture::decodesOnPrefetch). Main thread.
+    std::vector<Texture*> collectPrefetchTextures() const;
+    // Decodes those images on the calling thread, without any object's own
+    // resource work (a video's texture is the main thread's to make): for
+    // the main thread, or a thread that holds a scene it built alone.
+    void decodeImages() const;
+    // Decodes on a worker thread the textures collectPrefetchTextures gives
+    // now. The worker never sees an object, so the main thread may add,
+    // remove, delete and change objects meanwhile. While it runs the
+    // destructor waits for it and the scene is not drawn: a draw would
+    // decode on the main thread the images the thread has yet to reach.
+    // Returns the thread id (see ThreadManager), -1 when no thread could be
+    // started.
     int startPrefetchThread();
     // Whether a prefetch thread of this scene still runs.
     bool isPrefetching();
@@ -238,8 +244,6 @@ private:
     std::vector<std::int32_t> mPrunableReceiverLayers;
     // Jobs are freed on the main thread once their thread no longer runs.
     std::vector<std::unique_ptr<PrefetchJob>> mPrefetchJobs;
-    // prefetchResources calls running now, on any thread.
-    std::atomic<int> mPrefetchCalls{0};
 
     // findObject's index of the held objects: the first of each id, and the
     // ones holding children, both in insertion order. Kept as objects come

@@ -39,7 +39,7 @@ public:
     // default one) plays from its first cell.
     void startBehaviors() override;
     void update(float seconds) override;
-    void prefetchResources() override;
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;
     void releaseResources() override;
     TypeId getTypeId() const override { return sTypeId; }

@@ -29,6 +29,10 @@ public:
     virtual int getUseCount() const { return mUseCount; }
     // Reads the image bytes ahead of drawing (may run on a worker thread).
     virtual void prefetch() = 0;
+    // Whether prefetch reads an image. Such a texture stays in the texture
+    // table until the program empties it at exit, so a worker may decode it
+    // while the objects that show it change or go.
+    virtual bool decodesOnPrefetch() const { return false; }
     // Frees the platform texture; the next use creates it again.
     virtual void releaseHandle();
 

@@ -4,6 +4,7 @@
 #include "BehaviorFactory.h"
 #include "LogManager.h"
 #include "StringHelpers.h"
+#include "Texture.h"
 #include "XmlElements.h"
 #include "XmlFieldReader.h"
 
@@ -17,6 +18,16 @@ BasicObject::~BasicObject()
 {
     for (Behavior* behavior : mBehaviors)
         delete behavior;
+}
+
+void BasicObject::collectPrefetchTextures(std::vector<Texture*>&) const {}
+
+void BasicObject::prefetchResources()
+{
+    std::vector<Texture*> textures;
+    collectPrefetchTextures(textures);
+    for (Texture* texture : textures)
+        texture->prefetch();
 }
 
 void BasicObject::setId(const char* id)

@@ -250,6 +250,34 @@ std::string parentFolder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a save replaces: the path, or the file its symbolic links lead
+// to, so a link stays a link and its target gets the bytes. False (with the
+// reason) for a chain of links that loops or can't be read.
+bool followLinks(const std::string& path, std::string* file, std::string* reason)
+{
+    // The kernel's own limit on links followed in one path.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *file = current;
+            return true;
+        }
+        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+            *reason = length < 0 ? std::strerror(errno) : "the link changed while it was read";
+            return false;
+        }
+        text.resize(static_cast<std::size_t>(length));
+        // A relative link is read from the link's own folder.
+        current = text.front() == '/' ? text : parentFolder(current) + "/" + text;
+    }
+    *reason = std::strerror(ELOOP);
+    return false;
+}
+
 std::string pathFor(const char* path, FileManager::PathMatch match)
 {
     if (match == FileManager::PathMatch::Data)
@@ -534,7 +562,12 @@ FileManager::SaveResult FileManager::save(const void* buffer, const char* path, 
     QOR_LOG_DEBUG("filename: " << path);
     QOR_LOG_DEBUG("fileBufferSize: " << size);
 
-    const std::string target = pathFor(path, match);
+    std::string target;
+    std::string linkFailure;
+    if (!followLinks(pathFor(path, match), &target, &linkFailure)) {
+        QOR_LOG_ERROR("Error opening the file. reason: " << linkFailure << ", path: " << path);
+        return SaveResult::Failed;
+    }
     const std::string folder = parentFolder(target);
     const std::size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -3,6 +3,7 @@
 #include "LogManager.h"
 #include "ParticleEmitterFactory.h"
 #include "PyroParticles/PyroEmitter.h"
+#include "PyroTexture.h"
 #include "Random.h"
 #include "SceneManager.h"
 #include "Sprite.h"
@@ -268,12 +269,18 @@ void ParticleEmitter::render(float x, float y)
 
 // ---- resources -------------------------------------------------------------------
 
-void ParticleEmitter::prefetchResources()
+void ParticleEmitter::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     if (mSprite != nullptr)
-        mSprite->prefetchResources();
-    if (mEmitter != nullptr)
-        mEmitter->PrefetchDeviceObjects();
+        mSprite->collectPrefetchTextures(textures);
+    if (mEmitter == nullptr)
+        return;
+    // Every particle texture is the engine's, wrapped by the engine's device.
+    std::vector<PyroParticles::PyroGraphics::ITexture*> layers;
+    mEmitter->CollectTextures(layers);
+    for (PyroParticles::PyroGraphics::ITexture* layer : layers)
+        if (Texture* texture = static_cast<PyroParticles::PyroTexture*>(layer)->getTexture())
+            textures.push_back(texture);
 }
 
 void ParticleEmitter::acquireResources()

@@ -16,6 +16,7 @@
 #include "ScopedPlatform.h"
 #include "SoundManager.h"
 #include "Sprite.h"
+#include "Texture.h"
 #include "SpriteDefinitionManager.h"
 #include "StringHelpers.h"
 #include "ThreadManager.h"
@@ -60,6 +61,12 @@ void resumeGameSounds()
         sound->resumeAll();
 }
 
+void decodeAll(const std::vector<Texture*>& textures)
+{
+    for (Texture* texture : textures)
+        texture->prefetch();
+}
+
 bool isKnownSceneChild(const char* name)
 {
     static const char* const known[] = {"blend-color", "enabled", "visible", "modal", "suspended", "pick-method",
@@ -74,7 +81,7 @@ bool isKnownSceneChild(const char* name)
 } // namespace
 
 struct Scene::PrefetchJob {
-    std::vector<GraphicObject*> objects; // the snapshot, taken on the main thread
+    std::vector<Texture*> textures; // gathered on the main thread
     int threadId = -1;
 };
 
@@ -149,7 +156,7 @@ Scene::Scene(std::uint32_t logicLayer)
 
 Scene::~Scene()
 {
-    // A prefetch thread may still be reading objects of this scene.
+    // Its textures outlive the scene, but not the program's exit.
     while (isPrefetching())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mPrefetchJobs.clear();
@@ -451,7 +458,7 @@ void Scene::removeLayerLater(std::uint32_t n)
 
 void Scene::deleteRemovedObjects()
 {
-    if (mRemovedObjects.empty() || isPrefetching())
+    if (mRemovedObjects.empty())
         return;
     // Deleting may run code that queues more; take the list first.
     ObjectList doomed;
@@ -539,12 +546,26 @@ void Scene::render()
 
 void Scene::prefetchResources()
 {
-    // Counted before the list is read, so the main thread keeps removed
-    // objects alive until the walk is over.
-    ++mPrefetchCalls;
     for (GraphicObject* object : ObjectList(mObjects))
         object->prefetchResources();
-    --mPrefetchCalls;
+}
+
+void Scene::decodeImages() const
+{
+    decodeAll(collectPrefetchTextures());
+}
+
+std::vector<Texture*> Scene::collectPrefetchTextures() const
+{
+    std::vector<Texture*> all;
+    for (const GraphicObject* object : mObjects)
+        object->collectPrefetchTextures(all);
+    std::vector<Texture*> textures;
+    std::set<const Texture*> seen;
+    for (Texture* texture : all)
+        if (texture != nullptr && texture->decodesOnPrefetch() && seen.insert(texture).second)
+            textures.push_back(texture);
+    return textures;
 }
 
 void Scene::acquireResources()
@@ -561,9 +582,7 @@ void Scene::releaseResources()
 
 bool Scene::prefetchThread(void* argument)
 {
-    auto* job = static_cast<PrefetchJob*>(argument);
-    for (GraphicObject* object : job->objects)
-        object->prefetchResources();
+    decodeAll(static_cast<PrefetchJob*>(argument)->textures);
     return true;
 }
 
@@ -574,7 +593,7 @@ int Scene::startPrefetchThread()
         return -1;
     reapPrefetchJobs();
     auto job = std::make_unique<PrefetchJob>();
-    job->objects = mObjects;
+    job->textures = collectPrefetchTextures();
     PrefetchJob* raw = job.get();
     mPrefetchJobs.push_back(std::move(job));
     raw->threadId = threads->startThread(&Scene::prefetchThread, raw);
@@ -594,7 +613,7 @@ void Scene::reapPrefetchJobs()
 bool Scene::isPrefetching()
 {
     reapPrefetchJobs();
-    return !mPrefetchJobs.empty() || mPrefetchCalls.load() != 0;
+    return !mPrefetchJobs.empty();
 }
 
 // ---- mask --------------------------------------------------------------------------------------

@@ -378,10 +378,10 @@ void Sprite::advance(float seconds)
 
 // ---- resources and drawing -------------------------------------------------------
 
-void Sprite::prefetchResources()
+void Sprite::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     if (mTexture != nullptr)
-        mTexture->prefetch();
+        textures.push_back(mTexture);
 }
 
 void Sprite::acquireResources()

@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -18,6 +20,23 @@ namespace qor {
 namespace {
 
 Texture* asTexture(NameIdTable::Value value) { return reinterpret_cast<Texture*>(value); }
+
+std::shared_mutex& tableMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+// Adds under the table's lock; false when the id is taken.
+bool addTexture(const char* id, Texture* texture)
+{
+    std::unique_lock<std::shared_mutex> guard(tableMutex());
+    NameIdTable::Value value = 0;
+    if (getTextureTable().findValue(id, &value))
+        return false;
+    getTextureTable().add(id, reinterpret_cast<NameIdTable::Value>(texture));
+    return true;
+}
 
 // atoi, as the data expects ("" and missing read as 0); negative sizes and
 // counts are refused so no grid arithmetic ever sees them.
@@ -46,20 +65,34 @@ NameIdTable& getTextureTable()
 Texture* findTexture(const char* id)
 {
     NameIdTable::Value value = 0;
-    if (id == nullptr || !getTextureTable().findValue(id, &value))
+    if (id == nullptr)
+        return nullptr;
+    std::shared_lock<std::shared_mutex> guard(tableMutex());
+    if (!getTextureTable().findValue(id, &value))
         return nullptr;
     return asTexture(value);
 }
 
 bool registerTexture(const char* id, Texture* texture)
 {
-    if (id == nullptr || texture == nullptr || findTexture(id) != nullptr) {
+    if (id == nullptr || texture == nullptr || !addTexture(id, texture)) {
         QOR_LOG_ERROR("Texture id taken or empty, texture dropped, id: " << (id != nullptr ? id : "(null)"));
         delete texture;
         return false;
     }
-    getTextureTable().add(id, reinterpret_cast<NameIdTable::Value>(texture));
     return true;
+}
+
+Texture* unregisterTexture(const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    std::unique_lock<std::shared_mutex> guard(tableMutex());
+    NameIdTable::Value value = 0;
+    if (!getTextureTable().findValue(id, &value))
+        return nullptr;
+    getTextureTable().remove(id);
+    return asTexture(value);
 }
 
 int loadTextureDefinitions(const char* path)
@@ -87,13 +120,13 @@ int loadTextureDefinitions(const char* path)
             definition.textureHeight = readCount(&reader, "texture-height", id.c_str());
             if (definition.rows == 0 || definition.columns == 0)
                 QOR_LOG_WARN("Texture without cells: shown as one cell, texture: " << id);
-            if (findTexture(id.c_str()) != nullptr) {
+            auto texture =
+                std::make_unique<ResourceTexture>(resourceText != nullptr ? resourceText : "", definition);
+            if (!addTexture(id.c_str(), texture.get())) {
                 QOR_LOG_WARN("Texture defined twice, the first stays, texture: " << id);
                 continue;
             }
-            getTextureTable().add(id.c_str(), reinterpret_cast<NameIdTable::Value>(
-                                                  new ResourceTexture(resourceText != nullptr ? resourceText : "",
-                                                                      definition)));
+            texture.release();
             ++added;
         } while (reader.nextSibling("texture"));
     });
@@ -135,17 +168,21 @@ int prefetchSceneFileTextures(const char* sceneResourceId)
 
 void deleteAllTextures()
 {
-    NameIdTable& table = getTextureTable();
     std::vector<Texture*> textures;
-    for (const auto& named : table.byName())
-        textures.push_back(asTexture(named.second->value));
-    table.deleteEntries();
+    {
+        std::unique_lock<std::shared_mutex> guard(tableMutex());
+        NameIdTable& table = getTextureTable();
+        for (const auto& named : table.byName())
+            textures.push_back(asTexture(named.second->value));
+        table.deleteEntries();
+    }
     for (Texture* texture : textures)
         delete texture;
 }
 
 void restoreAllTextures()
 {
+    std::shared_lock<std::shared_mutex> guard(tableMutex());
     for (const auto& named : getTextureTable().byName())
         asTexture(named.second->value)->releaseHandle();
 }

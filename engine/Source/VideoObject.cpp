@@ -402,7 +402,7 @@ void VideoObject::releaseResources()
     }
     if (mTextureCreated) {
         mSprite->setTexture(nullptr, true);
-        getTextureTable().remove(mTextureName.c_str());
+        unregisterTexture(mTextureName.c_str());
         delete mTexture;
         mTexture = nullptr;
         delete[] mPixels;

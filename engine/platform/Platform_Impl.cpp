@@ -896,6 +896,12 @@ bool Platform_Impl::System_Start()
             // steps come out the same and the game leaves the core alone.
             std::uint64_t now = mClock->milliseconds();
             const std::uint64_t wanted = static_cast<std::uint64_t>(std::max(1, mFixedStepMs));
+            if (!mUnthrottled && mLastFrameTime > now) {
+                // The loop's own time ran ahead of the clock (a replay's
+                // steps): it restarts from now rather than sleeping for the
+                // time gained, and a signal is answered within a step.
+                mLastFrameTime = now;
+            }
             if (mUnthrottled) {
                 // The loop's own time: exactly one step is due.
                 now = mLastFrameTime + wanted;

@@ -40,7 +40,7 @@ public:
     using GraphicObject::render;
     // Background, progress part, foreground, all in the bar's colour.
     void render(float x, float y) override;
-    void prefetchResources() override;
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;
     void releaseResources() override;
     TypeId getTypeId() const override { return sTypeId; }

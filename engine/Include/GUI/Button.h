@@ -59,7 +59,7 @@ public:
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
     void update(float seconds) override;
-    void prefetchResources() override;
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;
     void releaseResources() override;
     void subscribeInput() override;

@@ -42,7 +42,7 @@ public:
     // name, the value is not saved.
     void save(TiXmlElement* element) override;
     void update(float seconds) override;
-    void prefetchResources() override;
+    void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;
     void releaseResources() override;
     TypeId getTypeId() const override { return sTypeId; }

@@ -7,6 +7,7 @@
 namespace PyroParticles {
 
 namespace PyroGraphics {
+class ITexture;
 class IVertexBuffer;
 }
 
@@ -60,7 +61,8 @@ public:
     // particles when uniform, else its oldest ones.
     void Render(int count, bool uniform);
     void Render() { Render(-1, false); }
-    void PrefetchDeviceObjects();
+    // Appends the textures its layers draw with (each layer's, repeats kept).
+    void CollectTextures(std::vector<PyroGraphics::ITexture*>& textures) const;
     void CreateDeviceObjects();
     void DestroyDeviceObjects();
     // Adds the particles due in this step at (x, y) when emitting.

@@ -278,12 +278,12 @@ void BaseProgressBar::onSharedChanged(Shared property)
     }
 }
 
-void BaseProgressBar::prefetchResources()
+void BaseProgressBar::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     std::vector<Sprite*> sprites;
     collectSprites(sprites);
     for (Sprite* sprite : sprites)
-        sprite->prefetchResources();
+        sprite->collectPrefetchTextures(textures);
 }
 
 void BaseProgressBar::acquireResources()

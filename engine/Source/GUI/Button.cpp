@@ -258,7 +258,10 @@ void Button::update(float seconds)
     mSprite->update(seconds);
 }
 
-void Button::prefetchResources() { mSprite->prefetchResources(); }
+void Button::collectPrefetchTextures(std::vector<Texture*>& textures) const
+{
+    mSprite->collectPrefetchTextures(textures);
+}
 void Button::acquireResources() { mSprite->acquireResources(); }
 void Button::releaseResources() { mSprite->releaseResources(); }
 

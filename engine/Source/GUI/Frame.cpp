@@ -631,10 +631,10 @@ std::vector<GraphicObject*> Frame::ownedPieces() const
 }
 
 // Not passed to the children: they do their own resource work in the scene.
-void Frame::prefetchResources()
+void Frame::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     for (GraphicObject* piece : ownedPieces())
-        piece->prefetchResources();
+        piece->collectPrefetchTextures(textures);
 }
 
 void Frame::acquireResources()

@@ -567,10 +567,10 @@ void InputBox::render(float x, float y)
         scenes->endMask();
 }
 
-void InputBox::prefetchResources()
+void InputBox::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     if (mSprite != nullptr)
-        mSprite->prefetchResources();
+        mSprite->collectPrefetchTextures(textures);
 }
 
 void InputBox::acquireResources()

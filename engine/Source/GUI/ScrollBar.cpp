@@ -355,11 +355,11 @@ void ScrollBar::update(float seconds)
 
 // ---- resources and definition --------------------------------------------------------
 
-void ScrollBar::prefetchResources()
+void ScrollBar::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     for (GraphicObject* piece : pieces())
         if (piece != nullptr)
-            piece->prefetchResources();
+            piece->collectPrefetchTextures(textures);
 }
 
 void ScrollBar::acquireResources()

@@ -411,11 +411,11 @@ void SliderBar::render(float x, float y)
         scenes->endMask();
 }
 
-void SliderBar::prefetchResources()
+void SliderBar::collectPrefetchTextures(std::vector<Texture*>& textures) const
 {
     for (Sprite* sprite : {mTrack, mKnob})
         if (sprite != nullptr)
-            sprite->prefetchResources();
+            sprite->collectPrefetchTextures(textures);
 }
 
 void SliderBar::acquireResources()

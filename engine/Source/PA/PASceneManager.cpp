@@ -278,7 +278,7 @@ PASceneManager::Built PASceneManager::build(const Job& job)
     built.scene = root != nullptr ? SceneManager::buildScene(root, job.logicLayer) : nullptr;
     // Decoded here, the main thread only uploads the pixels.
     if (built.scene != nullptr)
-        built.scene->prefetchResources();
+        built.scene->decodeImages();
     return built;
 }
 

@@ -178,15 +178,12 @@ void PyroEmitter::SetOffset(float x, float y, float z)
     mOffset[2] = z;
 }
 
-void PyroEmitter::PrefetchDeviceObjects()
+void PyroEmitter::CollectTextures(std::vector<PyroGraphics::ITexture*>& textures) const
 {
-    PyroGraphics::IDevice* device = mFile->device;
-    if (device == nullptr)
-        return;
     for (const LayerState& layer : mLayers)
         if (layer.record->texture >= 0)
             if (PyroGraphics::ITexture* texture = mFile->textures[layer.record->texture])
-                device->PrefetchTexture(texture);
+                textures.push_back(texture);
 }
 
 void PyroEmitter::CreateDeviceObjects()
