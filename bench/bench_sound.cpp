@@ -4,7 +4,10 @@
 // its wait for lock 2222 against the streaming thread is in the figure.
 // Beside them, for scale, the work a click's start needs: opening the click
 // and decoding its first buffers. Each figure is the worst call over all
-// runs, with the median; one line per stream count, then a summary line.
+// runs, with the 99th percentile (a worst call on a loaded machine is often
+// the main thread's own preemption) and the median, and the longest the
+// sound thread held lock 2222 at a stretch; one line per stream count, then
+// a summary line.
 
 #include "OggVorbisLibrary.h"
 #include "ResourceManager.h"
@@ -38,6 +41,7 @@ std::uint64_t micros(Clock::duration d)
 struct Calls {
     std::vector<std::uint64_t> volume; // setInstanceVolume
     std::vector<std::uint64_t> click;  // playSoundByName
+    std::uint64_t tickHold = 0;        // the sound thread's longest hold of 2222
 };
 
 // One run: `streams` looping streams, and a frame's sound work every 5 ms.
@@ -60,10 +64,12 @@ void run(const std::string& config, int streams, Calls& calls)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    calls.tickHold = std::max(calls.tickHold, manager.maxTickLockMicros());
 }
 
 struct Figures {
     std::uint64_t worst = 0;
+    std::uint64_t p99 = 0;
     std::uint64_t median = 0;
 };
 
@@ -71,9 +77,8 @@ Figures figures(std::vector<std::uint64_t> times)
 {
     if (times.empty())
         return {};
-    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-    std::nth_element(times.begin(), middle, times.end());
-    return {*std::max_element(times.begin(), times.end()), *middle};
+    std::sort(times.begin(), times.end());
+    return {times.back(), times[(times.size() - 1) * 99 / 100], times[times.size() / 2]};
 }
 
 // Opening the click and decoding its first four buffers, as a start does.
@@ -108,8 +113,9 @@ int main()
     writeFile(config, std::vector<char>(text.begin(), text.end()));
 
     const std::uint64_t startWork = clickStartWork();
-    std::string summary = "sound: streams=8/32/128 play-click-call us worst/median=";
-    std::string volumes = " set-volume-call us worst/median=";
+    std::string summary = "sound: streams=8/32/128 play-click-call us worst/p99/median=";
+    std::string volumes = " set-volume-call us worst/p99/median=";
+    std::string holds = " tick-2222-hold us worst=";
     for (int streams : kStreamCounts) {
         Calls calls;
         for (int r = 0; r < kRuns; ++r)
@@ -117,22 +123,26 @@ int main()
         const Figures click = figures(calls.click);
         const Figures volume = figures(calls.volume);
         std::printf("streams=%d main-thread us over %d runs, lock waits included: play-click-call worst=%llu "
-                    "median=%llu (calls=%zu) set-volume-call worst=%llu median=%llu (calls=%zu)\n",
+                    "p99=%llu median=%llu (calls=%zu) set-volume-call worst=%llu p99=%llu median=%llu (calls=%zu) "
+                    "sound-thread 2222 hold us worst=%llu\n",
                     streams, kRuns, static_cast<unsigned long long>(click.worst),
-                    static_cast<unsigned long long>(click.median), calls.click.size(),
-                    static_cast<unsigned long long>(volume.worst), static_cast<unsigned long long>(volume.median),
-                    calls.volume.size());
+                    static_cast<unsigned long long>(click.p99), static_cast<unsigned long long>(click.median),
+                    calls.click.size(), static_cast<unsigned long long>(volume.worst),
+                    static_cast<unsigned long long>(volume.p99), static_cast<unsigned long long>(volume.median),
+                    calls.volume.size(), static_cast<unsigned long long>(calls.tickHold));
         std::fflush(stdout);
         const char* separator = streams == kStreamCounts[0] ? "" : ",";
-        char part[64];
-        std::snprintf(part, sizeof part, "%s%llu/%llu", separator, static_cast<unsigned long long>(click.worst),
-                      static_cast<unsigned long long>(click.median));
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%llu/%llu/%llu", separator, static_cast<unsigned long long>(click.worst),
+                      static_cast<unsigned long long>(click.p99), static_cast<unsigned long long>(click.median));
         summary += part;
-        std::snprintf(part, sizeof part, "%s%llu/%llu", separator, static_cast<unsigned long long>(volume.worst),
-                      static_cast<unsigned long long>(volume.median));
+        std::snprintf(part, sizeof part, "%s%llu/%llu/%llu", separator, static_cast<unsigned long long>(volume.worst),
+                      static_cast<unsigned long long>(volume.p99), static_cast<unsigned long long>(volume.median));
         volumes += part;
+        std::snprintf(part, sizeof part, "%s%llu", separator, static_cast<unsigned long long>(calls.tickHold));
+        holds += part;
     }
-    std::printf("%s%s click-open-decode us=%llu\n", summary.c_str(), volumes.c_str(),
+    std::printf("%s%s%s click-open-decode us=%llu\n", summary.c_str(), volumes.c_str(), holds.c_str(),
                 static_cast<unsigned long long>(startWork));
     return 0;
 }

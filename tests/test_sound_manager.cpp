@@ -6,6 +6,8 @@
 #include "SoundManager.h"
 #include "ThreadManager.h"
 
+#include <AL/al.h>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -627,7 +629,8 @@ TEST(SoundManagerLife, WithoutADeviceEverythingIsHarmless)
     const TiXmlElement* object = savedInstance(saved, id) ? savedInstance(saved, id)->FirstChildElement("sound-object")
                                                           : nullptr;
     ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(text(object, "gain"), "1.000") << "unset out-parameters reached the save";
+    // The volume set is kept and saved even without a device to play it.
+    EXPECT_STREQ(text(object, "gain"), "0.500");
     EXPECT_STREQ(text(object, "position"), "(absent)");
     manager.loadState(&saved);
     // Nothing plays, so the play-and-forget instance ends on a tick.
@@ -665,6 +668,43 @@ TEST_F(SoundRefillTest, PlayingOpensNothingOnTheCallersThread)
     mGate.open();
     EXPECT_TRUE(waitFor([&] { return !sm().hasInstance(click); })) << "the click never started or never ended";
     EXPECT_TRUE(sm().isPlaying(stream));
+}
+
+// Creating, playing and changing the volume of a sound make no OpenAL call
+// on the caller's thread (OpenAL's play and stop hold its locks while the
+// mixer runs): the sound thread makes the source at its start and takes
+// later changes to OpenAL.
+TEST_F(SoundRefillTest, PlayAndVolumeCallsLeaveOpenAlToTheSoundThread)
+{
+    const std::uint32_t playing = sm().createInstanceByName("ambient", 1);
+    sm().play(playing);
+    holdRefills();
+    ASSERT_TRUE(mGate.waitForArrival(60000)) << "no refill pass began";
+
+    // The sound thread is held: a source made now was made by these calls.
+    const std::uint32_t stream = sm().createInstanceByName("ambient", 1);
+    sm().play(stream);
+    sm().setInstanceVolume(stream, 0.5f);
+    sm().setInstanceVolume(playing, 0.25f);
+    EXPECT_EQ(sm().getInstanceSourceId(stream), 0u) << "the caller's thread made the OpenAL source";
+    EXPECT_TRUE(sm().isPlaying(stream));
+    const float gain = sm().getInstanceGain(stream);
+    EXPECT_NEAR(gain, 0.5f * sm().getInstanceGain(playing) / 0.25f, 1e-6);
+    mGate.open();
+
+    const auto openAlGain = [&](std::uint32_t id) {
+        const std::uint32_t source = sm().getInstanceSourceId(id);
+        ALfloat value = -1.0f;
+        if (source != 0)
+            alGetSourcef(source, AL_GAIN, &value);
+        return value;
+    };
+    EXPECT_TRUE(waitFor([&] { return openAlGain(stream) == gain; })) << "the start did not take the properties";
+    EXPECT_TRUE(waitFor([&] { return openAlGain(playing) == sm().getInstanceGain(playing); }))
+        << "a change to a playing sound never reached OpenAL";
+    sm().setInstanceVolume(stream, 1.0f);
+    EXPECT_TRUE(waitFor([&] { return openAlGain(stream) == sm().getInstanceGain(stream); }));
+    EXPECT_NEAR(sm().getInstanceGain(stream), 2.0f * gain, 1e-6);
 }
 
 TEST_F(SoundManagerTest, StopsAndRemovalsRacingTheSoundThreadLeaveNoDecoderOpen)

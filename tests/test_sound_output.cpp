@@ -282,9 +282,10 @@ TEST(SoundObjectOutput, ReleaseDeletesTheOpenAlNames)
     ASSERT_TRUE(device.ok());
     SoundObject object;
     prepare(object, "tone", false, false);
+    EXPECT_EQ(object.getSourceId(), 0u) << "made before its first start";
+    object.play(0);
     const ALuint source = object.getSourceId();
     ASSERT_TRUE(alIsSource(source));
-    object.play(0);
     object.release();
     EXPECT_FALSE(alIsSource(source));
     EXPECT_TRUE(object.isStopped());

@@ -13,8 +13,9 @@ namespace qor {
 // The decoder state of one Ogg Vorbis file while one sound object plays it:
 // vorbisfile's decoder over the engine's own data callbacks, the stream's
 // format, and one buffer that receives a quarter second of 16-bit samples.
-// Open from an OggVorbisLibrary open operation to its close; used only under
-// lock 4444. The two subclasses differ only in where the encoded bytes come
+// Open from an OggVorbisLibrary open operation to its close; used by one
+// thread at a time (its sound object's, or the sound thread that borrowed
+// it). The two subclasses differ only in where the encoded bytes come
 // from (their read callback).
 class OggSoundSourceBase : public PoolableObject {
 public:

@@ -29,12 +29,15 @@ namespace qor {
 // to refill streams and remove finished play-and-forget instances.
 //
 // Lock 2222 guards the instance table, groups, type records, paused list,
-// flags and counter on both threads; sound objects take 4444 inside, so the
-// order is always 2222 -> 4444 -> 7777. The tick holds 2222 only for table
-// work: it refills the streams between its holds, and a sound object decodes
-// outside 4444, so main-thread calls never wait for a decode. Playing on the
-// main thread opens and decodes nothing: the instance is PLAYING at once and
-// the sound thread, woken for it, starts it.
+// flags, counter and the objects' properties on both threads; a sound object
+// takes its own mutex inside, so the order is always 2222 -> object -> 7777.
+// The tick holds 2222 only to hand over: it takes the instances and their
+// properties, refills the streams between its holds, and a sound object
+// decodes outside its mutex, so main-thread calls never wait for a decode.
+// Creating, playing and changing the volume on the main thread make no
+// OpenAL call (whose locks wait for the mixer): the instance is PLAYING at
+// once and the sound thread, woken for it, makes its source and starts it;
+// property changes reach OpenAL at the next tick.
 // Bad ids, names and indices are logged and answered with a defined result:
 // kNoInstance from creation, nothing done by the per-instance operations,
 // 0 or false from getters.
@@ -115,7 +118,7 @@ public:
     // manager may exist at a time: they share the numbered locks).
     explicit SoundManager(DeviceOpener opener = nullptr);
     // Releases every instance, shuts down (joins the thread, closes the
-    // device) and deletes locks 2222 and 4444.
+    // device) and deletes lock 2222.
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
@@ -268,6 +271,9 @@ public:
     // The longest time the sound thread held lock 2222 at a stretch, in
     // microseconds: the tick's table passes and each refill's hand-over.
     std::uint64_t maxTickLockMicros() const;
+    // An instance's OpenAL source: 0 before the sound thread's first start
+    // of it, and for an unknown id.
+    std::uint32_t getInstanceSourceId(std::uint32_t id) const;
     void resetTickStatistics();
     // Called on the sound thread before each sound object's refill, with no
     // lock held; tests use it to hold a refill pass. Null for none.
@@ -298,16 +304,22 @@ private:
     std::uint32_t createFromSet(const std::vector<std::uint32_t>* members, std::uint32_t index,
                                 std::uint32_t groupId, const char* what);
     void removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);
+    // Takes the entry out of every table and frees it; its sound object is
+    // the caller's to release and give back to the pool.
+    SoundObject* unlinkEntry(std::map<std::uint32_t, SoundEntry*>::iterator it);
     void freeDefinitions();
     // The records of a "sounds" file, the reader on its root.
     void readDefinitions(XmlReader& reader);
     void noteTickLockHeld(std::chrono::steady_clock::time_point since);
 
-    // One sound object to refill, taken under 2222; the generation tells
-    // whether it still serves the same instance when its turn comes.
+    // One sound object to refill or start, taken under 2222 with its
+    // properties as they were then; the generation tells whether it still
+    // serves the same instance when its turn comes.
     struct Refill {
-        SoundObject* object;
-        std::uint32_t generation;
+        SoundObject* object = nullptr;
+        std::uint32_t generation = 0;
+        SoundObject::Properties properties{};
+        bool propertiesChanged = false;
     };
 
     DeviceOpener mOpener;
@@ -324,6 +336,7 @@ private:
     ObjectPool<SoundEntry> mEntryPool;
     ObjectPool<SoundObject> mSoundObjectPool;
     std::vector<std::uint32_t> mFinishedIds;
+    std::vector<SoundObject*> mFinishedObjects; // the sound thread's own
     NameIdTable mSetNames;
     std::vector<std::vector<std::uint32_t>*> mSetLists; // owned set member lists
     std::uint32_t mInstanceIndexer = 0;

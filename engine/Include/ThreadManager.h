@@ -26,7 +26,6 @@ inline constexpr int ActionCategories = 2026;
 inline constexpr int GameActionQueues = 2027;
 inline constexpr int ObjectiveLists = 2028;
 inline constexpr int SoundTable = 2222;           // sound instance table and state
-inline constexpr int SoundObjects = 4444;         // every sound object's source and stream
 inline constexpr int Logging = 5555;
 inline constexpr int Files = 6666;
 inline constexpr int Resources = 7777;

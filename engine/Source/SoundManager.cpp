@@ -138,7 +138,6 @@ SoundManager::SoundManager(DeviceOpener opener)
     if (ThreadManager* threads = ThreadManager::instance(); threads != nullptr) {
         threads->createLock(LockId::SoundFrame);
         threads->createLock(LockId::SoundTable);
-        threads->createLock(LockId::SoundObjects);
     }
     init();
 }
@@ -153,7 +152,6 @@ SoundManager::~SoundManager()
     }
     if (ThreadManager* threads = ThreadManager::instance(); threads != nullptr) {
         threads->deleteLock(LockId::SoundTable);
-        threads->deleteLock(LockId::SoundObjects);
     }
 }
 
@@ -247,6 +245,9 @@ void SoundManager::takeStartRequests()
 {
     mStarts.clear();
     mStarts.swap(mStartRequests);
+    // The properties as they are now: the start makes the source with them.
+    for (Refill& start : mStarts)
+        start.properties = start.object->getProperties();
 }
 
 void SoundManager::startTaken()
@@ -254,7 +255,7 @@ void SoundManager::startTaken()
     // Started even while the focus pause holds the ticks, as a play always
     // did; an object released meanwhile has a new generation and is skipped.
     for (const Refill& start : mStarts)
-        start.object->startPending(start.generation);
+        start.object->startPending(start.generation, start.properties);
     mStarts.clear();
 }
 
@@ -272,17 +273,19 @@ bool SoundManager::update(float seconds)
         mRefills.clear();
         for (auto& [id, entry] : mInstances) {
             (void)id;
-            mRefills.push_back({entry->mSoundObject, entry->mSoundObject->generation()});
+            SoundObject* object = entry->mSoundObject;
+            mRefills.push_back({object, object->generation(), object->getProperties(), object->takePropertiesChanged()});
         }
         hook = mRefillHook;
         hookContext = mRefillHookContext;
         noteTickLockHeld(start);
     }
 
-    // Refills happen outside 2222, and the objects decode outside 4444. The
-    // objects stay valid memory: the pool deletes none before the thread is
-    // joined. One removed (or removed and reused) meanwhile has a new
-    // generation and is left alone. A start still waiting is made here too.
+    // Refills happen outside 2222, and the objects decode outside their own
+    // mutex. The objects stay valid memory: the pool deletes none before the
+    // thread is joined. One removed (or removed and reused) meanwhile has a
+    // new generation and is left alone. A start still waiting is made here
+    // too, and properties changed by then reach OpenAL.
     for (const Refill& refill : mRefills) {
         if (hook != nullptr)
             hook(hookContext);
@@ -299,25 +302,45 @@ bool SoundManager::update(float seconds)
                 break;
         }
         startTaken();
-        refill.object->updateStream(seconds, refill.generation);
+        refill.object->updateStream(seconds, refill.generation, refill.properties, refill.propertiesChanged);
     }
 
-    ThreadManager::ScopedLock lock(LockId::SoundTable);
-    const auto start = Clock::now();
-    // A pause or stop that came during the pass holds the removals too.
-    if (mPaused)
-        return false;
-    if (mStopRequested)
-        return true;
-    for (auto& [id, entry] : mInstances) {
-        if (entry->mStarted && entry->mAutoRemove && entry->mSoundObject->isStopped())
-            mFinishedIds.push_back(id);
+    {
+        ThreadManager::ScopedLock lock(LockId::SoundTable);
+        const auto start = Clock::now();
+        // A pause or stop that came during the pass holds the removals too.
+        if (mPaused)
+            return false;
+        if (mStopRequested)
+            return true;
+        for (auto& [id, entry] : mInstances) {
+            if (entry->mStarted && entry->mAutoRemove && entry->mSoundObject->isStopped())
+                mFinishedIds.push_back(id);
+        }
+        // Unlinked here; their OpenAL names go outside 2222 (a delete waits
+        // for the mixer), then the objects go back to the pool.
+        for (std::uint32_t id : mFinishedIds)
+            if (auto it = mInstances.find(id); it != mInstances.end())
+                mFinishedObjects.push_back(unlinkEntry(it));
+        mFinishedIds.clear();
+        noteTickLockHeld(start);
     }
-    for (std::uint32_t id : mFinishedIds)
-        removeInstance(id);
-    mFinishedIds.clear();
-    noteTickLockHeld(start);
+    if (mFinishedObjects.empty())
+        return false;
+    for (SoundObject* object : mFinishedObjects)
+        object->release();
+    ThreadManager::ScopedLock lock(LockId::SoundTable);
+    for (SoundObject* object : mFinishedObjects)
+        mSoundObjectPool.release(object);
+    mFinishedObjects.clear();
     return false;
+}
+
+std::uint32_t SoundManager::getInstanceSourceId(std::uint32_t id) const
+{
+    ThreadManager::ScopedLock lock(LockId::SoundTable);
+    const SoundEntry* entry = findEntry(id);
+    return entry != nullptr ? entry->mSoundObject->getSourceId() : 0;
 }
 
 void SoundManager::noteTickLockHeld(Clock::time_point since)
@@ -769,7 +792,13 @@ std::uint32_t SoundManager::createRandomInstanceFromSetByName(const char* setNam
 
 void SoundManager::removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it)
 {
+    releaseSoundObject(unlinkEntry(it));
+}
+
+SoundObject* SoundManager::unlinkEntry(std::map<std::uint32_t, SoundEntry*>::iterator it)
+{
     SoundEntry* entry = it->second;
+    SoundObject* object = entry->mSoundObject;
     for (SoundTypeEntry& type : mTypes)
         type.mEntries.erase(entry);
     for (std::uint32_t groupId : entry->mGroups) {
@@ -777,9 +806,9 @@ void SoundManager::removeEntry(std::map<std::uint32_t, SoundEntry*>::iterator it
         if (group != mGroups.end())
             group->second.erase(it->first);
     }
-    releaseSoundObject(entry->mSoundObject);
     mInstances.erase(it);
     mEntryPool.release(entry);
+    return object;
 }
 
 void SoundManager::removeInstance(std::uint32_t id)

@@ -4,48 +4,49 @@
 #include "OggVorbisLibrary.h"
 #include "SoundXml.h"
 #include "StringHelpers.h"
-#include "ThreadManager.h"
 
 #include <AL/al.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qor {
 
 namespace {
 
-// What a fresh OpenAL source reports, and what the getters return when
-// OpenAL leaves their out-parameter alone (no device): never garbage.
-constexpr float kDefaultPitch = 1.0f;
-constexpr float kDefaultGain = 1.0f;
-constexpr float kDefaultMaxDistance = 1.0f;
-constexpr float kDefaultRollOff = 1.0f;
-constexpr float kDefaultReferenceDistance = 1.0f;
-constexpr float kDefaultMinGain = 0.0f;
-constexpr float kDefaultMaxGain = 1.0f;
-constexpr float kDefaultConeOuterGain = 0.0f;
-constexpr float kDefaultConeAngle = 360.0f;
+// OpenAL's own ranges: a value outside is refused and the old one stays.
+bool atLeastZero(float value) { return value >= 0.0f; }
+bool zeroToOne(float value) { return value >= 0.0f && value <= 1.0f; }
+bool angle(float value) { return value >= 0.0f && value <= 360.0f; }
 
-float getSourceFloat(ALuint source, ALenum parameter, float fallback)
+void setChecked(float* field, float value, bool (*valid)(float), bool* changed)
 {
-    ALfloat value = fallback;
-    alGetSourcef(source, parameter, &value);
-    return value;
+    if (valid(value)) {
+        *field = value;
+        *changed = true;
+    }
 }
 
-void getSourceVector(ALuint source, ALenum parameter, float* x, float* y, float* z)
+void setVector(float* field, float x, float y, float z, bool* changed)
 {
-    ALfloat vx = 0.0f;
-    ALfloat vy = 0.0f;
-    ALfloat vz = 0.0f;
-    alGetSource3f(source, parameter, &vx, &vy, &vz);
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) {
+        field[0] = x;
+        field[1] = y;
+        field[2] = z;
+        *changed = true;
+    }
+}
+
+void getVector(const float* field, float* x, float* y, float* z)
+{
     if (x != nullptr)
-        *x = vx;
+        *x = field[0];
     if (y != nullptr)
-        *y = vy;
+        *y = field[1];
     if (z != nullptr)
-        *z = vz;
+        *z = field[2];
 }
 
 const char* formatVector3(float x, float y, float z)
@@ -91,24 +92,18 @@ int SoundObject::stateFromName(const char* name)
 
 void SoundObject::create(const char* resourceId, bool streaming)
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mCreated)
         release();
     mResourceId = resourceId != nullptr ? resourceId : "";
     mStreaming = streaming;
-    ALuint source = 0;
-    alGenSources(1, &source);
-    ALuint buffers[kBufferCount] = {0, 0, 0, 0};
-    alGenBuffers(kBufferCount, buffers);
-    mSourceId = source;
-    for (int i = 0; i < kBufferCount; ++i)
-        mBufferIds[i] = buffers[i];
-    mCreated = true;
+    mProperties = Properties();
+    mPropertiesChanged = false;
 }
 
 void SoundObject::release()
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mState != STOPPED)
         stop();
     closeSoundSource();
@@ -121,6 +116,8 @@ void SoundObject::release()
         mCreated = false;
     }
     mState = STOPPED;
+    mProperties = Properties();
+    mPropertiesChanged = false;
     mResourceId.clear();
     mStreaming = false;
     mLoop = false;
@@ -135,55 +132,109 @@ void SoundObject::release()
 
 void SoundObject::setLoop(bool loop)
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     mLoop = loop;
 }
 
 bool SoundObject::getLoop() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mLoop;
 }
 
-void SoundObject::setPitch(float value) { alSourcef(mSourceId, AL_PITCH, value); }
-void SoundObject::setGain(float value) { alSourcef(mSourceId, AL_GAIN, value); }
-void SoundObject::setMaxDistance(float value) { alSourcef(mSourceId, AL_MAX_DISTANCE, value); }
-void SoundObject::setRollOffFactor(float value) { alSourcef(mSourceId, AL_ROLLOFF_FACTOR, value); }
-void SoundObject::setReferenceDistance(float value) { alSourcef(mSourceId, AL_REFERENCE_DISTANCE, value); }
-void SoundObject::setMinGain(float value) { alSourcef(mSourceId, AL_MIN_GAIN, value); }
-void SoundObject::setMaxGain(float value) { alSourcef(mSourceId, AL_MAX_GAIN, value); }
-void SoundObject::setConeOuterGain(float value) { alSourcef(mSourceId, AL_CONE_OUTER_GAIN, value); }
-void SoundObject::setConeInnerAngle(float degrees) { alSourcef(mSourceId, AL_CONE_INNER_ANGLE, degrees); }
-void SoundObject::setConeOuterAngle(float degrees) { alSourcef(mSourceId, AL_CONE_OUTER_ANGLE, degrees); }
-void SoundObject::setPosition(float x, float y, float z) { alSource3f(mSourceId, AL_POSITION, x, y, z); }
-void SoundObject::setVelocity(float x, float y, float z) { alSource3f(mSourceId, AL_VELOCITY, x, y, z); }
-void SoundObject::setDirection(float x, float y, float z) { alSource3f(mSourceId, AL_DIRECTION, x, y, z); }
-void SoundObject::setSourceRelative(bool relative) { alSourcei(mSourceId, AL_SOURCE_RELATIVE, relative ? 1 : 0); }
+void SoundObject::setPitch(float value) { setChecked(&mProperties.pitch, value, atLeastZero, &mPropertiesChanged); }
+void SoundObject::setGain(float value) { setChecked(&mProperties.gain, value, atLeastZero, &mPropertiesChanged); }
+void SoundObject::setMaxDistance(float value)
+{
+    setChecked(&mProperties.maxDistance, value, atLeastZero, &mPropertiesChanged);
+}
+void SoundObject::setRollOffFactor(float value)
+{
+    setChecked(&mProperties.rollOffFactor, value, atLeastZero, &mPropertiesChanged);
+}
+void SoundObject::setReferenceDistance(float value)
+{
+    setChecked(&mProperties.referenceDistance, value, atLeastZero, &mPropertiesChanged);
+}
+void SoundObject::setMinGain(float value) { setChecked(&mProperties.minGain, value, zeroToOne, &mPropertiesChanged); }
+void SoundObject::setMaxGain(float value) { setChecked(&mProperties.maxGain, value, zeroToOne, &mPropertiesChanged); }
+void SoundObject::setConeOuterGain(float value)
+{
+    setChecked(&mProperties.coneOuterGain, value, zeroToOne, &mPropertiesChanged);
+}
+void SoundObject::setConeInnerAngle(float degrees)
+{
+    setChecked(&mProperties.coneInnerAngle, degrees, angle, &mPropertiesChanged);
+}
+void SoundObject::setConeOuterAngle(float degrees)
+{
+    setChecked(&mProperties.coneOuterAngle, degrees, angle, &mPropertiesChanged);
+}
+void SoundObject::setPosition(float x, float y, float z) { setVector(mProperties.position, x, y, z, &mPropertiesChanged); }
+void SoundObject::setVelocity(float x, float y, float z) { setVector(mProperties.velocity, x, y, z, &mPropertiesChanged); }
+void SoundObject::setDirection(float x, float y, float z)
+{
+    setVector(mProperties.direction, x, y, z, &mPropertiesChanged);
+}
+void SoundObject::setSourceRelative(bool relative)
+{
+    mProperties.sourceRelative = relative;
+    mPropertiesChanged = true;
+}
 
-float SoundObject::getPitch() const { return getSourceFloat(mSourceId, AL_PITCH, kDefaultPitch); }
-float SoundObject::getGain() const { return getSourceFloat(mSourceId, AL_GAIN, kDefaultGain); }
-float SoundObject::getMaxDistance() const { return getSourceFloat(mSourceId, AL_MAX_DISTANCE, kDefaultMaxDistance); }
-float SoundObject::getRollOffFactor() const { return getSourceFloat(mSourceId, AL_ROLLOFF_FACTOR, kDefaultRollOff); }
-float SoundObject::getReferenceDistance() const
+float SoundObject::getPitch() const { return mProperties.pitch; }
+float SoundObject::getGain() const { return mProperties.gain; }
+float SoundObject::getMaxDistance() const { return mProperties.maxDistance; }
+float SoundObject::getRollOffFactor() const { return mProperties.rollOffFactor; }
+float SoundObject::getReferenceDistance() const { return mProperties.referenceDistance; }
+float SoundObject::getMinGain() const { return mProperties.minGain; }
+float SoundObject::getMaxGain() const { return mProperties.maxGain; }
+float SoundObject::getConeOuterGain() const { return mProperties.coneOuterGain; }
+float SoundObject::getConeInnerAngle() const { return mProperties.coneInnerAngle; }
+float SoundObject::getConeOuterAngle() const { return mProperties.coneOuterAngle; }
+void SoundObject::getPosition(float* x, float* y, float* z) const { getVector(mProperties.position, x, y, z); }
+void SoundObject::getVelocity(float* x, float* y, float* z) const { getVector(mProperties.velocity, x, y, z); }
+void SoundObject::getDirection(float* x, float* y, float* z) const { getVector(mProperties.direction, x, y, z); }
+bool SoundObject::getSourceRelative() const { return mProperties.sourceRelative; }
+
+bool SoundObject::takePropertiesChanged() { return std::exchange(mPropertiesChanged, false); }
+
+void SoundObject::pushProperties(const Properties& p)
 {
-    return getSourceFloat(mSourceId, AL_REFERENCE_DISTANCE, kDefaultReferenceDistance);
+    if (!mCreated)
+        return;
+    alSourcef(mSourceId, AL_PITCH, p.pitch);
+    alSourcef(mSourceId, AL_GAIN, p.gain);
+    alSourcef(mSourceId, AL_MAX_DISTANCE, p.maxDistance);
+    alSourcef(mSourceId, AL_ROLLOFF_FACTOR, p.rollOffFactor);
+    alSourcef(mSourceId, AL_REFERENCE_DISTANCE, p.referenceDistance);
+    alSourcef(mSourceId, AL_MIN_GAIN, p.minGain);
+    alSourcef(mSourceId, AL_MAX_GAIN, p.maxGain);
+    alSourcef(mSourceId, AL_CONE_OUTER_GAIN, p.coneOuterGain);
+    alSourcef(mSourceId, AL_CONE_INNER_ANGLE, p.coneInnerAngle);
+    alSourcef(mSourceId, AL_CONE_OUTER_ANGLE, p.coneOuterAngle);
+    alSource3f(mSourceId, AL_POSITION, p.position[0], p.position[1], p.position[2]);
+    alSource3f(mSourceId, AL_VELOCITY, p.velocity[0], p.velocity[1], p.velocity[2]);
+    alSource3f(mSourceId, AL_DIRECTION, p.direction[0], p.direction[1], p.direction[2]);
+    alSourcei(mSourceId, AL_SOURCE_RELATIVE, p.sourceRelative ? 1 : 0);
 }
-float SoundObject::getMinGain() const { return getSourceFloat(mSourceId, AL_MIN_GAIN, kDefaultMinGain); }
-float SoundObject::getMaxGain() const { return getSourceFloat(mSourceId, AL_MAX_GAIN, kDefaultMaxGain); }
-float SoundObject::getConeOuterGain() const
+
+bool SoundObject::ensureSource(const Properties& properties)
 {
-    return getSourceFloat(mSourceId, AL_CONE_OUTER_GAIN, kDefaultConeOuterGain);
-}
-float SoundObject::getConeInnerAngle() const { return getSourceFloat(mSourceId, AL_CONE_INNER_ANGLE, kDefaultConeAngle); }
-float SoundObject::getConeOuterAngle() const { return getSourceFloat(mSourceId, AL_CONE_OUTER_ANGLE, kDefaultConeAngle); }
-void SoundObject::getPosition(float* x, float* y, float* z) const { getSourceVector(mSourceId, AL_POSITION, x, y, z); }
-void SoundObject::getVelocity(float* x, float* y, float* z) const { getSourceVector(mSourceId, AL_VELOCITY, x, y, z); }
-void SoundObject::getDirection(float* x, float* y, float* z) const { getSourceVector(mSourceId, AL_DIRECTION, x, y, z); }
-bool SoundObject::getSourceRelative() const
-{
-    ALint value = 0;
-    alGetSourcei(mSourceId, AL_SOURCE_RELATIVE, &value);
-    return value != 0;
+    if (!mCreated) {
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (source == 0)
+            return false; // no device: nothing to play on
+        ALuint buffers[kBufferCount] = {0, 0, 0, 0};
+        alGenBuffers(kBufferCount, buffers);
+        mSourceId = source;
+        for (int i = 0; i < kBufferCount; ++i)
+            mBufferIds[i] = buffers[i];
+        mCreated = true;
+    }
+    pushProperties(properties);
+    return true;
 }
 
 OggSoundSourceBase* SoundObject::openSource(const std::string& resourceId, bool streaming)
@@ -221,7 +272,7 @@ void SoundObject::closeSoundSource()
 
 bool SoundObject::hasOpenSource() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mSoundSource != nullptr;
 }
 
@@ -232,7 +283,7 @@ std::uint32_t SoundObject::generation() const
 
 bool SoundObject::isStartPending() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mStartPending;
 }
 
@@ -304,6 +355,7 @@ void SoundObject::startNow()
     }
     if (offset != 0 && !OggVorbisLibrary::instance()->seekRaw(mSoundSource, offset))
         warnBadOffset(mResourceId, offset);
+    ensureSource(mProperties);
     queueFreshBuffers();
     alSourcePlay(mSourceId);
     mState = PLAYING;
@@ -311,7 +363,7 @@ void SoundObject::startNow()
 
 void SoundObject::play(std::uint32_t startOffset)
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (startOffset != 0)
         stop();
     switch (mState) {
@@ -334,7 +386,7 @@ void SoundObject::play(std::uint32_t startOffset)
 
 bool SoundObject::requestPlay()
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     switch (mState) {
     case STOPPED:
         mState = PLAYING;
@@ -352,7 +404,12 @@ bool SoundObject::requestPlay()
 
 void SoundObject::startPending(std::uint32_t generation)
 {
-    startBorrowed(&generation);
+    startBorrowed(&generation, mProperties);
+}
+
+void SoundObject::startPending(std::uint32_t generation, const Properties& properties)
+{
+    startBorrowed(&generation, properties);
 }
 
 bool SoundObject::servesGeneration(const std::uint32_t* generation) const
@@ -365,15 +422,14 @@ bool SoundObject::keepsBorrowed(std::uint32_t ticket, const OggSoundSourceBase* 
     return ticket == mStreamTicket && mSoundSource == source;
 }
 
-void SoundObject::startBorrowed(const std::uint32_t* generation)
+void SoundObject::startBorrowed(const std::uint32_t* generation, const Properties& properties)
 {
-    ThreadManager* threads = ThreadManager::instance();
     std::string resourceId;
     bool streaming = false;
     std::uint32_t offset = 0;
     std::uint32_t ticket = 0;
     {
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         if (!servesGeneration(generation) || mState != PLAYING || !mStartPending)
             return;
         mStartPending = false;
@@ -389,7 +445,7 @@ void SoundObject::startBorrowed(const std::uint32_t* generation)
     if (source != nullptr && offset != 0 && !OggVorbisLibrary::instance()->seekRaw(source, offset))
         warnBadOffset(resourceId, offset);
     {
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         if (ticket == mStreamTicket && source == nullptr) {
             // Bad or missing data: it ends as a sound without samples would.
             mState = STOPPED;
@@ -399,6 +455,7 @@ void SoundObject::startBorrowed(const std::uint32_t* generation)
             mSoundSource = source;
             mBorrowed = source;
             source = nullptr;
+            ensureSource(properties);
         }
     }
     if (source != nullptr) {
@@ -410,19 +467,19 @@ void SoundObject::startBorrowed(const std::uint32_t* generation)
     bool loop = false;
     for (std::uint32_t i = 0; i < kBufferCount; ++i) {
         {
-            ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+            std::lock_guard<std::recursive_mutex> lock(mMutex);
             loop = mLoop;
         }
         const std::uint32_t n = decodeNext(source, loop);
         const std::uint32_t position = OggVorbisLibrary::instance()->tellRaw(source);
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         if (!keepsBorrowed(ticket, source))
             break;
         queueDecoded(mBufferIds[i], source, n);
         mRawPosition = position;
     }
     {
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         mBorrowed = nullptr;
         if (keepsBorrowed(ticket, source)) {
             alSourcePlay(mSourceId);
@@ -434,11 +491,13 @@ void SoundObject::startBorrowed(const std::uint32_t* generation)
 
 void SoundObject::stop()
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mState == STOPPED)
         return;
-    alSourceStop(mSourceId);
-    alSourcei(mSourceId, AL_BUFFER, 0);
+    if (mCreated) {
+        alSourceStop(mSourceId);
+        alSourcei(mSourceId, AL_BUFFER, 0);
+    }
     closeSoundSource();
     mStartPending = false;
     mStartOffset = 0;
@@ -448,44 +507,54 @@ void SoundObject::stop()
 
 void SoundObject::pause()
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mState == PLAYING)
         mState = PAUSED;
 }
 
 bool SoundObject::isPlaying() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mState == PLAYING;
 }
 
 bool SoundObject::isStopped() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mState == STOPPED;
 }
 
 bool SoundObject::isPaused() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mState == PAUSED;
 }
 
 SoundObject::State SoundObject::getState() const
 {
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mState;
 }
 
 void SoundObject::updateStream(float)
 {
-    startBorrowed(nullptr);
+    startBorrowed(nullptr, mProperties);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        if (takePropertiesChanged())
+            pushProperties(mProperties);
+    }
     refillBorrowed(nullptr);
 }
 
-void SoundObject::updateStream(float, std::uint32_t generation)
+void SoundObject::updateStream(float, std::uint32_t generation, const Properties& properties, bool changed)
 {
-    startBorrowed(&generation);
+    startBorrowed(&generation, properties);
+    if (changed) {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        if (servesGeneration(&generation))
+            pushProperties(properties);
+    }
     refillBorrowed(&generation);
 }
 
@@ -505,13 +574,12 @@ void SoundObject::checkSourceState()
 
 void SoundObject::refillBorrowed(const std::uint32_t* generation)
 {
-    ThreadManager* threads = ThreadManager::instance();
     ALuint buffers[kBufferCount] = {0, 0, 0, 0};
     int count = 0;
     OggSoundSourceBase* source = nullptr;
     std::uint32_t ticket = 0;
     {
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         if (!servesGeneration(generation) || mState != PLAYING || mStartPending)
             return;
         if (mSoundSource == nullptr || OggVorbisLibrary::instance() == nullptr) {
@@ -540,12 +608,12 @@ void SoundObject::refillBorrowed(const std::uint32_t* generation)
     for (int i = 0; i < count && kept; ++i) {
         bool loop = false;
         {
-            ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+            std::lock_guard<std::recursive_mutex> lock(mMutex);
             loop = mLoop;
         }
         const std::uint32_t n = decodeNext(source, loop);
         const std::uint32_t position = OggVorbisLibrary::instance()->tellRaw(source);
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         kept = keepsBorrowed(ticket, source);
         if (kept) {
             queueDecoded(buffers[i], source, n); // a buffer that gets no data stays off the queue
@@ -553,7 +621,7 @@ void SoundObject::refillBorrowed(const std::uint32_t* generation)
         }
     }
     {
-        ThreadManager::ScopedLock lock(threads, LockId::SoundObjects);
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         mBorrowed = nullptr;
         if (keepsBorrowed(ticket, source)) {
             if (mState == PLAYING)
@@ -568,7 +636,7 @@ void SoundObject::saveState(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     using soundxml::appendText;
     element->SetValue("sound-object");
     appendText(element, "state", stateName(mState));
@@ -618,7 +686,7 @@ void SoundObject::loadState(const TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    ThreadManager::ScopedLock lock(LockId::SoundObjects);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     using soundxml::childText;
     using soundxml::readFloat;
 
