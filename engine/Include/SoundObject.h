@@ -155,7 +155,7 @@ public:
     static int stateFromName(const char* name);
 
     // Observers for tests and tools.
-    std::uint32_t getSourceId() const { return mSourceId; }
+    std::uint32_t getSourceId() const;
     const std::string& getResourceId() const { return mResourceId; }
     bool hasOpenSource() const;
     // Changes with every release, so a holder of a pointer taken earlier can

@@ -197,6 +197,12 @@ void SoundObject::getVelocity(float* x, float* y, float* z) const { getVector(mP
 void SoundObject::getDirection(float* x, float* y, float* z) const { getVector(mProperties.direction, x, y, z); }
 bool SoundObject::getSourceRelative() const { return mProperties.sourceRelative; }
 
+std::uint32_t SoundObject::getSourceId() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mSourceId;
+}
+
 bool SoundObject::takePropertiesChanged() { return std::exchange(mPropertiesChanged, false); }
 
 void SoundObject::pushProperties(const Properties& p)
