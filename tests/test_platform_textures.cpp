@@ -367,7 +367,8 @@ Bytes psdHeader(unsigned channels, std::uint32_t width, std::uint32_t height, un
 
 // Headers of uncompressed (and run-length) formats that declare far more
 // pixels than their data holds are refused before any decoder fills the
-// missing ones; the honest image of each form still loads.
+// missing ones; the honest image of each form still loads. Formats no
+// decoder here reads are refused whatever they hold.
 TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
 {
     struct Case {
@@ -388,15 +389,18 @@ TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
         {"BMP of 4087 x 3855", bmpHeader(4087, 3855, 24).fill(4).b, "BMP pixel data smaller"},
         {"32-bit BMP", bmpHeader(1000, 1000, 32).fill(4000).b, "BMP pixel data smaller"},
         {"BMP of 2 x 2", bmpHeader(2, 2, 24).fill(16).b, nullptr},
-        {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "PSD pixel data smaller"},
-        {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "PSD pixel data smaller"},
-        {"run-length PSD", psdHeader(3, 3000, 3000, 1).fill(18000 + 100).b, "PSD pixel data smaller"},
+        // Formats no decoder here reads, honest or not.
+        {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "unknown image format"},
+        {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "unknown image format"},
+        {"run-length PSD", psdHeader(3, 3000, 3000, 1).fill(18000 + 100).b, "unknown image format"},
         {"PSD whose section runs past the end", Bytes().text("8BPS").be16(1).fill(6, 0).be16(3).be32(2).be32(2)
-                                                    .be16(8).be16(3).be32(0x7FFFFFFF).b, "PSD cut short"},
-        {"PSD of 2 x 2", psdHeader(3, 2, 2, 0).fill(12).b, nullptr},
-        {"PPM of 4087 x 3855", Bytes().text("P6\n4087 3855\n255\n").fill(40).b, "PNM pixel data smaller"},
-        {"16-bit PGM", Bytes().text("P5 # a comment\n2 2 65535\n").fill(4).b, "PNM pixel data smaller"},
-        {"PPM of 2 x 2", Bytes().text("P6\n# made by hand\n2 2\n255\n").fill(12).b, nullptr},
+                                                    .be16(8).be16(3).be32(0x7FFFFFFF).b, "unknown image format"},
+        {"PSD of 2 x 2", psdHeader(3, 2, 2, 0).fill(12).b, "unknown image format"},
+        {"PPM of 4087 x 3855", Bytes().text("P6\n4087 3855\n255\n").fill(40).b, "unknown image format"},
+        {"16-bit PGM", Bytes().text("P5 # a comment\n2 2 65535\n").fill(4).b, "unknown image format"},
+        {"PPM of 2 x 2", Bytes().text("P6\n# made by hand\n2 2\n255\n").fill(12).b, "unknown image format"},
+        {"GIF of 2 x 2", Bytes().text("GIF89a").le16(2).le16(2).u8(0).u8(0).u8(0).text(";").b,
+         "unknown image format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
