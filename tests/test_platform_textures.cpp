@@ -357,6 +357,16 @@ Bytes bmpHeader(std::uint32_t width, std::int32_t height, unsigned bits)
     return b;
 }
 
+// The header that carries its colour masks (108 bytes), pixels right after.
+Bytes bmpV4Header(std::uint32_t width, std::int32_t height, unsigned bits, std::uint32_t compression)
+{
+    Bytes b;
+    b.text("BM").le32(0).le32(0).le32(122).le32(108).le32(width).le32(static_cast<std::uint32_t>(height));
+    b.le16(1).le16(bits).le32(compression).le32(0).le32(2835).le32(2835).le32(0).le32(0);
+    b.le32(0x00FF0000u).le32(0x0000FF00u).le32(0x000000FFu).le32(0xFF000000u).text("BGRs");
+    return b.fill(36 + 12, 0);
+}
+
 Bytes psdHeader(unsigned channels, std::uint32_t width, std::uint32_t height, unsigned compression)
 {
     Bytes p;
@@ -389,6 +399,10 @@ TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
         {"BMP of 4087 x 3855", bmpHeader(4087, 3855, 24).fill(4).b, "BMP pixel data smaller"},
         {"32-bit BMP", bmpHeader(1000, 1000, 32).fill(4000).b, "BMP pixel data smaller"},
         {"BMP of 2 x 2", bmpHeader(2, 2, 24).fill(16).b, nullptr},
+        {"BMP of 2 x 2 with masks", bmpV4Header(2, 2, 32, 3).fill(16).b, nullptr},
+        // A compression word stb_image takes for none (it reads it signed).
+        {"BMP of 16152 x 296 in 144 bytes", bmpV4Header(16152, 296, 32, 0xD7D7D703u).fill(22).b,
+         "BMP compression not read"},
         // Formats no decoder here reads, honest or not.
         {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "unknown image format"},
         {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "unknown image format"},

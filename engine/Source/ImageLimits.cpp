@@ -124,7 +124,9 @@ bool checkTga(const unsigned char* b, std::size_t size, std::string* error)
 }
 
 // Rows padded to 4 bytes from the header's pixel offset; the last row's
-// padding may be missing. Run-length and embedded formats are not decoded.
+// padding may be missing. Only plain pixels and bit fields are read (any
+// other compression word is refused here: stb_image reads it signed and
+// takes a negative one for none).
 bool checkBmp(const unsigned char* b, std::size_t size, std::string* error)
 {
     const std::uint32_t header = readLittle32(b + 14);
@@ -148,8 +150,10 @@ bool checkBmp(const unsigned char* b, std::size_t size, std::string* error)
         height = static_cast<std::uint64_t>(signedHeight < 0 ? -static_cast<std::int64_t>(signedHeight) : signedHeight);
         bits = readLittle16(b + 28);
         const std::uint32_t compression = readLittle32(b + 30);
-        if (compression != 0 && compression != 3)
-            return true;
+        if (compression != 0 && compression != 3) {
+            *error = "BMP compression not read";
+            return false;
+        }
     }
     if (width == 0 || height == 0)
         return true;
