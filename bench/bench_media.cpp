@@ -16,6 +16,7 @@
 #include "PyroLibraryWriter.h"
 #include "ResourceManager.h"
 #include "SceneTestFiles.h"
+#include "StbImageDecoding.h"
 #include "TextureRegistry.h"
 #include "VideoClip.h"
 #include "VideoFixtures.h"
@@ -139,29 +140,15 @@ void appendBytes(void* context, void* data, int size)
 }
 
 // What the engine's decoder did before: stb_image's header, the limits,
-// stb_image's decoding to RGBA, then the ARGB words.
-bool decodeWithStbImage(const std::vector<unsigned char>& file, image_codec::Image* out)
+// stb_image's decoding.
+bool decodeAsBefore(const std::vector<unsigned char>& file, image_codec::Image* out)
 {
     int w = 0, h = 0, channels = 0;
     std::string error;
-    if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) ||
-        !qor::checkImageLimits(file.data(), file.size(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                               &error))
-        return false;
-    stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
-    if (rgba == nullptr)
-        return false;
-    out->width = w;
-    out->height = h;
-    out->pixels.resize(static_cast<std::size_t>(w) * h);
-    const stbi_uc* p = rgba;
-    for (std::uint32_t& px : out->pixels) {
-        px = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-             static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-        p += 4;
-    }
-    stbi_image_free(rgba);
-    return true;
+    return stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) &&
+           qor::checkImageLimits(file.data(), file.size(), static_cast<std::uint32_t>(w),
+                                 static_cast<std::uint32_t>(h), &error) &&
+           decodeWithStbImage(file.data(), file.size(), out);
 }
 
 struct DecodeTimes {
@@ -179,7 +166,7 @@ DecodeTimes timeDecoding(const std::vector<unsigned char>& file, int width, int 
     for (int round = 0; round < rounds; ++round) {
         image_codec::Image image;
         auto start = Clock::now();
-        if (!decodeWithStbImage(file, &image))
+        if (!decodeAsBefore(file, &image))
             std::fprintf(stderr, "stb_image refused a %dx%d image\n", width, height);
         stbBest = std::min(stbBest, msSince(start));
         std::string error;

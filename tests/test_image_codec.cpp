@@ -7,6 +7,7 @@
 // runs on several threads at once.
 
 #include "ImageCodec.h"
+#include "StbImageDecoding.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -315,26 +316,6 @@ Bytes inserted(Bytes jpeg, const Bytes& segmentBytes, bool beforeScan)
     return jpeg;
 }
 
-// ---- what stb_image makes of a file ----
-
-bool stbDecode(const Bytes& file, image_codec::Image* out)
-{
-    int w = 0, h = 0, n = 0;
-    stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 4);
-    if (rgba == nullptr)
-        return false;
-    out->width = w;
-    out->height = h;
-    out->pixels.resize(static_cast<std::size_t>(w) * h);
-    for (std::size_t i = 0; i < out->pixels.size(); ++i) {
-        const stbi_uc* p = rgba + i * 4;
-        out->pixels[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-                         static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-    }
-    stbi_image_free(rgba);
-    return true;
-}
-
 // The largest difference of one channel between two images of one size.
 int largestDifference(const image_codec::Image& a, const image_codec::Image& b)
 {
@@ -411,7 +392,7 @@ TEST(ImageCodec, GoodFilesDecodeAsStbImageDecodedThem)
         EXPECT_EQ(ours.width, c.width);
         EXPECT_EQ(ours.height, c.height);
         image_codec::Image theirs;
-        ASSERT_TRUE(stbDecode(c.bytes, &theirs));
+        ASSERT_TRUE(decodeWithStbImage(c.bytes.data(), c.bytes.size(), &theirs));
         ASSERT_EQ(ours.pixels.size(), theirs.pixels.size());
         if (c.tolerance == 0)
             EXPECT_TRUE(ours.pixels == theirs.pixels);
@@ -644,7 +625,7 @@ TEST(ImageCodec, EveryBundledImageDecodesAsBefore)
         image_codec::Image theirs;
         std::string error;
         ASSERT_TRUE(image_codec::decode(file.data(), file.size(), &ours, &error)) << error;
-        ASSERT_TRUE(stbDecode(file, &theirs));
+        ASSERT_TRUE(decodeWithStbImage(file.data(), file.size(), &theirs));
         ASSERT_EQ(ours.width, theirs.width);
         ASSERT_EQ(ours.height, theirs.height);
         if (file.size() > 2 && file[0] == 0xFF && file[1] == 0xD8)

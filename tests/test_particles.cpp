@@ -18,12 +18,12 @@
 #include "ResourceManager.h"
 #include "SceneManager.h"
 #include "SceneTestFiles.h"
+#include "StbImageDecoding.h"
 #include "Scene.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <tinyxml.h>
 
 #include <cmath>
@@ -289,18 +289,11 @@ TEST_F(ParticleTest, TheBundledLibrariesImagesDecodeAsStbImageDecodesThem)
             ASSERT_TRUE(PyroParticles::PyroImageDecoder::decode(texture.firstFrame.data(), texture.firstFrame.size(),
                                                                 &ours, &width, &height, &error))
                 << error;
-            int w = 0, h = 0, n = 0;
-            stbi_uc* rgba = stbi_load_from_memory(texture.firstFrame.data(), static_cast<int>(texture.firstFrame.size()),
-                                                  &w, &h, &n, 4);
-            ASSERT_NE(rgba, nullptr);
-            ASSERT_EQ(width, w);
-            ASSERT_EQ(height, h);
-            std::vector<std::uint32_t> theirs(static_cast<std::size_t>(w) * h);
-            for (std::size_t i = 0; i < theirs.size(); ++i)
-                theirs[i] = static_cast<std::uint32_t>(rgba[i * 4 + 3]) << 24 | rgba[i * 4] << 16 |
-                            rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
-            stbi_image_free(rgba);
-            EXPECT_TRUE(ours == theirs);
+            image_codec::Image theirs;
+            ASSERT_TRUE(decodeWithStbImage(texture.firstFrame.data(), texture.firstFrame.size(), &theirs));
+            ASSERT_EQ(width, theirs.width);
+            ASSERT_EQ(height, theirs.height);
+            EXPECT_TRUE(ours == theirs.pixels);
         }
     }
     EXPECT_GT(images, 0);
