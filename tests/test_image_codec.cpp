@@ -574,9 +574,19 @@ TEST(ImageCodec, ThreadsDecodeAtOnce)
     std::vector<Bytes> files;
     for (const GoodCase& c : goodFiles())
         files.push_back(c.bytes);
+    // Each broken where the libraries themselves find it: a PNG's pixel
+    // data checksum, a JPEG cut in its pixel data.
     const std::size_t good = files.size();
-    for (std::size_t i = 0; i < good; ++i)
-        files.push_back(Bytes(files[i].begin(), files[i].begin() + static_cast<std::ptrdiff_t>(files[i].size() / 2)));
+    for (std::size_t i = 0; i < good; ++i) {
+        Bytes broken = files[i];
+        if (broken[0] == 0x89) {
+            const std::size_t idat = chunkAt(broken, "IDAT");
+            broken[idat + 8 + chunkLength(broken, idat)] ^= 0x80;
+        } else {
+            broken.resize(broken.size() - 20);
+        }
+        files.push_back(broken);
+    }
     std::vector<std::uint32_t> expected(files.size());
     auto checksum = [&](const Bytes& file) -> std::uint32_t {
         image_codec::Image image;
@@ -587,8 +597,12 @@ TEST(ImageCodec, ThreadsDecodeAtOnce)
         return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(image.pixels.data()),
                                                 static_cast<uInt>(image.pixels.size() * 4)));
     };
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < files.size(); ++i) {
         expected[i] = checksum(files[i]);
+        image_codec::Image image;
+        std::string error;
+        EXPECT_EQ(image_codec::decode(files[i].data(), files[i].size(), &image, &error), i < good) << i << error;
+    }
     constexpr int kThreads = 4;
     std::vector<std::vector<std::uint32_t>> seen(kThreads, std::vector<std::uint32_t>(files.size()));
     std::vector<std::thread> threads;
