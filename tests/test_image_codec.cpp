@@ -40,7 +40,7 @@ std::uint32_t noise(std::uint32_t x, std::uint32_t y, std::uint32_t channel)
 
 // ---- PNG files written by libpng ----
 
-struct PngSpec {
+struct PngForm {
     const char* name;
     int width;
     int height;
@@ -75,34 +75,34 @@ void appendPng(png_structp png, png_bytep data, png_size_t size)
 
 void flushPng(png_structp) {}
 
-Bytes writePng(const PngSpec& spec)
+Bytes writePng(const PngForm& form)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "libpng could not write " << spec.name;
+        ADD_FAILURE() << "libpng could not write " << form.name;
         return {};
     }
     png_set_write_fn(png, &out, appendPng, flushPng);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colour,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, form.width, form.height, form.depth, form.colour,
+                 form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette(static_cast<std::size_t>(spec.paletteSize));
-    for (int i = 0; i < spec.paletteSize; ++i)
+    std::vector<png_color> palette(static_cast<std::size_t>(form.paletteSize));
+    for (int i = 0; i < form.paletteSize; ++i)
         palette[i] = {static_cast<png_byte>(noise(i, 0, 0)), static_cast<png_byte>(noise(i, 0, 1)),
                       static_cast<png_byte>(noise(i, 0, 2))};
-    if (spec.paletteSize > 0)
-        png_set_PLTE(png, info, palette.data(), spec.paletteSize);
+    if (form.paletteSize > 0)
+        png_set_PLTE(png, info, palette.data(), form.paletteSize);
     std::vector<png_byte> alphas;
     png_color_16 key{};
-    const int maxSample = (1 << spec.depth) - 1;
-    if (spec.transparentCount > 0) {
-        for (int i = 0; i < spec.transparentCount; ++i)
+    const int maxSample = (1 << form.depth) - 1;
+    if (form.transparentCount > 0) {
+        for (int i = 0; i < form.transparentCount; ++i)
             alphas.push_back(static_cast<png_byte>(noise(i, 1, 3)));
-        png_set_tRNS(png, info, alphas.data(), spec.transparentCount, nullptr);
-    } else if (spec.transparentCount == 0) {
+        png_set_tRNS(png, info, alphas.data(), form.transparentCount, nullptr);
+    } else if (form.transparentCount == 0) {
         // The colour of pixel (1, 0), so that some pixels are keyed out.
         key.gray = static_cast<png_uint_16>(noise(1, 0, 0) & maxSample);
         key.red = key.gray;
@@ -110,10 +110,10 @@ Bytes writePng(const PngSpec& spec)
         key.blue = static_cast<png_uint_16>(noise(1, 0, 2) & maxSample);
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
-    if (spec.gamma)
+    if (form.gamma)
         png_set_gAMA_fixed(png, info, PNG_FP_1);
     png_text text{};
-    if (spec.text) {
+    if (form.text) {
         text.compression = PNG_TEXT_COMPRESSION_NONE;
         text.key = const_cast<char*>("Comment");
         text.text = const_cast<char*>("made by the codec's tests");
@@ -122,21 +122,21 @@ Bytes writePng(const PngSpec& spec)
     png_write_info(png, info);
     // Rows of samples packed as PNG keeps them; every 5th pixel repeats
     // pixel (1, 0), so a colour key hits several.
-    const int channels = channelsOf(spec.colour);
-    const int limit = spec.paletteSize > 0 ? spec.paletteSize : maxSample + 1;
-    const std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * channels * spec.depth + 7) / 8;
-    std::vector<Bytes> rows(spec.height, Bytes(rowBytes, 0));
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    const int channels = channelsOf(form.colour);
+    const int limit = form.paletteSize > 0 ? form.paletteSize : maxSample + 1;
+    const std::size_t rowBytes = (static_cast<std::size_t>(form.width) * channels * form.depth + 7) / 8;
+    std::vector<Bytes> rows(form.height, Bytes(rowBytes, 0));
+    for (int y = 0; y < form.height; ++y)
+        for (int x = 0; x < form.width; ++x)
             for (int c = 0; c < channels; ++c) {
                 const bool keyed = x % 5 == 1;
                 const std::uint32_t v = (keyed ? noise(1, 0, c) : noise(x, y, c)) % static_cast<std::uint32_t>(limit);
-                const std::size_t bit = (static_cast<std::size_t>(x) * channels + c) * spec.depth;
-                if (spec.depth == 16) {
+                const std::size_t bit = (static_cast<std::size_t>(x) * channels + c) * form.depth;
+                if (form.depth == 16) {
                     rows[y][bit / 8] = static_cast<std::uint8_t>(v >> 8);
                     rows[y][bit / 8 + 1] = static_cast<std::uint8_t>(v);
                 } else {
-                    rows[y][bit / 8] |= static_cast<std::uint8_t>(v << (8 - spec.depth - bit % 8));
+                    rows[y][bit / 8] |= static_cast<std::uint8_t>(v << (8 - form.depth - bit % 8));
                 }
             }
     std::vector<png_bytep> pointers;
@@ -341,7 +341,7 @@ struct GoodCase {
 std::vector<GoodCase> goodFiles()
 {
     std::vector<GoodCase> cases;
-    auto png = [&](const PngSpec& spec) { cases.push_back({spec.name, writePng(spec), spec.width, spec.height, 0}); };
+    auto png = [&](const PngForm& form) { cases.push_back({form.name, writePng(form), form.width, form.height, 0}); };
     png({"RGBA", 33, 17, PNG_COLOR_TYPE_RGB_ALPHA, 8});
     png({"RGB", 20, 9, PNG_COLOR_TYPE_RGB, 8});
     png({"RGB with a colour key", 20, 9, PNG_COLOR_TYPE_RGB, 8, false, 0, 0});
