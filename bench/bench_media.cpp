@@ -2,8 +2,13 @@
 // conversion and the upload into the video texture (lock, copy, unlock,
 // until the texture holds the frame; best of 40); per 1,000 particles the
 // cost of one 0.02 s kit step and of one draw through the real platform
-// (SDL offscreen) until its pixels are done. Ends with one summary line.
+// (SDL offscreen) until its pixels are done; per megapixel the decoding of
+// PNG and JPEG images from 256 × 256 to 4096 × 4096 by the image codec
+// (libpng, libjpeg-turbo) against stb_image, which decoded them before,
+// taking turns on the same files. Ends with one summary line.
 
+#include "ImageCodec.h"
+#include "ImageLimits.h"
 #include "OffscreenPlatform.h"
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
@@ -11,16 +16,21 @@
 #include "PyroLibraryWriter.h"
 #include "ResourceManager.h"
 #include "SceneTestFiles.h"
+#include "StbImageDecoding.h"
 #include "TextureRegistry.h"
 #include "VideoClip.h"
 #include "VideoFixtures.h"
 #include "VideoObject.h"
 
 #include <ogg/ogg.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 #include <theora/theoradec.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +109,73 @@ double decodeMs(const std::vector<char>& clip, int rounds, std::vector<std::vect
         ogg_sync_clear(&sync);
     }
     return frames > 0 ? total / frames : 0.0;
+}
+
+// A painted picture: soft shapes over gradients, a little grain, an alpha
+// edge, as the game's scene art is.
+std::vector<unsigned char> paintedRgba(int width, int height)
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::uint32_t seed = 2024u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const double u = static_cast<double>(x) / width;
+            const double v = static_cast<double>(y) / height;
+            const double blob = std::sin(u * 9.0 + std::cos(v * 7.0)) * std::cos(v * 11.0 - u * 3.0);
+            const int grain = static_cast<int>(seed >> 29) - 4;
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<unsigned char>(std::clamp(static_cast<int>(120 + 90 * blob + 40 * u) + grain, 0, 255));
+            p[1] = static_cast<unsigned char>(std::clamp(static_cast<int>(100 + 60 * v - 50 * blob) + grain, 0, 255));
+            p[2] = static_cast<unsigned char>(std::clamp(static_cast<int>(80 + 70 * (u - v) + 30 * blob) + grain, 0, 255));
+            p[3] = static_cast<unsigned char>(x < width / 16 ? x * 255 / std::max(1, width / 16) : 255);
+        }
+    return rgba;
+}
+
+void appendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+// What the engine's decoder did before: stb_image's header, the limits,
+// stb_image's decoding.
+bool decodeAsBefore(const std::vector<unsigned char>& file, image_codec::Image* out)
+{
+    int w = 0, h = 0, channels = 0;
+    std::string error;
+    return stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) &&
+           qor::checkImageLimits(file.data(), file.size(), static_cast<std::uint32_t>(w),
+                                 static_cast<std::uint32_t>(h), &error) &&
+           decodeWithStbImage(file.data(), file.size(), out);
+}
+
+struct DecodeTimes {
+    double stbMsPerMp = 0.0;
+    double codecMsPerMp = 0.0;
+};
+
+// Best of several rounds of each, the two taking turns on the same file.
+DecodeTimes timeDecoding(const std::vector<unsigned char>& file, int width, int height)
+{
+    const double megapixels = static_cast<double>(width) * height / 1e6;
+    const int rounds = std::clamp(static_cast<int>(8.0 / megapixels), 3, 60);
+    double stbBest = 1e30;
+    double codecBest = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        image_codec::Image image;
+        auto start = Clock::now();
+        if (!decodeAsBefore(file, &image))
+            std::fprintf(stderr, "stb_image refused a %dx%d image\n", width, height);
+        stbBest = std::min(stbBest, msSince(start));
+        std::string error;
+        start = Clock::now();
+        if (!image_codec::decode(file.data(), file.size(), &image, &error))
+            std::fprintf(stderr, "the codec refused a %dx%d image: %s\n", width, height, error.c_str());
+        codecBest = std::min(codecBest, msSince(start));
+    }
+    return {stbBest / megapixels, codecBest / megapixels};
 }
 
 } // namespace
@@ -232,11 +309,39 @@ int main()
     qor::deleteAllTextures();
     ResourceManager::instance()->clear();
 
+    // Image decoding per megapixel, PNG as the asset tools write it (RGBA)
+    // and JPEG at quality 90, at growing sizes.
+    DecodeTimes png;
+    DecodeTimes jpeg;
+    double worstPng = 0.0;
+    double worstJpeg = 0.0;
+    const int sides[][2] = {{256, 256}, {1024, 768}, {2048, 1536}, {4096, 4096}};
+    for (const auto& [width, height] : sides) {
+        const std::vector<unsigned char> rgba = paintedRgba(width, height);
+        std::vector<unsigned char> pngFile;
+        stbi_write_png_to_func(appendBytes, &pngFile, width, height, 4, rgba.data(), width * 4);
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+        for (std::size_t i = 0; i < rgb.size() / 3; ++i)
+            std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
+        std::vector<unsigned char> jpegFile;
+        stbi_write_jpg_to_func(appendBytes, &jpegFile, width, height, 3, rgb.data(), 90);
+        png = timeDecoding(pngFile, width, height);
+        jpeg = timeDecoding(jpegFile, width, height);
+        worstPng = std::max(worstPng, png.codecMsPerMp / png.stbMsPerMp);
+        worstJpeg = std::max(worstJpeg, jpeg.codecMsPerMp / jpeg.stbMsPerMp);
+        std::printf("image decode %dx%d, ms per megapixel: png stb_image %.2f libpng %.2f (%.2fx), "
+                    "jpeg stb_image %.2f libjpeg-turbo %.2f (%.2fx)\n",
+                    width, height, png.stbMsPerMp, png.codecMsPerMp, png.codecMsPerMp / png.stbMsPerMp,
+                    jpeg.stbMsPerMp, jpeg.codecMsPerMp, jpeg.codecMsPerMp / jpeg.stbMsPerMp);
+    }
+
     std::printf("video frames shown: %d (whole path %.2f ms per shown frame), particles alive: %.0f\n", shown,
                 perFrame, alive);
     std::printf("media: video-1024x768 decode-ms=%.2f convert-ms=%.2f upload-ms=%.2f particles-per-1000 "
-                "update-us=%.1f draw-us=%.1f\n",
-                decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand);
+                "update-us=%.1f draw-us=%.1f image-4096x4096-ms-per-MP png-stb=%.2f png-libpng=%.2f "
+                "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f\n",
+                decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand,
+                png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg);
     holder.platform->releaseReference();
     return 0;
 }

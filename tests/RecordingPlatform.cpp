@@ -1,6 +1,6 @@
 #include "RecordingPlatform.h"
 
-#include <stb/stb_image.h>
+#include "ImageCodec.h"
 
 #include <cstring>
 
@@ -66,27 +66,20 @@ TextureHandle RecordingPlatform::loadTextureFromMemory(const void* data, std::ui
 {
     if (failTextures || data == nullptr)
         return 0;
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    unsigned char* rgba = stbi_load_from_memory(static_cast<const unsigned char*>(data), static_cast<int>(size), &w,
-                                                &h, &channels, 4);
-    if (rgba == nullptr)
+    image_codec::Image image;
+    std::string error;
+    if (!image_codec::decode(data, size, &image, &error))
         return 0;
     TextureRecord record;
-    record.width = w;
-    record.height = h;
-    record.realWidth = nextPowerOfTwo(w);
-    record.realHeight = nextPowerOfTwo(h);
+    record.width = image.width;
+    record.height = image.height;
+    record.realWidth = nextPowerOfTwo(image.width);
+    record.realHeight = nextPowerOfTwo(image.height);
     record.pixels.assign(static_cast<std::size_t>(record.realWidth) * record.realHeight, 0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
-            record.pixels[static_cast<std::size_t>(y) * record.realWidth + x] =
-                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        }
-    }
-    stbi_image_free(rgba);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&record.pixels[static_cast<std::size_t>(y) * record.realWidth],
+                    &image.pixels[static_cast<std::size_t>(y) * image.width],
+                    static_cast<std::size_t>(image.width) * sizeof(std::uint32_t));
     return add(std::move(record));
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 // A Platform for tests without a window: textures live in memory (images
-// decoded with stb_image and padded to powers of two like the real one),
-// drawn quads are recorded, everything else does nothing. While one exists,
+// decoded by the engine's image codec and padded to powers of two like the
+// real one), drawn quads are recorded, everything else does nothing. While one exists,
 // acquirePlatform and getPlatform hand it out. Tests may derive from it to
 // feed input or watch more calls.
 class RecordingPlatform : public Platform {

@@ -7,7 +7,7 @@
 # each program that names it.
 add_library(qor_test_support OBJECT ${CMAKE_CURRENT_LIST_DIR}/RecordingPlatform.cpp)
 target_include_directories(qor_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qor_test_support PUBLIC qor_core PRIVATE stb)
+target_link_libraries(qor_test_support PUBLIC qor_core qor_image_codec)
 
 # Platform tests run on SDL's offscreen driver (Mesa's EGL and llvmpipe),
 # whose modules are kept loaded to the end for LeakSanitizer's sake. The

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -212,6 +213,44 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
               "DataRepositoryManager,ResourceManager,Random,CallbackManager,EffectRegistry,Factories,"
               "SceneObjectFactory,FileManager,ThreadManager,finishSystem,platform,");
     EXPECT_EQ(field(report, "managersGone"), "1");
+}
+
+// The game reads an image by what its file holds: the loading picture stored
+// as a JPEG under its PNG name shows as the PNG did. A picture whose
+// checksum is damaged is one logged line naming its file and why, and the
+// game runs on with a placeholder in its place.
+TEST(ApplicationTest, ImagesAreReadByWhatTheirFilesHoldAndADamagedOneIsNamed)
+{
+    InstallCopy install({});
+    holdLoader(install);
+    const fs::path textures = install.path() / "data/textures";
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgb = stbi_load("../data/textures/loading_background.png", &w, &h, &n, 3);
+    ASSERT_NE(rgb, nullptr);
+    const unsigned char* px = rgb + (100 * w + 100) * 3;
+    const std::uint32_t expected = 0xFF000000u | (px[0] << 16) | (px[1] << 8) | px[2];
+    std::string jpeg;
+    stbi_write_jpg_to_func(
+        [](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<char*>(data), size); },
+        &jpeg, w, h, 3, rgb, 95);
+    stbi_image_free(rgb);
+    std::ofstream(textures / "loading_background.png", std::ios::binary) << jpeg;
+    std::fstream spinner(textures / "loading_spinner.png", std::ios::binary | std::ios::in | std::ios::out);
+    spinner.seekg(8 + 8 + 13); // the header chunk's checksum
+    const char byte = static_cast<char>(spinner.get() ^ 1);
+    spinner.seekp(8 + 8 + 13);
+    spinner.put(byte);
+    spinner.close();
+
+    const std::string report = runChild("sample", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "state"), "2");
+    EXPECT_TRUE(near(hexField(report, "background"), expected, 8)) << report;
+    const std::string line = "Can't create texture, a placeholder is drawn, resource: IMG_loading_spinner, "
+                             "file: data/textures/loading_spinner.png, PNG IHDR: CRC error";
+    EXPECT_NE(report.find(line), std::string::npos) << report;
+    EXPECT_EQ(report.find(line), report.rfind(line)) << report;
+    EXPECT_EQ(report.find("IMG_loading_background"), std::string::npos) << report;
 }
 
 // The pixel of a generated image, as the frame should show it.

@@ -11,12 +11,14 @@
 #include "PyroParticles/PyroEmitter.h"
 #include "PyroParticles/PyroFile.h"
 #include "PyroParticles/PyroFileReader.h"
+#include "PyroParticles/PyroImageDecoder.h"
 #include "PyroParticles/PyroLibrary.h"
 #include "Random.h"
 #include "RecordingPlatform.h"
 #include "ResourceManager.h"
 #include "SceneManager.h"
 #include "SceneTestFiles.h"
+#include "StbImageDecoding.h"
 #include "Scene.h"
 #include "Texture.h"
 #include "TextureRegistry.h"
@@ -26,7 +28,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace qor;
@@ -207,6 +212,91 @@ TEST_F(ParticleTest, BadLibrariesAreLoggedAndSkippedAndStartUpGoesOn)
     EXPECT_TRUE(factory->loadLibrary("deepestAllowed"));
     std::unique_ptr<ParticleEmitter> emitter(factory->createEmitter("Sparks"));
     EXPECT_NE(emitter, nullptr);
+}
+
+// A library's image is decoded by the engine's image codec: a PNG whose
+// checksum is wrong, or an image of another format, leaves its texture out
+// (the emitter draws untextured) with one log line naming the texture and
+// the reason.
+TEST_F(ParticleTest, ALibraryImageThatCantBeDecodedIsLoggedWithItsReason)
+{
+    const std::vector<std::uint8_t> good = png(3, 5, std::vector<std::uint32_t>(15, 0xFF336699u));
+    std::vector<std::uint8_t> badChecksum = good;
+    badChecksum[8 + 8 + 13] ^= 1; // the header chunk's checksum
+    std::vector<std::uint8_t> tga(18 + 4 * 4, 0x80);
+    tga[0] = tga[1] = 0;
+    tga[2] = 2;
+    tga[12] = tga[14] = 2;
+    tga[13] = tga[15] = 0;
+    tga[16] = 32;
+    tga[17] = 0x28;
+    const struct {
+        const char* id;
+        std::vector<std::uint8_t> image;
+        const char* reason; // null: the texture is made
+    } cases[] = {
+        {"goodImage", good, nullptr},
+        {"badChecksum", badChecksum, "PNG IHDR: CRC error"},
+        {"notAPng", tga, "not a PNG image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        LibrarySpec spec = validSpec();
+        spec.textures[0].frames = {c.image};
+        addLibraries({{c.id, write(spec)}});
+        const int before = countLogLines("Particle texture has no readable image, drawn untextured, texture: Spark");
+        ASSERT_TRUE(ParticleEmitterFactory::instance()->loadLibrary(c.id));
+        std::unique_ptr<ParticleEmitter> sparks(ParticleEmitterFactory::instance()->createEmitter("Sparks"));
+        ASSERT_NE(sparks, nullptr);
+        sparks->update(0.1f);
+        platform.drawn.clear();
+        sparks->render();
+        ASSERT_FALSE(platform.drawn.empty());
+        if (c.reason == nullptr) {
+            EXPECT_NE(platform.drawn.front().texture, 0u);
+            EXPECT_EQ(countLogLines("Particle texture has no readable image"), before);
+        } else {
+            EXPECT_EQ(platform.drawn.front().texture, 0u);
+            EXPECT_EQ(countLogLines(std::string("Particle texture has no readable image, drawn untextured, "
+                                                "texture: Spark, ") + c.reason),
+                      1);
+        }
+        sparks.reset();
+        ParticleEmitterFactory::destroyInstance();
+    }
+}
+
+// The images inside the bundled libraries decode to the pixels stb_image
+// makes of them (the game's texture images are checked so by
+// test_image_codec).
+TEST_F(ParticleTest, TheBundledLibrariesImagesDecodeAsStbImageDecodesThem)
+{
+    int images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("../data")) {
+        if (entry.path().extension() != ".pyro")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PyroParticles::PyroFileData data;
+        PyroParticles::PyroFileReader(bytes.data(), bytes.size()).read(data);
+        for (const PyroParticles::PyroTextureRecord& texture : data.textures) {
+            SCOPED_TRACE(entry.path().string() + " " + texture.name);
+            ++images;
+            std::vector<std::uint32_t> ours;
+            int width = 0;
+            int height = 0;
+            std::string error;
+            ASSERT_TRUE(PyroParticles::PyroImageDecoder::decode(texture.firstFrame.data(), texture.firstFrame.size(),
+                                                                &ours, &width, &height, &error))
+                << error;
+            image_codec::Image theirs;
+            ASSERT_TRUE(decodeWithStbImage(texture.firstFrame.data(), texture.firstFrame.size(), &theirs));
+            ASSERT_EQ(width, theirs.width);
+            ASSERT_EQ(height, theirs.height);
+            EXPECT_TRUE(ours == theirs.pixels);
+        }
+    }
+    EXPECT_GT(images, 0);
 }
 
 TEST_F(ParticleTest, StringLengthsUseAllThreePrefixForms)

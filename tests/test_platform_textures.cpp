@@ -357,6 +357,16 @@ Bytes bmpHeader(std::uint32_t width, std::int32_t height, unsigned bits)
     return b;
 }
 
+// The header that carries its colour masks (108 bytes), pixels right after.
+Bytes bmpV4Header(std::uint32_t width, std::int32_t height, unsigned bits, std::uint32_t compression)
+{
+    Bytes b;
+    b.text("BM").le32(0).le32(0).le32(122).le32(108).le32(width).le32(static_cast<std::uint32_t>(height));
+    b.le16(1).le16(bits).le32(compression).le32(0).le32(2835).le32(2835).le32(0).le32(0);
+    b.le32(0x00FF0000u).le32(0x0000FF00u).le32(0x000000FFu).le32(0xFF000000u).text("BGRs");
+    return b.fill(36 + 12, 0);
+}
+
 Bytes psdHeader(unsigned channels, std::uint32_t width, std::uint32_t height, unsigned compression)
 {
     Bytes p;
@@ -367,7 +377,8 @@ Bytes psdHeader(unsigned channels, std::uint32_t width, std::uint32_t height, un
 
 // Headers of uncompressed (and run-length) formats that declare far more
 // pixels than their data holds are refused before any decoder fills the
-// missing ones; the honest image of each form still loads.
+// missing ones; the honest image of each form still loads. Formats no
+// decoder here reads are refused whatever they hold.
 TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
 {
     struct Case {
@@ -388,15 +399,22 @@ TEST_F(PlatformTextures, ImagesWithFewerPixelsThanDeclaredAreRefused)
         {"BMP of 4087 x 3855", bmpHeader(4087, 3855, 24).fill(4).b, "BMP pixel data smaller"},
         {"32-bit BMP", bmpHeader(1000, 1000, 32).fill(4000).b, "BMP pixel data smaller"},
         {"BMP of 2 x 2", bmpHeader(2, 2, 24).fill(16).b, nullptr},
-        {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "PSD pixel data smaller"},
-        {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "PSD pixel data smaller"},
-        {"run-length PSD", psdHeader(3, 3000, 3000, 1).fill(18000 + 100).b, "PSD pixel data smaller"},
+        {"BMP of 2 x 2 with masks", bmpV4Header(2, 2, 32, 3).fill(16).b, nullptr},
+        // A compression word stb_image takes for none (it reads it signed).
+        {"BMP of 16152 x 296 in 144 bytes", bmpV4Header(16152, 296, 32, 0xD7D7D703u).fill(22).b,
+         "BMP compression not read"},
+        // Formats no decoder here reads, honest or not.
+        {"PSD of 3000 x 3000", psdHeader(3, 3000, 3000, 0).fill(100).b, "unknown image format"},
+        {"PSD without channels", psdHeader(0, 3000, 3000, 0).b, "unknown image format"},
+        {"run-length PSD", psdHeader(3, 3000, 3000, 1).fill(18000 + 100).b, "unknown image format"},
         {"PSD whose section runs past the end", Bytes().text("8BPS").be16(1).fill(6, 0).be16(3).be32(2).be32(2)
-                                                    .be16(8).be16(3).be32(0x7FFFFFFF).b, "PSD cut short"},
-        {"PSD of 2 x 2", psdHeader(3, 2, 2, 0).fill(12).b, nullptr},
-        {"PPM of 4087 x 3855", Bytes().text("P6\n4087 3855\n255\n").fill(40).b, "PNM pixel data smaller"},
-        {"16-bit PGM", Bytes().text("P5 # a comment\n2 2 65535\n").fill(4).b, "PNM pixel data smaller"},
-        {"PPM of 2 x 2", Bytes().text("P6\n# made by hand\n2 2\n255\n").fill(12).b, nullptr},
+                                                    .be16(8).be16(3).be32(0x7FFFFFFF).b, "unknown image format"},
+        {"PSD of 2 x 2", psdHeader(3, 2, 2, 0).fill(12).b, "unknown image format"},
+        {"PPM of 4087 x 3855", Bytes().text("P6\n4087 3855\n255\n").fill(40).b, "unknown image format"},
+        {"16-bit PGM", Bytes().text("P5 # a comment\n2 2 65535\n").fill(4).b, "unknown image format"},
+        {"PPM of 2 x 2", Bytes().text("P6\n# made by hand\n2 2\n255\n").fill(12).b, "unknown image format"},
+        {"GIF of 2 x 2", Bytes().text("GIF89a").le16(2).le16(2).u8(0).u8(0).u8(0).text(";").b,
+         "unknown image format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,28 @@ protected:
     SceneTestFiles files;
     RecordingPlatform platform;
 };
+
+std::vector<unsigned char> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A JPEG of a grey ramp.
+std::vector<unsigned char> jpegBytes(int width, int height)
+{
+    std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<unsigned char>(i % static_cast<std::size_t>(width) * 4);
+    std::vector<unsigned char> out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* target = static_cast<std::vector<unsigned char>*>(context);
+            target->insert(target->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+        },
+        &out, width, height, 1, grey.data(), 95);
+    return out;
+}
 
 std::string textureXml(const char* id, const char* resource, int rows, int columns, int cell, int declaredWidth)
 {
@@ -225,12 +249,23 @@ TEST_F(TexturesTest, TwoSpritesShareOnePlatformTextureUntilTheLastLetsGo)
 TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
 {
     files.writeText("garbage.png", "not an image at all");
-    ResourceManager::instance()->loadResourceList(
-        files.resourcesXml({{"brokenImage", "garbage.png"}, {"goneImage", "gone.png"}}).c_str());
+    // A PNG whose header checksum is wrong, and a JPEG cut in its pixel data.
+    std::vector<unsigned char> damaged = readFile(files.writePng("damaged.png", 4, 4, std::vector<std::uint32_t>(16)));
+    damaged[8 + 8 + 13] ^= 1;
+    files.writeBytes("damaged.png", damaged);
+    const std::vector<unsigned char> jpeg = jpegBytes(64, 64);
+    files.writeBytes("cut.jpg", std::vector<unsigned char>(jpeg.begin(), jpeg.end() - 40));
+    ResourceManager::instance()->loadResourceList(files.resourcesXml({{"brokenImage", "garbage.png"},
+                                                                      {"goneImage", "gone.png"},
+                                                                      {"damagedImage", "damaged.png"},
+                                                                      {"cutImage", "cut.jpg"}})
+                                                      .c_str());
     loadTextureDefinitions(files.writeText("textures.xml", "<textures>" +
                                                                textureXml("Ghost", "noSuchImage", 1, 1, 4, 32) +
                                                                textureXml("Broken", "brokenImage", 1, 1, 4, 32) +
                                                                textureXml("Gone", "goneImage", 1, 1, 4, 32) +
+                                                               textureXml("Damaged", "damagedImage", 1, 1, 4, 32) +
+                                                               textureXml("Cut", "cutImage", 1, 1, 4, 32) +
                                                                "</textures>")
                               .c_str());
     const struct {
@@ -239,12 +274,23 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
         // Reads until the failure is known: the prefetch reads and decodes,
         // so a file that can't be decoded is read once.
         int reads;
-    } cases[] = {{"Ghost", "", 0}, {"Broken", "garbage.png", 1}, {"Gone", "gone.png", 1}};
-    for (const auto& [id, file, reads] : cases) {
+        const char* reason; // the end of the log line
+    } cases[] = {{"Ghost", "", 0, "no such resource"},
+                 {"Broken", "garbage.png", 1, "unknown image format"},
+                 {"Gone", "gone.png", 1, ""},
+                 {"Damaged", "damaged.png", 1, "PNG IHDR: CRC error"},
+                 {"Cut", "cut.jpg", 1, "JPEG Premature end of JPEG file"}};
+    for (const auto& [id, file, reads, reason] : cases) {
         SCOPED_TRACE(id);
         const std::string resource = findTexture(id) != nullptr
                                          ? static_cast<ResourceTexture*>(findTexture(id))->getResourceId()
                                          : "";
+        // One line names the resource, its file and why it can't be used.
+        std::string line = "Can't create texture, a placeholder is drawn, resource: " + resource;
+        if (*file != '\0')
+            line += ", file: " + files.path(file);
+        if (*reason != '\0')
+            line += std::string(", ") + reason;
         const int before = countLogLines("resource: " + resource);
         const int fileBefore = *file != '\0' ? countLogLines("filename: " + files.path(file)) : 0;
         platform.drawn.clear();
@@ -265,6 +311,7 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
         Sprite again(id);
         again.render();
         EXPECT_EQ(countLogLines("Can't create texture, a placeholder is drawn, resource: " + resource), 1);
+        EXPECT_EQ(countLogLines(line), 1) << line;
         EXPECT_EQ(countLogLines("resource: " + resource) - before, 1);
         // The file is never read again once the failure is known.
         if (*file != '\0') {
@@ -280,6 +327,36 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
         EXPECT_EQ(record.pixels[0], Texture::PLACEHOLDER_COLOR);
         EXPECT_EQ(record.pixels[16], 0xFF000000u);
         EXPECT_EQ(record.pixels[16 * 32 + 16], Texture::PLACEHOLDER_COLOR);
+    }
+}
+
+// The decoder is chosen by what a file holds, not by its name.
+TEST_F(TexturesTest, AnImageIsReadByWhatItHoldsNotByItsName)
+{
+    files.writeBytes("photo.png", jpegBytes(40, 8));
+    const std::vector<unsigned char> png = readFile(files.writePng("plain.png", 3, 2, std::vector<std::uint32_t>(6, 0xFF123456u)));
+    files.writeBytes("picture.jpg", png);
+    ResourceManager::instance()->loadResourceList(
+        files.resourcesXml({{"photoImage", "photo.png"}, {"pictureImage", "picture.jpg"}}).c_str());
+    loadTextureDefinitions(files.writeText("textures.xml", "<textures>" + textureXml("Photo", "photoImage", 1, 1, 8, 64) +
+                                                               textureXml("Picture", "pictureImage", 1, 1, 2, 4) +
+                                                               "</textures>")
+                              .c_str());
+    const struct {
+        const char* id;
+        int width, height;
+        std::uint32_t firstPixel;
+    } cases[] = {{"Photo", 40, 8, 0xFF000000u}, {"Picture", 3, 2, 0xFF123456u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Texture* texture = findTexture(c.id);
+        ASSERT_NE(texture, nullptr);
+        const TextureHandle handle = texture->acquireUse();
+        const auto& record = platform.textures.at(handle);
+        EXPECT_EQ(record.width, c.width);
+        EXPECT_EQ(record.height, c.height);
+        EXPECT_EQ(record.pixels[0] & 0xFFF0F0F0u, c.firstPixel & 0xFFF0F0F0u);
+        texture->releaseUse();
     }
 }
 

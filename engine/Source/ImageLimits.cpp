@@ -82,11 +82,6 @@ std::uint32_t readLittle32(const unsigned char* p)
     return readLittle16(p) | readLittle16(p + 2) << 16;
 }
 
-std::uint32_t readBig16(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 8 | p[1];
-}
-
 bool holds(std::size_t size, std::uint64_t needed, const char* format, std::string* error)
 {
     if (size >= needed)
@@ -129,7 +124,9 @@ bool checkTga(const unsigned char* b, std::size_t size, std::string* error)
 }
 
 // Rows padded to 4 bytes from the header's pixel offset; the last row's
-// padding may be missing. Run-length and embedded formats are not decoded.
+// padding may be missing. Only plain pixels and bit fields are read (any
+// other compression word is refused here: stb_image reads it signed and
+// takes a negative one for none).
 bool checkBmp(const unsigned char* b, std::size_t size, std::string* error)
 {
     const std::uint32_t header = readLittle32(b + 14);
@@ -153,80 +150,16 @@ bool checkBmp(const unsigned char* b, std::size_t size, std::string* error)
         height = static_cast<std::uint64_t>(signedHeight < 0 ? -static_cast<std::int64_t>(signedHeight) : signedHeight);
         bits = readLittle16(b + 28);
         const std::uint32_t compression = readLittle32(b + 30);
-        if (compression != 0 && compression != 3)
-            return true;
+        if (compression != 0 && compression != 3) {
+            *error = "BMP compression not read";
+            return false;
+        }
     }
     if (width == 0 || height == 0)
         return true;
     const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
     const std::uint64_t needed = readLittle32(b + 10) + rowBytes * (height - 1) + (width * bits + 7) / 8;
     return holds(size, needed, "BMP", error);
-}
-
-// Three sections of declared length before the compression word; then each
-// channel stb_image reads (at most four) plain, or after a table of two bytes
-// per row and channel as runs of at most 128 bytes from two.
-bool checkPsd(const unsigned char* b, std::size_t size, std::string* error)
-{
-    std::uint64_t at = 26;
-    for (int section = 0; section < 3; ++section) {
-        if (size < at + 4) {
-            *error = "PSD cut short";
-            return false;
-        }
-        at += 4 + static_cast<std::uint64_t>(readBigEndian(b + at));
-    }
-    if (size < at + 2) {
-        *error = "PSD cut short";
-        return false;
-    }
-    const std::uint32_t compression = readBig16(b + at);
-    at += 2;
-    const std::uint64_t channels = readBig16(b + 12);
-    const std::uint64_t read = channels < 1 ? 1 : channels > 4 ? 4 : channels;
-    const std::uint64_t height = readBigEndian(b + 14);
-    const std::uint64_t pixels = height * readBigEndian(b + 18);
-    const std::uint64_t sampleBytes = readBig16(b + 22) == 16 ? 2 : 1;
-    if (compression == 1)
-        return holds(size, at + height * channels * 2 + read * ((pixels + 127) / 128 * 2), "PSD", error);
-    return holds(size, at + read * pixels * sampleBytes, "PSD", error);
-}
-
-// Binary grey or colour maps: the header's numbers as stb_image reads them
-// (comments allowed between them), one byte after the maximum, then the
-// samples, two bytes each above 255.
-bool checkPnm(const unsigned char* b, std::size_t size, std::string* error)
-{
-    std::size_t at = 2;
-    auto next = [&]() -> unsigned char { return at < size ? b[at++] : 0; };
-    auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    unsigned char c = next();
-    auto skip = [&] {
-        for (;;) {
-            while (at < size && isSpace(c))
-                c = next();
-            if (at >= size || c != '#')
-                return;
-            while (at < size && c != '\n' && c != '\r')
-                c = next();
-        }
-    };
-    auto number = [&] {
-        std::uint64_t value = 0;
-        while (at < size && c >= '0' && c <= '9') {
-            value = std::min<std::uint64_t>(value * 10 + (c - '0'), 0xFFFFFFFFu);
-            c = next();
-        }
-        return value;
-    };
-    skip();
-    const std::uint64_t width = number();
-    skip();
-    const std::uint64_t height = number();
-    skip();
-    const std::uint64_t maximum = number();
-    const std::uint64_t samples = width * height * (b[1] == '6' ? 3 : 1) * (maximum > 255 ? 2 : 1);
-    return holds(size, at + samples, "PNM", error);
 }
 
 } // namespace
@@ -251,27 +184,36 @@ bool checkImageLimits(const void* data, std::size_t size, std::uint32_t width, s
         return false;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (data == nullptr)
-        return true;
-    if (isPng(bytes, size))
+    switch (imageFormatOf(data, size)) {
+    case ImageFormat::Png:
         return checkPng(bytes, size, error);
-    // The formats stb_image reads without compression must hold every
-    // declared pixel; their signatures exclude each other (a TGA's second
-    // byte is 0 or 1). The compressed rest is held by the limits above.
-    if (size >= 18 && bytes[0] == 'B' && bytes[1] == 'M')
+    // The formats read without compression must hold every declared pixel.
+    // The compressed rest is held by the limits above.
+    case ImageFormat::Bmp:
         return checkBmp(bytes, size, error);
-    if (size >= 4 && std::memcmp(bytes, "8BPS", 4) == 0) {
-        if (size < 26) {
-            *error = "PSD cut short";
-            return false;
-        }
-        return checkPsd(bytes, size, error);
-    }
-    if (size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6'))
-        return checkPnm(bytes, size, error);
-    if (isTga(bytes, size))
+    case ImageFormat::Tga:
         return checkTga(bytes, size, error);
-    return true;
+    default:
+        return true;
+    }
+}
+
+ImageFormat imageFormatOf(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (data == nullptr)
+        return ImageFormat::Unknown;
+    if (isPng(bytes, size))
+        return ImageFormat::Png;
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ImageFormat::Jpeg;
+    if (size >= 18 && bytes[0] == 'B' && bytes[1] == 'M')
+        return ImageFormat::Bmp;
+    // A TGA has no signature; its second byte (0 or 1) sets it apart from
+    // the formats above.
+    if (isTga(bytes, size))
+        return ImageFormat::Tga;
+    return ImageFormat::Unknown;
 }
 
 } // namespace qor

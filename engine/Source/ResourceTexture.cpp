@@ -28,6 +28,14 @@ bool holdResource(const std::string& id, const char** data, std::uint32_t* size)
     return true;
 }
 
+// The file a resource id names, for messages; empty for an unknown id.
+std::string fileOf(const std::string& id)
+{
+    ResourceManager* resources = ResourceManager::instance();
+    const ResourceEntry* entry = resources != nullptr ? resources->findEntry(id.c_str()) : nullptr;
+    return entry != nullptr ? entry->url : std::string();
+}
+
 void giveBack(const std::string& id)
 {
     if (ResourceManager* resources = ResourceManager::instance())
@@ -99,10 +107,10 @@ void ResourceTexture::markUnusable(const std::string& reason)
     if (mImageUnusable)
         return;
     mImageUnusable = true;
-    if (reason.empty())
-        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId);
-    else
-        QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: " << mResourceId << ", " << reason);
+    const std::string file = fileOf(mResourceId);
+    QOR_LOG_ERROR("Can't create texture, a placeholder is drawn, resource: "
+                  << mResourceId << (file.empty() ? "" : ", file: ") << file << (reason.empty() ? "" : ", ")
+                  << reason);
 }
 
 void ResourceTexture::prefetch()
@@ -150,8 +158,8 @@ void ResourceTexture::decodeHeldBytes()
         std::string alphaError;
         if (mAlphaData == nullptr || mAlphaSize == 0 ||
             !image_codec::decode(mAlphaData, mAlphaSize, &alpha, &alphaError)) {
-            QOR_LOG_ERROR("Alpha image not applied: it can't be decoded, resource: " << mAlphaResourceId << ", "
-                                                                                      << alphaError);
+            QOR_LOG_ERROR("Alpha image not applied: it can't be decoded, resource: "
+                          << mAlphaResourceId << ", file: " << fileOf(mAlphaResourceId) << ", " << alphaError);
         } else {
             // The companion may be smaller than the image: only the part both
             // cover takes its alpha, the rest keeps the image's own.

@@ -2,15 +2,36 @@
 
 #include "ImageLimits.h"
 
-#include <stb_image.h>
+#include <png.h>
+#include <turbojpeg.h>
 
+// stb_image reads only the formats no library here does, and holds no
+// other parser: its own copy, private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS qor::MAX_IMAGE_SIDE
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <bit>
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace image_codec {
 namespace {
+
+// Pixels are written as bytes B, G, R, A: ARGB words on this machine.
+static_assert(std::endian::native == std::endian::little);
 
 std::uint32_t readU32(const std::uint8_t* p)
 {
@@ -28,6 +49,212 @@ void putU32(std::uint8_t* p, std::uint32_t v)
 {
     putU16(p, v);
     putU16(p + 2, v >> 16);
+}
+
+void allocatePixels(Image* out, int width, int height)
+{
+    out->width = width;
+    out->height = height;
+    out->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+// libpng reports an error by a long jump back to the function that set it:
+// the functions below that set one hold no object with a destructor, and
+// the reader's structs are freed by PngReader's owner.
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    char message[160] = {};
+
+    PngReader(const std::uint8_t* data, std::size_t length) : bytes(data), size(length) {}
+    ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+};
+
+void pngError(png_structp png, png_const_charp message)
+{
+    auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->message, sizeof reader->message, "PNG %s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings are about ancillary data the pixels do without.
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep to, std::size_t count)
+{
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (count > reader->size - reader->at)
+        png_error(png, "cut short");
+    std::memcpy(to, reader->bytes + reader->at, count);
+    reader->at += count;
+}
+
+// Reads up to the pixels and asks for 8-bit B, G, R, A whatever the file
+// holds, as stb_image gave them: 16-bit samples keep their high byte, low
+// grey depths are scaled to 0-255, the transparent colour becomes alpha 0.
+// No gamma or colour profile is applied.
+bool readPngHeader(PngReader& r)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_set_read_fn(r.png, &r, pngRead);
+    png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_user_limits(r.png, qor::MAX_IMAGE_SIDE, qor::MAX_IMAGE_SIDE);
+    png_read_info(r.png, r.info);
+    const int colour = png_get_color_type(r.png, r.info);
+    const int depth = png_get_bit_depth(r.png, r.info);
+    if (colour == PNG_COLOR_TYPE_PALETTE || depth < 8 || png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+        png_set_expand(r.png);
+    if (depth == 16)
+        png_set_strip_16(r.png);
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(r.png);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    return true;
+}
+
+bool readPngRows(PngReader& r, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_read_image(r.png, rows);
+    png_read_end(r.png, nullptr);
+    return true;
+}
+
+bool decodePng(const std::uint8_t* bytes, std::size_t size, Image* out, std::string* error)
+{
+    std::uint32_t declaredWidth = 0;
+    std::uint32_t declaredHeight = 0;
+    if (!qor::readPngSize(bytes, size, &declaredWidth, &declaredHeight)) {
+        *error = "PNG without a header chunk first";
+        return false;
+    }
+    if (!qor::checkImageLimits(bytes, size, declaredWidth, declaredHeight, error))
+        return false;
+    PngReader reader(bytes, size);
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, pngError, pngWarning);
+    if (reader.png != nullptr)
+        reader.info = png_create_info_struct(reader.png);
+    if (reader.info == nullptr) {
+        *error = "PNG reader not available";
+        return false;
+    }
+    if (!readPngHeader(reader)) {
+        *error = reader.message;
+        return false;
+    }
+    const png_uint_32 width = png_get_image_width(reader.png, reader.info);
+    const png_uint_32 height = png_get_image_height(reader.png, reader.info);
+    if (width != declaredWidth || height != declaredHeight ||
+        png_get_rowbytes(reader.png, reader.info) != static_cast<std::size_t>(width) * 4) {
+        *error = "PNG pixel format not read";
+        return false;
+    }
+    allocatePixels(out, static_cast<int>(width), static_cast<int>(height));
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<std::size_t>(y) * width);
+    if (!readPngRows(reader, rows.data())) {
+        *error = reader.message;
+        return false;
+    }
+    return true;
+}
+
+using TjHandle = std::unique_ptr<void, int (*)(tjhandle)>;
+
+std::string jpegError(tjhandle handle)
+{
+    return std::string("JPEG ") + tjGetErrorStr2(handle);
+}
+
+// What stb_image makes of stored C, M, Y, K (Adobe's, 255 = no ink): each
+// colour times K.
+std::uint8_t inked(unsigned colour, unsigned black)
+{
+    const unsigned t = colour * black + 128;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
+// Any warning (data cut short, bytes out of place) refuses the file, and
+// progressive files of more scans than any encoder writes are refused.
+bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image* out, std::string* error)
+{
+    TjHandle decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder) {
+        *error = "JPEG reader not available";
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourSpace = 0;
+    if (tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling, &colourSpace) != 0) {
+        *error = jpegError(decoder.get());
+        return false;
+    }
+    // A file of tables only reads as 0 x 0.
+    if (!qor::checkImageLimits(bytes, size, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                               error))
+        return false;
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    allocatePixels(out, width, height);
+    if (colourSpace != TJCS_CMYK && colourSpace != TJCS_YCCK) {
+        if (tjDecompress2(decoder.get(), bytes, size, reinterpret_cast<unsigned char*>(out->pixels.data()), width, 0,
+                          height, TJPF_BGRA, flags) != 0) {
+            *error = jpegError(decoder.get());
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::uint8_t> cmyk(out->pixels.size() * 4);
+    if (tjDecompress2(decoder.get(), bytes, size, cmyk.data(), width, 0, height, TJPF_CMYK, flags) != 0) {
+        *error = jpegError(decoder.get());
+        return false;
+    }
+    const std::uint8_t* p = cmyk.data();
+    for (std::uint32_t& px : out->pixels) {
+        px = 0xFF000000u | static_cast<std::uint32_t>(inked(p[0], p[3])) << 16 |
+             static_cast<std::uint32_t>(inked(p[1], p[3])) << 8 | inked(p[2], p[3]);
+        p += 4;
+    }
+    return true;
+}
+
+bool decodeWithStb(const std::uint8_t* bytes, std::size_t size, Image* out, std::string* error)
+{
+    int w = 0, h = 0, channels = 0;
+    // The header's sizes are checked before the decoder allocates for them.
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) {
+        *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
+        return false;
+    }
+    if (!qor::checkImageLimits(bytes, size, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), error))
+        return false;
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h,
+                                                                         &channels, 4),
+                                                   stbi_image_free);
+    if (!rgba) {
+        *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
+        return false;
+    }
+    allocatePixels(out, w, h);
+    const stbi_uc* p = rgba.get();
+    for (std::uint32_t& px : out->pixels) {
+        px = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
+             static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+        p += 4;
+    }
+    return true;
 }
 
 constexpr std::size_t kDdsHeaderEnd = 128; // magic and the 124-byte header
@@ -56,31 +283,20 @@ bool decode(const void* data, std::size_t size, Image* out, std::string* error)
         *error = "no image data";
         return false;
     }
-    int w = 0, h = 0, channels = 0;
-    // The header's sizes are checked before the decoder allocates for them.
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &channels)) {
-        *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
-        return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    switch (qor::imageFormatOf(data, size)) {
+    case qor::ImageFormat::Png:
+        return decodePng(bytes, size, out, error);
+    case qor::ImageFormat::Jpeg:
+        return decodeJpeg(bytes, size, out, error);
+    case qor::ImageFormat::Bmp:
+    case qor::ImageFormat::Tga:
+        return decodeWithStb(bytes, size, out, error);
+    case qor::ImageFormat::Unknown:
+        break;
     }
-    if (!qor::checkImageLimits(data, size, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), error))
-        return false;
-    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-        stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &channels, 4),
-        stbi_image_free);
-    if (!rgba) {
-        *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
-        return false;
-    }
-    out->width = w;
-    out->height = h;
-    out->pixels.resize(static_cast<std::size_t>(w) * h);
-    const stbi_uc* p = rgba.get();
-    for (std::uint32_t& px : out->pixels) {
-        px = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-             static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-        p += 4;
-    }
-    return true;
+    *error = "unknown image format";
+    return false;
 }
 
 bool isDds(const void* data, std::size_t size)

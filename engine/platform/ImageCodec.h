@@ -14,7 +14,11 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
-// PNG, JPEG, TGA, BMP, PSD, GIF (first frame). False for anything else.
+// PNG (libpng) and JPEG (libjpeg-turbo), BMP and TGA (stb_image), told apart
+// by their first bytes, whatever the file is called. Checksums are checked,
+// sizes held to ImageLimits.h's limits before anything is allocated, and a
+// file cut short or with bytes out of place is refused: false, with the
+// reason in `error`, for anything else. Safe on any thread.
 bool decode(const void* data, std::size_t size, Image* out, std::string* error);
 
 enum class DdsFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };

@@ -42,8 +42,11 @@ void PyroFile::CreateTextures()
         std::vector<std::uint32_t> pixels;
         int width = 0;
         int height = 0;
-        if (!PyroImageDecoder::decode(record.firstFrame.data(), record.firstFrame.size(), &pixels, &width, &height)) {
-            QOR_LOG_ERROR("Particle texture has no readable image, drawn untextured, texture: " << record.name);
+        std::string error;
+        if (!PyroImageDecoder::decode(record.firstFrame.data(), record.firstFrame.size(), &pixels, &width, &height,
+                                      &error)) {
+            QOR_LOG_ERROR("Particle texture has no readable image, drawn untextured, texture: " << record.name << ", "
+                                                                                               << error);
             continue;
         }
         PyroGraphics::CBitmap* bitmap = nullptr;

@@ -1,8 +1,6 @@
 #include "PyroParticles/PyroImageDecoder.h"
 
-#include "ImageLimits.h"
-
-#include <png.h>
+#include "ImageCodec.h"
 
 #include <cstring>
 
@@ -29,36 +27,18 @@ PyroImageDecoder::Format PyroImageDecoder::detect(const std::uint8_t* data, std:
 }
 
 bool PyroImageDecoder::decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint32_t>* pixels,
-                              int* width, int* height)
+                              int* width, int* height, std::string* error)
 {
-    if (detect(data, size) != Format::Png || pixels == nullptr)
-        return false;
-    std::uint32_t declaredWidth = 0;
-    std::uint32_t declaredHeight = 0;
-    std::string error;
-    if (!qor::readPngSize(data, size, &declaredWidth, &declaredHeight) ||
-        !qor::checkImageLimits(data, size, declaredWidth, declaredHeight, &error))
-        return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, data, size) == 0)
-        return false;
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<std::uint64_t>(image.width) * image.height > kMaxPixels) {
-        png_image_free(&image);
+    if (detect(data, size) != Format::Png || pixels == nullptr) {
+        *error = "not a PNG image";
         return false;
     }
-    // BGRA bytes are little-endian ARGB words.
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(image.width) * image.height);
-    if (png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
+    image_codec::Image image;
+    if (!image_codec::decode(data, size, &image, error))
         return false;
-    }
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    pixels->swap(out);
+    *width = image.width;
+    *height = image.height;
+    pixels->swap(image.pixels);
     return true;
 }
 

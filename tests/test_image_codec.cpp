@@ -1,0 +1,653 @@
+// The image codec over files made here: PNGs of every colour type, depth and
+// interlace written by libpng, JPEGs of every sampling written by
+// libjpeg-turbo, and broken copies of them (checksums wrong, sizes that lie,
+// cut short, tables that overflow). Good files decode to what stb_image
+// made of them; broken ones are refused with a reason and nothing leaks. Every
+// image of the bundled data decodes as stb_image decodes it, and the decoder
+// runs on several threads at once.
+
+#include "ImageCodec.h"
+#include "StbImageDecoding.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Sample values that differ from pixel to pixel and channel to channel.
+std::uint32_t noise(std::uint32_t x, std::uint32_t y, std::uint32_t channel)
+{
+    std::uint32_t v = x * 73856093u ^ y * 19349663u ^ (channel + 1) * 83492791u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return v ^ (v >> 15);
+}
+
+// ---- PNG files written by libpng ----
+
+struct PngForm {
+    const char* name;
+    int width;
+    int height;
+    int colour; // PNG_COLOR_TYPE_*
+    int depth;
+    bool interlaced = false;
+    int paletteSize = 0;       // palette images
+    int transparentCount = -1; // entries of tRNS: palette alphas, or 0 for a colour key
+    bool gamma = false;        // a gAMA chunk of 1.0, which the pixels ignore
+    bool text = false;         // a tEXt chunk
+};
+
+int channelsOf(int colour)
+{
+    switch (colour) {
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+void flushPng(png_structp) {}
+
+Bytes writePng(const PngForm& form)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write " << form.name;
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, flushPng);
+    png_set_IHDR(png, info, form.width, form.height, form.depth, form.colour,
+                 form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(static_cast<std::size_t>(form.paletteSize));
+    for (int i = 0; i < form.paletteSize; ++i)
+        palette[i] = {static_cast<png_byte>(noise(i, 0, 0)), static_cast<png_byte>(noise(i, 0, 1)),
+                      static_cast<png_byte>(noise(i, 0, 2))};
+    if (form.paletteSize > 0)
+        png_set_PLTE(png, info, palette.data(), form.paletteSize);
+    std::vector<png_byte> alphas;
+    png_color_16 key{};
+    const int maxSample = (1 << form.depth) - 1;
+    if (form.transparentCount > 0) {
+        for (int i = 0; i < form.transparentCount; ++i)
+            alphas.push_back(static_cast<png_byte>(noise(i, 1, 3)));
+        png_set_tRNS(png, info, alphas.data(), form.transparentCount, nullptr);
+    } else if (form.transparentCount == 0) {
+        // The colour of pixel (1, 0), so that some pixels are keyed out.
+        key.gray = static_cast<png_uint_16>(noise(1, 0, 0) & maxSample);
+        key.red = key.gray;
+        key.green = static_cast<png_uint_16>(noise(1, 0, 1) & maxSample);
+        key.blue = static_cast<png_uint_16>(noise(1, 0, 2) & maxSample);
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (form.gamma)
+        png_set_gAMA_fixed(png, info, PNG_FP_1);
+    png_text text{};
+    if (form.text) {
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>("Comment");
+        text.text = const_cast<char*>("made by the codec's tests");
+        png_set_text(png, info, &text, 1);
+    }
+    png_write_info(png, info);
+    // Rows of samples packed as PNG keeps them; every 5th pixel repeats
+    // pixel (1, 0), so a colour key hits several.
+    const int channels = channelsOf(form.colour);
+    const int limit = form.paletteSize > 0 ? form.paletteSize : maxSample + 1;
+    const std::size_t rowBytes = (static_cast<std::size_t>(form.width) * channels * form.depth + 7) / 8;
+    std::vector<Bytes> rows(form.height, Bytes(rowBytes, 0));
+    for (int y = 0; y < form.height; ++y)
+        for (int x = 0; x < form.width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const bool keyed = x % 5 == 1;
+                const std::uint32_t v = (keyed ? noise(1, 0, c) : noise(x, y, c)) % static_cast<std::uint32_t>(limit);
+                const std::size_t bit = (static_cast<std::size_t>(x) * channels + c) * form.depth;
+                if (form.depth == 16) {
+                    rows[y][bit / 8] = static_cast<std::uint8_t>(v >> 8);
+                    rows[y][bit / 8 + 1] = static_cast<std::uint8_t>(v);
+                } else {
+                    rows[y][bit / 8] |= static_cast<std::uint8_t>(v << (8 - form.depth - bit % 8));
+                }
+            }
+    std::vector<png_bytep> pointers;
+    for (Bytes& row : rows)
+        pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A PNG of stb_image_write, as the asset tools write the bundled images.
+void appendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+Bytes rgbaPixels(int width, int height, int channels)
+{
+    Bytes rgba(static_cast<std::size_t>(width) * height * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                // Smooth shades with a little noise: what photographs hold.
+                const int smooth = x * 150 / std::max(1, width - 1) + y * (c + 1) * 30 / height;
+                rgba[(static_cast<std::size_t>(y) * width + x) * channels + c] =
+                    static_cast<std::uint8_t>(std::clamp(smooth + static_cast<int>(noise(x, y, c) % 9) - 4, 0, 255));
+            }
+    return rgba;
+}
+
+Bytes stbPng(int width, int height)
+{
+    Bytes png;
+    stbi_write_png_to_func(appendBytes, &png, width, height, 4, rgbaPixels(width, height, 4).data(), width * 4);
+    return png;
+}
+
+// Chunks: the offset of the first chunk of a type (its length field), and
+// the checksum made right after a chunk is changed.
+std::size_t chunkAt(const Bytes& png, const char* type)
+{
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = static_cast<std::uint32_t>(png[at]) << 24 | png[at + 1] << 16 |
+                                     png[at + 2] << 8 | png[at + 3];
+        if (std::memcmp(&png[at + 4], type, 4) == 0)
+            return at;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    ADD_FAILURE() << "no " << type << " chunk";
+    return 8;
+}
+
+std::uint32_t chunkLength(const Bytes& png, std::size_t at)
+{
+    return static_cast<std::uint32_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+}
+
+void putBig(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+void fixCrc(Bytes& png, std::size_t at)
+{
+    const std::uint32_t length = chunkLength(png, at);
+    putBig(png, at + 8 + length, static_cast<std::uint32_t>(crc32(0, &png[at + 4], length + 4)));
+}
+
+Bytes chunk(const char* type, const Bytes& body)
+{
+    Bytes c(4, 0);
+    putBig(c, 0, static_cast<std::uint32_t>(body.size()));
+    c.insert(c.end(), type, type + 4);
+    c.insert(c.end(), body.begin(), body.end());
+    c.resize(c.size() + 4);
+    fixCrc(c, 0);
+    return c;
+}
+
+// A PNG of one IDAT holding `raw` (filter bytes and samples) deflated.
+Bytes pngOfRows(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour, const Bytes& raw,
+                std::uint8_t interlace = 0)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header(8);
+    putBig(header, 0, width);
+    putBig(header, 4, height);
+    header.insert(header.end(), {depth, colour, 0, 0, interlace});
+    Bytes compressed(compressBound(raw.size()));
+    uLongf size = compressed.size();
+    compress2(compressed.data(), &size, raw.data(), raw.size(), 6);
+    compressed.resize(size);
+    for (const Bytes& c : {chunk("IHDR", header), chunk("IDAT", compressed), chunk("IEND", {})})
+        png.insert(png.end(), c.begin(), c.end());
+    return png;
+}
+
+template <typename Edit>
+Bytes edited(Bytes bytes, Edit edit)
+{
+    edit(bytes);
+    return bytes;
+}
+
+// ---- JPEG files written by libjpeg-turbo ----
+
+Bytes writeJpeg(int width, int height, int pixelFormat, int sampling, int flags, int quality = 85)
+{
+    const int channels = tjPixelSize[pixelFormat];
+    const Bytes pixels = rgbaPixels(width, height, channels);
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(encoder, pixels.data(), width, 0, height, pixelFormat, &jpeg, &size, sampling,
+                                   quality, flags);
+    EXPECT_EQ(failed, 0) << tjGetErrorStr2(encoder);
+    Bytes out(jpeg, jpeg + (failed == 0 ? size : 0));
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    return out;
+}
+
+Bytes stbJpeg(int width, int height)
+{
+    Bytes jpeg;
+    stbi_write_jpg_to_func(appendBytes, &jpeg, width, height, 3, rgbaPixels(width, height, 3).data(), 90);
+    return jpeg;
+}
+
+// The offset of the first marker of a kind (its 0xFF byte).
+std::size_t markerAt(const Bytes& jpeg, std::uint8_t marker)
+{
+    for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+        if (jpeg[at] != 0xFF) {
+            ADD_FAILURE() << "markers lost at " << at;
+            return 2;
+        }
+        if (jpeg[at + 1] == marker)
+            return at;
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no marker " << int(marker);
+    return 2;
+}
+
+Bytes segment(std::uint8_t marker, const Bytes& body)
+{
+    Bytes s = {0xFF, marker, static_cast<std::uint8_t>((body.size() + 2) >> 8),
+               static_cast<std::uint8_t>(body.size() + 2)};
+    s.insert(s.end(), body.begin(), body.end());
+    return s;
+}
+
+// A Huffman table segment whose 16 code counts are `counts`, followed by
+// as many symbols as they add up to.
+Bytes huffmanTable(const std::vector<std::uint8_t>& counts)
+{
+    Bytes body = {0x00}; // DC table 0
+    body.insert(body.end(), counts.begin(), counts.end());
+    int symbols = 0;
+    for (std::uint8_t c : counts)
+        symbols += c;
+    for (int i = 0; i < symbols; ++i)
+        body.push_back(static_cast<std::uint8_t>(i % 12));
+    return segment(0xC4, body);
+}
+
+// A segment put right after the start marker (read with the header), or
+// right before the scan (after the file's own tables, so it replaces them).
+Bytes inserted(Bytes jpeg, const Bytes& segmentBytes, bool beforeScan)
+{
+    const std::size_t at = beforeScan ? markerAt(jpeg, 0xDA) : 2;
+    jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(at), segmentBytes.begin(), segmentBytes.end());
+    return jpeg;
+}
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const image_codec::Image& a, const image_codec::Image& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            largest = std::max(largest, std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
+                                                 static_cast<int>(b.pixels[i] >> shift & 0xFF)));
+    return largest;
+}
+
+// Decoders round JPEG's transforms each their own way: a few steps at most.
+constexpr int kJpegRounding = 6;
+
+struct GoodCase {
+    std::string name;
+    Bytes bytes;
+    int width;
+    int height;
+    int tolerance; // 0: the same bytes as stb_image's
+};
+
+std::vector<GoodCase> goodFiles()
+{
+    std::vector<GoodCase> cases;
+    auto png = [&](const PngForm& form) { cases.push_back({form.name, writePng(form), form.width, form.height, 0}); };
+    png({"RGBA", 33, 17, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    png({"RGB", 20, 9, PNG_COLOR_TYPE_RGB, 8});
+    png({"RGB with a colour key", 20, 9, PNG_COLOR_TYPE_RGB, 8, false, 0, 0});
+    png({"16-bit RGB with a colour key", 11, 7, PNG_COLOR_TYPE_RGB, 16, false, 0, 0});
+    png({"16-bit RGBA", 13, 5, PNG_COLOR_TYPE_RGB_ALPHA, 16});
+    png({"grey", 9, 9, PNG_COLOR_TYPE_GRAY, 8});
+    png({"1-bit grey", 19, 3, PNG_COLOR_TYPE_GRAY, 1});
+    png({"2-bit grey with a key", 19, 3, PNG_COLOR_TYPE_GRAY, 2, false, 0, 0});
+    png({"4-bit grey", 19, 3, PNG_COLOR_TYPE_GRAY, 4});
+    png({"16-bit grey with a key", 10, 4, PNG_COLOR_TYPE_GRAY, 16, false, 0, 0});
+    png({"grey and alpha", 10, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8});
+    png({"16-bit grey and alpha", 10, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 16});
+    png({"1-bit palette", 17, 5, PNG_COLOR_TYPE_PALETTE, 1, false, 2});
+    png({"2-bit palette with alphas", 17, 5, PNG_COLOR_TYPE_PALETTE, 2, false, 4, 3});
+    png({"4-bit palette", 17, 5, PNG_COLOR_TYPE_PALETTE, 4, false, 16});
+    png({"8-bit palette with fewer alphas than colours", 30, 8, PNG_COLOR_TYPE_PALETTE, 8, false, 200, 100});
+    png({"interlaced RGBA", 37, 29, PNG_COLOR_TYPE_RGB_ALPHA, 8, true});
+    png({"interlaced 2-bit grey", 13, 11, PNG_COLOR_TYPE_GRAY, 2, true});
+    png({"interlaced palette of 1 x 1", 1, 1, PNG_COLOR_TYPE_PALETTE, 8, true, 3, 1});
+    png({"gamma 1.0, not applied", 12, 6, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, -1, true});
+    png({"with a text chunk", 12, 6, PNG_COLOR_TYPE_RGB, 8, false, 0, -1, false, true});
+    cases.push_back({"written as the asset tools write", stbPng(70, 31), 70, 31, 0});
+    cases.push_back({"JPEG of stb_image_write", stbJpeg(45, 30), 45, 30, kJpegRounding});
+    const struct {
+        const char* name;
+        int format, sampling, flags;
+    } jpegs[] = {
+        {"JPEG 4:4:4", TJPF_RGB, TJSAMP_444, 0},
+        {"JPEG 4:2:0", TJPF_RGB, TJSAMP_420, 0},
+        {"JPEG 4:2:2", TJPF_RGB, TJSAMP_422, 0},
+        {"grey JPEG", TJPF_GRAY, TJSAMP_GRAY, 0},
+        {"progressive JPEG", TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE},
+        {"CMYK JPEG (stored as YCCK)", TJPF_CMYK, TJSAMP_444, 0},
+    };
+    for (const auto& j : jpegs)
+        cases.push_back({j.name, writeJpeg(37, 21, j.format, j.sampling, j.flags), 37, 21, kJpegRounding});
+    return cases;
+}
+
+TEST(ImageCodec, GoodFilesDecodeAsStbImageDecodedThem)
+{
+    for (const GoodCase& c : goodFiles()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        image_codec::Image ours;
+        std::string error;
+        ASSERT_TRUE(image_codec::decode(c.bytes.data(), c.bytes.size(), &ours, &error)) << error;
+        EXPECT_EQ(ours.width, c.width);
+        EXPECT_EQ(ours.height, c.height);
+        image_codec::Image theirs;
+        ASSERT_TRUE(decodeWithStbImage(c.bytes.data(), c.bytes.size(), &theirs));
+        ASSERT_EQ(ours.pixels.size(), theirs.pixels.size());
+        if (c.tolerance == 0)
+            EXPECT_TRUE(ours.pixels == theirs.pixels);
+        else
+            EXPECT_LE(largestDifference(ours, theirs), c.tolerance);
+    }
+}
+
+// Files made by the writers above, then broken as hostile or damaged files
+// are: each is refused with a reason, under the sanitizers, leaking nothing.
+TEST(ImageCodec, BrokenFilesAreRefusedWithAReason)
+{
+    const Bytes png = writePng({"base", 16, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, -1, false, true});
+    const Bytes palette = writePng({"palette", 16, 8, PNG_COLOR_TYPE_PALETTE, 8, false, 4});
+    const std::size_t ihdr = chunkAt(png, "IHDR");
+    const std::size_t idat = chunkAt(png, "IDAT");
+    const std::size_t idatEnd = idat + 8 + chunkLength(png, idat);
+    const std::size_t text = chunkAt(png, "tEXt");
+    // Rows of 4 grey bytes after their filter byte.
+    const Bytes rows = {0, 1, 2, 3, 4, 0, 5, 6, 7, 8};
+    const Bytes jpeg = writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, 0);
+    const Bytes progressive = writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE);
+    const std::size_t sof = markerAt(jpeg, 0xC0);
+    const std::size_t sos = markerAt(jpeg, 0xDA);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason; // the error begins with it
+    };
+    const Case cases[] = {
+        // Checksums.
+        {"header checksum wrong", edited(png, [&](Bytes& b) { b[ihdr + 8 + 13] ^= 1; }), "PNG IHDR: CRC error"},
+        {"pixel data checksum wrong", edited(png, [&](Bytes& b) { b[idatEnd] ^= 0x80; }), "PNG IDAT: CRC error"},
+        {"text checksum wrong", edited(png, [&](Bytes& b) { b[text + 9] ^= 1; }), "PNG tEXt: CRC error"},
+        {"deflate checksum wrong", edited(png, [&](Bytes& b) {
+             b[idatEnd - 1] ^= 1;
+             fixCrc(b, idat);
+         }),
+         "PNG IDAT: incorrect data check"},
+        // Sizes that lie.
+        {"twice the rows the data holds", edited(png, [&](Bytes& b) {
+             putBig(b, ihdr + 12, 16);
+             fixCrc(b, ihdr);
+         }),
+         "PNG Not enough image data"},
+        {"no width", edited(png, [&](Bytes& b) {
+             putBig(b, ihdr + 8, 0);
+             fixCrc(b, ihdr);
+         }),
+         "image size 0x8 outside the limits"},
+        {"a width past the limits", edited(png, [&](Bytes& b) {
+             putBig(b, ihdr + 8, 0x7FFFFFFFu);
+             fixCrc(b, ihdr);
+         }),
+         "image size 2147483647x8 outside the limits"},
+        {"a chunk longer than the file", edited(png, [&](Bytes& b) { putBig(b, idat, 0x10000); }),
+         "PNG chunk longer than the file"},
+        // Cut short.
+        {"cut in the pixel data", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(idat + 20)),
+         "PNG chunk longer than the file"},
+        {"cut before the end chunk", Bytes(png.begin(), png.end() - 12), "PNG cut short: no end chunk"},
+        {"only the signature", Bytes(png.begin(), png.begin() + 8), "PNG without a header chunk first"},
+        // Malformed.
+        {"4-bit RGB", edited(png, [&](Bytes& b) {
+             b[ihdr + 16] = 4;
+             b[ihdr + 17] = 2;
+             fixCrc(b, ihdr);
+         }),
+         "PNG Invalid IHDR data"},
+        {"interlace method 2", pngOfRows(4, 2, 8, 0, rows, 2), "PNG Invalid IHDR data"},
+        {"a filter that does not exist", pngOfRows(4, 2, 8, 0, {0, 1, 2, 3, 4, 7, 5, 6, 7, 8}),
+         "PNG bad adaptive filter value"},
+        {"pixel data that does not inflate", edited(png, [&](Bytes& b) {
+             for (std::size_t i = idat + 10; i < idatEnd; ++i)
+                 b[i] = static_cast<std::uint8_t>(noise(static_cast<std::uint32_t>(i), 0, 0));
+             fixCrc(b, idat);
+         }),
+         "PNG IDAT: invalid"},
+        {"palette image without its palette", edited(palette, [&](Bytes& b) {
+             const std::size_t plte = chunkAt(b, "PLTE");
+             b.erase(b.begin() + static_cast<std::ptrdiff_t>(plte),
+                     b.begin() + static_cast<std::ptrdiff_t>(plte + 12 + chunkLength(b, plte)));
+         }),
+         "PNG IDAT: Missing PLTE before IDAT"},
+        {"an unknown chunk that must be understood", edited(png, [&](Bytes& b) {
+             const Bytes unknown = chunk("QORZ", {1, 2, 3});
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(idat), unknown.begin(), unknown.end());
+         }),
+         "PNG QORZ: unhandled critical chunk"},
+        // JPEG.
+        {"JPEG cut in its pixel data",
+         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos + (jpeg.size() - sos) / 2)),
+         "JPEG Premature end of JPEG file"},
+        {"progressive JPEG cut short",
+         Bytes(progressive.begin(), progressive.begin() + static_cast<std::ptrdiff_t>(progressive.size() * 2 / 3)),
+         "JPEG Premature end of JPEG file"},
+        {"JPEG of its start marker only", Bytes(jpeg.begin(), jpeg.begin() + 3), "image size 0x0 outside the limits"},
+        {"JPEG cut before its pixel data", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos)),
+         "JPEG Invalid JPEG file structure: missing SOS marker"},
+        {"Huffman table of more than 256 codes",
+         inserted(jpeg, huffmanTable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 45, 255}), false),
+         "JPEG Bogus Huffman table definition"},
+        {"Huffman table of more codes than its lengths allow",
+         inserted(jpeg, huffmanTable({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true),
+         "JPEG Bogus Huffman table definition"},
+        {"JPEG of 20000 x 20000", edited(jpeg, [&](Bytes& b) {
+             b[sof + 5] = b[sof + 7] = 0x4E;
+             b[sof + 6] = b[sof + 8] = 0x20;
+         }),
+         "image size 20000x20000 outside the limits"},
+        {"JPEG of 65535 x 65535", edited(jpeg, [&](Bytes& b) {
+             b[sof + 5] = b[sof + 6] = b[sof + 7] = b[sof + 8] = 0xFF;
+         }),
+         "JPEG Maximum supported image dimension is 65500 pixels"},
+        {"JPEG without rows", edited(jpeg, [&](Bytes& b) { b[sof + 5] = b[sof + 6] = 0; }), "JPEG Empty JPEG image"},
+        {"12-bit JPEG", edited(jpeg, [&](Bytes& b) { b[sof + 4] = 12; }), "JPEG Unsupported JPEG data precision 12"},
+        {"a marker inside the pixel data", edited(jpeg, [&](Bytes& b) {
+             const std::size_t data = sos + 2 + (static_cast<std::size_t>(b[sos + 2]) << 8 | b[sos + 3]);
+             b[data + 40] = 0xFF;
+             b[data + 41] = 0xD5;
+         }),
+         "JPEG Corrupt JPEG data"},
+        // Neither.
+        {"nothing", {}, "no image data"},
+        {"a byte", {0x89}, "unknown image format"},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "unknown image format"},
+        {"GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "unknown image format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image_codec::Image image;
+        std::string error;
+        EXPECT_FALSE(image_codec::decode(c.bytes.empty() ? nullptr : c.bytes.data(), c.bytes.size(), &image, &error));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << "[" << error << "]";
+    }
+}
+
+// A progressive JPEG whose scans repeat without end costs the decoder time
+// for each: past a few hundred the file is refused.
+TEST(ImageCodec, AJpegOfEndlessScansIsRefused)
+{
+    const Bytes jpeg = writeJpeg(16, 16, TJPF_GRAY, TJSAMP_GRAY, TJFLAG_PROGRESSIVE);
+    // The last scan (before the end marker) again and again.
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)
+            last = at;
+    ASSERT_NE(last, 0u);
+    Bytes repeated(jpeg.begin(), jpeg.end() - 2);
+    for (int i = 0; i < 600; ++i)
+        repeated.insert(repeated.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    image_codec::Image image;
+    std::string error;
+    EXPECT_FALSE(image_codec::decode(repeated.data(), repeated.size(), &image, &error));
+    EXPECT_EQ(error.rfind("JPEG ", 0), 0u) << error;
+}
+
+// A palette index past the palette reads as black, not as whatever memory
+// lies after the palette.
+TEST(ImageCodec, OddButReadableFilesHaveADefinedResult)
+{
+    Bytes png = pngOfRows(3, 1, 8, 3, {0, 0, 1, 200});
+    const Bytes plte = chunk("PLTE", {10, 20, 30, 40, 50, 60});
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(chunkAt(png, "IDAT")), plte.begin(), plte.end());
+    image_codec::Image image;
+    std::string error;
+    ASSERT_TRUE(image_codec::decode(png.data(), png.size(), &image, &error)) << error;
+    ASSERT_EQ(image.pixels.size(), 3u);
+    EXPECT_EQ(image.pixels[0], 0xFF0A141Eu);
+    EXPECT_EQ(image.pixels[1], 0xFF28323Cu);
+    EXPECT_EQ(image.pixels[2], 0xFF000000u);
+}
+
+// Several threads decode good and broken files at once, each getting what
+// one thread alone gets: the readers' error jumps stay on their own thread.
+TEST(ImageCodec, ThreadsDecodeAtOnce)
+{
+    std::vector<Bytes> files;
+    for (const GoodCase& c : goodFiles())
+        files.push_back(c.bytes);
+    // Each broken where the libraries themselves find it: a PNG's pixel
+    // data checksum, a JPEG cut in its pixel data.
+    const std::size_t good = files.size();
+    for (std::size_t i = 0; i < good; ++i) {
+        Bytes broken = files[i];
+        if (broken[0] == 0x89) {
+            const std::size_t idat = chunkAt(broken, "IDAT");
+            broken[idat + 8 + chunkLength(broken, idat)] ^= 0x80;
+        } else {
+            broken.resize(broken.size() - 20);
+        }
+        files.push_back(broken);
+    }
+    std::vector<std::uint32_t> expected(files.size());
+    auto checksum = [&](const Bytes& file) -> std::uint32_t {
+        image_codec::Image image;
+        std::string error;
+        if (!image_codec::decode(file.data(), file.size(), &image, &error))
+            return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(error.data()),
+                                                    static_cast<uInt>(error.size())));
+        return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(image.pixels.data()),
+                                                static_cast<uInt>(image.pixels.size() * 4)));
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        expected[i] = checksum(files[i]);
+        image_codec::Image image;
+        std::string error;
+        EXPECT_EQ(image_codec::decode(files[i].data(), files[i].size(), &image, &error), i < good) << i << error;
+    }
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::uint32_t>> seen(kThreads, std::vector<std::uint32_t>(files.size()));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (std::size_t k = 0; k < files.size(); ++k) {
+                    const std::size_t i = (k + static_cast<std::size_t>(t) * 7) % files.size();
+                    seen[t][i] = checksum(files[i]);
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(seen[t], expected) << "thread " << t;
+}
+
+// Every image of the bundled install decodes to the bytes stb_image gave
+// the game before (JPEGs within the rounding of their transforms).
+TEST(ImageCodec, EveryBundledImageDecodesAsBefore)
+{
+    int images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("../data")) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int w = 0, h = 0, n = 0;
+        if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n))
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++images;
+        image_codec::Image ours;
+        image_codec::Image theirs;
+        std::string error;
+        ASSERT_TRUE(image_codec::decode(file.data(), file.size(), &ours, &error)) << error;
+        ASSERT_TRUE(decodeWithStbImage(file.data(), file.size(), &theirs));
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        if (file.size() > 2 && file[0] == 0xFF && file[1] == 0xD8)
+            EXPECT_LE(largestDifference(ours, theirs), kJpegRounding);
+        else
+            EXPECT_TRUE(ours.pixels == theirs.pixels);
+    }
+    EXPECT_GT(images, 100);
+}
+
+} // namespace
