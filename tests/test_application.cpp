@@ -2301,6 +2301,39 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     }
 }
 
+// A new player's "Where?" boxes leave by themselves and hold nothing back:
+// the lever pulled under one still strikes "Find the cellar"; in the cellar
+// "Where?" names the key as a sentence names it and points at the chest; a
+// box up as the player leaves for the menu is gone there and does not come
+// back with the continued game; the key used on the chest under the box
+// strikes "Open the chest", writes the journal's page and takes the box away.
+TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
+{
+    const std::string report = runChild("where-story", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // The coin is used nowhere: "Where?" tells an ordinary hint for it.
+    EXPECT_EQ(field(report, "courtyardBoxText").find("coin"), std::string::npos) << report;
+    struct Expected {
+        const char* name;
+        const char* value;
+    };
+    const Expected expected[] = {
+        {"courtyardBoxLeft", "1"},     {"courtyardRunsLeft", "<missing courtyardRunsLeft>"},
+        {"boxUpAtLever", "1"},         {"cellarObjective", "struck"},
+        {"chestObjective", "open"},
+        {"boxAfterLeaving", "0"},      {"cellarBoxText", "Use a brass key here."},
+        {"whereToChest", "1"},         {"cellarBoxLeft", "1"},
+        {"boxUpAtMenu", "1"},          {"boxInMenu", "0"},
+        {"runsInMenu", ""},            {"boxAfterContinue", "0"},
+        {"chestBoxUp", "1"},           {"boxUpAtChest", "1"},
+        {"chestLocked", "0"},          {"chestObjectiveAfter", "struck"},
+        {"journalMaxPage", "2"},       {"runsAtEnd", ""},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
+}
+
 // The notice board's box: the HUD, at the top, slides 150 up off the screen
 // before the box fades in, and back once the box is faded out and parked;
 // the crate's reward box

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "ApplicationCallbacks.h"
+#include "BlackBoxEffects.h"
 #include "GameRegistration.h"
 #include "InventoryScenes.h"
 #include "MenuFlow.h"
@@ -262,6 +263,7 @@ bool Game::update(float dt)
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
         InventoryScenes::update();
+        BlackBoxEffects::update();
         if (MenuFlow* flow = MenuFlow::peekInstance())
             flow->update();
         return false;

@@ -5,6 +5,7 @@
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
 
+#include "ActionManager.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
 #include "GUI/BaseProgressBar.h"
@@ -1861,6 +1862,220 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
     }
 }
 
+// ---- the black box never holds the story back --------------------------------------------
+
+// A new player picks the key and the coin and presses "Where?": the black box
+// tells something and must leave by itself; once the hint is back, "Where?"
+// again and with the box up the lever is pulled: the cellar must strike
+// "Find the cellar". There "Where?" names the key and points at the chest,
+// and leaves by itself. "Where?" again, out to the menu under the box and
+// "Play" back; "Where?" once more, and with the box up the key opens the
+// chest: "Open the chest" is struck and the journal gets its page.
+struct WhereStoryProbe : PhasedProbe {
+    bool continued = false;
+    int phaseAt = 0;
+};
+
+bool blackBoxUp()
+{
+    const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+    return box != nullptr && box->isVisible() && (box->getColor() >> 24) == 0xFF;
+}
+
+std::string blackBoxText()
+{
+    auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX_TEXT"));
+    return text != nullptr ? text->getText() : "";
+}
+
+// Whether the objective of that text key is on the list, and struck through.
+std::string objectiveState(const char* textKey)
+{
+    pa::PAObjectiveList* list = pa::PAManager::peekInstance()->getObjectiveLists()->getList("OBJ_journal");
+    if (list != nullptr)
+        for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
+            if (objective.mTextKey == textKey)
+                return objective.mComplete ? "struck" : "open";
+    return "missing";
+}
+
+// The box's runs still going: a box left up, or a loop that never ends.
+std::string blackBoxRuns()
+{
+    std::string runs;
+    for (const char* run : {"EffectShowMeWhereToUse", "EffectHintShowText"})
+        if (ActionManager::instance()->hasCategory(run))
+            appendWord(runs, run);
+    return runs;
+}
+
+void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    const bool settled = driver.hudSettled();
+    const int since = probe->renders - probe->phaseAt;
+    auto next = [&](const char* name) {
+        probe->reached(name);
+        probe->phaseAt = probe->renders;
+    };
+    auto worldOf = [](const GraphicObject* o) { return o->localToWorld(o->getX(), o->getY()); };
+    constexpr int kBoxLimit = 1500; // a box past its 3 s plus fades is far gone by then
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && settled &&
+            at.adventure->getHintManager()->isRecharged()) {
+            driver.clickItem(at.scenes, "key");
+            next("courtyard");
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(at.scenes, "coin");
+            next("key");
+        }
+        break;
+    case 2:
+        if (at.inventory->findEntry("coin") != nullptr && settled) {
+            driver.click(940, 120); // "Where?"
+            next("coin");
+        }
+        break;
+    case 3: // the box is up
+        if (blackBoxUp()) {
+            probe->report << "courtyardBoxText=" << blackBoxText() << "\n";
+            next("courtyardBox");
+        }
+        break;
+    case 4: // it leaves by itself, and nothing of it runs on
+        if (!blackBoxUp() && blackBoxRuns().empty()) {
+            probe->report << "courtyardBoxLeft=1\n";
+            next("courtyardBoxLeft");
+        } else if (since > kBoxLimit) {
+            probe->report << "courtyardBoxLeft=0\ncourtyardRunsLeft=" << blackBoxRuns() << "\n";
+            driver.screenshot("-courtyardBoxLeft");
+            next("courtyardBoxLeft");
+        }
+        break;
+    case 5: // a hint again once there is one: "Where?"
+        if (at.adventure->getHintManager()->isRecharged() || since > 3 * kBoxLimit) {
+            driver.click(940, 120);
+            next("recharged");
+        }
+        break;
+    case 6: // the box is up: the lever
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "boxUpAtLever=" << blackBoxUp() << "\n";
+            driver.clickItem(at.scenes, "lever");
+            next("lever");
+        }
+        break;
+    case 7: // the cellar, the lever's rule and the cellar's run
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && settled &&
+            !at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
+            probe->report << "chestObjective=" << objectiveState("TXT_objective_chest") << "\n";
+            probe->report << "boxAfterLeaving=" << blackBoxUp() << "\n";
+            driver.click(940, 120); // "Where?"
+            next("cellar");
+        } else if (since > kBoxLimit) {
+            probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
+            probe->report << "cellarSceneShown=" << driver.sceneShown(at.scenes, "cellar") << "\n";
+            probe->report << "layerBusy=" << at.adventure->getGameActionManager()->isLayerBusy(2) << "\n";
+            probe->report << "runsAtCellar=" << blackBoxRuns() << "\n";
+            driver.quit();
+            probe->probeQuit = true;
+            next("stuckBeforeCellar");
+        }
+        break;
+    case 8: { // the key's place: its particle lands on the chest
+        const GraphicObject* toPlace = SceneManager::instance()->findObjectRecursive("hintEffectShowMeWhereToUse_place");
+        const GraphicObject* chest = at.scenes->findItem("chest", false)->peekGraphicObject();
+        const bool landed = toPlace != nullptr &&
+                            std::fabs(toPlace->getX() - worldOf(chest).x) < 1.0f &&
+                            std::fabs(toPlace->getY() - worldOf(chest).y) < 1.0f;
+        if ((blackBoxUp() && landed) || since > kBoxLimit) {
+            probe->report << "cellarBoxText=" << (blackBoxUp() ? blackBoxText() : "<none>") << "\n";
+            probe->report << "whereToChest=" << landed << "\n";
+            driver.screenshot("-cellarBox");
+            next("cellarBox");
+        }
+        break;
+    }
+    case 9: // it leaves by itself, and nothing of it runs on
+        if (!blackBoxUp() && blackBoxRuns().empty()) {
+            probe->report << "cellarBoxLeft=1\n";
+            driver.click(940, 120); // "Where?" again
+            next("cellarBoxLeft");
+        } else if (since > kBoxLimit) {
+            probe->report << "cellarBoxLeft=0\nrunsLeft=" << blackBoxRuns() << "\n";
+            driver.click(940, 120);
+            next("cellarBoxLeft");
+        }
+        break;
+    case 10: // up again: out to the main menu under it
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "boxUpAtMenu=" << blackBoxUp() << "\n";
+            driver.leaveForMenu();
+            next("boxAgain");
+        }
+        break;
+    case 11: // the menu, where no box follows: "Play" again
+        if (driver.backInMenu() && !at.adventure->getGameActionManager()->isLayerBusy(1)) {
+            const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+            probe->report << "boxInMenu=" << (box != nullptr && box->isVisible()) << "\n";
+            probe->report << "runsInMenu=" << blackBoxRuns() << "\n";
+            probe->continued = false;
+            next("menu");
+        }
+        break;
+    case 12: // the game continued in the cellar, without the box: "Where?"
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "cellar") && settled &&
+            !at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+            probe->report << "boxAfterContinue=" << (box != nullptr && box->isVisible()) << "\n";
+            driver.click(940, 120);
+            next("continued");
+        }
+        break;
+    case 13: // up again, or not: the key from its slot
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "chestBoxUp=" << blackBoxUp() << "\n";
+            driver.clickSlot(at.inventory, "key");
+            next("chestBox");
+        }
+        break;
+    case 14: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            probe->report << "boxUpAtChest=" << blackBoxUp() << "\n";
+            driver.clickItem(at.scenes, "chest");
+            next("keyHeld");
+        } else if (since > kBoxLimit) {
+            probe->report << "keyNotHeld=1\n";
+            next("keyHeld");
+        }
+        break;
+    case 15: // the chest opened: its objective and the journal's page
+        if ((!at.scenes->findItem("chest", false)->isLocked() && settled &&
+             !at.adventure->getGameActionManager()->isLayerBusy(2) &&
+             !EffectRegistry::instance()->isEffectPlaying("EffectPadlockUseItem", "chest")) ||
+            since > kBoxLimit) {
+            probe->report << "chestLocked=" << at.scenes->findItem("chest", false)->isLocked() << "\n";
+            probe->report << "chestObjectiveAfter=" << objectiveState("TXT_objective_chest") << "\n";
+            probe->report << "journalMaxPage=" << frameOfItem(at.scenes, "_log_max_page") << "\n";
+            probe->report << "runsAtEnd=" << blackBoxRuns() << "\n";
+            driver.screenshot("-chest");
+            probe->probeQuit = true;
+            driver.quit();
+            next("chest");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // A tooltip goes with the scene it was shown in: the lever's, shown while
@@ -1922,6 +2137,7 @@ ScenarioList adventureHudScenarios()
         probed("pick-signal", &probePickQuit).before(&takeTerminateSignals),
         probed("chest-reward", &probeChestReward),
         probed("hint-hud", &probeHintHud),
+        probed("where-story", &probeWhereStory),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
     };
