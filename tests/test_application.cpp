@@ -2024,7 +2024,8 @@ TEST(ApplicationTest, LoadingBarFillsFromTheLoaderAndTheMenuFollows)
 // but the sound; an armed escape check opens the in-game menu and stops the
 // engine's change records; otherwise the paused scene, unless the in-game
 // menu is open), and the loop paused a quarter of a second of game time
-// later; Escape by the switches; the close request ignored, or releasing
+// later; Escape by the switches, closing the in-game menu it opened as
+// "Resume" does; the close request ignored, or releasing
 // the held item and asking once through the exit box, whose "Yes" quits.
 TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
 {
@@ -2084,6 +2085,7 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(field(report, "menuByEscape"), "10"); // modal, the HUD's button off
     EXPECT_EQ(field(report, "resumedButton"), "1");
     EXPECT_EQ(field(report, "menuByButton"), "1"); // the HUD's button opens it too
+    EXPECT_EQ(field(report, "closedByEscape"), "10"); // as "Resume": the HUD's button back, the check reset
 
     // Held item, exit request, game state.
     EXPECT_EQ(field(report, "closeIgnored"), "101");
@@ -2334,6 +2336,19 @@ TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
         EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
 }
 
+// A tooltip follows what lies under the resting pointer: the chest opened
+// under it reads as open, a camera that slides it away takes its tooltip
+// along, and brings it back with it.
+TEST(ApplicationTest, ATooltipFollowsWhatIsUnderTheRestingPointer)
+{
+    const std::string report = runChild("tooltip-rest", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "tooltipOpened"), "TXT_item_chest_open") << report;
+    EXPECT_EQ(field(report, "tooltipCameraAway"), "") << report;
+    EXPECT_EQ(field(report, "tooltipCameraBack"), "TXT_item_chest_open") << report;
+}
+
 // The notice board's box: the HUD, at the top, slides 150 up off the screen
 // before the box fades in, and back once the box is faded out and parked;
 // the crate's reward box
@@ -2420,6 +2435,7 @@ TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
     ASSERT_EQ(field(report, "phase"), "8") << report;
     const std::string point = field(report, "readAt");
     EXPECT_EQ(point, "420 430") << report;
+    EXPECT_EQ(field(report, "openHudDimmed"), "11") << report; // the hint button and the bar, as the sky
     struct Moment {
         const char* prefix;
         const char* scene; // visible, enabled, modal
@@ -2941,9 +2957,9 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
         const char* value;
     };
     const Expected expected[] = {
-        {"guideFirstCounter", "0 / 1"},       {"guideFirstShown", "0,"},
+        {"guideFirstCounter", "1 / 2"},       {"guideFirstShown", "0,"},
         {"guideFirstPrevious", "3"},          {"guideFirstNext", "0"},
-        {"guideSecondCounter", "1 / 1"},      {"guideSecondShown", "1,"},
+        {"guideSecondCounter", "2 / 2"},      {"guideSecondShown", "1,"},
         {"guideSecondPrevious", "0"},         {"guideSecondNext", "3"},
         // Before any step completed: one page, both arrows disabled.
         {"journalStartCurrent", "0"},         {"journalStartMax", "0"},

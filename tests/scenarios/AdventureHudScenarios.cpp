@@ -7,6 +7,7 @@
 
 #include "ActionManager.h"
 #include "CallbackManager.h"
+#include "Camera.h"
 #include "EffectRegistry.h"
 #include "GUI/BaseProgressBar.h"
 #include "GUI/Button.h"
@@ -1760,7 +1761,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
         }
         break;
     case 1: // the guide, refreshed as it shows: "Next"
-        if (driver.sceneShown(scenes, "scene_guide") && guideText() == "0 / 1" &&
+        if (driver.sceneShown(scenes, "scene_guide") && !guideText().empty() &&
             !adventure->getGameActionManager()->isLayerBusy(1)) {
             reportGuide("First");
             driver.clickButton("SCN_guide", "sg_nextPage");
@@ -1768,7 +1769,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
         }
         break;
     case 2: // its second page: closed
-        if (scenes->findItem("sg_logic", false)->getState() == 1 && guideText() == "1 / 1") {
+        if (scenes->findItem("sg_logic", false)->getState() == 1 && !adventure->getGameActionManager()->isLayerBusy(1)) {
             reportGuide("Second");
             driver.clickButton("SCN_guide", "guide_close");
             probe->reached("guideSecond");
@@ -2076,6 +2077,81 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
     }
 }
 
+// ---- a tooltip follows what is under the resting pointer ---------------------------------
+
+// In the cellar the pointer rests on the locked chest: its tooltip. The key
+// opens the chest with the pointer still there: the open chest's tooltip,
+// without a move. The cellar's camera then slides the chest away from the
+// resting pointer: no tooltip. The camera back: the chest's again.
+struct TooltipRestProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeTooltipRest(ScenarioDriver& driver, TooltipRestProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    const bool settled = driver.hudSettled();
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    Scene* cellar = chest != nullptr && chest->peekGraphicObject() != nullptr ? chest->peekGraphicObject()->getScene() : nullptr;
+    Camera* camera = cellar != nullptr ? cellar->getCamera("default camera") : nullptr;
+    if (tooltips == nullptr || camera == nullptr)
+        return;
+    auto idle = [&] { return settled && !at.adventure->getGameActionManager()->isLayerBusy(2); };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && settled) {
+            driver.clickItem(at.scenes, "key");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(at.scenes, "lever");
+            probe->reached("key");
+        }
+        break;
+    case 2: // the cellar: the pointer onto the chest
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && idle()) {
+            driver.clickSlot(at.inventory, "key");
+            probe->reached("cellar");
+        }
+        break;
+    case 3: // the key in hand: onto the chest, which it opens
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            driver.clickItem(at.scenes, "chest");
+            probe->reached("keyHeld");
+        }
+        break;
+    case 4: // open, the pointer resting where it clicked
+        if (!chest->isLocked() && idle() && chest->getSceneTooltipTextId() == "TXT_item_chest_open" &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectPadlockUseItem", "chest") &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectPadlockHide", "chest") &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+            probe->report << "tooltipOpened=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.screenshot("-opened");
+            camera->setPosition(camera->getX(), camera->getY() + 5000.0f); // far below the cellar
+            probe->reached("opened");
+        }
+        break;
+    case 5: // a frame ran since the camera moved: nothing is under the pointer
+        probe->report << "tooltipCameraAway=" << tooltips->getCurrentTooltipId() << "\n";
+        camera->setPosition(camera->getX(), camera->getY() - 5000.0f);
+        probe->reached("cameraAway");
+        break;
+    case 6: // and back
+        probe->report << "tooltipCameraBack=" << tooltips->getCurrentTooltipId() << "\n";
+        probe->probeQuit = true;
+        driver.quit();
+        probe->reached("cameraBack");
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // A tooltip goes with the scene it was shown in: the lever's, shown while
@@ -2138,6 +2214,7 @@ ScenarioList adventureHudScenarios()
         probed("chest-reward", &probeChestReward),
         probed("hint-hud", &probeHintHud),
         probed("where-story", &probeWhereStory),
+        probed("tooltip-rest", &probeTooltipRest),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
     };
