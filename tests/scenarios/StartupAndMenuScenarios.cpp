@@ -1198,8 +1198,14 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             probe->escapeHoldPlayed = true;
             break;
         }
-        if (!game->isIgnoreEscapeRequest())
-            break; // its first node runs in the coming frames
+        // Its first node runs in the coming frames; meanwhile the data opens
+        // the in-game menu for the table's Escape: put away, so the next
+        // presses meet the courtyard as the table's did (over the open menu
+        // Escape closes it).
+        if (!game->isIgnoreEscapeRequest() || !driver.sceneShown(scenes, "scene_menu_ingame") ||
+            actions->isLayerBusy(1))
+            break;
+        clearFocusRow(scenes);
         press("heldByRun", 27);
         ActionManager::instance()->removeCategory(kHoldRun);
         press("afterRunStopped", 27);
