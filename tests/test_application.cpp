@@ -2268,9 +2268,9 @@ TEST(ApplicationTest, TheChestsPadlockRingsInAndItsUsedSlotSpins)
 
 // The HUD's hint button: its particle flies to the notice board while the
 // black box tells the hint's text at its place, the button is spent and its
-// bar fills; the flight's particle is removed at its end. "Where?" then
-// points one particle at the picked coin's slot and one at the well, and the
-// box names the coin.
+// bar fills; the flight's particle is removed at its end. "Where?" in the
+// cellar then points one particle at the picked key's slot and one at the
+// chest it opens, and the box names the key.
 TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUse)
 {
     InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
@@ -2292,7 +2292,7 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     EXPECT_EQ(field(report, "progressRising"), "1") << report;
     EXPECT_EQ(field(report, "soundWaveHidden"), "1") << report;
     EXPECT_EQ(field(report, "placeArrived"), "1") << report;
-    EXPECT_EQ(field(report, "whereText"), "Use A gold coin here.") << report;
+    EXPECT_EQ(field(report, "whereText"), "Use a brass key here.") << report;
     // Every error the run logged: the trail particle's library is the
     // inventory flights' and may be absent; nothing else may fail.
     std::istringstream lines(report);

@@ -1361,8 +1361,9 @@ void probeChestReward(ScenarioDriver& driver, ChestRewardProbe* probe)
 
 // Play; press the HUD's hint button: its particle flies to the notice board
 // (the strongest hint) while the black box tells the hint's text, the
-// button is spent and its bar fills with the recharge. Then pick the coin
-// and press "Where?": one particle flies to the coin's slot, one to the well.
+// button is spent and its bar fills with the recharge. Then pick the key,
+// pull the lever and press "Where?" in the cellar: one particle flies to the
+// key's slot, one to the chest it opens.
 struct HintHudProbe {
     int renders = 0;
     int stage = 0;
@@ -1450,7 +1451,7 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         if (gone && bar != nullptr && bar->getValue() > 0.05f && box != nullptr && !box->isVisible()) {
             probe->report << "flightRemoved=1\nprogressRising=1\nboxHidden=1\n";
             probe->report << "soundWaveHidden=" << !at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
-            driver.clickItem(at.scenes, "coin");
+            driver.clickItem(at.scenes, "key");
             next();
         } else if (since > 1200) {
             probe->report << "stuckAt=recharge gone=" << gone << "\n";
@@ -1458,26 +1459,36 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         }
         break;
     }
-    case 4:
-        if (at.inventory->findEntry("coin") != nullptr && since > 2) {
-            driver.click(940, 120); // "Where?"
+    case 4: // the key in its slot: down to the cellar, where it is used
+        if (at.inventory->findEntry("key") != nullptr && driver.hudSettled()) {
+            driver.clickItem(at.scenes, "lever");
             next();
         } else if (since > 1200) {
-            probe->report << "stuckAt=coin\n";
+            probe->report << "stuckAt=key\n";
             driver.quit();
         }
         break;
-    case 5: {
+    case 5:
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") &&
+            driver.hudSettled()) {
+            driver.click(940, 120); // "Where?"
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=cellar\n";
+            driver.quit();
+        }
+        break;
+    case 6: {
         GraphicObject* toPlace = object("hintEffectShowMeWhereToUse_place");
-        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("well")))) {
+        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("chest")))) {
             probe->report << "placeArrived=1\n";
             auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
             probe->report << "whereText=" << (text != nullptr ? text->getText() : "") << "\n";
             GraphicObject* toSlot = object("hintEffectShowMeWhereToUse_inventory");
-            const pa::InventoryEntry* coin = at.inventory->findEntry("coin");
+            const pa::InventoryEntry* key = at.inventory->findEntry("key");
             probe->report << "slotArrived="
-                          << (toSlot != nullptr && coin != nullptr && coin->icon != nullptr &&
-                              near(toSlot->getPosition(), worldOf(coin->icon)))
+                          << (toSlot != nullptr && key != nullptr && key->icon != nullptr &&
+                              near(toSlot->getPosition(), worldOf(key->icon)))
                           << "\n";
             driver.screenshot("_where");
             next();
