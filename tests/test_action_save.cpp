@@ -11,6 +11,8 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,12 +40,15 @@ std::string saveGame()
     return printed(root);
 }
 
-// Loads into managers and a factory made anew, as a restarted game would.
-void loadGameFresh(const std::string& text)
+// Loads into managers and a factory made anew, as a restarted game would;
+// `unsaved` names the runs the new manager keeps out of saves.
+void loadGameFresh(const std::string& text, const std::vector<const char*>& unsaved = {})
 {
     ActionManager::destroyInstance();
     LogicLayerManager::destroyInstance();
     ActionFactory::destroyInstance();
+    for (const char* name : unsaved)
+        ActionManager::instance()->keepOutOfSaves(name);
     TiXmlDocument doc;
     doc.Parse(text.c_str());
     ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
@@ -202,6 +207,26 @@ TEST_F(ActionFixture, RandomAndThreadWaitsAreSavedInTheirRestoredForms)
     factory.release(random);
     factory.release(restored);
     factory.release(thread);
+}
+
+// A run that belongs to the moment is never written, and one an older save
+// holds is not brought back; the others travel as before.
+TEST_F(ActionFixture, RunsKeptOutOfSavesAreNeitherWrittenNorRestored)
+{
+    EffectRegistry::instance()->playEffect1("Sequence", "kept", nullptr);
+    EffectRegistry::instance()->playEffect1("Sequence", "moment", nullptr);
+    step(1, 0.25f);
+    const std::string older = saveGame();
+    ASSERT_NE(older.find("Sequencemoment"), std::string::npos);
+    ActionManager::instance()->keepOutOfSaves("Sequencemoment");
+    const std::string saved = saveGame();
+    EXPECT_EQ(saved.find("Sequencemoment"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Sequencekept"), std::string::npos) << saved;
+
+    loadGameFresh(older, {"Sequencemoment"});
+    EXPECT_TRUE(ActionManager::instance()->hasCategory("Sequencekept"));
+    EXPECT_FALSE(ActionManager::instance()->hasCategory("Sequencemoment"));
+    EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 1u);
 }
 
 TEST_F(ActionFixture, LoadingReplacesEveryCategoryAndReturnsItsNodes)

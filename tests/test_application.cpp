@@ -2063,7 +2063,8 @@ TEST(ApplicationTest, LoadingBarFillsFromTheLoaderAndTheMenuFollows)
 // but the sound; an armed escape check opens the in-game menu and stops the
 // engine's change records; otherwise the paused scene, unless the in-game
 // menu is open), and the loop paused a quarter of a second of game time
-// later; Escape by the switches; the close request ignored, or releasing
+// later; Escape by the switches, closing the in-game menu it opened as
+// "Resume" does; the close request ignored, or releasing
 // the held item and asking once through the exit box, whose "Yes" quits.
 TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
 {
@@ -2123,6 +2124,7 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(field(report, "menuByEscape"), "10"); // modal, the HUD's button off
     EXPECT_EQ(field(report, "resumedButton"), "1");
     EXPECT_EQ(field(report, "menuByButton"), "1"); // the HUD's button opens it too
+    EXPECT_EQ(field(report, "closedByEscape"), "10"); // as "Resume": the HUD's button back, the check reset
 
     // Held item, exit request, game state.
     EXPECT_EQ(field(report, "closeIgnored"), "101");
@@ -2305,9 +2307,9 @@ TEST(ApplicationTest, TheChestsPadlockRingsInAndItsUsedSlotSpins)
 
 // The HUD's hint button: its particle flies to the notice board while the
 // black box tells the hint's text at its place, the button is spent and its
-// bar fills; the flight's particle is removed at its end. "Where?" then
-// points one particle at the picked coin's slot and one at the well, and the
-// box names the coin.
+// bar fills; the flight's particle is removed at its end. "Where?" in the
+// cellar then points one particle at the picked key's slot and one at the
+// chest it opens, and the box names the key.
 TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUse)
 {
     InstallCopy install({{"LogLevel", "Info"}, {"UsePAProfileManager", "false"}});
@@ -2329,7 +2331,7 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     EXPECT_EQ(field(report, "progressRising"), "1") << report;
     EXPECT_EQ(field(report, "soundWaveHidden"), "1") << report;
     EXPECT_EQ(field(report, "placeArrived"), "1") << report;
-    EXPECT_EQ(field(report, "whereText"), "Use A gold coin here.") << report;
+    EXPECT_EQ(field(report, "whereText"), "Use a brass key here.") << report;
     // Every error the run logged: the trail particle's library is the
     // inventory flights' and may be absent; nothing else may fail.
     std::istringstream lines(report);
@@ -2338,6 +2340,52 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
             EXPECT_NE(line.find("HOTrail"), std::string::npos) << line;
         }
     }
+}
+
+// A new player's "Where?" boxes leave by themselves and hold nothing back:
+// the lever pulled under one still strikes "Find the cellar"; in the cellar
+// "Where?" names the key as a sentence names it and points at the chest; a
+// box up as the player leaves for the menu is gone there and does not come
+// back with the continued game; the key used on the chest under the box
+// strikes "Open the chest", writes the journal's page and takes the box away.
+TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
+{
+    const std::string report = runChild("where-story", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // The coin is used nowhere: "Where?" tells an ordinary hint for it.
+    EXPECT_EQ(field(report, "courtyardBoxText").find("coin"), std::string::npos) << report;
+    struct Expected {
+        const char* name;
+        const char* value;
+    };
+    const Expected expected[] = {
+        {"courtyardBoxLeft", "1"},     {"courtyardRunsLeft", "<missing courtyardRunsLeft>"},
+        {"boxUpAtLever", "1"},         {"cellarObjective", "struck"},
+        {"chestObjective", "open"},
+        {"boxAfterLeaving", "0"},      {"cellarBoxText", "Use a brass key here."},
+        {"whereToChest", "1"},         {"cellarBoxLeft", "1"},
+        {"boxUpAtMenu", "1"},          {"boxInMenu", "0"},
+        {"runsInMenu", ""},            {"boxAfterContinue", "0"},
+        {"chestBoxUp", "1"},           {"boxUpAtChest", "1"},
+        {"chestLocked", "0"},          {"chestObjectiveAfter", "struck"},
+        {"journalMaxPage", "2"},       {"runsAtEnd", ""},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
+}
+
+// A tooltip follows what lies under the resting pointer: the chest opened
+// under it reads as open, a camera that slides it away takes its tooltip
+// along, and brings it back with it.
+TEST(ApplicationTest, ATooltipFollowsWhatIsUnderTheRestingPointer)
+{
+    const std::string report = runChild("tooltip-rest", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "tooltipOpened"), "TXT_item_chest_open") << report;
+    EXPECT_EQ(field(report, "tooltipCameraAway"), "") << report;
+    EXPECT_EQ(field(report, "tooltipCameraBack"), "TXT_item_chest_open") << report;
 }
 
 // The notice board's box: the HUD, at the top, slides 150 up off the screen
@@ -2426,6 +2474,7 @@ TEST(ApplicationTest, TheNoticesCloseUpGrowsFromTheClickAndShrinksBackIntoIt)
     ASSERT_EQ(field(report, "phase"), "8") << report;
     const std::string point = field(report, "readAt");
     EXPECT_EQ(point, "420 430") << report;
+    EXPECT_EQ(field(report, "openHudDimmed"), "11") << report; // the hint button and the bar, as the sky
     struct Moment {
         const char* prefix;
         const char* scene; // visible, enabled, modal
@@ -2947,9 +2996,9 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
         const char* value;
     };
     const Expected expected[] = {
-        {"guideFirstCounter", "0 / 1"},       {"guideFirstShown", "0,"},
+        {"guideFirstCounter", "1 / 2"},       {"guideFirstShown", "0,"},
         {"guideFirstPrevious", "3"},          {"guideFirstNext", "0"},
-        {"guideSecondCounter", "1 / 1"},      {"guideSecondShown", "1,"},
+        {"guideSecondCounter", "2 / 2"},      {"guideSecondShown", "1,"},
         {"guideSecondPrevious", "0"},         {"guideSecondNext", "3"},
         // Before any step completed: one page, both arrows disabled.
         {"journalStartCurrent", "0"},         {"journalStartMax", "0"},

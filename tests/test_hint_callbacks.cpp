@@ -364,6 +364,23 @@ TEST_F(HintCallbackTest, WhereToUsePointsAtTheFirstPlaceInAReachableScene)
     EXPECT_TRUE(playsOf("EffectHintShowText").empty());
 }
 
+// The item on the cursor is the one the player asks about: its place is
+// shown though an item before it in the inventory has one too.
+TEST_F(HintCallbackTest, WhereToUseAsksAboutTheHeldItemFirst)
+{
+    registerEffects({"EffectShowMeWhereToUse", "EffectHintShow", "EffectHintShowText"});
+    toInventory("lamp");
+    toInventory("rope");
+    inventory->pickItem(find("rope"), true, false);
+    ASSERT_EQ(inventory->getHeldItem(), find("rope"));
+    call("ActionShowMeWhereToUse", "");
+    const auto shown = playsOf("EffectShowMeWhereToUse");
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0]->arguments.size(), 2u);
+    EXPECT_EQ(static_cast<PAItem*>(shown[0]->arguments[0]), find("hook"));
+    EXPECT_EQ(static_cast<const InventoryEntry*>(shown[0]->arguments[1])->item, find("rope"));
+}
+
 TEST_F(HintCallbackTest, WhereToUseFallsBackToAHintWhenNoPlaceQualifies)
 {
     struct Case {

@@ -21,6 +21,7 @@
 #include "LanguageManager.h"
 #include "LogManager.h"
 #include "PAHintManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -532,11 +534,13 @@ TEST_F(HintHudTest, EachBuilderAddsItsNodesOrNoGraph)
         {"EffectHintShow", {hints, &where, object("hook"), &spent}, false, 7},
         {"EffectHintShow", {hints, &where, nullptr, &kept}, false, 0},
         {"EffectHintShow", {hints, &where, object("hook")}, false, -1},
-        {"EffectHintShowText", {hints, text, nullptr, &kept}, false, 15}, // box 7, waves 4, sound wave 4
-        {"EffectHintShowText", {hints, text, nullptr, &kept}, true, 7},
+        // Box 7, its cover 1; waves of 1.5 s and 1 s over 3 s, 2 and 3 laps of
+        // 2 nodes; sound wave 4.
+        {"EffectHintShowText", {hints, text, nullptr, &kept}, false, 22},
+        {"EffectHintShowText", {hints, text, nullptr, &kept}, true, 8},
         {"EffectHintShowText", {hints, text}, false, -1},
-        {"EffectShowMeWhereToUse", {find("hook"), &entry}, false, 27},
-        {"EffectShowMeWhereToUse", {find("hook"), &entry}, true, 19},
+        {"EffectShowMeWhereToUse", {find("hook"), &entry}, false, 34},
+        {"EffectShowMeWhereToUse", {find("hook"), &entry}, true, 20},
         {"EffectShowMeWhereToUse", {find("hook")}, false, -1},
         {"EffectHintEnabled", {hints}, false, -1},
         {"EffectHintDisabled", {hints}, false, -1},
@@ -649,22 +653,23 @@ TEST_F(HintHudTest, WhereToUseNamesAnItemWithoutTooltipByItsIdAndRefusesAShortLi
 
 namespace {
 
-// The standard box's waves loop on after the box has faded out, until the
-// run is removed; a finish runs each node once and ends, so a new play of
-// "show me where to use" ends the earlier one with its removals done.
-TEST_F(HintHudTest, TheWavesLoopUntilTheRunIsRemovedAndAFinishEndsThem)
+// The standard box's waves slide while the box shows and then rest, so the
+// run ends by itself with the box gone and its cover off; a finish runs each
+// node once, so a new play of "show me where to use" ends the earlier one
+// with its removals done.
+TEST_F(HintHudTest, TheWavesSlideWhileTheBoxShowsAndTheRunEndsByItself)
 {
     GraphicObject* wave2 = object("HUD_BLK_BOX_WAVE2");
     showText("TXT_found", false);
-    step(20, kStep); // 5 s: the box is long gone
-    EXPECT_FALSE(object("HUD_BLK_BOX")->isVisible());
-    EXPECT_TRUE(playing("EffectHintShowText"));
-    // 84 in 1 s, then back: at 5.25 s a quarter along.
     step(1, kStep);
-    EXPECT_NEAR(wave2->getPosition().x, -42.0f + 21.0f, 0.01f);
-    ActionManager::instance()->removeCategory("EffectHintShowText");
-    step(4, kStep);
-    EXPECT_NEAR(wave2->getPosition().x, -21.0f, 0.01f);
+    EXPECT_NEAR(wave2->getPosition().x, -42.0f + 21.0f, 0.01f); // 84 in 1 s
+    step(11, kStep); // 3 s: 0.5 s in, 2 s held, 0.5 s out
+    EXPECT_FALSE(object("HUD_BLK_BOX")->isVisible());
+    EXPECT_FALSE(find("hide_blk_box")->isEnabled());
+    step(1, kStep);
+    EXPECT_FALSE(playing("EffectHintShowText"));
+    EXPECT_NEAR(wave2->getPosition().x, -42.0f, 0.01f);
+    EXPECT_NEAR(object("HUD_BLK_BOX_WAVE")->getPosition().x, -42.0f, 0.01f);
 
     InventoryEntry entry;
     entry.item = find("rope");
@@ -678,6 +683,125 @@ TEST_F(HintHudTest, TheWavesLoopUntilTheRunIsRemovedAndAFinishEndsThem)
                                                 "remove SCN_hall hintEffectShowMeWhereToUse_inventory",
                                                 "remove SCN_hall hintEffectShowMeWhereToUse_place"}));
     EXPECT_TRUE(playing("EffectShowMeWhereToUse"));
+}
+
+// One message at a time: a text hint ends a "Where?" box at once, and the
+// other way round.
+TEST_F(HintHudTest, ANewMessageEndsTheOtherKind)
+{
+    InventoryEntry entry;
+    entry.item = find("rope");
+    entry.icon = dynamic_cast<Sprite*>(object("icon_rope"));
+    play("EffectShowMeWhereToUse", {find("hook"), &entry});
+    step(2, kStep);
+    showText("TXT_found", false);
+    EXPECT_FALSE(playing("EffectShowMeWhereToUse"));
+    EXPECT_STREQ(dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"))->getText(), "Look up");
+    step(2, kStep);
+    play("EffectShowMeWhereToUse", {find("hook"), &entry});
+    EXPECT_FALSE(playing("EffectHintShowText"));
+    EXPECT_STREQ(dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"))->getText(), "Use the rope here");
+}
+
+class HintHudGameDurationTest : public HintHudTest {
+protected:
+    const char* messageSeconds() const override { return "3.000"; }
+};
+
+// The sample's box stays 3 s: its particles are taken out of their scene
+// (at 3 s) while it still shows. The run goes on without them, and the box
+// still fades out, stops its sound wave and lets its cover go.
+TEST_F(HintHudGameDurationTest, TheBoxOutlivesItsParticlesAndLeaves)
+{
+    for (const GameCallbackEntry& entry : SceneObjectCallbacks::callbacks())
+        if (std::string(entry.name) == "ActionRemoveObjectFromScene")
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    InventoryEntry entry;
+    entry.item = find("rope");
+    entry.icon = dynamic_cast<Sprite*>(object("icon_rope"));
+    GraphicObject* box = object("HUD_BLK_BOX");
+    play("EffectShowMeWhereToUse", {find("hook"), &entry});
+    ASSERT_NE(emitterIn(BlackBoxEffects::kToPlaceId), nullptr);
+    step(13, kStep); // 3.25 s
+    EXPECT_EQ(emitterIn(BlackBoxEffects::kToSlotId), nullptr);
+    EXPECT_EQ(emitterIn(BlackBoxEffects::kToPlaceId), nullptr);
+    EXPECT_TRUE(playing("EffectShowMeWhereToUse"));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(alphaByte(box), 255);
+    step(4, kStep); // 4.25 s: 0.5 s in, 3 s held, 0.5 s out
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(find("hide_blk_box")->isEnabled());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"visible hud_soundwave 1", "stop hud_soundwave",
+                                                "visible hud_soundwave 0"}));
+    step(2, kStep);
+    EXPECT_FALSE(playing("EffectShowMeWhereToUse"));
+}
+
+// A box shown leaves at once, each frame's look tells, when what it speaks
+// of is gone: its item used up, or its scene left; otherwise it stays.
+TEST_F(HintHudTest, TheBoxLeavesWithItsItemOrItsScene)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}, false},
+        {"the item is used up", [this] { manager->getInventory()->removeItem(find("rope")); }, true},
+        {"the scene is left", [this] { scenes->setSceneVisible("hall", false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenes->setSceneVisible("hall", true);
+        manager->getInventory()->addItem(find("rope"), true);
+        InventoryEntry* entry = manager->getInventory()->findEntry("rope");
+        ASSERT_NE(entry, nullptr);
+        play("EffectShowMeWhereToUse", {find("hook"), entry});
+        step(2, kStep);
+        BlackBoxEffects::update();
+        ASSERT_TRUE(playing("EffectShowMeWhereToUse"));
+        c.change();
+        BlackBoxEffects::update();
+        EXPECT_EQ(!playing("EffectShowMeWhereToUse"), c.leaves);
+        EXPECT_EQ(!object("HUD_BLK_BOX")->isVisible(), c.leaves);
+        BlackBoxEffects::dismiss();
+        EXPECT_FALSE(object("HUD_BLK_BOX")->isVisible());
+        if (manager->getInventory()->findEntry("rope") != nullptr)
+            manager->getInventory()->removeItem(find("rope"));
+    }
+}
+
+// The item's name inside the sentence takes the sentence's case: lower at
+// its first letter, unless it opens the sentence or its first word is in
+// capitals.
+TEST_F(HintHudTest, WhereToUseNamesTheItemInTheSentencesCase)
+{
+    struct Case {
+        const char* sentence;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Use &lt;object&gt; here.", "A gold coin", "Use a gold coin here."},
+        {"Use &lt;object&gt; here.", "the rope", "Use the rope here."},
+        {"&lt;object&gt; goes here.", "A gold coin", "A gold coin goes here."},
+        {"Look! &lt;object&gt; goes here.", "The key", "Look! The key goes here."},
+        {"Use &lt;object&gt; here.", "TNT in a box", "Use TNT in a box here."},
+        {"Use &lt;object&gt; here.", "A", "Use a here."},
+    };
+    InventoryEntry entry;
+    entry.item = find("rope");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence + std::string(" / ") + c.name);
+        const std::string strings = std::string("<language><entry><id>TXT_rope</id><text>") + c.name +
+                                    "</text></entry><entry><id>use_thing_on_thing</id><text>" + c.sentence +
+                                    "</text></entry></language>";
+        LanguageManager::instance()->clearStrings(); // the first text of a key wins
+        LanguageManager::instance()->loadStrings(strings.c_str());
+        play("EffectShowMeWhereToUse", {find("hook"), &entry});
+        EXPECT_STREQ(dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"))->getText(), c.shown);
+    }
 }
 
 // Taking an object out of a scene by name: only what the scene holds, at

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ std::string childText(const TiXmlElement* element, const char* name)
 // The adventure scenes' items, each with the file it comes from.
 struct SampleItem {
     std::string file;
+    std::string scene; // the adventure scene's id
     const TiXmlElement* element;
 };
 
@@ -88,7 +90,8 @@ protected:
             const TiXmlElement* items = document->RootElement()->FirstChildElement("items");
             for (const TiXmlElement* item = items != nullptr ? items->FirstChildElement("item") : nullptr;
                  item != nullptr; item = item->NextSiblingElement("item"))
-                mItems.emplace(childText(item, "id"), SampleItem{entry.path().filename().string(), item});
+                mItems.emplace(childText(item, "id"), SampleItem{entry.path().filename().string(),
+                                                                 childText(document->RootElement(), "id"), item});
             mDocuments.push_back(std::move(document));
         }
         TiXmlDocument strings("../data/strings/english.xml");
@@ -134,6 +137,26 @@ protected:
         }
     }
 
+    // Whether a click on the item does something with `held` on the cursor:
+    // a lock it opens, or a receiver made for it.
+    static bool takes(const TiXmlElement* item, const std::string& held)
+    {
+        if (const TiXmlElement* keys = item->FirstChildElement("unlockItemList"))
+            for (const TiXmlElement* key = keys->FirstChildElement("itemId"); key != nullptr;
+                 key = key->NextSiblingElement("itemId"))
+                if (key->GetText() != nullptr && key->GetText() == held)
+                    return true;
+        return namesHeld(item, held);
+    }
+
+    static bool namesHeld(const TiXmlElement* element, const std::string& held)
+    {
+        for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
+            if ((e->ValueStr() == "HeldItemId" && e->GetText() != nullptr && e->GetText() == held) || namesHeld(e, held))
+                return true;
+        return false;
+    }
+
     std::vector<std::unique_ptr<TiXmlDocument>> mDocuments;
     std::map<std::string, SampleItem> mItems;
     std::set<std::string> mTexts;
@@ -172,6 +195,34 @@ TEST_F(SampleAdventureTest, EveryItemAPlayerPicksOrClicksHasATooltip)
         EXPECT_NE(slot, "") << held->first;
         EXPECT_TRUE(slot.empty() || mTexts.count(slot) != 0) << slot << " is not in english.xml";
     }
+}
+
+// "Where?" points at the places an item's user data names ("n scene item
+// ..."): each is an item of that scene that does something with the item
+// held on the cursor. A place where it does nothing sends the player astray.
+TEST_F(SampleAdventureTest, EveryPlaceWhereToUseNamesTakesItsItem)
+{
+    int places = 0;
+    for (const auto& [id, item] : mItems) {
+        const std::string userData = childText(item.element, "userData");
+        if (userData.empty())
+            continue;
+        SCOPED_TRACE(item.file + ": " + id + " \"" + userData + "\"");
+        std::istringstream words(userData);
+        int count = -1;
+        ASSERT_TRUE(words >> count);
+        for (int k = 0; k < count; ++k) {
+            std::string scene;
+            std::string place;
+            ASSERT_TRUE(words >> scene >> place);
+            ++places;
+            const auto target = mItems.find(place);
+            ASSERT_NE(target, mItems.end()) << place;
+            EXPECT_EQ(target->second.scene, scene) << place;
+            EXPECT_TRUE(takes(target->second.element, id)) << place << " does nothing with " << id;
+        }
+    }
+    EXPECT_GE(places, 2); // the key's chest, the card's engine
 }
 
 // In one scene, two items a player sees never share a drawing of the item

@@ -28,6 +28,12 @@ public:
     // Finds the frame and its text again (after every load).
     void bindObjects();
     void onMouseMove(const MouseMoveEvent* event);
+    // Once a frame: what lies under the pointer changes without a move too
+    // (a camera's move, a scene or close-up shown or left, an item's state
+    // or its tooltip text), and the tooltip follows it.
+    void update();
+    // The tooltip of whatever lies at the point, or none.
+    void showAt(float x, float y);
     void showText(float x, float y, PAItem* item, bool inInventory, bool onPadlock);
     const std::string& getCurrentTooltipId() const { return mCurrentKey; }
     // Hides a shown tooltip (an item leaving its scene under the pointer).

@@ -356,7 +356,8 @@ void ActionManager::saveState(TiXmlElement* element, const std::vector<std::stri
     element->SetValue("action-categories");
     for (const Slot& slot : mCategories) {
         const std::string_view name(slot.category->getName());
-        if (slot.removed || std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end())
+        if (slot.removed || std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end() ||
+            std::find(mUnsaved.begin(), mUnsaved.end(), name) != mUnsaved.end())
             continue;
         // Each category travels as compact text inside CDATA.
         TiXmlPrinter printer;
@@ -370,6 +371,13 @@ void ActionManager::saveState(TiXmlElement* element, const std::vector<std::stri
         text->SetCDATA(true);
         data->LinkEndChild(text);
     }
+}
+
+void ActionManager::keepOutOfSaves(std::string_view name)
+{
+    ThreadManager::ScopedLock lock(LockId::ActionCategories);
+    if (std::find(mUnsaved.begin(), mUnsaved.end(), name) == mUnsaved.end())
+        mUnsaved.emplace_back(name);
 }
 
 bool ActionManager::loadState(const TiXmlElement* element)
@@ -398,6 +406,11 @@ bool ActionManager::loadState(const TiXmlElement* element)
         }
         if (indexOf(name) < mCategories.size()) {
             QOR_LOG_ERROR("ActionManager: category repeated, later one skipped, id: " << name);
+            continue;
+        }
+        // Written before it was kept out: its moment is gone.
+        if (std::find(mUnsaved.begin(), mUnsaved.end(), std::string_view(name)) != mUnsaved.end()) {
+            QOR_LOG_INFO("ActionManager: a run never restored is skipped, id: " << name);
             continue;
         }
         auto* category = new ActionCategory(name);

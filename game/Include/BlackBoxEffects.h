@@ -6,8 +6,9 @@
 
 // Hints told in words: the black box fades in at its place on the HUD with
 // the message, its wave strips slide and the sound wave plays until it
-// fades out. "Show me where to use" adds two hint particles, one to the
-// held item's slot and one to the place it is for. Main thread.
+// fades out, and the run ends. "Show me where to use" adds two hint
+// particles, one to the item's slot and one to the place it is for. One
+// message shows at a time. Main thread.
 namespace BlackBoxEffects {
 
 constexpr const char* kBox = "HUD_BLK_BOX";
@@ -20,5 +21,14 @@ constexpr const char* kToSlotId = "hintEffectShowMeWhereToUse_inventory";
 constexpr const char* kToPlaceId = "hintEffectShowMeWhereToUse_place";
 
 std::span<const GameEffectEntry> effects();
+
+// Once a frame: a box whose scene has gone (left, the menus, another
+// player's game), or whose "Where?" item was used up, leaves at once.
+void update();
+// The box leaves at once, whatever showed it.
+void dismiss();
+// Their runs belong to the moment: a save never holds them, a load never
+// brings them back.
+void keepRunsOutOfSaves();
 
 } // namespace BlackBoxEffects

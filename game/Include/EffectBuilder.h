@@ -178,6 +178,11 @@ public:
     // `after` ends each slides 84 to the right (in 1.5 s and 1.0 s) and
     // jumps back, for as long as the graph runs.
     void hintBoxWaves(qor::GraphicObject* box, const char* owner, std::uint32_t after);
+    // The same for a box shown `seconds`: each strip slides the laps that
+    // start within that time (at most kMaxWaveLaps) and rests, so the graph
+    // has no cycle and ends by itself.
+    void hintBoxWavesFor(qor::GraphicObject* box, const char* owner, std::uint32_t after, float seconds);
+    static constexpr int kMaxWaveLaps = 64;
     // "hud_soundwave" shown by callback, then its "soundwaveAnimation"
     // played; returns the last node.
     std::uint32_t soundWaveOn(const char* owner, std::uint32_t after);

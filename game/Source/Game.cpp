@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "ApplicationCallbacks.h"
+#include "BlackBoxEffects.h"
 #include "GameRegistration.h"
 #include "InventoryScenes.h"
 #include "MenuFlow.h"
@@ -59,6 +60,8 @@ constexpr const char* kEscapeCheck = "menu_ingame_escape_check";
 constexpr const char* kMainMenuScene = "scene_menu_main";
 constexpr const char* kInGameMenuScene = "scene_menu_ingame";
 constexpr const char* kPausedScene = "scene_cursor_while_paused";
+constexpr const char* kOptionsScene = "scene_menu_options";
+constexpr const char* kExitScene = "scene_menu_exit";
 constexpr const char* kMenuButton = "hud_button_menu";
 constexpr const char* kPauseItem = "hud_pause_game";
 constexpr const char* kExitBoxItem = "mbb_immediate_exit";
@@ -262,6 +265,7 @@ bool Game::update(float dt)
         if (qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance())
             adventure->update(dt);
         InventoryScenes::update();
+        BlackBoxEffects::update();
         if (MenuFlow* flow = MenuFlow::peekInstance())
             flow->update();
         return false;
@@ -435,11 +439,21 @@ bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
     if (static_cast<const qor::KeyPressEvent*>(event)->mKey != kEscapeKey || game->isIgnoreEscapeRequest() ||
         game->mIgnoreEscape)
         return false;
-    // The data's reaction opens the in-game menu. Escape never quits.
-    if (qor::pa::PAItem* check = findItem(kEscapeCheck)) {
-        check->setState(1);
-        check->setFrame(1);
+    // The data's reaction to 1 opens the in-game menu, to 2 closes it as
+    // "Resume" does. Escape never quits.
+    qor::pa::PAItem* check = findItem(kEscapeCheck);
+    if (check == nullptr)
+        return false;
+    qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    if (isShown(scenes->getScene(kInGameMenuScene))) {
+        // A screen opened over the menu (options, the exit box) answers first.
+        if (isShown(scenes->getScene(kOptionsScene)) || isShown(scenes->getScene(kExitScene)))
+            return false;
+        check->setState(2);
+        return false;
     }
+    check->setState(1);
+    check->setFrame(1);
     return false;
 }
 

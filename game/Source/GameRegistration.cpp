@@ -408,6 +408,7 @@ void registerEffects()
         for (const GameEffectEntry& entry : *part)
             if (entry.builder != nullptr)
                 effects->registerEffect(entry.name, entry.builder, entry.shape);
+    BlackBoxEffects::keepRunsOutOfSaves();
     QOR_LOG_DEBUG("Effects: bound " << table.bound() << ", pending " << table.pending << ", the sample's own "
                                     << table.extras.size());
 }

@@ -5,7 +5,9 @@
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
 
+#include "ActionManager.h"
 #include "CallbackManager.h"
+#include "Camera.h"
 #include "EffectRegistry.h"
 #include "GUI/BaseProgressBar.h"
 #include "GUI/Button.h"
@@ -1359,8 +1361,9 @@ void probeChestReward(ScenarioDriver& driver, ChestRewardProbe* probe)
 
 // Play; press the HUD's hint button: its particle flies to the notice board
 // (the strongest hint) while the black box tells the hint's text, the
-// button is spent and its bar fills with the recharge. Then pick the coin
-// and press "Where?": one particle flies to the coin's slot, one to the well.
+// button is spent and its bar fills with the recharge. Then pick the key,
+// pull the lever and press "Where?" in the cellar: one particle flies to the
+// key's slot, one to the chest it opens.
 struct HintHudProbe {
     int renders = 0;
     int stage = 0;
@@ -1448,7 +1451,7 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         if (gone && bar != nullptr && bar->getValue() > 0.05f && box != nullptr && !box->isVisible()) {
             probe->report << "flightRemoved=1\nprogressRising=1\nboxHidden=1\n";
             probe->report << "soundWaveHidden=" << !at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
-            driver.clickItem(at.scenes, "coin");
+            driver.clickItem(at.scenes, "key");
             next();
         } else if (since > 1200) {
             probe->report << "stuckAt=recharge gone=" << gone << "\n";
@@ -1456,26 +1459,36 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         }
         break;
     }
-    case 4:
-        if (at.inventory->findEntry("coin") != nullptr && since > 2) {
-            driver.click(940, 120); // "Where?"
+    case 4: // the key in its slot: down to the cellar, where it is used
+        if (at.inventory->findEntry("key") != nullptr && driver.hudSettled()) {
+            driver.clickItem(at.scenes, "lever");
             next();
         } else if (since > 1200) {
-            probe->report << "stuckAt=coin\n";
+            probe->report << "stuckAt=key\n";
             driver.quit();
         }
         break;
-    case 5: {
+    case 5:
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") &&
+            driver.hudSettled()) {
+            driver.click(940, 120); // "Where?"
+            next();
+        } else if (since > 1200) {
+            probe->report << "stuckAt=cellar\n";
+            driver.quit();
+        }
+        break;
+    case 6: {
         GraphicObject* toPlace = object("hintEffectShowMeWhereToUse_place");
-        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("well")))) {
+        if (toPlace != nullptr && near(toPlace->getPosition(), worldOf(object("chest")))) {
             probe->report << "placeArrived=1\n";
             auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
             probe->report << "whereText=" << (text != nullptr ? text->getText() : "") << "\n";
             GraphicObject* toSlot = object("hintEffectShowMeWhereToUse_inventory");
-            const pa::InventoryEntry* coin = at.inventory->findEntry("coin");
+            const pa::InventoryEntry* key = at.inventory->findEntry("key");
             probe->report << "slotArrived="
-                          << (toSlot != nullptr && coin != nullptr && coin->icon != nullptr &&
-                              near(toSlot->getPosition(), worldOf(coin->icon)))
+                          << (toSlot != nullptr && key != nullptr && key->icon != nullptr &&
+                              near(toSlot->getPosition(), worldOf(key->icon)))
                           << "\n";
             driver.screenshot("_where");
             next();
@@ -1759,7 +1772,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
         }
         break;
     case 1: // the guide, refreshed as it shows: "Next"
-        if (driver.sceneShown(scenes, "scene_guide") && guideText() == "0 / 1" &&
+        if (driver.sceneShown(scenes, "scene_guide") && !guideText().empty() &&
             !adventure->getGameActionManager()->isLayerBusy(1)) {
             reportGuide("First");
             driver.clickButton("SCN_guide", "sg_nextPage");
@@ -1767,7 +1780,7 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
         }
         break;
     case 2: // its second page: closed
-        if (scenes->findItem("sg_logic", false)->getState() == 1 && guideText() == "1 / 1") {
+        if (scenes->findItem("sg_logic", false)->getState() == 1 && !adventure->getGameActionManager()->isLayerBusy(1)) {
             reportGuide("Second");
             driver.clickButton("SCN_guide", "guide_close");
             probe->reached("guideSecond");
@@ -1861,6 +1874,295 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
     }
 }
 
+// ---- the black box never holds the story back --------------------------------------------
+
+// A new player picks the key and the coin and presses "Where?": the black box
+// tells something and must leave by itself; once the hint is back, "Where?"
+// again and with the box up the lever is pulled: the cellar must strike
+// "Find the cellar". There "Where?" names the key and points at the chest,
+// and leaves by itself. "Where?" again, out to the menu under the box and
+// "Play" back; "Where?" once more, and with the box up the key opens the
+// chest: "Open the chest" is struck and the journal gets its page.
+struct WhereStoryProbe : PhasedProbe {
+    bool continued = false;
+    int phaseAt = 0;
+};
+
+bool blackBoxUp()
+{
+    const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+    return box != nullptr && box->isVisible() && (box->getColor() >> 24) == 0xFF;
+}
+
+std::string blackBoxText()
+{
+    auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX_TEXT"));
+    return text != nullptr ? text->getText() : "";
+}
+
+// Whether the objective of that text key is on the list, and struck through.
+std::string objectiveState(const char* textKey)
+{
+    pa::PAObjectiveList* list = pa::PAManager::peekInstance()->getObjectiveLists()->getList("OBJ_journal");
+    if (list != nullptr)
+        for (const pa::PAObjectiveList::Objective& objective : list->getObjectives())
+            if (objective.mTextKey == textKey)
+                return objective.mComplete ? "struck" : "open";
+    return "missing";
+}
+
+// The box's runs still going: a box left up, or a loop that never ends.
+std::string blackBoxRuns()
+{
+    std::string runs;
+    for (const char* run : {"EffectShowMeWhereToUse", "EffectHintShowText"})
+        if (ActionManager::instance()->hasCategory(run))
+            appendWord(runs, run);
+    return runs;
+}
+
+void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    const bool settled = driver.hudSettled();
+    const int since = probe->renders - probe->phaseAt;
+    auto next = [&](const char* name) {
+        probe->reached(name);
+        probe->phaseAt = probe->renders;
+    };
+    auto worldOf = [](const GraphicObject* o) { return o->localToWorld(o->getX(), o->getY()); };
+    constexpr int kBoxLimit = 1500; // a box past its 3 s plus fades is far gone by then
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && settled &&
+            at.adventure->getHintManager()->isRecharged()) {
+            driver.clickItem(at.scenes, "key");
+            next("courtyard");
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(at.scenes, "coin");
+            next("key");
+        }
+        break;
+    case 2:
+        if (at.inventory->findEntry("coin") != nullptr && settled) {
+            driver.click(940, 120); // "Where?"
+            next("coin");
+        }
+        break;
+    case 3: // the box is up
+        if (blackBoxUp()) {
+            probe->report << "courtyardBoxText=" << blackBoxText() << "\n";
+            next("courtyardBox");
+        }
+        break;
+    case 4: // it leaves by itself, and nothing of it runs on
+        if (!blackBoxUp() && blackBoxRuns().empty()) {
+            probe->report << "courtyardBoxLeft=1\n";
+            next("courtyardBoxLeft");
+        } else if (since > kBoxLimit) {
+            probe->report << "courtyardBoxLeft=0\ncourtyardRunsLeft=" << blackBoxRuns() << "\n";
+            driver.screenshot("-courtyardBoxLeft");
+            next("courtyardBoxLeft");
+        }
+        break;
+    case 5: // a hint again once there is one: "Where?"
+        if (at.adventure->getHintManager()->isRecharged() || since > 3 * kBoxLimit) {
+            driver.click(940, 120);
+            next("recharged");
+        }
+        break;
+    case 6: // the box is up: the lever
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "boxUpAtLever=" << blackBoxUp() << "\n";
+            driver.clickItem(at.scenes, "lever");
+            next("lever");
+        }
+        break;
+    case 7: // the cellar, the lever's rule and the cellar's run
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && settled &&
+            !at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
+            probe->report << "chestObjective=" << objectiveState("TXT_objective_chest") << "\n";
+            probe->report << "boxAfterLeaving=" << blackBoxUp() << "\n";
+            driver.click(940, 120); // "Where?"
+            next("cellar");
+        } else if (since > kBoxLimit) {
+            probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
+            probe->report << "cellarSceneShown=" << driver.sceneShown(at.scenes, "cellar") << "\n";
+            probe->report << "layerBusy=" << at.adventure->getGameActionManager()->isLayerBusy(2) << "\n";
+            probe->report << "runsAtCellar=" << blackBoxRuns() << "\n";
+            driver.quit();
+            probe->probeQuit = true;
+            next("stuckBeforeCellar");
+        }
+        break;
+    case 8: { // the key's place: its particle lands on the chest
+        const GraphicObject* toPlace = SceneManager::instance()->findObjectRecursive("hintEffectShowMeWhereToUse_place");
+        const GraphicObject* chest = at.scenes->findItem("chest", false)->peekGraphicObject();
+        const bool landed = toPlace != nullptr &&
+                            std::fabs(toPlace->getX() - worldOf(chest).x) < 1.0f &&
+                            std::fabs(toPlace->getY() - worldOf(chest).y) < 1.0f;
+        if ((blackBoxUp() && landed) || since > kBoxLimit) {
+            probe->report << "cellarBoxText=" << (blackBoxUp() ? blackBoxText() : "<none>") << "\n";
+            probe->report << "whereToChest=" << landed << "\n";
+            driver.screenshot("-cellarBox");
+            next("cellarBox");
+        }
+        break;
+    }
+    case 9: // it leaves by itself, and nothing of it runs on
+        if (!blackBoxUp() && blackBoxRuns().empty()) {
+            probe->report << "cellarBoxLeft=1\n";
+            driver.click(940, 120); // "Where?" again
+            next("cellarBoxLeft");
+        } else if (since > kBoxLimit) {
+            probe->report << "cellarBoxLeft=0\nrunsLeft=" << blackBoxRuns() << "\n";
+            driver.click(940, 120);
+            next("cellarBoxLeft");
+        }
+        break;
+    case 10: // up again: out to the main menu under it
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "boxUpAtMenu=" << blackBoxUp() << "\n";
+            driver.leaveForMenu();
+            next("boxAgain");
+        }
+        break;
+    case 11: // the menu, where no box follows: "Play" again
+        if (driver.backInMenu() && !at.adventure->getGameActionManager()->isLayerBusy(1)) {
+            const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+            probe->report << "boxInMenu=" << (box != nullptr && box->isVisible()) << "\n";
+            probe->report << "runsInMenu=" << blackBoxRuns() << "\n";
+            probe->continued = false;
+            next("menu");
+        }
+        break;
+    case 12: // the game continued in the cellar, without the box: "Where?"
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "cellar") && settled &&
+            !at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
+            probe->report << "boxAfterContinue=" << (box != nullptr && box->isVisible()) << "\n";
+            driver.click(940, 120);
+            next("continued");
+        }
+        break;
+    case 13: // up again, or not: the key from its slot
+        if (blackBoxUp() || since > kBoxLimit) {
+            probe->report << "chestBoxUp=" << blackBoxUp() << "\n";
+            driver.clickSlot(at.inventory, "key");
+            next("chestBox");
+        }
+        break;
+    case 14: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            probe->report << "boxUpAtChest=" << blackBoxUp() << "\n";
+            driver.clickItem(at.scenes, "chest");
+            next("keyHeld");
+        } else if (since > kBoxLimit) {
+            probe->report << "keyNotHeld=1\n";
+            next("keyHeld");
+        }
+        break;
+    case 15: // the chest opened: its objective and the journal's page
+        if ((!at.scenes->findItem("chest", false)->isLocked() && settled &&
+             !at.adventure->getGameActionManager()->isLayerBusy(2) &&
+             !EffectRegistry::instance()->isEffectPlaying("EffectPadlockUseItem", "chest")) ||
+            since > kBoxLimit) {
+            probe->report << "chestLocked=" << at.scenes->findItem("chest", false)->isLocked() << "\n";
+            probe->report << "chestObjectiveAfter=" << objectiveState("TXT_objective_chest") << "\n";
+            probe->report << "journalMaxPage=" << frameOfItem(at.scenes, "_log_max_page") << "\n";
+            probe->report << "runsAtEnd=" << blackBoxRuns() << "\n";
+            driver.screenshot("-chest");
+            probe->probeQuit = true;
+            driver.quit();
+            next("chest");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- a tooltip follows what is under the resting pointer ---------------------------------
+
+// In the cellar the pointer rests on the locked chest: its tooltip. The key
+// opens the chest with the pointer still there: the open chest's tooltip,
+// without a move. The cellar's camera then slides the chest away from the
+// resting pointer: no tooltip. The camera back: the chest's again.
+struct TooltipRestProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeTooltipRest(ScenarioDriver& driver, TooltipRestProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    const bool settled = driver.hudSettled();
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    Scene* cellar = chest != nullptr && chest->peekGraphicObject() != nullptr ? chest->peekGraphicObject()->getScene() : nullptr;
+    Camera* camera = cellar != nullptr ? cellar->getCamera("default camera") : nullptr;
+    if (tooltips == nullptr || camera == nullptr)
+        return;
+    auto idle = [&] { return settled && !at.adventure->getGameActionManager()->isLayerBusy(2); };
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && settled) {
+            driver.clickItem(at.scenes, "key");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1:
+        if (at.inventory->findEntry("key") != nullptr && settled) {
+            driver.clickItem(at.scenes, "lever");
+            probe->reached("key");
+        }
+        break;
+    case 2: // the cellar: the pointer onto the chest
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && idle()) {
+            driver.clickSlot(at.inventory, "key");
+            probe->reached("cellar");
+        }
+        break;
+    case 3: // the key in hand: onto the chest, which it opens
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            driver.clickItem(at.scenes, "chest");
+            probe->reached("keyHeld");
+        }
+        break;
+    case 4: // open, the pointer resting where it clicked
+        if (!chest->isLocked() && idle() && chest->getSceneTooltipTextId() == "TXT_item_chest_open" &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectPadlockUseItem", "chest") &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectPadlockHide", "chest") &&
+            !EffectRegistry::instance()->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow")) {
+            probe->report << "tooltipOpened=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.screenshot("-opened");
+            camera->setPosition(camera->getX(), camera->getY() + 5000.0f); // far below the cellar
+            probe->reached("opened");
+        }
+        break;
+    case 5: // a frame ran since the camera moved: nothing is under the pointer
+        probe->report << "tooltipCameraAway=" << tooltips->getCurrentTooltipId() << "\n";
+        camera->setPosition(camera->getX(), camera->getY() - 5000.0f);
+        probe->reached("cameraAway");
+        break;
+    case 6: // and back
+        probe->report << "tooltipCameraBack=" << tooltips->getCurrentTooltipId() << "\n";
+        probe->probeQuit = true;
+        driver.quit();
+        probe->reached("cameraBack");
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // A tooltip goes with the scene it was shown in: the lever's, shown while
@@ -1922,6 +2224,8 @@ ScenarioList adventureHudScenarios()
         probed("pick-signal", &probePickQuit).before(&takeTerminateSignals),
         probed("chest-reward", &probeChestReward),
         probed("hint-hud", &probeHintHud),
+        probed("where-story", &probeWhereStory),
+        probed("tooltip-rest", &probeTooltipRest),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
     };

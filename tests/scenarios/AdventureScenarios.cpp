@@ -800,6 +800,8 @@ struct CloseUpProbe : PhasedProbe {
     Vector2 point; // where "Read" was clicked
     std::uint32_t sheetBefore = 0;
     std::uint32_t skyBefore = 0;
+    double hudBefore = 0.0; // the hint button's brightness before the close-up
+    double barBefore = 0.0; // the inventory bar's
 };
 
 // On the sheet clear of its words, and the sky beside it.
@@ -817,6 +819,22 @@ constexpr float kAsideY = 300.0f;
 bool onSheet(std::uint32_t pixel)
 {
     return luminance(pixel) > 0.5;
+}
+
+// The mean brightness of the box round a point: the HUD's hint button, and
+// the inventory bar at its left end (neither slides out of a box's way).
+constexpr float kHudX = 940.0f;
+constexpr float kHudY = 60.0f;
+constexpr float kBarX = 120.0f;
+constexpr float kBarY = 735.0f;
+
+double brightness(Platform_Impl* platform, float x, float y)
+{
+    const std::vector<std::uint32_t> box = readBox(platform, x, y);
+    double sum = 0.0;
+    for (std::uint32_t pixel : box)
+        sum += luminance(pixel);
+    return box.empty() ? 0.0 : sum / static_cast<double>(box.size());
 }
 
 void probeCloseUp(ScenarioDriver& driver, CloseUpProbe* probe)
@@ -879,6 +897,8 @@ void probeCloseUp(ScenarioDriver& driver, CloseUpProbe* probe)
             objectiveCount() == 2) {
             probe->sheetBefore = readLogicalPixel(platform, kSheetX, kSheetY);
             probe->skyBefore = readLogicalPixel(platform, kSkyX, kSkyY);
+            probe->hudBefore = brightness(platform, kHudX, kHudY);
+            probe->barBefore = brightness(platform, kBarX, kBarY);
             driver.clickItem(scenes, "notice_board");
             ++probe->phase;
         }
@@ -925,6 +945,10 @@ void probeCloseUp(ScenarioDriver& driver, CloseUpProbe* probe)
             probe->report << "openSkyDimmed="
                           << (luminance(readLogicalPixel(platform, kSkyX, kSkyY)) < luminance(probe->skyBefore) * 0.6)
                           << "\n";
+            // The HUD and the bar under the shade as the sky is, as under the journal.
+            if (probe->mode != "load")
+                probe->report << "openHudDimmed=" << (brightness(platform, kHudX, kHudY) < probe->hudBefore * 0.6)
+                              << (brightness(platform, kBarX, kBarY) < probe->barBefore * 0.6) << "\n";
             driver.screenshot("-open");
             if (probe->mode == "save") {
                 driver.leaveForMenu();

@@ -1006,6 +1006,7 @@ struct SwitchesProbe : PhasedProbe {
     bool continued = true; // "Play" waits for the main menu's row
     bool hudButtonClicked = false;
     bool hudMenuShown = false;
+    bool escapeClosing = false; // Escape pressed to close the in-game menu
     bool escapeHoldPlayed = false;
 };
 
@@ -1197,8 +1198,14 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             probe->escapeHoldPlayed = true;
             break;
         }
-        if (!game->isIgnoreEscapeRequest())
-            break; // its first node runs in the coming frames
+        // Its first node runs in the coming frames; meanwhile the data opens
+        // the in-game menu for the table's Escape: put away, so the next
+        // presses meet the courtyard as the table's did (over the open menu
+        // Escape closes it).
+        if (!game->isIgnoreEscapeRequest() || !driver.sceneShown(scenes, "scene_menu_ingame") ||
+            actions->isLayerBusy(1))
+            break;
+        clearFocusRow(scenes);
         press("heldByRun", 27);
         ActionManager::instance()->removeCategory(kHoldRun);
         press("afterRunStopped", 27);
@@ -1219,13 +1226,19 @@ void probeSwitches(ScenarioDriver& driver, SwitchesProbe* probe)
             !actions->isLayerBusy(1)) {
             probe->hudMenuShown = true;
             probe->report << "menuByButton=" << sceneModal(scenes, "scene_menu_ingame") << "\n";
-            driver.clickButton("SCN_menu_ingame", "menu_ingame_resume");
+            driver.pressKey(27); // Escape closes it as it opens it
+            probe->escapeClosing = true;
         } else if (!driver.sceneShown(scenes, "scene_menu_ingame") && quiet) {
             if (!probe->hudButtonClicked) {
                 probe->report << "resumedButton=" << scenes->findItem("hud_button_menu", false)->isEnabled() << "\n";
                 driver.clickButton("SCN_adv_hud", "hud_button_menu");
                 probe->hudButtonClicked = true;
             } else if (probe->hudMenuShown) {
+                if (probe->escapeClosing) {
+                    probe->report << "closedByEscape=" << scenes->findItem("hud_button_menu", false)->isEnabled()
+                                  << scenes->findItem("menu_ingame_escape_check", false)->getState() << "\n";
+                    probe->escapeClosing = false;
+                }
                 driver.clickItem(scenes, "key");
                 probe->reached("resumed");
             }

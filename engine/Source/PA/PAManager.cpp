@@ -239,6 +239,8 @@ void PAManager::update(float dt)
         mSceneManager->update();
     if (mCursorManager != nullptr)
         mCursorManager->update();
+    if (mTooltipManager != nullptr)
+        mTooltipManager->update();
     if (mGameActionManager != nullptr)
         mGameActionManager->update(dt);
     if (mStepManager != nullptr && mStepManager->isCurrentStepComplete())

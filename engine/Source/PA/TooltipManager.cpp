@@ -2,6 +2,7 @@
 
 #include "EffectRegistry.h"
 #include "GUI/Frame.h"
+#include "InputManager.h"
 #include "LogManager.h"
 #include "MouseMoveEvent.h"
 #include "PAInventory.h"
@@ -54,14 +55,30 @@ void TooltipManager::bindObjects()
     }
     mFrame->setVisible(true);
     mFrame->setAlpha(0.0f);
+    // The frame starts hidden: no tooltip is up, whatever was before.
+    mCurrentKey.clear();
+    mCurrentScene = nullptr;
 }
 
 void TooltipManager::onMouseMove(const MouseMoveEvent* event)
 {
-    if (event == nullptr)
+    if (event != nullptr)
+        showAt(event->mPosition.x, event->mPosition.y);
+}
+
+void TooltipManager::update()
+{
+    InputManager* input = InputManager::instance();
+    if (input == nullptr)
         return;
-    const float x = event->mPosition.x;
-    const float y = event->mPosition.y;
+    float x = 0.0f;
+    float y = 0.0f;
+    input->getMousePosition(&x, &y);
+    showAt(x, y);
+}
+
+void TooltipManager::showAt(float x, float y)
+{
     PAManager* manager = PAManager::peekInstance();
     if (manager == nullptr)
         return;

@@ -224,8 +224,8 @@ PAItem* whereToUse(const char* owner, const PASceneManager& scenes, const PAItem
     return nullptr;
 }
 
-// One place a call, for the first inventory item that has one; else an
-// ordinary hint.
+// One place a call: the held item's first, else the first inventory item
+// that has one; else an ordinary hint.
 void showMeWhereToUse(const char*)
 {
     constexpr const char* kOwner = "ActionShowMeWhereToUse";
@@ -233,7 +233,14 @@ void showMeWhereToUse(const char*)
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (scenes != nullptr && inventory != nullptr) {
         const int modalLayer = topmostModalLayer(*scenes);
-        for (const auto& [id, entry] : inventory->copyEntries()) {
+        // The item in hand is the one the player asks about.
+        std::vector<qor::pa::InventoryEntry*> entries;
+        for (const auto& [id, entry] : inventory->copyEntries())
+            entries.push_back(entry);
+        const PAItem* held = inventory->getHeldItem();
+        std::stable_partition(entries.begin(), entries.end(),
+                              [held](const auto* entry) { return entry != nullptr && entry->item == held; });
+        for (qor::pa::InventoryEntry* entry : entries) {
             if (entry == nullptr || entry->item == nullptr || entry->item->getUserDataString().empty())
                 continue;
             if (PAItem* target = whereToUse(kOwner, *scenes, *entry->item, modalLayer)) {

@@ -113,8 +113,9 @@ void changePage(const char* parameter)
     if (words.size() > 1)
         if (PAItem* counter = findItem(words.getWords()[1]))
             if (auto* shown = dynamic_cast<qor::Text*>(counter->getGraphicObject())) {
+                // Pages are counted from 0; the reader counts from 1.
                 char line[32];
-                std::snprintf(line, sizeof line, "%d / %d", static_cast<int>(page), static_cast<int>(last));
+                std::snprintf(line, sizeof line, "%d / %d", static_cast<int>(page) + 1, static_cast<int>(last) + 1);
                 shown->setTextSource(line, true);
             }
     showPage(page, last);

@@ -2,6 +2,7 @@
 
 #include "ActionAlphaTo.h"
 #include "ActionCallback.h"
+#include "ActionEnablePAItem.h"
 #include "ActionManager.h"
 #include "ActionParticleEmitting.h"
 #include "ActionVisible.h"
@@ -18,11 +19,18 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "ParticleEmitter.h"
+#include "PAInventory.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "Sprite.h"
 #include "Text.h"
 #include "Vector2.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 
 namespace BlackBoxEffects {
@@ -36,6 +44,57 @@ struct BoxNodes {
     std::uint32_t start; // the 0 s wait everything else follows
     std::uint32_t held;  // the wait at full alpha
 };
+
+// What the box shown now belongs to: it leaves with its scene (or the HUD),
+// and a "Where?" box with its item too, used or gone from the inventory.
+struct Tie {
+    std::string run;         // the run that shows it; empty: no box
+    std::string sceneId;     // the adventure scene it speaks of; empty: none
+    std::string itemId;      // the item it names; empty: none
+    const qor::Scene* hud = nullptr; // the box's own scene
+};
+Tie gTie;
+constexpr float kFade = 0.5f; // the box's fade in and out
+
+constexpr const char* kWhereRun = "EffectShowMeWhereToUse";
+constexpr const char* kHintTextRun = "EffectHintShowText";
+
+// Ends a box run at once, each node run to its end (the box hidden, its
+// sound wave stopped, the particles asked away), then drops it.
+void endRun(const char* run)
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    actions->finishCategory(run);
+    actions->removeCategory(run);
+}
+
+void tie(const char* runName, const qor::pa::PAScene* scene, const std::string& itemId)
+{
+    gTie.run = runName != nullptr ? runName : "";
+    gTie.sceneId = scene != nullptr ? scene->getId() : "";
+    gTie.itemId = itemId;
+    const qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
+    const GraphicObject* box =
+        qor::SceneManager::instance()->findObjectRecursive(adventure != nullptr && adventure->isExtendedEdition() ? kBoxXQ : kBox);
+    gTie.hud = box != nullptr ? box->getScene() : nullptr;
+}
+
+bool sceneShown(const std::string& id)
+{
+    const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
+    const qor::pa::PAScene* scene = scenes != nullptr ? scenes->getScene(id) : nullptr;
+    const qor::Scene* engine = scene != nullptr ? scene->peekEngineScene() : nullptr;
+    return engine != nullptr && engine->isVisible();
+}
+
+bool itemAtHand(const std::string& id)
+{
+    qor::pa::PAInventory* inventory = qor::pa::currentInventory();
+    if (inventory == nullptr)
+        return false;
+    const qor::pa::PAItem* held = inventory->getHeldItem();
+    return inventory->findEntry(id) != nullptr || (held != nullptr && held->getIdString() == id);
+}
 
 // How long the box stays at full alpha; 0 (logged) when the option is
 // missing or unreadable.
@@ -70,7 +129,8 @@ BoxNodes boxSequence(EffectBuilder& b, const char* owner, const std::string& mes
         if (auto* text = dynamic_cast<qor::Text*>(EffectObjects::child(owner, box, textId.c_str())))
             text->setTextSource(message, true);
     }
-    if (qor::pa::PAItem* hide = EffectObjects::item(owner, kHideBox))
+    qor::pa::PAItem* hide = EffectObjects::item(owner, kHideBox);
+    if (hide != nullptr)
         hide->setEnabled(true);
     const float duration = messageDuration();
 
@@ -85,17 +145,21 @@ BoxNodes boxSequence(EffectBuilder& b, const char* owner, const std::string& mes
     const std::uint32_t shown = b.addNode<qor::ActionVisible>(box, true);
     b.chain(nodes.start, shown);
     // From the box's own alpha: one an earlier message left opaque shows at once.
-    const std::uint32_t in = b.addNode<qor::ActionAlphaTo>(box, 1.0f, 0.5f, qor::EASEOUT, nullptr, 0u);
+    const std::uint32_t in = b.addNode<qor::ActionAlphaTo>(box, 1.0f, kFade, qor::EASEOUT, nullptr, 0u);
     b.chain(shown, in);
     nodes.held = b.addNode<qor::ActionWait>(duration);
     b.chain(in, nodes.held);
-    const std::uint32_t out = b.addNode<qor::ActionAlphaTo>(box, 0.0f, 0.5f, qor::EASEOUT, nullptr, 0u);
+    const std::uint32_t out = b.addNode<qor::ActionAlphaTo>(box, 0.0f, kFade, qor::EASEOUT, nullptr, 0u);
     b.chain(nodes.held, out);
     const std::uint32_t hidden = b.addNode<qor::ActionVisible>(box, false);
     b.chain(out, hidden);
     b.alphaStep(box, 1.0f, hidden); // ready for the next message
+    if (hide != nullptr)
+        b.chain(hidden, b.addNode<qor::pa::ActionEnablePAItem>(hide, false));
     if (std::string(box->getId()) == kBox) {
-        b.hintBoxWaves(box, owner, nodes.start);
+        // Only while the box shows: a wave running on would keep the run,
+        // and what it holds, alive for ever.
+        b.hintBoxWavesFor(box, owner, nodes.start, 2.0f * kFade + duration);
         b.soundWaveOn(owner, nodes.start);
         b.soundWaveOff(nodes.held);
     }
@@ -115,10 +179,32 @@ ActionGraph* buildHintShowText(const char* runName, Arguments* arguments)
 
     EffectBuilder b(runName, CategoryPolicy::Remove);
     qor::ActionManager::instance()->removeCategory("EffectMsgBoxHintUntimed");
+    endRun(kWhereRun); // one message at a time
     if (*spent)
         HintHudEffects::spendHint(kOwner, hints);
     boxSequence(b, kOwner, translated(textId));
+    // The hint's target tells which scene the words are about.
+    const auto* target = static_cast<const GraphicObject*>((*arguments)[2]);
+    const qor::pa::PAItem* item = target != nullptr ? qor::pa::PAItem::fromObject(target) : nullptr;
+    tie(runName, item != nullptr ? item->getScene() : nullptr, "");
     return b.release();
+}
+
+// A name said inside a sentence: "A gold coin" reads "a gold coin" unless
+// it opens the sentence. A first word in capitals ("TNT") stays; the words
+// can't tell a proper name, which the text then has to avoid opening with.
+std::string caseInSentence(const std::string& sentence, std::size_t at, std::string name)
+{
+    const std::size_t before = sentence.find_last_not_of(" \t", at == 0 ? std::string::npos : at - 1);
+    const bool opens = at == 0 || before == std::string::npos || std::strchr(".!?:", sentence[before]) != nullptr;
+    if (opens || name.empty() || !std::isupper(static_cast<unsigned char>(name[0])))
+        return name;
+    const std::size_t wordEnd = std::min(name.find(' '), name.size());
+    for (std::size_t i = 1; i < wordEnd; ++i)
+        if (std::isupper(static_cast<unsigned char>(name[i])))
+            return name;
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    return name;
 }
 
 // "use_thing_on_thing" naming the item; a sentence without the placeholder
@@ -137,7 +223,7 @@ std::string whereToUseMessage(const char* owner, const qor::pa::PAItem& item)
     const std::string placeholder = kObjectPlaceholder;
     const std::size_t at = sentence.find(placeholder);
     if (at != std::string::npos)
-        sentence.replace(at, placeholder.size(), name);
+        sentence.replace(at, placeholder.size(), caseInSentence(sentence, at, name));
     return sentence;
 }
 
@@ -158,6 +244,7 @@ ActionGraph* buildShowMeWhereToUse(const char* runName, Arguments* arguments)
     }
 
     EffectBuilder b(runName, CategoryPolicy::FinishAndRemove);
+    endRun(kHintTextRun); // one message at a time
     qor::pa::PAHintManager* hints = qor::pa::PAHintManager::current();
     const bool firefly = HintHudEffects::isFireflyVisible(kOwner);
     qor::ParticleEmitter* hint = HintHudEffects::restartHintParticle(kOwner, hints);
@@ -190,6 +277,7 @@ ActionGraph* buildShowMeWhereToUse(const char* runName, Arguments* arguments)
         HintHudEffects::hideFireflyLight(kOwner);
 
     const BoxNodes box = boxSequence(b, kOwner, whereToUseMessage(kOwner, *entry->item));
+    tie(runName, place->getScene(), entry->item->getIdString());
     if (q == nullptr && p == nullptr)
         return b.release();
 
@@ -238,6 +326,38 @@ ActionGraph* buildShowMeWhereToUse(const char* runName, Arguments* arguments)
 }
 
 } // namespace
+
+void update()
+{
+    if (gTie.run.empty())
+        return;
+    qor::ActionManager* actions = qor::ActionManager::peekInstance();
+    if (actions == nullptr || !actions->hasCategory(gTie.run.c_str())) {
+        gTie = Tie{};
+        return;
+    }
+    const bool hudGone = gTie.hud != nullptr && !gTie.hud->isVisible();
+    const bool sceneGone = !gTie.sceneId.empty() && !sceneShown(gTie.sceneId);
+    const bool itemGone = !gTie.itemId.empty() && !itemAtHand(gTie.itemId);
+    if (hudGone || sceneGone || itemGone)
+        dismiss();
+}
+
+void dismiss()
+{
+    if (qor::ActionManager::peekInstance() == nullptr)
+        return;
+    endRun(kWhereRun);
+    endRun(kHintTextRun);
+    gTie = Tie{};
+}
+
+void keepRunsOutOfSaves()
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    actions->keepOutOfSaves(kWhereRun);
+    actions->keepOutOfSaves(kHintTextRun);
+}
 
 std::span<const GameEffectEntry> effects()
 {

@@ -20,6 +20,8 @@
 #include "LogManager.h"
 #include "Platform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 EffectArguments::EffectArguments(const char* owner, const EffectRegistry::Arguments* arguments, const char* usage)
@@ -221,13 +223,18 @@ std::uint32_t EffectBuilder::moveTo(qor::GraphicObject* object, float x, float y
     return moveBy(object, x - from.x, y - from.y, seconds, interpolation, after);
 }
 
+namespace {
+
+struct Wave {
+    const char* id;
+    float seconds;
+};
+constexpr Wave kWaves[] = {{"HUD_BLK_BOX_WAVE", 1.5f}, {"HUD_BLK_BOX_WAVE2", 1.0f}};
+
+} // namespace
+
 void EffectBuilder::hintBoxWaves(qor::GraphicObject* box, const char* owner, std::uint32_t after)
 {
-    struct Wave {
-        const char* id;
-        float seconds;
-    };
-    static constexpr Wave kWaves[] = {{"HUD_BLK_BOX_WAVE", 1.5f}, {"HUD_BLK_BOX_WAVE2", 1.0f}};
     for (const Wave& wave : kWaves) {
         qor::GraphicObject* strip = EffectObjects::child(owner, box, wave.id);
         if (strip == nullptr)
@@ -236,6 +243,23 @@ void EffectBuilder::hintBoxWaves(qor::GraphicObject* box, const char* owner, std
         const std::uint32_t slide = moveBy(strip, 84.0f, 0.0f, wave.seconds, qor::LINEAR, after);
         const std::uint32_t back = moveBy(strip, -84.0f, 0.0f, 0.0f, qor::LINEAR, slide);
         loopBack(back, slide);
+    }
+}
+
+void EffectBuilder::hintBoxWavesFor(qor::GraphicObject* box, const char* owner, std::uint32_t after, float seconds)
+{
+    for (const Wave& wave : kWaves) {
+        qor::GraphicObject* strip = EffectObjects::child(owner, box, wave.id);
+        if (strip == nullptr)
+            continue;
+        strip->setPosition(-42.0f, strip->getPosition().y);
+        const float wanted = std::ceil(std::max(seconds, 0.0f) / wave.seconds);
+        const int laps = std::clamp(static_cast<int>(std::min(wanted, 1e6f)), 1, kMaxWaveLaps);
+        std::uint32_t last = after;
+        for (int lap = 0; lap < laps; ++lap) {
+            const std::uint32_t slide = moveBy(strip, 84.0f, 0.0f, wave.seconds, qor::LINEAR, last);
+            last = moveBy(strip, -84.0f, 0.0f, 0.0f, qor::LINEAR, slide);
+        }
     }
 }
 
