@@ -792,6 +792,7 @@ void probeChestKill(ScenarioDriver& driver, ChestKillProbe* probe)
     case 10: // continued: the chest as it came back
         if (ready && inCellar) {
             reportChest(probe->report, at, "restored");
+            driver.screenshot("_restored");
             chest->addListener(pa::ClickEvent::sTypeId, probe, &ChestKillProbe::chestClicked);
             if (!chest->isLocked()) {
                 driver.clickItem(at.scenes, "chest");
