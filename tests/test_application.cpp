@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1880,6 +1881,67 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
     EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
     EXPECT_EQ(field(continued, "journalsAfterLoad"), "0") << continued; // folded into the full save
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
+// A journal pass taken while the chest's padlock shows or while the key
+// opens the chest (the padlock's effects running, the ring on its way), and
+// a kill once it is on disk: the restart brings the chest back opened with
+// the ring, or still locked with the key and its padlock drawn as it was
+// shown or not, its picture, tooltip, inventory and objective agreeing,
+// without a warning; played on, it ends opened with the ring once. Once the
+// full save also holds the padlock's pictures (shown, saved, played on).
+TEST(ApplicationTest, AGameKilledWhileTheChestOpensComesBackWholeAtEveryMoment)
+{
+    using Fields = std::map<std::string, std::string>;
+    const Fields open = {{"Locked", "0"}, {"Frame", "20"}, {"Tooltip", "TXT_item_chest_open"},
+                         {"PadlockShown", "0"}, {"PadlockDrawn", ""}, {"Key", ""},
+                         {"Rings", "1"}, {"Objective", "done"}};
+    const Fields locked = {{"Locked", "1"}, {"Frame", "19"}, {"Tooltip", "TXT_item_chest"},
+                     {"PadlockShown", "1"}, {"PadlockDrawn", "PadLock_chest_Main,PadLock_cog_chest0,PadLock_item_chest0,"},
+                     {"Key", "inventory"}, {"Rings", "0"}, {"Objective", "open"}};
+    const auto chest = [](const std::string& report, const std::string& prefix) {
+        Fields fields;
+        for (const char* name : {"Locked", "Frame", "Tooltip", "PadlockShown", "PadlockDrawn", "Key", "Rings", "Objective"})
+            fields[name] = field(report, prefix + name);
+        return fields;
+    };
+    struct Case {
+        const char* moment;   // QOR_CHEST_PASS
+        bool savedShown;      // the full save holds the padlock's pictures
+        const Fields* before; // the state the pass was taken in
+    };
+    // The padlock zooms in for 0.5 s; the key's slot spins for 0.4 s, the
+    // ring flies for longer.
+    const Case cases[] = {{"show3", false, &locked}, {"show40", false, &locked}, {"click", false, &open},
+                          {"0", false, &open},       {"15", false, &open},      {"0", true, &open}};
+    // Three side by side, each player's game in its own folders.
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (std::size_t first = 0; first < std::size(cases); first += 3) {
+        std::vector<std::future<std::pair<std::string, std::string>>> wave;
+        for (std::size_t i = first; i < std::min(first + 3, std::size(cases)); ++i)
+            wave.push_back(std::async(std::launch::async, [&c = cases[i]] {
+                PlayersGame game;
+                const std::string more =
+                    std::string("QOR_CHEST_PASS=") + c.moment + (c.savedShown ? " QOR_CHEST_SAVED_SHOWN=1" : "");
+                std::string killed = game.run("chest-kill", more);
+                return std::pair{std::move(killed), game.run("chest-kill", "QOR_CHEST_CONTINUE=1")};
+            }));
+        for (auto& run : wave)
+            runs.push_back(run.get());
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string("pass at ") + c.moment + (c.savedShown ? ", saved shown" : ""));
+        const auto& [killed, continued] = runs[i];
+        ASSERT_EQ(field(killed, "killed"), "1") << killed;
+        EXPECT_EQ(field(killed, "exit"), "137") << killed;
+        ASSERT_EQ(field(continued, "exit"), "0") << continued;
+        EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+        EXPECT_EQ(chest(continued, "restored"), *c.before) << killed << continued;
+        EXPECT_EQ(chest(continued, "played"), open) << continued;
+        EXPECT_EQ(continued.find("log=WARN"), std::string::npos) << continued;
+        EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+    }
 }
 
 // Focus loss over an armed in-game menu stops the engine's change records

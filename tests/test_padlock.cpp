@@ -3,12 +3,17 @@
 // once, clicks that toggle the lock, the held item used on it, the
 // "padlockUsed" receiver, and saving an item that never needed a padlock.
 
+#include "ActionDeleteObject.h"
+#include "ActionGraph.h"
+#include "ActionManager.h"
+#include "ActionRotate.h"
 #include "AdventureGame.h"
 #include "EffectRegistry.h"
 #include "EventFactory.h"
 #include "GameEventReceiver.h"
 #include "InputManager.h"
 #include "InstallFixture.h"
+#include "LogManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
@@ -17,6 +22,7 @@
 #include "PASceneManager.h"
 #include "PadlockUsedEvent.h"
 #include "PlatformInputEvent.h"
+#include "RollerBufferAppender.h"
 #include "RuleManager.h"
 #include "Scene.h"
 #include "ScenePlatform.h"
@@ -318,6 +324,87 @@ TEST_F(PadlockTest, AnAcceptedHeldKeyFiresPadlockUsedAndTheReceiversFilterIt)
     manager->update(0.016f); // the tag's action ran for the chest
     EXPECT_EQ(chest->getState(), 7);
     chest->removeListener(PadlockUsedEvent::sTypeId, &heard);
+}
+
+// A saved game (the memory slot here; full saves and journals alike) keeps
+// a padlock as its state and leaves its effects out, the others in: their
+// pictures are made at run time. A loaded padlock not shown hides what the
+// loaded scene still held of its pictures; a saved run of its effects,
+// which older saves kept, is skipped without a word about its target.
+TEST_F(PadlockTest, SavedGamesKeepAPadlocksStateNotItsEffectsAndALoadedPadlockDrawsItsState)
+{
+    padlock()->show();
+    ASSERT_TRUE(padlock()->useItem(held("key", 0.0f))); // one of two: still shown
+    Sprite* glow = padlock()->getKeys().at("key").mMarkerSprite;
+    ASSERT_NE(glow, nullptr);
+    const auto spin = [](GraphicObject* target, const char* run) {
+        auto* turn = new ActionRotate();
+        turn->setup(target, 3.0f, 10.0f, LINEAR, nullptr, 0u);
+        auto* graph = new ActionGraph();
+        graph->connectToRoot(graph->addNextNode(turn));
+        ActionManager::instance()->schedule(graph, run);
+    };
+    const std::string useRun = std::string(PAItemPadLock::kUseItemEffect) + "chest";
+    spin(glow, useRun.c_str());
+    spin(item("lamp")->peekGraphicObject(), "LampTurn");
+    // As an older build saved it: the run of the glow's spin.
+    TiXmlElement older("action-categories");
+    ActionManager::instance()->saveState(&older);
+
+    // Its state says hidden while its lock picture still shows, as a full
+    // save's scene may hold it under a journal's padlock.
+    TiXmlElement hidden("itemPadLock");
+    padlock()->loadState(&hidden);
+    manager->requestGameSave(false, true);
+    manager->update(0.0f);
+    auto* saved = const_cast<TiXmlElement*>(manager->getMemorySave());
+    ASSERT_NE(saved, nullptr);
+    std::vector<std::string> runs;
+    for (const TiXmlElement* data = saved->FirstChildElement("action-categories")->FirstChildElement("categoryData");
+         data != nullptr; data = data->NextSiblingElement("categoryData")) {
+        TiXmlDocument category;
+        category.Parse(data->GetText());
+        runs.push_back(category.RootElement()->FirstChildElement("id")->GetText());
+    }
+    EXPECT_EQ(runs, std::vector<std::string>{"LampTurn"});
+
+    // Loaded from the older save, its glow gone as in a new run.
+    saved->ReplaceChild(saved->FirstChildElement("action-categories"), older);
+    ActionManager::destroyInstance();
+    ActionDeleteObject::deleteObject(glow);
+    manager->update(0.0f);
+    LogManager::instance()->getBufferAppender()->clear();
+    manager->requestGameLoad(true);
+    manager->update(0.0f);
+    for (const std::string& line : LogManager::instance()->getBufferAppender()->getLines())
+        EXPECT_EQ(line.find("saved target not found"), std::string::npos) << line;
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(useRun.c_str()));
+    EXPECT_TRUE(ActionManager::instance()->hasCategory("LampTurn"));
+    Scene* hall = chest->peekGraphicObject()->getScene();
+    ASSERT_NE(hall->findObject("PadLock_chest_Main"), nullptr) << "the saved scene holds it";
+    EXPECT_FALSE(hall->findObject("PadLock_chest_Main")->isVisible());
+    EXPECT_FALSE(padlock()->isShown());
+}
+
+// A padlock saved shown comes back drawn as its show ends, whatever the
+// saved scene held of its pictures.
+TEST_F(PadlockTest, APadlockSavedShownIsDrawnShownAfterALoad)
+{
+    padlock()->show();
+    Sprite* main = padlock()->getMainSprite();
+    ASSERT_NE(main, nullptr);
+    main->setVisible(false); // caught before the show drew it
+    manager->requestGameSave(false, true);
+    manager->update(0.0f);
+    plays().clear();
+    manager->requestGameLoad(true);
+    manager->update(0.0f);
+    EXPECT_TRUE(padlock()->isShown());
+    EXPECT_EQ(plays()[PAItemPadLock::kShowEffect], 1);
+    GraphicObject* drawn = chest->peekGraphicObject()->getScene()->findObject("PadLock_chest_Main");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->isVisible());
+    EXPECT_EQ(padlock()->getMainSprite(), drawn);
 }
 
 } // namespace

@@ -42,6 +42,8 @@ public:
     // category data (text that does not parse, no "id", a repeated name) is
     // skipped with a logged error. False only for a null element.
     virtual bool loadState(const TiXmlElement* element);
+    // The same, skipping the saved categories named in `leftOut`.
+    bool loadState(const TiXmlElement* element, const std::vector<std::string>& leftOut);
     // Writes "action-categories" under lock 2026; callable from the writer.
     virtual void saveState(TiXmlElement* element);
     // The same, without the categories named in `leftOut`.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 
@@ -66,6 +67,13 @@ public:
     // Nothing for null.
     void loadState(TiXmlElement* element);
     void forgetSprites();
+    // Its pictures and effects are made at run time and never saved: after a
+    // load it draws itself from its state, shown as the show effect ends, or
+    // with whatever the loaded scene holds of it hidden.
+    void drawAfterLoad();
+    // The run names of the padlock's effects for an owner: what a saved game
+    // leaves out.
+    static void appendRunNames(const std::string& ownerId, std::vector<std::string>& runs);
 
     bool isShown() const { return mShown; }
     PAItem* getOwner() const { return mOwner; }

@@ -88,6 +88,10 @@ public:
     void buildSaveGame(TiXmlElement* root);
     bool saveGame();
     bool loadGame();
+    // The running effects a saved game leaves out: the flights into the
+    // inventory (saved as its landings) and the padlocks' effects (their
+    // pictures are made at run time; a loaded padlock draws itself).
+    std::vector<std::string> runsNotSaved() const;
 
     // A save or load of the named file in the debug folder (empty: the
     // current profile), made in the next update.

@@ -93,6 +93,12 @@ public:
 
     void setShowDebugIds(bool shown);
     void updatePadlocks(bool show);
+    // The run names of the padlock effects any item can play (one with
+    // showLock or keys): saved games leave them out, a load skips them.
+    void collectPadlockRuns(std::vector<std::string>& runs) const;
+    // After a load, once the saved effects are back: every padlock draws
+    // itself from its restored state.
+    void drawPadlocksAfterLoad();
     void disableGroupItems(const char* groupItemId);
     void computeGroupSizes();
     // Pickable items whose icon (their own, or their group's) is not named

@@ -382,6 +382,11 @@ void ActionManager::keepOutOfSaves(std::string_view name)
 
 bool ActionManager::loadState(const TiXmlElement* element)
 {
+    return loadState(element, {});
+}
+
+bool ActionManager::loadState(const TiXmlElement* element, const std::vector<std::string>& leftOut)
+{
     QOR_LOG_COMPONENT("ActionManager");
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     clear();
@@ -402,6 +407,10 @@ bool ActionManager::loadState(const TiXmlElement* element)
         const char* name = readStateText(saved, "id");
         if (saved == nullptr || name == nullptr) {
             QOR_LOG_ERROR("ActionManager: categoryData without an action-category id skipped");
+            continue;
+        }
+        if (std::find(leftOut.begin(), leftOut.end(), std::string_view(name)) != leftOut.end()) {
+            QOR_LOG_INFO("ActionManager: saved category not restored, id: " << name);
             continue;
         }
         if (indexOf(name) < mCategories.size()) {

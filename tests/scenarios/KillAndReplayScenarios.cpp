@@ -10,6 +10,7 @@
 #include "ApplicationManager.h"
 #include "ApplicationSettings.h"
 #include "CallbackManager.h"
+#include "ClickEvent.h"
 #include "EffectRegistry.h"
 #include "FileManager.h"
 #include "GUI/Button.h"
@@ -22,9 +23,11 @@
 #include "MenuFlow.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseMoveEvent.h"
+#include "ObjectiveListManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
+#include "PAObjectiveList.h"
 #include "PAProfile.h"
 #include "PAProfileManager.h"
 #include "PASavingManager.h"
@@ -38,6 +41,7 @@
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "Sprite.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
 
@@ -45,6 +49,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +59,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -603,6 +609,235 @@ void probeJournalContinue(ScenarioDriver& driver, JournalProbe* probe)
     }
 }
 
+// ---- killed while the chest opens ------------------------------------------------------------
+
+// With QOR_PLAYER: a new game down to the cellar, where the key opens the
+// chest, and one journal pass at a chosen moment (QOR_CHEST_PASS): "click"
+// for the update the key is used in, <n> for n frames after the chest shows
+// open, "show<n>" for n frames after a click without the key showed its
+// padlock. Once that journal is on disk the game kills itself (SIGKILL).
+// With QOR_CHEST_SAVED_SHOWN the padlock is first shown and the game saved
+// on the way to the menu and played on, so the full save holds its
+// pictures. From the cellar on the journal writer's turn clock stands still
+// except to let that one pass in, and each frame is one step of game time
+// however slow the machine: the moment is the same in every run. With
+// QOR_CHEST_CONTINUE the killed game is continued and read once it has
+// settled; then the chest is played on (a locked chest opened with its key,
+// an open one clicked) and read again.
+struct ChestKillProbe : PhasedProbe, EventReceiver {
+    bool continued = false;
+    bool atClick = false;       // the pass falls in the update of the click
+    bool atShow = false;        // the chest is clicked without its key
+    int passAfter = 0;          // else this many frames after the moment
+    int momentAt = -1;          // the render the chest showed open or its padlock
+    bool savedShown = false;    // the padlock shown has been saved and played on
+    int chestClicks = 0;        // heard on the continued game's chest
+    std::uint64_t builtBefore = 0;
+    pa::PASavingManager::Clock::time_point turn{};
+    SkippingClock clock;
+
+    static bool chestClicked(EventReceiver* receiver, const Event*)
+    {
+        ++static_cast<ChestKillProbe*>(receiver)->chestClicks;
+        return false;
+    }
+    // No pass from now on but the one let in; what is pending is built first.
+    void holdTurn(pa::PASavingManager* saving)
+    {
+        turn = pa::PASavingManager::Clock::now() + std::chrono::hours(1);
+        saving->setClock([this] { return turn; });
+        builtBefore = saving->getJournalsBuilt();
+        saving->setUpToDate(false);
+    }
+    // The pass's turn comes; `ask` asks for one too, as a change made just
+    // before would have.
+    void letPassIn(pa::PASavingManager* saving, bool ask)
+    {
+        turn += std::chrono::seconds(1);
+        if (ask)
+            saving->setUpToDate(false);
+    }
+};
+
+// The chest as the player meets it: its lock, picture, tooltip, its
+// padlock's state and what is drawn of the padlock (whether or not the
+// padlock holds those pictures now), where the key and the ring are, and
+// the chest's objective.
+void reportChest(std::ostringstream& report, const Played& at, const std::string& prefix)
+{
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    const pa::PAItem* key = at.scenes->findItem("key", false);
+    std::set<std::string> drawn;
+    if (const Scene* scene = chest->peekGraphicObject()->getScene())
+        for (const GraphicObject* object : scene->LayeredContainer<GraphicObject>::getObjects())
+            if (object->getIdString().rfind("PadLock_", 0) == 0 && object->isVisible())
+                drawn.insert(object->getIdString());
+    std::string objective = "none";
+    if (pa::PAObjectiveList* list = at.adventure->getObjectiveLists()->getList("OBJ_journal"))
+        for (const pa::PAObjectiveList::Objective& o : list->getObjectives())
+            if (o.mTextKey == "TXT_objective_chest")
+                objective = o.mComplete ? "done" : "open";
+    report << prefix << "Locked=" << chest->isLocked() << "\n"
+           << prefix << "Frame=" << (chest->getSprite() != nullptr ? chest->getSprite()->getFrame() : -1) << "\n"
+           << prefix << "Tooltip=" << chest->getSceneTooltipTextId() << "\n"
+           << prefix << "PadlockShown=" << (chest->getPadlock() != nullptr && chest->getPadlock()->isShown()) << "\n"
+           << prefix << "PadlockDrawn=";
+    for (const std::string& id : drawn)
+        report << id << ",";
+    report << "\n"
+           << prefix << "Key=" << (at.inventory->findEntry("key") != nullptr ? "inventory" : "")
+           << (at.inventory->getHeldItem() == key ? "held" : "") << "\n"
+           << prefix << "Rings=" << at.inventory->getEntries().count("chest_ring") << "\n"
+           << prefix << "Objective=" << objective << "\n";
+}
+
+void probeChestKill(ScenarioDriver& driver, ChestKillProbe* probe)
+{
+    Played at;
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    if (driver.shownMenu() != nullptr)
+        probe->clock.mLoading = false;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") &&
+                       driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(0) &&
+                       !effects->isEffectPlaying(pa::PAItemPadLock::kShowEffect, "chest") &&
+                       !effects->isEffectPlaying(pa::PAItemPadLock::kHideEffect, "chest") &&
+                       !effects->isEffectPlaying(pa::PAItemPadLock::kUseItemEffect, "chest") &&
+                       !at.inventory->isLandingExpected("chest_ring") &&
+                       !effects->isEffectCategoryPlaying(kChestRewardRun);
+    const bool inCellar = driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard");
+    const pa::PAItem* key = at.scenes->findItem("key", false);
+    pa::PAItem* chest = at.scenes->findItem("chest", false);
+    const bool padlockShown = chest != nullptr && chest->getPadlock() != nullptr && chest->getPadlock()->isShown();
+    switch (probe->phase) {
+    case 0:
+        if (!ready)
+            break;
+        if (std::getenv("QOR_CHEST_CONTINUE") != nullptr) {
+            probe->phase = 10;
+        } else if (objectiveCount() == 2) {
+            const std::string moment = std::getenv("QOR_CHEST_PASS") != nullptr ? std::getenv("QOR_CHEST_PASS") : "";
+            probe->atClick = moment == "click";
+            probe->atShow = moment.rfind("show", 0) == 0;
+            if (!probe->atClick && !parseInt(moment.c_str() + (probe->atShow ? 4 : 0), &probe->passAfter)) {
+                probe->report << "chestPass=unreadable\n";
+                probe->phase = 20;
+                driver.quit();
+                break;
+            }
+            driver.clickItem(at.scenes, "key");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: // the key has landed: the lever, down to the cellar
+        if (ready && at.inventory->findEntry("key") != nullptr) {
+            driver.clickItem(at.scenes, "lever");
+            probe->reached("key");
+        }
+        break;
+    case 2: // the cellar, its objectives settled
+        if (!ready || !inCellar || objectiveCount() != 3)
+            break;
+        if (std::getenv("QOR_CHEST_SAVED_SHOWN") != nullptr && !probe->savedShown) {
+            driver.clickItem(at.scenes, "chest");
+            probe->phase = 30;
+        } else {
+            probe->holdTurn(saving);
+            probe->reached("cellar");
+        }
+        break;
+    case 3: // what was pending is built: the chest without the key, or the key
+        if (saving->getJournalsBuilt() > probe->builtBefore) {
+            probe->builtBefore = saving->getJournalsBuilt();
+            if (probe->atShow) {
+                driver.clickItem(at.scenes, "chest");
+                probe->phase = 5;
+            } else {
+                driver.clickSlot(at.inventory, "key");
+                probe->reached("held");
+            }
+        }
+        break;
+    case 4: // the key rides the cursor: onto the chest
+        if (at.inventory->getHeldItem() == key) {
+            if (probe->atClick)
+                probe->letPassIn(saving, true);
+            driver.clickItem(at.scenes, "chest");
+            probe->reached("clicked");
+        }
+        break;
+    case 5: // the pass comes at its moment; once it is on disk, killed
+        if (probe->momentAt < 0 && (probe->atShow ? padlockShown : !chest->isLocked()))
+            probe->momentAt = probe->renders;
+        if (!probe->atClick && probe->momentAt >= 0 && probe->renders - probe->momentAt == probe->passAfter)
+            probe->letPassIn(saving, probe->atShow);
+        if (saving->getJournalsBuilt() > probe->builtBefore) {
+            probe->report << "passFrames=" << (probe->momentAt >= 0 ? probe->renders - probe->momentAt : -1) << "\n";
+            probe->report << "padlockEffects=";
+            for (const char* effect : {pa::PAItemPadLock::kShowEffect, pa::PAItemPadLock::kHideEffect,
+                                       pa::PAItemPadLock::kUseItemEffect})
+                if (effects->isEffectPlaying(effect, "chest"))
+                    probe->report << effect << ",";
+            probe->report << "\n";
+            saving->waitForJournals(saving->getJournalsBuilt());
+            probe->report << "killed=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        }
+        break;
+    case 10: // continued: the chest as it came back
+        if (ready && inCellar) {
+            reportChest(probe->report, at, "restored");
+            driver.screenshot("_restored");
+            chest->addListener(pa::ClickEvent::sTypeId, probe, &ChestKillProbe::chestClicked);
+            if (!chest->isLocked()) {
+                driver.clickItem(at.scenes, "chest");
+                probe->phase = 12;
+            } else if (at.inventory->findEntry("key") != nullptr) {
+                driver.clickSlot(at.inventory, "key");
+                probe->phase = 11;
+            } else {
+                probe->phase = 20; // nothing opens it: the report says so
+                driver.quit();
+            }
+        }
+        break;
+    case 11: // a locked chest: the key from its slot onto it
+        if (at.inventory->getHeldItem() == key) {
+            driver.clickItem(at.scenes, "chest");
+            probe->phase = 12;
+        }
+        break;
+    case 12: // the click heard and all it started played out: the chest again
+        if (probe->chestClicks > 0 && ready && at.adventure->getGameActionManager()->queuedCount() == 0) {
+            chest->removeListener(pa::ClickEvent::sTypeId, probe);
+            reportChest(probe->report, at, "played");
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    case 30: // its padlock shown: saved on the way to the menu
+        if (ready && padlockShown) {
+            driver.leaveForMenu();
+            probe->phase = 31;
+        }
+        break;
+    case 31: // back in the menu: played on
+        if (driver.backInMenu()) {
+            driver.pressPlay();
+            probe->savedShown = true;
+            probe->phase = 2;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the playthrough CI replays --------------------------------------------------------------
 
 // Plays the sample as a new player would while the engine records the
@@ -770,6 +1005,7 @@ ScenarioList killAndReplayScenarios()
         {"kill-play", &runKillPlay},
         probed("journal-play", &probeJournalPlay),
         probed("journal-continue", &probeJournalContinue),
+        probed("chest-kill", &probeChestKill),
         probed("playthrough-record", &probePlaythroughRecord).withoutLog().after(&reportPlaythrough),
         {"saved-game", &runSavedGame},
     };

@@ -308,6 +308,39 @@ bool PAItemPadLock::mousePressCallback(EventReceiver* receiver, const Event* eve
     return false;
 }
 
+void PAItemPadLock::appendRunNames(const std::string& ownerId, std::vector<std::string>& runs)
+{
+    for (const char* effect : {kShowEffect, kHideEffect, kUseItemEffect})
+        runs.push_back(effect + ownerId);
+}
+
+void PAItemPadLock::drawAfterLoad()
+{
+    Scene* scene = ownerScene();
+    if (scene == nullptr)
+        return;
+    if (mShown && mOwner->isShowLock() && mOwner->isLocked() && mOwner->getLocationId() == 0) {
+        if (!createSprites() || mMainSprite == nullptr)
+            return;
+        // Pictures a full save held may stand anywhere along the show: it
+        // plays from its start and ends at once.
+        mMainSprite->setVisible(false);
+        show();
+        EffectRegistry::instance()->finishEffect(kShowEffect, mOwner->getId());
+        return;
+    }
+    // Only what is there is hidden: a padlock not shown needs no pictures.
+    auto hideNamed = [scene](const std::string& name) {
+        if (GraphicObject* object = scene->findObject(name.c_str()))
+            object->setVisible(false);
+    };
+    hideNamed(mMainName);
+    for (const auto& entry : mKeys) {
+        hideNamed(entry.second.mIconName);
+        hideNamed(entry.second.mMarkerName);
+    }
+}
+
 void PAItemPadLock::saveState(TiXmlElement* element) const
 {
     std::string used;

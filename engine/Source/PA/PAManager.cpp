@@ -392,17 +392,27 @@ void PAManager::buildSaveGame(TiXmlElement* root)
         if (mGameActionManager != nullptr)
             mGameActionManager->save(e);
     });
-    // A flight into the inventory is saved as the landing the inventory
-    // keeps: its icon and trails are made when it is played, and a loaded
-    // game would look for them in vain.
     appendSection(root, "action-categories", [this](TiXmlElement* e) {
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(e, mInventory != nullptr ? mInventory->getLandingRuns() : std::vector<std::string>());
+            actions->saveState(e, runsNotSaved());
     });
     appendSection(root, "logic-layers", [](TiXmlElement* e) {
         if (LogicLayerManager* layers = LogicLayerManager::instance())
             layers->saveState(e);
     });
+}
+
+// A flight into the inventory is saved as the landing the inventory keeps,
+// a padlock as its state: their pictures are made when they play, and a
+// loaded game would look for them in vain.
+std::vector<std::string> PAManager::runsNotSaved() const
+{
+    std::vector<std::string> runs;
+    if (mInventory != nullptr)
+        runs = mInventory->getLandingRuns();
+    if (mSceneManager != nullptr)
+        mSceneManager->collectPadlockRuns(runs);
+    return runs;
 }
 
 bool PAManager::saveGame()
@@ -640,13 +650,22 @@ void PAManager::applySavedGame(TiXmlElement* source, TiXmlElement* journal, cons
             sounds->loadState(sound);
     if (mGameActionManager != nullptr)
         mGameActionManager->load(newest("gameActionManager"));
-    // The new action manager is empty already: an absent section leaves it so.
+    // The new action manager is empty already: an absent section leaves it
+    // so. Padlock effects that older saves kept would find no pictures.
     if (const TiXmlElement* categories = newest("action-categories"))
-        if (ActionManager* actions = ActionManager::instance())
-            actions->loadState(categories);
+        if (ActionManager* actions = ActionManager::instance()) {
+            std::vector<std::string> padlockRuns;
+            if (mSceneManager != nullptr)
+                mSceneManager->collectPadlockRuns(padlockRuns);
+            actions->loadState(categories, padlockRuns);
+        }
     if (const TiXmlElement* layers = full("logic-layers"))
         if (LogicLayerManager* logic = LogicLayerManager::instance())
             logic->loadState(layers);
+    // Last of the scenes' state: a padlock shown is drawn as shown, the rest
+    // hidden, whatever the saved scenes held of their pictures.
+    if (mSceneManager != nullptr)
+        mSceneManager->drawPadlocksAfterLoad();
     if (mTooltipManager != nullptr)
         mTooltipManager->bindObjects();
     if (mHintManager != nullptr)

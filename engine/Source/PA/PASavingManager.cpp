@@ -508,13 +508,11 @@ std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
         if (manager != nullptr && manager->getObjectiveLists() != nullptr)
             manager->getObjectiveLists()->saveState(section);
     });
-    // Flights into the inventory go as the inventory's landings (see the
-    // full save).
+    // What the full save leaves out, the journal does too.
     appendSection(root.get(), "action-categories", [&](TiXmlElement* section) {
         ThreadManager::ScopedLock lock(LockId::ActionCategories);
-        const PAInventory* inventory = manager != nullptr ? manager->getInventory() : nullptr;
         if (ActionManager* actions = ActionManager::instance())
-            actions->saveState(section, inventory != nullptr ? inventory->getLandingRuns() : std::vector<std::string>());
+            actions->saveState(section, manager != nullptr ? manager->runsNotSaved() : std::vector<std::string>());
     });
     journal->tree = std::move(root);
     return journal;

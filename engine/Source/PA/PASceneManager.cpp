@@ -5,6 +5,7 @@
 #include "LogManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
+#include "PAItemPadLock.h"
 #include "PAScene.h"
 #include "PlaybackRecordManager.h"
 #include "ResourceManager.h"
@@ -26,6 +27,15 @@
 #include <utility>
 
 namespace qor::pa {
+namespace {
+
+// Only an item with showLock or keys ever shows its padlock or plays its effects.
+bool hasPadlockEffects(const PAItem& item)
+{
+    return item.isShowLock() || !item.getKeyList().empty();
+}
+
+} // namespace
 
 PASceneManager::Built::Built() = default;
 
@@ -527,6 +537,22 @@ void PASceneManager::updatePadlocks(bool show)
 {
     for (const auto& entry : mScenesByLayer)
         entry.second->updatePadlocks(show);
+}
+
+void PASceneManager::collectPadlockRuns(std::vector<std::string>& runs) const
+{
+    for (const auto& [id, scene] : mScenesById)
+        for (const auto& [itemId, item] : scene->getItems())
+            if (hasPadlockEffects(*item))
+                PAItemPadLock::appendRunNames(itemId, runs);
+}
+
+void PASceneManager::drawPadlocksAfterLoad()
+{
+    for (const auto& [id, scene] : mScenesById)
+        for (const auto& [itemId, item] : scene->getItems())
+            if (PAItemPadLock* padlock = item->getPadlock(); padlock != nullptr && hasPadlockEffects(*item))
+                padlock->drawAfterLoad();
 }
 
 void PASceneManager::disableGroupItems(const char* groupItemId)
