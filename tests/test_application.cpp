@@ -303,8 +303,9 @@ std::vector<int> numbers(const std::string& line)
 // frame lies in the desktop's work area, as large as fits with the game's
 // aspect; no frame was shown at a size the window did not have, and none
 // but those of full screen before Alt+Enter at any but the window's final
-// size; and the screen shows the whole frame, the inventory bar at its
-// bottom too.
+// size, however long the window manager took over Alt+Enter; the screen
+// shows the whole frame, the inventory bar at its bottom too; and the game's
+// pointer stays over what the real one is.
 TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -313,7 +314,7 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     const std::string report = runChild("window-fit", install.path(), "SDL_VIDEODRIVER=x11 QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "captured"), "1") << report;
-    EXPECT_EQ(field(report, "windowedAtEnd"), "1");
+    EXPECT_EQ(field(report, "windowedWhenLooked"), "1");
     const std::vector<int> window = numbers(field(report, "window"));   // x, y, width, height
     const std::vector<int> frame = numbers(field(report, "borders"));   // top, left, bottom, right
     const std::vector<int> area = numbers(field(report, "workArea"));   // x, y, width, height
@@ -337,6 +338,18 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     EXPECT_EQ(field(report, "lookedAt"), std::to_string(width) + "," + std::to_string(height));
     EXPECT_EQ(field(report, "frameOnScreen"), "1.00") << report;
     EXPECT_EQ(field(report, "bottomOnScreen"), "1.00") << report;
+    // The game's pointer is where the real one is, in the window and (under a
+    // window manager, by Alt+Enter) back in full screen.
+    EXPECT_EQ(field(report, "pointerInWindowGame"), field(report, "pointerInWindowReal")) << report;
+    if (field(report, "windowedInCourtyard") == "0") {
+        // Under the window manager, held still two seconds after Alt+Enter.
+        EXPECT_EQ(field(report, "managerHeldFor"), "2") << report;
+        EXPECT_NE(report.find("reached=fullScreenAgain"), std::string::npos) << report;
+        EXPECT_EQ(field(report, "windowedAtEnd"), "0") << report;
+        EXPECT_EQ(field(report, "pointerInFullScreenGame"), field(report, "pointerInFullScreenReal")) << report;
+    } else {
+        EXPECT_EQ(field(report, "windowedAtEnd"), "1") << report;
+    }
     RecordProperty("window", field(report, "window"));
 }
 
