@@ -353,6 +353,34 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     RecordProperty("window", field(report, "window"));
 }
 
+std::string readFile(const fs::path& file);
+
+// Alt+Enter twice, then the game quits: the player's full-screen setting is
+// what the last switch that took effect made it. Without a window manager
+// no switch takes (the game stays in a window) and the setting stays full
+// screen for a display that can; under one, the second switch went back to
+// full screen.
+TEST(ApplicationOnADisplay, OnlyASwitchThatTookEffectIsStored)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    PlayersGame game;
+    const std::string report = game.run("alt-enter-twice", "SDL_VIDEODRIVER=x11");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_NE(report.find("reached=quit"), std::string::npos) << report;
+    const bool managed = field(report, "windowedInCourtyard") == "0";
+    EXPECT_EQ(field(report, "windowedAtEnd"), managed ? "0" : "1") << report;
+    if (!managed) {
+        // At the start and after each Alt+Enter full screen was asked for.
+        const std::regex didNotTake("Full screen did not take");
+        EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), didNotTake), std::sregex_iterator()),
+                  3)
+            << report;
+    }
+    const std::string profile = readFile(game.save() / "light_profile_1.xml");
+    EXPECT_NE(profile.find("<fullscreen>1</fullscreen>"), std::string::npos) << profile;
+}
+
 // The menu's "effects" button shows the effects scene; clicks on its orbs
 // play their effects through the real input routing.
 TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)

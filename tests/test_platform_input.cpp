@@ -484,6 +484,7 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     EXPECT_TRUE(mPlatform->pumpEvents());
     EXPECT_TRUE(mPlatform->windowSizeSettled());
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
     EXPECT_EQ(gRestored, 0) << "no switch took effect";
     EXPECT_EQ(sdlWindowSize(), (std::vector<int>{1024, 768}));
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
@@ -523,6 +524,7 @@ TEST_F(PlatformWithoutWindowManager, WithNoManagerBetweenTheWindowIsKnownAtOnce)
     open({1920, 1080, false, 0, 0, 0, 0});
     EXPECT_TRUE(mPlatform->windowSizeSettled());
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
     pressWithAlt(SDLK_RETURN);
     EXPECT_TRUE(mPlatform->pumpEvents());
@@ -541,6 +543,7 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatTakesStaysFullScreen)
     mClock.now += 60000;
     EXPECT_TRUE(mPlatform->pumpEvents());
     EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_FALSE(mPlatform->boolState(Platform::kFullScreenRefused));
     EXPECT_EQ(area(), (std::vector<int>{240, 0, 1440, 1080}));
     EXPECT_EQ(gRestored, 0);
     stop();
@@ -567,6 +570,7 @@ TEST_F(PlatformWithoutWindowManager, ASwitchIsToldOnceTheManagerCarriedItOut)
         EXPECT_TRUE(mPlatform->pumpEvents());
         EXPECT_TRUE(mPlatform->windowSizeSettled());
         EXPECT_EQ(mPlatform->boolState(Platform::kWindowed), toWindowed);
+        EXPECT_FALSE(mPlatform->boolState(Platform::kFullScreenRefused));
         EXPECT_EQ(gRestored, restoredBefore + 1);
         EXPECT_EQ(area(), toWindowed ? (std::vector<int>{0, 0, 1024, 768}) : (std::vector<int>{240, 0, 1440, 1080}));
     }

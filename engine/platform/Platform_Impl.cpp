@@ -403,6 +403,7 @@ void Platform_Impl::checkWindowSize()
         // record of the window follows, so drawing, the pointer and the next
         // Alt+Enter start from there.
         mWindowed = true;
+        mFullScreenRefused = true;
         mPlacedAgain = false;
         applyWindowMode(true);
         askWindowSystem();
@@ -432,6 +433,8 @@ void Platform_Impl::checkWindowSize()
     followPointer();
     if (mSwitching) {
         mSwitching = false;
+        if (mWindowed != mWindowedBeforeSwitch)
+            mFullScreenRefused = false;
         // Only a switch that took effect restores what the engine keeps per
         // mode, and tells the game of the new mode.
         if (mWindowed != mWindowedBeforeSwitch && mGraphicsRestoredFunc)
@@ -529,6 +532,8 @@ bool Platform_Impl::boolState(int state)
         return mFullScreenForced;
     case kWindowActive:
         return mActive;
+    case kFullScreenRefused:
+        return mFullScreenRefused;
     case kDepthBuffer:
         return mDepthBuffer;
     case kKeepRunningInactive:

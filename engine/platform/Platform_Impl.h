@@ -317,6 +317,7 @@ private:
     bool mPlacedAgain = false;          // placed once more after the manager's answer
     bool mSwitching = false;            // a switch of mode not carried out yet
     bool mWindowedBeforeSwitch = false;
+    bool mFullScreenRefused = false;    // state 15
     std::function<void()> mPresentObserver;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;

@@ -268,12 +268,61 @@ std::string runWindowFit(ScenarioDriver& driver)
     return driver.run(&probeWindowFit, how);
 }
 
+// Alt+Enter twice in the courtyard, each once the window system answered
+// the one before, then the game quits (saving the player's settings).
+struct TwiceProbe : PhasedProbe {
+    bool continued = false;
+    int pressedAtRender = 0;
+};
+
+void probeAltEnterTwice(ScenarioDriver& driver, TwiceProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    // The key goes through the next turn's events; a frame later it was had.
+    const bool answered = at.platform->windowSizeSettled() && probe->renders > probe->pressedAtRender + 1;
+    switch (probe->phase) {
+    case 0:
+        if (ScenarioDriver::loadingOver() && driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled() &&
+            answered) {
+            probe->report << "windowedInCourtyard=" << at.platform->boolState(Platform::kWindowed) << "\n";
+            pressAltEnter();
+            probe->pressedAtRender = probe->renders;
+            probe->reached("first");
+        }
+        break;
+    case 1:
+        if (answered) {
+            pressAltEnter();
+            probe->pressedAtRender = probe->renders;
+            probe->reached("second");
+        }
+        break;
+    case 2:
+        if (answered) {
+            probe->report << "windowedAtEnd=" << at.platform->boolState(Platform::kWindowed) << "\n";
+            ScenarioDriver::quit();
+            probe->reached("quit");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runAltEnterTwice(ScenarioDriver& driver)
+{
+    return driver.run(&probeAltEnterTwice, RunOf<TwiceProbe>());
+}
+
 } // namespace
 
 ScenarioList displayScenarios()
 {
     return {
         {"window-fit", &runWindowFit},
+        {"alt-enter-twice", &runAltEnterTwice},
     };
 }
 
