@@ -506,6 +506,12 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
 
     GlQuadRenderer::BatchKey key;
     key.state = mEffectiveState;
+    // A game area scaled down has fewer pixels than the texels drawn into
+    // it: sampling the nearest texel would skip some columns and rows
+    // whole, and a one-pixel stem of a small letter with them. Filtered,
+    // each texel's ink reaches the pixels over it.
+    if (key.state.filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
+        key.state.filter = 1;
     key.wrapU = quad->addressU == 1;
     key.wrapV = quad->addressV == 1;
     if (quad->texture) {
