@@ -338,14 +338,17 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     EXPECT_EQ(field(report, "lookedAt"), std::to_string(width) + "," + std::to_string(height));
     EXPECT_EQ(field(report, "frameOnScreen"), "1.00") << report;
     EXPECT_EQ(field(report, "bottomOnScreen"), "1.00") << report;
-    // The game's pointer is where the real one is, in the window and (under a
-    // window manager, by Alt+Enter) back in full screen.
+    // The real pointer stays where the hand put it, and the game's is over
+    // it, in the window and (under a window manager, by Alt+Enter) back in
+    // full screen.
+    EXPECT_EQ(field(report, "pointerInWindowOnScreen"), field(report, "pointerPutAt")) << report;
     EXPECT_EQ(field(report, "pointerInWindowGame"), field(report, "pointerInWindowReal")) << report;
     if (field(report, "windowedInCourtyard") == "0") {
         // Under the window manager, held still two seconds after Alt+Enter.
         EXPECT_EQ(field(report, "managerHeldFor"), "2") << report;
         EXPECT_NE(report.find("reached=fullScreenAgain"), std::string::npos) << report;
         EXPECT_EQ(field(report, "windowedAtEnd"), "0") << report;
+        EXPECT_EQ(field(report, "pointerInFullScreenOnScreen"), "400,300") << report;
         EXPECT_EQ(field(report, "pointerInFullScreenGame"), field(report, "pointerInFullScreenReal")) << report;
     } else {
         EXPECT_EQ(field(report, "windowedAtEnd"), "1") << report;

@@ -843,6 +843,7 @@ bool Platform_Impl::System_Initiate()
     }
     if (mWindowed || !mDesktopOverride)
         placeWindow();
+    blankWhileResized(mWindow);
     SDL_ShowWindow(mWindow);
     mShown = true;
     askWindowSystem();

@@ -823,7 +823,14 @@ void Platform_Impl::applyWindowMode(bool windowed)
             SDL_SetWindowPosition(mWindow, 0, 0);
         }
     } else {
+        // SDL keeps the pointer where it was in the window, which moves it on
+        // the screen: the player's pointer stays where the hand left it.
+        int x = 0, y = 0, nowX = 0, nowY = 0;
+        pointerOnScreen(mWindow, &x, &y);
         SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        pointerOnScreen(mWindow, &nowX, &nowY);
+        if (nowX != x || nowY != y)
+            putPointerOnScreen(mWindow, x, y);
     }
     if (windowed)
         placeWindow();

@@ -130,6 +130,42 @@ void placeWindowClient(SDL_Window* window, WindowRect client, WindowFrame frame)
     SDL_SetWindowPosition(window, client.x, client.y);
 }
 
+void blankWhileResized(SDL_Window* window)
+{
+    const X11WindowOf x11 = x11WindowOf(window);
+    if (x11.display == nullptr)
+        return;
+    Display* display = static_cast<Display*>(x11.display);
+    XSetWindowBackground(display, x11.window, BlackPixel(display, DefaultScreen(display)));
+    XFlush(display);
+}
+
+void pointerOnScreen(SDL_Window* window, int* x, int* y)
+{
+    *x = *y = 0;
+    // SDL's own answer on X11 follows only the motion it was told of.
+    if (const X11WindowOf x11 = x11WindowOf(window); x11.display != nullptr) {
+        Window root = 0, child = 0;
+        int windowX = 0, windowY = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(static_cast<Display*>(x11.display), x11.window, &root, &child, x, y, &windowX, &windowY,
+                          &mask) != 0)
+            return;
+    }
+    SDL_GetGlobalMouseState(x, y);
+}
+
+void putPointerOnScreen(SDL_Window* window, int x, int y)
+{
+    if (const X11WindowOf x11 = x11WindowOf(window); x11.display != nullptr) {
+        Display* display = static_cast<Display*>(x11.display);
+        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        XFlush(display);
+        return;
+    }
+    SDL_WarpMouseGlobal(x, y);
+}
+
 void pointerInWindow(SDL_Window* window, int* x, int* y)
 {
     *x = *y = 0;
@@ -162,13 +198,13 @@ struct WindowManagerLink::X11 {
     Display* game = nullptr; // SDL's connection, where the game's requests go
     Window window = 0;
     // A connection of our own, where the answers come without SDL's event
-    // loop taking them, and the unmapped window the questions are about.
+    // loop taking them, and the unmapped window the last question is about:
+    // a new one each time, as a manager may answer a question more than once.
     Display* own = nullptr;
     Window question = 0;
+    bool answered = true;
     Atom request = 0;
     Atom extents = 0;
-    unsigned asked = 0;
-    unsigned answered = 0;
 
     ~X11()
     {
@@ -191,7 +227,7 @@ struct WindowManagerLink::X11 {
     }
 
     // Takes the events that came; true when `about`'s frame extents were
-    // set among them (answers about the question window are counted).
+    // set among them (an answer to the last question is noted).
     bool take(Window about)
     {
         bool set = false;
@@ -201,8 +237,7 @@ struct WindowManagerLink::X11 {
             if (event.type != PropertyNotify || event.xproperty.atom != extents ||
                 event.xproperty.state != PropertyNewValue)
                 continue;
-            if (event.xproperty.window == question)
-                ++answered;
+            answered = answered || (question != 0 && event.xproperty.window == question);
             set = set || event.xproperty.window == about;
         }
         return set;
@@ -232,11 +267,6 @@ std::unique_ptr<WindowManagerLink> WindowManagerLink::open(SDL_Window* window)
         return nullptr;
     link->request = XInternAtom(link->own, "_NET_REQUEST_FRAME_EXTENTS", False);
     link->extents = XInternAtom(link->own, "_NET_FRAME_EXTENTS", False);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    link->question = XCreateWindow(link->own, DefaultRootWindow(link->own), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
-                                   CopyFromParent, CWEventMask, &attributes);
-    XSync(link->own, False);
     return std::unique_ptr<WindowManagerLink>(new WindowManagerLink(std::move(link)));
 }
 
@@ -280,7 +310,13 @@ void WindowManagerLink::ask()
     X11& x = *mX11;
     // The game's requests reach the manager before the question does.
     XSync(x.game, False);
-    ++x.asked;
+    if (x.question != 0)
+        XDestroyWindow(x.own, x.question);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    x.question = XCreateWindow(x.own, DefaultRootWindow(x.own), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                               CopyFromParent, CWEventMask, &attributes);
+    x.answered = false;
     x.send(x.question);
 }
 
@@ -288,5 +324,5 @@ bool WindowManagerLink::answered()
 {
     X11& x = *mX11;
     x.take(0);
-    return x.answered >= x.asked;
+    return x.answered;
 }

@@ -42,6 +42,14 @@ WindowManagerSupport windowManagerSupport(SDL_Window* window);
 // its frame (as given) round it, so the frame's corner is what is asked.
 void placeWindowClient(SDL_Window* window, WindowRect client, WindowFrame frame);
 
+// A window resized by its manager shows black until the game's next frame,
+// not what the screen showed there before (the last frame at its old size).
+void blankWhileResized(SDL_Window* window);
+
+// Where the pointer is on the screen now, and a move of it there.
+void pointerOnScreen(SDL_Window* window, int* x, int* y);
+void putPointerOnScreen(SDL_Window* window, int x, int y);
+
 // Where the pointer is in the window's client area, as the window system
 // has it now (SDL's record follows pointer motion only, not the window's).
 void pointerInWindow(SDL_Window* window, int* x, int* y);

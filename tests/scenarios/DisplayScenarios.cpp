@@ -111,8 +111,11 @@ bool pointerFollows(Platform_Impl* platform)
 void reportPointer(const char* name, Platform_Impl* platform, WindowFitProbe* probe)
 {
     const Pointers at = pointers(platform);
+    int screenX = 0, screenY = 0;
+    pointerOnScreen(ScenarioDriver::window(), &screenX, &screenY);
     probe->report << name << "Real=" << at.realX << "," << at.realY << "\n"
-                  << name << "Game=" << at.gameX << "," << at.gameY << "\n";
+                  << name << "Game=" << at.gameX << "," << at.gameY << "\n"
+                  << name << "OnScreen=" << screenX << "," << screenY << "\n";
 }
 
 // What the screen shows against the frame last read: the share of the
@@ -196,6 +199,7 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
             SDL_Rect screen{};
             SDL_GetDisplayBounds(0, &screen);
             warpPointerOnScreen(ScenarioDriver::window(), screen.x + screen.w / 2, screen.y + screen.h / 2);
+            probe->report << "pointerPutAt=" << screen.x + screen.w / 2 << "," << screen.y + screen.h / 2 << "\n";
             if (!windowed) {
                 // This frame is still shown in full screen.
                 probe->switchedAt = probe->shown.size() + 1;
