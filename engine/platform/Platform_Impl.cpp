@@ -464,6 +464,9 @@ void Platform_Impl::setBoolState(int state, bool value)
     case kWindowed:
         if (mSceneActive || mParentWindow)
             return;
+        // A window asked for: full screen is no longer what was asked last.
+        if (value)
+            mFullScreenRefused = false;
         if (!mGraphicsInitialised || value == mWindowed) {
             mWindowed = value;
             return;
