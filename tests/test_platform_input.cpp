@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -871,6 +873,35 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
                            (mPlatform->boolState(Platform::kWindowed) ? " windowed" : " full screen"));
         stop();
     }
+}
+
+// A window manager that goes while the game waits for it to carry a switch
+// out answers nothing more: the game goes on with the window as the server
+// has it. Last of the display checks: the manager is gone afterwards.
+TEST_F(PlatformOnItsDisplay, AManagerThatGoesLeavesNoSwitchWaiting)
+{
+    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
+    if (pid == nullptr)
+        GTEST_SKIP() << "needs a window manager of the run's own (QOR_WINDOW_MANAGER_PID)";
+    const pid_t manager = static_cast<pid_t>(std::atoi(pid));
+    PlatformConfig config;
+    config.windowed = false;
+    config.screenWidth = config.logicalWidth = 1024;
+    config.screenHeight = config.logicalHeight = 768;
+    start(config);
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    mPlatform->setBoolState(Platform::kWindowed, true);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->windowSizeSettled()) << "the stopped manager answered";
+    ASSERT_EQ(kill(manager, SIGKILL), 0);
+    // Its windows go once the server saw it go; each turn asks again.
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    stop();
 }
 
 } // namespace

@@ -75,22 +75,12 @@ bool supports(Display* display, Window root, const char* what)
     return std::find(states.begin(), states.end(), atom) != states.end();
 }
 
-} // namespace
-
-WindowManagerSupport windowManagerSupport(SDL_Window* window)
+// The check window of the window manager that runs (EWMH), or 0 for none. A
+// manager that left its check window behind when it went: asking that
+// window is an X error, which must not end the game.
+Window runningManager(Display* display, Window root)
 {
-    WindowManagerSupport support;
-    const X11WindowOf x11 = x11WindowOf(window);
-    if (x11.display == nullptr)
-        return support;
-    Display* display = static_cast<Display*>(x11.display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, x11.window, &attributes) == 0)
-        return support;
-    const Window root = attributes.root;
-    // A window manager that left its check window behind when it went: asking
-    // that window is an X error, which must not end the game.
     XSync(display, False);
     gXErrors = 0;
     XErrorHandler previous = XSetErrorHandler(countXError);
@@ -102,12 +92,27 @@ WindowManagerSupport windowManagerSupport(SDL_Window* window)
     }
     XSync(display, False);
     XSetErrorHandler(previous);
-    support.framesWindows = running && gXErrors == 0;
+    return running && gXErrors == 0 ? static_cast<Window>(wm[0]) : 0;
+}
+
+} // namespace
+
+WindowManagerSupport windowManagerSupport(SDL_Window* window)
+{
+    WindowManagerSupport support;
+    const X11WindowOf x11 = x11WindowOf(window);
+    if (x11.display == nullptr)
+        return support;
+    Display* display = static_cast<Display*>(x11.display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, x11.window, &attributes) == 0)
+        return support;
+    support.framesWindows = runningManager(display, attributes.root) != 0;
     if (!support.framesWindows) {
         support.fillsScreen = false;
         return support;
     }
-    support.fillsScreen = supports(display, root, "_NET_WM_STATE_FULLSCREEN");
+    support.fillsScreen = supports(display, attributes.root, "_NET_WM_STATE_FULLSCREEN");
     return support;
 }
 
@@ -203,6 +208,7 @@ struct WindowManagerLink::X11 {
     Display* own = nullptr;
     Window question = 0;
     bool answered = true;
+    Window manager = 0; // the manager's check window
     Atom request = 0;
     Atom extents = 0;
 
@@ -260,6 +266,7 @@ std::unique_ptr<WindowManagerLink> WindowManagerLink::open(SDL_Window* window)
     if (!supports(game, DefaultRootWindow(game), "_NET_REQUEST_FRAME_EXTENTS"))
         return nullptr;
     auto link = std::make_unique<X11>();
+    link->manager = runningManager(game, DefaultRootWindow(game));
     link->game = game;
     link->window = x11.window;
     link->own = XOpenDisplay(DisplayString(game));
@@ -324,5 +331,9 @@ bool WindowManagerLink::answered()
 {
     X11& x = *mX11;
     x.take(0);
+    // A manager that went (or was replaced) answers nothing more: what the
+    // server did with the requests is all there is.
+    if (!x.answered && runningManager(x.own, DefaultRootWindow(x.own)) != x.manager)
+        x.answered = true;
     return x.answered;
 }
