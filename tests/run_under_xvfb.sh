@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a command on a fresh X server of its own (Xvfb, 1280x720 as a small
-# laptop's screen); with --wm first, under openbox. The server picks a free
+# laptop's screen); with --wm first, under openbox, whose process the command
+# finds in QOR_WINDOW_MANAGER_PID (to hold it still, as a slow one). The server picks a free
 # display itself and says which (-displayfd), so runs side by side never
 # meet a server of another run; it stays up between the test's windows
 # (-noreset) though the last client has gone.
@@ -31,6 +32,8 @@ export DISPLAY
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     manager=$!
+    QOR_WINDOW_MANAGER_PID=$manager
+    export QOR_WINDOW_MANAGER_PID
     # A window made before the window manager took over would go unmanaged.
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         if ! kill -0 "$manager" 2>/dev/null; then

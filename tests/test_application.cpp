@@ -343,8 +343,9 @@ std::vector<int> numbers(const std::string& line)
 // frame lies in the desktop's work area, as large as fits with the game's
 // aspect; no frame was shown at a size the window did not have, and none
 // but those of full screen before Alt+Enter at any but the window's final
-// size; and the screen shows the whole frame, the inventory bar at its
-// bottom too.
+// size, however long the window manager took over Alt+Enter; the screen
+// shows the whole frame, the inventory bar at its bottom too; and the game's
+// pointer stays over what the real one is.
 TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -353,7 +354,7 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     const std::string report = runChild("window-fit", install.path(), "SDL_VIDEODRIVER=x11 QOR_PLAYER=Tester");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "captured"), "1") << report;
-    EXPECT_EQ(field(report, "windowedAtEnd"), "1");
+    EXPECT_EQ(field(report, "windowedWhenLooked"), "1");
     const std::vector<int> window = numbers(field(report, "window"));   // x, y, width, height
     const std::vector<int> frame = numbers(field(report, "borders"));   // top, left, bottom, right
     const std::vector<int> area = numbers(field(report, "workArea"));   // x, y, width, height
@@ -377,7 +378,50 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     EXPECT_EQ(field(report, "lookedAt"), std::to_string(width) + "," + std::to_string(height));
     EXPECT_EQ(field(report, "frameOnScreen"), "1.00") << report;
     EXPECT_EQ(field(report, "bottomOnScreen"), "1.00") << report;
+    // The real pointer stays where the hand put it, and the game's is over
+    // it, in the window and (under a window manager, by Alt+Enter) back in
+    // full screen.
+    EXPECT_EQ(field(report, "pointerInWindowOnScreen"), field(report, "pointerPutAt")) << report;
+    EXPECT_EQ(field(report, "pointerInWindowGame"), field(report, "pointerInWindowReal")) << report;
+    if (field(report, "windowedInCourtyard") == "0") {
+        // Under the window manager, held still two seconds after Alt+Enter.
+        EXPECT_EQ(field(report, "managerHeldFor"), "2") << report;
+        EXPECT_NE(report.find("reached=fullScreenAgain"), std::string::npos) << report;
+        EXPECT_EQ(field(report, "windowedAtEnd"), "0") << report;
+        EXPECT_EQ(field(report, "pointerInFullScreenOnScreen"), "400,300") << report;
+        EXPECT_EQ(field(report, "pointerInFullScreenGame"), field(report, "pointerInFullScreenReal")) << report;
+    } else {
+        EXPECT_EQ(field(report, "windowedAtEnd"), "1") << report;
+    }
     RecordProperty("window", field(report, "window"));
+}
+
+std::string readFile(const fs::path& file);
+
+// Alt+Enter twice, then the game quits: the player's full-screen setting is
+// what the last switch that took effect made it. Without a window manager
+// no switch takes (the game stays in a window) and the setting stays full
+// screen for a display that can; under one, the second switch went back to
+// full screen.
+TEST(ApplicationOnADisplay, OnlyASwitchThatTookEffectIsStored)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    PlayersGame game;
+    const std::string report = game.run("alt-enter-twice", "SDL_VIDEODRIVER=x11");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_NE(report.find("reached=quit"), std::string::npos) << report;
+    const bool managed = field(report, "windowedInCourtyard") == "0";
+    EXPECT_EQ(field(report, "windowedAtEnd"), managed ? "0" : "1") << report;
+    if (!managed) {
+        // At the start and after each Alt+Enter full screen was asked for.
+        const std::regex didNotTake("Full screen did not take");
+        EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), didNotTake), std::sregex_iterator()),
+                  3)
+            << report;
+    }
+    const std::string profile = readFile(game.save() / "light_profile_1.xml");
+    EXPECT_NE(profile.find("<fullscreen>1</fullscreen>"), std::string::npos) << profile;
 }
 
 // The menu's "effects" button shows the effects scene; clicks on its orbs

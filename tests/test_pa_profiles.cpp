@@ -63,7 +63,11 @@ const FileManager::SystemCalls kUnlinkFails{&plainWrite, &::fsync, nullptr, &fai
 class WindowPlatform : public RecordingPlatform {
 public:
     bool windowed = false;
-    bool boolState(int state) override { return state == Platform::kWindowed && windowed; }
+    bool refused = false; // full screen asked for and not carried out
+    bool boolState(int state) override
+    {
+        return (state == Platform::kWindowed && windowed) || (state == Platform::kFullScreenRefused && refused);
+    }
     void setBoolState(int state, bool value) override
     {
         if (state == Platform::kWindowed)
@@ -186,6 +190,15 @@ TEST_F(PAProfileTest, WithoutOptionsANewProfileHasTheDefaultsAndThePlatformsMode
         EXPECT_EQ(profile.getId(), 0u);
         EXPECT_STREQ(profile.getName(), "");
     }
+}
+
+// In a window only because the display could not carry full screen out (an
+// X server without a window manager), a new player's choice is full screen.
+TEST_F(PAProfileTest, ANewProfileTakesTheModeAskedForWhereFullScreenWasRefused)
+{
+    platform.windowed = true;
+    platform.refused = true;
+    EXPECT_TRUE(PAProfile().isFullscreen());
 }
 
 TEST_F(PAProfileTest, OptionsReplaceTheDefaultsAndAnUnreadableOneIsLoggedOnce)

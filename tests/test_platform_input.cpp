@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -383,9 +385,12 @@ TEST(WindowFit, TheGamesSizeOrTheLargestOfItsAspectCentredInTheRoomLeft)
 
 // Under an X server without a window manager a full-screen request is never
 // carried out: the window keeps the size it was made with while SDL reports
-// the desktop's. The platform believes the window system, and once the
-// request had its time goes on in a window of that size, where drawing, the
-// pointer, Alt+Enter and Alt+F4 all work.
+// the desktop's. A window manager carries requests out when it gets to it,
+// however long that takes. The platform believes the window system: until
+// it answered, frames are drawn but not shown, and then the game goes on in
+// what the window really is (a window of that size, where drawing, the
+// pointer, Alt+Enter and Alt+F4 all work). Only a switch that took effect
+// tells the game of a new mode.
 class ClockAt final : public PlatformClock {
 public:
     std::uint64_t now = 5000;
@@ -416,6 +421,8 @@ protected:
                 *width = 1024;
                 *height = 768;
             });
+        if (mSlowManager)
+            platform.setWindowManagerAnswer([this] { return mManagerAnswered; });
         gRestored = 0;
         gExitQueries = 0;
         platform.setCallbackState(Platform::kGraphicsRestoredFunc, countRestored);
@@ -450,22 +457,37 @@ protected:
         SDL_GetWindowSize(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)), &w, &h);
         return {w, h};
     }
+    // The manager stays at the window's requests for a minute of the clock:
+    // no frame is shown meanwhile, and the mode is what was asked.
+    void managerTakesAMinute(bool windowedMeanwhile)
+    {
+        for (int second = 0; second < 60; ++second) {
+            mClock.now += 1000;
+            EXPECT_TRUE(mPlatform->pumpEvents());
+            EXPECT_FALSE(mPlatform->windowSizeSettled()) << second << " s";
+            EXPECT_EQ(mPlatform->boolState(Platform::kWindowed), windowedMeanwhile) << second << " s";
+        }
+    }
     ClockAt mClock;
     bool mUseSdlSize = false; // the offscreen window's own size is the real one
+    bool mSlowManager = false;
+    bool mManagerAnswered = false;
 };
 
 TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOfItsRealSize)
 {
+    mSlowManager = true;
     open({1920, 1080, false, 0, 0, 0, 0});
     // The game area follows the window as it really is from the start.
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
-    mPlatform->pumpEvents();
-    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed)); // a window manager may still be at it
+    managerTakesAMinute(false);
 
-    mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+    mManagerAnswered = true;
     EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled());
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
-    EXPECT_EQ(gRestored, 1);
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
+    EXPECT_EQ(gRestored, 0) << "no switch took effect";
     EXPECT_EQ(sdlWindowSize(), (std::vector<int>{1024, 768}));
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
 
@@ -476,22 +498,41 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     EXPECT_TRUE(colourNear(cursorPixelAt(lx, ly, 700, 500), 0xFFFFFFFFu, 1, false));
 
     // Alt+Enter asks for full screen again, which does not take either.
+    mManagerAnswered = false;
     pressWithAlt(SDLK_RETURN);
     EXPECT_TRUE(mPlatform->pumpEvents());
-    EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
-    EXPECT_EQ(gRestored, 2);
-    mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
+    managerTakesAMinute(false);
+    mManagerAnswered = true;
     EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled());
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
-    EXPECT_EQ(gRestored, 3);
+    EXPECT_EQ(gRestored, 0) << "no switch took effect";
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
     PlatformInputEvent popped;
-    EXPECT_FALSE(mPlatform->popInputEvent(&popped));
+    while (mPlatform->popInputEvent(&popped))
+        EXPECT_NE(popped.kind, PlatformInputEvent::KeyDown) << "Alt+Enter reached the queue";
 
     // Alt+F4 closes the window.
     pressWithAlt(SDLK_F4);
     EXPECT_FALSE(mPlatform->pumpEvents());
     EXPECT_EQ(gExitQueries, 1);
+    stop();
+}
+
+// With no window manager between, the server carries the request out at
+// once: full screen that does not take is a window from the first frame.
+TEST_F(PlatformWithoutWindowManager, WithNoManagerBetweenTheWindowIsKnownAtOnce)
+{
+    open({1920, 1080, false, 0, 0, 0, 0});
+    EXPECT_TRUE(mPlatform->windowSizeSettled());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
+    EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
+    pressWithAlt(SDLK_RETURN);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_EQ(gRestored, 0) << "no switch took effect";
     stop();
 }
 
@@ -501,11 +542,40 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatTakesStaysFullScreen)
 {
     mUseSdlSize = true;
     open({1920, 1080, false, 240, 0, 1440, 1080});
-    mClock.now += 10 * Platform_Impl::FULL_SCREEN_GRACE_MS;
+    mClock.now += 60000;
     EXPECT_TRUE(mPlatform->pumpEvents());
     EXPECT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_FALSE(mPlatform->boolState(Platform::kFullScreenRefused));
     EXPECT_EQ(area(), (std::vector<int>{240, 0, 1440, 1080}));
     EXPECT_EQ(gRestored, 0);
+    stop();
+}
+
+// A switch a slow manager carries out: the new mode is told once it took,
+// and not before; both ways.
+TEST_F(PlatformWithoutWindowManager, ASwitchIsToldOnceTheManagerCarriedItOut)
+{
+    mUseSdlSize = true;
+    mSlowManager = true;
+    mManagerAnswered = true;
+    open({1920, 1080, false, 240, 0, 1440, 1080});
+    ASSERT_TRUE(mPlatform->windowSizeSettled());
+    for (const bool toWindowed : {true, false}) {
+        SCOPED_TRACE(toWindowed ? "to a window" : "to full screen");
+        const int restoredBefore = gRestored;
+        mManagerAnswered = false;
+        pressWithAlt(SDLK_RETURN);
+        EXPECT_TRUE(mPlatform->pumpEvents());
+        managerTakesAMinute(toWindowed);
+        EXPECT_EQ(gRestored, restoredBefore);
+        mManagerAnswered = true;
+        EXPECT_TRUE(mPlatform->pumpEvents());
+        EXPECT_TRUE(mPlatform->windowSizeSettled());
+        EXPECT_EQ(mPlatform->boolState(Platform::kWindowed), toWindowed);
+        EXPECT_FALSE(mPlatform->boolState(Platform::kFullScreenRefused));
+        EXPECT_EQ(gRestored, restoredBefore + 1);
+        EXPECT_EQ(area(), toWindowed ? (std::vector<int>{0, 0, 1024, 768}) : (std::vector<int>{240, 0, 1440, 1080}));
+    }
     stop();
 }
 
@@ -604,9 +674,6 @@ TEST_F(PlatformWindowPlacement, AWindowFitsTheWorkAreaInTheGamesAspect)
             if (path == WindowPath::AltEnter) {
                 pressWithAlt(SDLK_RETURN);
                 EXPECT_TRUE(mPlatform->pumpEvents());
-            } else if (path == WindowPath::FullScreenDidNotTake) {
-                mClock.now += Platform_Impl::FULL_SCREEN_GRACE_MS;
-                EXPECT_TRUE(mPlatform->pumpEvents());
             }
             EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
             EXPECT_EQ(clientArea(), c.window);
@@ -619,11 +686,13 @@ TEST_F(PlatformWindowPlacement, AWindowFitsTheWorkAreaInTheGamesAspect)
         }
 }
 
-// Under an X server without a window manager a full-screen request is never
-// carried out and the game goes on in a window of another size: frames drawn
-// before then are not shown, so the first frame shown, the splash's, is
-// already at the window's final size and fills it.
+// A window manager that does not carry a full-screen request out (it takes
+// its time, then leaves the window as it was): the game goes on in a window
+// of another size. Frames drawn before the manager answered are not shown,
+// so the first frame shown, the splash's, is already at the window's final
+// size and fills it.
 struct ShownFrames {
+    bool* answered = nullptr; // the manager answers at the tenth render
     Platform_Impl* platform = nullptr;
     int steps = 0;
     int renders = 0;
@@ -640,7 +709,8 @@ bool stepUntilShownThrice()
 
 bool drawWhiteGame()
 {
-    ++gShown.renders;
+    if (++gShown.renders >= 10)
+        *gShown.answered = true;
     Platform_Impl* platform = gShown.platform;
     if (!platform->Gfx_BeginScene(nullptr))
         return false;
@@ -656,6 +726,8 @@ bool drawWhiteGame()
 TEST_F(PlatformWindowPlacement, TheFirstFrameShownHasTheWindowsFinalSize)
 {
     gShown = ShownFrames();
+    gShown.answered = &mManagerAnswered;
+    mSlowManager = true;
     open({"a 720-px screen, no window manager", 1280, 720, {0, 0, 1280, 720}, {}, {160, 0, 960, 720}},
          WindowPath::FullScreenDidNotTake);
     gShown.platform = mPlatform;
@@ -674,8 +746,8 @@ TEST_F(PlatformWindowPlacement, TheFirstFrameShownHasTheWindowsFinalSize)
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
     EXPECT_EQ(clientArea(), (std::vector<int>{160, 0, 960, 720}));
     ASSERT_EQ(gShown.sizes.size(), 3u);
-    // Frames were drawn while full screen had its time, and none was shown.
-    EXPECT_GE(gShown.renders - 3, static_cast<int>(Platform_Impl::FULL_SCREEN_GRACE_MS / 100) - 1);
+    // Frames were drawn while the manager was at it, and none was shown.
+    EXPECT_GE(gShown.renders, 10 + 3 - 1);
     for (std::size_t i = 0; i < gShown.sizes.size(); ++i) {
         EXPECT_EQ(gShown.sizes[i], (std::vector<int>{960, 720})) << "frame shown " << i;
         EXPECT_EQ(gShown.notWhite[i], 0) << "frame shown " << i;
@@ -794,13 +866,42 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
             EXPECT_GE(x - left, usable.x);
             EXPECT_GE(y - top, usable.y);
             EXPECT_LE(x + width + right, usable.x + usable.w);
-            EXPECT_LE(y + height + bottom, usable.y + usable.h);
+            EXPECT_LE(y + height + bottom, usable.y + usable.h) << x << "," << y << " " << width << "x" << height << " frame " << top << "," << left << "," << bottom << "," << right;
             EXPECT_LE(std::abs(width * 768 - height * 1024), 1024) << width << "x" << height;
         }
         RecordProperty(c.name, std::to_string(width) + "x" + std::to_string(height) +
                            (mPlatform->boolState(Platform::kWindowed) ? " windowed" : " full screen"));
         stop();
     }
+}
+
+// A window manager that goes while the game waits for it to carry a switch
+// out answers nothing more: the game goes on with the window as the server
+// has it. Last of the display checks: the manager is gone afterwards.
+TEST_F(PlatformOnItsDisplay, AManagerThatGoesLeavesNoSwitchWaiting)
+{
+    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
+    if (pid == nullptr)
+        GTEST_SKIP() << "needs a window manager of the run's own (QOR_WINDOW_MANAGER_PID)";
+    const pid_t manager = static_cast<pid_t>(std::atoi(pid));
+    PlatformConfig config;
+    config.windowed = false;
+    config.screenWidth = config.logicalWidth = 1024;
+    config.screenHeight = config.logicalHeight = 768;
+    start(config);
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    mPlatform->setBoolState(Platform::kWindowed, true);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->windowSizeSettled()) << "the stopped manager answered";
+    ASSERT_EQ(kill(manager, SIGKILL), 0);
+    // Its windows go once the server saw it go; each turn asks again.
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    stop();
 }
 
 } // namespace

@@ -32,6 +32,9 @@ public:
     static constexpr int kWindowedDirect = 13;
     // Read only: the window has the input focus and is not minimised.
     static constexpr int kWindowActive = 14;
+    // Read only: full screen was asked for last and not carried out (no
+    // window manager did), so the game goes on in a window.
+    static constexpr int kFullScreenRefused = 15;
     static constexpr int kDepthBuffer = 20;
     static constexpr int kKeepRunningInactive = 50;
     static constexpr int kHideSystemCursor = 60;

@@ -271,16 +271,18 @@ void Platform_Impl::workArea(int* x, int* y, int* width, int* height) const
     *height = area[3];
 }
 
-// None until the window is shown: a window manager frames a window as it
-// maps it.
+// The frame a window gets: the manager's answer before the window was first
+// shown (and after each of its answers since), or a stand-in's.
 WindowFrame Platform_Impl::windowFrame() const
 {
-    WindowFrame frame;
-    if (!mWindow || !mShown || (mDesktopOverride && !mWorkAreaOverride))
-        return frame;
     if (mWorkAreaOverride)
         return mFrameOverride;
-    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    if (!mWindow || mDesktopOverride)
+        return WindowFrame();
+    if (mWindowManager)
+        return mWindowedFrame;
+    WindowFrame frame;
+    if (!mShown || SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
         return WindowFrame();
     return frame;
 }
@@ -310,34 +312,17 @@ WindowRect fitWindow(WindowRect workArea, WindowFrame frame, int width, int heig
             workArea.y + frame.top + std::max(0, (roomHeight - h) / 2), w, h};
 }
 
-void Platform_Impl::windowedPlacement(int* x, int* y, int* width, int* height) const
+WindowRect Platform_Impl::windowedPlacement() const
 {
     WindowRect area;
     workArea(&area.x, &area.y, &area.width, &area.height);
-    const WindowRect window =
-        fitWindow(area, windowFrame(), mScreenWidthAsked, mScreenHeightAsked, mLogicalWidth, mLogicalHeight);
-    *x = window.x;
-    *y = window.y;
-    *width = window.width;
-    *height = window.height;
+    return fitWindow(area, windowFrame(), mScreenWidthAsked, mScreenHeightAsked, mLogicalWidth, mLogicalHeight);
 }
 
 void Platform_Impl::placeWindow()
 {
-    int x = 0, y = 0, w = 0, h = 0;
-    windowedPlacement(&x, &y, &w, &h);
     mPlacedFrame = windowFrame();
-    SDL_SetWindowSize(mWindow, w, h);
-    SDL_SetWindowPosition(mWindow, x, y);
-    awaitWindowSize(w, h);
-}
-
-// A window manager resizes when it gets to it: frames wait for the size.
-void Platform_Impl::awaitWindowSize(int width, int height)
-{
-    mWindowSizeWanted[0] = width;
-    mWindowSizeWanted[1] = height;
-    mWindowSizeDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
+    placeWindowClient(mWindow, windowedPlacement(), mPlacedFrame);
 }
 
 void Platform_Impl::realDrawableSize(int* width, int* height) const
@@ -360,59 +345,36 @@ void Platform_Impl::followDrawable()
 
 bool Platform_Impl::windowSizeSettled() const
 {
-    return !mFullScreenCheckPending && mWindowSizeWanted[0] == 0;
+    return !mAwaitingWindowSystem;
 }
 
-void Platform_Impl::requestFullScreenCheck()
+void Platform_Impl::setWindowManagerAnswer(std::function<bool()> answered)
 {
-    mFullScreenCheckPending = !mWindowed;
-    if (!mWindowed)
-        mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
-    mFullScreenCheckDue = mClock->milliseconds() + FULL_SCREEN_GRACE_MS;
-    // With no window manager to carry the request out there is nothing to
-    // wait for. A stand-in window system stands in for that answer too.
-    const WindowManagerSupport support = windowManagerSupport(mWindow);
-    mFullScreenMayTake = mFullScreenCheckPending && (mWindowSystemSize || support.fillsScreen);
-    mWindowManagerFrames = support.framesWindows && !mWorkAreaOverride && !mDesktopOverride;
+    mWindowManagerAnswer = std::move(answered);
+}
+
+// After the game's own window requests (a mode switch, a placement), frames
+// wait for the window system to carry them out: at once where nothing stands
+// between the game and the server, else until the window manager answered a
+// question asked after them, however long it takes.
+void Platform_Impl::askWindowSystem()
+{
+    mAwaitingWindowSystem = true;
+    if (!mWindowManagerAnswer && mWindowManager)
+        mWindowManager->ask();
     checkWindowSize();
 }
 
-void Platform_Impl::checkWindowSize()
+bool Platform_Impl::windowSystemAnswered()
 {
-    if (!mWindow || mSceneActive)
-        return;
-    if (!mWindowed) {
-        checkFullScreenTook();
-        if (!mWindowed)
-            return;
-    }
-    mFullScreenCheckPending = false;
-    // The window manager's frame came after the window was placed.
-    if (mShown && windowFrame() != mPlacedFrame) {
-        placeWindow();
-        followDrawable();
-    }
-    if (mWindowSizeWanted[0] == 0)
-        return;
-    int width = 0, height = 0;
-    realDrawableSize(&width, &height);
-    // Back from full screen the window manager frames the window anew, and
-    // the window is placed again for that frame.
-    const bool framed = !mWindowManagerFrames || windowFrame() != WindowFrame();
-    const bool reached = framed && width == mWindowSizeWanted[0] && height == mWindowSizeWanted[1];
-    // Past the grace the window manager keeps a size of its own choosing.
-    if (!reached && width > 0 && height > 0 && mClock->milliseconds() < mWindowSizeDue)
-        return;
-    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
-    if (width != mDrawableWidth || height != mDrawableHeight)
-        followDrawable();
+    if (mWindowManagerAnswer)
+        return mWindowManagerAnswer();
+    return !mWindowManager || mWindowManager->answered();
 }
 
-void Platform_Impl::checkFullScreenTook()
+// Full screen covers the display the window is on.
+bool Platform_Impl::fullScreenTook() const
 {
-    if (!mFullScreenCheckPending)
-        return;
-    // Full screen covers the display the window is on.
     int desktopWidth = mDesktopWidth, desktopHeight = mDesktopHeight;
     SDL_DisplayMode display;
     if (!mDesktopOverride && SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &display) == 0) {
@@ -421,28 +383,79 @@ void Platform_Impl::checkFullScreenTook()
     }
     int width = 0, height = 0;
     realDrawableSize(&width, &height);
-    if (width <= 0 || height <= 0 || (width >= desktopWidth && height >= desktopHeight)) {
-        mFullScreenCheckPending = false;
-        return;
-    }
-    // A window manager may still be at it.
-    if (mFullScreenMayTake && mClock->milliseconds() < mFullScreenCheckDue)
-        return;
-    mFullScreenCheckPending = false;
+    if (width <= 0 || height <= 0 || (width >= desktopWidth && height >= desktopHeight))
+        return true;
     QOR_LOG_INFO("Full screen did not take: the window is " << width << "x" << height << " on a " << desktopWidth
-                                                            << "x" << desktopHeight << " desktop"
-                                                            << (mFullScreenMayTake ? "" : " with no window manager")
-                                                            << ", the game goes on in a window");
-    // SDL's record of the window follows what it really is, so drawing, the
-    // pointer and the next Alt+Enter start from there.
-    mWindowed = true;
-    applyWindowMode(true);
-    if (mRenderer) {
-        mRenderer->submit();
-        restoreGraphics();
-    } else {
-        recomputeRatios();
+                                                            << "x" << desktopHeight
+                                                            << " desktop, the game goes on in a window");
+    return false;
+}
+
+// Each turn, while the window system has requests of the game's to carry
+// out: once it answered, the window is what it ends up as.
+void Platform_Impl::checkWindowSize()
+{
+    if (!mWindow || mSceneActive || !mAwaitingWindowSystem || !windowSystemAnswered())
+        return;
+    mAwaitingWindowSystem = false;
+    if (!mWindowed && !fullScreenTook()) {
+        // No window manager carried it out: a window, placed as one. SDL's
+        // record of the window follows, so drawing, the pointer and the next
+        // Alt+Enter start from there.
+        mWindowed = true;
+        mFullScreenRefused = true;
+        mPlacedAgain = false;
+        applyWindowMode(true);
+        askWindowSystem();
+        return;
     }
+    if (mWindowed) {
+        if (mWindowManager && !mWindowManagerAnswer && mWindowManager->frame() != WindowFrame())
+            mWindowedFrame = mWindowManager->frame();
+        // Where the manager put the window elsewhere (a size of its own
+        // memory, a frame known only now), it is placed once more; what the
+        // manager makes of that is final.
+        int width = 0, height = 0;
+        realDrawableSize(&width, &height);
+        const WindowRect wanted = windowedPlacement();
+        if (!mPlacedAgain && (windowFrame() != mPlacedFrame || width != wanted.width || height != wanted.height)) {
+            mPlacedAgain = true;
+            placeWindow();
+            askWindowSystem();
+            return;
+        }
+    }
+    mPlacedAgain = false;
+    int width = 0, height = 0;
+    realDrawableSize(&width, &height);
+    if (width != mDrawableWidth || height != mDrawableHeight)
+        followDrawable();
+    followPointer();
+    if (mSwitching) {
+        mSwitching = false;
+        if (mWindowed != mWindowedBeforeSwitch)
+            mFullScreenRefused = false;
+        // Only a switch that took effect restores what the engine keeps per
+        // mode, and tells the game of the new mode.
+        if (mWindowed != mWindowedBeforeSwitch && mGraphicsRestoredFunc)
+            mGraphicsRestoredFunc();
+    }
+}
+
+// The window moved or changed size under a pointer that stayed: the game's
+// pointer goes where the real one now is over the game area.
+void Platform_Impl::followPointer()
+{
+    if (mCaptured)
+        return;
+    int x = 0, y = 0;
+    pointerInWindow(mWindow, &x, &y);
+    int lx = 0, ly = 0;
+    realToLogical(static_cast<float>(x), static_cast<float>(y), &lx, &ly);
+    if (static_cast<float>(lx) == mMouseX && static_cast<float>(ly) == mMouseY)
+        return;
+    queueInputEvent(PlatformInputEvent::MouseMove, 0, modifierFlags(SDL_GetModState()), static_cast<float>(lx),
+                    static_cast<float>(ly), true, true, 0, 0);
 }
 
 void Platform_Impl::setBoolState(int state, bool value)
@@ -451,6 +464,9 @@ void Platform_Impl::setBoolState(int state, bool value)
     case kWindowed:
         if (mSceneActive || mParentWindow)
             return;
+        // A window asked for: full screen is no longer what was asked last.
+        if (value)
+            mFullScreenRefused = false;
         if (!mGraphicsInitialised || value == mWindowed) {
             mWindowed = value;
             return;
@@ -519,6 +535,8 @@ bool Platform_Impl::boolState(int state)
         return mFullScreenForced;
     case kWindowActive:
         return mActive;
+    case kFullScreenRefused:
+        return mFullScreenRefused;
     case kDepthBuffer:
         return mDepthBuffer;
     case kKeepRunningInactive:
@@ -816,18 +834,22 @@ bool Platform_Impl::System_Initiate()
         finishSystem();
         return false;
     }
+    // Asked of the window manager before the window is shown, the frame it
+    // will get lets the window fit the work area from its first map; in full
+    // screen that is also where the manager puts it back on leaving.
+    if (!mDesktopOverride && !mWorkAreaOverride && !mWindowManagerAnswer) {
+        mWindowManager = WindowManagerLink::open(mWindow);
+        if (mWindowManager != nullptr && !mWindowManager->frameBeforeMap(&mWindowedFrame)) {
+            QOR_LOG_WARN("The window manager did not say which frame it puts round a window");
+            mWindowManager.reset();
+        }
+    }
+    if (mWindowed || !mDesktopOverride)
+        placeWindow();
+    blankWhileResized(mWindow);
     SDL_ShowWindow(mWindow);
     mShown = true;
-    // SDL_ShowWindow waited for the map, and a window manager frames a
-    // window before mapping it: with the map's events in, the frame is known
-    // and the window fits the work area before the first frame is drawn.
-    SDL_PumpEvents();
-    if (mWindowed) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(mWindow, &width, &height);
-        awaitWindowSize(width, height);
-    }
-    requestFullScreenCheck();
+    askWindowSystem();
 
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
@@ -863,9 +885,9 @@ void Platform_Impl::finishSystem()
         mWindow = nullptr;
     }
     mShown = false;
-    mPlacedFrame = WindowFrame();
-    mFullScreenCheckPending = false;
-    mWindowSizeWanted[0] = mWindowSizeWanted[1] = 0;
+    mPlacedFrame = mWindowedFrame = WindowFrame();
+    mWindowManager.reset();
+    mAwaitingWindowSystem = mSwitching = mPlacedAgain = false;
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;

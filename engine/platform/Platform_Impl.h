@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "PlatformClock.h"
+#include "WindowSystemSize.h"
 
 #include <array>
 #include <atomic>
@@ -17,17 +18,6 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_Cursor;
 class GlQuadRenderer;
-
-// The frame a window manager draws around a window, in pixels per side.
-struct WindowFrame {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    bool operator==(const WindowFrame&) const = default;
-};
-
-struct WindowRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const WindowRect&) const = default;
-};
 
 // A window's client area in a work area with the window manager's frame
 // around it: the game's size (width x height) where that fits, else the
@@ -174,16 +164,17 @@ public:
     // without a window manager); empty asks the window system again.
     void setWindowSystemSize(std::function<void(int* width, int* height)> size);
     // Stands in the desktop's work area (where windows go, panels left out)
-    // and the frame the window manager puts around the window once it is
-    // shown, before System_Initiate. Without it: the display's usable bounds
-    // and SDL's borders; over a stand-in desktop: that desktop, no frame.
+    // and the frame the window manager puts around a window, before
+    // System_Initiate. Without it: the display's usable bounds and the
+    // manager's frame; over a stand-in desktop: that desktop, no frame.
     void setWorkArea(int x, int y, int width, int height, WindowFrame frame = {});
-    // How long a full-screen request (or a window's size) may take before
-    // the window's real size is believed.
-    static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 1000;
-    // Whether the window has the size last asked for (full screen or a
-    // window's), or the wait for it is over. Until then frames are drawn but
-    // not shown: none at a size the window does not end up with.
+    // Stands in a window manager's answer to the window requests made so
+    // far (a switch of mode, a placement): while it says false, the manager
+    // is still at them. Empty: the window system's own answer.
+    void setWindowManagerAnswer(std::function<bool()> answered);
+    // Whether the window system carried out the window requests made so far
+    // (full screen or a window's place). Until then frames are drawn but not
+    // shown: none at a size the window does not end up with.
     bool windowSizeSettled() const;
     // The size frames are drawn at: the drawable as last followed.
     void frameSize(int* width, int* height) const
@@ -251,29 +242,28 @@ private:
     // The scissor at the clip rectangle (on) or not cutting inside it (off).
     void applyScissor(bool on);
     void scissorOff();
-    void restoreGraphics();
     // The window's mode: SDL's full screen on the display's desktop, a
     // borderless window over a stand-in desktop.
     void applyWindowMode(bool windowed);
     // The drawable's size as the window system has it, which SDL's record
     // may not be.
     void realDrawableSize(int* width, int* height) const;
-    // A full-screen request waits for the window to reach the desktop's
-    // size; past the grace the game goes on in a window of the size it
-    // really has (no window manager carried the request out).
-    void requestFullScreenCheck();
-    void checkFullScreenTook();
-    // Each turn: the full-screen request, the window manager's frame, and a
-    // window size asked for but not had yet.
+    // After the game's window requests: frames wait for the window system's
+    // answer, and each turn checks for it.
+    void askWindowSystem();
+    bool windowSystemAnswered();
     void checkWindowSize();
+    // Whether the window covers its display; logged when not.
+    bool fullScreenTook() const;
     // The game area and device state after the drawable's size changed.
     void followDrawable();
+    // The game's pointer to where the real one is over the game area.
+    void followPointer();
     // The window's place in windowed mode: the game's size, or where that
     // does not fit the work area with the window manager's frame, the
     // largest size of the game's aspect that does; centred there.
-    void windowedPlacement(int* x, int* y, int* width, int* height) const;
+    WindowRect windowedPlacement() const;
     void placeWindow();
-    void awaitWindowSize(int width, int height);
     void workArea(int* x, int* y, int* width, int* height) const;
     WindowFrame windowFrame() const;
 
@@ -321,12 +311,13 @@ private:
     bool mMinimised = false;
     bool mDesktopOverride = false;
     std::function<void(int*, int*)> mWindowSystemSize;
-    bool mFullScreenCheckPending = false;
-    bool mFullScreenMayTake = true;
-    bool mWindowManagerFrames = false; // a window manager puts a frame round a window
-    std::uint64_t mFullScreenCheckDue = 0;
-    int mWindowSizeWanted[2] = {}; // a window size asked for and not seen yet (0: none)
-    std::uint64_t mWindowSizeDue = 0;
+    std::function<bool()> mWindowManagerAnswer;
+    std::unique_ptr<WindowManagerLink> mWindowManager; // where one answers round trips
+    bool mAwaitingWindowSystem = false; // window requests not carried out yet
+    bool mPlacedAgain = false;          // placed once more after the manager's answer
+    bool mSwitching = false;            // a switch of mode not carried out yet
+    bool mWindowedBeforeSwitch = false;
+    bool mFullScreenRefused = false;    // state 15
     std::function<void()> mPresentObserver;
     PlatformCallback mFrameFunc = nullptr;
     PlatformCallback mRenderFunc = nullptr;
@@ -343,8 +334,9 @@ private:
     bool mWorkAreaOverride = false;
     int mWorkArea[4] = {};
     WindowFrame mFrameOverride;
-    bool mShown = false;             // the window was mapped: its frame is known
+    bool mShown = false;             // the window was mapped
     WindowFrame mPlacedFrame;        // the frame the window was last placed for
+    WindowFrame mWindowedFrame;      // the manager's frame round a window
     int mLogicalWidth = 1024;
     int mLogicalHeight = 768;
     int mDesktopWidth = 0;

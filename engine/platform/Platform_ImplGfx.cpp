@@ -181,9 +181,9 @@ bool Platform_Impl::initGraphics()
         flags |= standIn ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Otherwise made at its windowed place, which it keeps where no window
     // manager carries full screen out.
-    int windowX = 0, windowY = 0, windowWidth = mDesktopWidth, windowHeight = mDesktopHeight;
+    WindowRect place{0, 0, mDesktopWidth, mDesktopHeight};
     if (!standIn)
-        windowedPlacement(&windowX, &windowY, &windowWidth, &windowHeight);
+        place = windowedPlacement();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -196,7 +196,7 @@ bool Platform_Impl::initGraphics()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     for (int attempt = 0; attempt < 2 && !mContext; ++attempt) {
-        mWindow = SDL_CreateWindow(mTitle.c_str(), windowX, windowY, windowWidth, windowHeight, flags);
+        mWindow = SDL_CreateWindow(mTitle.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!mWindow) {
             const std::string message = std::string("Can't create window: ") + SDL_GetError();
             postError(message.c_str());
@@ -506,6 +506,12 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
 
     GlQuadRenderer::BatchKey key;
     key.state = mEffectiveState;
+    // A game area scaled down has fewer pixels than the texels drawn into
+    // it: sampling the nearest texel would skip some columns and rows
+    // whole, and a one-pixel stem of a small letter with them. Filtered,
+    // each texel's ink reaches the pixels over it.
+    if (key.state.filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
+        key.state.filter = 1;
     key.wrapU = quad->addressU == 1;
     key.wrapV = quad->addressV == 1;
     if (quad->texture) {
@@ -788,19 +794,24 @@ std::vector<std::uint32_t> Platform_Impl::readFramePixels(int* width, int* heigh
 }
 
 // The mode switch: GL keeps its context and resources, so only the window
-// and the device state change; the restored callback still runs so the
-// engine re-creates what it keeps per mode.
+// and the device state change. Once the window system carried the switch
+// out, the restored callback runs where it took effect, so the engine
+// re-creates what it keeps per mode (checkWindowSize).
 void Platform_Impl::switchMode(bool windowed)
 {
     if (!mWindow || !mRenderer)
         return;
     mRenderer->submit();
+    if (!mSwitching) {
+        mSwitching = true;
+        mWindowedBeforeSwitch = mWindowed;
+    }
     mWindowed = windowed;
+    mPlacedAgain = false;
     applyWindowMode(windowed);
     mColourDepth = 32;
-    restoreGraphics();
-    if (!windowed)
-        requestFullScreenCheck();
+    setUpDeviceState();
+    askWindowSystem();
 }
 
 void Platform_Impl::applyWindowMode(bool windowed)
@@ -812,16 +823,15 @@ void Platform_Impl::applyWindowMode(bool windowed)
             SDL_SetWindowPosition(mWindow, 0, 0);
         }
     } else {
+        // SDL keeps the pointer where it was in the window, which moves it on
+        // the screen: the player's pointer stays where the hand left it.
+        int x = 0, y = 0, nowX = 0, nowY = 0;
+        pointerOnScreen(mWindow, &x, &y);
         SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        pointerOnScreen(mWindow, &nowX, &nowY);
+        if (nowX != x || nowY != y)
+            putPointerOnScreen(mWindow, x, y);
     }
     if (windowed)
         placeWindow();
-}
-
-void Platform_Impl::restoreGraphics()
-{
-    if (!setUpDeviceState())
-        return;
-    if (mGraphicsRestoredFunc)
-        mGraphicsRestoredFunc();
 }

@@ -41,4 +41,14 @@ DisplayCapture captureDisplay(SDL_Window* window)
     return capture;
 }
 
+void warpPointerOnScreen(SDL_Window* window, int x, int y)
+{
+    const X11WindowOf x11 = x11WindowOf(window);
+    if (x11.display == nullptr)
+        return;
+    Display* display = static_cast<Display*>(x11.display);
+    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
 } // namespace qor::scenarios

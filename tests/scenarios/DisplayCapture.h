@@ -22,4 +22,7 @@ struct DisplayCapture {
 // (its last frame's swap among them) has been carried out; not ok off X11.
 DisplayCapture captureDisplay(SDL_Window* window);
 
+// Moves the real pointer to (x, y) on the screen, as a player's hand would.
+void warpPointerOnScreen(SDL_Window* window, int x, int y);
+
 } // namespace qor::scenarios

@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct ShownFrame {
 struct WindowFitProbe : PhasedProbe {
     bool continued = false;
     bool watching = false;
+    bool managerStopped = false;
+    float switchedAtSeconds = 0.0f; // the game's time at Alt+Enter
     std::vector<ShownFrame> shown;
     std::size_t switchedAt = 0; // frames shown before Alt+Enter took
     std::vector<std::uint32_t> looked; // the last frame read, as drawn
@@ -65,6 +69,53 @@ void pressAltEnter()
     key.type = SDL_KEYUP;
     key.key.state = SDL_RELEASED;
     SDL_PushEvent(&key);
+}
+
+// The window manager the run was started under (its ctest entry says which),
+// or 0.
+pid_t windowManager()
+{
+    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
+    return pid != nullptr ? static_cast<pid_t>(std::atoi(pid)) : 0;
+}
+
+// The logical position over which the real pointer is, and where the game
+// has its pointer.
+struct Pointers {
+    int realX = 0, realY = 0, gameX = 0, gameY = 0;
+};
+
+Pointers pointers(Platform_Impl* platform)
+{
+    Pointers at;
+    int x = 0, y = 0, areaX = 0, areaY = 0, areaWidth = 1, areaHeight = 1;
+    pointerInWindow(ScenarioDriver::window(), &x, &y);
+    platform->gameArea(&areaX, &areaY, &areaWidth, &areaHeight);
+    const int logicalWidth = platform->intState(Platform::kLogicalWidth);
+    const int logicalHeight = platform->intState(Platform::kLogicalHeight);
+    at.realX = std::clamp((x - areaX) * logicalWidth / areaWidth, 0, logicalWidth - 1);
+    at.realY = std::clamp((y - areaY) * logicalHeight / areaHeight, 0, logicalHeight - 1);
+    float gameX = 0, gameY = 0;
+    platform->mousePosition(&gameX, &gameY);
+    at.gameX = static_cast<int>(gameX);
+    at.gameY = static_cast<int>(gameY);
+    return at;
+}
+
+bool pointerFollows(Platform_Impl* platform)
+{
+    const Pointers at = pointers(platform);
+    return at.realX == at.gameX && at.realY == at.gameY;
+}
+
+void reportPointer(const char* name, Platform_Impl* platform, WindowFitProbe* probe)
+{
+    const Pointers at = pointers(platform);
+    int screenX = 0, screenY = 0;
+    pointerOnScreen(ScenarioDriver::window(), &screenX, &screenY);
+    probe->report << name << "Real=" << at.realX << "," << at.realY << "\n"
+                  << name << "Game=" << at.gameX << "," << at.gameY << "\n"
+                  << name << "OnScreen=" << screenX << "," << screenY << "\n";
 }
 
 // What the screen shows against the frame last read: the share of the
@@ -130,7 +181,10 @@ void reportWindowFit(WindowFitProbe* probe)
 }
 
 // In the courtyard the game goes to a window (by itself where full screen
-// can't take, else by Alt+Enter), then the screen is looked at.
+// can't take, else by Alt+Enter, the window manager held still meanwhile
+// for two seconds of the game's time), then the screen is looked at; under
+// a window manager Alt+Enter then goes back to full screen. The real
+// pointer stays at the screen's middle throughout.
 void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
 {
     Played at;
@@ -142,27 +196,63 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
             at.platform->windowSizeSettled()) {
             const bool windowed = at.platform->boolState(Platform::kWindowed);
             probe->report << "windowedInCourtyard=" << windowed << "\n";
+            SDL_Rect screen{};
+            SDL_GetDisplayBounds(0, &screen);
+            warpPointerOnScreen(ScenarioDriver::window(), screen.x + screen.w / 2, screen.y + screen.h / 2);
+            probe->report << "pointerPutAt=" << screen.x + screen.w / 2 << "," << screen.y + screen.h / 2 << "\n";
             if (!windowed) {
                 // This frame is still shown in full screen.
                 probe->switchedAt = probe->shown.size() + 1;
+                probe->switchedAtSeconds = at.platform->elapsedSeconds();
+                if (const pid_t manager = windowManager(); manager > 0 && kill(manager, SIGSTOP) == 0)
+                    probe->managerStopped = true;
                 pressAltEnter();
             }
             probe->reached("courtyard");
         }
         break;
     case 1:
+        // The manager gets to Alt+Enter long after the game has gone on.
+        if (probe->managerStopped) {
+            if (at.platform->elapsedSeconds() < probe->switchedAtSeconds + 2.0f)
+                break;
+            probe->report << "managerHeldFor=2\nframesWhileHeld=" << probe->shown.size() - probe->switchedAt
+                          << "\n";
+            kill(windowManager(), SIGCONT);
+            probe->managerStopped = false;
+        }
         // A few frames into the window's final size; this one is read as
         // drawn, and shown next.
         if (at.platform->boolState(Platform::kWindowed) && at.platform->windowSizeSettled() &&
             probe->shown.size() >= 5 && probe->shown[probe->shown.size() - 5].windowed) {
             probe->looked = at.platform->readFramePixels(&probe->lookedWidth, &probe->lookedHeight);
+            reportPointer("pointerInWindow", at.platform, probe);
             probe->reached("window");
         }
         break;
     case 2: // the frame read is the one on the screen now
         reportWindowFit(probe);
-        ScenarioDriver::quit();
+        probe->report << "windowedWhenLooked=" << at.platform->boolState(Platform::kWindowed) << "\n";
         probe->reached("looked");
+        if (probe->switchedAt == 0) {
+            ScenarioDriver::quit();
+            break;
+        }
+        // The hand moves the pointer elsewhere in the window.
+        warpPointerOnScreen(ScenarioDriver::window(), 400, 300);
+        break;
+    case 3:
+        if (pointerFollows(at.platform)) {
+            pressAltEnter();
+            probe->reached("moved");
+        }
+        break;
+    case 4:
+        if (!at.platform->boolState(Platform::kWindowed) && at.platform->windowSizeSettled()) {
+            reportPointer("pointerInFullScreen", at.platform, probe);
+            ScenarioDriver::quit();
+            probe->reached("fullScreenAgain");
+        }
         break;
     default:
         break;
@@ -174,10 +264,60 @@ std::string runWindowFit(ScenarioDriver& driver)
     RunOf<WindowFitProbe> how;
     how.unheld = &watchFramesShown;
     how.after = [](WindowFitProbe& probe, Game*) {
+        if (probe.managerStopped)
+            kill(windowManager(), SIGCONT);
         Platform_Impl::instance()->setPresentObserver(nullptr);
         probe.report << "windowedAtEnd=" << Platform_Impl::instance()->boolState(Platform::kWindowed) << "\n";
     };
     return driver.run(&probeWindowFit, how);
+}
+
+// Alt+Enter twice in the courtyard, each once the window system answered
+// the one before, then the game quits (saving the player's settings).
+struct TwiceProbe : PhasedProbe {
+    bool continued = false;
+    int pressedAtRender = 0;
+};
+
+void probeAltEnterTwice(ScenarioDriver& driver, TwiceProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    // The key goes through the next turn's events; a frame later it was had.
+    const bool answered = at.platform->windowSizeSettled() && probe->renders > probe->pressedAtRender + 1;
+    switch (probe->phase) {
+    case 0:
+        if (ScenarioDriver::loadingOver() && driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled() &&
+            answered) {
+            probe->report << "windowedInCourtyard=" << at.platform->boolState(Platform::kWindowed) << "\n";
+            pressAltEnter();
+            probe->pressedAtRender = probe->renders;
+            probe->reached("first");
+        }
+        break;
+    case 1:
+        if (answered) {
+            pressAltEnter();
+            probe->pressedAtRender = probe->renders;
+            probe->reached("second");
+        }
+        break;
+    case 2:
+        if (answered) {
+            probe->report << "windowedAtEnd=" << at.platform->boolState(Platform::kWindowed) << "\n";
+            ScenarioDriver::quit();
+            probe->reached("quit");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string runAltEnterTwice(ScenarioDriver& driver)
+{
+    return driver.run(&probeAltEnterTwice, RunOf<TwiceProbe>());
 }
 
 } // namespace
@@ -186,6 +326,7 @@ ScenarioList displayScenarios()
 {
     return {
         {"window-fit", &runWindowFit},
+        {"alt-enter-twice", &runAltEnterTwice},
     };
 }
 

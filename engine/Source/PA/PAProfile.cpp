@@ -75,8 +75,11 @@ PAProfile::PAProfile()
     readOptionFlag("default-custom-cursor", &mCustomCursor);
     readOptionFlag("default-particles-enabled", &mParticlesEnabled);
     {
+        // The mode the game is in, or asked for where the display could not
+        // carry full screen out.
         ScopedPlatform platform;
-        mFullscreen = !(platform && platform->boolState(Platform::kWindowed));
+        mFullscreen = !(platform && platform->boolState(Platform::kWindowed)) ||
+                      platform->boolState(Platform::kFullScreenRefused);
     }
     // Negative: the platform's answer stands.
     std::int32_t fullscreen = -1;
