@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1501,8 +1502,9 @@ public:
     // died meanwhile is no fault here).
     void go() { (void)::send(mGo, "g", 1, MSG_NOSIGNAL); }
 
-    // The next line, or nothing at the run's end. A run that says nothing for
-    // a minute is hung: it ends the same way, and the test fails.
+    // The next line, or nothing at the run's end. However long a busy
+    // machine keeps the run quiet, it is waited for: a run that really hangs
+    // is ended by the entry's time limit.
     std::optional<std::string> next()
     {
         for (;;) {
@@ -1513,8 +1515,13 @@ public:
                 return line;
             }
             pollfd ready{mLines, POLLIN, 0};
-            if (mLines < 0 || ::poll(&ready, 1, 60000) <= 0)
+            if (mLines < 0)
                 return std::nullopt;
+            if (::poll(&ready, 1, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return std::nullopt;
+            }
             char chunk[4096];
             const ssize_t got = ::read(mLines, chunk, sizeof chunk);
             if (got <= 0)
@@ -1622,7 +1629,7 @@ private:
         const int left = known != mRemaining.end() ? known->second
                                                    : std::max(mPlayFrames - mProgress.front(), mPlayFrames / 4);
         const int ahead = mStartFrames + left;
-        const bool early = std::uniform_int_distribution<int>(0, 7)(mRandom) == 0;
+        const bool early = round % 8 == 1;
         // One round in four is killed as soon as a journal reaches the disk
         // (or, failing one, well after the end): its restart must come back
         // from that journal, whatever the timing. So is a state with next to
@@ -1842,11 +1849,18 @@ private:
 // no save at the end); each restart must bring back a state the game passed
 // through, no older than what was on disk before the kill, keep the player
 // and set nothing aside.
+// QOR_KILL_GROUP=<g>/<n> runs the g-th of n equal groups of the rounds (ctest
+// runs each group as an entry of its own); unset, all of them.
 TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
 {
+    int group = 0, groups = 1;
+    if (const char* given = std::getenv("QOR_KILL_GROUP"))
+        ASSERT_TRUE(std::sscanf(given, "%d/%d", &group, &groups) == 2 && groups > 0 && group >= 0 && group < groups)
+            << "QOR_KILL_GROUP=" << given;
+    const int allRounds = kKillRounds / groups;
     InstallCopy install({});
     const std::random_device::result_type seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", group " + std::to_string(group) + "/" + std::to_string(groups));
     std::vector<std::unique_ptr<KillChain>> chains;
     std::vector<std::string> faults(kKillChains);
     std::vector<std::thread> threads;
@@ -1854,7 +1868,7 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     for (int c = 0; c < kKillChains; ++c)
         chains.push_back(std::make_unique<KillChain>(install.path(), seed + static_cast<unsigned>(c)));
     for (int c = 0; c < kKillChains; ++c) {
-        const int rounds = kKillRounds / kKillChains + (c < kKillRounds % kKillChains ? 1 : 0);
+        const int rounds = allRounds / kKillChains + (c < allRounds % kKillChains ? 1 : 0);
         threads.emplace_back([&, c, rounds] { faults[c] = chains[c]->play(rounds); });
     }
     for (std::thread& thread : threads)
@@ -1872,10 +1886,10 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     }
     std::printf("kills: %d before the load, %d in play (%d as a journal arrived), %d at the end; %d loads checked, "
                 "%d of a journal's state; %.1f s, %.2f s a round\n",
-                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, seconds, seconds / kKillRounds);
+                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, seconds, seconds / allRounds);
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
-    EXPECT_GT(inPlay, kKillRounds / 4);
+    EXPECT_GT(inPlay, allRounds / 4);
     EXPECT_GT(atJournals, 0);
     EXPECT_GT(fromJournals, 0);
 }
