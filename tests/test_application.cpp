@@ -1854,9 +1854,10 @@ private:
 TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
 {
     int group = 0, groups = 1;
-    if (const char* given = std::getenv("QOR_KILL_GROUP"))
+    if (const char* given = std::getenv("QOR_KILL_GROUP")) {
         ASSERT_TRUE(std::sscanf(given, "%d/%d", &group, &groups) == 2 && groups > 0 && group >= 0 && group < groups)
             << "QOR_KILL_GROUP=" << given;
+    }
     const int allRounds = kKillRounds / groups;
     InstallCopy install({});
     const std::random_device::result_type seed = std::random_device{}();
