@@ -939,6 +939,56 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "coinSlotAfterRelease"), "1") << report;
 }
 
+// Eleven entries for the bar's nine slots: every picked item lands in
+// sight, the bar's arrows show only where there is more to see and scroll
+// it (a held item stays held), a press on a slot while an item is held
+// sends that item back, and it and an item picked while it flies land in
+// sight at the bar's end; the key, scrolled
+// back to, opens the chest, whose ring lands in sight. The game continued
+// shows the bar from its start, and its arrows scroll it.
+TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
+{
+    PlayersGame game;
+    const std::string report = game.run("inventory-scroll");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "unseenLandings"), "") << report;
+    // Nine entries fit; the eleventh has scrolled the window two slots on.
+    EXPECT_EQ(field(report, "courtyardBar"), "0/9") << report;
+    EXPECT_EQ(field(report, "towerBar"), "2/11 <") << report;
+    EXPECT_EQ(field(report, "keyShownWhenFull"), "0") << report;
+    EXPECT_EQ(field(report, "cellarBar"), "2/11 <") << report;
+    EXPECT_EQ(field(report, "scrollsToKey"), "2") << report;
+    EXPECT_EQ(field(report, "scrolledBar"), "0/11 >") << report;
+    // The coin lifted: ten entries, one more than the window.
+    EXPECT_EQ(field(report, "heldBar"), "0/10 >") << report;
+    EXPECT_EQ(field(report, "heldAfterRight"), "coin") << report;
+    EXPECT_EQ(field(report, "rightBar"), "1/10 <") << report;
+    EXPECT_EQ(field(report, "heldAfterLeft"), "coin") << report;
+    EXPECT_EQ(field(report, "keyShownAfterLeft"), "1") << report;
+    // The coin sent back and the bottle picked while it flew: twelve.
+    EXPECT_EQ(field(report, "coinBackShown"), "1") << report;
+    EXPECT_EQ(field(report, "bottleShown"), "1") << report;
+    EXPECT_EQ(field(report, "keyShownAfterCoinBack"), "0") << report;
+    EXPECT_EQ(field(report, "backBar"), "3/12 <") << report;
+    EXPECT_EQ(field(report, "scrollsToKeyAgain"), "3") << report;
+    EXPECT_EQ(field(report, "chestOpen"), "1") << report;
+    EXPECT_EQ(field(report, "keyEntryAfter"), "0") << report;
+    // The key used up and the ring in: twelve entries, the ring at the end.
+    EXPECT_EQ(field(report, "ringShown"), "1") << report;
+    EXPECT_EQ(field(report, "openedBar"), "3/12 <") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+
+    const std::string continued = game.run("inventory-scroll-continued");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+    EXPECT_EQ(field(continued, "continuedBar"), "0/12 >") << continued;
+    EXPECT_EQ(field(continued, "continuedBoardSlot"), "0.00") << continued;
+    EXPECT_EQ(field(continued, "rightBar"), "1/12 < >") << continued;
+    EXPECT_EQ(field(continued, "rightBoardSlot"), "1.00") << continued;
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
 // The adventure HUD as the player sees it, read back from the real game's
 // frames: the inventory bar shows whole slots only, the tooltip's text and
 // the completed objective's text stand out from what lies behind them, the
@@ -1097,11 +1147,13 @@ TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
-// Nothing that shows or can be picked lies under the inventory bar.
+// Nothing that shows or can be picked lies under the inventory bar or its
+// arrows.
 TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)
 {
     const std::string report = runChild("hud-clear", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "barParts"), "3") << report;
     EXPECT_GT(std::stoi(field(report, "itemsChecked")), 20) << report;
     EXPECT_EQ(field(report, "underBar"), "") << report;
 }
