@@ -1147,6 +1147,26 @@ TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The HUD as drawn over the scenes: the hint button's "ready" glow leaves
+// its magnifier as drawn (the middle of its lens the sheet's colour), and
+// no HUD button stands over anything of a scene the HUD shows over.
+TEST(ApplicationTest, TheHintButtonGlowsRoundItsPictureAndTheHudCoversNothingOfTheScenes)
+{
+    const std::string report = runChild("hud-looks", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // The magnifier is cell 24 of the item sheet (column 0, row 6).
+    const std::uint32_t lens = imagePixel("../data/textures/adv_items.png", 30, 6 * 64 + 30);
+    std::istringstream read(field(report, "lensWhileGlowing"));
+    int points = 0;
+    for (std::string word; read >> word; ++points)
+        EXPECT_TRUE(near(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)), lens, 3))
+            << word << " where the lens is " << std::hex << lens << "\n" << report;
+    EXPECT_EQ(points, 4) << report;
+    EXPECT_EQ(field(report, "hudOverScenes"), "") << report;
+    EXPECT_EQ(field(report, "reached"), "looked") << report;
+}
+
 // Nothing that shows or can be picked lies under the inventory bar or its
 // arrows.
 TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)

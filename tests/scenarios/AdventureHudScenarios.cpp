@@ -1258,6 +1258,75 @@ void probeHudClear(ScenarioDriver& driver, HudClearProbe* probe)
     driver.quit();
 }
 
+// ---- the HUD's looks over the scenes ---------------------------------------------------
+
+// Play: once the hint button's "ready" glow is in full flow, the middle of
+// its magnifier's lens is read (the glow must not cover it); then, for the
+// scenes the HUD shows over, the HUD's buttons that stand over a shown
+// object of the scene other than its backdrop; last a look at the tower.
+struct HudLooksProbe : PhasedProbe {
+    bool continued = false;
+};
+
+constexpr const char* kHudButtonIds[] = {"hud_hint_btn", "hud_show_where", "hud_button_menu", "hud_button_journal"};
+constexpr const char* kScenesUnderTheHud[] = {"courtyard",    "cellar",         "tower",         "boiler",
+                                              "cellar_ring",  "combine_card",   "closeup_engine", "closeup_notice"};
+
+// What meets a box: "button/object," for each shown object of the scene's
+// top level (its backdrop aside) whose box meets the button's.
+std::string overlapsOf(const char* buttonId, const Box& button, const Scene* scene)
+{
+    std::string found;
+    for (const GraphicObject* object : scene->getObjects()) {
+        if (!object->isVisible() || object->getWidth() >= 1024.0f)
+            continue;
+        const Box box = boxOf(object);
+        if (box.left < button.right && button.left < box.right && box.top < button.bottom && button.top < box.bottom)
+            found += std::string(buttonId) + "/" + object->getId() + ",";
+    }
+    return found;
+}
+
+void probeHudLooks(ScenarioDriver& driver, HudLooksProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    if (probe->phase == 1) { // the tower, under the HUD, for a look
+        if (driver.sceneShown(at.scenes, "tower") && !driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled()) {
+            driver.screenshot("-tower");
+            probe->reached("tower");
+            driver.quit();
+        }
+        return;
+    }
+    pa::PAHintManager* hints = at.adventure->getHintManager();
+    auto* ready = dynamic_cast<ParticleEmitter*>(SceneManager::instance()->findObjectRecursive("hud_PAR_hint_ready"));
+    if (probe->phase != 0 || !Game::instance()->isAdventureShown() || !driver.hudSettled() || hints == nullptr ||
+        !hints->isRecharged() || ready == nullptr || !ready->isEmitting() || ready->getParticleCount() < 10)
+        return;
+    // Four points of the lens, clear of its rim and its gleam.
+    std::string lens;
+    for (const auto& [x, y] : {std::pair{938.0f, 58.0f}, {941.0f, 58.0f}, {938.0f, 61.0f}, {941.0f, 61.0f}})
+        appendWord(lens, hex(readLogicalPixel(at.platform, x, y)));
+    probe->report << "lensWhileGlowing=" << lens << "\n";
+    driver.screenshot("-glow");
+    std::string over;
+    for (const char* id : kHudButtonIds) {
+        const GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
+        if (button == nullptr) {
+            over += std::string(id) + "/missing,";
+            continue;
+        }
+        for (const char* sceneId : kScenesUnderTheHud)
+            if (pa::PAScene* scene = at.scenes->getScene(sceneId); scene != nullptr && scene->getEngineScene() != nullptr)
+                over += overlapsOf(id, boxOf(button), scene->getEngineScene());
+    }
+    probe->report << "hudOverScenes=" << over << "\n";
+    driver.clickItem(at.scenes, "tower_door");
+    probe->reached("looked");
+}
+
 // ---- a picked item's flight ------------------------------------------------------------------
 
 // The coin is picked: its icon flies with its trail from where it lay into
@@ -2173,6 +2242,7 @@ ScenarioList adventureHudScenarios()
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
         probed("inventory-scroll-continued", &probeInventoryScrollContinued),
+        probed("hud-looks", &probeHudLooks),
         probed("hud", &probeHud),
         probed("keyturn", &probeKeyTurn),
         probed("cellar-tooltip", &probeCellarTooltip),

@@ -46,28 +46,38 @@ pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, fl
     return spec;
 }
 
+// A library's next emitter, with its texture under the next id.
+void addEmitter(pyrotest::LibrarySpec& spec, const pyrotest::LibrarySpec& other)
+{
+    const auto id = static_cast<std::uint32_t>(spec.textures.size()) + 1;
+    pyrotest::TextureSpec texture = other.textures.front();
+    texture.id = id;
+    spec.textures.push_back(texture);
+    pyrotest::EmitterSpec emitter = other.emitters.front();
+    emitter.layers.front().textureId = static_cast<int>(id);
+    spec.emitters.push_back(emitter);
+}
+
 // The pick trail: "HOTrail" for the standard edition, "HOTrailXQ" (with
 // the HUD firefly) for the extended one; short-lived dots left behind the
 // flying icon. Also the rewards' "items".
 pyrotest::LibrarySpec trailLibrary()
 {
     pyrotest::LibrarySpec spec = particleLibrary("HOTrail", 0xFFD070, 60.0f, 0.6f, 6.0f, 12.0f);
-    const pyrotest::LibrarySpec xq = particleLibrary("HOTrailXQ", 0x90E0FF, 60.0f, 0.6f, 6.0f, 12.0f);
-    pyrotest::TextureSpec texture = xq.textures.front();
-    texture.id = 2;
-    spec.textures.push_back(texture);
-    pyrotest::EmitterSpec emitter = xq.emitters.front();
-    emitter.layers.front().textureId = 2;
-    spec.emitters.push_back(emitter);
+    addEmitter(spec, particleLibrary("HOTrailXQ", 0x90E0FF, 60.0f, 0.6f, 6.0f, 12.0f));
     // "items": the sparkles of a reward over its spot and its trail into
     // the inventory, brighter and larger than the pick's.
-    const pyrotest::LibrarySpec items = particleLibrary("items", 0xFFFFE0, 80.0f, 0.7f, 10.0f, 16.0f);
-    texture = items.textures.front();
-    texture.id = 3;
-    spec.textures.push_back(texture);
-    emitter = items.emitters.front();
-    emitter.layers.front().textureId = 3;
-    spec.emitters.push_back(emitter);
+    addEmitter(spec, particleLibrary("items", 0xFFFFE0, 80.0f, 0.7f, 10.0f, 16.0f));
+    return spec;
+}
+
+// "Glow", the clue's soft blue sparkle, and "HintReady", the warm halo the
+// hint button wears while a hint is ready: drawn behind the button, its
+// dots drift out past its rim, so the magnifier stays as drawn.
+pyrotest::LibrarySpec glowLibrary()
+{
+    pyrotest::LibrarySpec spec = particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f);
+    addEmitter(spec, particleLibrary("HintReady", 0xFFD060, 20.0f, 2.0f, 16.0f, 22.0f));
     return spec;
 }
 
@@ -204,7 +214,7 @@ bool writeParticlesAndClips(const fs::path& root)
         pyrotest::LibrarySpec spec;
     } libraries[] = {
         {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
-        {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
+        {"data/particles/particles1.pyro", glowLibrary()},
         {"data/particles/flower.pyro", flowerLibrary()},
         {"data/particles/trails.pyro", trailLibrary()},
     };
