@@ -340,14 +340,21 @@ TEST(ApplicationOnADisplay, TheWindowFitsTheWorkAreaAndTheScreenShowsAllOfIt)
     RecordProperty("window", field(report, "window"));
 }
 
-// The menu's "effects" button shows the effects scene; clicks on its orbs
-// play their effects through the real input routing.
+// The menu's "effects" button shows the effects scene, its backdrop over
+// the whole screen; clicks on its orbs play their effects through the real
+// input routing.
 TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)
 {
     const std::string report = runChild("effects", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "effectsShown"), "1") << report;
     EXPECT_EQ(field(report, "menuHidden"), "1") << report;
+    EXPECT_TRUE(near(hexField(report, "backdropTopRight"),
+                     imagePixel("../data/textures/loading_background.png", 1000, 20), 3))
+        << report;
+    EXPECT_TRUE(near(hexField(report, "backdropBottomRight"),
+                     imagePixel("../data/textures/loading_background.png", 1000, 740), 3))
+        << report;
     EXPECT_EQ(field(report, "pathPlaying"), "1") << report;
     EXPECT_EQ(field(report, "orbMoved"), "1") << report;
     EXPECT_EQ(field(report, "maskPlaying"), "1") << report;

@@ -221,4 +221,37 @@ TEST_F(SampleAdventureTest, TheItemsOfASceneAreDrawnEachInTheirOwnCell)
     EXPECT_GE(scenes, 3); // courtyard, cellar and tower at least
 }
 
+// ---- the sample's scenes ------------------------------------------------------------
+
+// Every object of a scene file, its own children included.
+void collectObjects(const TiXmlElement* element, std::vector<const TiXmlElement*>* objects)
+{
+    for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        if (e->FirstChildElement("id") != nullptr && e->FirstChildElement("position") != nullptr)
+            objects->push_back(e);
+        collectObjects(e, objects);
+    }
+}
+
+// A backdrop, an object the size of the screen, stands at its middle: set
+// anywhere else it leaves a band of the screen bare (black).
+TEST(SampleScenesTest, EveryBackdropCoversTheWholeScreen)
+{
+    int backdrops = 0;
+    for (const auto& entry : fs::directory_iterator("../data/scenes")) {
+        TiXmlDocument scene(entry.path().string());
+        ASSERT_TRUE(scene.LoadFile()) << entry.path();
+        std::vector<const TiXmlElement*> objects;
+        collectObjects(scene.RootElement(), &objects);
+        for (const TiXmlElement* object : objects) {
+            if (childText(object, "size") != "1024.000 768.000")
+                continue;
+            ++backdrops;
+            EXPECT_EQ(childText(object, "position"), "512.000 384.000")
+                << entry.path().filename().string() << ": " << childText(object, "id");
+        }
+    }
+    EXPECT_GT(backdrops, 20); // every adventure scene, menu and shade
+}
+
 } // namespace
