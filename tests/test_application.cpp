@@ -1174,6 +1174,22 @@ TEST(ApplicationTest, TheHintButtonGlowsRoundItsPictureAndTheHudCoversNothingOfT
     EXPECT_EQ(field(report, "reached"), "looked") << report;
 }
 
+// The sample's four coins picked through the real game (the courtyard's,
+// the cellar niche's, the crate's reward and the tower drawer's): no two
+// slots show alike, and the reward box shows the crate's copper coin as its
+// slot does.
+TEST(ApplicationTest, EachCoinOfTheSampleLooksLikeItselfInTheBar)
+{
+    const std::string report = runChild("coin-looks", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "coinsAlike"), "") << report;
+    // The copper coin is cell 37 of the item sheet (column 1, row 9): the
+    // middle of its square hole.
+    EXPECT_TRUE(near(hexField(report, "rewardCoin"), imagePixel("../data/textures/adv_items.png", 64 + 32, 9 * 64 + 32), 3))
+        << report;
+}
+
 // Nothing that shows or can be picked lies under the inventory bar or its
 // arrows.
 TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)

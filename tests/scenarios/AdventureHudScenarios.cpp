@@ -12,6 +12,7 @@
 #include "GUI/Frame.h"
 #include "GameActionManager.h"
 #include "InputManager.h"
+#include "LightsOutObject.h"
 #include "ObjectiveListManager.h"
 #include "PACursorManager.h"
 #include "PAHintManager.h"
@@ -26,6 +27,7 @@
 #include "Sprite.h"
 #include "StringHelpers.h"
 #include "TerminateSignal.h"
+#include "TileSwapObject.h"
 #include "Text.h"
 #include "TooltipManager.h"
 
@@ -1969,6 +1971,128 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
     }
 }
 
+// ---- the coins, each looking like itself ---------------------------------------------------
+
+// Picks the courtyard's coin; in the cellar the lamp panel's "Skip" shows
+// the niche's coin, which is picked, and the crate's reward box gives its
+// copper coin; in the tower the picture's "Skip" opens the drawer, whose
+// coin is picked. Then the four coins' slots as drawn, side by side: no two
+// alike.
+struct CoinLooksProbe : PhasedProbe {
+    bool continued = false;
+    bool seen = false; // the reward box's effect was seen playing
+};
+
+constexpr const char* kCoins[] = {"coin", "cellar_panel_gem", "crate_coin", "tower_coin"};
+
+void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                       !effects->isEffectPlaying("EffectInventoryShift", "") &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    auto landed = [&](const char* id) { return at.inventory->findEntry(id) != nullptr && still; };
+    auto shown = [&](const char* id) { return scenes->findItem(id, false)->isVisible() && still; };
+    auto* lamps = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("cellar_panel"));
+    switch (probe->phase) {
+    case 0:
+        if (driver.sceneShown(scenes, "courtyard") && still) {
+            driver.clickItem(scenes, "coin");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1:
+        if (landed("coin")) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("coin");
+        }
+        break;
+    case 2: // the cellar: the lamp panel skipped
+        if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && still &&
+            lamps != nullptr && lamps->isInitialized() && !lamps->isBusy()) {
+            driver.clickButton("SCN_adv_cellar", "cellar_panel_skip");
+            probe->reached("cellar");
+        }
+        break;
+    case 3:
+        if (shown("cellar_panel_gem")) {
+            driver.clickItem(scenes, "cellar_panel_gem");
+            probe->reached("nicheCoinShown");
+        }
+        break;
+    case 4:
+        if (landed("cellar_panel_gem")) {
+            driver.clickItem(scenes, "crate");
+            probe->reached("nicheCoin");
+        }
+        break;
+    case 5: { // the reward box, its effect seen through: its coin, then "Take it"
+        const bool showing = effects->isEffectPlaying("EffectMsgBoxShowReward", "msgBoxEffect");
+        probe->seen = probe->seen || showing;
+        if (probe->seen && !showing) {
+            probe->report << "rewardCoin=" << hex(readLogicalPixel(at.platform, 512, 374)) << "\n";
+            driver.screenshot("-reward");
+            driver.clickButton("SCN_adv_hud", "MSG_BOX_REWARD_BUTTON_1");
+            probe->reached("reward");
+        }
+        break;
+    }
+    case 6:
+        if (landed("crate_coin")) {
+            driver.clickItem(scenes, "cellar_stairs");
+            probe->reached("crateCoin");
+        }
+        break;
+    case 7:
+        if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "cellar") && still) {
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("courtyardAgain");
+        }
+        break;
+    case 8: { // the tower: the picture skipped
+        auto* picture = dynamic_cast<gui::TileSwapObject*>(SceneManager::instance()->findObjectRecursive("tower_picture"));
+        if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && still &&
+            picture != nullptr && picture->isInitialized() && !picture->isBusy()) {
+            driver.clickButton("SCN_adv_tower", "tower_picture_skip");
+            probe->reached("tower");
+        }
+        break;
+    }
+    case 9:
+        if (shown("tower_coin")) {
+            driver.clickItem(scenes, "tower_coin");
+            probe->reached("towerCoinShown");
+        }
+        break;
+    case 10: // the four coins in their slots, each drawn as its slot shows it
+        if (landed("tower_coin")) {
+            std::vector<std::vector<std::uint32_t>> looks;
+            std::string centres;
+            for (const char* id : kCoins) {
+                const Vector2 slot = at.inventory->getItemSlotPosition(id);
+                looks.push_back(readBox(at.platform, slot.x, slot.y));
+                appendWord(centres, hex(readLogicalPixel(at.platform, slot.x, slot.y)));
+            }
+            std::string alike;
+            for (std::size_t a = 0; a < looks.size(); ++a)
+                for (std::size_t b = a + 1; b < looks.size(); ++b)
+                    if (clearlyDifferent(looks[a], looks[b]) < 200)
+                        alike += std::string(kCoins[a]) + "/" + kCoins[b] + ",";
+            probe->report << "coinCentres=" << centres << "\ncoinsAlike=" << alike << "\n";
+            driver.screenshot("-bar");
+            probe->reached("towerCoin");
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the journal and the strategy guide --------------------------------------------------------
 
 // The main menu's "Guide": its counter, buttons and page, "Next" to its
@@ -2243,6 +2367,7 @@ ScenarioList adventureHudScenarios()
         probed("inventory-scroll", &probeInventoryScroll),
         probed("inventory-scroll-continued", &probeInventoryScrollContinued),
         probed("hud-looks", &probeHudLooks),
+        probed("coin-looks", &probeCoinLooks),
         probed("hud", &probeHud),
         probed("keyturn", &probeKeyTurn),
         probed("cellar-tooltip", &probeCellarTooltip),
