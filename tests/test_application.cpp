@@ -187,6 +187,8 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_TRUE(near(hexField(report, "background"), expected, 3)) << report;
     EXPECT_GT(std::stoi(field(report, "textPixels")), 40) << report;
     EXPECT_EQ(field(report, "whiteOutsideText"), "0");
+    // The clip bottom right is a picture (an hourglass), not a square of one colour.
+    EXPECT_GE(std::stoi(field(report, "clipLightLevels")), 4) << report;
     EXPECT_TRUE(near(hexField(report, "cursorFill"), 0xFFFFE040u, 8)) << report;
     EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
     EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
