@@ -952,40 +952,44 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 // sight, the bar's arrows show only where there is more to see and scroll
 // it (a held item stays held), a press on a slot while an item is held
 // sends that item back, and it and an item picked while it flies land in
-// sight at the bar's end; the key, scrolled
-// back to, opens the chest, whose ring lands in sight. The game continued
-// shows the bar from its start, and its arrows scroll it.
+// sight at the bar's end; the key, scrolled back to, opens the chest,
+// whose ring lands in sight. The game continued shows the bar from its
+// start, and its arrows scroll it.
 TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
 {
     PlayersGame game;
     const std::string report = game.run("inventory-scroll");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    EXPECT_EQ(field(report, "unseenLandings"), "") << report;
-    // Nine entries fit; the eleventh has scrolled the window two slots on.
-    EXPECT_EQ(field(report, "courtyardBar"), "0/9") << report;
-    EXPECT_EQ(field(report, "towerBar"), "2/11 <") << report;
-    EXPECT_EQ(field(report, "keyShownWhenFull"), "0") << report;
-    EXPECT_EQ(field(report, "cellarBar"), "2/11 <") << report;
-    EXPECT_EQ(field(report, "scrollsToKey"), "2") << report;
-    EXPECT_EQ(field(report, "scrolledBar"), "0/11 >") << report;
-    // The coin lifted: ten entries, one more than the window.
-    EXPECT_EQ(field(report, "heldBar"), "0/10 >") << report;
-    EXPECT_EQ(field(report, "heldAfterRight"), "coin") << report;
-    EXPECT_EQ(field(report, "rightBar"), "1/10 <") << report;
-    EXPECT_EQ(field(report, "heldAfterLeft"), "coin") << report;
-    EXPECT_EQ(field(report, "keyShownAfterLeft"), "1") << report;
-    // The coin sent back and the bottle picked while it flew: twelve.
-    EXPECT_EQ(field(report, "coinBackShown"), "1") << report;
-    EXPECT_EQ(field(report, "bottleShown"), "1") << report;
-    EXPECT_EQ(field(report, "keyShownAfterCoinBack"), "0") << report;
-    EXPECT_EQ(field(report, "backBar"), "3/12 <") << report;
-    EXPECT_EQ(field(report, "scrollsToKeyAgain"), "3") << report;
-    EXPECT_EQ(field(report, "chestOpen"), "1") << report;
-    EXPECT_EQ(field(report, "keyEntryAfter"), "0") << report;
-    // The key used up and the ring in: twelve entries, the ring at the end.
-    EXPECT_EQ(field(report, "ringShown"), "1") << report;
-    EXPECT_EQ(field(report, "openedBar"), "3/12 <") << report;
+    // The bar as "first slot shown/entries", then the arrows that show.
+    const struct {
+        const char* name;
+        const char* value;
+    } expected[] = {
+        {"unseenLandings", ""},
+        {"courtyardBar", "0/9"},       // nine entries fit
+        {"towerBar", "2/11 <"},        // the eleventh has scrolled it two on
+        {"keyShownWhenFull", "0"},
+        {"cellarBar", "2/11 <"},
+        {"scrollsToKey", "2"},
+        {"scrolledBar", "0/11 >"},
+        {"heldBar", "0/10 >"},         // the coin lifted: one more than the window
+        {"heldAfterRight", "coin"},
+        {"rightBar", "1/10 <"},
+        {"heldAfterLeft", "coin"},
+        {"keyShownAfterLeft", "1"},
+        {"coinBackShown", "1"},        // sent back, and the bottle picked as it flew
+        {"bottleShown", "1"},
+        {"keyShownAfterCoinBack", "0"},
+        {"backBar", "3/12 <"},
+        {"scrollsToKeyAgain", "3"},
+        {"chestOpen", "1"},
+        {"keyEntryAfter", "0"},
+        {"ringShown", "1"},            // the key used up, the ring at the end
+        {"openedBar", "3/12 <"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 
     const std::string continued = game.run("inventory-scroll-continued");

@@ -39,7 +39,12 @@ public:
     }
 };
 
-KeepHeldItem gKeepHeldItem;
+// Lives on past the scenes, whose arrows it listens to.
+KeepHeldItem* keepHeldItem()
+{
+    static KeepHeldItem keeper;
+    return &keeper;
+}
 
 } // namespace
 
@@ -80,8 +85,8 @@ void InventoryScenes::update()
         qor::GraphicObject* arrow = bar->findObject(arrows[side]);
         if (arrow == nullptr)
             continue;
-        if (!arrow->hasListener(qor::MouseButtonPressEvent::sTypeId, &gKeepHeldItem))
-            arrow->addListener(qor::MouseButtonPressEvent::sTypeId, &gKeepHeldItem, &KeepHeldItem::onPress);
+        if (!arrow->hasListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem()))
+            arrow->addListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem(), &KeepHeldItem::onPress);
         if (arrow->isVisible() != more[side]) {
             arrow->setVisible(more[side]);
             arrow->setEnabled(more[side]);

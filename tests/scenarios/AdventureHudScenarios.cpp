@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1992,104 +1993,79 @@ void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
         return;
     pa::PASceneManager* scenes = at.scenes;
     EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
     const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
                        !effects->isEffectPlaying("EffectInventoryShift", "") &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0);
+    auto in = [&](const char* scene, const char* left) {
+        return driver.sceneShown(scenes, scene) && !driver.sceneShown(scenes, left) && still;
+    };
     auto landed = [&](const char* id) { return at.inventory->findEntry(id) != nullptr && still; };
     auto shown = [&](const char* id) { return scenes->findItem(id, false)->isVisible() && still; };
-    auto* lamps = dynamic_cast<gui::LightsOutObject*>(SceneManager::instance()->findObjectRecursive("cellar_panel"));
-    switch (probe->phase) {
-    case 0:
-        if (driver.sceneShown(scenes, "courtyard") && still) {
-            driver.clickItem(scenes, "coin");
-            probe->reached("courtyard");
-        }
-        break;
-    case 1:
-        if (landed("coin")) {
-            driver.clickItem(scenes, "lever");
-            probe->reached("coin");
-        }
-        break;
-    case 2: // the cellar: the lamp panel skipped
-        if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && still &&
-            lamps != nullptr && lamps->isInitialized() && !lamps->isBusy()) {
-            driver.clickButton("SCN_adv_cellar", "cellar_panel_skip");
-            probe->reached("cellar");
-        }
-        break;
-    case 3:
-        if (shown("cellar_panel_gem")) {
-            driver.clickItem(scenes, "cellar_panel_gem");
-            probe->reached("nicheCoinShown");
-        }
-        break;
-    case 4:
-        if (landed("cellar_panel_gem")) {
-            driver.clickItem(scenes, "crate");
-            probe->reached("nicheCoin");
-        }
-        break;
-    case 5: { // the reward box, its effect seen through: its coin, then "Take it"
+    auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
+    auto skip = [&driver](const char* scene, const char* button) {
+        return [&driver, scene, button] { driver.clickButton(scene, button); };
+    };
+    // The board of the scene's puzzle, once it takes clicks.
+    auto boardReady = [engine](const char* id) {
+        GraphicObject* board = engine->findObjectRecursive(id);
+        if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
+            return lamps->isInitialized() && !lamps->isBusy();
+        auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
+        return picture != nullptr && picture->isInitialized() && !picture->isBusy();
+    };
+    // The reward box's effect seen through: its coin is read, "Take it" pressed.
+    auto rewardShown = [&] {
         const bool showing = effects->isEffectPlaying("EffectMsgBoxShowReward", "msgBoxEffect");
         probe->seen = probe->seen || showing;
-        if (probe->seen && !showing) {
-            probe->report << "rewardCoin=" << hex(readLogicalPixel(at.platform, 512, 374)) << "\n";
-            driver.screenshot("-reward");
-            driver.clickButton("SCN_adv_hud", "MSG_BOX_REWARD_BUTTON_1");
-            probe->reached("reward");
+        return probe->seen && !showing;
+    };
+    auto takeReward = [&] {
+        probe->report << "rewardCoin=" << hex(readLogicalPixel(at.platform, 512, 374)) << "\n";
+        driver.screenshot("-reward");
+        driver.clickButton("SCN_adv_hud", "MSG_BOX_REWARD_BUTTON_1");
+    };
+    // The four coins in their slots, each drawn as its slot shows it.
+    auto compareCoins = [&] {
+        std::vector<std::vector<std::uint32_t>> looks;
+        for (const char* id : kCoins) {
+            const Vector2 slot = at.inventory->getItemSlotPosition(id);
+            looks.push_back(readBox(at.platform, slot.x, slot.y));
         }
-        break;
-    }
-    case 6:
-        if (landed("crate_coin")) {
-            driver.clickItem(scenes, "cellar_stairs");
-            probe->reached("crateCoin");
-        }
-        break;
-    case 7:
-        if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "cellar") && still) {
-            driver.clickItem(scenes, "tower_door");
-            probe->reached("courtyardAgain");
-        }
-        break;
-    case 8: { // the tower: the picture skipped
-        auto* picture = dynamic_cast<gui::TileSwapObject*>(SceneManager::instance()->findObjectRecursive("tower_picture"));
-        if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && still &&
-            picture != nullptr && picture->isInitialized() && !picture->isBusy()) {
-            driver.clickButton("SCN_adv_tower", "tower_picture_skip");
-            probe->reached("tower");
-        }
-        break;
-    }
-    case 9:
-        if (shown("tower_coin")) {
-            driver.clickItem(scenes, "tower_coin");
-            probe->reached("towerCoinShown");
-        }
-        break;
-    case 10: // the four coins in their slots, each drawn as its slot shows it
-        if (landed("tower_coin")) {
-            std::vector<std::vector<std::uint32_t>> looks;
-            std::string centres;
-            for (const char* id : kCoins) {
-                const Vector2 slot = at.inventory->getItemSlotPosition(id);
-                looks.push_back(readBox(at.platform, slot.x, slot.y));
-                appendWord(centres, hex(readLogicalPixel(at.platform, slot.x, slot.y)));
-            }
-            std::string alike;
-            for (std::size_t a = 0; a < looks.size(); ++a)
-                for (std::size_t b = a + 1; b < looks.size(); ++b)
-                    if (clearlyDifferent(looks[a], looks[b]) < 200)
-                        alike += std::string(kCoins[a]) + "/" + kCoins[b] + ",";
-            probe->report << "coinCentres=" << centres << "\ncoinsAlike=" << alike << "\n";
-            driver.screenshot("-bar");
-            probe->reached("towerCoin");
-            driver.quit();
-        }
-        break;
-    default:
-        break;
+        std::string alike;
+        for (std::size_t a = 0; a < looks.size(); ++a)
+            for (std::size_t b = a + 1; b < looks.size(); ++b)
+                if (clearlyDifferent(looks[a], looks[b]) < 200)
+                    alike += std::string(kCoins[a]) + "/" + kCoins[b] + ",";
+        probe->report << "coinsAlike=" << alike << "\n";
+        driver.screenshot("-bar");
+        driver.quit();
+    };
+    // The walk: each step waits for what it names, then acts.
+    struct Step {
+        const char* reached;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"courtyard", [&] { return in("courtyard", "cellar"); }, click("coin")},
+        {"coin", [&] { return landed("coin"); }, click("lever")},
+        {"cellar", [&] { return in("cellar", "courtyard") && boardReady("cellar_panel"); },
+         skip("SCN_adv_cellar", "cellar_panel_skip")},
+        {"nicheCoinShown", [&] { return shown("cellar_panel_gem"); }, click("cellar_panel_gem")},
+        {"nicheCoin", [&] { return landed("cellar_panel_gem"); }, click("crate")},
+        {"reward", rewardShown, takeReward},
+        {"crateCoin", [&] { return landed("crate_coin"); }, click("cellar_stairs")},
+        {"courtyardAgain", [&] { return in("courtyard", "cellar"); }, click("tower_door")},
+        {"tower", [&] { return in("tower", "courtyard") && boardReady("tower_picture"); },
+         skip("SCN_adv_tower", "tower_picture_skip")},
+        {"towerCoinShown", [&] { return shown("tower_coin"); }, click("tower_coin")},
+        {"towerCoin", [&] { return landed("tower_coin"); }, compareCoins},
+    };
+    if (probe->phase < static_cast<int>(std::size(steps)) && steps[probe->phase].ready()) {
+        const Step& step = steps[probe->phase];
+        step.act();
+        probe->reached(step.reached);
     }
 }
 
