@@ -426,6 +426,21 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
     auto entryOf = [&](const std::string& id) { return inventory->findEntry(id); };
     auto keyShown = [&] { return inWindow(inventory, entryOf("key")); };
     auto held = [&] { return inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : "none"; };
+    // True once the key shows; else the left arrow is pressed, or, with no
+    // arrow left to press, the run ends saying so under `stuck`.
+    auto scrolledToKey = [&](const char* stuck) {
+        if (keyShown())
+            return true;
+        if (gui::Button* left = shownArrow(kScrollLeft); left != nullptr && probe->scrolls < 10) {
+            pressArrow(driver, left);
+            ++probe->scrolls;
+        } else {
+            probe->report << stuck << "=" << barState(inventory) << "\n";
+            probe->probeQuit = true;
+            driver.quit();
+        }
+        return false;
+    };
     // Picks the next item of the list once the one before has landed, and
     // notes a landing outside the window; true once all have landed.
     auto pickAll = [&](const auto& list) {
@@ -475,18 +490,11 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
                 probe->report << "cellarBar=" << barState(inventory) << "\n";
                 driver.screenshot("-full");
             }
-            if (keyShown()) {
+            if (scrolledToKey("noWayToTheKey")) {
                 probe->report << "scrollsToKey=" << probe->scrolls << "\nscrolledBar=" << barState(inventory) << "\n";
                 driver.screenshot("-scrolled");
                 driver.clickSlot(inventory, "coin");
                 probe->reached("keyShown");
-            } else if (gui::Button* left = shownArrow(kScrollLeft); left != nullptr && probe->scrolls < 10) {
-                pressArrow(driver, left);
-                ++probe->scrolls;
-            } else {
-                probe->report << "noWayToTheKey=" << barState(inventory) << "\n";
-                probe->probeQuit = true;
-                driver.quit();
             }
         }
         break;
@@ -535,17 +543,10 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
         break;
     case 9: // the left arrow to the key again, the key lifted
         if (still) {
-            if (keyShown()) {
+            if (scrolledToKey("noWayBackToTheKey")) {
                 probe->report << "scrollsToKeyAgain=" << probe->scrolls << "\n";
                 driver.clickSlot(inventory, "key");
                 probe->reached("keyShownAgain");
-            } else if (gui::Button* left = shownArrow(kScrollLeft); left != nullptr && probe->scrolls < 10) {
-                pressArrow(driver, left);
-                ++probe->scrolls;
-            } else {
-                probe->report << "noWayBackToTheKey=" << barState(inventory) << "\n";
-                probe->probeQuit = true;
-                driver.quit();
             }
         }
         break;
