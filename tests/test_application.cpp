@@ -190,6 +190,8 @@ TEST(ApplicationTest, StartsOnTheSampleDataShowsTheLoadingSceneAndTearsDownInOrd
     EXPECT_TRUE(near(hexField(report, "background"), expected, 3)) << report;
     EXPECT_GT(std::stoi(field(report, "textPixels")), 40) << report;
     EXPECT_EQ(field(report, "whiteOutsideText"), "0");
+    // The clip bottom right is a picture (an hourglass), not a square of one colour.
+    EXPECT_GE(std::stoi(field(report, "clipLightLevels")), 4) << report;
     EXPECT_TRUE(near(hexField(report, "cursorFill"), 0xFFFFE040u, 8)) << report;
     EXPECT_TRUE(near(hexField(report, "cursorOutline"), 0xFF000000u, 8)) << report;
     EXPECT_FALSE(near(hexField(report, "oldCursorPlace"), 0xFFFFE040u, 40)) << report;
@@ -425,14 +427,21 @@ TEST(ApplicationOnADisplay, OnlyASwitchThatTookEffectIsStored)
     EXPECT_NE(profile.find("<fullscreen>1</fullscreen>"), std::string::npos) << profile;
 }
 
-// The menu's "effects" button shows the effects scene; clicks on its orbs
-// play their effects through the real input routing.
+// The menu's "effects" button shows the effects scene, its backdrop over
+// the whole screen; clicks on its orbs play their effects through the real
+// input routing.
 TEST(ApplicationTest, EffectsSceneFromTheMenuPlaysItsOrbsEffects)
 {
     const std::string report = runChild("effects", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "effectsShown"), "1") << report;
     EXPECT_EQ(field(report, "menuHidden"), "1") << report;
+    EXPECT_TRUE(near(hexField(report, "backdropTopRight"),
+                     imagePixel("../data/textures/loading_background.png", 1000, 20), 3))
+        << report;
+    EXPECT_TRUE(near(hexField(report, "backdropBottomRight"),
+                     imagePixel("../data/textures/loading_background.png", 1000, 740), 3))
+        << report;
     EXPECT_EQ(field(report, "pathPlaying"), "1") << report;
     EXPECT_EQ(field(report, "orbMoved"), "1") << report;
     EXPECT_EQ(field(report, "maskPlaying"), "1") << report;
@@ -1024,6 +1033,60 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
     EXPECT_EQ(field(report, "coinSlotAfterRelease"), "1") << report;
 }
 
+// Eleven entries for the bar's nine slots: every picked item lands in
+// sight, the bar's arrows show only where there is more to see and scroll
+// it (a held item stays held), a press on a slot while an item is held
+// sends that item back, and it and an item picked while it flies land in
+// sight at the bar's end; the key, scrolled back to, opens the chest,
+// whose ring lands in sight. The game continued shows the bar from its
+// start, and its arrows scroll it.
+TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
+{
+    PlayersGame game;
+    const std::string report = game.run("inventory-scroll");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // The bar as "first slot shown/entries", then the arrows that show.
+    const struct {
+        const char* name;
+        const char* value;
+    } expected[] = {
+        {"unseenLandings", ""},
+        {"courtyardBar", "0/9"},       // nine entries fit
+        {"towerBar", "2/11 <"},        // the eleventh has scrolled it two on
+        {"keyShownWhenFull", "0"},
+        {"cellarBar", "2/11 <"},
+        {"scrollsToKey", "2"},
+        {"scrolledBar", "0/11 >"},
+        {"heldBar", "0/10 >"},         // the coin lifted: one more than the window
+        {"heldAfterRight", "coin"},
+        {"rightBar", "1/10 <"},
+        {"heldAfterLeft", "coin"},
+        {"keyShownAfterLeft", "1"},
+        {"coinBackShown", "1"},        // sent back, and the bottle picked as it flew
+        {"bottleShown", "1"},
+        {"keyShownAfterCoinBack", "0"},
+        {"backBar", "3/12 <"},
+        {"scrollsToKeyAgain", "3"},
+        {"chestOpen", "1"},
+        {"keyEntryAfter", "0"},
+        {"ringShown", "1"},            // the key used up, the ring at the end
+        {"openedBar", "3/12 <"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+
+    const std::string continued = game.run("inventory-scroll-continued");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+    EXPECT_EQ(field(continued, "continuedBar"), "0/12 >") << continued;
+    EXPECT_EQ(field(continued, "continuedBoardSlot"), "0.00") << continued;
+    EXPECT_EQ(field(continued, "rightBar"), "1/12 < >") << continued;
+    EXPECT_EQ(field(continued, "rightBoardSlot"), "1.00") << continued;
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
 // The adventure HUD as the player sees it, read back from the real game's
 // frames: the inventory bar shows whole slots only, the tooltip's text and
 // the completed objective's text stand out from what lies behind them, the
@@ -1182,11 +1245,49 @@ TEST(ApplicationTest, TheWholeSampleWalksFromTheMenuThroughEveryPathAndQuits)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
-// Nothing that shows or can be picked lies under the inventory bar.
+// The HUD as drawn over the scenes: the hint button's "ready" glow leaves
+// its magnifier as drawn (the middle of its lens the sheet's colour), and
+// no HUD button stands over anything of a scene the HUD shows over.
+TEST(ApplicationTest, TheHintButtonGlowsRoundItsPictureAndTheHudCoversNothingOfTheScenes)
+{
+    const std::string report = runChild("hud-looks", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    // The magnifier is cell 24 of the item sheet (column 0, row 6).
+    const std::uint32_t lens = imagePixel("../data/textures/adv_items.png", 30, 6 * 64 + 30);
+    std::istringstream read(field(report, "lensWhileGlowing"));
+    int points = 0;
+    for (std::string word; read >> word; ++points)
+        EXPECT_TRUE(near(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)), lens, 3))
+            << word << " where the lens is " << std::hex << lens << "\n" << report;
+    EXPECT_EQ(points, 4) << report;
+    EXPECT_EQ(field(report, "hudOverScenes"), "") << report;
+    EXPECT_EQ(field(report, "reached"), "looked") << report;
+}
+
+// The sample's four coins picked through the real game (the courtyard's,
+// the cellar niche's, the crate's reward and the tower drawer's): no two
+// slots show alike, and the reward box shows the crate's copper coin as its
+// slot does.
+TEST(ApplicationTest, EachCoinOfTheSampleLooksLikeItselfInTheBar)
+{
+    const std::string report = runChild("coin-looks", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "coinsAlike"), "") << report;
+    // The copper coin is cell 37 of the item sheet (column 1, row 9): the
+    // middle of its square hole.
+    EXPECT_TRUE(near(hexField(report, "rewardCoin"), imagePixel("../data/textures/adv_items.png", 64 + 32, 9 * 64 + 32), 3))
+        << report;
+}
+
+// Nothing that shows or can be picked lies under the inventory bar or its
+// arrows.
 TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)
 {
     const std::string report = runChild("hud-clear", fs::absolute(".."));
     ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "barParts"), "3") << report;
     EXPECT_GT(std::stoi(field(report, "itemsChecked")), 20) << report;
     EXPECT_EQ(field(report, "underBar"), "") << report;
 }

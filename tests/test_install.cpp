@@ -5,6 +5,7 @@
 #include "ResourceManager.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <tinyxml.h>
 
 #include <filesystem>
@@ -270,6 +271,88 @@ TEST_F(SampleAdventureTest, TheItemsOfASceneAreDrawnEachInTheirOwnCell)
         }
     }
     EXPECT_GE(scenes, 3); // courtyard, cellar and tower at least
+}
+
+// What the player holds in the inventory looks like itself: no two items a
+// player can pick share an icon (the same cell of the same sprite), so two
+// coins in the bar are told apart at a glance.
+TEST_F(SampleAdventureTest, EachItemAPlayerPicksHasAnIconOfItsOwn)
+{
+    std::map<std::string, std::string> iconUser;
+    int icons = 0;
+    for (const auto& [id, item] : mItems) {
+        if (childText(item.element, "pickable") != "1" || childText(item.element, "iconSpriteId").empty())
+            continue;
+        ++icons;
+        const std::string frame = childText(item.element, "iconFrame");
+        const std::string icon = childText(item.element, "iconSpriteId") + " cell " + (frame.empty() ? "0" : frame);
+        const auto [at, first] = iconUser.emplace(icon, id);
+        EXPECT_TRUE(first) << id << " (" << item.file << ") and " << at->second << " share " << icon;
+    }
+    EXPECT_GT(icons, 15); // the scan found the sample's items
+}
+
+// The cellar crate's reward box shows the crate's coin as its icon shows
+// it: the reward picture is the icon's cell of the item sheet.
+TEST_F(SampleAdventureTest, TheCratesRewardShowsTheCratesCoin)
+{
+    const auto coin = mItems.find("crate_coin");
+    ASSERT_NE(coin, mItems.end());
+    ASSERT_EQ(childText(coin->second.element, "iconSpriteId"), "SPR_adv_items");
+    const int cell = std::stoi(childText(coin->second.element, "iconFrame"));
+    int sheetWidth = 0, sheetHeight = 0, n = 0, rewardWidth = 0, rewardHeight = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> sheet(
+        stbi_load("../data/textures/adv_items.png", &sheetWidth, &sheetHeight, &n, 4), stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> reward(
+        stbi_load("../data/textures/reward_coin.png", &rewardWidth, &rewardHeight, &n, 4), stbi_image_free);
+    ASSERT_TRUE(sheet != nullptr && reward != nullptr);
+    ASSERT_EQ(rewardWidth, 64);
+    ASSERT_EQ(rewardHeight, 64);
+    ASSERT_EQ(sheetWidth, 4 * 64); // four cells a row
+    ASSERT_LE((cell / 4 + 1) * 64, sheetHeight);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const unsigned char* a = reward.get() + (y * 64 + x) * 4;
+            const unsigned char* b = sheet.get() + (((cell / 4) * 64 + y) * sheetWidth + (cell % 4) * 64 + x) * 4;
+            // Transparent pixels may keep any colour.
+            if (a[3] != b[3] || (a[3] != 0 && (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "the reward box's coin is not the crate coin's cell " << cell;
+}
+
+// ---- the sample's scenes ------------------------------------------------------------
+
+// Every object of a scene file, its own children included.
+void collectObjects(const TiXmlElement* element, std::vector<const TiXmlElement*>* objects)
+{
+    for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        if (e->FirstChildElement("id") != nullptr && e->FirstChildElement("position") != nullptr)
+            objects->push_back(e);
+        collectObjects(e, objects);
+    }
+}
+
+// A backdrop, an object the size of the screen, stands at its middle: set
+// anywhere else it leaves a band of the screen bare (black).
+TEST(SampleScenesTest, EveryBackdropCoversTheWholeScreen)
+{
+    int backdrops = 0;
+    for (const auto& entry : fs::directory_iterator("../data/scenes")) {
+        TiXmlDocument scene(entry.path().string());
+        ASSERT_TRUE(scene.LoadFile()) << entry.path();
+        std::vector<const TiXmlElement*> objects;
+        collectObjects(scene.RootElement(), &objects);
+        for (const TiXmlElement* object : objects) {
+            if (childText(object, "size") != "1024.000 768.000")
+                continue;
+            ++backdrops;
+            EXPECT_EQ(childText(object, "position"), "512.000 384.000")
+                << entry.path().filename().string() << ": " << childText(object, "id");
+        }
+    }
+    EXPECT_GT(backdrops, 20); // every adventure scene, menu and shade
 }
 
 } // namespace

@@ -23,8 +23,11 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -150,6 +153,56 @@ TEST_F(VideoTest, ClipHandsOutEveryFrameInOrderWithItsTime)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->number, 0);
     EXPECT_NEAR(first->time, 0.0f, 1e-6f);
+}
+
+// The sample's loading clip is a picture that reads as "loading", not a
+// flashing square of colour that looks like a missing texture: each frame
+// shows shapes (its light spreads), the light of the frame as a whole
+// hardly changes from one frame to the next, and the picture moves.
+TEST_F(VideoTest, TheSamplesLoadingClipIsAMovingPictureThatDoesNotFlash)
+{
+    std::ifstream in("../data/video/loading.ogv", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    addClip("loading", bytes);
+    VideoClip clip;
+    clip.open("loading");
+    clip.load();
+    const int width = clip.getWidth();
+    const int height = clip.getHeight();
+    std::vector<std::vector<double>> lumas;
+    for (int step = 0; step < 200 && !clip.isDone(); ++step) {
+        clip.decodeNextFrame();
+        while (VideoFrame* frame = clip.getNextFrame()) {
+            std::vector<double> luma;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const auto [r, g, b] = pixelRgb(*frame, clip, x, y);
+                    luma.push_back(0.299 * r + 0.587 * g + 0.114 * b);
+                }
+            lumas.push_back(std::move(luma));
+            clip.getFrameQueue()->pop();
+        }
+        clip.update(clip.getFrameDuration());
+    }
+    ASSERT_GE(lumas.size(), 25u); // a second at least
+    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
+    int moved = 0; // the most pixels any frame changed against the first
+    for (std::size_t i = 0; i < lumas.size(); ++i) {
+        const double m = mean(lumas[i]);
+        double spread = 0.0;
+        for (double l : lumas[i])
+            spread += (l - m) * (l - m);
+        EXPECT_GT(std::sqrt(spread / lumas[i].size()), 12.0) << "frame " << i << " is all of one light";
+        if (i > 0) {
+            EXPECT_LT(std::abs(m - mean(lumas[i - 1])), 6.0) << "frame " << i << " flashes";
+        }
+        int changed = 0;
+        for (std::size_t p = 0; p < lumas[i].size(); ++p)
+            changed += std::abs(lumas[i][p] - lumas[0][p]) > 30.0 ? 1 : 0;
+        moved = std::max(moved, changed);
+    }
+    EXPECT_GT(moved, 200) << "the picture stands still";
 }
 
 TEST_F(VideoTest, FramesConvertToBt601WithinOneStep)

@@ -1,6 +1,8 @@
 #include "InventoryScenes.h"
 
+#include "GraphicObject.h"
 #include "LogManager.h"
+#include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -22,6 +24,26 @@ qor::Scene* loadScene(const char* id, std::uint32_t layer)
     scene->setId(id);
     scene->start();
     return scene;
+}
+
+// A press on an arrow of the bar keeps a held item on the cursor, as the
+// player scrolls to what to use it with (any other press on the game asks
+// to put it back).
+class KeepHeldItem final : public qor::EventReceiver {
+public:
+    static bool onPress(qor::EventReceiver*, const qor::Event*)
+    {
+        if (qor::pa::PAInventory* inventory = qor::pa::currentInventory(); inventory != nullptr && inventory->hasHeldItem())
+            inventory->keepHeldItem();
+        return false;
+    }
+};
+
+// Lives on past the scenes, whose arrows it listens to.
+KeepHeldItem* keepHeldItem()
+{
+    static KeepHeldItem keeper;
+    return &keeper;
 }
 
 } // namespace
@@ -48,7 +70,26 @@ void InventoryScenes::showBar(bool shown)
 void InventoryScenes::update()
 {
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
-    qor::Scene* hold = inventory != nullptr ? inventory->mHoldItemScene : nullptr;
+    if (inventory == nullptr)
+        return;
+    qor::Scene* hold = inventory->mHoldItemScene;
     if (hold != nullptr && hold->isVisible() != inventory->hasHeldItem())
         hold->setVisible(inventory->hasHeldItem());
+    qor::Scene* bar = inventory->mInventoryScene;
+    if (bar == nullptr)
+        return;
+    const int first = inventory->mFirstVisibleSlot;
+    const bool more[] = {first > 0, first + inventory->mVisibleSlots < inventory->mVisibleEntryCount};
+    const char* arrows[] = {kScrollLeft, kScrollRight};
+    for (int side = 0; side < 2; ++side) {
+        qor::GraphicObject* arrow = bar->findObject(arrows[side]);
+        if (arrow == nullptr)
+            continue;
+        if (!arrow->hasListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem()))
+            arrow->addListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem(), &KeepHeldItem::onPress);
+        if (arrow->isVisible() != more[side]) {
+            arrow->setVisible(more[side]);
+            arrow->setEnabled(more[side]);
+        }
+    }
 }

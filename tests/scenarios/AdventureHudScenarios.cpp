@@ -14,6 +14,7 @@
 #include "GUI/Frame.h"
 #include "GameActionManager.h"
 #include "InputManager.h"
+#include "LightsOutObject.h"
 #include "ObjectiveListManager.h"
 #include "PACursorManager.h"
 #include "PAHintManager.h"
@@ -28,6 +29,7 @@
 #include "Sprite.h"
 #include "StringHelpers.h"
 #include "TerminateSignal.h"
+#include "TileSwapObject.h"
 #include "Text.h"
 #include "TooltipManager.h"
 
@@ -39,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -347,6 +350,257 @@ void probeInventory(ScenarioDriver& driver, InventoryProbe* probe)
                           << "\n";
             probe->report << "amuletSlotAfterRelease=" << (entry("amulet") != nullptr ? entry("amulet")->slotIndex : -1)
                           << "\n";
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- a bar fuller than its window ---------------------------------------------------------
+
+// Picks the key first and then everything else in the courtyard and two of
+// the tower's card pieces: eleven entries for nine slots, each picked item
+// scrolled into sight as it lands, the key off the bar's left end. In the
+// cellar the left arrow scrolls back to the key; with the coin held the
+// arrows scroll and the coin stays held; a press on the key's slot sends
+// the coin back and the bottle is picked while it flies: both land in
+// sight at the bar's end; the left arrow again, then the key lifted from
+// its slot opens the chest, whose ring lands in sight.
+struct InventoryScrollProbe : PhasedProbe {
+    bool continued = false;
+    std::size_t picked = 0;  // of the scene's list below
+    int scrolls = 0;         // clicks on the left arrow before the key showed
+    std::string unseen;      // items that landed outside the bar's window
+};
+
+constexpr const char* kCourtyardPicks[] = {"key",           "coin",          "lantern",       "apple",
+                                           "pipe_long",     "pipe_straight", "pipe_elbow_wn", "pipe_elbow_se",
+                                           "amulet_piece_1", "amulet_piece_2", "amulet_piece_3"};
+constexpr const char* kTowerPicks[] = {"card_shred_1", "card_shred_2"};
+constexpr const char* kScrollLeft = "inventory_scroll_left";
+constexpr const char* kScrollRight = "inventory_scroll_right";
+
+// The bar's arrow, when a player sees it and can press it.
+gui::Button* shownArrow(const char* id)
+{
+    Scene* bar = SceneManager::instance()->findById("SCN_inventory");
+    GraphicObject* found = bar != nullptr ? bar->findObject(id) : nullptr;
+    auto* arrow = dynamic_cast<gui::Button*>(found);
+    return arrow != nullptr && arrow->isVisible() && arrow->isEnabled() ? arrow : nullptr;
+}
+
+void pressArrow(ScenarioDriver& driver, gui::Button* arrow)
+{
+    const Vector2 at = arrow->localToWorld(arrow->getX(), arrow->getY());
+    driver.click(at.x, at.y);
+}
+
+// Whether the entry's slot lies in the bar's window of visible slots.
+bool inWindow(const pa::PAInventory* inventory, const pa::InventoryEntry* entry)
+{
+    return entry != nullptr && entry->slotIndex >= inventory->mFirstVisibleSlot &&
+           entry->slotIndex < inventory->mFirstVisibleSlot + inventory->mVisibleSlots;
+}
+
+// The window and the arrows as the player sees them: "first/entries" and
+// which arrows show ("<", ">").
+std::string barState(const pa::PAInventory* inventory)
+{
+    int entries = 0;
+    for (const auto& [id, entry] : inventory->copyEntries())
+        entries += entry->visible ? 1 : 0;
+    return std::to_string(inventory->mFirstVisibleSlot) + "/" + std::to_string(entries) +
+           (shownArrow(kScrollLeft) != nullptr ? " <" : "") + (shownArrow(kScrollRight) != nullptr ? " >" : "");
+}
+
+void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool still = driver.hudSettled() && !effects->isEffectPlaying("EffectInventoryShift", "") &&
+                       !effects->isEffectPlaying("EffectReleaseItemToInventory", "");
+    auto entryOf = [&](const std::string& id) { return inventory->findEntry(id); };
+    auto keyShown = [&] { return inWindow(inventory, entryOf("key")); };
+    auto held = [&] { return inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : "none"; };
+    // True once the key shows; else the left arrow is pressed, or, with no
+    // arrow left to press, the run ends saying so under `stuck`.
+    auto scrolledToKey = [&](const char* stuck) {
+        if (keyShown())
+            return true;
+        if (gui::Button* left = shownArrow(kScrollLeft); left != nullptr && probe->scrolls < 10) {
+            pressArrow(driver, left);
+            ++probe->scrolls;
+        } else {
+            probe->report << stuck << "=" << barState(inventory) << "\n";
+            probe->probeQuit = true;
+            driver.quit();
+        }
+        return false;
+    };
+    // Picks the next item of the list once the one before has landed, and
+    // notes a landing outside the window; true once all have landed.
+    auto pickAll = [&](const auto& list) {
+        if (!still)
+            return false;
+        if (probe->picked > 0) {
+            const char* last = list[probe->picked - 1];
+            // A piece shows in its group's slot, unless the group keeps out.
+            const std::string& group = scenes->findItem(last, false)->getGroupItemIdString();
+            const std::string key = entryOf(group) != nullptr ? group : std::string(last);
+            if (!inWindow(inventory, entryOf(key)))
+                probe->unseen += key + ",";
+        }
+        if (probe->picked == std::size(list)) {
+            probe->picked = 0;
+            return true;
+        }
+        driver.clickItem(scenes, list[probe->picked++]);
+        return false;
+    };
+    switch (probe->phase) {
+    case 0: // the courtyard: everything in it, the key first
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && pickAll(kCourtyardPicks)) {
+            probe->report << "courtyardBar=" << barState(inventory) << "\n";
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: // the tower: two of the card's pieces, then down its stairs
+        if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && pickAll(kTowerPicks)) {
+            probe->report << "unseenLandings=" << probe->unseen << "\n";
+            probe->report << "towerBar=" << barState(inventory) << "\n";
+            probe->report << "keyShownWhenFull=" << keyShown() << "\n";
+            driver.clickItem(scenes, "tower_stairs");
+            probe->reached("tower");
+        }
+        break;
+    case 2: // the courtyard again: the lever
+        if (driver.sceneShown(scenes, "courtyard") && !driver.sceneShown(scenes, "tower") && still) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("courtyardAgain");
+        }
+        break;
+    case 3: // the cellar: the left arrow until the key shows
+        if (driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && still) {
+            if (probe->scrolls == 0) {
+                probe->report << "cellarBar=" << barState(inventory) << "\n";
+                driver.screenshot("-full");
+            }
+            if (scrolledToKey("noWayToTheKey")) {
+                probe->report << "scrollsToKey=" << probe->scrolls << "\nscrolledBar=" << barState(inventory) << "\n";
+                driver.screenshot("-scrolled");
+                driver.clickSlot(inventory, "coin");
+                probe->reached("keyShown");
+            }
+        }
+        break;
+    case 4: // the coin held: the right arrow scrolls on, the coin stays held
+        if (held() == "coin" && still) {
+            probe->report << "heldBar=" << barState(inventory) << "\n";
+            if (gui::Button* right = shownArrow(kScrollRight)) {
+                pressArrow(driver, right);
+                probe->reached("coinHeld");
+            } else {
+                probe->report << "noRightArrowWhileHeld=1\n";
+                probe->probeQuit = true;
+                driver.quit();
+            }
+        }
+        break;
+    case 5: // then back: the key shows again
+        if (still && inventory->mFirstVisibleSlot > 0) {
+            probe->report << "heldAfterRight=" << held() << "\nrightBar=" << barState(inventory) << "\n";
+            if (gui::Button* left = shownArrow(kScrollLeft))
+                pressArrow(driver, left);
+            probe->reached("scrolledOn");
+        }
+        break;
+    case 6: // a press on the key's slot while the coin is held
+        if (still && inventory->mFirstVisibleSlot == 0) {
+            probe->report << "heldAfterLeft=" << held() << "\nkeyShownAfterLeft=" << keyShown() << "\n";
+            driver.clickSlot(inventory, "key");
+            probe->reached("scrolledBack");
+        }
+        break;
+    case 7: // the coin flies back: the bottle picked while it flies
+        if (held() == "none" && effects->isEffectPlaying("EffectReleaseItemToInventory", "")) {
+            driver.clickItem(scenes, "bottle");
+            probe->reached("coinFlying");
+        }
+        break;
+    case 8: // both have landed in sight at the bar's end
+        if (still && entryOf("coin") != nullptr && entryOf("bottle") != nullptr) {
+            probe->report << "coinBackShown=" << inWindow(inventory, entryOf("coin")) << "\n";
+            probe->report << "bottleShown=" << inWindow(inventory, entryOf("bottle")) << "\n";
+            probe->report << "keyShownAfterCoinBack=" << keyShown() << "\nbackBar=" << barState(inventory) << "\n";
+            probe->scrolls = 0;
+            probe->reached("coinBack");
+        }
+        break;
+    case 9: // the left arrow to the key again, the key lifted
+        if (still) {
+            if (scrolledToKey("noWayBackToTheKey")) {
+                probe->report << "scrollsToKeyAgain=" << probe->scrolls << "\n";
+                driver.clickSlot(inventory, "key");
+                probe->reached("keyShownAgain");
+            }
+        }
+        break;
+    case 10: // the key rides the cursor: the chest
+        if (held() == "key") {
+            driver.clickItem(scenes, "chest");
+            probe->reached("keyHeld");
+        }
+        break;
+    case 11: // the chest opens, and its ring lands in sight
+        if (!scenes->findItem("chest", false)->isLocked() && entryOf("chest_ring") != nullptr && still &&
+            !effects->isEffectPlaying("EffectBringTaggedRewardToInventory", "chest_ring_spot")) {
+            probe->report << "chestOpen=1\nkeyEntryAfter=" << (entryOf("key") != nullptr) << "\n";
+            probe->report << "ringShown=" << inWindow(inventory, entryOf("chest_ring")) << "\n";
+            probe->report << "openedBar=" << barState(inventory) << "\n";
+            driver.screenshot("-opened");
+            probe->reached("chestOpen");
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The game above continued: the bar comes back at its start, the board
+// where its window says, and its arrows still scroll it.
+void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool still = driver.hudSettled() && !effects->isEffectPlaying("EffectInventoryShift", "");
+    // Where the board stands, in slots from its first: its window's first slot when they agree.
+    auto boardSlot = [inventory] {
+        return fixed2((inventory->mBoardHome.x - inventory->mBoard->getX()) / inventory->mSlotStep.x);
+    };
+    switch (probe->phase) {
+    case 0:
+        if (probe->continued && driver.sceneShown(at.scenes, "cellar") && still) {
+            probe->report << "continuedBar=" << barState(inventory) << "\ncontinuedBoardSlot=" << boardSlot() << "\n";
+            if (gui::Button* right = shownArrow(kScrollRight))
+                pressArrow(driver, right);
+            probe->reached("continued");
+        }
+        break;
+    case 1:
+        if (still && inventory->mFirstVisibleSlot != 0) {
+            probe->report << "rightBar=" << barState(inventory) << "\nrightBoardSlot=" << boardSlot() << "\n";
+            probe->reached("right");
             driver.quit();
         }
         break;
@@ -945,7 +1199,7 @@ void probeTooltipFollow(ScenarioDriver& driver, TooltipFollowProbe* probe)
 // ---- nothing to click under the inventory bar ----------------------------------------------
 
 // Once every scene is bound: the items that show or can be picked whose
-// rectangle meets the inventory bar's.
+// rectangle meets the inventory bar's or one of its arrows'.
 struct HudClearProbe {
     int renders = 0;
     bool done = false;
@@ -982,7 +1236,13 @@ void probeHudClear(ScenarioDriver& driver, HudClearProbe* probe)
     }
     if (menu == nullptr || scenes == nullptr || !scenes->isAllLoaded())
         return;
-    const Box hud = boxOf(frame);
+    // The bar and its arrows, shown or not: an arrow shows whenever the
+    // bar holds more than its window.
+    std::vector<Box> hud{boxOf(frame)};
+    for (const char* id : {"inventory_scroll_left", "inventory_scroll_right"})
+        if (const GraphicObject* arrow = bar->findObject(id))
+            hud.push_back(boxOf(arrow));
+    probe->report << "barParts=" << hud.size() << "\n";
     int checked = 0;
     std::string under;
     std::vector<pa::PAItem*> items;
@@ -993,12 +1253,84 @@ void probeHudClear(ScenarioDriver& driver, HudClearProbe* probe)
             continue;
         ++checked;
         const Box box = boxOf(object);
-        if (box.left < hud.right && hud.left < box.right && box.top < hud.bottom && hud.top < box.bottom)
-            under += item->getIdString() + ",";
+        for (const Box& part : hud)
+            if (box.left < part.right && part.left < box.right && box.top < part.bottom && part.top < box.bottom) {
+                under += item->getIdString() + ",";
+                break;
+            }
     }
     probe->report << "itemsChecked=" << checked << "\nunderBar=" << under << "\n";
     probe->done = true;
     driver.quit();
+}
+
+// ---- the HUD's looks over the scenes ---------------------------------------------------
+
+// Play: once the hint button's "ready" glow is in full flow, the middle of
+// its magnifier's lens is read (the glow must not cover it); then, for the
+// scenes the HUD shows over, the HUD's buttons that stand over a shown
+// object of the scene other than its backdrop; last a look at the tower.
+struct HudLooksProbe : PhasedProbe {
+    bool continued = false;
+};
+
+constexpr const char* kHudButtonIds[] = {"hud_hint_btn", "hud_show_where", "hud_button_menu", "hud_button_journal"};
+constexpr const char* kScenesUnderTheHud[] = {"courtyard",    "cellar",         "tower",         "boiler",
+                                              "cellar_ring",  "combine_card",   "closeup_engine", "closeup_notice"};
+
+// What meets a box: "button/object," for each shown object of the scene's
+// top level (its backdrop aside) whose box meets the button's.
+std::string overlapsOf(const char* buttonId, const Box& button, const Scene* scene)
+{
+    std::string found;
+    for (const GraphicObject* object : scene->getObjects()) {
+        if (!object->isVisible() || object->getWidth() >= 1024.0f)
+            continue;
+        const Box box = boxOf(object);
+        if (box.left < button.right && button.left < box.right && box.top < button.bottom && button.top < box.bottom)
+            found += std::string(buttonId) + "/" + object->getId() + ",";
+    }
+    return found;
+}
+
+void probeHudLooks(ScenarioDriver& driver, HudLooksProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    if (probe->phase == 1) { // the tower, under the HUD, for a look
+        if (driver.sceneShown(at.scenes, "tower") && !driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled()) {
+            driver.screenshot("-tower");
+            probe->reached("tower");
+            driver.quit();
+        }
+        return;
+    }
+    pa::PAHintManager* hints = at.adventure->getHintManager();
+    auto* ready = dynamic_cast<ParticleEmitter*>(SceneManager::instance()->findObjectRecursive("hud_PAR_hint_ready"));
+    if (probe->phase != 0 || !Game::instance()->isAdventureShown() || !driver.hudSettled() || hints == nullptr ||
+        !hints->isRecharged() || ready == nullptr || !ready->isEmitting() || ready->getParticleCount() < 10)
+        return;
+    // Four points of the lens, clear of its rim and its gleam.
+    std::string lens;
+    for (const auto& [x, y] : {std::pair{938.0f, 58.0f}, {941.0f, 58.0f}, {938.0f, 61.0f}, {941.0f, 61.0f}})
+        appendWord(lens, hex(readLogicalPixel(at.platform, x, y)));
+    probe->report << "lensWhileGlowing=" << lens << "\n";
+    driver.screenshot("-glow");
+    std::string over;
+    for (const char* id : kHudButtonIds) {
+        const GraphicObject* button = SceneManager::instance()->findObjectRecursive(id);
+        if (button == nullptr) {
+            over += std::string(id) + "/missing,";
+            continue;
+        }
+        for (const char* sceneId : kScenesUnderTheHud)
+            if (pa::PAScene* scene = at.scenes->getScene(sceneId); scene != nullptr && scene->getEngineScene() != nullptr)
+                over += overlapsOf(id, boxOf(button), scene->getEngineScene());
+    }
+    probe->report << "hudOverScenes=" << over << "\n";
+    driver.clickItem(at.scenes, "tower_door");
+    probe->reached("looked");
 }
 
 // ---- a picked item's flight ------------------------------------------------------------------
@@ -1654,6 +1986,103 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
     }
 }
 
+// ---- the coins, each looking like itself ---------------------------------------------------
+
+// Picks the courtyard's coin; in the cellar the lamp panel's "Skip" shows
+// the niche's coin, which is picked, and the crate's reward box gives its
+// copper coin; in the tower the picture's "Skip" opens the drawer, whose
+// coin is picked. Then the four coins' slots as drawn, side by side: no two
+// alike.
+struct CoinLooksProbe : PhasedProbe {
+    bool continued = false;
+    bool seen = false; // the reward box's effect was seen playing
+};
+
+constexpr const char* kCoins[] = {"coin", "cellar_panel_gem", "crate_coin", "tower_coin"};
+
+void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                       !effects->isEffectPlaying("EffectInventoryShift", "") &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    auto in = [&](const char* scene, const char* left) {
+        return driver.sceneShown(scenes, scene) && !driver.sceneShown(scenes, left) && still;
+    };
+    auto landed = [&](const char* id) { return at.inventory->findEntry(id) != nullptr && still; };
+    auto shown = [&](const char* id) { return scenes->findItem(id, false)->isVisible() && still; };
+    auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
+    auto skip = [&driver](const char* scene, const char* button) {
+        return [&driver, scene, button] { driver.clickButton(scene, button); };
+    };
+    // The board of the scene's puzzle, once it takes clicks.
+    auto boardReady = [engine](const char* id) {
+        GraphicObject* board = engine->findObjectRecursive(id);
+        if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
+            return lamps->isInitialized() && !lamps->isBusy();
+        auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
+        return picture != nullptr && picture->isInitialized() && !picture->isBusy();
+    };
+    // The reward box's effect seen through: its coin is read, "Take it" pressed.
+    auto rewardShown = [&] {
+        const bool showing = effects->isEffectPlaying("EffectMsgBoxShowReward", "msgBoxEffect");
+        probe->seen = probe->seen || showing;
+        return probe->seen && !showing;
+    };
+    auto takeReward = [&] {
+        probe->report << "rewardCoin=" << hex(readLogicalPixel(at.platform, 512, 374)) << "\n";
+        driver.screenshot("-reward");
+        driver.clickButton("SCN_adv_hud", "MSG_BOX_REWARD_BUTTON_1");
+    };
+    // The four coins in their slots, each drawn as its slot shows it.
+    auto compareCoins = [&] {
+        std::vector<std::vector<std::uint32_t>> looks;
+        for (const char* id : kCoins) {
+            const Vector2 slot = at.inventory->getItemSlotPosition(id);
+            looks.push_back(readBox(at.platform, slot.x, slot.y));
+        }
+        std::string alike;
+        for (std::size_t a = 0; a < looks.size(); ++a)
+            for (std::size_t b = a + 1; b < looks.size(); ++b)
+                if (clearlyDifferent(looks[a], looks[b]) < 200)
+                    alike += std::string(kCoins[a]) + "/" + kCoins[b] + ",";
+        probe->report << "coinsAlike=" << alike << "\n";
+        driver.screenshot("-bar");
+        driver.quit();
+    };
+    // The walk: each step waits for what it names, then acts.
+    struct Step {
+        const char* reached;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"courtyard", [&] { return in("courtyard", "cellar"); }, click("coin")},
+        {"coin", [&] { return landed("coin"); }, click("lever")},
+        {"cellar", [&] { return in("cellar", "courtyard") && boardReady("cellar_panel"); },
+         skip("SCN_adv_cellar", "cellar_panel_skip")},
+        {"nicheCoinShown", [&] { return shown("cellar_panel_gem"); }, click("cellar_panel_gem")},
+        {"nicheCoin", [&] { return landed("cellar_panel_gem"); }, click("crate")},
+        {"reward", rewardShown, takeReward},
+        {"crateCoin", [&] { return landed("crate_coin"); }, click("cellar_stairs")},
+        {"courtyardAgain", [&] { return in("courtyard", "cellar"); }, click("tower_door")},
+        {"tower", [&] { return in("tower", "courtyard") && boardReady("tower_picture"); },
+         skip("SCN_adv_tower", "tower_picture_skip")},
+        {"towerCoinShown", [&] { return shown("tower_coin"); }, click("tower_coin")},
+        {"towerCoin", [&] { return landed("tower_coin"); }, compareCoins},
+    };
+    if (probe->phase < static_cast<int>(std::size(steps)) && steps[probe->phase].ready()) {
+        const Step& step = steps[probe->phase];
+        step.act();
+        probe->reached(step.reached);
+    }
+}
+
 // ---- the journal and the strategy guide --------------------------------------------------------
 
 // The main menu's "Guide": its counter, buttons and page, "Next" to its
@@ -2214,6 +2643,10 @@ ScenarioList adventureHudScenarios()
         probed("hints", &probeHints),
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
+        probed("inventory-scroll", &probeInventoryScroll),
+        probed("inventory-scroll-continued", &probeInventoryScrollContinued),
+        probed("hud-looks", &probeHudLooks),
+        probed("coin-looks", &probeCoinLooks),
         probed("hud", &probeHud),
         probed("keyturn", &probeKeyTurn),
         probed("cellar-tooltip", &probeCellarTooltip),

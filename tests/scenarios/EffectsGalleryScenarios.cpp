@@ -36,8 +36,8 @@ namespace {
 // ---- the effects scene ---------------------------------------------------------------
 
 // Waits for the menu, clicks its "effects" button, waits for the effects
-// scene, then clicks three orbs one after the other and reports what their
-// effects did.
+// scene, reads its backdrop's right-hand corners, then clicks three orbs
+// one after the other and reports what their effects did.
 struct EffectsProbe {
     int renders = 0;
     int shownAt = -1;
@@ -84,6 +84,10 @@ void probeEffectsScene(ScenarioDriver& driver, EffectsProbe* probe)
     EffectRegistry* registry = EffectRegistry::instance();
     const int since = probe->renders - probe->shownAt;
     if (since == 3) {
+        // The backdrop's corners, right of the gallery: nothing else is drawn there.
+        probe->report << "backdropTopRight=" << hex(readLogicalPixel(Platform_Impl::instance(), 1000, 20)) << "\n";
+        probe->report << "backdropBottomRight=" << hex(readLogicalPixel(Platform_Impl::instance(), 1000, 740)) << "\n";
+        driver.screenshot();
         probe->report << "pathPlaying=" << registry->isEffectPlaying(SampleEffects::kMovePath, "fx_path") << "\n";
         probe->report << "orbMoved=" << (effects->findObject("fx_path")->getPosition() != probe->pathStart) << "\n";
         driver.clickAt(effects->findObject("fx_mask")); // the mask orb

@@ -133,6 +133,14 @@ void probeLoadingScene(ScenarioDriver& driver, FrameProbe* probe)
                 if (const std::uint32_t p = readLogicalPixel(platform, x, y); channel(p, 16) > 200)
                     ++outside;
         probe->report << "whiteOutsideText=" << outside << "\n";
+        // The clip's box, bottom right: the levels of light a picture shows
+        // (a square of one colour has one).
+        std::vector<bool> levels(16, false);
+        const LogicalPixels clip(platform, 816, 592, 128, 96);
+        for (int y = 592; y < 688; ++y)
+            for (int x = 816; x < 944; ++x)
+                levels[std::min(15, static_cast<int>(luminance(clip.at(x, y)) * 16.0))] = true;
+        probe->report << "clipLightLevels=" << std::count(levels.begin(), levels.end(), true) << "\n";
         reportSceneObjects(probe->report);
         // Looked at: the loader may go (the run holds it back until now).
         if (pa::PAManager* adventure = pa::PAManager::peekInstance())

@@ -7,6 +7,9 @@
 #include "PyroLibraryWriter.h"
 #include "VideoFixtures.h"
 
+#include <array>
+#include <memory>
+
 namespace assets {
 
 namespace {
@@ -46,28 +49,38 @@ pyrotest::LibrarySpec particleLibrary(const char* emitter, std::uint32_t rgb, fl
     return spec;
 }
 
+// A library's next emitter, with its texture under the next id.
+void addEmitter(pyrotest::LibrarySpec& spec, const pyrotest::LibrarySpec& other)
+{
+    const auto id = static_cast<std::uint32_t>(spec.textures.size()) + 1;
+    pyrotest::TextureSpec texture = other.textures.front();
+    texture.id = id;
+    spec.textures.push_back(texture);
+    pyrotest::EmitterSpec emitter = other.emitters.front();
+    emitter.layers.front().textureId = static_cast<int>(id);
+    spec.emitters.push_back(emitter);
+}
+
 // The pick trail: "HOTrail" for the standard edition, "HOTrailXQ" (with
 // the HUD firefly) for the extended one; short-lived dots left behind the
 // flying icon. Also the rewards' "items".
 pyrotest::LibrarySpec trailLibrary()
 {
     pyrotest::LibrarySpec spec = particleLibrary("HOTrail", 0xFFD070, 60.0f, 0.6f, 6.0f, 12.0f);
-    const pyrotest::LibrarySpec xq = particleLibrary("HOTrailXQ", 0x90E0FF, 60.0f, 0.6f, 6.0f, 12.0f);
-    pyrotest::TextureSpec texture = xq.textures.front();
-    texture.id = 2;
-    spec.textures.push_back(texture);
-    pyrotest::EmitterSpec emitter = xq.emitters.front();
-    emitter.layers.front().textureId = 2;
-    spec.emitters.push_back(emitter);
+    addEmitter(spec, particleLibrary("HOTrailXQ", 0x90E0FF, 60.0f, 0.6f, 6.0f, 12.0f));
     // "items": the sparkles of a reward over its spot and its trail into
     // the inventory, brighter and larger than the pick's.
-    const pyrotest::LibrarySpec items = particleLibrary("items", 0xFFFFE0, 80.0f, 0.7f, 10.0f, 16.0f);
-    texture = items.textures.front();
-    texture.id = 3;
-    spec.textures.push_back(texture);
-    emitter = items.emitters.front();
-    emitter.layers.front().textureId = 3;
-    spec.emitters.push_back(emitter);
+    addEmitter(spec, particleLibrary("items", 0xFFFFE0, 80.0f, 0.7f, 10.0f, 16.0f));
+    return spec;
+}
+
+// "Glow", the clue's soft blue sparkle, and "HintReady", the warm halo the
+// hint button wears while a hint is ready: drawn behind the button, its
+// dots drift out past its rim, so the magnifier stays as drawn.
+pyrotest::LibrarySpec glowLibrary()
+{
+    pyrotest::LibrarySpec spec = particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f);
+    addEmitter(spec, particleLibrary("HintReady", 0xFFD060, 20.0f, 2.0f, 16.0f, 22.0f));
     return spec;
 }
 
@@ -86,14 +99,112 @@ pyrotest::LibrarySpec flowerLibrary()
     return spec;
 }
 
-// The clip of the loading scene: two seconds cycling through warm colours.
+// One frame of the loading clip as RGB (0 to 1), row by row.
+using RgbFrame = std::vector<std::array<float, 3>>;
+
+// Where the clip stands on the loading screen: its rows take the screen's
+// own dusk there, so only the hourglass shows, not a square.
+constexpr int kClipWidth = 128;
+constexpr int kClipHeight = 96;
+constexpr int kClipTop = 592;
+
+// The loading background's colour on screen row y (tools/assets/Scenes.cpp).
+std::array<float, 3> duskAt(float y)
+{
+    const float t = y / 767.0f;
+    return {(24.0f + (92.0f - 24.0f) * t) / 255.0f, (30.0f + (48.0f - 30.0f) * t) / 255.0f,
+            (72.0f + (60.0f - 72.0f) * t) / 255.0f};
+}
+
+// The hourglass at point (u, v) of its own upright frame, v down, its neck at
+// the origin, with a share `sand` (0 to 1) of its sand run down; `running`
+// draws the thin stream. Returns the colour, or nothing (-1) off the glass.
+std::array<float, 3> hourglassAt(float u, float v, float sand, bool running, const std::array<float, 3>& behind)
+{
+    constexpr std::array<float, 3> kWood = {0.55f, 0.36f, 0.19f};
+    constexpr std::array<float, 3> kWoodDark = {0.40f, 0.26f, 0.13f};
+    constexpr std::array<float, 3> kRim = {0.86f, 0.91f, 0.96f};
+    constexpr std::array<float, 3> kSand = {0.93f, 0.75f, 0.36f};
+    const float au = std::abs(u);
+    const float av = std::abs(v);
+    if (av >= 35.0f && av <= 41.0f && au <= 27.0f)
+        return av > 39.5f || au > 25.5f ? kWoodDark : kWood;
+    if (av < 35.0f && au >= 22.0f && au <= 25.0f)
+        return kWoodDark;
+    if (av >= 35.0f)
+        return behind;
+    const float half = 2.5f + 17.0f * std::pow(std::min(av, 33.0f) / 33.0f, 0.7f);
+    if (std::abs(au - half) < 1.2f)
+        return kRim;
+    if (au > half)
+        return behind;
+    const bool topSand = v < -1.0f && v > -30.0f * (1.0f - sand);
+    const bool bottomSand = v > 0.0f && v > 34.0f - 30.0f * sand + 5.0f * sand * au / half;
+    const bool stream = running && sand < 1.0f && au < 0.9f && v >= -1.0f;
+    if (topSand || bottomSand || stream)
+        return kSand;
+    std::array<float, 3> glass;
+    for (int c = 0; c < 3; ++c)
+        glass[c] = behind[c] * 0.7f + 0.3f * (c == 0 ? 0.75f : c == 1 ? 0.82f : 0.9f);
+    return glass;
+}
+
+// The loading scene's clip: an hourglass whose sand runs down for a second
+// and a half, then turns over half a second to start again; two seconds at
+// 25 frames a second.
 std::vector<char> loadingClip()
 {
-    const std::vector<videotest::YCbCr> colours = {{81, 90, 240}, {145, 54, 34}, {210, 16, 146}, {106, 202, 222}};
-    videotest::ClipSpec spec = videotest::solidClip(50, colours);
-    spec.width = 128;
-    spec.height = 96;
+    constexpr int kFrames = 50;
+    constexpr int kRunning = 38; // frames of running sand; the rest turn the glass
+    constexpr float kPi = 3.14159265358979f;
+    constexpr int kSamples = 3;  // a side, per pixel
+    auto frames = std::make_shared<std::vector<RgbFrame>>();
+    for (int f = 0; f < kFrames; ++f) {
+        const bool running = f < kRunning;
+        const float sand = running ? static_cast<float>(f) / static_cast<float>(kRunning - 1) : 1.0f;
+        const float angle = running ? 0.0f : kPi * static_cast<float>(f - kRunning + 1) / (kFrames - kRunning);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        RgbFrame frame(static_cast<std::size_t>(kClipWidth) * kClipHeight);
+        for (int y = 0; y < kClipHeight; ++y)
+            for (int x = 0; x < kClipWidth; ++x) {
+                std::array<float, 3> sum = {0.0f, 0.0f, 0.0f};
+                for (int sy = 0; sy < kSamples; ++sy)
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        const float px = x + (sx + 0.5f) / kSamples - kClipWidth / 2.0f;
+                        const float py = y + (sy + 0.5f) / kSamples - kClipHeight / 2.0f;
+                        const std::array<float, 3> behind = duskAt(static_cast<float>(kClipTop + y));
+                        const std::array<float, 3> colour =
+                            hourglassAt(px * c + py * s, -px * s + py * c, sand, running, behind);
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += colour[k] / (kSamples * kSamples);
+                    }
+                frame[static_cast<std::size_t>(y) * kClipWidth + x] = sum;
+            }
+        frames->push_back(std::move(frame));
+    }
+    videotest::ClipSpec spec;
+    spec.width = kClipWidth;
+    spec.height = kClipHeight;
     spec.quality = 40;
+    spec.top.assign(kFrames, videotest::YCbCr{16, 128, 128});
+    // BT.601 in studio range; a chroma sample is the mean of its 2 x 2 pixels.
+    spec.shade = [frames](int f, int plane, int x, int y) {
+        const RgbFrame& frame = (*frames)[static_cast<std::size_t>(f)];
+        const int scale = plane == 0 ? 1 : 2;
+        float r = 0.0f, g = 0.0f, b = 0.0f;
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx) {
+                const std::array<float, 3>& p = frame[static_cast<std::size_t>(y * scale + dy) * kClipWidth + x * scale + dx];
+                r += p[0] / (scale * scale);
+                g += p[1] / (scale * scale);
+                b += p[2] / (scale * scale);
+            }
+        const float value = plane == 0   ? 16.0f + 65.481f * r + 128.553f * g + 24.966f * b
+                            : plane == 1 ? 128.0f - 37.797f * r - 74.203f * g + 112.0f * b
+                                         : 128.0f + 112.0f * r - 93.786f * g - 18.214f * b;
+        return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    };
     return videotest::encodeClip(spec);
 }
 
@@ -204,7 +315,7 @@ bool writeParticlesAndClips(const fs::path& root)
         pyrotest::LibrarySpec spec;
     } libraries[] = {
         {"data/particles/particles.pyro", particleLibrary("Sparks", 0xFFE080, 40.0f, 1.5f, 30.0f, 10.0f)},
-        {"data/particles/particles1.pyro", particleLibrary("Glow", 0x80C0FF, 10.0f, 3.0f, 8.0f, 24.0f)},
+        {"data/particles/particles1.pyro", glowLibrary()},
         {"data/particles/flower.pyro", flowerLibrary()},
         {"data/particles/trails.pyro", trailLibrary()},
     };

@@ -175,7 +175,7 @@ struct ItemCell {
     const char* drawing;
 };
 
-constexpr int kItemRows = 9;
+constexpr int kItemRows = 10;
 constexpr ItemCell kItemCells[] = {
     {0, "apple"},          {1, "lantern"},        {2, "bottle"},         {3, "key"},
     {4, "amulet"},         {5, "coin"},           {6, "amulet_shard_3"}, {7, "well"},
@@ -185,8 +185,12 @@ constexpr ItemCell kItemCells[] = {
     {20, "chest_open"},    {21, "candle"},        {22, "crate"},         {23, "pear"},
     {24, "hint"},          {25, "book"},          {26, "notice_board"},  {27, "beacon"},
     {28, "beacon_glow_1"}, {29, "beacon_glow_2"}, {30, "amulet_shard_1"}, {31, "amulet_shard_2"},
-    {32, "candle_unlit"},  {33, "signet_ring"},    {34, "sealed_letter"},
+    {32, "candle_unlit"},  {33, "signet_ring"},    {34, "sealed_letter"},  {35, "tower_coin"},
+    {36, "niche_coin"},    {37, "copper_coin"},
 };
+
+// The cell of the crate's copper coin, whose picture the reward box shows.
+constexpr int kCopperCoinCell = 37;
 
 bool makeItemSheet(const fs::path& art, Image* sheet)
 {
@@ -326,8 +330,9 @@ bool writeSceneArt(const fs::path& root, const fs::path& art, std::string* textu
     Image items(256, 64 * kItemRows);
     if (!makeItemSheet(art, &items) || !writePng(root / "data/textures/adv_items.png", items))
         return false;
-    // The cellar crate's reward: the coin's picture and the glow behind it.
-    if (!writePng(root / "data/textures/reward_coin.png", itemCell(items, 5)) ||
+    // The cellar crate's reward: the copper coin's picture and the glow
+    // behind it.
+    if (!writePng(root / "data/textures/reward_coin.png", itemCell(items, kCopperCoinCell)) ||
         !writePng(root / "data/textures/reward_glow.png", makeRewardGlow()))
         return false;
     *textures += textureRecord("TEX_reward_coin", "IMG_reward_coin", 1, 1, 64, 64, 64, 64);

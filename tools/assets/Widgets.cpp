@@ -297,6 +297,34 @@ Image makeInventoryTile()
     return image;
 }
 
+// The inventory bar's arrows, four states (normal, hover, pressed,
+// disabled) of 48 by 80 in a row: the left arrow's on top, the right's,
+// mirrored, below. A light chevron on a box in the HUD buttons' blue.
+Image makeInventoryArrows()
+{
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 80;
+    Image image(4 * kWidth, 2 * kHeight);
+    const std::uint32_t colours[4] = {0xFF3A4E78u, 0xFF5670A8u, 0xFF2A3858u, 0x90606060u};
+    for (int row = 0; row < 2; ++row)
+        for (int state = 0; state < 4; ++state) {
+            const int ox = state * kWidth;
+            const int oy = row * kHeight;
+            fillBox(image, ox, oy, kWidth, kHeight, colours[state], state == 2);
+            // A chevron pointing left: two strokes 7 px thick meeting at x = 14.
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const float dy = std::abs(y + 0.5f - kHeight / 2.0f);
+                    const float along = (x + 0.5f - 14.0f) - dy * 0.75f;
+                    if (dy > 22.0f || along < 0.0f || along > 9.0f)
+                        continue;
+                    const int px = row == 0 ? x : kWidth - 1 - x;
+                    image.at(ox + px, oy + y) = argb(255, 245, 232, 196);
+                }
+        }
+    return image;
+}
+
 // ---- the notice's close-up -----------------------------------------------------------
 
 // The notice pinned to the courtyard's board, seen close: a sheet of 440 by
@@ -436,6 +464,11 @@ bool writeHudArt(const fs::path& root, std::string* textures, std::string* sprit
         return false;
     *textures += textureRecord("TEX_inventory_tile", "IMG_inventory_tile", 1, 1, 64, 64, 64, 64);
     *sprites += "    <sprite><id>SPR_inventory_tile</id><texture>TEX_inventory_tile</texture></sprite>\n";
+    // Its arrows, which scroll it.
+    if (!writePng(root / "data/textures/inventory_arrows.png", makeInventoryArrows()))
+        return false;
+    *textures += textureRecord("TEX_inventory_arrow", "IMG_inventory_arrows", 2, 4, 48, 80, 192, 160);
+    *sprites += "    <sprite><id>SPR_inventory_arrow</id><texture>TEX_inventory_arrow</texture></sprite>\n";
     // The HUD's dark box and the message box's opaque panel.
     if (!writePng(root / "data/textures/hud_box.png", makeHudBox()) ||
         !writePng(root / "data/textures/msg_panel.png", makePanel(255)))

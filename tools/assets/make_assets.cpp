@@ -152,6 +152,7 @@ int main(int argc, char** argv)
         {"SCN_inventory", "data\\scenes\\inventory.xml"},
         {"SCN_hold_item", "data\\scenes\\hold_item.xml"},
         {"IMG_inventory_tile", "data\\textures\\inventory_tile.png"},
+        {"IMG_inventory_arrows", "data\\textures\\inventory_arrows.png"},
         {"IMG_hud_box", "data\\textures\\hud_box.png"},
         {"IMG_msg_panel", "data\\textures\\msg_panel.png"},
         {"PAS_profiles", "data\\adventure\\profiles.xml"},

@@ -5,14 +5,18 @@
 
 namespace {
 
-// The end of a flight into the inventory: the item takes its slot. A
-// missing item adds nothing.
+// The end of a flight into the inventory: the item takes its slot, and
+// the bar scrolls to it. A flight aims at the slot that was next when it
+// set off: another landing meanwhile (an item sent back as one is picked)
+// takes that slot and this one lands past it. A missing item adds nothing.
 void finishPickEffect(const char* itemId)
 {
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     qor::pa::PAItem* item = qor::pa::findPAItem(itemId);
-    if (inventory != nullptr && item != nullptr)
-        inventory->addItem(item, true);
+    if (inventory == nullptr || item == nullptr)
+        return;
+    inventory->addItem(item, true);
+    inventory->scrollToItem(itemId);
 }
 
 } // namespace
