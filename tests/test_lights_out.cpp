@@ -312,6 +312,43 @@ TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return !lights()->isUsable(); }, {.running = boardElement({})});
 }
 
+// Two journals replayed over the running board, twice in one run: a removal
+// record without an object id (an empty id, then the scene) is refused with
+// a line and takes no tile, and the board's state in the next journal lays
+// its tiles out again.
+TEST_F(LightsOutTest, AJournalRemovalWithoutAnIdTakesNoTile)
+{
+    startWith({});
+    step();
+    render();
+    play(0, 0);
+    const TiXmlElement saved = save(lights());
+    const std::vector<std::int32_t> half = states();
+    const std::size_t children = lights()->getObjects().size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickTile(2, 2);
+        settle(LightsOutObject::kRunName);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        TiXmlElement removal("journal");
+        TiXmlElement removed("gORemoved");
+        TiXmlElement entry("rGObj");
+        entry.InsertEndChild(TiXmlText((std::string(" ") + kEngineScene).c_str()));
+        removed.InsertEndChild(entry);
+        removal.InsertEndChild(removed);
+        TiXmlElement state("journal");
+        TiXmlElement objects("gObjs");
+        objects.InsertEndChild(saved);
+        state.InsertEndChild(objects);
+        scenes->loadScenesState({&removal, &state});
+        EXPECT_EQ(logged("A removal record names no object, refused"), 1);
+        EXPECT_EQ(lights()->getObjects().size(), children);
+        settle(LightsOutObject::kRunName);
+        step();
+        EXPECT_EQ(states(), half);
+    }
+}
+
 // The tile under the pointer shows frame 1, the one left frame 0 again;
 // off the board nothing stays lit, even while a switch look plays.
 TEST_F(LightsOutTest, TheHoveredTileShowsItsHighlightUntilThePointerLeaves)
