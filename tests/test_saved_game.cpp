@@ -203,6 +203,21 @@ protected:
 
     PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
 
+    // The bundled sample with a new current player whose game has a full
+    // save; null when the player could not be made.
+    PAProfile* playerWithAFullSave(const char* name)
+    {
+        startSample();
+        initProfiles();
+        PAProfile* profile = PAProfileManager::instance()->createProfile(name);
+        if (profile == nullptr)
+            return nullptr;
+        manager->requestGameSave(false, false);
+        EXPECT_TRUE(manager->saveGame());
+        frame();
+        return profile;
+    }
+
     // The torch's saved entry after each of the states is set, in turn.
     std::vector<std::string> torchStates(const std::vector<int>& states)
     {
@@ -776,14 +791,9 @@ TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
 // folded into the full save, and the journals are set aside, not deleted.
 TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
 {
-    startSample();
-    initProfiles();
-    PAProfile* profile = PAProfileManager::instance()->createProfile("Cy");
+    PAProfile* profile = playerWithAFullSave("Cy");
     ASSERT_NE(profile, nullptr);
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
-    manager->requestGameSave(false, false);
-    ASSERT_TRUE(manager->saveGame());
-    frame();
 
     const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10); // the middle one is cut
@@ -818,14 +828,9 @@ TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
 // that load makes deletes only the journals it holds.
 TEST_F(SavedGameTest, AFailedFoldLeavesNoJournalToBeDeletedUnread)
 {
-    startSample();
-    initProfiles();
-    PAProfile* profile = PAProfileManager::instance()->createProfile("Di");
+    PAProfile* profile = playerWithAFullSave("Di");
     ASSERT_NE(profile, nullptr);
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
-    manager->requestGameSave(false, false);
-    ASSERT_TRUE(manager->saveGame());
-    frame();
     const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10);
 
@@ -865,14 +870,9 @@ TEST_F(SavedGameTest, AFailedFoldLeavesNoJournalToBeDeletedUnread)
 // folded: the next load finds it again instead of deleting it.
 TEST_F(SavedGameTest, AJournalThatCannotBeSetAsideIsNeverDeleted)
 {
-    startSample();
-    initProfiles();
-    PAProfile* profile = PAProfileManager::instance()->createProfile("Flo");
+    PAProfile* profile = playerWithAFullSave("Flo");
     ASSERT_NE(profile, nullptr);
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
-    manager->requestGameSave(false, false);
-    ASSERT_TRUE(manager->saveGame());
-    frame();
     const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6}));
     const std::filesystem::path cut = userData->path() / "cut.xml";
     std::filesystem::rename(saveFolder / names[1], cut);
