@@ -621,16 +621,22 @@ bool ProfileManager::retireJournals(Profile* profile, const char* suffix, bool s
         return false;
     const std::string heavy = heavyFileName(profile->getId(), suffix);
     const std::set<std::string>& folded = mFoldedJournals[heavy];
+    // A folded journal that could not go is still held: the next full save
+    // names it again.
+    std::set<std::string> stillHeld;
     bool gone = true;
     for (const std::string& name : listJournals(profile->getId(), suffix)) {
-        if (folded.count(name) == 0)
+        if (folded.count(name) == 0) {
             gone = setAsideFile(name, "Journal the full save does not hold") && gone;
-        else if (setAside)
-            gone = setAsideFile(name, "Journal of a full save made after an unreadable one") && gone;
-        else
-            gone = deleteIfExists(name) && gone;
+            continue;
+        }
+        const bool went = setAside ? setAsideFile(name, "Journal of a full save made after an unreadable one")
+                                   : deleteIfExists(name);
+        if (!went)
+            stillHeld.insert(name);
+        gone = went && gone;
     }
-    mHeldJournals[heavy].clear();
+    mHeldJournals[heavy] = std::move(stillHeld);
     mReadJournals[heavy].clear();
     profile->clearMediumData();
     // What changed is in the full save now.
