@@ -497,6 +497,49 @@ protected:
             inert);
     }
 
+    // A saved element given to a board that runs, its own save with one
+    // dimension or count changed: a value within the bounds the board reads
+    // it in is refused with one line naming the element and the file, and
+    // the board keeps its state (its save unchanged) and plays on; a value
+    // out of them (a zero count where the board needs one) leaves it inert,
+    // as rule 3 has it. `start` builds the scene and plays the board some
+    // way; `edit` changes the saved text first (to leave a part out); `play`
+    // plays on. Under the sanitizers no case may report.
+    struct Reshape {
+        NumberAt at;
+        std::string value;
+        bool inert = false;
+    };
+    void expectSavedShapesJudged(const std::vector<Reshape>& cases, const std::function<void()>& start,
+                                 const std::function<qor::GraphicObject*()>& board, const std::function<void()>& play,
+                                 const std::function<bool()>& inert,
+                                 const std::function<std::string(std::string)>& edit = {})
+    {
+        for (const Reshape& c : cases) {
+            SCOPED_TRACE(c.at.element + (c.at.word >= 0 ? " word " + std::to_string(c.at.word + 1) : std::string()) +
+                         " = " + c.value);
+            start();
+            const std::string before = xmlText(save(board()));
+            const std::string text = edit ? edit(before) : before;
+            qor::LogManager::instance()->getBufferAppender()->clear();
+            loadSaved({parsedElement(withNumber(text, c.at, c.value))}, {});
+            const std::string named = "element: " + c.at.element + ",";
+            if (c.inert) {
+                EXPECT_TRUE(inert());
+                EXPECT_EQ(logged(named, "file: "), 1);
+            } else {
+                EXPECT_EQ(logged("does not fit the board that runs", named, "file: "), 1);
+                EXPECT_FALSE(inert());
+                EXPECT_EQ(xmlText(save(board())), before);
+            }
+            play();
+            EXPECT_EQ(inert(), c.inert);
+            stopBoard();
+        }
+        // Later tests count their own lines.
+        qor::LogManager::instance()->getBufferAppender()->clear();
+    }
+
     // A board that is a frame: it has the invisible picture by default when
     // the game defines one, and its frame settings go into a saved game and
     // come back from it. `start` builds the scene; `frame` finds the board.

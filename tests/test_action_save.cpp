@@ -253,12 +253,13 @@ const char* const kGoodCategory =
     "</nodes></action-graph></action-scheduler></action-element></action-category></action-category>";
 
 // A category "bad" whose graph holds the given entries and extra elements.
-std::string badCategory(const std::string& entries, const std::string& extra = "<active-node>1</active-node>")
+std::string badCategory(const std::string& entries, const std::string& extra = "<active-node>1</active-node>",
+                        const char* deleteFinished = "1")
 {
     return "<action-category><id>bad</id><action-category><action-element><weak-reference>1</weak-reference>"
            "<action-scheduler><running>1</running><finished>0</finished><logic-layer>2</logic-layer><action-graph>"
-           "<node-indexer>9</node-indexer><delete-finished-nodes>1</delete-finished-nodes>"
-        + extra + "<nodes>" + entries + "</nodes></action-graph></action-scheduler></action-element></action-category>"
+           "<node-indexer>9</node-indexer><delete-finished-nodes>"
+        + std::string(deleteFinished) + "</delete-finished-nodes>" + extra + "<nodes>" + entries + "</nodes></action-graph></action-scheduler></action-element></action-category>"
         + "</action-category>";
 }
 
@@ -315,6 +316,14 @@ TEST_F(ActionFixture, MalformedSavedCategoriesAreSkippedNeverCrash)
          {"bad-ok"}, "its own child"},
         {"cycle", categoryData(badCategory(waitEntry(1, "<child>2</child><parent>2</parent>") + ok)), true,
          {"bad-ok"}, "close a cycle"},
+        // Nodes 1 and 2 in a cycle, 3 linked to 1: the search from 1 for 3
+        // goes round the cycle.
+        {"cycle beside a later link",
+         categoryData(badCategory(waitEntry(1, "<child>2</child><parent>2</parent>")
+                                  + waitEntry(2, "<child>1</child><parent>1</parent>")
+                                  + waitEntry(3, "<child>1</child>"),
+                                  "<active-node>3</active-node>")),
+         true, {}, "close a cycle"},
         {"node without id",
          categoryData(badCategory(waitEntry(1, "<child>2</child>") + ok
                                   + "<action-node-entry><action-node><action-wait/></action-node></action-node-entry>")),
@@ -364,6 +373,34 @@ TEST_F(ActionFixture, MalformedSavedCategoriesAreSkippedNeverCrash)
         EXPECT_EQ(names, c.trace);
         step(100, 0.25f);
         EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 0u);
+    }
+}
+
+// A saved graph whose cycle leaves out the parent of a later link (nodes 1
+// and 2 in a cycle, node 3 linked to 1) loads: where cycles may stand (the
+// graph keeps its finished nodes) the cycle is kept; where they may not, the
+// link closing it is refused with a line.
+TEST_F(ActionFixture, ASavedCycleBesideALaterLinkLoads)
+{
+    for (const char* deleteFinished : {"0", "1"}) {
+        SCOPED_TRACE(std::string("delete-finished-nodes ") + deleteFinished);
+        LogManager::instance()->getBufferAppender()->clear();
+        const std::string text = "<action-graph><node-indexer>4</node-indexer><delete-finished-nodes>" +
+                                 std::string(deleteFinished) + "</delete-finished-nodes><active-node>3</active-node>"
+                                 "<nodes>" + waitEntry(1, "<child>2</child><parent>2</parent><parent>3</parent>") +
+                                 waitEntry(2, "<child>1</child><parent>1</parent>") +
+                                 waitEntry(3, "<child>1</child>") + "</nodes></action-graph>";
+        TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+        ActionGraph graph;
+        ASSERT_TRUE(graph.loadState(doc.RootElement()));
+        EXPECT_EQ(graph.getNodeCount(), 3u);
+        const bool keepsCycles = std::string(deleteFinished) == "0";
+        EXPECT_EQ(graph.hasCycle(), keepsCycles);
+        EXPECT_EQ(logged("close a cycle"), !keepsCycles);
+        EXPECT_EQ(graph.findEntry(3)->children.count(1), 1u);
+        EXPECT_EQ(graph.findEntry(2)->children.count(1), keepsCycles ? 1u : 0u);
     }
 }
 

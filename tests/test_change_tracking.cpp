@@ -355,6 +355,31 @@ TEST_F(ChangeTrackingTest, AJournalNotWrittenGivesItsRecordsBack)
     EXPECT_EQ(saving->getChangedObjects().size(), 3u);
 }
 
+// An object without an id that leaves its scene is no removal a journal can
+// name: nothing is recorded, and an entry without an id in a journal that
+// was not written is not taken back either.
+TEST_F(ChangeTrackingTest, AnObjectWithoutAnIdLeavesNoRemovalRecord)
+{
+    auto* nameless = new Frame();
+    attic->add(nameless, 0);
+    attic->remove(nameless);
+    cellar->remove(candle);
+    EXPECT_EQ(saving->getRemovedObjects(), std::vector<std::string>{"candle cellar"});
+    std::unique_ptr<TiXmlElement> journal = writeJournal();
+    std::vector<std::string> entries;
+    for (const TiXmlElement* e = journal->FirstChildElement("gORemoved")->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement())
+        entries.push_back(e->GetText() != nullptr ? e->GetText() : "");
+    EXPECT_EQ(entries, std::vector<std::string>{"candle cellar"});
+
+    TiXmlElement removed("gORemoved");
+    xmlAddChildText(&removed, "rGObj", " attic");
+    xmlAddChildText(&removed, "rGObj", "candle cellar");
+    saving->restoreFromFailedJournal(nullptr, &removed);
+    EXPECT_EQ(saving->getRemovedObjects(), std::vector<std::string>{"candle cellar"});
+    delete nameless;
+}
+
 // Each setter of something the saved definition holds (objects and
 // widgets) reports the change;
 // a language refresh does not (the saved form keeps the text's tag).

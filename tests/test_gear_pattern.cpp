@@ -656,6 +656,31 @@ TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
         [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; });
 }
 
+// A saved element of another grid or other levels given to the built board
+// (its own save with a side or the level list changed, or a side of 0) is
+// refused with one line; the board keeps its tiles and plays on.
+TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
+{
+    expectSavedShapesJudged({{{"max-columns"}, "4"},
+                             {{"max-rows"}, "2"},
+                             {{"max-rows"}, "0"},
+                             {{"columns-rows-on-level", 1}, "3x3 1x1"}},
+                            [this] {
+                                startWith({});
+                                step();
+                                turn(1, 0);
+                            },
+                            [this] { return gear(); },
+                            [this] {
+                                clickCell(1, 1);
+                                clickCell(1, 2, PlatformInputEvent::Right);
+                                for (const char* command : {"ActionSkipGearPatternGame", "ActionResetGearPatternGame"})
+                                    callback(command, "gp_board");
+                                step(2);
+                            },
+                            [this] { return !gear()->isUsable(); });
+}
+
 // A level the board doesn't have is logged once and leaves it without
 // tiles, which never count as solved; the next good level builds.
 TEST_F(GearPatternTest, ALevelOutsideTheLevelsLeavesTheBoardEmptyUntilTheNextOne)

@@ -18,6 +18,7 @@
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "SceneObjectFactory.h"
 #include "ScenePlatform.h"
 #include "SceneTestFiles.h"
 #include "SoundFixtures.h"
@@ -543,6 +544,50 @@ TEST_F(GuiTest, ZeroSizesNeverDivide)
     frame.setScale(1, 1);
     const Vector2 bgScale = frame.getBackgroundSprite()->getScale();
     EXPECT_TRUE(std::isfinite(bgScale.x) && std::isfinite(bgScale.y));
+}
+
+// A child that counts how often its bounds are taken.
+int gBoundsTaken = 0;
+class CountedBounds : public GraphicObject {
+public:
+    void getBounds(Rect* bounds) const override
+    {
+        ++gBoundsTaken;
+        GraphicObject::getBounds(bounds);
+    }
+};
+
+// A frame's children loaded from its element take the scroll range once for
+// the whole list, not once per child (which costs the square of the list's
+// length: seconds for a few thousand); a child added later is a change of
+// its own and moves the range.
+TEST_F(GuiTest, LoadedChildrenTakeTheScrollRangeOncePerLoad)
+{
+    SceneObjectFactory::instance()->registerCreator("counted-object",
+                                                    []() -> BasicObject* { return new CountedBounds(); });
+    constexpr int kChildren = 300;
+    std::string xml = "<frame><id>list</id><position>100 100</position><size>100 100</size><children>";
+    for (int i = 0; i < kChildren; ++i)
+        xml += "<counted-object><id>row" + std::to_string(i) + "</id><position>100 " + std::to_string(100 + 10 * i) +
+               "</position><size>100 10</size></counted-object>";
+    xml += "</children></frame>";
+    auto doc = parse(xml.c_str());
+    Frame frame;
+    gBoundsTaken = 0;
+    frame.load(doc->RootElement());
+    ASSERT_EQ(frame.getObjects().size(), static_cast<std::size_t>(kChildren));
+    EXPECT_LE(gBoundsTaken, 2 * kChildren);
+    // From the frame's top (50 above its centre) to the last row's bottom
+    // (rows centred 10 apart), all but its own height (and the one unit the
+    // range leaves) scrolls.
+    const float top = -50.0f;
+    EXPECT_FLOAT_EQ(frame.getScrollRange().y, (10.0f * (kChildren - 1) + 5.0f) - top - 101.0f);
+
+    auto* extra = new CountedBounds();
+    extra->setSize(100, 10);
+    extra->setPosition(0, 10.0f * kChildren + 100.0f);
+    frame.add(extra, 0);
+    EXPECT_FLOAT_EQ(frame.getScrollRange().y, (10.0f * kChildren + 105.0f) - top - 101.0f);
 }
 
 // A child that removes itself from its frame when pressed, counting deaths.

@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -692,6 +693,69 @@ TEST_F(JournalTest, ADamagedJournalStopsTheReplayAndIsKeptAside)
     }
     EXPECT_EQ(setAside, 3);
     EXPECT_TRUE(journalFiles().empty());
+}
+
+// A tree goes to the player and edition it was built for: another player
+// made current, or the player deleted, before the writer takes it does not
+// send it elsewhere (a deleted player's tree is dropped), and a tree built
+// while no player is current is dropped. A dropped tree is not written.
+TEST_F(JournalTest, ATreeGoesToThePlayerItWasBuiltFor)
+{
+    startSample();
+    ProfileManager* files = ProfileManager::instance();
+    PAProfileManager* players = PAProfileManager::instance();
+    const std::filesystem::path folder = userData->path() / kSaveFolder;
+    auto journalsOf = [&](std::uint32_t id) {
+        const std::string prefix = files->mediumFilePrefix(id, "");
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    // A tree built under the pass hold waits in the mailbox until it ends.
+    auto passWhile = [&](const std::function<void()>& meanwhile) {
+        const std::uint64_t built = saving->getJournalsBuilt();
+        {
+            PASavingManager::ScopedPassHold hold(saving);
+            saving->setUpToDate(false);
+            now += PASavingManager::kTurn;
+            frame();
+            ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
+            meanwhile();
+        }
+        saving->waitForJournals(built + 1);
+    };
+    const std::uint32_t jo = profile->getId();
+    std::uint64_t written = saving->getJournalsWritten();
+    std::uint64_t dropped = saving->getJournalsDropped();
+
+    item("torch")->setState(5);
+    std::uint32_t kim = 0;
+    passWhile([&] {
+        PAProfile* other = players->createProfile("Kim");
+        ASSERT_NE(other, nullptr);
+        kim = other->getId();
+    });
+    EXPECT_EQ(journalsOf(jo), 1);
+    EXPECT_EQ(journalsOf(kim), 0);
+    EXPECT_EQ(saving->getJournalsWritten(), ++written);
+    EXPECT_EQ(saving->getJournalsDropped(), dropped);
+
+    ASSERT_EQ(players->selectProfileByIndex(0), profile);
+    item("torch")->setState(6);
+    passWhile([&] { players->deleteProfile(0); });
+    profile = nullptr;
+    EXPECT_EQ(journalsOf(jo), 0);
+    EXPECT_EQ(journalsOf(kim), 0);
+    EXPECT_EQ(saving->getJournalsWritten(), written);
+    EXPECT_EQ(saving->getJournalsDropped(), ++dropped);
+
+    files->setCurrentProfile(nullptr);
+    item("torch")->setState(7);
+    passWhile([] {});
+    EXPECT_EQ(journalsOf(kim), 0);
+    EXPECT_EQ(saving->getJournalsWritten(), written);
+    EXPECT_EQ(saving->getJournalsDropped(), ++dropped);
 }
 
 // The main thread changes items and asks for passes frame after frame while

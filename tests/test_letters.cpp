@@ -341,6 +341,28 @@ TEST_F(LettersTest, AWordSavedMidWayIsRestoredInBothOrders)
     }
 }
 
+// A saved element of another goal word given to the running board (its own
+// save with the word changed: its slots were found for this one's letters)
+// is refused with one line; the word spelled so far stays and is finished.
+TEST_F(LettersTest, ASavedStateOfAnotherGoalWordIsRefusedByTheRunningBoard)
+{
+    expectSavedShapesJudged({{{"goal-word"}, "ASHES"}, {{"goal-word"}, "AS"}},
+                            [this] {
+                                startWith({});
+                                step();
+                                pressLetter(1, 1);
+                                pressLetter(1, 2);
+                            },
+                            [this] { return letters(); },
+                            [this] {
+                                pressLetter(2, 2);
+                                EXPECT_EQ(notified(), 1);
+                                callback("ActionResetLettersGame", "lt_board");
+                                step(2);
+                            },
+                            [this] { return !letters()->isUsable(); });
+}
+
 // A saved word longer than the goal word is cut to its length (logged with
 // the element and the file), ids no letter has and repeats are passed over;
 // a press on another letter then starts over instead of reading past the

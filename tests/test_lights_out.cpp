@@ -312,6 +312,82 @@ TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return !lights()->isUsable(); }, {.running = boardElement({})});
 }
 
+// A saved element of another grid or state count given to the running
+// board (its own save with one number changed) is refused with one line and
+// the board plays on with its tiles; a state count of 0 with configurations
+// that fit no grid would make a click step by zero. A grid of no columns is
+// out of the board's bounds and leaves it inert.
+TEST_F(LightsOutTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
+{
+    const auto start = [this] {
+        startWith({});
+        step();
+        render();
+        play(0, 0);
+    };
+    const auto playOn = [this] {
+        clickTile(1, 1);
+        settle(LightsOutObject::kRunName);
+        clickTile(2, 2);
+        callback("ActionLightsOutSkip", "lo_board");
+        callback("ActionLightsOutReset", "lo_board");
+        step(2);
+    };
+    const auto board = [this] { return lights(); };
+    const auto inert = [this] { return !lights()->isUsable(); };
+    expectSavedShapesJudged({{{"column-count"}, "4"},
+                             {{"line-count"}, "2"},
+                             {{"line-count"}, "30"},
+                             {{"state-count"}, "3"},
+                             {{"column-count"}, "0", true}},
+                            start, board, playOn, inert);
+    // No configuration of the saved element fits a grid: only its count of
+    // states is left to judge.
+    const auto cutConfigs = [](std::string text) {
+        for (const char* name : {"start-config", "finish-config", "saved-config"})
+            text = withNumber(text, {name}, "1");
+        return text;
+    };
+    expectSavedShapesJudged({{{"state-count"}, "0"}}, start, board, playOn, inert, cutConfigs);
+}
+
+// Two journals replayed over the running board, twice in one run: a removal
+// record without an object id (an empty id, then the scene) is refused with
+// a line and takes no tile, and the board's state in the next journal lays
+// its tiles out again.
+TEST_F(LightsOutTest, AJournalRemovalWithoutAnIdTakesNoTile)
+{
+    startWith({});
+    step();
+    render();
+    play(0, 0);
+    const TiXmlElement saved = save(lights());
+    const std::vector<std::int32_t> half = states();
+    const std::size_t children = lights()->getObjects().size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickTile(2, 2);
+        settle(LightsOutObject::kRunName);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        TiXmlElement removal("journal");
+        TiXmlElement removed("gORemoved");
+        TiXmlElement entry("rGObj");
+        entry.InsertEndChild(TiXmlText((std::string(" ") + kEngineScene).c_str()));
+        removed.InsertEndChild(entry);
+        removal.InsertEndChild(removed);
+        TiXmlElement state("journal");
+        TiXmlElement objects("gObjs");
+        objects.InsertEndChild(saved);
+        state.InsertEndChild(objects);
+        scenes->loadScenesState({&removal, &state});
+        EXPECT_EQ(logged("A removal record names no object, refused"), 1);
+        EXPECT_EQ(lights()->getObjects().size(), children);
+        settle(LightsOutObject::kRunName);
+        step();
+        EXPECT_EQ(states(), half);
+    }
+}
+
 // The tile under the pointer shows frame 1, the one left frame 0 again;
 // off the board nothing stays lit, even while a switch look plays.
 TEST_F(LightsOutTest, TheHoveredTileShowsItsHighlightUntilThePointerLeaves)

@@ -445,3 +445,35 @@ TEST_F(MagnetBoardTest, TheMazeNudgeMovesItsItemRight)
     EXPECT_FLOAT_EQ(object("mg_done")->getPosition().x, 700.9f);
     EXPECT_FLOAT_EQ(object("mg_done")->getPosition().y, 100.0f);
 }
+
+// A saved element of another grid given to the built board, without
+// "need-load" (which alone builds it again): refused with one line, the
+// board keeps its balls and tilts on its own cells; a 60 x 60 grid over the
+// 5 x 5 cells would have a tilt walk past them.
+TEST_F(MagnetBoardTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
+{
+    const auto withoutRebuild = [](std::string text) {
+        const std::string needLoad = "<need-load>1</need-load>";
+        const std::size_t at = text.find(needLoad);
+        if (at != std::string::npos)
+            text.erase(at, needLoad.size());
+        return text;
+    };
+    expectSavedShapesJudged({{{"row-count"}, "60"},
+                             {{"column-count"}, "60"},
+                             {{"row-count"}, "4"},
+                             {{"row-count"}, "0"},
+                             {{"board-conf", 24}, "1 1"}},
+                            [this] {
+                                startWith({});
+                                tilt(-1, 0);
+                            },
+                            [this] { return magnet(); },
+                            [this] {
+                                for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
+                                    tilt(dx, dy);
+                                callback("ActionMagnetReset", "mg_board");
+                                step();
+                            },
+                            [this] { return !magnet()->isUsable(); }, withoutRebuild);
+}

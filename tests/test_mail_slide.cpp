@@ -511,6 +511,35 @@ TEST_F(MailSlideTest, SavedLetterNodesOutsideTheBoardAreRefused)
 // bounds leaves the board inert with one line naming the element and the
 // file, whether it comes with the definition or with a saved element given
 // to the running board.
+// A saved element of other tubes, rows or pieces given to the laid-out
+// board (its own save with a count changed) is refused with one line; the
+// pieces stay laid and the letter still runs. One tube is out of the
+// board's bounds and leaves it inert.
+TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
+{
+    expectSavedShapesJudged({{{"vert-num"}, "5"},
+                             {{"horiz-num"}, "3"},
+                             {{"avalable-elements"}, "2"},
+                             {{"vert-num"}, "1", true}},
+                            [this] {
+                                startWith();
+                                step();
+                                lay({5});
+                            },
+                            [this] { return mail(); },
+                            [this] {
+                                pressHudPiece();
+                                pressPlace(10);
+                                callback("ActionStartMailSlideGame", "ms_board");
+                                step(3);
+                                callback("ActionResetMailSlideGame", "ms_board");
+                                callback("ActionSkipMailSlideGame", "ms_board");
+                                step(2);
+                                render();
+                            },
+                            [this] { return !mail()->isUsable(); });
+}
+
 TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
 {
     const std::vector<NumberAt> definition = {

@@ -621,6 +621,35 @@ TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
 }
 
+// A saved element of another number of nodes given to the running board
+// (its own save with the count or a list's length changed) is refused with
+// one line; the contents stay on their nodes and the board plays on. No
+// nodes at all is out of its bounds and leaves it inert.
+TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
+{
+    expectSavedShapesJudged({{{"node-count"}, "3"},
+                             {{"node-count"}, "5"},
+                             {{"current-config", 3}, "1 2"},
+                             {{"nodes-current-frame", 0}, "3 3"},
+                             {{"node-count"}, "0", true}},
+                            [this] {
+                                startWith({});
+                                step();
+                                render();
+                                callback("ActionNodeRotationRotate", "nr_board 1 2");
+                                settleBoard();
+                            },
+                            [this] { return nodes(); },
+                            [this] {
+                                callback("ActionNodeRotationRotate", kRotateAll);
+                                settleBoard();
+                                callback("ActionNodeRotationSkip", "nr_board");
+                                callback("ActionNodeRotationReset", "nr_board");
+                                step(2);
+                            },
+                            [this] { return !nodes()->isUsable(); });
+}
+
 // A command naming an item that is no node-rotation board is logged and
 // ignored.
 TEST_F(NodeRotationTest, CommandsOnAnotherKindOfItemAreRefused)

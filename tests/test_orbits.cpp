@@ -731,6 +731,34 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return orbits(); }, play, [this] { return !orbits()->isUsable(); });
 }
 
+// A saved element of another sky or other slots given to the running board
+// (its own save with the columns, the rows or the slots' count changed) is
+// refused with one line; the planets stay set and the board plays on. Two
+// columns are out of its bounds and leave it inert.
+TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
+{
+    expectSavedShapesJudged({{{"columns"}, "12"},
+                             {{"rows"}, "5"},
+                             {{"slot-kinds", 0}, "0 0"},
+                             {{"columns"}, "2", true}},
+                            [this] {
+                                startWith({});
+                                place(4, kSlotLeft);
+                                arrow(Arrow::Left);
+                            },
+                            [this] { return orbits(); },
+                            [this] {
+                                step();
+                                render();
+                                arrow(Arrow::Up);
+                                callback("ActionSkipOrbitsGame", "ob_board");
+                                settleMoves();
+                                callback("ActionResetOrbitsGame", "ob_board");
+                                settleMoves();
+                            },
+                            [this] { return !orbits()->isUsable(); });
+}
+
 TEST(OrbitsNames, KindsComeFromTheNumberAfterTheLastUnderscore)
 {
     const std::pair<const char*, int> cases[] = {

@@ -387,6 +387,31 @@ TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
         inert);
 }
 
+// A saved element of other pieces given to the running board (its own save
+// with the piece list changed) is refused with one line; the placed piece
+// stays and play goes on. (A piece's rows and columns are its turn, saved
+// and restored with it.)
+TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
+{
+    expectSavedShapesJudged({{{"board-pieces-ids", 0}, "pk_bar pk_loose"}, {{"board-pieces-ids", 1}, ""}},
+                            [this] {
+                                startWith({});
+                                callback("ActionKanBoardReset", "pk_board");
+                                take("pk_bar");
+                                turn();
+                                putAt("pk_bar", 0, 0);
+                            },
+                            [this] { return packing(); },
+                            [this] {
+                                take("pk_ell");
+                                putAt("pk_ell", 1, 3);
+                                EXPECT_EQ(done(), 1);
+                                callback("ActionKanBoardReset", "pk_board");
+                                step(2);
+                            },
+                            [this] { return !packing()->isUsable(); });
+}
+
 // A piece no board has attached hears presses on its held sprite and
 // changes nothing: it has no board to free cells on.
 TEST_F(PackingTest, APieceNotAttachedIgnoresPresses)

@@ -448,6 +448,31 @@ TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
 }
 
+// A saved layout of another grid given to the running board (its own save
+// with a side, a side of 0 or a layout's length changed) is refused with one
+// line; the tiles stay laid out and the board still wins.
+TEST_F(PipesTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
+{
+    expectSavedShapesJudged({{{"column-count"}, "4"},
+                             {{"line-count"}, "2"},
+                             {{"line-count"}, "0"},
+                             {{"current-config", 8}, "NS NS"}},
+                            [this] {
+                                startWith({});
+                                step();
+                                swap(0, 0, 1, 0);
+                            },
+                            [this] { return pipes(); },
+                            [this] {
+                                swap(1, 1, 2, 2);
+                                check();
+                                EXPECT_EQ(notified(), 1);
+                                callback("ActionPipesObjectReset", "pp_board");
+                                step(2);
+                            },
+                            [this] { return !pipes()->isUsable(); });
+}
+
 // The tile under the pointer shows frame 1 (a selected or locked one
 // keeps its look); leaving the board turns every tile off once.
 TEST_F(PipesTest, TheHoveredTileLightsAndLeavingTheBoardClearsItOnce)

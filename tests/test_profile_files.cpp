@@ -547,6 +547,74 @@ TEST_F(ProfileFilesTest, JournalNumberingAndDeletion)
     EXPECT_TRUE(manager->deleteMediumData(seven, ""));
 }
 
+int failingUnlink(const char*)
+{
+    errno = EACCES;
+    return -1;
+}
+
+// A full save names the journals whose records the game holds (written in
+// this run, or read by a load that applied them) and no other; after it, the
+// held ones go and any other is set aside, never deleted. One that could not
+// go is still held, so the next full save names it again.
+TEST_F(ProfileFilesTest, AFullSaveNamesOnlyTheJournalsTheGameHolds)
+{
+    ProfileManager* manager = start();
+    TestProfile* profile = asTest(manager->createProfile(nullptr));
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(manager->saveLightData(profile));
+    for (const char* journal : {"a", "b"}) {
+        profile->mMedium = journal;
+        ASSERT_TRUE(manager->saveMediumData(profile, ""));
+    }
+    // Left by another run, never read into this game.
+    writeFile(folder / "medium_profile__1_0007.xml", readFile(folder / "medium_profile__1_0000.xml"));
+    const auto named = [this] {
+        const std::string text = readFile(folder / "heavy_profile_1.xml");
+        const std::size_t at = text.find("journals=\"");
+        return at == std::string::npos ? std::string() : text.substr(at + 10, text.find('"', at + 10) - at - 10);
+    };
+    const auto setAside = [this] {
+        std::vector<std::string> found;
+        for (const std::string& name : names())
+            if (name.rfind("corrupt_", 0) == 0)
+                found.push_back(name);
+        return found;
+    };
+
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    EXPECT_EQ(named(), "medium_profile__1_0000.xml medium_profile__1_0001.xml");
+    const FileManager::SystemCalls noDeletion{nullptr, nullptr, nullptr, &failingUnlink};
+    FileManager::setSystemCalls(&noDeletion);
+    EXPECT_FALSE(manager->retireJournals(profile, "", false));
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_EQ(names().count("medium_profile__1_0000.xml"), 1u);
+    EXPECT_EQ(names().count("medium_profile__1_0007.xml"), 0u);
+    ASSERT_EQ(setAside().size(), 1u);
+    EXPECT_EQ(readFile(folder / setAside()[0]), readFile(folder / "medium_profile__1_0000.xml"));
+
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    EXPECT_EQ(named(), "medium_profile__1_0000.xml medium_profile__1_0001.xml");
+    EXPECT_TRUE(manager->retireJournals(profile, "", false));
+    EXPECT_EQ(setAside().size(), 1u);
+    EXPECT_EQ(names().count("medium_profile__1_0000.xml"), 0u);
+    EXPECT_EQ(names().count("medium_profile__1_0001.xml"), 0u);
+
+    // Read by a load that applied them, journals are held again.
+    profile->mMedium = "c";
+    ASSERT_TRUE(manager->saveMediumData(profile, ""));
+    manager = start();
+    profile = asTest(manager->getProfile(1));
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(manager->loadHeavyData(profile, ""));
+    ASSERT_TRUE(manager->loadMediumData(profile, ""));
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    EXPECT_EQ(named(), "") << "read, but not applied by a load";
+    manager->holdReadJournals(profile, "");
+    ASSERT_TRUE(manager->saveHeavyData(profile, ""));
+    EXPECT_EQ(named(), "medium_profile__1_0002.xml");
+}
+
 // Once a full save replaced the journals, the engine's change records are
 // in it: the next journal starts from nothing.
 TEST_F(ProfileFilesTest, DeletingTheJournalsForgetsTheEngineChanges)

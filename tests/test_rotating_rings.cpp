@@ -355,6 +355,38 @@ TEST_F(RotatingRingsTest, CommandsBeforeTheFirstUpdateCollectTheRingsFirst)
 // it ran, and although the rings' own saved pictures hold the half-made
 // turn; a second load replaces the first. A solved board is not told again
 // by its restore.
+// Saved angles of another number of rings, given to the running board, are
+// refused with one line when the rings are collected again: every ring keeps
+// its angle and the board plays on.
+TEST_F(RotatingRingsTest, SavedAnglesOfOtherRingsAreRefused)
+{
+    for (const char* saved : {"90 90", "90 90 90 90", ""}) {
+        SCOPED_TRACE(std::string("ring-angles: ") + saved);
+        startWith({});
+        step();
+        clickRing(200.0f);
+        settleBoard();
+        const std::vector<float> before = angles();
+        TiXmlElement element = save(rings());
+        if (TiXmlElement* old = element.FirstChildElement("ring-angles"))
+            element.RemoveChild(old);
+        TiXmlElement list("ring-angles");
+        list.InsertEndChild(TiXmlText(saved));
+        element.InsertEndChild(list);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        loadSaved({element}, {});
+        step();
+        render();
+        EXPECT_EQ(logged("does not fit the board that runs", "element: ring-angles,", "file: "), *saved != '\0' ? 1 : 0);
+        expectAngles(before);
+        clickRing(300.0f);
+        settleBoard();
+        EXPECT_TRUE(rings()->isUsable());
+        stopBoard();
+    }
+    qor::LogManager::instance()->getBufferAppender()->clear();
+}
+
 TEST_F(RotatingRingsTest, SavedAnglesAreRestoredInBothOrders)
 {
     for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {

@@ -431,6 +431,9 @@ TEST_F(SaveCrashTest, AFullSaveDeletesOnlyTheJournalsOfItsSlotThatItNames)
     ASSERT_TRUE(manager->saveLightData(profile));
     touch("medium_profile__1_0000 copy.xml");
     touch("medium_profile__1_50%.xml");
+    // Read and held, as a load that replayed them leaves them.
+    ASSERT_TRUE(manager->loadMediumData(profile, ""));
+    manager->holdReadJournals(profile, "");
     ASSERT_TRUE(manager->saveHeavyData(profile, ""));
     const fs::path heavy = folder / "heavy_profile_1.xml";
     std::string text;

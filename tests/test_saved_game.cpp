@@ -20,6 +20,7 @@
 #include "GameEventManager.h"
 #include "GameEventReceiver.h"
 #include "GlobalOptions.h"
+#include "GUI/Frame.h"
 #include "InstallFixture.h"
 #include "LogicLayerManager.h"
 #include "ObjectiveListManager.h"
@@ -201,6 +202,21 @@ protected:
     static constexpr const char* kDebugFolder = "Varnhold/SavedGameTest/debug";
 
     PAItem* item(const char* id) { return manager->getSceneManager()->findItem(id, false); }
+
+    // The bundled sample with a new current player whose game has a full
+    // save; null when the player could not be made.
+    PAProfile* playerWithAFullSave(const char* name)
+    {
+        startSample();
+        initProfiles();
+        PAProfile* profile = PAProfileManager::instance()->createProfile(name);
+        if (profile == nullptr)
+            return nullptr;
+        manager->requestGameSave(false, false);
+        EXPECT_TRUE(manager->saveGame());
+        frame();
+        return profile;
+    }
 
     // The torch's saved entry after each of the states is set, in turn.
     std::vector<std::string> torchStates(const std::vector<int>& states)
@@ -582,6 +598,85 @@ std::vector<std::string> writeJournals(PAProfile* profile, const std::vector<std
     return names;
 }
 
+// How many files of the folder are `journal` set aside.
+int setAsideCopies(const std::filesystem::path& folder, const std::string& journal)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        count += name.rfind("corrupt_", 0) == 0 && name.size() > journal.size() &&
+                         name.compare(name.size() - journal.size(), journal.size(), journal) == 0
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+// The objects without an id in every scene, frames' children included.
+int objectsWithoutId()
+{
+    int count = 0;
+    std::function<void(const std::vector<GraphicObject*>&)> walk = [&](const std::vector<GraphicObject*>& objects) {
+        for (GraphicObject* object : objects) {
+            count += object->getIdString().empty() ? 1 : 0;
+            if (auto* holder = dynamic_cast<LayeredContainer<GraphicObject>*>(object))
+                walk(holder->getObjects());
+        }
+    };
+    for (Scene* scene : SceneManager::instance()->getObjects())
+        walk(scene->getObjects());
+    return count;
+}
+
+// A removal record that names no object (an empty id, then the scene, as an
+// object without an id leaving its scene was written) is refused with a
+// line and takes nothing out; the next journal's state still applies, and
+// so it goes again at a second load in the same run.
+TEST_F(SavedGameTest, ARemovalRecordWithoutAnIdTakesNothingOut)
+{
+    startSample();
+    initProfiles();
+    PAProfile* profile = PAProfileManager::instance()->createProfile("Eve");
+    ASSERT_NE(profile, nullptr);
+    // An object without an id where the record's first word is looked up,
+    // saved with its scene.
+    gui::Frame::registerSceneObjectType(); // as the game does: the saved scene makes it again
+    Scene* cellar = SceneManager::instance()->findById("SCN_adv_cellar");
+    ASSERT_NE(cellar, nullptr);
+    cellar->add(new gui::Frame(), 0);
+    manager->requestGameSave(false, false);
+    ASSERT_TRUE(manager->saveGame());
+    frame();
+
+    const std::string journals[] = {
+        "<saveGame><gORemoved><rGObj> SCN_adv_cellar</rGObj></gORemoved></saveGame>",
+        "<saveGame><gObjs><o><id>cellar_stairs</id><position>111 222</position></o></gObjs></saveGame>"};
+    ProfileManager* files = ProfileManager::instance();
+    for (const std::string& journal : journals) {
+        TiXmlDocument document;
+        document.Parse(journal.c_str());
+        ASSERT_NE(document.RootElement(), nullptr) << journal;
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        ASSERT_TRUE(files->saveMediumData(profile, ""));
+    }
+    const int withoutId = objectsWithoutId();
+    ASSERT_GT(withoutId, 0);
+    // Saving state off: the load keeps its journals, so the second reads them too.
+    manager->setSaveStateEnabled(false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        takeLogLines();
+        ASSERT_TRUE(manager->loadGame());
+        frame();
+        EXPECT_TRUE(anyLineContains(takeLogLines(), "A removal record names no object, refused"));
+        EXPECT_EQ(objectsWithoutId(), withoutId);
+        const Vector2 stairs = SceneManager::instance()->findObject("cellar_stairs")->getPosition();
+        EXPECT_EQ(stairs.x, 111.0f);
+        EXPECT_EQ(stairs.y, 222.0f);
+    }
+    manager->setSaveStateEnabled(true);
+}
+
 // A full save into the current profile, then two journal files: the load
 // replays both in order for the items, takes the inventory and the hints
 // from the newest alone, and folds everything into a new full save at once,
@@ -696,14 +791,9 @@ TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
 // folded into the full save, and the journals are set aside, not deleted.
 TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
 {
-    startSample();
-    initProfiles();
-    PAProfile* profile = PAProfileManager::instance()->createProfile("Cy");
+    PAProfile* profile = playerWithAFullSave("Cy");
     ASSERT_NE(profile, nullptr);
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
-    manager->requestGameSave(false, false);
-    ASSERT_TRUE(manager->saveGame());
-    frame();
 
     const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10); // the middle one is cut
@@ -732,19 +822,16 @@ TEST_F(SavedGameTest, AnUnreadableJournalIsSetAsideWithThoseAfterIt)
     EXPECT_EQ(item("torch")->getState(), 5);
 }
 
-// When the fold's full save fails, journals that could not all be read stay
-// where they are (none set aside, none deleted), and the log says so.
-TEST_F(SavedGameTest, AFailedFoldLeavesUnreadableJournalsInPlace)
+// When the fold's full save fails, no journal is left to be deleted unread:
+// the cut one and the one after it were set aside by the load itself, a
+// journal written afterwards is replayed by the next load, and the full save
+// that load makes deletes only the journals it holds.
+TEST_F(SavedGameTest, AFailedFoldLeavesNoJournalToBeDeletedUnread)
 {
-    startSample();
-    initProfiles();
-    PAProfile* profile = PAProfileManager::instance()->createProfile("Di");
+    PAProfile* profile = playerWithAFullSave("Di");
     ASSERT_NE(profile, nullptr);
     const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
-    manager->requestGameSave(false, false);
-    ASSERT_TRUE(manager->saveGame());
-    frame();
-    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6}));
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6, 7}));
     std::filesystem::resize_file(saveFolder / names[1], 10);
 
     run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
@@ -754,13 +841,53 @@ TEST_F(SavedGameTest, AFailedFoldLeavesUnreadableJournalsInPlace)
     FileManager::setSystemCalls(nullptr);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(item("torch")->getState(), 5);
-    const std::vector<std::string> lines = takeLogLines();
-    EXPECT_TRUE(anyLineContains(lines, "Loaded journals not folded into a full save; they stay where they are"));
-    EXPECT_FALSE(anyLineContains(lines, "set aside"));
-    for (const std::string& journal : names)
-        EXPECT_TRUE(std::filesystem::exists(saveFolder / journal)) << journal;
-    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
-        EXPECT_NE(entry.path().filename().string().rfind("corrupt_", 0), 0u) << entry.path();
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Loaded journals not folded into a full save; they stay where they are"));
+    EXPECT_TRUE(std::filesystem::exists(saveFolder / names[0]));
+    for (const std::string& journal : {names[1], names[2]}) {
+        EXPECT_FALSE(std::filesystem::exists(saveFolder / journal)) << journal;
+        EXPECT_EQ(setAsideCopies(saveFolder, journal), 1) << journal;
+    }
+
+    // Written after the failed fold, replayed by the next load.
+    const std::vector<std::string> later = writeJournals(profile, torchStates({8}));
+    run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
+    ASSERT_TRUE(manager->loadGame());
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 8);
+    EXPECT_FALSE(std::filesystem::exists(saveFolder / names[0]));
+    EXPECT_FALSE(std::filesystem::exists(saveFolder / later[0]));
+    for (const std::string& journal : {names[1], names[2]})
+        EXPECT_EQ(setAsideCopies(saveFolder, journal), 1) << journal;
+
+    run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
+    manager->requestGameLoad(false);
+    frame();
+    EXPECT_EQ(item("torch")->getState(), 8);
+}
+
+// A journal that fails its read and can't be set aside (a link, which a
+// rename does not move) stays where it is, and no full save names it as
+// folded: the next load finds it again instead of deleting it.
+TEST_F(SavedGameTest, AJournalThatCannotBeSetAsideIsNeverDeleted)
+{
+    PAProfile* profile = playerWithAFullSave("Flo");
+    ASSERT_NE(profile, nullptr);
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+    const std::vector<std::string> names = writeJournals(profile, torchStates({5, 6}));
+    const std::filesystem::path cut = userData->path() / "cut.xml";
+    std::filesystem::rename(saveFolder / names[1], cut);
+    std::filesystem::resize_file(cut, 10);
+    std::filesystem::create_symlink(cut, saveFolder / names[1]);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        run("<setItemProperty><itemId>torch</itemId><state>0</state></setItemProperty>");
+        ASSERT_TRUE(manager->loadGame());
+        frame();
+        EXPECT_EQ(item("torch")->getState(), 5);
+        EXPECT_TRUE(std::filesystem::is_symlink(saveFolder / names[1]));
+        EXPECT_EQ(std::filesystem::file_size(cut), 10u);
+    }
 }
 
 } // namespace

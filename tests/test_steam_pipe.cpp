@@ -501,6 +501,30 @@ TEST_F(SteamPipeTest, SavedGridsThatDoNotFitAreDroppedAndTheirPiecesGivenBack)
     EXPECT_EQ(logged("names no sprite for some cells", "sp_board"), 1);
 }
 
+// A saved grid of other sides given to the built board (its own save with a
+// side changed, or of no columns) is refused with one line; the pieces stay
+// where they lie and the board plays on.
+TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
+{
+    expectSavedShapesJudged({{{"column-count"}, "3"},
+                             {{"row-count"}, "4"},
+                             {{"column-count"}, "0"}},
+                            [this] {
+                                startWith({});
+                                collect({"p_se", "p_h"});
+                                put("p_se", 2, 0);
+                            },
+                            [this] { return steam(); },
+                            [this] {
+                                put("p_h", 3, 0);
+                                pressCell(2, 0);
+                                callback("ActionSkipSteamPipeGame", "sp_board");
+                                callback("ActionResetSteamPipeGame", "sp_board");
+                                step(2);
+                            },
+                            [this] { return !steam()->isUsable(); });
+}
+
 // Only a press that moved a piece marks the board for the next save: a
 // press on an empty or blocked cell, and a held piece that does not fit,
 // change nothing to write.

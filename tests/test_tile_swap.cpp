@@ -1095,4 +1095,33 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
         [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
 }
 
+// A saved arrangement of another grid given to the running board (its own
+// save with a side changed, or of no columns) is refused with one line; the
+// board keeps its tiles and plays on.
+TEST_F(TileSwapNumbersTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
+{
+    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
+    expectSavedShapesJudged({{{"column-count"}, "2"},
+                             {{"column-count"}, "6"},
+                             {{"line-count"}, "3"},
+                             {{"column-count"}, "0"}},
+                            [&] {
+                                startWithElement(element(d));
+                                step();
+                                render();
+                                click(160, 180);
+                                click(200, 180);
+                                stepUntil([this] { return !ts()->isBusy(); });
+                            },
+                            [this] { return ts(); },
+                            [this] {
+                                click(160, 220);
+                                click(200, 220);
+                                stepUntil([this] { return !ts()->isBusy(); });
+                                callback("ActionTileSwapSkip", "ts");
+                                step(2);
+                            },
+                            [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+}
+
 } // namespace

@@ -32,6 +32,8 @@ public:
         // restarts a node at most once per walk.
         std::uint32_t startedInWalk = 0;
         std::uint32_t endedInWalk = 0;
+        // The search (reaches) that last met the node.
+        mutable std::uint32_t searchedIn = 0;
     };
 
     // Takes the root ("action-node") from the factory as node 0 and puts it
@@ -43,8 +45,9 @@ public:
 
     // Replaces the graph with the saved one. Entries without an id, with an
     // unknown action element or a refused state are dropped, and so are links
-    // and active entries naming missing nodes and links that would close a
-    // cycle, each with a logged error. False only for a null element.
+    // and active entries naming missing nodes and, in a graph that deletes
+    // its finished nodes, links that would close a cycle, each with a logged
+    // error. False only for a null element.
     bool loadState(const TiXmlElement* element);
     // Renames the element "action-graph" and writes nodes, links and the
     // active list.
@@ -154,6 +157,7 @@ private:
     std::uint32_t mNodeIndexer = 0;
     std::uint32_t mRootId = 0;
     ActionNode* mRoot = nullptr;
+    mutable std::uint32_t mSearch = 0; // the number of the last search
 };
 
 } // namespace qor

@@ -164,7 +164,8 @@ private:
     bool mLoadRequested = false;
     bool mMemorySlot = false;
     bool mSaveTemplate = false;
-    // A load's fold: the slot's journals, not all read, go aside, not away.
+    // A load's fold after a journal failed its read: the journals it folds go
+    // aside, not away.
     bool mSetAsideJournals = false;
     bool mSaveStateEnabled = false;
     std::string mLoadFileName;

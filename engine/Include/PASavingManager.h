@@ -27,9 +27,11 @@ class PAScene;
 // A journal pass is split in two. The main thread builds the "saveGame"
 // tree in update(), at the end of the adventure manager's frame, when a
 // pass is due: that is the only moment nothing else changes the objects the
-// tree is made of. The writer thread then prints, checksums and writes it
-// as the current profile's next journal, holding lock 2020 and the profile
-// lock; it never reads a live object. The tree goes from one to the other
+// tree is made of. The tree carries the player and edition current then.
+// The writer thread prints, checksums and writes it as that player's next
+// journal of that edition, holding lock 2020 and the profile lock (a tree
+// whose player is gone, or built with none, is dropped); it never reads a
+// live object. The tree goes from one to the other
 // through a one-slot mailbox, so the main thread never waits for a write,
 // except while input is recorded or replayed: passes then fall on fixed
 // frames (the turn counts the game's time, and a pass waits for the writer
@@ -126,13 +128,14 @@ public:
     };
     ScopedPassHold holdPasses() { return ScopedPassHold(this); }
 
-    // Journals written (or failed) since the writer was made, by it or by a
-    // hold. Waits until at least `count` trees were written or failed, or
-    // the writer ended.
+    // Journals written, failed or dropped (no player to write them for)
+    // since the writer was made, by it or by a hold. Waits until at least
+    // `count` trees were dealt with so, or the writer ended.
     // Trees built by update() (main thread).
     std::uint64_t getJournalsBuilt() const { return mBuilt; }
     std::uint64_t getJournalsWritten();
     std::uint64_t getJournalsFailed();
+    std::uint64_t getJournalsDropped();
     void waitForJournals(std::uint64_t count);
     // Tests drive the turn's clock.
     void setClock(std::function<Clock::time_point()> clock);
@@ -158,7 +161,10 @@ private:
     struct Journal {
         std::unique_ptr<TiXmlElement> tree;
         std::vector<PAItem::SavedState> items;
+        std::uint32_t profileId = 0; // the player current when it was built; 0: none
+        std::string suffix;          // that player's edition then
     };
+    enum class Outcome { Written, Failed, Dropped };
     // Empties the item, scene and engine records, keeps the rules.
     std::unique_ptr<Journal> buildJournal();
     // The ids a failed journal held, marked again by the next update.
@@ -170,8 +176,8 @@ private:
     void remark(const Records& records);
     bool passDue();
     Clock::time_point turnClock();
-    bool writeJournal(std::unique_ptr<Journal> journal);
-    void countWrite(bool written);
+    Outcome writeJournal(std::unique_ptr<Journal> journal);
+    void countWrite(Outcome outcome);
     static bool threadMain(void* argument);
     bool journaling();
 
@@ -196,6 +202,7 @@ private:
     std::vector<Records> mFailed;
     std::uint64_t mWritten = 0;
     std::uint64_t mFailedCount = 0;
+    std::uint64_t mDropped = 0;
     std::uint32_t mFailedInARow = 0; // writes failed since the last one written
     bool mFailureReported = false;
     bool mWriterEnded = true;

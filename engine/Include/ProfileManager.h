@@ -58,6 +58,10 @@ public:
     // The profile with its settings read (a failed read leaves them unread).
     Profile* getProfile(std::uint32_t id);
     Profile* getCurrentProfile() const;
+    // Main thread only: the current profile without the profile lock, which
+    // the journal writer holds through a write. Only the main thread changes
+    // which profile is current.
+    Profile* peekCurrentProfile() const { return mCurrentProfile; }
     void setCurrentProfile(Profile* profile)
     {
         std::lock_guard<std::recursive_mutex> guard(mMutex);
@@ -71,15 +75,31 @@ public:
     bool saveDirtyProfiles();
     bool loadLightData(Profile* profile);
     bool saveLightData(Profile* profile);
-    // A full save names the slot's journals on disk as it is written (its
-    // state holds them); reading it deletes those still there, as the save
+    // A full save names the slot's journals whose records the game in
+    // memory holds (those its load replayed and those written since, see
+    // holdReadJournals); reading it deletes those still there, as the save
     // would have, and they are never replayed over it.
     bool loadHeavyData(Profile* profile, const char* suffix);
     bool saveHeavyData(Profile* profile, const char* suffix);
+    // Reads the slot's journals in order up to the first that fails its read
+    // (false then), which stays where it is with those after it.
     bool loadMediumData(Profile* profile, const char* suffix);
     // Numbered after every journal of the slot on disk or named by its full
-    // save, so no name means two things.
+    // save, so no name means two things. Held by the game in memory.
     bool saveMediumData(Profile* profile, const char* suffix);
+    // The game in memory now holds what the slot's full save and the
+    // journals the last loadMediumData read hold (a load applied them).
+    void holdReadJournals(Profile* profile, const char* suffix);
+    // After a loadMediumData that failed: the journals it did not read (the
+    // unreadable one and those after it, whose changes build on it) are
+    // renamed aside before anything after them is replayed or a full save is
+    // written; true when none is left under its name.
+    bool setAsideUnreadJournals(Profile* profile, const char* suffix);
+    // After a full save: the journals it names go (renamed aside with
+    // `setAside`, else deleted), and the slot's other journals, whose records
+    // it does not hold, are renamed aside, never deleted unread; true when
+    // none is left under its name.
+    bool retireJournals(Profile* profile, const char* suffix, bool setAside);
     bool deleteProfile(Profile* profile);
     bool deleteMediumData(Profile* profile, const char* suffix);
     bool deleteHeavyData(Profile* profile, const char* suffix);
@@ -123,8 +143,9 @@ private:
     void listFolder(std::list<std::string>& names, std::string* unreadable = nullptr) const;
     bool deleteIfExists(const std::string& fileName);
     bool deleteFilesStartingWith(const std::string& prefix);
-    // True when no file of that name is left.
-    bool setAsideFile(const std::string& fileName);
+    // True when no file of that name is left; `what` names the file in the
+    // line that tells it.
+    bool setAsideFile(const std::string& fileName, const char* what = "Unreadable profile file");
     bool setAsideFilesStartingWith(const std::string& prefix);
     // Every file of a profile whose settings can't be read.
     void setAsideProfileFiles(std::uint32_t id);
@@ -157,6 +178,12 @@ private:
     // as folded into it. They are never replayed over it, and no new journal
     // takes their names while it names them.
     std::map<std::string, std::set<std::string>> mFoldedJournals;
+    // Per full save file: the slot's journals whose records the game in
+    // memory holds, and those the last loadMediumData read.
+    std::map<std::string, std::set<std::string>> mHeldJournals;
+    std::map<std::string, std::set<std::string>> mReadJournals;
+    // The slot's journals forgotten: deleted, set aside or folded.
+    void forgetJournals(const std::string& heavyName);
 };
 
 } // namespace qor

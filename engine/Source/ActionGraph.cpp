@@ -95,15 +95,25 @@ std::uint32_t ActionGraph::addNextNode(ActionNode* action)
 
 bool ActionGraph::reaches(const ActionNodeEntry* from, const ActionNodeEntry* to) const
 {
-    // Graphs are small (tens of nodes); a plain depth-first search will do.
+    // Depth first, each node once: a cycle the search runs into (one that
+    // keeps finished nodes may stand) is not walked round again.
+    if (++mSearch == 0) {
+        for (const auto& node : mNodes)
+            node.second->searchedIn = 0;
+        mSearch = 1;
+    }
     ActionVector<const ActionNodeEntry*> stack{from};
+    from->searchedIn = mSearch;
     while (!stack.empty()) {
         const ActionNodeEntry* entry = stack.back();
         stack.pop_back();
         if (entry == to)
             return true;
         for (const auto& child : entry->children)
-            stack.push_back(child.second);
+            if (child.second->searchedIn != mSearch) {
+                child.second->searchedIn = mSearch;
+                stack.push_back(child.second);
+            }
     }
     return false;
 }

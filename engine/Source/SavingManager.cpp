@@ -171,7 +171,9 @@ void SavingManager::markObjectRemoved(GraphicObject* object)
     if (object == nullptr || !isSavingEnabled())
         return;
     const Scene* scene = object->getScene();
-    if (scene == nullptr)
+    // An object without an id can't be named by a removal: a load would take
+    // out whichever object without one it met first.
+    if (scene == nullptr || object->getIdString().empty())
         return;
     {
         ThreadManager::ScopedLock lock(LockId::RemovedEngineObjects);
@@ -349,7 +351,7 @@ void SavingManager::restoreFromFailedJournal(const TiXmlElement* gObjs, const Ti
             const char* text = e->GetText();
             WordListReader words("gORemoved", text != nullptr ? text : "", "an object id and its scene");
             std::string objectId, sceneId;
-            if (!words.atLeast(2) || !words.read(0, &objectId) || !words.read(1, &sceneId))
+            if (!words.atLeast(2) || !words.read(0, &objectId) || !words.read(1, &sceneId) || objectId.empty())
                 continue;
             // Back in that scene since the journal was built: the removal no
             // longer holds (joining made a change record instead).

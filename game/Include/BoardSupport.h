@@ -162,6 +162,38 @@ private:
 std::string wantedWhole(std::int64_t least, std::int64_t most);
 std::string wantedNumber(float least, float most);
 
+// ---- a saved state given to a running board -------------------------------------------
+
+// A saved element given to a board that already runs (started, built) is
+// judged against it before any of it is taken: every dimension, count and
+// list the board has built from must keep its size. A value outside the
+// bounds the board reads it in is not judged here (its own reading refuses
+// it, as from a definition). The first that does not fit is the reason of
+// one line, and the board keeps its state whole (`fits` false).
+class RunningFit {
+public:
+    explicit RunningFit(const qor::XmlFieldReader& fields)
+        : mFields(&fields)
+    {
+    }
+    // The whole number `name`, when it is one within [least, most], equals
+    // `running`.
+    void same(const char* name, std::int64_t running, std::int32_t least, std::int32_t most);
+    // The text `name`, when given, equals `running`.
+    void sameText(const char* name, const std::string& running);
+    // The list `name`, when given, holds `count` words.
+    void words(const char* name, std::size_t count);
+    // Logs the refusal (`kind` as "lights-out") under the board's component
+    // when something does not fit; whether all did.
+    bool fits(const char* component, const char* kind, const char* id) const;
+
+private:
+    void misfit(const char* name, const std::string& saved, const std::string& running);
+
+    const qor::XmlFieldReader* mFields;
+    std::string mWhy;
+};
+
 // Logs, once, why the board can't be played (`kind` as "lights-out") under
 // the board's component, with the file its definition came from (left out
 // when empty), and marks it broken.

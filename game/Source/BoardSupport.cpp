@@ -327,6 +327,49 @@ bool Bounds::words(const char* name, const std::string& text, std::vector<std::i
     return true;
 }
 
+void RunningFit::misfit(const char* name, const std::string& saved, const std::string& running)
+{
+    if (mWhy.empty())
+        mWhy = std::string("element: ") + name + ", saved: \"" + printable(saved) + "\", running: \"" +
+               printable(running) + "\"";
+}
+
+void RunningFit::same(const char* name, std::int64_t running, std::int32_t least, std::int32_t most)
+{
+    std::string text;
+    std::int32_t saved = 0;
+    if (mFields->read(name, &text) == qor::XmlFieldReader::Result::Read && wholeWithin(text, least, most, &saved) &&
+        saved != running)
+        misfit(name, text, std::to_string(running));
+}
+
+void RunningFit::sameText(const char* name, const std::string& running)
+{
+    std::string text;
+    if (mFields->read(name, &text) == qor::XmlFieldReader::Result::Read && text != running)
+        misfit(name, text, running);
+}
+
+void RunningFit::words(const char* name, std::size_t count)
+{
+    std::string text;
+    if (mFields->read(name, &text) != qor::XmlFieldReader::Result::Read)
+        return;
+    const std::size_t saved = wordsOf(text).size();
+    if (saved != count)
+        misfit(name, std::to_string(saved) + " words", std::to_string(count) + " words");
+}
+
+bool RunningFit::fits(const char* component, const char* kind, const char* id) const
+{
+    if (mWhy.empty())
+        return true;
+    QOR_LOG_COMPONENT(component);
+    QOR_LOG_ERROR("A saved " << kind << " board does not fit the board that runs, refused; it keeps its state: "
+                             << mWhy << ", board: " << id << ", file: " << mFields->getFile());
+    return false;
+}
+
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
             const std::string& why)
 {

@@ -383,8 +383,17 @@ void GearPatternObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    // A built board takes a saved state of its own grid and levels only.
+    if (mBuilt && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("max-columns", mMaxColumns, 0, BoardSupport::kMaxCount);
+        fit.same("max-rows", mMaxRows, 0, BoardSupport::kMaxCount);
+        fit.words("columns-rows-on-level", mConfig.levelSizes.size());
+        if (!fit.fits(kComponent, "gear-pattern", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     const std::string file = fields.getFile();
     mConfig.patternNumbers.clear();

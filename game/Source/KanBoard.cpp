@@ -104,10 +104,17 @@ void KanBoard::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    // A board that runs takes a saved state of its own pieces only.
+    if (mInitialized && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.words("board-pieces-ids", mPieceIds.size());
+        if (!fit.fits(kComponent, "packing", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     if (!mInitialized)
         mBroken = false; // judged again: a load may mend what an earlier one lacked

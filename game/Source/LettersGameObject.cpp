@@ -54,10 +54,18 @@ void LettersGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    // A board that runs takes a saved word of its own goal only: its word
+    // slots were found for that word's letters.
+    if (mInitialized && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.sameText("goal-word", gameConfig.goalWord);
+        if (!fit.fits(kComponent, "letters", getId()))
+            return;
+    }
+    Frame::load(element);
     mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {

@@ -74,8 +74,20 @@ void LightsOutObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    // A board that runs takes a saved state of its own grid only: another
+    // grid or state count would index past its tiles or step by zero.
+    if (mInitialized && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("column-count", mColumns, 1, BoardSupport::kMaxCount);
+        fit.same("line-count", mLines, 1, BoardSupport::kMaxCount);
+        fit.same("state-count", mStateCount, 0, BoardSupport::kMaxCount);
+        for (const char* config : {"start-config", "finish-config", "saved-config"})
+            fit.words(config, mTiles.size());
+        if (!fit.fits(kComponent, "lights-out", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     // Every number within the board's bounds before a tile is built.
     BoardSupport::Bounds bounds(fields);

@@ -87,8 +87,19 @@ void MagnetGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    // A built board takes a saved state of its own grid only: the grid is
+    // built again only with "need-load", and a tilt over other sides would
+    // walk past its cells.
+    if (mBuilt) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("row-count", mRowCount, 0, BoardSupport::kMaxCount);
+        fit.same("column-count", mColumnCount, 0, BoardSupport::kMaxCount);
+        fit.words("board-conf", mGrid.size());
+        if (!fit.fits(kComponent, "magnet", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     // Every number within the board's bounds before a cell is built; the
     // pieces' counts and cells are checked the same way when it is built.

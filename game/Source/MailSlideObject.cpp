@@ -114,8 +114,18 @@ void MailSlideObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    Frame::load(element);
     const XmlFieldReader fields(element);
+    // A board laid out takes a saved state of its own tubes, rows and pieces
+    // only.
+    if (mLoaded && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("vert-num", mGameConfig.numOfVerticals, 2, BoardSupport::kMaxCount);
+        fit.same("horiz-num", mGameConfig.numOfHorizontals, 1, BoardSupport::kMaxCount);
+        fit.same("avalable-elements", mGameConfig.numberOfElements, 1, BoardSupport::kMaxCount);
+        if (!fit.fits(kComponent, "mail-slide", getId()))
+            return;
+    }
+    Frame::load(element);
     mFile = fields.getFile();
     // A load replaces what came before, and its data is judged anew.
     mBroken = false;

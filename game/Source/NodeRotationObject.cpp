@@ -89,10 +89,19 @@ void NodeRotationObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
+    // A board that runs takes a saved state of its own nodes only.
+    if (mInitialized && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("node-count", mNodeCount, 1, BoardSupport::kMaxCount);
+        for (const char* list : {"start-config", "current-config", "finish-config", "nodes-current-frame"})
+            fit.words(list, mNodeCount);
+        if (!fit.fits(kComponent, "node-rotation", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {

@@ -107,6 +107,19 @@ void OrbitsGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
+    // A board whose circles run takes a saved state of its own sky only.
+    if (!mCircles.empty() && !mBroken) {
+        const XmlFieldReader fields(element);
+        BoardSupport::RunningFit fit(fields);
+        fit.same("columns", gameConfig.columns, 3, BoardSupport::kMaxCount);
+        fit.same("rows", gameConfig.rows, 1, BoardSupport::kMaxCount);
+        std::size_t slots = 0;
+        for (const OrbitCircle& circle : mCircles)
+            slots += circle.slots.size();
+        fit.words("slot-kinds", slots);
+        if (!fit.fits(kComponent, "orbits", getId()))
+            return;
+    }
     Frame::load(element);
     mBroken = false;
     mStarted = false;

@@ -236,6 +236,17 @@ void PipesObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
+    // A board that plays takes a saved layout of its own grid only.
+    if (mInitialized && !mBroken) {
+        const XmlFieldReader fields(element);
+        BoardSupport::RunningFit fit(fields);
+        fit.same("column-count", mDefinition.columns, 0, BoardSupport::kMaxCount);
+        fit.same("line-count", mDefinition.rows, 0, BoardSupport::kMaxCount);
+        for (const char* layout : {"start-config", "current-config", "finish-config"})
+            fit.words(layout, mCells.size());
+        if (!fit.fits(kComponent, "pipes", getId()))
+            return;
+    }
     GraphicObject::load(element);
     // A load replaces everything an earlier one read, and a board that
     // already plays is laid out again in the layout read.

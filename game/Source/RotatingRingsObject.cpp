@@ -326,12 +326,18 @@ void RotatingRingsObject::applySavedAngles()
         return;
     mSavedAnglesPending = false;
     stopTurns();
+    // Angles of other rings would turn these to another puzzle's places: the
+    // rings keep where they stand.
     if (mSavedAngles.size() != mRings.size()) {
         QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_WARN("A rotating-rings board's saved angles do not match its rings, board: "
-                     << getId() << ", angles: " << mSavedAngles.size() << ", rings: " << mRings.size());
+        QOR_LOG_ERROR("A saved rotating-rings board does not fit the board that runs, refused; its rings keep "
+                      "their angles: element: ring-angles, saved: \""
+                      << mSavedAngles.size() << " angles\", running: \"" << mRings.size()
+                      << " rings\", board: " << getId() << ", file: " << mFile);
+        mSavedAngles.clear();
+        return;
     }
-    for (std::size_t k = 0; k < mRings.size() && k < mSavedAngles.size(); ++k)
+    for (std::size_t k = 0; k < mRings.size(); ++k)
         setAngleAtOnce(mRings[k], radians(mSavedAngles[k]));
     mSavedAngles.clear();
 }

@@ -70,8 +70,16 @@ void SteamPipeObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    GraphicObject::load(element);
     const XmlFieldReader fields(element);
+    // A built board takes a saved grid of its own sides only.
+    if (mBuilt && !mBroken) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("column-count", mColumnCount, 0, BoardSupport::kMaxCount);
+        fit.same("row-count", mRowCount, 0, BoardSupport::kMaxCount);
+        if (!fit.fits(kComponent, "steam-pipe", getId()))
+            return;
+    }
+    GraphicObject::load(element);
     mFile = fields.getFile();
     // A second load replaces every list, never appends to it.
     if (fields.has("cell-conf")) {

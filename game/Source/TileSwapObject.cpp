@@ -110,9 +110,20 @@ void TileSwapObject::load(TiXmlElement* element)
     QOR_LOG_COMPONENT("Game");
     if (element == nullptr)
         return;
+    const XmlFieldReader fields(element);
+    // A board that plays takes a saved arrangement of its own grid only:
+    // another would index past its tiles or lay them out on other cells.
+    if (mInitialized) {
+        BoardSupport::RunningFit fit(fields);
+        fit.same("column-count", mColumns, 0, BoardSupport::kMaxCount);
+        fit.same("line-count", mLines, 0, BoardSupport::kMaxCount);
+        for (const char* config : {"start-config", "current-config", "finish-config"})
+            fit.words(config, mTiles.size());
+        if (!fit.fits("Game", "tile-swap", getId()))
+            return;
+    }
     Frame::load(element);
     mCellIds.clear(); // named after the id, which the element may change
-    const XmlFieldReader fields(element);
     mFile = fields.getFile();
     const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
     // Every number within the board's bounds before a cell is built: two

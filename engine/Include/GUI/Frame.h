@@ -173,6 +173,7 @@ protected:
     void loadChildren(TiXmlElement* children);
 
     ObjectList mPendingDeletions;
+    bool mLoadingChildren = false; // loadChildren takes the scroll range at its end
     bool mDecorated = false;
     bool mFullDecoration = false;
     bool mCropContent = true;

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace qor::gui {
 namespace {
@@ -121,8 +123,11 @@ void Frame::linkChild(GraphicObject* child, std::uint32_t layer)
     child->setScene(mScene);
     child->setParent(this);
     child->setLayer(layer);
-    updateScrollRange();
-    updateLayout();
+    // A list being loaded takes the range once, at its end.
+    if (!mLoadingChildren) {
+        updateScrollRange();
+        updateLayout();
+    }
     child->setInputRouter(this);
     ReceiverLayeredContainer::addObject(child, static_cast<std::int32_t>(layer));
     // Held again: no longer ours to delete later.
@@ -707,6 +712,17 @@ void Frame::load(TiXmlElement* element)
 
 void Frame::loadChildren(TiXmlElement* children)
 {
+    // The range takes the bounds of every child: taken per child added, a
+    // list of thousands would cost the square of its length. Content scrolled
+    // away goes back first, so the children are read where they stay.
+    if (mScrollOffset.x != 0.0f || mScrollOffset.y != 0.0f)
+        updateScrollRange();
+    mLoadingChildren = true;
+    // The children held by id, the first of each, looked up once each.
+    std::unordered_map<std::string, GraphicObject*> byId;
+    for (GraphicObject* held : mObjects)
+        if (!held->getIdString().empty())
+            byId.emplace(held->getIdString(), held);
     for (TiXmlElement* element = children->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         const char* name = element->Value();
@@ -717,7 +733,8 @@ void Frame::loadChildren(TiXmlElement* children)
         // The id straight from the element: a saved frame reloaded onto
         // itself reloads the children it has instead of adding copies.
         const char* id = xmlChildText(element, "id");
-        GraphicObject* child = id != nullptr ? LayeredContainer<GraphicObject>::findById(id) : nullptr;
+        const auto held = id != nullptr ? byId.find(id) : byId.end();
+        GraphicObject* child = held != byId.end() ? held->second : nullptr;
         const bool existing = child != nullptr;
         if (existing)
             child->load(element);
@@ -727,9 +744,13 @@ void Frame::loadChildren(TiXmlElement* children)
         // child is moved before it is added, so the scroll range sees it
         // where it stays.
         child->setPosition(child->getPosition() - mPosition);
-        if (!existing)
+        if (!existing) {
             add(child, child->getLayer());
+            if (!child->getIdString().empty())
+                byId.emplace(child->getIdString(), child);
+        }
     }
+    mLoadingChildren = false;
     updateScrollRange();
     updateLayout();
 }

@@ -473,14 +473,11 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
         return false;
     }
     bool complete = true;
-    if (mSetAsideJournals && !files->setAsideMediumData(profile, suffix)) {
-        // What could not be renamed stays as it is, never deleted unread.
-        QOR_LOG_ERROR("Journals of the full save not all set aside, the rest stay, profile: "
+    // The journals it holds go; any other is set aside, never deleted unread,
+    // and what could not be renamed stays as it is.
+    if (!files->retireJournals(profile, suffix, mSetAsideJournals)) {
+        QOR_LOG_ERROR("Journals of the full save not all retired, the rest stay, profile: "
                       << profile->getName() << ", slot: \"" << suffix << "\"");
-        complete = false;
-    } else if (!files->deleteMediumData(profile, suffix)) {
-        QOR_LOG_ERROR("Journals of the full save not all deleted, profile: " << profile->getName() << ", slot: \""
-                                                                              << suffix << "\"");
         complete = false;
     }
     if (!files->saveLightData(profile)) {
@@ -525,6 +522,7 @@ bool PAManager::loadGame()
     std::unique_ptr<XmlDocumentHandle> file;
     PAProfile* journalProfile = nullptr;
     PAProfile* unreadJournals = nullptr; // a journal of its slot failed its read
+    PAProfile* sourceProfile = nullptr;  // the game comes from its full save
     auto memorySlot = [this] { return mExtendedEdition ? mMemorySaveExtended.get() : mMemorySave.get(); };
     if (mMemorySlot) {
         source = memorySlot();
@@ -543,8 +541,14 @@ bool PAManager::loadGame()
                 QOR_LOG_ERROR("Not every journal read, profile: " << profile->getName() << ", slot: \"" << suffix
                                                                    << "\"");
                 unreadJournals = profile;
+                // Out of the way before anything is replayed after them or a
+                // full save is written: never deleted, never in the way of
+                // the journals written from now on.
+                files->setAsideUnreadJournals(profile, suffix);
             }
             source = profile->getHeavySaveGame();
+            if (source != nullptr)
+                sourceProfile = profile;
             if (source != nullptr && profile->getMediumSaveGame() != nullptr)
                 journalProfile = profile;
             clearChangeRecords();
@@ -584,6 +588,11 @@ bool PAManager::loadGame()
     } else {
         applySavedGame(source, nullptr, {});
     }
+    // The game holds what the journals read hold: the next full save names
+    // them as folded, and no other.
+    if (sourceProfile != nullptr)
+        if (ProfileManager* files = ProfileManager::instance())
+            files->holdReadJournals(sourceProfile, sourceProfile->getEditionSuffix());
     if (journalProfile != nullptr || unreadJournals != nullptr) {
         // The journals are folded into a new full save at once; the request
         // fields are those of a profile save whatever else is pending. Ones

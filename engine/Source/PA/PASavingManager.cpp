@@ -181,39 +181,54 @@ bool PASavingManager::savePass()
     return false;
 }
 
-void PASavingManager::countWrite(bool written)
+void PASavingManager::countWrite(Outcome outcome)
 {
     {
         std::lock_guard<std::mutex> mail(mMailMutex);
-        ++(written ? mWritten : mFailedCount);
-        mFailedInARow = written ? 0 : mFailedInARow + 1;
+        switch (outcome) {
+        case Outcome::Written:
+            ++mWritten;
+            mFailedInARow = 0;
+            break;
+        case Outcome::Failed:
+            ++mFailedCount;
+            ++mFailedInARow;
+            break;
+        case Outcome::Dropped:
+            ++mDropped;
+            break;
+        }
     }
     mMailReady.notify_all();
 }
 
-// The writer's half of a pass, under 2020: the profile keeps the tree as its
-// newest journal and its manager prints, checksums and writes it.
-bool PASavingManager::writeJournal(std::unique_ptr<Journal> journal)
+// The writer's half of a pass, under 2020: the player the tree was built for
+// keeps it as their newest journal, and the profile manager prints,
+// checksums and writes it into that player's slot of the edition it was
+// built in, whoever is current now.
+PASavingManager::Outcome PASavingManager::writeJournal(std::unique_ptr<Journal> journal)
 {
     if (TiXmlElement* section = journal->tree->FirstChildElement("items"))
         for (const PAItem::SavedState& item : journal->items)
             PAItem::writeState(item, xmlAddChild(section, "item"));
     ProfileManager* files = ProfileManager::instance();
     auto profileLock = files->lockProfiles();
-    PAProfileManager* profiles = PAProfileManager::instance();
-    PAProfile* profile = profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+    const auto& players = files->getProfiles();
+    const auto found = journal->profileId != 0 ? players.find(journal->profileId) : players.end();
+    auto* profile = found != players.end() ? dynamic_cast<PAProfile*>(found->second) : nullptr;
     if (profile == nullptr) {
-        QOR_LOG_WARN("No current profile, the journal is not written");
-        return true;
+        QOR_LOG_WARN("A journal built with no player current, or for a player deleted since, is dropped, player id: "
+                     << journal->profileId);
+        return Outcome::Dropped;
     }
     profile->setMediumSaveGame(std::move(journal->tree));
-    if (files->saveMediumData(profile, profile->getEditionSuffix()))
-        return true;
+    if (files->saveMediumData(profile, journal->suffix.c_str()))
+        return Outcome::Written;
     QOR_LOG_ERROR("Journal not written, its changes go into the next one, profile: " << profile->getName());
     Records records = recordsOf(profile->getMediumSaveGame());
     std::lock_guard<std::mutex> mail(mMailMutex);
     mFailed.push_back(std::move(records));
-    return false;
+    return Outcome::Failed;
 }
 
 void PASavingManager::stopAndWait()
@@ -311,10 +326,16 @@ std::uint64_t PASavingManager::getJournalsFailed()
     return mFailedCount;
 }
 
+std::uint64_t PASavingManager::getJournalsDropped()
+{
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    return mDropped;
+}
+
 void PASavingManager::waitForJournals(std::uint64_t count)
 {
     std::unique_lock<std::mutex> mail(mMailMutex);
-    mMailReady.wait(mail, [&] { return mWritten + mFailedCount >= count || mWriterEnded; });
+    mMailReady.wait(mail, [&] { return mWritten + mFailedCount + mDropped >= count || mWriterEnded; });
 }
 
 void PASavingManager::setClock(std::function<Clock::time_point()> clock)
@@ -441,6 +462,13 @@ void PASavingManager::update()
 std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
 {
     auto journal = std::make_unique<Journal>();
+    // Written for this player and edition, whoever is current when the
+    // writer takes it. Looked up without the profile lock: the writer may be
+    // in a write under it.
+    if (const auto* player = dynamic_cast<const PAProfile*>(ProfileManager::instance()->peekCurrentProfile())) {
+        journal->profileId = player->getId();
+        journal->suffix = player->getEditionSuffix();
+    }
     PAManager* manager = PAManager::peekInstance();
     PASceneManager* scenes = manager != nullptr ? manager->getSceneManager() : nullptr;
     RuleManager* rules = manager != nullptr ? manager->getRuleManager() : nullptr;

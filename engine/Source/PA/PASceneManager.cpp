@@ -737,6 +737,13 @@ void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
                 std::string id;
                 if (!words.atLeast(2) || !words.read(0, &id))
                     continue;
+                // An empty id names no object: looked up, it would find the
+                // first object without one, which the record never meant.
+                if (id.empty()) {
+                    QOR_LOG_ERROR("A removal record names no object, refused, element: rGObj, text: \""
+                                  << printable(e->GetText() != nullptr ? e->GetText() : "") << "\"");
+                    continue;
+                }
                 // Only an object in a container can be taken out; the scenes
                 // themselves are not removed this way.
                 if (GraphicObject* object = engine->findObjectRecursive(id.c_str());

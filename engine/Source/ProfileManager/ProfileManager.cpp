@@ -496,11 +496,16 @@ bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
     QOR_LOG_COMPONENT(kComponent);
     if (!startFileOperation("Saving profile's heavy data", profile))
         return false;
-    // Every journal on disk is folded into this full save, so it names them:
-    // should their deletion never happen, the next read of it deletes them
-    // instead of replaying older changes over newer state.
+    // The journals whose records the game holds are folded into this full
+    // save, so it names them: should their deletion never happen, the next
+    // read of it deletes them instead of replaying older changes over newer
+    // state. A journal it does not hold is never named: it would go unread.
     const std::string name = heavyFileName(profile->getId(), suffix);
-    const std::vector<std::string> journals = listJournals(profile->getId(), suffix);
+    std::vector<std::string> journals = listJournals(profile->getId(), suffix);
+    const std::set<std::string>& held = mHeldJournals[name];
+    journals.erase(std::remove_if(journals.begin(), journals.end(),
+                                  [&held](const std::string& journal) { return held.count(journal) == 0; }),
+                   journals.end());
     if (!writeProfileFile(name, [profile, &journals](TiXmlElement* root) {
             if (!journals.empty())
                 root->SetAttribute(kJournalsAttribute, joinNames(journals));
@@ -519,7 +524,10 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
     QOR_ASSERT_RETURN(profile != nullptr, false);
     QOR_LOG_COMPONENT(kComponent);
     logProfile("Loading profile's heavy data", profile);
-    const auto folded = mFoldedJournals.find(heavyFileName(profile->getId(), suffix));
+    const std::string heavy = heavyFileName(profile->getId(), suffix);
+    const auto folded = mFoldedJournals.find(heavy);
+    std::set<std::string>& read = mReadJournals[heavy];
+    read.clear();
     for (const std::string& name : listJournals(profile->getId(), suffix)) {
         // Its changes are in the full save already; replayed, they would
         // take newer state back.
@@ -527,13 +535,14 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
             QOR_LOG_WARN("Journal folded into the full save, not replayed, filename: " << printable(name));
             continue;
         }
-        const bool read = readProfileFile(name, [profile](const TiXmlElement* root) {
+        const bool readOne = readProfileFile(name, [profile](const TiXmlElement* root) {
             profile->addJournalSave(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone())));
             profile->setMediumData(root);
         });
         // The files before stay applied; the caller decides about the rest.
-        if (!read)
+        if (!readOne)
             return false;
+        read.insert(name);
     }
     return true;
 }
@@ -567,7 +576,81 @@ bool ProfileManager::saveMediumData(Profile* profile, const char* suffix)
         profile->setSaveCounter(static_cast<std::int32_t>(largest + 1));
     // Named before writeMediumData counts the write.
     const std::string name = mediumFileName(profile->getId(), suffix, profile->getSaveCounter());
-    return writeProfileFile(name, [profile](TiXmlElement* root) { profile->writeMediumData(root); });
+    if (!writeProfileFile(name, [profile](TiXmlElement* root) { profile->writeMediumData(root); }))
+        return false;
+    // Written from the game in memory, so the next full save holds it.
+    mHeldJournals[heavyFileName(profile->getId(), suffix)].insert(name);
+    return true;
+}
+
+void ProfileManager::holdReadJournals(Profile* profile, const char* suffix)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
+    QOR_ASSERT_VOID(profile != nullptr);
+    const std::string heavy = heavyFileName(profile->getId(), suffix);
+    mHeldJournals[heavy] = mReadJournals[heavy];
+}
+
+bool ProfileManager::setAsideUnreadJournals(Profile* profile, const char* suffix)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
+    QOR_ASSERT_RETURN(profile != nullptr, false);
+    QOR_LOG_COMPONENT(kComponent);
+    if (!startFileOperation("Setting profile's unread journals aside", profile))
+        return false;
+    const std::string heavy = heavyFileName(profile->getId(), suffix);
+    const std::set<std::string>& read = mReadJournals[heavy];
+    const auto folded = mFoldedJournals.find(heavy);
+    bool gone = true;
+    const char* what = "Unreadable profile file";
+    for (const std::string& name : listJournals(profile->getId(), suffix)) {
+        if (read.count(name) != 0 || (folded != mFoldedJournals.end() && folded->second.count(name) != 0))
+            continue;
+        gone = setAsideFile(name, what) && gone;
+        what = "Journal after an unreadable one";
+    }
+    return gone;
+}
+
+bool ProfileManager::retireJournals(Profile* profile, const char* suffix, bool setAside)
+{
+    std::lock_guard<std::recursive_mutex> guard(mMutex);
+    QOR_ASSERT_RETURN(profile != nullptr, false);
+    QOR_LOG_COMPONENT(kComponent);
+    if (!startFileOperation("Retiring the journals of a full save", profile))
+        return false;
+    const std::string heavy = heavyFileName(profile->getId(), suffix);
+    const std::set<std::string>& folded = mFoldedJournals[heavy];
+    // A folded journal that could not go is still held: the next full save
+    // names it again.
+    std::set<std::string> stillHeld;
+    bool gone = true;
+    for (const std::string& name : listJournals(profile->getId(), suffix)) {
+        if (folded.count(name) == 0) {
+            gone = setAsideFile(name, "Journal the full save does not hold") && gone;
+            continue;
+        }
+        const bool went = setAside ? setAsideFile(name, "Journal of a full save made after an unreadable one")
+                                   : deleteIfExists(name);
+        if (!went)
+            stillHeld.insert(name);
+        gone = went && gone;
+    }
+    mHeldJournals[heavy] = std::move(stillHeld);
+    mReadJournals[heavy].clear();
+    profile->clearMediumData();
+    // What changed is in the full save now.
+    if (SavingManager* saving = SavingManager::instance()) {
+        saving->clearChangedObjects();
+        saving->clearRemovedObjects();
+    }
+    return gone;
+}
+
+void ProfileManager::forgetJournals(const std::string& heavyName)
+{
+    mHeldJournals.erase(heavyName);
+    mReadJournals.erase(heavyName);
 }
 
 bool ProfileManager::deleteProfile(Profile* profile)
@@ -591,8 +674,10 @@ bool ProfileManager::deleteProfile(Profile* profile)
         QOR_LOG_WARN("There was more than one Profile with the same Id.");
         return false;
     }
-    for (const char* slot : kSlots)
+    for (const char* slot : kSlots) {
         mFoldedJournals.erase(heavyFileName(id, slot));
+        forgetJournals(heavyFileName(id, slot));
+    }
     mProfiles.erase(it);
     if (mCurrentProfile == profile)
         mCurrentProfile = nullptr;
@@ -609,6 +694,7 @@ bool ProfileManager::deleteMediumData(Profile* profile, const char* suffix)
         return false;
     if (!deleteFilesStartingWith(mediumFilePrefix(profile->getId(), suffix)))
         return false;
+    forgetJournals(heavyFileName(profile->getId(), suffix));
     profile->clearMediumData();
     // What changed is in the full save now.
     if (SavingManager* saving = SavingManager::instance()) {
@@ -656,6 +742,7 @@ bool ProfileManager::setAsideMediumData(Profile* profile, const char* suffix)
     if (!startFileOperation("Setting profile's journals aside", profile))
         return false;
     const bool gone = setAsideFilesStartingWith(mediumFilePrefix(profile->getId(), suffix));
+    forgetJournals(heavyFileName(profile->getId(), suffix));
     profile->clearMediumData();
     return gone;
 }
@@ -781,7 +868,7 @@ bool ProfileManager::deleteFilesStartingWith(const std::string& prefix)
     return true;
 }
 
-bool ProfileManager::setAsideFile(const std::string& fileName)
+bool ProfileManager::setAsideFile(const std::string& fileName, const char* what)
 {
     DataRepositoryManager* repository = DataRepositoryManager::instance();
     if (repository == nullptr)
@@ -796,11 +883,10 @@ bool ProfileManager::setAsideFile(const std::string& fileName)
     for (int tries = 0; tries < 1000 && repository->FileExists(folder, aside.c_str()); ++tries)
         aside = setAsideName(fileName, ++time);
     if (!repository->RenameFile(folder, fileName.c_str(), aside.c_str())) {
-        QOR_LOG_ERROR("Unreadable profile file could not be set aside, filename: " << printable(fileName));
+        QOR_LOG_ERROR(what << " could not be set aside, filename: " << printable(fileName));
         return false;
     }
-    QOR_LOG_ERROR("Unreadable profile file set aside, filename: " << printable(fileName)
-                                                                   << ", renamed to: " << printable(aside));
+    QOR_LOG_ERROR(what << " set aside, filename: " << printable(fileName) << ", renamed to: " << printable(aside));
     mSetAsideFiles.push_back(aside);
     return true;
 }
