@@ -689,6 +689,25 @@ std::function<void(pid_t)> closeOnceLogged(const fs::path& file, const std::stri
     return closeWhen([file, text] { return readFile(file).find(text) != std::string::npos; });
 }
 
+// Every number the bundled sample writes reads as it stands: the whole sample
+// loaded (settings, options, registries, fonts and every scene with its
+// boards) logs no number it could not read or found out of range.
+TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
+{
+    InstallCopy install({});
+    const std::string report = runChild("sample", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_NE(field(report, "cursorFill"), "") << "the loading never ended\n" << report;
+    for (const std::string& line : lines(report)) {
+        if (line.rfind("log=", 0) != 0)
+            continue;
+        for (const char* fault : {"Unreadable", "Out-of-range", "out of range", "is not a number", "is not an integer",
+                                  "is not an unsigned integer", "is not a flag", "no cell number", "is no float",
+                                  "names no profile"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+}
+
 TEST(GameBinaryTest, ARunOnTheSampleDataWritesItsLogInThePerUserDebugFolder)
 {
     TempFolder userData;

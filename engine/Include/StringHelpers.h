@@ -27,6 +27,12 @@ bool parseFloatPair(const char* text, float* x, float* y);
 // "0x", at most 32 bits, and nothing else.
 bool parseHex(const char* text, std::uint32_t* value);
 
+// The magnitude past which a float that a file or a word list gives is a
+// fault in the data, not a value, where nothing narrower bounds it: places,
+// sizes, scales, angles and times of a game drawn on about a thousand units
+// lie far inside, and products of two such numbers stay finite.
+constexpr float kLargestDataNumber = 1.0e6f;
+
 // Splits at every delimiter, keeping empty pieces; an empty text gives none.
 std::vector<std::string> splitString(const char* text, char delimiter);
 void splitStringInto(std::vector<std::string>& out, const char* text, char delimiter);

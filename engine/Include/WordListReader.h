@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StringHelpers.h"
 #include "Vector2.h"
 
 #include <cstddef>
@@ -26,11 +27,10 @@ public:
     WordListReader(const char* owner, const char* list, const char* usage);
     WordListReader(const char* owner, std::vector<std::string> words, const char* usage);
 
-    // A list's floats are places, sizes, times, angles, scales and alphas of
-    // a game drawn on about a thousand units: one beyond a million either
-    // way ("1e30") is a fault in the data, refused like a word that is no
-    // number, unless a bounded read allows it.
-    static constexpr float kLargestNumber = 1.0e6f;
+    // A float beyond kLargestDataNumber either way ("1e30") is a fault in
+    // the data, refused like a word that is no number, unless a bounded read
+    // allows it.
+    static constexpr float kLargestNumber = kLargestDataNumber;
 
     bool exactly(std::size_t count);
     bool atLeast(std::size_t count);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 class TiXmlNode;
@@ -64,6 +65,11 @@ public:
     // A colour written in hexadecimal ("0xAARRGGBB" or "AARRGGBB", parseHex),
     // at most 32 bits.
     Result readColor(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
+    // Pairs of numbers separated by white space, each within [least, most]:
+    // they replace the points when every number reads and their count is
+    // even; otherwise logged as unreadable, the points kept.
+    Result readPoints(const char* name, std::vector<Vector2>* points, float least, float most,
+                      Need need = Need::Optional) const;
     // Exactly `count` numbers separated by white space, each read as a float
     // is: the leading ones that read are set, the rest keep their values.
     // Read when all `count` were and nothing follows them; otherwise logged

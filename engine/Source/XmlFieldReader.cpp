@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -188,6 +189,29 @@ XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* valu
         *set = read;
     if (read < count || words.size() != count)
         return unreadable(name, t, (std::to_string(count) + " numbers").c_str());
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readPoints(const char* name, std::vector<Vector2>* points, float least,
+                                                  float most, Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    const std::vector<std::string> words = splitWords(t);
+    if (words.size() % 2 != 0)
+        return unreadable(name, t, "list of points");
+    std::vector<Vector2> read(words.size() / 2);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        float& number = i % 2 == 0 ? read[i / 2].x : read[i / 2].y;
+        if (!parseFloat(words[i].c_str(), &number))
+            return unreadable(name, t, "list of points");
+        if (!(number >= least && number <= most))
+            return outOfRange(name, t,
+                              "pairs of numbers, each from " + shortNumber(least) + " to " + shortNumber(most));
+    }
+    *points = std::move(read);
     return Result::Read;
 }
 

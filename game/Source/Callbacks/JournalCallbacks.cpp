@@ -204,8 +204,12 @@ void refreshExtrasStars(const char* parameter)
     const qor::pa::PAProfile* profile =
         profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
     std::int32_t finished = 0;
-    if (profile != nullptr)
-        parseInt(profile->getProperty("FinishedGame").c_str(), &finished);
+    const std::string given = profile != nullptr ? profile->getProperty("FinishedGame") : std::string();
+    if (!given.empty() && !parseInt(given.c_str(), &finished)) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("ActionRefreshExtrasStars: the profile's \"FinishedGame\" is no number, read as 0, value: \""
+                      << printable(given) << "\"");
+    }
     star->setVisible(finished != 0);
 }
 
