@@ -280,10 +280,8 @@ void PAInventory::buildObjects(InventoryEntry& entry)
         entry.countText->setTextScale(mTextTemplate->getTextScale());
     }
     bool singular = false;
-    if (const char* option = entry.groupNr == 1 ? optionValue("ShowSingularGroupsText") : nullptr;
-        option != nullptr && !parseBool(option, &singular))
-        QOR_LOG_ERROR("Option unreadable, group: PuzzleAdventure, key: ShowSingularGroupsText, value: \""
-                      << printable(option) << "\"");
+    if (entry.groupNr == 1)
+        parseBool(optionValue("ShowSingularGroupsText"), &singular);
     entry.countText->setVisible(entry.groupNr != 1 || singular);
     mBoard->add(entry.countText, static_cast<std::uint32_t>(mTextLayer));
     entry.countText->setTextSource(countText(entry.nr, entry.groupNr), true);

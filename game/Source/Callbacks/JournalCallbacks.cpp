@@ -204,12 +204,8 @@ void refreshExtrasStars(const char* parameter)
     const qor::pa::PAProfile* profile =
         profiles != nullptr && profiles->isInitialized() ? profiles->getCurrentProfile() : nullptr;
     std::int32_t finished = 0;
-    const std::string given = profile != nullptr ? profile->getProperty("FinishedGame") : std::string();
-    if (!given.empty() && !parseInt(given.c_str(), &finished)) {
-        QOR_LOG_COMPONENT("Game");
-        QOR_LOG_ERROR("ActionRefreshExtrasStars: the profile's \"FinishedGame\" is no number, read as 0, value: \""
-                      << printable(given) << "\"");
-    }
+    if (profile != nullptr)
+        parseInt(profile->getProperty("FinishedGame").c_str(), &finished);
     star->setVisible(finished != 0);
 }
 
