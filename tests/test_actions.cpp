@@ -191,6 +191,15 @@ TEST_F(ActionFixture, InterpolationStateRestoresTheListedPoints)
     ASSERT_EQ(b->getControlPoints().size(), 2u) << "the saved points, not the preset table";
     EXPECT_EQ(b->getControlPoints()[1], Vector2(0.9f, 0.8f));
 
+    // A saved control point that is no pair of finite numbers is skipped.
+    TiXmlDocument hostile;
+    hostile.Parse("<interpolatable-action><interpolation>EASEIN</interpolation><bezier-points><point>0.1 0.2</point>"
+                  "<point>nan 1</point><point>0.5 1e39</point><point>0.9 0.8</point></bezier-points>"
+                  "</interpolatable-action>");
+    ASSERT_TRUE(b->loadState(hostile.RootElement()));
+    ASSERT_EQ(b->getControlPoints().size(), 2u);
+    EXPECT_EQ(b->getControlPoints()[1], Vector2(0.9f, 0.8f));
+
     TiXmlDocument unknown;
     unknown.Parse("<interpolatable-action><interpolation>linear</interpolation></interpolatable-action>");
     ASSERT_TRUE(b->loadState(unknown.RootElement()));

@@ -783,6 +783,47 @@ std::function<void(pid_t)> closeOnceLogged(const fs::path& file, const std::stri
     return closeWhen([file, text] { return readFile(file).find(text) != std::string::npos; });
 }
 
+// Every number the bundled sample writes reads as it stands: the whole sample
+// loaded (settings, options, registries, fonts and every scene with its
+// boards) logs no number it could not read or found out of range. The same
+// run with one number spoiled logs it, so the check can see a fault.
+TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
+{
+    const auto numberFaults = [](const std::string& report) {
+        std::vector<std::string> faults;
+        for (const std::string& line : lines(report))
+            for (const char* fault : {"Unreadable", "Out-of-range", "out of range", "is not a number",
+                                      "is not an integer", "is not an unsigned integer", "is not a flag",
+                                      "no cell number", "is no float", "names no profile"})
+                if (line.rfind("log=", 0) == 0 && line.find(fault) != std::string::npos) {
+                    faults.push_back(line);
+                    break;
+                }
+        return faults;
+    };
+    for (const bool spoiled : {false, true}) {
+        SCOPED_TRACE(spoiled ? "a layer of 1e30" : "as bundled");
+        InstallCopy install({});
+        if (spoiled) {
+            const fs::path scene = install.path() / "data/scenes/adv_boiler.xml";
+            std::ifstream in(scene);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ofstream(scene, std::ios::trunc) << std::regex_replace(text, std::regex("<layer>10</layer>"), "<layer>1e30</layer>",
+                                                                        std::regex_constants::format_first_only);
+        }
+        const std::string report = runChild("sample", install.path());
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_NE(field(report, "cursorFill"), "") << "the loading never ended\n" << report;
+        const std::vector<std::string> faults = numberFaults(report);
+        if (spoiled) {
+            ASSERT_EQ(faults.size(), 1u) << report;
+            EXPECT_NE(faults[0].find("element: sprite/layer, value: \"1e30\""), std::string::npos) << faults[0];
+        } else {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+        }
+    }
+}
+
 TEST(GameBinaryTest, ARunOnTheSampleDataWritesItsLogInThePerUserDebugFolder)
 {
     TempFolder userData;

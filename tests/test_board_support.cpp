@@ -193,7 +193,7 @@ TEST(BoardSupportTest, NumbersWithinBoundsNeverWrapIntoThem)
     } cases[] = {
         {"7", true, 7, true},          {"-5", true, -5, true},         {"10000", true, 10000, true},
         {"10001", false, 0, true},     {"-6", false, 0, false},        {"2.5", false, 0, true},
-        {"12px", true, 12, true},      {"1e3", true, 1000, true},      {"2147483647", false, 0, false},
+        {"12px", false, 0, false},     {"1e3", true, 1000, true},      {"2147483647", false, 0, false},
         {"4294967295", false, 0, false}, {"4294967297", false, 0, false}, {"1e30", false, 0, false},
         {"nan", false, 0, false},      {"inf", false, 0, false},       {"-inf", false, 0, false},
         {"word", false, 0, false},     {"", false, 0, false},

@@ -891,7 +891,9 @@ TEST_F(CameraAndLoopEffectsTest, BadArgumentListsAreLoggedOnceAndBuildNoGraph)
         {"EffectAntiSpam", "overlay", "5", "EffectAntiSpam needs a penalty time and the carrier item"},
         {"EffectAntiSpam", "overlay", "0 carrier", "EffectAntiSpam: a penalty of 0 s is no time"},
         {"EffectAntiSpam", "overlay", "-1 carrier", "EffectAntiSpam: a penalty of -1 s is no time"},
-        {"EffectAntiSpam", "overlay", "nan carrier", "EffectAntiSpam: a penalty of nan s is no time"},
+        {"EffectAntiSpam", "overlay", "nan carrier", "EffectAntiSpam needs a penalty time and the carrier item: "
+                                                     "word 1 \"nan\" is not a number"},
+        {"EffectAntiSpam", "overlay", "1e30 carrier", "word 1 \"1e30\" is not a number from -1000000 to 1000000"},
         {"EffectAntiSpam", nullptr, "1 carrier", "EffectAntiSpam needs its subject"},
     };
     auto* loose = new GraphicObject();

@@ -140,6 +140,16 @@ TEST(CurveTest, HostileSavedCurvesAreRefusedWithoutReadingOutOfBounds)
         "</segment-progress></curve>",
         // points taken away under a table for three segments
         "<curve><points></points></curve>",
+        // a point or a progress that is no number
+        "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 nan</point><point>2 0</point>"
+        "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3</progress>"
+        "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
+        "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 0</point><point>2 0</point>"
+        "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3x</progress>"
+        "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
+        "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 0 5</point><point>2 0</point>"
+        "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3</progress>"
+        "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
     };
     const Vector2 placeholder[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const char* xml : hostile) {

@@ -125,6 +125,10 @@ TEST_F(ExpressionTest, OperatorsFollowTheirTypeTablesAndPrecedence)
         {"$sentItem$ == 1", "no expression"},
         {"\"open", "no expression"},
         {"#open", "no expression"},
+        // a number past a float's range has no value to compute with
+        {"1e39", "no expression"},
+        {"1 + 1e39 * 0", "no expression"},
+        {"1e-50 == 0", "no expression"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evaluate(c.text), c.expected) << c.text;

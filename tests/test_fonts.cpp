@@ -109,6 +109,11 @@ TEST_F(FontTest, DescriptorFaultsGiveDefinedFonts)
          "yoffset=\"0\"/><char id=\"66\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" yoffset=\"0\" "
          "xadvance=\"12\"/></chars></font>",
          2, 1, 13},
+        {"char whose id is no whole number is skipped",
+         "<font><chars count=\"2\"><char id=\"65x\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" "
+         "yoffset=\"0\" xadvance=\"10\"/><char id=\"66\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" "
+         "yoffset=\"0\" xadvance=\"12\"/></chars></font>",
+         2, 1, 13},
         {"repeated id keeps the first",
          fixtureDescriptor({{'A', 10}, {'A', 50}, {'B', 12}}), 3, 1, 24},
     };

@@ -19,8 +19,8 @@ TEST(ParseBoolTest, UnderstoodTexts)
 {
     struct Case { const char* text; bool expected; };
     const Case cases[] = {
-        {"true", true}, {"FALSE", false}, {"tRuE", true}, {"1", true}, {"0", false}, {"2", true},
-        {"-1", true}, {" 7", true}, {"12abc", true}, {"0x1", false},
+        {"true", true}, {"FALSE", false}, {"tRuE", true}, {"1", true}, {"0", false}, {" 1", true},
+        {"0\n", false}, {"+1", true},
     };
     for (const Case& c : cases) {
         bool value = !c.expected;
@@ -31,12 +31,108 @@ TEST(ParseBoolTest, UnderstoodTexts)
 
 TEST(ParseBoolTest, RejectedTextsKeepThePreviousValue)
 {
-    for (const char* text : {"", "yes", "on", "t", " true", "true ", static_cast<const char*>(nullptr)}) {
+    // A flag is written 0 or 1: other numbers and numbers with text after
+    // them are faults in the data, never a way to say true.
+    for (const char* text : {"", "yes", "on", "t", " true", "true ", "2", "-1", " 7", "12abc", "0x1", "1e30",
+                             "1.0", "99999999999999999999", static_cast<const char*>(nullptr)}) {
         for (bool previous : {false, true}) {
             bool value = previous;
             EXPECT_FALSE(parseBool(text, &value)) << '"' << (text ? text : "null") << '"';
             EXPECT_EQ(value, previous);
         }
+    }
+}
+
+// What every reader of a number from a file or a word list rests on: the
+// forms the writers use read, with or without white space around them, and
+// a word that is more or less than one number of the type is refused
+// without touching the value.
+TEST(ParseNumberTest, WholeWordsInRange)
+{
+    constexpr std::int32_t kUntouched = 4242;
+    struct Case {
+        const char* text;
+        bool isInt, isUInt, isFloat;
+        double expected; // when read
+    };
+    const Case cases[] = {
+        {"12", true, true, true, 12},
+        {"-3", true, false, true, -3},
+        {"+5", true, true, true, 5},
+        {"0", true, true, true, 0},
+        {" \t7\r\n", true, true, true, 7},
+        {"0.5", false, false, true, 0.5},
+        {"-0.250", false, false, true, -0.25},
+        {".5", false, false, true, 0.5},
+        {"1.0e-3", false, false, true, 0.001},
+        {"2147483647", true, true, true, 2147483647.0},
+        {"-2147483648", true, false, true, -2147483648.0},
+        {"2147483648", false, true, true, 2147483648.0},
+        {"4294967295", false, true, true, 4294967295.0},
+        {"4294967296", false, false, true, 4294967296.0},
+        {"99999999999999999999", false, false, true, 1e20},
+        {"1e30", false, false, true, 1e30},
+        // junk after or inside the number
+        {"12px", false, false, false, 0},
+        {"-3 apples", false, false, false, 0},
+        {"1 2", false, false, false, 0},
+        {"0x1A", false, false, false, 0},
+        {"1e", false, false, false, 0},
+        {"1,5", false, false, false, 0},
+        {"--1", false, false, false, 0},
+        {"+-1", false, false, false, 0},
+        {"-", false, false, false, 0},
+        {"", false, false, false, 0},
+        {" ", false, false, false, 0},
+        {"abc", false, false, false, 0},
+        // not finite, or past a float's range either way
+        {"nan", false, false, false, 0},
+        {"-nan", false, false, false, 0},
+        {"inf", false, false, false, 0},
+        {"-infinity", false, false, false, 0},
+        {"1e39", false, false, false, 0},
+        {"-1e309", false, false, false, 0},
+        {"1e-50", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t i = kUntouched;
+        EXPECT_EQ(parseInt(c.text, &i), c.isInt) << '"' << c.text << '"';
+        EXPECT_EQ(i, c.isInt ? static_cast<std::int32_t>(c.expected) : kUntouched) << '"' << c.text << '"';
+        std::uint32_t u = kUntouched;
+        EXPECT_EQ(parseUInt(c.text, &u), c.isUInt) << '"' << c.text << '"';
+        EXPECT_EQ(u, c.isUInt ? static_cast<std::uint32_t>(c.expected) : std::uint32_t{kUntouched})
+            << '"' << c.text << '"';
+        float f = kUntouched;
+        EXPECT_EQ(parseFloat(c.text, &f), c.isFloat) << '"' << c.text << '"';
+        EXPECT_EQ(f, c.isFloat ? static_cast<float>(c.expected) : static_cast<float>(kUntouched))
+            << '"' << c.text << '"';
+    }
+    std::int32_t i = 0;
+    EXPECT_FALSE(parseInt(nullptr, &i));
+    EXPECT_FALSE(parseInt("1", nullptr));
+}
+
+TEST(ParseNumberTest, PairsAndColours)
+{
+    struct Pair { const char* text; bool good; float x, y; };
+    for (const Pair& c : {Pair{"1.5 -2", true, 1.5f, -2.0f}, Pair{" 100.000\t\n 200.000 ", true, 100.0f, 200.0f},
+                          Pair{"3", false, 0, 0}, Pair{"1 2 3", false, 0, 0}, Pair{"1 nan", false, 0, 0},
+                          Pair{"inf 1", false, 0, 0}, Pair{"1 2px", false, 0, 0}, Pair{"1e39 0", false, 0, 0},
+                          Pair{"", false, 0, 0}}) {
+        float x = 7.0f;
+        float y = 7.0f;
+        EXPECT_EQ(parseFloatPair(c.text, &x, &y), c.good) << '"' << c.text << '"';
+        EXPECT_EQ(x, c.good ? c.x : 7.0f) << '"' << c.text << '"';
+        EXPECT_EQ(y, c.good ? c.y : 7.0f) << '"' << c.text << '"';
+    }
+    struct Colour { const char* text; bool good; std::uint32_t value; };
+    for (const Colour& c : {Colour{"0x80ffffff", true, 0x80FFFFFFu}, Colour{"FF00FF00", true, 0xFF00FF00u},
+                            Colour{"0XaB", true, 0xABu}, Colour{" 0xffffffff\n", true, 0xFFFFFFFFu},
+                            Colour{"0x100000000", false, 0}, Colour{"0xffgg", false, 0}, Colour{"-1", false, 0},
+                            Colour{"0x", false, 0}, Colour{"0x-1", false, 0}, Colour{"", false, 0}}) {
+        std::uint32_t value = 5u;
+        EXPECT_EQ(parseHex(c.text, &value), c.good) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.good ? c.value : 5u) << '"' << c.text << '"';
     }
 }
 

@@ -284,7 +284,9 @@ TEST_F(HintCallbackTest, ForcedCluesFollowTheirWordsAndAToggleTwiceRestores)
     EXPECT_FALSE(hook->isForceClue());
 
     const std::pair<const char*, bool> cases[] = {
-        {"hook TRUE", true}, {"hook 0", false}, {"hook 7 extra", true}, {"hook false", false}};
+        {"hook TRUE", true}, {"hook 0", false},
+        {"hook 7", false}, // no flag: logged, left alone
+        {"hook 1 extra", true}, {"hook false", false}};
     for (const auto& [words, expected] : cases) {
         call("ActionSetForceClue", words);
         EXPECT_EQ(hook->isForceClue(), expected) << words;

@@ -170,6 +170,9 @@ TEST_F(ItemStateCallbackTest, TheCounterAddsToTheNumberItShows)
     counter->setTextSource("none yet", true);
     call("ActionAddToTextCounter", "counter 5");
     EXPECT_STREQ(counter->getText(), "5") << "a text that shows no number counts from 0";
+    counter->setTextSource("2147483647", true);
+    call("ActionAddToTextCounter", "counter 2147483647");
+    EXPECT_STREQ(counter->getText(), "4294967294") << "summed without overflow";
     call("ActionAddToTextCounter", "lamp 1");
     EXPECT_TRUE(logged("needs a text item"));
 }

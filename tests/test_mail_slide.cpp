@@ -546,6 +546,7 @@ TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"size", 0, {"0"}}, {"size", 1, {"0"}}, {"vert-num"},     {"horiz-num"},
         {"starting-node"},  {"ending-nodes", 1}, {"first-active"}, {"last-active"},
         {"speed"},          {"nodes-connected-to-right", 0},       {"avalable-elements"},
+        {"solution", 0},    {"solution", 1},
     };
     const auto play = [this] {
         step();

@@ -16,7 +16,10 @@
 #include "GlobalOptions.h"
 #include "LogManager.h"
 #include "LogicLayerManager.h"
+#include "AmbientLoopEffects.h"
+#include "MotionEffects.h"
 #include "MoveAndFadeEffects.h"
+#include "SceneEffects.h"
 #include "PAItem.h"
 #include "PAItemPadLock.h"
 #include "PAManager.h"
@@ -674,6 +677,56 @@ TEST_F(MoveAndFadeEffectsTest, BadArgumentListsAreLoggedOnceAndBuildNoGraph)
     std::vector<void*> none;
     for (const GameEffectEntry& entry : MoveAndFadeEffects::effects())
         EXPECT_EQ(entry.builder("bad", &none), nullptr) << entry.name;
+}
+
+// Number words that are no finite number, or lie past any place, time or
+// scale, across the effect families: one line names the effect, the word and
+// the list; the value keeps its default, so the subject is only ever given
+// finite values (a spot's area never reaches the random source as NaN).
+TEST_F(MoveAndFadeEffectsTest, NumberWordsThatAreNoFiniteNumberAreLoggedAndKeepTheirDefault)
+{
+    struct Case {
+        const char* effect;
+        const char* words;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"EffectScaleTo", "nan 1 0.5", "needs scale x, scale y, a duration and an easing number: word 1 \"nan\" is not a number"},
+        {"EffectScaleTo", "1e30 1 0.5", "word 1 \"1e30\" is not a number from -1000000 to 1000000"},
+        {"EffectScaleTo", "1 1 0.5 1e30", "word 4 \"1e30\" is not an integer"},
+        {"EffectRotateBy", "1 inf 90", "EffectRotateBy needs a loop flag, a total duration and angles: word 2 \"inf\""},
+        {"EffectRotateBy", "-1 1 90", "word 1 \"-1\" is not a flag"},
+        {"EffectRotateBy", "0 1 -1e30", "word 3 \"-1e30\" is not a number"},
+        {"EffectFadeObjectTo", "1 nan", "EffectFadeObjectTo needs a duration and an alpha: word 2 \"nan\""},
+        {"EffectFadeObjectTo", "-inf 0.5", "word 1 \"-inf\" is not a number"},
+        {"EffectFadeObjectTo", "1 0.5x", "word 2 \"0.5x\" is not a number"},
+        {"EffectCollapse", "0 1e30", "EffectCollapse needs a shortest and a longest wait"},
+        {"EffectSpotMoveItem", "0 nan 10 10 0", "EffectSpotMoveItem needs min x, min y, max x, max y [, moving flag]: "
+                                                "word 2 \"nan\" is not a number"},
+        {"EffectSpotMoveItem", "0 0 10 1e39 0", "word 4 \"1e39\" is not a number"},
+        {"EffectSpotMoveItem", "0 0 10 10 1e30", "word 5 \"1e30\" is not a flag"},
+        {"EffectMoveBy", "1e30 0 1", "word 1 \"1e30\" is not a number"},
+        {"EffectMoveTo", "10 20 NaN", "word 3 \"NaN\" is not a number"},
+    };
+    const effect_test::Families families = {MoveAndFadeEffects::effects(), MotionEffects::effects(),
+                                            AmbientLoopEffects::effects(), SceneEffects::effects()};
+    GraphicObject* mote = object("mote");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.effect) + " \"" + c.words + "\"");
+        LogManager::instance()->getBufferAppender()->clear();
+        mote->setPosition(5.0f, 5.0f);
+        mote->setRotation(0.0f);
+        mote->setScale(1.0f, 1.0f);
+        mote->setAlpha(1.0f);
+        effect_test::play(families, c.effect, mote, c.words, "bad");
+        runFor(2.0f);
+        EXPECT_EQ(loggedCount(c.logged), 1);
+        EXPECT_EQ(loggedCount("needs"), 1) << "one line for the list";
+        for (const float value : {mote->getX(), mote->getY(), mote->getRotation(), mote->getScaleX(),
+                                  mote->getScaleY(), mote->getAlpha()})
+            EXPECT_TRUE(std::isfinite(value));
+        ActionManager::instance()->clear();
+    }
 }
 
 // A cut-scene item the data lacks: an empty graph that ends in its first update.

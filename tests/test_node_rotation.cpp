@@ -606,6 +606,8 @@ TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
         {"finish-config", 3, {"0"}},
         {"current-config", 1, {"0"}},
         {"nodes-current-frame", 2, {"0"}},
+        {"node-correct-frame", -1, {"0"}},
+        {"node-incorrect-frame", -1, {"0"}},
     };
     expectExtremesBothWays(
         numbers, boardElement(data), [this](const std::string& element) { startWithElement(element); },

@@ -6,6 +6,7 @@
 #include "EventFactory.h"
 #include "GraphicObject.h"
 #include "LayeredContainer.h"
+#include "LogManager.h"
 #include "Mask.h"
 #include "MouseButtonPressEvent.h"
 #include "MouseEnterEvent.h"
@@ -13,6 +14,7 @@
 #include "MouseMoveEvent.h"
 #include "MouseOverEvent.h"
 #include "ReceiverLayeredContainer.h"
+#include "RollerBufferAppender.h"
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneObjectFactory.h"
@@ -52,6 +54,15 @@ std::vector<std::string> childNames(const TiXmlElement& element)
     for (const TiXmlElement* c = element.FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
         names.push_back(c->Value());
     return names;
+}
+
+// The lines logged since the last call.
+std::vector<std::string> takeLines()
+{
+    RollerBufferAppender* buffer = LogManager::instance()->getBufferAppender();
+    std::vector<std::string> lines = buffer->getLines();
+    buffer->clear();
+    return lines;
 }
 
 const char* childText(const TiXmlElement& element, const char* name)
@@ -244,6 +255,84 @@ TEST_F(ObjectsTest, RenderCodesOutsideTheirTablesNeverStick)
     EXPECT_EQ(object.getRenderProperties(), (RenderProperties{5, 6, 4, 0, false}));
     object.setBlendMode(4);
     EXPECT_EQ(object.getRenderProperties(), (RenderProperties{5, 2, 0, 0, true}));
+}
+
+// The fields every object shares, each given a value that is no number of
+// its kind or lies out of its range: one line names the element and the
+// file, and the field keeps its default. Values at the ends of a range read.
+TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
+{
+    using Show = std::string (*)(const GraphicObject&);
+    struct Field {
+        const char* element;
+        Show show;
+        std::vector<const char*> bad;
+        std::vector<std::pair<const char*, std::string>> good; // text, what the field then shows
+    };
+    const Show position = [](const GraphicObject& o) { return std::to_string(o.getX()) + " " + std::to_string(o.getY()); };
+    const Show size = [](const GraphicObject& o) { return std::to_string(o.getWidth()) + " " + std::to_string(o.getHeight()); };
+    const Show hotspot = [](const GraphicObject& o) {
+        return std::to_string(o.getHotspotX()) + " " + std::to_string(o.getHotspotY());
+    };
+    const Show scale = [](const GraphicObject& o) { return std::to_string(o.getScaleX()) + " " + std::to_string(o.getScaleY()); };
+    const Show rotation = [](const GraphicObject& o) { return std::to_string(o.getRotation()); };
+    const Show layer = [](const GraphicObject& o) { return std::to_string(o.getLayer()); };
+    const Show visible = [](const GraphicObject& o) { return std::to_string(o.isVisible()); };
+    const Show enabled = [](const GraphicObject& o) { return std::to_string(o.isEnabled()); };
+    const Show flipH = [](const GraphicObject& o) { return std::to_string(o.isFlippedHorizontally()); };
+    const Show transparent = [](const GraphicObject& o) { return std::to_string(o.isTransparentPick()); };
+    const Show polygon = [](const GraphicObject& o) {
+        std::string text;
+        for (const Vector2& p : o.getCollisionPolygon())
+            text += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+        return text;
+    };
+    const Show colour = [](const GraphicObject& o) { return std::to_string(o.getColor()); };
+    const std::vector<const char*> notPairs = {"nan 1", "1 inf", "1e30 0", "0 -1e30", "1 2 3", "1", "1 2px", "a b"};
+    const std::vector<const char*> notFlags = {"-1", "2", "1e30", "4294967295", "nan", "yes", "1 0"};
+    const Field fields[] = {
+        {"position", position, notPairs, {{"-1000000 1000000", "-1000000.000000 1000000.000000"}, {" 12\n-3 ", "12.000000 -3.000000"}}},
+        {"size", size, notPairs, {{"64.000 32.000", "64.000000 32.000000"}}},
+        {"hotspot", hotspot, notPairs, {{"0 1.0e-3", "0.000000 0.001000"}}},
+        {"scale", scale, notPairs, {{"-1 2", "-1.000000 2.000000"}}},
+        {"rotation", rotation, {"nan", "-inf", "1e30", "1.5rad"}, {{"-3.5", "-3.500000"}}},
+        {"layer", layer, {"-1", "2147483648", "4294967295", "1e30", "nan", "3.0"}, {{"2147483647", "2147483647"}, {"+7", "7"}}},
+        {"visible", visible, notFlags, {{"0", "0"}, {"FALSE", "0"}}},
+        {"enabled", enabled, notFlags, {{"0", "0"}}},
+        {"flip-h", flipH, notFlags, {{"1", "1"}}},
+        {"transparent-pick", transparent, notFlags, {{"0", "0"}}},
+        {"collision-polygon", polygon, {"0 0 1", "0 0 1 nan", "0 0 1e30 1", "0 0 1 1x"}, {{"0 0 2 0 1 1", "0.000000,0.000000 2.000000,0.000000 1.000000,1.000000 "}}},
+        {"blend-color", colour, {"0x1ffffffff", "0xffgg", "-1", "red"}, {{"0x80ffffff", "2164260863"}}},
+    };
+    for (const Field& f : fields) {
+        const std::string defaults = f.show(GraphicObject());
+        // A fresh object loaded from a definition giving the field that text.
+        const auto loaded = [&f](const char* value) {
+            TiXmlDocument document;
+            document.Parse(("<sprite><id>o</id><" + std::string(f.element) + ">" + value + "</" + f.element +
+                            "></sprite>")
+                               .c_str());
+            document.SetValue("scenes/hall.xml");
+            takeLines();
+            GraphicObject object;
+            object.load(document.RootElement());
+            return f.show(object);
+        };
+        for (const char* value : f.bad) {
+            SCOPED_TRACE(std::string(f.element) + " = \"" + value + "\"");
+            EXPECT_EQ(loaded(value), defaults);
+            const std::vector<std::string> lines = takeLines();
+            ASSERT_EQ(lines.size(), 1u);
+            for (const std::string& part : {"element: sprite/" + std::string(f.element) + ", value: \"" + value + "\"",
+                                            std::string("file: scenes/hall.xml")})
+                EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+        }
+        for (const auto& [value, shown] : f.good) {
+            SCOPED_TRACE(std::string(f.element) + " = \"" + value + "\"");
+            EXPECT_EQ(loaded(value), shown);
+            EXPECT_TRUE(takeLines().empty());
+        }
+    }
 }
 
 TEST_F(ObjectsTest, ColoursAreClampedBeforePacking)

@@ -372,9 +372,11 @@ TEST(ApplicationSettingsTest, ValuesOutsideSaneRangesAreRefused)
         const char* key;
         const char* value;
         bool accepted;
+        bool number = true; // false: no whole number at all, refused as such
     };
     const Case cases[] = {
-        {"FPS", "1", false},         {"FPS", "1e309", false},      {"FPS", "4", false},
+        {"FPS", "1", false},         {"FPS", "1e309", false, false}, {"FPS", "60fps", false, false},
+        {"FPS", "4", false},
         {"FPS", "5", true},          {"FPS", "1000", true},        {"FPS", "1001", false},
         {"FPS", "0", true},          {"FPS", "-1", true},          {"ScreenWidth", "0", false},
         {"ScreenWidth", "-1024", false}, {"ScreenHeight", "63", false}, {"ScreenHeight", "64", true},
@@ -386,10 +388,14 @@ TEST(ApplicationSettingsTest, ValuesOutsideSaneRangesAreRefused)
         takeLogLines();
         qor::ApplicationSettings settings;
         EXPECT_EQ(settings.loadFromText(withValue(c.key, c.value).c_str()), c.accepted);
-        EXPECT_TRUE(settings.missingRequired.empty());
-        EXPECT_EQ(anyLineContains(takeLogLines(), std::string("ERROR - QOR_Logger - Application setting out of range, "
-                                                              "key: ") + c.key + ", value: "),
-                  !c.accepted);
+        EXPECT_EQ(settings.missingRequired, c.number ? std::vector<std::string>{} : std::vector<std::string>{c.key});
+        const std::vector<std::string> lines = takeLogLines();
+        EXPECT_EQ(anyLineContains(lines, std::string("ERROR - QOR_Logger - Application setting out of range, "
+                                                     "key: ") + c.key + ", value: "),
+                  !c.accepted && c.number);
+        EXPECT_EQ(anyLineContains(lines, std::string("Required application setting missing or not a number, key: ") +
+                                             c.key),
+                  !c.number);
     }
 }
 

@@ -487,6 +487,87 @@ TEST_F(PAProfileTest, TheTemplateSaveWritesTheFullSavedGameCompactly)
 
 // ---- the profile manager -------------------------------------------------------
 
+// A settings value out of its range or no number of its kind is one line
+// naming the element, the value and the file; the field keeps the value it
+// had, and a save writes that value, never what could not be read.
+TEST_F(PAProfileTest, SettingsValuesOutOfRangeAreLoggedAndNeverWrittenBack)
+{
+    struct Case {
+        const char* element;
+        const char* text;
+        bool readable;
+        const char* saved; // what a save then writes in the element
+    };
+    const Case cases[] = {
+        {"music-volume", "0.250", true, "0.250"},
+        {"music-volume", "0", true, "0.000"},
+        {"music-volume", "1", true, "1.000"},
+        {"music-volume", "nan", false, "1.000"},
+        {"music-volume", "-inf", false, "1.000"},
+        {"music-volume", "1e30", false, "1.000"},
+        {"music-volume", "1.5", false, "1.000"},
+        {"sfx-volume", "-0.25", false, "1.000"},
+        {"sfx-volume", "0.5db", false, "1.000"},
+        {"vo-volume", "NaN", false, "1.000"},
+        {"vo-volume", "1e309", false, "1.000"},
+        {"hard-mode", "1", true, "1"},
+        {"hard-mode", "99999999999999999999", false, "0"},
+        {"hard-mode", "-1", false, "0"},
+        {"hard-mode", "1e30", false, "0"},
+        {"particles", "2", false, "1"},
+        {"number-saves", "12", true, "12"},
+        {"number-saves", "-3", false, "0"},
+        {"number-saves", "2147483648", false, "0"},
+        {"number-saves", "1e30", false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = \"" + c.text + "\"");
+        TiXmlDocument document;
+        document.Parse(("<profile><name>N</name><" + std::string(c.element) + ">" + c.text + "</" + c.element +
+                        "></profile>")
+                           .c_str());
+        document.SetValue("light_profile_1.xml");
+        takeLogLines();
+        PAProfile profile;
+        profile.load(document.RootElement());
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.readable) {
+            EXPECT_FALSE(anyLineContains(lines, c.element));
+        } else {
+            int named = 0;
+            for (const std::string& line : lines)
+                if (line.find("element: profile/" + std::string(c.element) + ", value: \"" + c.text + "\"") !=
+                        std::string::npos &&
+                    line.find("file: light_profile_1.xml") != std::string::npos)
+                    ++named;
+            EXPECT_EQ(named, 1);
+        }
+        TiXmlElement saved("profile");
+        profile.save(&saved);
+        EXPECT_STREQ(xmlElementText(saved.FirstChildElement(c.element)), c.saved);
+    }
+}
+
+// Default volumes outside 0 to 1 in the options are logged; the built-in
+// default stays.
+TEST_F(PAProfileTest, DefaultVolumesOutsideTheirRangeAreLogged)
+{
+    setOption("default-music-volume", "1.5");
+    setOption("default-vo-volume", "-1");
+    setOption("default-sfx-volume", "nan");
+    const PAProfile profile;
+    EXPECT_FLOAT_EQ(profile.getMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(profile.getVoVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(profile.getSfxVolume(), 1.0f);
+    const std::vector<std::string> lines = takeLogLines();
+    for (const char* key : {"default-music-volume", "default-vo-volume", "default-sfx-volume"}) {
+        int named = 0;
+        for (const std::string& line : lines)
+            named += line.find(std::string("key: ") + key + ",") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(named, 1) << key;
+    }
+}
+
 class PAProfileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -589,11 +670,17 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
         const char* info; // null: no list file
         std::uint32_t current;
         int index;
+        bool logged = false; // one line names the element, its value and the file
     } cases[] = {
         {"<profilesInfo><currentProfileId>5</currentProfileId></profilesInfo>", 5, 1},
         {"<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>", 2, 0},
-        {"<profilesInfo><currentProfileId>9</currentProfileId></profilesInfo>", 2, 0},
-        {"<profilesInfo><currentProfileId>0</currentProfileId></profilesInfo>", 2, 0},
+        {"<profilesInfo><currentProfileId> 5\n</currentProfileId></profilesInfo>", 5, 1},
+        {"<profilesInfo><currentProfileId>9</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>0</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>-7</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>4294967301</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>1e309</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>5 apples</currentProfileId></profilesInfo>", 2, 0, true},
         {"<profilesInfo></profilesInfo>", 2, 0},
         {"<profiles><currentProfileId>5</currentProfileId></profiles>", 2, 0},
         {"<profilesInfo><currentProfileId>5", 2, 0},
@@ -607,7 +694,14 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
         put("light_profile_5.xml", settings("Eve"));
         if (c.info != nullptr)
             put("profilesInfo.xml", c.info);
+        takeLogLines();
         PAProfileManager* profiles = start();
+        int lines = 0;
+        for (const std::string& line : takeLogLines())
+            if (line.find("element: profilesInfo/currentProfileId, value: ") != std::string::npos &&
+                line.find("file: profilesInfo.xml") != std::string::npos)
+                ++lines;
+        EXPECT_EQ(lines, c.logged ? 1 : 0);
         ASSERT_NE(profiles->getCurrentProfile(), nullptr);
         EXPECT_EQ(profiles->getCurrentProfile()->getId(), c.current);
         EXPECT_EQ(profiles->getCurrentProfileIndex(), c.index);

@@ -412,6 +412,25 @@ TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
                             [this] { return !packing()->isUsable(); });
 }
 
+// The board's two cells of its sprite at the extremes: one out of the
+// board's bounds leaves it inert with one line naming the element and the
+// file.
+TEST_F(PackingTest, FrameNumbersOutOfBoundsLeaveTheBoardInert)
+{
+    const std::vector<NumberAt> numbers = {{"wrong-frame-id", -1, {"0"}}, {"right-frame-id", -1, {"0"}}};
+    expectExtremes(
+        numbers,
+        [&](const NumberAt& at, const std::string& value) {
+            startWithObjects(withNumber(objects({}), at, value));
+            take("pk_bar");
+            turn();
+            putAt("pk_bar", 0, 0);
+            callback("ActionKanBoardSkip", "pk_board");
+            step(2);
+        },
+        [this] { return !packing()->isUsable(); });
+}
+
 // A piece no board has attached hears presses on its held sprite and
 // changes nothing: it has no board to free cells on.
 TEST_F(PackingTest, APieceNotAttachedIgnoresPresses)
@@ -518,13 +537,15 @@ TEST_F(PackingTest, CellRowsReadAsTheBoardsWriteThem)
                           Case{"001000000 0 0 0 0", "1000000 0000000 0000000 0000000 0000000", true},
                           Case{"1111111\n1111111  1111111 1111111 1111111", "1111111 1111111 1111111 1111111 1111111", true},
                           Case{"1111111 1111111 1111111 1111111", "0000000 0000000 0000000 0000000 0000000", false},
-                          Case{"1111111 11x1111 1111111 1111111 1111111", "1111111 0000000 1111111 1111111 1111111", false}}) {
+                          Case{"1111111 11x1111 1111111 1111111 1111111", "1111111 0000000 1111111 1111111 1111111", false},
+                          Case{"nan -1 1e30 1 0", "0000000 0000000 0000000 0000000 0000000", false},
+                          Case{"x1111111 0 0 0 1111111", "0000000 0000000 0000000 0000000 1111111", false}}) {
         SCOPED_TRACE(c.text);
         KanBoard::Rows r{};
         EXPECT_EQ(KanBoard::readRows("test", "rows", "board-config", "f.xml", c.text, &r), c.good);
         EXPECT_EQ(KanBoard::formatRows(r), c.rows);
     }
-    EXPECT_EQ(logged("element: board-config", "file: f.xml"), 2);
+    EXPECT_EQ(logged("element: board-config", "file: f.xml"), 6);
 }
 
 } // namespace

@@ -722,6 +722,35 @@ TEST_F(PhysicsTest, NumbersOutOfBoundsAreLoggedAndReplaced)
         });
 }
 
+// A collision polygon whose words are no numbers or lie far past the body:
+// one line names the element, its text and the file; the polygon stays the
+// unit square, so the body is built as its box.
+TEST_F(PhysicsTest, CollisionPolygonsThatDoNotReadAreLoggedAndTheBoxTaken)
+{
+    for (const char* polygon : {"0 0 1 0 nan 1", "0 0 1 0 1 inf", "0 0 1e30 0 1 1", "0 0 2147483647 0 1 1",
+                                "0 0 1 0 1", "0 0 1 0 1 1x"}) {
+        SCOPED_TRACE(polygon);
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        defineScene("", "<physic-object><id>ph_a</id><sprite-id>SPR_grid</sprite-id><position>100 100</position>"
+                        "<size>40 40</size><object-type>1</object-type><density>1</density><collision-polygon>" +
+                            std::string(polygon) + "</collision-polygon></physic-object>");
+        startBoard();
+        step(2);
+        ASSERT_NE(body("ph_a"), nullptr);
+        EXPECT_EQ(body("ph_a")->getCollisionPolygon().size(), 4u);
+        ASSERT_NE(body("ph_a")->getBody(), nullptr);
+        const b2Fixture* fixture = body("ph_a")->getBody()->GetFixtureList();
+        ASSERT_NE(fixture, nullptr);
+        const auto* box = static_cast<const b2PolygonShape*>(fixture->GetShape());
+        EXPECT_EQ(box->m_count, 4);
+        EXPECT_EQ(logged("element: physic-object/collision-polygon, value: \"" + std::string(polygon) + "\"",
+                         "file: "),
+                  1);
+        EXPECT_EQ(logged("can't be a body's shape"), 0);
+        stopBoard();
+    }
+}
+
 // The manager's joint-kind creators read a joint from the XML reader's
 // current element, build it by the same rules, and register nothing.
 TEST_F(PhysicsTest, TheJointKindCreatorsReadTheReadersElement)

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{1.0f, "film 0.25 0", 0.25f, false, nullptr},
                       // A duration that is no time sets the volume at once.
                       SoundCase{1.0f, "film 0.25 -3", 0.25f, false, nullptr},
-                      SoundCase{1.0f, "film 0.25 nan", 0.25f, false, nullptr},
+                      SoundCase{1.0f, "film 0.25 nan", 0.25f, false, "word 3 \"nan\" is not a number"},
                       SoundCase{1.0f, "film", 1.0f, false, "ActionVideoSoundTo needs"},
                       SoundCase{1.0f, "lamp 0.5", 1.0f, false, "needs a video object"},
                       SoundCase{1.0f, "nothing 0.5", 1.0f, false, "names no object"}));

@@ -122,6 +122,24 @@ TEST_F(SpritesTest, DefinitionsReadCellsLoopsAndFirstNames)
     EXPECT_EQ(make("nothing"), nullptr);
 }
 
+// Cells that are no cell number show cell 0 in their place, with one line
+// per animation naming its element, the values and the file.
+TEST_F(SpritesTest, CellsThatAreNoCellNumberReadAsZeroWithALine)
+{
+    LogManager::instance()->getBufferAppender()->clear();
+    definitions()->load(files
+                            .writeText("bad.xml", "<sprites><sprite><id>odd</id><texture>Grid</texture><animation>"
+                                                  "<id>run</id><fps>5</fps><cells>1 x 2 -3 99999999999 4.5 3</cells>"
+                                                  "</animation></sprite></sprites>")
+                            .c_str());
+    ASSERT_NE(definitions()->find("odd"), nullptr);
+    EXPECT_EQ(definitions()->find("odd")->animations.at("run").cells, (std::vector<std::int32_t>{1, 0, 2, 0, 0, 0, 3}));
+    EXPECT_EQ(countLogLines("element: animation/cells, sprite: odd, animation: run, values: \"x\", \"-3\", "
+                            "\"99999999999\", \"4.5\", file: " +
+                            files.path("bad.xml")),
+              1);
+}
+
 TEST_F(SpritesTest, CreatedSpriteHasTheLastAnimationByNameSelectedAndStill)
 {
     auto walker = make("walker");

@@ -1,10 +1,12 @@
 // Textures: the registry file, the alpha companion, the 1-bit alpha mask and
 // the sharing of one platform texture among sprites.
 
+#include "LogManager.h"
 #include "MemoryTexture.h"
 #include "RecordingPlatform.h"
 #include "ResourceManager.h"
 #include "ResourceTexture.h"
+#include "RollerBufferAppender.h"
 #include "SceneTestFiles.h"
 #include "Sprite.h"
 #include "SpriteDefinitionManager.h"
@@ -111,6 +113,30 @@ TEST_F(TexturesTest, RegistryFileDefinesTexturesWithoutMakingAnyPlatformTexture)
     EXPECT_EQ(loadTextureDefinitions(files.path("missing.xml").c_str()), 0);
     EXPECT_EQ(loadTextureDefinitions(files.writeText("other.xml", "<images><texture><id>B</id></texture></images>").c_str()), 0);
     EXPECT_EQ(findTexture("B"), nullptr);
+}
+
+// A count or size that is no whole number, or a negative one, counts as 0
+// with one line naming the texture's element and the file; missing and empty
+// ones count as 0 without a line, as the data has them.
+TEST_F(TexturesTest, CountsThatAreNoWholeNumberReadAsZeroWithALine)
+{
+    LogManager::instance()->getBufferAppender()->clear();
+    loadFixture("<textures><texture><id>T</id><resource-id>opaqueImage</resource-id><rows>2px</rows>"
+                "<columns>-3</columns><cell-width>1e30</cell-width><cell-height>99999999999</cell-height>"
+                "<texture-width> 64\n</texture-width><texture-height></texture-height></texture></textures>");
+    Texture* t = findTexture("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getRows(), 0);
+    EXPECT_EQ(t->getColumns(), 0);
+    EXPECT_EQ(t->getCellWidth(), 0);
+    EXPECT_EQ(t->getCellHeight(), 0);
+    EXPECT_EQ(t->getTextureWidth(), 64);
+    const std::string file = files.path("textures.xml");
+    for (const char* element : {"rows", "columns", "cell-width", "cell-height"})
+        EXPECT_EQ(countLogLines(std::string("element: texture/") + element + ", value: "), 1) << element;
+    EXPECT_EQ(countLogLines("file: " + file), 4);
+    EXPECT_EQ(countLogLines("texture-width"), 0);
+    EXPECT_EQ(countLogLines("texture-height"), 0);
 }
 
 TEST_F(TexturesTest, AlphaCompanionAndMaskNames)

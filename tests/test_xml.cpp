@@ -544,23 +544,39 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
 {
     const FieldCase cases[] = {
         {"int", "12", true, "12"},
-        {"int", "-3 apples", true, "-3"}, // as lenient as "%d"
+        {"int", " -3\n", true, "-3"},
+        {"int", "-3 apples", false, "7"},
+        {"int", "1e30", false, "7"},
+        {"int", "2147483648", false, "7"},
         {"int", "true", false, "7"},
         {"int", "x12", false, "7"},
         {"uint", "40", true, "40"},
+        {"uint", "4294967295", true, "4294967295"},
+        {"uint", "-7", false, "7"},
+        {"uint", "4294967296", false, "7"},
         {"uint", "many", false, "7"},
         {"float", "12", true, std::to_string(12.0f)},
         {"float", "-0.25", true, std::to_string(-0.25f)},
+        {"float", "1.0e-3", true, std::to_string(0.001f)},
+        {"float", "0.5f", false, std::to_string(7.5f)},
+        {"float", "nan", false, std::to_string(7.5f)},
+        {"float", "-inf", false, std::to_string(7.5f)},
+        {"float", "1e309", false, std::to_string(7.5f)},
         {"float", "true", false, std::to_string(7.5f)},
         {"flag", "TRUE", true, "true"},
         {"flag", "false", true, "false"},
         {"flag", "0", true, "false"},
-        {"flag", "2", true, "true"},
+        {"flag", "2", false, "true"},
+        {"flag", "-1", false, "true"},
+        {"flag", "1e30", false, "true"},
+        {"flag", "99999999999999999999", false, "true"},
         {"flag", "yes", false, "true"},
         {"flag", "on", false, "true"},
         {"string", " spaced text ", true, " spaced text "},
         {"vector", "3 4", true, std::to_string(3.0f) + " " + std::to_string(4.0f)},
         {"vector", "3", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"vector", "3 4 5", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"vector", "3 nan", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
         {"enum", "right", true, "1"},
         {"enum", "middle", false, "5"},
@@ -568,8 +584,11 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         {"colour", "80ffffff", true, std::to_string(0x80ffffffu)},
         {"colour", "red", false, "7"},
         {"colour", "0x1ffffffff", false, "7"},
+        {"colour", "0xffgg", false, "7"},
         {"numbers", "4 -5 6.5", true, std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
         {"numbers", "4 5", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
+        {"numbers", "4 5 6 7", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(6.0f)},
+        {"numbers", "4 inf 6", false, std::to_string(4.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
         {"numbers", "x 5 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
     };
     for (const FieldCase& c : cases) {
@@ -592,6 +611,67 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
                  {std::string("element: thing/f"), value, std::string("file: data/things.xml")})
                 EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
         }
+    }
+}
+
+// A bounded read takes a number inside its range, ends included, and logs
+// one outside it with the element, the value, the range and the file.
+TEST(XmlFieldReaderTest, BoundedReadsLogValuesOutsideTheirRange)
+{
+    struct Case {
+        const char* kind;
+        const char* text;
+        bool readable;
+        const char* expected;
+        const char* wanted; // part of the line when out of range
+    };
+    const Case cases[] = {
+        {"int", "-5", true, "-5", ""},
+        {"int", "6", false, "1", "wanted: from -5 to 5"},
+        {"uint", "2147483647", true, "2147483647", ""},
+        {"uint", "4294967295", false, "1", "wanted: from 0 to 2147483647"},
+        {"float", "0.5", true, "0.5", ""},
+        {"float", "1e30", false, "1", "wanted: from -1000000 to 1000000"},
+        {"float", "-1000000.5", false, "1", "wanted: from -1000000 to 1000000"},
+        {"vector", "-1000000 1000000", true, "-1e+06 1e+06", ""},
+        {"vector", "3 1e30", false, "1 1", "wanted: two numbers, each from -1000000 to 1000000"},
+        {"vector", "nan 3", false, "1 1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
+        TiXmlDocument document;
+        ASSERT_TRUE(parseXmlDocument(document, (std::string("<thing><f>") + c.text + "</f></thing>").c_str()));
+        const XmlFieldReader reader(document.RootElement(), "data/things.xml");
+        takeLogLines();
+        XmlFieldReader::Result result{};
+        std::ostringstream held;
+        const std::string kind = c.kind;
+        if (kind == "int") {
+            std::int32_t v = 1;
+            result = reader.read("f", &v, -5, 5);
+            held << v;
+        } else if (kind == "uint") {
+            std::uint32_t v = 1;
+            result = reader.read("f", &v, 0u, 2147483647u);
+            held << v;
+        } else if (kind == "float") {
+            float v = 1.0f;
+            result = reader.read("f", &v, -1.0e6f, 1.0e6f);
+            held << v;
+        } else {
+            Vector2 v(1, 1);
+            result = reader.read("f", &v, -1.0e6f, 1.0e6f);
+            held << v.x << " " << v.y;
+        }
+        EXPECT_EQ(held.str(), c.expected);
+        const std::vector<std::string> lines = takeLogLines();
+        EXPECT_EQ(result, c.readable ? XmlFieldReader::Result::Read : XmlFieldReader::Result::Unreadable);
+        ASSERT_EQ(lines.size(), c.readable ? 0u : 1u);
+        if (c.readable)
+            continue;
+        for (const std::string& part : {std::string("element: thing/f, value: \"") + c.text + "\"",
+                                        std::string(c.wanted), std::string("file: data/things.xml")})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
     }
 }
 
@@ -656,7 +736,15 @@ TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
         const char* read;   // what the fields hold afterwards
     } cases[] = {
         {"7 4 0.5 true name 1 -2", true, "", "7 4 0.5 1 name 1 -2"},
-        {"-3apples 12 12 0 x 3 4 extra", true, "", "-3 12 12 0 x 3 4"}, // as lenient as "%d" and "%f"
+        {"-3 12 12 0 x 3 4 extra", true, "", "-3 12 12 0 x 3 4"},
+        {"-3apples 12 12 0 x 3 4", false, "word 1 \"-3apples\" is not an integer", "0 12 12 0 x 3 4"},
+        {"1e30 4 0.5 true name 1 -2", false, "word 1 \"1e30\" is not an integer", "0 4 0.5 1 name 1 -2"},
+        {"7 -4 0.5 true name 1 -2", false, "word 2 \"-4\" is not an unsigned integer", "7 0 0.5 1 name 1 -2"},
+        {"7 4 nan true name 1 -2", false, "word 3 \"nan\" is not a number", "7 4 0 1 name 1 -2"},
+        {"7 4 1e30 true name 1 -2", false, "word 3 \"1e30\" is not a number from -1000000 to 1000000",
+         "7 4 0 1 name 1 -2"},
+        {"7 4 0.5 -1 name 1 -2", false, "word 4 \"-1\" is not a flag", "7 4 0.5 0 name 1 -2"},
+        {"7 4 0.5 true name 1 inf", false, "word 7 \"inf\" is not a number", "7 4 0.5 1 name 0 0"},
         {"7 4 0.5 TRUE", false, "at least 7 words wanted, 4 given", "0 0 0 0 - 0 0"},
         {"", false, "at least 7 words wanted, 0 given", "0 0 0 0 - 0 0"},
         {"seven 4 0.5 true name 1 -2", false, "word 1 \"seven\" is not an integer", "0 4 0.5 1 name 1 -2"},
@@ -699,6 +787,33 @@ TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
                                         std::string("list: \"") + c.list + "\""})
             EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
     }
+}
+
+// Bounded words: the ends are inside, a word outside fails like a bad one.
+TEST(WordListReaderTest, BoundedReadsRefuseWordsOutsideTheirRange)
+{
+    takeLogLines();
+    WordListReader words("EffectTest", "3 0 1.5 -2 1000000", "a count, an alpha and a place");
+    std::int32_t count = 9;
+    EXPECT_TRUE(words.read(0, &count, 0, 3));
+    EXPECT_EQ(count, 3);
+    float alpha = 9.0f;
+    EXPECT_TRUE(words.read(1, &alpha, 0.0f, 1.0f));
+    EXPECT_EQ(alpha, 0.0f);
+    float place = 9.0f;
+    EXPECT_TRUE(words.read(4, &place));
+    EXPECT_EQ(place, 1.0e6f);
+    EXPECT_TRUE(takeLogLines().empty());
+    EXPECT_FALSE(words.read(2, &alpha, 0.0f, 1.0f));
+    EXPECT_EQ(alpha, 0.0f);
+    EXPECT_FALSE(words.read(3, &count, 0, 3));
+    EXPECT_EQ(count, 3);
+    const std::vector<std::string> lines = takeLogLines();
+    ASSERT_EQ(lines.size(), 1u); // the first fault only
+    EXPECT_NE(lines[0].find("EffectTest needs a count, an alpha and a place: word 3 \"1.5\" is not a number from 0 "
+                            "to 1, list: \"3 0 1.5 -2 1000000\""),
+              std::string::npos)
+        << lines[0];
 }
 
 // Exact counts, reads past the end and lists given as words.

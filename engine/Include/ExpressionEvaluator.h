@@ -93,4 +93,6 @@ private:
     std::vector<qor::ExpressionToken*> mStack;
     std::vector<std::string> mParts;
     std::string mScratch;
+    // Set while compiling when a number literal is past a float's range.
+    bool mRefusedLiteral = false;
 };

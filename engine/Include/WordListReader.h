@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StringHelpers.h"
 #include "Vector2.h"
 
 #include <cstddef>
@@ -11,8 +12,9 @@ namespace qor {
 
 // Reads the parameter of a named callback or an effect: words split at every
 // blank by splitString's rules (two blanks make an empty word). Counts are
-// checked and each word read by kind, numbers as sscanf reads "%d", "%u" and
-// "%f", flags by parseBool, vectors as two words.
+// checked and each word read by kind, numbers strictly in the forms of "%d",
+// "%u" and "%f" (parseInt, parseUInt, parseFloat: the whole word, in range,
+// finite), flags by parseBool, vectors as two words.
 //
 // A short or bad list is logged once, at error level, as
 // "<owner> needs <usage>: <what was wrong>, list: "<list>"", and the check or
@@ -25,6 +27,11 @@ public:
     WordListReader(const char* owner, const char* list, const char* usage);
     WordListReader(const char* owner, std::vector<std::string> words, const char* usage);
 
+    // A float beyond kLargestDataNumber either way ("1e30") is a fault in
+    // the data, refused like a word that is no number, unless a bounded read
+    // allows it.
+    static constexpr float kLargestNumber = kLargestDataNumber;
+
     bool exactly(std::size_t count);
     bool atLeast(std::size_t count);
 
@@ -36,6 +43,9 @@ public:
     bool read(std::size_t index, std::string* value);
     // The words at `index` and `index + 1`.
     bool read(std::size_t index, Vector2* value);
+    // Bounded: a number outside [least, most] fails like a bad word.
+    bool read(std::size_t index, std::int32_t* value, std::int32_t least, std::int32_t most);
+    bool read(std::size_t index, float* value, float least, float most);
 
     std::size_t size() const { return mWords.size(); }
     const std::vector<std::string>& getWords() const { return mWords; }
@@ -46,7 +56,8 @@ private:
     bool count(std::size_t wanted, bool orMore);
     bool present(std::size_t index, std::size_t count);
     bool fail(const std::string& what);
-    bool bad(std::size_t index, const char* kind);
+    bool bad(std::size_t index, const std::string& kind);
+    bool number(std::size_t index, float* value, float least, float most);
 
     const char* mOwner;
     const char* mUsage;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 class TiXmlNode;
@@ -12,17 +13,21 @@ class TiXmlNode;
 namespace qor {
 
 // Reads an element's fields, each the text of a child element of that name,
-// the one way loaders read them. Numbers are read as sscanf reads "%d", "%u"
-// and "%f" (so "12" is a float and "12px" the integer 12), flags by
-// parseBool ("true"/"false" in any case, or an integer), vectors as
-// "%f %f", enumerations through the class's name parser (a negative answer
-// is an unknown name), strings as they stand.
+// the one way loaders read them. Numbers are read in the forms sscanf's
+// "%d", "%u" and "%f" read (so "12" is a float), strictly: the whole text
+// is one number of the field's type (parseInt, parseUInt, parseFloat), so
+// "12px", "-7" for an unsigned field, "99999999999" for an integer and
+// "nan" or "1e39" for a float are unreadable. Flags by parseBool
+// ("true"/"false" in any case, 0 or 1), vectors as two such floats,
+// enumerations through the class's name parser (a negative answer is an
+// unknown name), strings as they stand.
 //
 // A field is written only when its child holds a readable value; otherwise
 // it keeps what it had, its default. An absent child, or one without text,
 // is normal for an optional field and logged (as missing) for a required
-// one. A present value that cannot be read is logged once, at error level,
-// naming the element, the value and the file.
+// one. A present value that cannot be read, or that lies outside the range
+// a bounded read gives, is logged once, at error level, naming the element,
+// the value and the file.
 class XmlFieldReader {
 public:
     enum class Need { Optional, Required };
@@ -48,14 +53,27 @@ public:
     Result read(const char* name, bool* value, Need need = Need::Optional) const;
     Result read(const char* name, std::string* value, Need need = Need::Optional) const;
     Result read(const char* name, Vector2* value, Need need = Need::Optional) const;
+    // Bounded: a number outside [least, most] (each part of a vector) is
+    // logged as out of range and the field keeps its value.
+    Result read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most,
+                Need need = Need::Optional) const;
+    Result read(const char* name, std::uint32_t* value, std::uint32_t least, std::uint32_t most,
+                Need need = Need::Optional) const;
+    Result read(const char* name, float* value, float least, float most, Need need = Need::Optional) const;
+    Result read(const char* name, Vector2* value, float least, float most, Need need = Need::Optional) const;
     Result readEnum(const char* name, std::int32_t* value, EnumParser parse, Need need = Need::Optional) const;
-    // A colour written in hexadecimal ("0xAARRGGBB" or "AARRGGBB", as
-    // strtoull reads base 16), at most 32 bits.
+    // A colour written in hexadecimal ("0xAARRGGBB" or "AARRGGBB", parseHex),
+    // at most 32 bits.
     Result readColor(const char* name, std::uint32_t* value, Need need = Need::Optional) const;
-    // Up to `count` numbers separated by blanks, each read as "%f": the
-    // leading ones that read are set, the rest keep their values. Read when
-    // all `count` were; fewer is logged as unreadable. *set, when given, is
-    // how many were set.
+    // Pairs of numbers separated by white space, each within [least, most]:
+    // they replace the points when every number reads and their count is
+    // even; otherwise logged as unreadable, the points kept.
+    Result readPoints(const char* name, std::vector<Vector2>* points, float least, float most,
+                      Need need = Need::Optional) const;
+    // Exactly `count` numbers separated by white space, each read as a float
+    // is: the leading ones that read are set, the rest keep their values.
+    // Read when all `count` were and nothing follows them; otherwise logged
+    // as unreadable. *set, when given, is how many were set.
     Result readNumbers(const char* name, float* values, std::size_t count, std::size_t* set = nullptr,
                        Need need = Need::Optional) const;
 
@@ -79,6 +97,9 @@ private:
     // The child's text, with the result for the cases where there is none.
     const char* text(const char* name, Need need, Result* result) const;
     Result unreadable(const char* name, const char* text, const char* kind) const;
+    Result outOfRange(const char* name, const char* text, const std::string& range) const;
+    template <class T, class Bound>
+    Result bounded(const char* name, T* value, Bound least, Bound most, Need need) const;
 
     const TiXmlNode* mElement;
     std::string mFile;

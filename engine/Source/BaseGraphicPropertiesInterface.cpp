@@ -69,11 +69,13 @@ void BaseGraphicPropertiesInterface::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     const XmlFieldReader fields(element);
-    fields.read("position", &mPosition);
-    fields.read("rotation", &mRotation);
-    fields.read("size", &mSize);
-    fields.read("scale", &mScale);
-    fields.read("hotspot", &mHotspot);
+    // Far past any screen is a fault in the data: logged, the field kept.
+    const float most = kLargestDataNumber;
+    fields.read("position", &mPosition, -most, most);
+    fields.read("rotation", &mRotation, -most, most);
+    fields.read("size", &mSize, -most, most);
+    fields.read("scale", &mScale, -most, most);
+    fields.read("hotspot", &mHotspot, -most, most);
     bool flag = false;
     if (fields.read("flip-h", &flag) == XmlFieldReader::Result::Read && flag)
         flipHorizontal();

@@ -130,6 +130,7 @@ bool Curve::loadState(const TiXmlElement* element)
     readStateUInt(element, "segment-granularity", &mSegmentGranularity);
     readStateFloat(element, "length", &mLength);
     readStateBool(element, "normalize-progress", &mNormalizeProgress);
+    std::string unreadable; // the first saved number that does not read
     if (const TiXmlElement* list = findStateChild(element, "points")) {
         mPoints.clear();
         for (const TiXmlElement* point = list->FirstChildElement("point"); point != nullptr;
@@ -140,8 +141,9 @@ bool Curve::loadState(const TiXmlElement* element)
             }
             Vector2 p = mPoints.empty() ? Vector2() : mPoints.back();
             const TiXmlNode* text = point->FirstChild();
-            if (text != nullptr && text->ToText() != nullptr)
-                parseFloatPair(text->Value(), &p.x, &p.y);
+            if (text != nullptr && text->ToText() != nullptr && !parseFloatPair(text->Value(), &p.x, &p.y) &&
+                unreadable.empty())
+                unreadable = std::string("point \"") + printable(text->Value()) + "\" is no pair of numbers";
             mPoints.push_back(p);
         }
     }
@@ -153,8 +155,9 @@ bool Curve::loadState(const TiXmlElement* element)
                 break; // more entries than any valid curve has; refused below
             float value = mSegmentProgress.empty() ? 0.0f : mSegmentProgress.back();
             const TiXmlNode* text = entry->FirstChild();
-            if (text != nullptr && text->ToText() != nullptr)
-                parseFloat(text->Value(), &value);
+            if (text != nullptr && text->ToText() != nullptr && !parseFloat(text->Value(), &value) &&
+                unreadable.empty())
+                unreadable = std::string("progress \"") + printable(text->Value()) + "\" is no number";
             mSegmentProgress.push_back(value);
         }
     }
@@ -162,9 +165,14 @@ bool Curve::loadState(const TiXmlElement* element)
     bool sound = mNumSegments == numSegments() && mSegmentProgress.size() == std::size_t(mNumSegments) + 1;
     for (std::size_t i = 0; sound && i < mSegmentProgress.size(); ++i)
         sound = std::isfinite(mSegmentProgress[i]) && (i == 0 || mSegmentProgress[i - 1] <= mSegmentProgress[i]);
-    if (!sound) {
+    if (!unreadable.empty()) {
+        QOR_LOG_ERROR("Curve: saved curve refused, its saved " << unreadable);
+        sound = false;
+    } else if (!sound) {
         QOR_LOG_ERROR("Curve: saved curve refused, its segments, table and points disagree: segments "
                       << mNumSegments << ", table " << mSegmentProgress.size() << ", points " << mPoints.size());
+    }
+    if (!sound) {
         mNumSegments = 0;
         mSegmentProgress.assign(1, 0.0f);
         return false;

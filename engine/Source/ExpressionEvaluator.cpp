@@ -379,7 +379,14 @@ qor::ExpressionToken* ExpressionEvaluator::readLiteral(const char* text, std::si
             }
         }
         mScratch.assign(at, n);
-        const float value = std::strtof(mScratch.c_str(), nullptr);
+        float value = 0.0f;
+        if (!parseFloat(mScratch.c_str(), &value)) {
+            // Past a float's range either way: no value to compute with.
+            QOR_LOG_ERROR("A number in an expression is no float, the expression is refused, number: "
+                          << mScratch << ", expression: " << printable(text));
+            mRefusedLiteral = true;
+            return nullptr;
+        }
         qor::ExpressionToken* token = acquireToken();
         // Whole values within int range read as ints ("7.0" is the int 7);
         // larger ones stay floats instead of overflowing the conversion.
@@ -413,6 +420,7 @@ qor::Expression* ExpressionEvaluator::compile(const char* text)
     std::vector<qor::ExpressionToken*> operators;
     std::size_t position = 0;
     bool failed = false;
+    mRefusedLiteral = false;
     while (qor::ExpressionToken* token = nextToken(text, position)) {
         if (expression == nullptr)
             expression = mExpressionPool.acquire();
@@ -450,6 +458,7 @@ qor::Expression* ExpressionEvaluator::compile(const char* text)
         }
         operators.push_back(token);
     }
+    failed = failed || mRefusedLiteral;
     while (!operators.empty()) {
         if (operators.back()->mType == OP_OPEN)
             failed = true;

@@ -32,16 +32,7 @@ bool readFloatAttribute(const TiXmlElement* element, const char* name, float* va
 
 bool readUnsignedAttribute(const TiXmlElement* element, const char* name, std::uint32_t* value)
 {
-    const char* text = element->Attribute(name);
-    unsigned long parsed = 0;
-    char* end = nullptr;
-    if (text == nullptr)
-        return false;
-    parsed = std::strtoul(text, &end, 10);
-    if (end == text || parsed > 0xFFFFFFFFul)
-        return false;
-    *value = static_cast<std::uint32_t>(parsed);
-    return true;
+    return parseUInt(element->Attribute(name), value);
 }
 
 int hexDigit(std::uint32_t codepoint)

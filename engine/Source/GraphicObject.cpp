@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace qor {
@@ -140,32 +141,18 @@ void GraphicObject::load(TiXmlElement* element)
     RenderPropertiesInterface::load(element);
     ColorPropertiesInterface::load(element);
 
-    if (const char* text = xmlChildText(element, "collision-polygon")) {
-        // Pairs of numbers separated by single blanks; a word that is not a
-        // number reads as 0 and an odd last number is dropped (logged).
-        std::vector<std::string> words = splitString(text, ' ');
-        std::vector<float> numbers;
-        bool bad = false;
-        for (std::string& word : words) {
-            trimString(word);
-            float value = 0.0f;
-            if (!parseFloat(word.c_str(), &value))
-                bad = true;
-            numbers.push_back(value);
-        }
-        if (bad || numbers.size() % 2 != 0)
-            QOR_LOG_WARN("Malformed \"collision-polygon\", id: " << mId << ", text: " << text);
-        mCollisionPolygon.clear();
-        for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-            mCollisionPolygon.emplace_back(numbers[i], numbers[i + 1]);
-    }
+    const XmlFieldReader fields(element);
+    // Pairs of numbers in the object's own units (0 to 1 across it); a list
+    // that does not read keeps the polygon it had.
+    fields.readPoints("collision-polygon", &mCollisionPolygon, -kLargestDataNumber, kLargestDataNumber);
     if (const char* text = xmlChildText(element, "pick-method")) {
         mPickMethod = parsePickMethod(text);
         if (mPickMethod < 0)
             QOR_LOG_ERROR("Unknown \"pick-method\", the object is never hit, id: " << mId << ", name: " << text);
     }
-    const XmlFieldReader fields(element);
-    fields.read("layer", &mLayer);
+    // Layers sort as unsigned in the layer list and as signed among the
+    // receivers: past 2^31-1 the two orders would disagree.
+    fields.read("layer", &mLayer, 0u, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()));
     fields.read("transparent-pick", &mTransparentPick);
     if (TiXmlElement* maskElement = element->FirstChildElement("mask")) {
         // Definitions carry at most one mask; a second load replaces it.

@@ -169,9 +169,13 @@ bool InterpolatableAction::loadState(const TiXmlElement* element)
             }
             const TiXmlNode* text = point->FirstChild();
             Vector2 p;
-            if (text != nullptr && text->ToText() != nullptr
-                && parseFloatPair(text->Value(), &p.x, &p.y))
+            if (text != nullptr && text->ToText() != nullptr && parseFloatPair(text->Value(), &p.x, &p.y)) {
                 points.push_back(p);
+            } else {
+                QOR_LOG_COMPONENT("ActionManager");
+                QOR_LOG_ERROR("InterpolatableAction: a saved control point is no pair of numbers, skipped, text: \""
+                              << printable(text != nullptr ? text->Value() : "") << "\"");
+            }
         }
         setControlPoints(points.data(), static_cast<std::uint32_t>(points.size()));
     }

@@ -19,7 +19,8 @@ struct Placeholder {
     int index;
 };
 
-// Reads the index as "%d" would: optional blanks and sign, then digits.
+// The index, a whole number as parseInt reads it; anything else is 0 (no
+// index), so "{d1x}" takes no value.
 int parseIndex(std::string_view digits)
 {
     const std::string text(digits);

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -46,15 +45,21 @@ bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* na
     }
     if (std::int32_t loop = 0; fields.read("loop", &loop) == XmlFieldReader::Result::Read && loop != 0)
         animation->flags |= SpriteAnimation::kLoop;
+    // Every piece is a cell, in play order; one that is no cell number (two
+    // blanks in a row give an empty piece) shows cell 0 in its place.
     animation->cells.clear();
+    std::string bad;
     for (const std::string& piece : splitString(cellsText, ' ')) {
-        int cell = std::atoi(piece.c_str());
-        if (cell < 0) {
-            QOR_LOG_ERROR("Negative cell read as 0, sprite: " << sprite << ", animation: " << *name);
+        std::int32_t cell = 0;
+        if (!parseInt(piece.c_str(), &cell) || cell < 0) {
+            appendWord(bad, "\"" + printable(piece) + "\"", ", ");
             cell = 0;
         }
         animation->cells.push_back(cell);
     }
+    if (!bad.empty())
+        QOR_LOG_ERROR("Cells that are no cell number read as 0, element: animation/cells, sprite: "
+                      << sprite << ", animation: " << *name << ", values: " << bad << ", file: " << fields.getFile());
     return true;
 }
 

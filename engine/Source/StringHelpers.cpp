@@ -1,41 +1,60 @@
 #include "StringHelpers.h"
 
 #include <charconv>
-#include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
+#include <type_traits>
 
 namespace {
-
-// Numbers in files never follow the process's locale: under a comma decimal
-// point (LC_NUMERIC=de_DE.UTF-8) sscanf would stop at the '.' of "0.750".
-// The C locale is made current on this thread for the one read.
-class CNumbers {
-public:
-    CNumbers() : mPrevious(cLocale() != locale_t(0) ? uselocale(cLocale()) : locale_t(0)) {}
-    ~CNumbers()
-    {
-        if (mPrevious != locale_t(0))
-            uselocale(mPrevious);
-    }
-    CNumbers(const CNumbers&) = delete;
-    CNumbers& operator=(const CNumbers&) = delete;
-
-private:
-    static locale_t cLocale()
-    {
-        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        return locale;
-    }
-    locale_t mPrevious;
-};
 
 // "%.3f" as the C locale prints it.
 char* formatFixed3(char* out, char* end, float value)
 {
     const std::to_chars_result result = std::to_chars(out, end, value, std::chars_format::fixed, 3);
     return result.ec == std::errc() ? result.ptr : out;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The text without the white space around it, as sscanf skips it before a
+// number; null reads as empty.
+std::string_view trimmed(const char* text)
+{
+    std::string_view view = text != nullptr ? std::string_view(text) : std::string_view();
+    while (!view.empty() && isBlank(view.front()))
+        view.remove_prefix(1);
+    while (!view.empty() && isBlank(view.back()))
+        view.remove_suffix(1);
+    return view;
+}
+
+// One number of type T filling the whole word, with the sign "+" allowed as
+// sscanf allows it. from_chars reads no locale, so "0.750" is read the same
+// under any LC_NUMERIC, and it reports overflow instead of wrapping.
+template <class T>
+bool wholeNumber(std::string_view word, T* value)
+{
+    if (word.size() > 1 && word.front() == '+' && word[1] != '-' && word[1] != '+')
+        word.remove_prefix(1);
+    if constexpr (std::is_unsigned_v<T>) {
+        if (!word.empty() && word.front() == '-') // "-7" never wraps to four billion
+            return false;
+    }
+    T read{};
+    const char* const end = word.data() + word.size();
+    const std::from_chars_result result = std::from_chars(word.data(), end, read);
+    if (word.empty() || result.ec != std::errc() || result.ptr != end)
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(read))
+            return false;
+    }
+    *value = read;
+    return true;
 }
 
 } // namespace
@@ -54,8 +73,10 @@ bool parseBool(const char* text, bool* value)
         *value = false;
         return true;
     }
+    // Flags are written "%d": 0 or 1. Any other number ("-1", "2") is a
+    // fault in the data, not a way to say true.
     std::int32_t number = 0;
-    if (parseInt(text, &number)) {
+    if (parseInt(text, &number) && (number == 0 || number == 1)) {
         *value = number != 0;
         return true;
     }
@@ -64,41 +85,52 @@ bool parseBool(const char* text, bool* value)
 
 bool parseInt(const char* text, std::int32_t* value)
 {
-    int read = 0;
-    if (text == nullptr || value == nullptr || std::sscanf(text, "%d", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return value != nullptr && wholeNumber(trimmed(text), value);
 }
 
 bool parseUInt(const char* text, std::uint32_t* value)
 {
-    unsigned read = 0;
-    if (text == nullptr || value == nullptr || std::sscanf(text, "%u", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return value != nullptr && wholeNumber(trimmed(text), value);
 }
 
 bool parseFloat(const char* text, float* value)
 {
-    float read = 0.0f;
-    const CNumbers numbers;
-    if (text == nullptr || value == nullptr || std::sscanf(text, "%f", &read) != 1)
-        return false;
-    *value = read;
-    return true;
+    return value != nullptr && wholeNumber(trimmed(text), value);
 }
 
 bool parseFloatPair(const char* text, float* x, float* y)
 {
+    if (x == nullptr || y == nullptr)
+        return false;
+    const std::string_view pair = trimmed(text);
+    std::size_t gap = 0;
+    while (gap < pair.size() && !isBlank(pair[gap]))
+        ++gap;
+    std::size_t second = gap;
+    while (second < pair.size() && isBlank(pair[second]))
+        ++second;
     float a = 0.0f;
     float b = 0.0f;
-    const CNumbers numbers;
-    if (text == nullptr || x == nullptr || y == nullptr || std::sscanf(text, "%f %f", &a, &b) != 2)
+    if (!wholeNumber(pair.substr(0, gap), &a) || !wholeNumber(pair.substr(second), &b))
         return false;
     *x = a;
     *y = b;
+    return true;
+}
+
+bool parseHex(const char* text, std::uint32_t* value)
+{
+    if (value == nullptr)
+        return false;
+    std::string_view word = trimmed(text);
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+        word.remove_prefix(2);
+    std::uint32_t read = 0;
+    const char* const end = word.data() + word.size();
+    const std::from_chars_result result = std::from_chars(word.data(), end, read, 16);
+    if (word.empty() || result.ec != std::errc() || result.ptr != end)
+        return false;
+    *value = read;
     return true;
 }
 
@@ -115,6 +147,22 @@ void splitStringInto(std::vector<std::string>& out, const char* text, char delim
         }
     }
     out.emplace_back(start);
+}
+
+std::vector<std::string> splitWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !isBlank(text[at]))
+            ++at;
+        if (at > start)
+            words.emplace_back(text.substr(start, at - start));
+    }
+    return words;
 }
 
 std::vector<std::string> splitString(const char* text, char delimiter)
@@ -206,6 +254,16 @@ const char* formatVector2(float x, float y)
     *next++ = ' ';
     *formatFixed3(next, end, y) = '\0';
     return buffer;
+}
+
+std::string shortNumber(double value)
+{
+    char text[40];
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else
+        std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 void appendWord(std::string& list, std::string_view word, std::string_view separator)

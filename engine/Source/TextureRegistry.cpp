@@ -5,10 +5,11 @@
 #include "ResourceManager.h"
 #include "ResourceTexture.h"
 #include "SpriteDefinitionManager.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <shared_mutex>
@@ -38,19 +39,13 @@ bool addTexture(const char* id, Texture* texture)
     return true;
 }
 
-// atoi, as the data expects ("" and missing read as 0); negative sizes and
-// counts are refused so no grid arithmetic ever sees them.
-int readCount(XmlReader* reader, const char* name, const char* id)
+// Missing and empty ones count as 0, as the data expects; one that is no
+// whole number, or a negative one, is logged with its element and file and
+// counts as 0 too, so no grid arithmetic ever sees it.
+int readCount(const XmlReader& reader, const char* name)
 {
-    const char* text = nullptr;
-    if (!reader->readChildText(name, &text))
-        return 0;
-    const int value = std::atoi(text);
-    if (value < 0) {
-        QOR_LOG_ERROR("Negative texture value read as 0, texture: " << id << ", element: " << name
-                                                                  << ", value: " << value);
-        return 0;
-    }
+    std::int32_t value = 0;
+    XmlFieldReader(reader.currentElement()).read(name, &value, 0, std::numeric_limits<std::int32_t>::max());
     return value;
 }
 
@@ -112,12 +107,12 @@ int loadTextureDefinitions(const char* path)
             const std::string id = idText;
             reader.readChildText("resource-id", &resourceText);
             ResourceTexture::Definition definition;
-            definition.rows = readCount(&reader, "rows", id.c_str());
-            definition.columns = readCount(&reader, "columns", id.c_str());
-            definition.cellWidth = readCount(&reader, "cell-width", id.c_str());
-            definition.cellHeight = readCount(&reader, "cell-height", id.c_str());
-            definition.textureWidth = readCount(&reader, "texture-width", id.c_str());
-            definition.textureHeight = readCount(&reader, "texture-height", id.c_str());
+            definition.rows = readCount(reader, "rows");
+            definition.columns = readCount(reader, "columns");
+            definition.cellWidth = readCount(reader, "cell-width");
+            definition.cellHeight = readCount(reader, "cell-height");
+            definition.textureWidth = readCount(reader, "texture-width");
+            definition.textureHeight = readCount(reader, "texture-height");
             if (definition.rows == 0 || definition.columns == 0)
                 QOR_LOG_WARN("Texture without cells: shown as one cell, texture: " << id);
             auto texture =

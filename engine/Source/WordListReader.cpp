@@ -49,14 +49,34 @@ bool WordListReader::present(std::size_t index, std::size_t count)
     return fail("word " + std::to_string(index + count) + " missing");
 }
 
-bool WordListReader::bad(std::size_t index, const char* kind)
+bool WordListReader::bad(std::size_t index, const std::string& kind)
 {
     return fail("word " + std::to_string(index + 1) + " \"" + mWords[index] + "\" is not " + kind);
 }
 
+namespace {
+
+std::string range(double least, double most)
+{
+    return " from " + shortNumber(least) + " to " + shortNumber(most);
+}
+
+} // namespace
+
 bool WordListReader::read(std::size_t index, std::int32_t* value)
 {
     return present(index, 1) && (parseInt(mWords[index].c_str(), value) || bad(index, "an integer"));
+}
+
+bool WordListReader::read(std::size_t index, std::int32_t* value, std::int32_t least, std::int32_t most)
+{
+    std::int32_t read = 0;
+    if (!present(index, 1))
+        return false;
+    if (!parseInt(mWords[index].c_str(), &read) || read < least || read > most)
+        return bad(index, "an integer" + range(least, most));
+    *value = read;
+    return true;
 }
 
 bool WordListReader::read(std::size_t index, std::uint32_t* value)
@@ -64,9 +84,24 @@ bool WordListReader::read(std::size_t index, std::uint32_t* value)
     return present(index, 1) && (parseUInt(mWords[index].c_str(), value) || bad(index, "an unsigned integer"));
 }
 
+// The word at `index`, present or not.
+bool WordListReader::number(std::size_t index, float* value, float least, float most)
+{
+    float read = 0.0f;
+    if (!parseFloat(mWords[index].c_str(), &read) || !(read >= least && read <= most))
+        return bad(index, "a number" + range(least, most));
+    *value = read;
+    return true;
+}
+
 bool WordListReader::read(std::size_t index, float* value)
 {
-    return present(index, 1) && (parseFloat(mWords[index].c_str(), value) || bad(index, "a number"));
+    return read(index, value, -kLargestNumber, kLargestNumber);
+}
+
+bool WordListReader::read(std::size_t index, float* value, float least, float most)
+{
+    return present(index, 1) && number(index, value, least, most);
 }
 
 bool WordListReader::read(std::size_t index, bool* value)
@@ -87,10 +122,9 @@ bool WordListReader::read(std::size_t index, Vector2* value)
     if (!present(index, 2))
         return false;
     Vector2 read = *value;
-    if (!parseFloat(mWords[index].c_str(), &read.x))
-        return bad(index, "a number");
-    if (!parseFloat(mWords[index + 1].c_str(), &read.y))
-        return bad(index + 1, "a number");
+    if (!number(index, &read.x, -kLargestNumber, kLargestNumber) ||
+        !number(index + 1, &read.y, -kLargestNumber, kLargestNumber))
+        return false;
     *value = read;
     return true;
 }

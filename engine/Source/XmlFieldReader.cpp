@@ -6,10 +6,11 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace qor {
 namespace {
@@ -166,12 +167,8 @@ XmlFieldReader::Result XmlFieldReader::readColor(const char* name, std::uint32_t
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long read = std::strtoull(t, &end, 16);
-    if (end == t || errno != 0 || read > 0xFFFFFFFFull)
+    if (!parseHex(t, value))
         return unreadable(name, t, "colour");
-    *value = static_cast<std::uint32_t>(read);
     return Result::Read;
 }
 
@@ -184,20 +181,100 @@ XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* valu
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
+    const std::vector<std::string> words = splitWords(t);
     std::size_t read = 0;
-    for (const char* p = t; read < count; ++read) {
-        float number = 0.0f;
-        int used = 0;
-        if (std::sscanf(p, "%f%n", &number, &used) != 1)
-            break;
-        values[read] = number;
-        p += used;
-    }
+    while (read < count && read < words.size() && parseFloat(words[read].c_str(), &values[read]))
+        ++read;
     if (set != nullptr)
         *set = read;
-    if (read < count)
+    if (read < count || words.size() != count)
         return unreadable(name, t, (std::to_string(count) + " numbers").c_str());
     return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::readPoints(const char* name, std::vector<Vector2>* points, float least,
+                                                  float most, Need need) const
+{
+    Result result = Result::Read;
+    const char* t = text(name, need, &result);
+    if (t == nullptr)
+        return result;
+    const std::vector<std::string> words = splitWords(t);
+    if (words.size() % 2 != 0)
+        return unreadable(name, t, "list of points");
+    std::vector<Vector2> read(words.size() / 2);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        float& number = i % 2 == 0 ? read[i / 2].x : read[i / 2].y;
+        if (!parseFloat(words[i].c_str(), &number))
+            return unreadable(name, t, "list of points");
+        if (!(number >= least && number <= most))
+            return outOfRange(name, t,
+                              "pairs of numbers, each from " + shortNumber(least) + " to " + shortNumber(most));
+    }
+    *points = std::move(read);
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::outOfRange(const char* name, const char* value, const std::string& range) const
+{
+    QOR_LOG_ERROR("Out-of-range value ignored, element: " << elementName(mElement) << "/" << name << ", value: \""
+                                                          << value << "\", wanted: " << range << ", file: " << mFile);
+    return Result::Unreadable;
+}
+
+namespace {
+
+template <class T>
+bool within(T value, T least, T most)
+{
+    return value >= least && value <= most;
+}
+
+bool within(const Vector2& value, float least, float most)
+{
+    return within(value.x, least, most) && within(value.y, least, most);
+}
+
+} // namespace
+
+template <class T, class Bound>
+XmlFieldReader::Result XmlFieldReader::bounded(const char* name, T* value, Bound least, Bound most, Need need) const
+{
+    T read = *value;
+    const Result result = this->read(name, &read, need);
+    if (result != Result::Read)
+        return result;
+    if (!within(read, least, most)) {
+        const std::string range = "from " + shortNumber(least) + " to " + shortNumber(most);
+        return outOfRange(name, childText(mElement, name),
+                          std::is_same_v<T, Vector2> ? "two numbers, each " + range : range);
+    }
+    *value = read;
+    return Result::Read;
+}
+
+XmlFieldReader::Result XmlFieldReader::read(const char* name, std::int32_t* value, std::int32_t least,
+                                            std::int32_t most, Need need) const
+{
+    return bounded(name, value, least, most, need);
+}
+
+XmlFieldReader::Result XmlFieldReader::read(const char* name, std::uint32_t* value, std::uint32_t least,
+                                            std::uint32_t most, Need need) const
+{
+    return bounded(name, value, least, most, need);
+}
+
+XmlFieldReader::Result XmlFieldReader::read(const char* name, float* value, float least, float most,
+                                            Need need) const
+{
+    return bounded(name, value, least, most, need);
+}
+
+XmlFieldReader::Result XmlFieldReader::read(const char* name, Vector2* value, float least, float most,
+                                            Need need) const
+{
+    return bounded(name, value, least, most, need);
 }
 
 } // namespace qor

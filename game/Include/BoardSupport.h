@@ -91,7 +91,7 @@ inline constexpr float kMaxUnits = 100000.0f;
 // Effect durations, in seconds.
 inline constexpr float kMaxSeconds = 3600.0f;
 
-// A number the data gives, read as "%f" reads it so that nothing wraps
+// A number the data gives, read whole by parseFloat so that nothing wraps
 // ("4294967295" stays four billion, never -1, and "1e30" is not 1): true
 // when it is finite and lies in [least, most], and for a whole number also
 // has no fraction. `value` is set only then. Bounds stay within 2^24, where

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -41,12 +40,7 @@ bool readNumbers(const char* owner, const char* text, const char* usage, std::ve
 
 std::vector<std::string> wordsOf(const std::string& text)
 {
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
+    return splitWords(text);
 }
 
 std::string joinNumbers(const std::vector<std::int32_t>& values)
@@ -168,14 +162,6 @@ void playEffect(const std::string& effect, EffectShape layout, const EffectRegis
 // ---- bounds ------------------------------------------------------------------------
 
 namespace {
-
-// A float bound as the log shows it: "100000", "0.5".
-std::string shortNumber(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
 
 bool blankText(const std::string& text)
 {

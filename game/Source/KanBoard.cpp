@@ -64,16 +64,18 @@ bool KanBoard::readRows(const char* owner, const char* id, const char* element, 
     bool good = true;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word.size() < static_cast<std::size_t>(kColumns))
-            continue; // an empty row, as the boards' data has it
-        const std::string cells = word.substr(word.size() - static_cast<std::size_t>(kColumns));
+        // A short word is an empty row and a long one counts by its last
+        // seven cells, as the boards' data has it; but every character is a
+        // cell, so "nan" or "-1" is no row.
+        const bool rowGood = word.find_first_not_of("01") == std::string::npos;
+        if (rowGood && word.size() < static_cast<std::size_t>(kColumns))
+            continue;
         std::uint32_t row = 0;
-        bool rowGood = true;
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (cells[k] == '1')
-                row |= 1u << k;
-            else if (cells[k] != '0')
-                rowGood = false;
+        if (rowGood) {
+            const std::string cells = word.substr(word.size() - static_cast<std::size_t>(kColumns));
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                if (cells[k] == '1')
+                    row |= 1u << k;
         }
         if (!rowGood) {
             QOR_LOG_COMPONENT(owner);
@@ -124,8 +126,11 @@ void KanBoard::load(TiXmlElement* element)
     };
     required("board-logic-item", &mLogicItemId);
     required("board-sprite-id", &mBoardSpriteId);
-    required("wrong-frame-id", &mWrongFrameId);
-    required("right-frame-id", &mRightFrameId);
+    // Cells of the board's sprite.
+    BoardSupport::Bounds bounds(fields);
+    for (auto [name, frame] : {std::pair{"wrong-frame-id", &mWrongFrameId}, std::pair{"right-frame-id", &mRightFrameId}})
+        complete = XmlFieldReader::isGiven(bounds.read(name, frame, 0, BoardSupport::kMaxCount, Need::Required)) &&
+                   complete;
     std::string text;
     // A load replaces the lists an earlier one read.
     mPieceIds.clear();
@@ -146,7 +151,9 @@ void KanBoard::load(TiXmlElement* element)
     fields.read("board-sound-id-place", &mPlaceSound);
     fields.read("board-sound-id-rotate", &mRotateSound);
     fields.read("board-sound-id-drop", &mDropSound);
-    if (!complete)
+    if (!bounds.good())
+        refuse(bounds.why());
+    else if (!complete)
         refuse("its definition lacks board-logic-item, board-sprite-id, wrong-frame-id, right-frame-id or "
                "board-config");
     keepSnapshot();

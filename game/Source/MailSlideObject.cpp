@@ -222,7 +222,12 @@ bool MailSlideObject::readDefinition(TiXmlElement* element)
     for (std::uint32_t t : fixed)
         if (t % c.numOfVerticals == 0 || t >= count)
             return badData("nodes-connected-to-right", "node " + number(t) + " has no right neighbour"), false;
+    // Carried and saved as written, never consulted: its words still name nodes.
     fields.read("solution", &c.solution);
+    std::vector<std::uint32_t> solution;
+    readNodes(&bounds, "solution", c.solution, &solution);
+    if (refused())
+        return false;
     if (!required("notiffy-item-id", &c.itemToNotiffy) || !required("hud-frame-id", &c.hudFrame))
         return false;
 

@@ -122,8 +122,13 @@ void NodeRotationObject::load(TiXmlElement* element)
     required("switch-effect-id", &mSwitchEffectId);
     required("rotation-sound-id", &mRotationSoundId);
     fields.read("change-frame-effect-id", &mChangeFrameEffectId);
-    required("node-correct-frame", &mCorrectFrame);
-    required("node-incorrect-frame", &mIncorrectFrame);
+    // Cells of the content sprites, handed to the change-frame effect as its words.
+    for (auto [name, frame] : {std::pair{"node-correct-frame", &mCorrectFrame},
+                               std::pair{"node-incorrect-frame", &mIncorrectFrame}}) {
+        required(name, frame);
+        std::int32_t cell = 0;
+        bounds.read(name, &cell, 0, BoardSupport::kMaxCount);
+    }
     if (fields.read("nodes-current-frame", &mNodeFrames) != Result::Read)
         mNodeFrames.clear();
     bool solved = false;

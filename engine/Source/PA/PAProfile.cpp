@@ -14,6 +14,7 @@
 
 #include <tinyxml.h>
 
+#include <limits>
 #include <string>
 
 namespace qor::pa {
@@ -26,6 +27,25 @@ void readOptionFlag(const char* key, bool* value)
     std::int32_t number = 0;
     if (GlobalOptions::readNumber(kOptions, key, &number, false))
         *value = number != 0;
+}
+
+// Volumes are fractions of the full volume.
+constexpr float kLeastVolume = 0.0f;
+constexpr float kMostVolume = 1.0f;
+
+// A default volume the options give outside 0 to 1 is logged; the built-in
+// default stays.
+void readOptionVolume(const char* key, float* value)
+{
+    float volume = 0.0f;
+    if (!GlobalOptions::readNumber(kOptions, key, &volume, false))
+        return;
+    if (volume >= kLeastVolume && volume <= kMostVolume) {
+        *value = volume;
+        return;
+    }
+    QOR_LOG_ERROR("Option out of range, group: " << kOptions << ", key: " << key << ", value: " << volume
+                                                 << ", wanted: from 0 to 1");
 }
 
 void appendText(TiXmlElement* parent, const char* name, const char* text)
@@ -66,9 +86,9 @@ bool isElementName(const char* key)
 
 PAProfile::PAProfile()
 {
-    GlobalOptions::readNumber(kOptions, "default-music-volume", &mMusicVolume, false);
-    GlobalOptions::readNumber(kOptions, "default-vo-volume", &mVoVolume, false);
-    GlobalOptions::readNumber(kOptions, "default-sfx-volume", &mSfxVolume, false);
+    readOptionVolume("default-music-volume", &mMusicVolume);
+    readOptionVolume("default-vo-volume", &mVoVolume);
+    readOptionVolume("default-sfx-volume", &mSfxVolume);
     readOptionFlag("default-music-muted", &mMusicMuted);
     readOptionFlag("default-sfx-muted", &mSfxMuted);
     readOptionFlag("default-vo-muted", &mVoMuted);
@@ -97,9 +117,10 @@ void PAProfile::load(const TiXmlElement* element)
     if (element == nullptr)
         return;
     const XmlFieldReader fields(element);
-    fields.read("music-volume", &mMusicVolume);
-    fields.read("sfx-volume", &mSfxVolume);
-    fields.read("vo-volume", &mVoVolume);
+    // Out of range or no number: one line, and the field keeps its value.
+    fields.read("music-volume", &mMusicVolume, kLeastVolume, kMostVolume);
+    fields.read("sfx-volume", &mSfxVolume, kLeastVolume, kMostVolume);
+    fields.read("vo-volume", &mVoVolume, kLeastVolume, kMostVolume);
     fields.read("custom-cursor", &mCustomCursor);
     fields.read("fullscreen", &mFullscreen);
     fields.read("sound-muted", &mSfxMuted);
@@ -107,7 +128,7 @@ void PAProfile::load(const TiXmlElement* element)
     fields.read("vo-muted", &mVoMuted);
     fields.read("hard-mode", &mHardMode);
     fields.read("particles", &mParticlesEnabled);
-    fields.read("number-saves", &mNumberSaves);
+    fields.read("number-saves", &mNumberSaves, 0, std::numeric_limits<std::int32_t>::max());
     mExtraFields = copyOf(element->FirstChildElement("extra-fields"));
     if (mExtraFields == nullptr)
         mExtraFields = std::make_unique<TiXmlElement>("extra-fields");

@@ -161,10 +161,15 @@ bool PAProfileManager::loadProfilesInfo()
         profiles->setAsideUnreadable(kInfoFile);
         return false;
     }
+    // Ids start at 1; 0 is written when there is no current profile.
     std::uint32_t id = 0;
-    XmlFieldReader(root, kInfoFile).read("currentProfileId", &id);
+    const bool read = XmlFieldReader(root, kInfoFile).read("currentProfileId", &id) == XmlFieldReader::Result::Read;
     if (Profile* profile = profiles->getProfile(id))
         profiles->setCurrentProfile(profile);
+    else if (read && !profiles->getProfiles().empty())
+        QOR_LOG_WARN("The current profile names no profile, the first one is current, element: "
+                     "profilesInfo/currentProfileId, value: "
+                     << id << ", file: " << kInfoFile);
     return true;
 }
 

@@ -55,8 +55,9 @@ void addToTextCounter(const char* parameter)
     std::int32_t shown = 0;
     if (!parseInt(counter->getText(), &shown))
         shown = 0;
+    // Summed wide: a shown number near the end of the range never overflows.
     char sum[32];
-    std::snprintf(sum, sizeof sum, "%d", static_cast<int>(shown + delta));
+    std::snprintf(sum, sizeof sum, "%lld", static_cast<long long>(shown) + delta);
     counter->setTextSource(sum, true);
 }
 

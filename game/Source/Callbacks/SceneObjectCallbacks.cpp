@@ -342,12 +342,11 @@ void setCursorPosition(const char* parameter)
     qor::WordListReader list("ActionSetCursorPosition", text(parameter), "a position x y");
     if (!list.exactly(2))
         return;
-    // A word that does not read is logged and counts as 0.
+    // A word that does not read is logged and moves nothing.
     float x = 0.0f;
     float y = 0.0f;
-    list.read(0, &x);
-    list.read(1, &y);
-    movePointer(x, y);
+    if (list.read(0, &x) && list.read(1, &y))
+        movePointer(x, y);
 }
 
 // Mode 1 the horizontal flip, 2 the vertical one, 3 both; a frame flips its

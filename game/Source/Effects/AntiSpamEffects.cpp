@@ -74,7 +74,8 @@ ActionGraph* buildAntiSpam(const char* runName, EffectRegistry::Arguments* argum
         return nullptr;
     qor::WordListReader& words = args.words();
     float seconds = 0.0f;
-    words.read(0, &seconds);
+    if (!words.read(0, &seconds)) // logged by the reader
+        return nullptr;
     QOR_LOG_COMPONENT("Effects");
     if (!(seconds > 0.0f)) {
         QOR_LOG_ERROR(kOwner << ": a penalty of " << seconds << " s is no time, nothing is played");

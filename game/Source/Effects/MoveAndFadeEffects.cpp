@@ -452,8 +452,9 @@ ActionGraph* buildSpotMoveItem(const char* runName, EffectRegistry::Arguments* a
     qor::WordListReader& words = args.words();
     const Vector2 low(number(words, 0), number(words, 1));
     const Vector2 high(number(words, 2), number(words, 3));
-    // The generator's range must not be inverted: nothing is drawn for such an area.
-    if (low.x > high.x || low.y > high.y) {
+    // The generator's range must be ordered (so never NaN): nothing is drawn
+    // for such an area.
+    if (!(low.x <= high.x) || !(low.y <= high.y)) {
         logMissing(kOwner, "minRange <= maxRange failed: the area's minimum exceeds its maximum",
                    "the spot is left as it is");
         return nullptr;
