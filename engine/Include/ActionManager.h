@@ -110,6 +110,8 @@ private:
     std::size_t lowerBound(std::string_view name) const;
     // The index of the live category of that name, or the slot count.
     std::size_t indexOf(std::string_view name) const;
+    // A run kept out of saves for good, or left out of this one.
+    bool keptOut(std::string_view name, const std::vector<std::string>& leftOut) const;
     void insert(ActionCategory* category);
     // Takes the slot's category out: at once outside a pass, else marked
     // and kept until the pass ends.

@@ -356,8 +356,7 @@ void ActionManager::saveState(TiXmlElement* element, const std::vector<std::stri
     element->SetValue("action-categories");
     for (const Slot& slot : mCategories) {
         const std::string_view name(slot.category->getName());
-        if (slot.removed || std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end() ||
-            std::find(mUnsaved.begin(), mUnsaved.end(), name) != mUnsaved.end())
+        if (slot.removed || keptOut(name, leftOut))
             continue;
         // Each category travels as compact text inside CDATA.
         TiXmlPrinter printer;
@@ -378,6 +377,12 @@ void ActionManager::keepOutOfSaves(std::string_view name)
     ThreadManager::ScopedLock lock(LockId::ActionCategories);
     if (std::find(mUnsaved.begin(), mUnsaved.end(), name) == mUnsaved.end())
         mUnsaved.emplace_back(name);
+}
+
+bool ActionManager::keptOut(std::string_view name, const std::vector<std::string>& leftOut) const
+{
+    const auto named = [name](const std::string& run) { return run == name; };
+    return std::any_of(leftOut.begin(), leftOut.end(), named) || std::any_of(mUnsaved.begin(), mUnsaved.end(), named);
 }
 
 bool ActionManager::loadState(const TiXmlElement* element)
@@ -409,17 +414,13 @@ bool ActionManager::loadState(const TiXmlElement* element, const std::vector<std
             QOR_LOG_ERROR("ActionManager: categoryData without an action-category id skipped");
             continue;
         }
-        if (std::find(leftOut.begin(), leftOut.end(), std::string_view(name)) != leftOut.end()) {
+        // Written before it was kept out: its moment is gone.
+        if (keptOut(name, leftOut)) {
             QOR_LOG_INFO("ActionManager: saved category not restored, id: " << name);
             continue;
         }
         if (indexOf(name) < mCategories.size()) {
             QOR_LOG_ERROR("ActionManager: category repeated, later one skipped, id: " << name);
-            continue;
-        }
-        // Written before it was kept out: its moment is gone.
-        if (std::find(mUnsaved.begin(), mUnsaved.end(), std::string_view(name)) != mUnsaved.end()) {
-            QOR_LOG_INFO("ActionManager: a run never restored is skipped, id: " << name);
             continue;
         }
         auto* category = new ActionCategory(name);
