@@ -2638,6 +2638,20 @@ TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
         EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
 }
 
+// A second player in the same run gets the objectives' ids the data names
+// (counted per game, not per run): the lever strikes "Find the cellar".
+TEST(ApplicationTest, ASecondPlayersObjectivesAreStruckAsTheFirstOnes)
+{
+    const std::string report = runChild("second-player", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "firstObjectives"), "AUTO_ID_TXT_objective_cellar0:open,AUTO_ID_TXT_objective_amulet1:open,")
+        << report;
+    EXPECT_EQ(field(report, "benObjectives"),
+              "AUTO_ID_TXT_objective_cellar0:done,AUTO_ID_TXT_objective_amulet1:open,AUTO_ID_TXT_objective_chest2:open,")
+        << report;
+}
+
 // A tooltip follows what lies under the resting pointer: the chest opened
 // under it reads as open, a camera that slides it away takes its tooltip
 // along, and brings it back with it.

@@ -187,6 +187,46 @@ TEST_F(ObjectiveTest, ALoadMakesAgainTheObjectsItsRecordsShowAndDropsTheRest)
     EXPECT_TRUE(hall()->LayeredContainer<GraphicObject>::contains(first->mText));
 }
 
+// Data names generated ids as a new game makes them ("AUTO_ID_<key>0"), so
+// the counter goes with the loaded game: a second game in the same run (a
+// new player) counts from 0 again, a continued one past the ids it holds.
+TEST_F(ObjectiveTest, GeneratedIdsCountFromTheGameLoadedNotFromTheRun)
+{
+    goals->addObjective("TXT_a", "", 0, false);
+    goals->addObjective("TXT_b", "", 0, false);
+    goals->addObjective("TXT_c", "", 0, false);
+    struct Case {
+        const char* records; // inside "objectives"
+        const char* next;    // the id the next "TXT_k" gets
+    };
+    const Case cases[] = {
+        {"", "AUTO_ID_TXT_k0"},
+        {"<objective><id>AUTO_ID_TXT_a0</id><textId>TXT_a</textId></objective>"
+         "<objective><id>AUTO_ID_TXT_b1</id><textId>TXT_b</textId></objective>",
+         "AUTO_ID_TXT_k2"},
+        {"<objective><id>AUTO_ID_TXT_a7</id><textId>TXT_a</textId></objective>"
+         "<objective><id>AUTO_ID_TXT_b1</id><textId>TXT_b</textId></objective>",
+         "AUTO_ID_TXT_k8"},
+        // Ids the data chose itself, or whose number is not the whole rest,
+        // count nothing.
+        {"<objective><id>lamp_goal</id><textId>TXT_a</textId></objective>"
+         "<objective><id>AUTO_ID_TXT_a3x</id><textId>TXT_a</textId></objective>"
+         "<objective><id>AUTO_ID_TXT_b9</id><textId>TXT_a</textId></objective>",
+         "AUTO_ID_TXT_k0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        TiXmlDocument document;
+        document.Parse((std::string("<objectiveList><id>goals</id><objectives>") + c.records +
+                        "</objectives></objectiveList>")
+                           .c_str());
+        goals->loadObjectives(document.RootElement());
+        EXPECT_EQ(goals->addObjective("TXT_k", "", 0, false), c.next);
+    }
+    goals->loadObjectives(nullptr);
+    EXPECT_EQ(goals->addObjective("TXT_k", "", 0, false), "AUTO_ID_TXT_k0");
+}
+
 // The strikes the list's effect was given, text and strike.
 std::vector<std::pair<void*, void*>> gStruck;
 

@@ -87,6 +87,8 @@ private:
     // The strike-through of a completed objective, over its text.
     void addStrike(Objective& objective);
     void playDisappearEffect(Text* text, Sprite* strike);
+    // The number a new generated id takes after these objectives.
+    static std::uint32_t nextAutoId(const std::vector<Objective>& objectives);
 
     bool mListVisible = false;
     std::vector<Objective> mObjectives;

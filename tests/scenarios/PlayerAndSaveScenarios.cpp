@@ -353,6 +353,75 @@ void probeContinue(ScenarioDriver& driver, ContinueProbe* probe)
     }
 }
 
+// One player's game, then a new player's in the same run: the new game's
+// objectives carry the ids the data names, so the lever strikes "Find the
+// cellar" for the second player as for the first.
+struct SecondPlayerProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeSecondPlayer(ScenarioDriver& driver, SecondPlayerProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    Scene* menu = driver.shownMenu();
+    const bool inMenu = !Game::instance()->isAdventureShown() && !Game::instance()->isProfileScreenShown() &&
+                        menu != nullptr && menu->isVisible();
+    const bool settled = driver.hudSettled() && !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "");
+    const bool courtyard = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") &&
+                           objectiveCount() == 2 && settled;
+    switch (probe->phase) {
+    case 0: // the first player's two objectives are up: back to the menu
+        if (courtyard) {
+            reportGame(probe->report, at.adventure, "first");
+            driver.leaveForMenu();
+            probe->reached("first");
+        }
+        break;
+    case 1:
+        if (inMenu) {
+            driver.clickButton("SCN_menu", "menu_players");
+            probe->reached("menu");
+        }
+        break;
+    case 2:
+        if (driver.profileScreenReady(at.scenes) && driver.typeInto(at.scenes, "profile_name", "BEN")) {
+            driver.clickObjectOf(at.scenes, "profile_create");
+            probe->reached("typed");
+        }
+        break;
+    case 3:
+        if (driver.itemText(at.scenes, "profile_welcome") == "Welcome, BEN") {
+            driver.clickObjectOf(at.scenes, "profile_done");
+            probe->reached("created");
+        }
+        break;
+    case 4:
+        if (inMenu) {
+            driver.clickButton("SCN_menu", "menu_play");
+            probe->reached("menuForBen");
+        }
+        break;
+    case 5: // the new game's objectives: the lever
+        if (courtyard) {
+            driver.clickItem(at.scenes, "lever");
+            probe->reached("bensGame");
+        }
+        break;
+    case 6: // the cellar, its rule done
+        if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") && objectiveCount() == 3 &&
+            settled && !at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            reportGame(probe->report, at.adventure, "ben");
+            driver.quit();
+            probe->reached("cellar");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // A start after the only player's settings file was damaged: the players'
 // screen shows at once with the message, which "Close" takes away; a new
 // player is made, "Done" and "Play" start a new game; back in the menu the
@@ -623,6 +692,7 @@ ScenarioList playerAndSaveScenarios()
         probed("resave", &probeResave).withoutLog(),
         probed("new-player", &probeNewPlayer).after(&stateAndQuitLines<NewPlayerProbe>),
         probed("continue-player", &probeContinue),
+        probed("second-player", &probeSecondPlayer),
         probed("broken-player", &probeBrokenPlayer),
         {"profile-start", &runProfileStart},
         probed("focus-saving", &probeFocusSaving),

@@ -197,6 +197,9 @@ bool ScenarioDriver::holdForSplashAndTutorial()
         click(512.0f, 384.0f);
         mTutorialClicked = true;
     }
+    // Each player's first visit shows it: one click each time.
+    if (!shown && !moving)
+        mTutorialClicked = false;
     // Held until the camera is back after the click.
     return shown || moving;
 }

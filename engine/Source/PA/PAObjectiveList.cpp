@@ -19,8 +19,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace qor::pa {
 namespace {
@@ -443,6 +445,23 @@ void PAObjectiveList::playDisappearEffect(Text* text, Sprite* strike)
 
 // ---- saved state -----------------------------------------------------------------------
 
+// The counter goes with the game, not the process: the list's scene is not
+// saved, and data names generated ids ("AUTO_ID_<key>0") as a new game
+// makes them. A loaded game counts on past the highest id it holds.
+std::uint32_t PAObjectiveList::nextAutoId(const std::vector<Objective>& objectives)
+{
+    std::uint32_t next = 0;
+    for (const Objective& objective : objectives) {
+        const std::string prefix = "AUTO_ID_" + objective.mTextKey;
+        if (objective.mId.size() <= prefix.size() || objective.mId.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::uint32_t number = 0;
+        if (parseUInt(objective.mId.c_str() + prefix.size(), &number) && number < std::numeric_limits<std::uint32_t>::max())
+            next = std::max(next, number + 1);
+    }
+    return next;
+}
+
 void PAObjectiveList::saveObjectives(TiXmlElement* element) const
 {
     if (element == nullptr)
@@ -506,6 +525,7 @@ void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<T
     };
     if (element == nullptr) {
         dropUnused();
+        mAutoId = 0;
         applyVisible();
         return;
     }
@@ -548,6 +568,7 @@ void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<T
             mObjectives.push_back(objective);
         }
     }
+    mAutoId = nextAutoId(mObjectives);
     dropUnused();
     layout();
     applyVisible();
