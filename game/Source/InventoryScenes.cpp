@@ -27,8 +27,9 @@ qor::Scene* loadScene(const char* id, std::uint32_t layer)
 }
 
 // A press on an arrow of the bar keeps a held item on the cursor, as the
-// player scrolls to what to use it with (any other press on the game asks
-// to put it back).
+// player scrolls to what to use it with, and so does one on "Where?", which
+// asks about the item in hand (any other press on the game asks to put it
+// back).
 class KeepHeldItem final : public qor::EventReceiver {
 public:
     static bool onPress(qor::EventReceiver*, const qor::Event*)
@@ -44,6 +45,12 @@ KeepHeldItem* keepHeldItem()
 {
     static KeepHeldItem keeper;
     return &keeper;
+}
+
+void keepHeldItemOnPress(qor::GraphicObject* object)
+{
+    if (object != nullptr && !object->hasListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem()))
+        object->addListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem(), &KeepHeldItem::onPress);
 }
 
 } // namespace
@@ -72,6 +79,8 @@ void InventoryScenes::update()
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (inventory == nullptr)
         return;
+    if (qor::Scene* hud = qor::SceneManager::instance()->findById(kHudScene))
+        keepHeldItemOnPress(hud->findObject(kShowWhere));
     qor::Scene* hold = inventory->mHoldItemScene;
     if (hold != nullptr && hold->isVisible() != inventory->hasHeldItem())
         hold->setVisible(inventory->hasHeldItem());
@@ -85,8 +94,7 @@ void InventoryScenes::update()
         qor::GraphicObject* arrow = bar->findObject(arrows[side]);
         if (arrow == nullptr)
             continue;
-        if (!arrow->hasListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem()))
-            arrow->addListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem(), &KeepHeldItem::onPress);
+        keepHeldItemOnPress(arrow);
         if (arrow->isVisible() != more[side]) {
             arrow->setVisible(more[side]);
             arrow->setEnabled(more[side]);

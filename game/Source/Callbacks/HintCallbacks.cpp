@@ -233,14 +233,20 @@ void showMeWhereToUse(const char*)
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (scenes != nullptr && inventory != nullptr) {
         const int modalLayer = topmostModalLayer(*scenes);
-        // The item in hand is the one the player asks about.
-        std::vector<qor::pa::InventoryEntry*> entries;
-        for (const auto& [id, entry] : inventory->copyEntries())
-            entries.push_back(entry);
-        const PAItem* held = inventory->getHeldItem();
-        std::stable_partition(entries.begin(), entries.end(),
-                              [held](const auto* entry) { return entry != nullptr && entry->item == held; });
-        for (qor::pa::InventoryEntry* entry : entries) {
+        // The item in hand is the one the player asks about. It has left
+        // its slot: the particle that would fly to the slot flies to the
+        // copy on the cursor (the effect reads the entry only as it builds).
+        PAItem* held = inventory->getHeldItem();
+        if (held != nullptr && !held->getUserDataString().empty())
+            if (PAItem* target = whereToUse(kOwner, *scenes, *held, modalLayer)) {
+                qor::pa::InventoryEntry inHand;
+                inHand.item = held;
+                inHand.icon = inventory->getCursorSprite();
+                EffectRegistry::Arguments arguments{target, &inHand};
+                EffectRegistry::instance()->playEffect(kWhereToUseEffect, "", true, &arguments, 2);
+                return;
+            }
+        for (const auto& [id, entry] : inventory->copyEntries()) {
             if (entry == nullptr || entry->item == nullptr || entry->item->getUserDataString().empty())
                 continue;
             if (PAItem* target = whereToUse(kOwner, *scenes, *entry->item, modalLayer)) {
