@@ -233,16 +233,21 @@ void showMeWhereToUse(const char*)
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (scenes != nullptr && inventory != nullptr) {
         const int modalLayer = topmostModalLayer(*scenes);
-        // The item in hand is the one the player asks about. It has left
-        // its slot: the particle that would fly to the slot flies to the
-        // copy on the cursor (the effect reads the entry only as it builds).
+        // The item in hand is the one the player asks about. Lifted from
+        // its slot it has no entry in the bar: the particle that would fly
+        // to the slot flies to the copy on the cursor (the effect reads the
+        // entry only as it builds).
         PAItem* held = inventory->getHeldItem();
         if (held != nullptr && !held->getUserDataString().empty())
             if (PAItem* target = whereToUse(kOwner, *scenes, *held, modalLayer)) {
                 qor::pa::InventoryEntry inHand;
                 inHand.item = held;
                 inHand.icon = inventory->getCursorSprite();
-                EffectRegistry::Arguments arguments{target, &inHand};
+                qor::pa::InventoryEntry* entry = &inHand;
+                for (const auto& [id, inBar] : inventory->copyEntries())
+                    if (inBar != nullptr && inBar->item == held)
+                        entry = inBar;
+                EffectRegistry::Arguments arguments{target, entry};
                 EffectRegistry::instance()->playEffect(kWhereToUseEffect, "", true, &arguments, 2);
                 return;
             }
