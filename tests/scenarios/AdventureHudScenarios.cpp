@@ -1803,7 +1803,7 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
     case 5:
         if (driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") &&
             driver.hudSettled()) {
-            driver.click(940, 120); // "Where?"
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next();
         } else if (since > 1200) {
             probe->report << "stuckAt=cellar\n";
@@ -2380,7 +2380,7 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
         break;
     case 2:
         if (at.inventory->findEntry("coin") != nullptr && settled) {
-            driver.click(940, 120); // "Where?"
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next("coin");
         }
         break;
@@ -2402,7 +2402,7 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
         break;
     case 5: // a hint again once there is one: "Where?"
         if (at.adventure->getHintManager()->isRecharged() || since > 3 * kBoxLimit) {
-            driver.click(940, 120);
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next("recharged");
         }
         break;
@@ -2419,7 +2419,7 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
             probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
             probe->report << "chestObjective=" << objectiveState("TXT_objective_chest") << "\n";
             probe->report << "boxAfterLeaving=" << blackBoxUp() << "\n";
-            driver.click(940, 120); // "Where?"
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next("cellar");
         } else if (since > kBoxLimit) {
             probe->report << "cellarObjective=" << objectiveState("TXT_objective_cellar") << "\n";
@@ -2448,11 +2448,11 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
     case 9: // it leaves by itself, and nothing of it runs on
         if (!blackBoxUp() && blackBoxRuns().empty()) {
             probe->report << "cellarBoxLeft=1\n";
-            driver.click(940, 120); // "Where?" again
+            driver.clickButton("SCN_adv_hud", "hud_show_where"); // again
             next("cellarBoxLeft");
         } else if (since > kBoxLimit) {
             probe->report << "cellarBoxLeft=0\nrunsLeft=" << blackBoxRuns() << "\n";
-            driver.click(940, 120);
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next("cellarBoxLeft");
         }
         break;
@@ -2477,7 +2477,7 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
             !at.adventure->getGameActionManager()->isLayerBusy(2)) {
             const GraphicObject* box = SceneManager::instance()->findObjectRecursive("HUD_BLK_BOX");
             probe->report << "boxAfterContinue=" << (box != nullptr && box->isVisible()) << "\n";
-            driver.click(940, 120);
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             next("continued");
         }
         break;
@@ -2491,7 +2491,7 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
     case 14: { // the key rides the cursor: once the box is gone, "Where?" asks about it, then the chest
         const bool holding = at.inventory->getHeldItem() == at.scenes->findItem("key", false);
         if (holding && !probe->askedHolding && !blackBoxUp() && blackBoxRuns().empty()) {
-            driver.click(940, 120);
+            driver.clickButton("SCN_adv_hud", "hud_show_where");
             probe->askedHolding = true;
         } else if (probe->askedHolding && blackBoxUp()) {
             probe->report << "keyHeldAfterWhere=" << holding << "\n";
