@@ -509,14 +509,22 @@ TEST_F(SoundManagerTest, SavedSectionRoundTripsWhatDiffers)
 namespace {
 
 // Holds the sound thread inside its refill pass, at the next sound object,
-// until opened.
+// until opened, or lets it on to the next object.
 class RefillGate {
 public:
     static void hook(void* gate) { static_cast<RefillGate*>(gate)->pass(); }
-    bool waitForArrival(int milliseconds)
+    // Whether the thread has come to the gate that many times.
+    bool waitForArrival(int milliseconds, int arrivals = 1)
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return mArrivals > 0; });
+        return mChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [&] { return mArrivals >= arrivals; });
+    }
+    void letOneThrough()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mLetThrough;
+        mChanged.notify_all();
     }
     void open()
     {
@@ -531,11 +539,14 @@ private:
         std::unique_lock<std::mutex> lock(mMutex);
         ++mArrivals;
         mChanged.notify_all();
-        mChanged.wait(lock, [&] { return mOpen; });
+        mChanged.wait(lock, [&] { return mOpen || mLetThrough > 0; });
+        if (!mOpen)
+            --mLetThrough;
     }
     std::mutex mMutex;
     std::condition_variable mChanged;
     int mArrivals = 0;
+    int mLetThrough = 0;
     bool mOpen = false;
 };
 
@@ -705,6 +716,65 @@ TEST_F(SoundRefillTest, PlayAndVolumeCallsLeaveOpenAlToTheSoundThread)
     sm().setInstanceVolume(stream, 1.0f);
     EXPECT_TRUE(waitFor([&] { return openAlGain(stream) == sm().getInstanceGain(stream); }));
     EXPECT_NEAR(sm().getInstanceGain(stream), 2.0f * gain, 1e-6);
+}
+
+// A sound saved playing comes back as a play does: PLAYING at once for the
+// caller, its saved properties in place before the sound thread makes its
+// source, so it is never heard at the definition's gain first.
+TEST_F(SoundRefillTest, ASoundRestoredPlayingStartsOnTheSoundThreadAtItsSavedGain)
+{
+    const std::uint32_t stream = sm().createInstanceByName("ambient", 1);
+    sm().play(stream);
+    sm().setInstanceGain(stream, 0.0f);
+    // Saved once it plays, at a place past its start.
+    ASSERT_TRUE(waitFor([&] {
+        ALint state = AL_STOPPED;
+        if (const std::uint32_t source = sm().getInstanceSourceId(stream); source != 0)
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    })) << "the sound never started";
+    TiXmlElement saved("");
+    sm().saveState(&saved);
+    const TiXmlElement* object = savedInstance(saved, stream)->FirstChildElement("sound-object");
+    ASSERT_STREQ(text(object, "state"), "PLAYING");
+    ASSERT_STREQ(text(object, "gain"), "0.000");
+    ASSERT_STRNE(text(object, "sound-source-file-buffer-offset"), "(absent)");
+    holdRefills();
+    ASSERT_TRUE(mGate.waitForArrival(60000)) << "no refill pass began";
+
+    // The sound thread is held: what is open or made now the load did.
+    sm().loadState(&saved);
+    EXPECT_TRUE(sm().isPlaying(stream)) << "the caller sees the sound playing at once";
+    EXPECT_EQ(OggVorbisLibrary::instance()->openCount(), 0u) << "the load opened the sound on the caller's thread";
+    const std::uint32_t early = sm().getInstanceSourceId(stream);
+    EXPECT_EQ(early, 0u) << "the load made the OpenAL source on the caller's thread";
+    if (early != 0) {
+        ALfloat gain = -1.0f;
+        alGetSourcef(early, AL_GAIN, &gain);
+        EXPECT_EQ(gain, 0.0f) << "the restored sound started at another gain";
+    }
+    // Saved again before it started, it keeps its place and its gain.
+    TiXmlElement again("");
+    sm().saveState(&again);
+    const TiXmlElement* waiting = savedInstance(again, stream)->FirstChildElement("sound-object");
+    EXPECT_STREQ(text(waiting, "state"), "PLAYING");
+    EXPECT_STREQ(text(waiting, "sound-source-file-buffer-offset"), text(object, "sound-source-file-buffer-offset"));
+    EXPECT_STREQ(text(waiting, "gain"), "0.000");
+
+    // The held pass goes on and starts the sound; the next pass is held
+    // before it pushes any property: OpenAL has what the start gave it.
+    mGate.letOneThrough();
+    ASSERT_TRUE(mGate.waitForArrival(60000, 2)) << "no second refill pass began";
+    const std::uint32_t source = sm().getInstanceSourceId(stream);
+    ASSERT_NE(source, 0u) << "the sound thread did not start the restored sound";
+    ALfloat gain = -1.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.0f) << "the restored sound started at another gain";
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PLAYING);
+    mGate.open();
+    EXPECT_TRUE(sm().isPlaying(stream));
 }
 
 TEST_F(SoundManagerTest, StopsAndRemovalsRacingTheSoundThreadLeaveNoDecoderOpen)

@@ -294,6 +294,9 @@ private:
     // Under 2222: plays the instance's object and hands a start it left
     // waiting to the sound thread.
     void playEntry(SoundEntry* entry);
+    // Under 2222: hands the object's waiting start to the sound thread (or
+    // makes it here when there is none); it takes the properties then.
+    void requestStart(SoundObject* object);
     void wakeSoundThread();
     // The sound thread's start pass; true when the thread must end.
     bool startRequested();

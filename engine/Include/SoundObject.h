@@ -146,7 +146,10 @@ public:
     void updateStream(float seconds);
     void updateStream(float seconds, std::uint32_t generation, const Properties& properties, bool changed);
 
-    // The "sound-object" element of a saved game.
+    // The "sound-object" element of a saved game. Loading sets the
+    // properties, then the play state; it opens and makes nothing: a sound
+    // saved playing is PLAYING with its start waiting from the saved place,
+    // as after requestPlay, one saved paused is PAUSED with it waiting.
     void loadState(const TiXmlElement* element);
     void saveState(TiXmlElement* element);
 

@@ -929,15 +929,19 @@ void SoundManager::playEntry(SoundEntry* entry)
     SoundObject* object = entry->mSoundObject;
     if (mPlayObserver != nullptr && entry->mConfig != nullptr)
         mPlayObserver(mPlayObserverContext, entry->mConfig->mSoundId.c_str(), entry->mGroups);
-    if (object->requestPlay()) {
-        if (mThreadId < 0)
-            object->startPending(object->generation()); // no sound thread to do it
-        else {
-            mStartRequests.push_back({object, object->generation()});
-            wakeSoundThread();
-        }
-    }
+    if (object->requestPlay())
+        requestStart(object);
     entry->mStarted = true;
+}
+
+void SoundManager::requestStart(SoundObject* object)
+{
+    if (mThreadId < 0) {
+        object->startPending(object->generation()); // no sound thread to do it
+        return;
+    }
+    mStartRequests.push_back({object, object->generation()});
+    wakeSoundThread();
 }
 
 void SoundManager::setPlayObserver(PlayObserver observer, void* context)
@@ -1365,10 +1369,15 @@ void SoundManager::loadState(const TiXmlElement* element)
         // back muted; gains saved by the sound object then take precedence.
         if (soundxml::readFloat(saved, "volume", &value))
             applyInstanceGains(entry, value);
-        entry->mSoundObject->loadState(saved->FirstChildElement("sound-object"));
+        // Its properties, then its play state: a sound saved playing starts
+        // as a play does, on the sound thread, with what was saved.
+        SoundObject* object = entry->mSoundObject;
+        object->loadState(saved->FirstChildElement("sound-object"));
+        if (object->isPlaying() && object->isStartPending())
+            requestStart(object);
         // A sound restored playing or paused has been played: once it ends,
         // an auto-remove instance goes like any other.
-        entry->mStarted = !entry->mSoundObject->isStopped();
+        entry->mStarted = !object->isStopped();
         soundxml::readFlag(saved, "auto-remove", &entry->mAutoRemove);
         if (const TiXmlElement* groups = saved->FirstChildElement("groups"); groups != nullptr) {
             for (const TiXmlElement* group = groups->FirstChildElement("group"); group != nullptr;

@@ -696,31 +696,8 @@ void SoundObject::loadState(const TiXmlElement* element)
     using soundxml::childText;
     using soundxml::readFloat;
 
-    // Loop first: a restored looping sound must already loop when its
-    // buffers are queued.
-    soundxml::readFlag(element, "loop", &mLoop);
-
-    std::uint32_t offset = 0;
-    soundxml::readUInt(element, "sound-source-file-buffer-offset", &offset);
-    switch (stateFromName(childText(element, "state"))) {
-    case STOPPED:
-        stop();
-        break;
-    case PLAYING:
-        play(offset);
-        break;
-    case PAUSED:
-        // Kept quiet: nothing is opened, queued or started until the sound
-        // is played again, from the saved position.
-        stop();
-        mStartPending = true;
-        mStartOffset = offset;
-        mState = PAUSED;
-        break;
-    default:
-        break; // absent or unknown: the play state stays
-    }
-
+    // The properties first: a restored sound starts with them, never at the
+    // definition's values it was made with.
     float v = 0.0f;
     if (readFloat(element, "pitch-modifier", &v))
         setPitch(v);
@@ -755,6 +732,30 @@ void SoundObject::loadState(const TiXmlElement* element)
         setDirection(vector[0], vector[1], vector[2]);
     if (bool flag = false; soundxml::readFlag(element, "source-relative", &flag))
         setSourceRelative(flag);
+    // A restored looping sound must already loop when its buffers are queued.
+    soundxml::readFlag(element, "loop", &mLoop);
+
+    // Then the play state. Nothing is opened, queued or started here: a
+    // sound saved playing waits for its start (startPending, or the next
+    // updateStream) as a requested play does, from the saved position; one
+    // saved paused stays quiet until it is played again.
+    std::uint32_t offset = 0;
+    soundxml::readUInt(element, "sound-source-file-buffer-offset", &offset);
+    const int state = stateFromName(childText(element, "state"));
+    switch (state) {
+    case STOPPED:
+        stop();
+        break;
+    case PLAYING:
+    case PAUSED:
+        stop();
+        mStartPending = true;
+        mStartOffset = offset;
+        mState = static_cast<State>(state);
+        break;
+    default:
+        break; // absent or unknown: the play state stays
+    }
 }
 
 } // namespace qor
