@@ -398,6 +398,18 @@ public:
     void sleep(std::uint32_t ms) override { now += ms; }
 };
 
+// Whether a frame drawn now is shown.
+bool frameShownNow(Platform_Impl* platform)
+{
+    bool shown = false;
+    platform->setPresentObserver([&shown] { shown = true; });
+    EXPECT_TRUE(platform->Gfx_BeginScene(nullptr));
+    platform->clearTarget(0xFF000000u);
+    platform->finishScene();
+    platform->setPresentObserver(nullptr);
+    return shown;
+}
+
 int gRestored = 0;
 bool countRestored()
 {
@@ -457,17 +469,20 @@ protected:
         SDL_GetWindowSize(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)), &w, &h);
         return {w, h};
     }
-    // The manager stays at the window's requests for a minute of the clock:
-    // no frame is shown meanwhile, and the mode is what was asked.
-    void managerTakesAMinute(bool windowedMeanwhile)
+    // The manager stays at the window's requests up to the last millisecond
+    // of the limit: no frame is shown meanwhile, and the mode is what was
+    // asked.
+    void managerTakesItsTime(bool windowedMeanwhile)
     {
-        for (int second = 0; second < 60; ++second) {
-            mClock.now += 1000;
+        const std::uint64_t asked = mClock.now;
+        while (mClock.now < asked + WindowManagerLink::kAnswerLimitMs - 1) {
+            mClock.now = std::min<std::uint64_t>(mClock.now + 1000, asked + WindowManagerLink::kAnswerLimitMs - 1);
             EXPECT_TRUE(mPlatform->pumpEvents());
-            EXPECT_FALSE(mPlatform->windowSizeSettled()) << second << " s";
-            EXPECT_EQ(mPlatform->boolState(Platform::kWindowed), windowedMeanwhile) << second << " s";
+            EXPECT_FALSE(mPlatform->windowSizeSettled()) << mClock.now - asked << " ms";
+            EXPECT_EQ(mPlatform->boolState(Platform::kWindowed), windowedMeanwhile) << mClock.now - asked << " ms";
         }
     }
+    bool frameShown() { return ::frameShownNow(mPlatform); }
     ClockAt mClock;
     bool mUseSdlSize = false; // the offscreen window's own size is the real one
     bool mSlowManager = false;
@@ -480,7 +495,7 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     open({1920, 1080, false, 0, 0, 0, 0});
     // The game area follows the window as it really is from the start.
     EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
-    managerTakesAMinute(false);
+    managerTakesItsTime(false);
 
     mManagerAnswered = true;
     EXPECT_TRUE(mPlatform->pumpEvents());
@@ -501,7 +516,7 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     mManagerAnswered = false;
     pressWithAlt(SDLK_RETURN);
     EXPECT_TRUE(mPlatform->pumpEvents());
-    managerTakesAMinute(false);
+    managerTakesItsTime(false);
     mManagerAnswered = true;
     EXPECT_TRUE(mPlatform->pumpEvents());
     EXPECT_TRUE(mPlatform->windowSizeSettled());
@@ -516,6 +531,45 @@ TEST_F(PlatformWithoutWindowManager, AFullScreenThatDoesNotTakeGoesOnInAWindowOf
     pressWithAlt(SDLK_F4);
     EXPECT_FALSE(mPlatform->pumpEvents());
     EXPECT_EQ(gExitQueries, 1);
+    stop();
+}
+
+// A manager that answered before and then loses or ignores a question holds
+// no frame past the limit: the window is taken as the server has it, as
+// where no manager stands between, and a switch it did not carry out is one
+// refused. The next request waits for it again.
+TEST_F(PlatformWithoutWindowManager, AQuestionLeftUnansweredHoldsFramesForTheLimitAtMost)
+{
+    mSlowManager = true;
+    mManagerAnswered = true;
+    open({1920, 1080, false, 0, 0, 0, 0});
+    ASSERT_TRUE(mPlatform->windowSizeSettled());
+    ASSERT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
+
+    // Alt+Enter asks for full screen; this time the manager never answers.
+    mManagerAnswered = false;
+    pressWithAlt(SDLK_RETURN);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    managerTakesItsTime(false);
+    EXPECT_FALSE(frameShown());
+    mClock.now += 1;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled()) << "frames wait for an answer past the limit";
+    EXPECT_TRUE(frameShown());
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
+    EXPECT_EQ(gRestored, 0) << "no switch took effect";
+    EXPECT_EQ(area(), (std::vector<int>{0, 0, 1024, 768}));
+
+    // The next Alt+Enter waits for the manager again, which answers.
+    pressWithAlt(SDLK_RETURN);
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->windowSizeSettled());
+    EXPECT_FALSE(frameShown());
+    mManagerAnswered = true;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled());
+    EXPECT_TRUE(frameShown());
     stop();
 }
 
@@ -566,7 +620,7 @@ TEST_F(PlatformWithoutWindowManager, ASwitchIsToldOnceTheManagerCarriedItOut)
         mManagerAnswered = false;
         pressWithAlt(SDLK_RETURN);
         EXPECT_TRUE(mPlatform->pumpEvents());
-        managerTakesAMinute(toWindowed);
+        managerTakesItsTime(toWindowed);
         EXPECT_EQ(gRestored, restoredBefore);
         mManagerAnswered = true;
         EXPECT_TRUE(mPlatform->pumpEvents());
@@ -873,6 +927,65 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
                            (mPlatform->boolState(Platform::kWindowed) ? " windowed" : " full screen"));
         stop();
     }
+}
+
+// A window manager that carried the first Alt+Enter out and is held still
+// across the second: frames stop for the limit (on the loop's clock) at
+// most, then the game goes on with the window as the server has it, full
+// screen refused.
+TEST_F(PlatformOnItsDisplay, AManagerHeldStillAcrossASwitchHoldsFramesForTheLimitAtMost)
+{
+    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
+    if (pid == nullptr)
+        GTEST_SKIP() << "needs a window manager of the run's own (QOR_WINDOW_MANAGER_PID)";
+    const pid_t manager = static_cast<pid_t>(std::atoi(pid));
+    PlatformConfig config;
+    config.windowed = false;
+    config.screenWidth = config.logicalWidth = 1024;
+    config.screenHeight = config.logicalHeight = 768;
+    start(config);
+    ClockAt clock;
+    mPlatform->setClock(&clock);
+    const auto altEnter = [this] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)));
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&e);
+        return mPlatform->pumpEvents();
+    };
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
+    ASSERT_TRUE(altEnter());
+    while (!mPlatform->windowSizeSettled())
+        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_TRUE(mPlatform->boolState(Platform::kWindowed)) << "the manager did not carry the first switch out";
+
+    // Let go on whatever fails: the next checks need the manager.
+    struct HeldStill {
+        pid_t manager;
+        ~HeldStill() { kill(manager, SIGCONT); }
+    };
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    const HeldStill held{manager};
+    EXPECT_TRUE(altEnter());
+    EXPECT_FALSE(mPlatform->windowSizeSettled()) << "the stopped manager answered";
+    EXPECT_FALSE(frameShownNow(mPlatform));
+    clock.now += WindowManagerLink::kAnswerLimitMs - 1;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_FALSE(mPlatform->windowSizeSettled()) << "frames shown before the limit";
+    clock.now += 1;
+    EXPECT_TRUE(mPlatform->pumpEvents());
+    EXPECT_TRUE(mPlatform->windowSizeSettled()) << "frames wait for the stopped manager past the limit";
+    EXPECT_TRUE(frameShownNow(mPlatform));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
+    EXPECT_TRUE(mPlatform->boolState(Platform::kFullScreenRefused));
+    mPlatform->setClock(nullptr);
+    stop();
 }
 
 // A window manager that goes while the game waits for it to carry a switch

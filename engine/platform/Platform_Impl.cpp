@@ -356,20 +356,32 @@ void Platform_Impl::setWindowManagerAnswer(std::function<bool()> answered)
 // After the game's own window requests (a mode switch, a placement), frames
 // wait for the window system to carry them out: at once where nothing stands
 // between the game and the server, else until the window manager answered a
-// question asked after them, however long it takes.
+// question asked after them, or for the limit at most: a manager that lost
+// or ignores one question must not freeze the picture.
 void Platform_Impl::askWindowSystem()
 {
     mAwaitingWindowSystem = true;
-    if (!mWindowManagerAnswer && mWindowManager)
+    mAskedAtMs = mClock->milliseconds();
+    if (!mWindowManagerAnswer && mWindowManager && !mWindowManagerLate)
         mWindowManager->ask();
     checkWindowSize();
 }
 
 bool Platform_Impl::windowSystemAnswered()
 {
-    if (mWindowManagerAnswer)
-        return mWindowManagerAnswer();
-    return !mWindowManager || mWindowManager->answered();
+    if (mWindowManagerLate)
+        return true;
+    if (mWindowManagerAnswer ? mWindowManagerAnswer() : !mWindowManager || mWindowManager->answered())
+        return true;
+    const std::uint64_t now = mClock->milliseconds();
+    if (now < mAskedAtMs || now - mAskedAtMs < mWindowManagerLimitMs)
+        return false;
+    // Unanswered: what the server made of the requests is all there is, as
+    // where no manager stands between.
+    QOR_LOG_WARN("The window manager did not answer within " << mWindowManagerLimitMs / 1000
+                                                             << " s: the window is taken as it is");
+    mWindowManagerLate = true;
+    return true;
 }
 
 // Full screen covers the display the window is on.
@@ -426,6 +438,7 @@ void Platform_Impl::checkWindowSize()
         }
     }
     mPlacedAgain = false;
+    mWindowManagerLate = false; // the next request waits for it again
     int width = 0, height = 0;
     realDrawableSize(&width, &height);
     if (width != mDrawableWidth || height != mDrawableHeight)
@@ -887,7 +900,7 @@ void Platform_Impl::finishSystem()
     mShown = false;
     mPlacedFrame = mWindowedFrame = WindowFrame();
     mWindowManager.reset();
-    mAwaitingWindowSystem = mSwitching = mPlacedAgain = false;
+    mAwaitingWindowSystem = mSwitching = mPlacedAgain = mWindowManagerLate = false;
     writeLogLine("The End.");
     mGraphicsInitialised = false;
     mActive = false;

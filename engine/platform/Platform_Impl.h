@@ -172,6 +172,12 @@ public:
     // far (a switch of mode, a placement): while it says false, the manager
     // is still at them. Empty: the window system's own answer.
     void setWindowManagerAnswer(std::function<bool()> answered);
+    // How long, on the frame loop's clock, frames wait for the window
+    // system's answer to each window request before the window is taken as
+    // it is (WindowManagerLink::kAnswerLimitMs); kNoLimit waits for ever (a
+    // test holding a manager still).
+    static constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+    void setWindowManagerLimit(std::uint64_t ms) { mWindowManagerLimitMs = ms; }
     // Whether the window system carried out the window requests made so far
     // (full screen or a window's place). Until then frames are drawn but not
     // shown: none at a size the window does not end up with.
@@ -249,7 +255,7 @@ private:
     // may not be.
     void realDrawableSize(int* width, int* height) const;
     // After the game's window requests: frames wait for the window system's
-    // answer, and each turn checks for it.
+    // answer, and each turn checks for it, up to the limit.
     void askWindowSystem();
     bool windowSystemAnswered();
     void checkWindowSize();
@@ -314,6 +320,11 @@ private:
     std::function<bool()> mWindowManagerAnswer;
     std::unique_ptr<WindowManagerLink> mWindowManager; // where one answers round trips
     bool mAwaitingWindowSystem = false; // window requests not carried out yet
+    std::uint64_t mAskedAtMs = 0;       // the last question's time on mClock
+    std::uint64_t mWindowManagerLimitMs = WindowManagerLink::kAnswerLimitMs;
+    // The manager let a question pass its limit: until the window settles,
+    // the requests that follow are not waited for either.
+    bool mWindowManagerLate = false;
     bool mPlacedAgain = false;          // placed once more after the manager's answer
     bool mSwitching = false;            // a switch of mode not carried out yet
     bool mWindowedBeforeSwitch = false;

@@ -190,15 +190,6 @@ void pointerInWindow(SDL_Window* window, int* x, int* y)
 // ---------------------------------------------------------------------------
 // Round trips through the window manager
 
-namespace {
-
-// How long a manager that says it answers frame-extents requests may take
-// over the first one, made before the window is shown: past it, it is taken
-// not to answer at all and no round trip is made with it.
-constexpr int kFirstAnswerLimitMs = 10000;
-
-} // namespace
-
 struct WindowManagerLink::X11 {
     Display* game = nullptr; // SDL's connection, where the game's requests go
     Window window = 0;
@@ -283,7 +274,7 @@ bool WindowManagerLink::frameBeforeMap(WindowFrame* frame)
     XSelectInput(x.own, x.window, PropertyChangeMask);
     XSync(x.game, False);
     x.send(x.window);
-    const Uint64 limit = SDL_GetTicks64() + kFirstAnswerLimitMs;
+    const Uint64 limit = SDL_GetTicks64() + kAnswerLimitMs;
     bool answered = false;
     while (!(answered = x.take(x.window))) {
         const Uint64 now = SDL_GetTicks64();

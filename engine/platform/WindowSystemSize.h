@@ -62,6 +62,11 @@ void pointerInWindow(SDL_Window* window, int* x, int* y);
 // carried out: the window's geometry is then the one the manager gives it.
 class WindowManagerLink {
 public:
+    // How long the manager may take over any question: past it, the first
+    // is taken as never answered (the link is of no use), and a later one's
+    // window requests as carried out as far as they were.
+    static constexpr int kAnswerLimitMs = 10000;
+
     // A link where a window manager that answers frame-extents requests
     // runs; null elsewhere (no manager, not X11).
     static std::unique_ptr<WindowManagerLink> open(SDL_Window* window);
@@ -70,8 +75,8 @@ public:
     WindowManagerLink& operator=(const WindowManagerLink&) = delete;
 
     // The frame the manager will put round the window, asked before it is
-    // mapped. Waits for the answer; false when none came (the link is then
-    // of no use: see `answers`).
+    // mapped. Waits for the answer, at most the limit; false when none came
+    // (the link is then of no use: see `answers`).
     bool frameBeforeMap(WindowFrame* frame);
     // The frame round the window now (none in full screen).
     WindowFrame frame() const;

@@ -204,8 +204,12 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
                 // This frame is still shown in full screen.
                 probe->switchedAt = probe->shown.size() + 1;
                 probe->switchedAtSeconds = at.platform->elapsedSeconds();
-                if (const pid_t manager = windowManager(); manager > 0 && kill(manager, SIGSTOP) == 0)
+                // A slow manager, not one that lost the question: however
+                // slow the machine, the hold stays within the manager's limit.
+                if (const pid_t manager = windowManager(); manager > 0 && kill(manager, SIGSTOP) == 0) {
                     probe->managerStopped = true;
+                    at.platform->setWindowManagerLimit(Platform_Impl::kNoLimit);
+                }
                 pressAltEnter();
             }
             probe->reached("courtyard");
@@ -220,6 +224,7 @@ void probeWindowFit(ScenarioDriver& driver, WindowFitProbe* probe)
                           << "\n";
             kill(windowManager(), SIGCONT);
             probe->managerStopped = false;
+            at.platform->setWindowManagerLimit(WindowManagerLink::kAnswerLimitMs);
         }
         // A few frames into the window's final size; this one is read as
         // drawn, and shown next.
