@@ -830,24 +830,27 @@ struct RealFrames {
 };
 RealFrames gReal;
 
+// Through the event queue, as a player's Alt+Enter comes.
+void pushAltEnter(Platform_Impl* platform)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+}
+
 bool stepUntilShownFiveTimes()
 {
     ++gReal.steps;
     Platform_Impl* platform = Platform_Impl::instance();
     if (gReal.toWindow && !gReal.asked && !gReal.shown.empty()) {
         gReal.asked = true;
-        // Through the event queue, as a player's Alt+Enter comes.
-        if (!platform->boolState(Platform::kWindowed)) {
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.windowID =
-                SDL_GetWindowID(static_cast<SDL_Window*>(platform->windowHandleState(Platform::kWindowHandle)));
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.sym = SDLK_RETURN;
-            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-            e.key.keysym.mod = KMOD_LALT;
-            SDL_PushEvent(&e);
-        }
+        if (!platform->boolState(Platform::kWindowed))
+            pushAltEnter(platform);
     }
     const bool enough = (gReal.asked || !gReal.toWindow) && gReal.shown.size() >= gReal.switchedAt() + 5;
     return enough || gReal.steps > 100000;
@@ -866,6 +869,41 @@ bool drawBlack()
 class PlatformOnItsDisplay : public PlatformTest {
 protected:
     void SetUp() override {}
+    // The window manager the run was started under, with the game started
+    // full screen under it; 0 (and nothing started) without one.
+    pid_t startFullScreenUnderItsManager()
+    {
+        const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
+        if (pid == nullptr)
+            return 0;
+        PlatformConfig config;
+        config.windowed = false;
+        config.screenWidth = config.logicalWidth = 1024;
+        config.screenHeight = config.logicalHeight = 768;
+        start(config);
+        return static_cast<pid_t>(std::atoi(pid));
+    }
+    // Alt+Enter as a player's comes, taken by the turn's events.
+    bool pressAltEnter()
+    {
+        pushAltEnter(mPlatform);
+        return mPlatform->pumpEvents();
+    }
+    // Returns once the window system answered; false when the window closed.
+    bool settle()
+    {
+        while (!mPlatform->windowSizeSettled())
+            if (!mPlatform->pumpEvents())
+                return false;
+        return true;
+    }
+};
+
+// Lets a window manager held still go on when it goes, whatever failed: the
+// next checks need it.
+struct HeldStill {
+    pid_t manager;
+    ~HeldStill() { kill(manager, SIGCONT); }
 };
 
 // Asked full screen, a window, or full screen then a window: every frame
@@ -935,44 +973,20 @@ TEST_F(PlatformOnItsDisplay, EveryFrameShownHasTheWindowsFinalSize)
 // screen refused.
 TEST_F(PlatformOnItsDisplay, AManagerHeldStillAcrossASwitchHoldsFramesForTheLimitAtMost)
 {
-    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
-    if (pid == nullptr)
+    const pid_t manager = startFullScreenUnderItsManager();
+    if (manager == 0)
         GTEST_SKIP() << "needs a window manager of the run's own (QOR_WINDOW_MANAGER_PID)";
-    const pid_t manager = static_cast<pid_t>(std::atoi(pid));
-    PlatformConfig config;
-    config.windowed = false;
-    config.screenWidth = config.logicalWidth = 1024;
-    config.screenHeight = config.logicalHeight = 768;
-    start(config);
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
     ClockAt clock;
     mPlatform->setClock(&clock);
-    const auto altEnter = [this] {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->windowHandleState(Platform::kWindowHandle)));
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = SDLK_RETURN;
-        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        e.key.keysym.mod = KMOD_LALT;
-        SDL_PushEvent(&e);
-        return mPlatform->pumpEvents();
-    };
-    while (!mPlatform->windowSizeSettled())
-        ASSERT_TRUE(mPlatform->pumpEvents());
-    ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
-    ASSERT_TRUE(altEnter());
-    while (!mPlatform->windowSizeSettled())
-        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_TRUE(pressAltEnter());
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(mPlatform->boolState(Platform::kWindowed)) << "the manager did not carry the first switch out";
 
-    // Let go on whatever fails: the next checks need the manager.
-    struct HeldStill {
-        pid_t manager;
-        ~HeldStill() { kill(manager, SIGCONT); }
-    };
     ASSERT_EQ(kill(manager, SIGSTOP), 0);
     const HeldStill held{manager};
-    EXPECT_TRUE(altEnter());
+    EXPECT_TRUE(pressAltEnter());
     EXPECT_FALSE(mPlatform->windowSizeSettled()) << "the stopped manager answered";
     EXPECT_FALSE(frameShownNow(mPlatform));
     clock.now += WindowManagerLink::kAnswerLimitMs - 1;
@@ -993,17 +1007,10 @@ TEST_F(PlatformOnItsDisplay, AManagerHeldStillAcrossASwitchHoldsFramesForTheLimi
 // has it. Last of the display checks: the manager is gone afterwards.
 TEST_F(PlatformOnItsDisplay, AManagerThatGoesLeavesNoSwitchWaiting)
 {
-    const char* pid = std::getenv("QOR_WINDOW_MANAGER_PID");
-    if (pid == nullptr)
+    const pid_t manager = startFullScreenUnderItsManager();
+    if (manager == 0)
         GTEST_SKIP() << "needs a window manager of the run's own (QOR_WINDOW_MANAGER_PID)";
-    const pid_t manager = static_cast<pid_t>(std::atoi(pid));
-    PlatformConfig config;
-    config.windowed = false;
-    config.screenWidth = config.logicalWidth = 1024;
-    config.screenHeight = config.logicalHeight = 768;
-    start(config);
-    while (!mPlatform->windowSizeSettled())
-        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_TRUE(settle());
     ASSERT_FALSE(mPlatform->boolState(Platform::kWindowed));
     ASSERT_EQ(kill(manager, SIGSTOP), 0);
     mPlatform->setBoolState(Platform::kWindowed, true);
@@ -1011,8 +1018,7 @@ TEST_F(PlatformOnItsDisplay, AManagerThatGoesLeavesNoSwitchWaiting)
     EXPECT_FALSE(mPlatform->windowSizeSettled()) << "the stopped manager answered";
     ASSERT_EQ(kill(manager, SIGKILL), 0);
     // Its windows go once the server saw it go; each turn asks again.
-    while (!mPlatform->windowSizeSettled())
-        ASSERT_TRUE(mPlatform->pumpEvents());
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(mPlatform->boolState(Platform::kWindowed));
     stop();
 }
