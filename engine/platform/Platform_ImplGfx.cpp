@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "GlHeaders.h"
 #include "GlQuadRenderer.h"
+#include "TextureUploader.h"
 #include "PlatformRenderTarget.h"
 #include "QuadClip.h"
 
@@ -221,6 +222,7 @@ bool Platform_Impl::initGraphics()
         return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
     SDL_GL_SetSwapInterval(mFrameRate < 0 ? 1 : 0);
+    mUploader = TextureUploader::create(mWindow, mContext);
 
     writeLogLine("GL Driver: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     writeLogLine("Description: %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -249,6 +251,17 @@ bool Platform_Impl::initGraphics()
         return false;
     clearTarget(0);
     return true;
+}
+
+int Platform_Impl::screenFilter(int filter) const
+{
+    // A game area scaled down has fewer pixels than the texels drawn into
+    // it: sampling the nearest texel would skip some columns and rows
+    // whole, and a one-pixel stem of a small letter with them. Filtered,
+    // each texel's ink reaches the pixels over it.
+    if (filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
+        return 1;
+    return filter;
 }
 
 bool Platform_Impl::setUpDeviceState()
@@ -288,6 +301,7 @@ void Platform_Impl::releaseGraphics()
         return;
     }
     SDL_GL_MakeCurrent(mWindow, mContext);
+    mUploader.reset();
     if (mRenderer)
         mRenderer->submit();
     mSceneActive = false;
@@ -506,12 +520,7 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
 
     GlQuadRenderer::BatchKey key;
     key.state = mEffectiveState;
-    // A game area scaled down has fewer pixels than the texels drawn into
-    // it: sampling the nearest texel would skip some columns and rows
-    // whole, and a one-pixel stem of a small letter with them. Filtered,
-    // each texel's ink reaches the pixels over it.
-    if (key.state.filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
-        key.state.filter = 1;
+    key.state.filter = screenFilter(key.state.filter);
     key.wrapU = quad->addressU == 1;
     key.wrapV = quad->addressV == 1;
     if (quad->texture) {
