@@ -236,6 +236,7 @@ private:
 
     // Graphics.
     bool initGraphics();
+    void warmUpDrawing();
     // The filter a quad on the current target is sampled with.
     int screenFilter(int filter) const;
     bool setUpDeviceState();

@@ -249,8 +249,38 @@ bool Platform_Impl::initGraphics()
     mClipHeight = static_cast<float>(mLogicalHeight);
     if (!setUpDeviceState())
         return false;
+    warmUpDrawing();
     clearTarget(0);
     return true;
+}
+
+// A software rasteriser compiles the code for each kind of drawing the
+// first time it is drawn (a hundred ms on a busy machine), in whichever
+// frame that is: the sprites' own kind, a texture in the default state, is
+// drawn once here, under the first clear, so no later frame pays for it.
+void Platform_Impl::warmUpDrawing()
+{
+    const std::uint32_t texel = 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GlQuadRenderer::BatchKey key;
+    key.state.filter = screenFilter(key.state.filter);
+    key.texture = texture;
+    QuadVertex vertices[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].x = vertices[i].u = (i == 1 || i == 2) ? 1.0f : 0.0f;
+        vertices[i].y = vertices[i].v = i >= 2 ? 1.0f : 0.0f;
+        vertices[i].z = 0.5f;
+    }
+    mRenderer->queue(key, vertices);
+    mRenderer->submit();
+    glDeleteTextures(1, &texture);
+    mRenderer->invalidateState();
+    mRenderer->resetDrawCalls();
 }
 
 int Platform_Impl::screenFilter(int filter) const
