@@ -282,6 +282,9 @@ private:
     // Takes a texture made in the background once done (or waits for it);
     // false while it is not.
     bool settleUpload(TextureRecord& record, bool wait);
+    // The record's GL texture, its storage undefined; false (error posted,
+    // no texture) when the driver refuses it.
+    bool allocateGlTexture(TextureRecord& record);
     TextureHandle addTexture(TextureRecord&& record);
     void uploadShadow(TextureRecord& record);
     void refreshShadowFromGpu(TextureRecord& record);

@@ -70,6 +70,13 @@ bool Platform_Impl::settleUpload(TextureRecord& record, bool wait)
     if (record.glTexture != 0)
         return true;
     // Refused there: made here as any other texture is.
+    if (allocateGlTexture(record))
+        uploadShadow(record);
+    return true;
+}
+
+bool Platform_Impl::allocateGlTexture(TextureRecord& record)
+{
     glGetError();
     glGenTextures(1, &record.glTexture);
     {
@@ -78,12 +85,12 @@ bool Platform_Impl::settleUpload(TextureRecord& record, bool wait)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    if (glGetError() != GL_NO_ERROR) {
-        postError("Can't create texture");
+    if (glGetError() == GL_NO_ERROR)
         return true;
-    }
-    uploadShadow(record);
-    return true;
+    glDeleteTextures(1, &record.glTexture);
+    record.glTexture = 0;
+    postError("Can't create texture");
+    return false;
 }
 
 TextureHandle Platform_Impl::addTexture(TextureRecord&& record)
@@ -229,19 +236,8 @@ TextureHandle Platform_Impl::createTextureInSlices(std::vector<std::uint32_t>&& 
     pixels.resize(static_cast<std::size_t>(record.realWidth) * static_cast<std::size_t>(record.realHeight));
     record.shadow = std::move(pixels);
     record.rowsUploaded = 0;
-    glGetError();
-    glGenTextures(1, &record.glTexture);
-    {
-        UploadUnit unit(record.glTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     nullptr);
-    }
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &record.glTexture);
-        postError("Can't create texture");
+    if (!allocateGlTexture(record))
         return 0;
-    }
     const TextureHandle handle = addTexture(std::move(record));
     uploadTextureRows(handle, rows);
     return handle;
