@@ -5,7 +5,10 @@
 // (SDL offscreen) until its pixels are done; per megapixel the decoding of
 // PNG and JPEG images from 256 × 256 to 4096 × 4096 by the image codec
 // (libpng, libjpeg-turbo) against stb_image, which decoded them before,
-// taking turns on the same files. Ends with one summary line.
+// taking turns on the same files; the cost of refusing hostile JPEGs (a
+// 300-byte file declaring 4096 × 4096, an arithmetic-coded progressive
+// 4096 × 4096 of 600 scans) against decoding a valid 256 × 256 one, taking
+// turns. Ends with one summary line.
 
 #include "ImageCodec.h"
 #include "ImageLimits.h"
@@ -22,6 +25,10 @@
 #include "VideoFixtures.h"
 #include "VideoObject.h"
 
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 #include <ogg/ogg.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -176,6 +183,86 @@ DecodeTimes timeDecoding(const std::vector<unsigned char>& file, int width, int 
         codecBest = std::min(codecBest, msSince(start));
     }
     return {stbBest / megapixels, codecBest / megapixels};
+}
+
+// A baseline grey JPEG of 4096 x 4096 in 300 bytes: its tables and the
+// start of a scan (one-bit codes: a flat block takes two bits), then what
+// 160 bytes of such blocks hold, a sliver of the image.
+std::vector<unsigned char> lyingJpeg()
+{
+    std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, 0x10, 0x00, 0x10, 0x00, 1, 1, 0x11, 0});
+    for (unsigned char table : {0x00, 0x10}) { // DC 0, AC 0: one code of one bit, symbol 0
+        jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+        jpeg.insert(jpeg.end(), 15, 0);
+        jpeg.push_back(0);
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});
+    jpeg.resize(298, 0);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+// An arithmetic-coded progressive grey JPEG of 4096 x 4096: a DC scan, then
+// the same full AC scan 600 times over, a few bytes each (all in order, so
+// libjpeg reads every one).
+std::vector<unsigned char> endlessScansJpeg()
+{
+    constexpr int kSide = 4096;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = info.image_height = kSide;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_scan_info scans[2] = {};
+    scans[0].comps_in_scan = scans[1].comps_in_scan = 1;
+    scans[1].Ss = 1;
+    scans[1].Se = 63;
+    info.scan_info = scans;
+    info.num_scans = 2;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(kSide, 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<unsigned char> jpeg(data, data + size);
+    std::free(data);
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)
+            last = at;
+    const std::vector<unsigned char> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+    jpeg.resize(jpeg.size() - 2);
+    for (int i = 1; i < 600; ++i)
+        jpeg.insert(jpeg.end(), scan.begin(), scan.end());
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+// Best of `rounds` codec decodes of each file, taking turns, in ms.
+std::vector<double> timeCodec(const std::vector<const std::vector<unsigned char>*>& files, int rounds)
+{
+    std::vector<double> best(files.size(), 1e30);
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            image_codec::Image image;
+            std::string error;
+            const auto start = Clock::now();
+            image_codec::decode(files[i]->data(), files[i]->size(), &image, &error);
+            best[i] = std::min(best[i], msSince(start));
+        }
+    return best;
 }
 
 } // namespace
@@ -335,13 +422,32 @@ int main()
                     jpeg.stbMsPerMp, jpeg.codecMsPerMp, jpeg.codecMsPerMp / jpeg.stbMsPerMp);
     }
 
+    // Hostile JPEGs against a valid 256 x 256 one.
+    const std::vector<unsigned char> lying = lyingJpeg();
+    const std::vector<unsigned char> endless = endlessScansJpeg();
+    std::vector<unsigned char> valid;
+    {
+        const std::vector<unsigned char> rgba = paintedRgba(256, 256);
+        std::vector<unsigned char> rgb(256u * 256u * 3u);
+        for (std::size_t i = 0; i < rgb.size() / 3; ++i)
+            std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
+        stbi_write_jpg_to_func(appendBytes, &valid, 256, 256, 3, rgb.data(), 90);
+    }
+    const std::vector<double> hostile = timeCodec({&valid, &lying, &endless}, 5);
+    std::printf("hostile JPEGs, ms (best of 5, taking turns): valid 256x256 (%zu bytes) %.3f, lying %zu-byte "
+                "4096x4096 %.4f (%.3fx), arithmetic progressive 4096x4096 of 600 scans (%zu bytes) %.1f (%.0fx)\n",
+                valid.size(), hostile[0], lying.size(), hostile[1], hostile[1] / hostile[0], endless.size(),
+                hostile[2], hostile[2] / hostile[0]);
+
     std::printf("video frames shown: %d (whole path %.2f ms per shown frame), particles alive: %.0f\n", shown,
                 perFrame, alive);
     std::printf("media: video-1024x768 decode-ms=%.2f convert-ms=%.2f upload-ms=%.2f particles-per-1000 "
                 "update-us=%.1f draw-us=%.1f image-4096x4096-ms-per-MP png-stb=%.2f png-libpng=%.2f "
-                "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f\n",
+                "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f jpeg-refused-ms lying-300B-4096=%.4f "
+                "600-scans-4096=%.1f valid-256=%.3f lying-ratio=%.3f\n",
                 decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand,
-                png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg);
+                png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg, hostile[1],
+                hostile[2], hostile[0], hostile[1] / hostile[0]);
     holder.platform->releaseReference();
     return 0;
 }

@@ -1,8 +1,10 @@
 // The image codec over files made here: PNGs of every colour type, depth and
 // interlace written by libpng, JPEGs of every sampling written by
-// libjpeg-turbo, and broken copies of them (checksums wrong, sizes that lie,
-// cut short, tables that overflow). Good files decode to what stb_image
-// made of them; broken ones are refused with a reason and nothing leaks. Every
+// libjpeg-turbo, JPEGs of uncommon sampling made by ImageMagick
+// (tests/fixtures/jpeg), and broken copies of them (checksums wrong, sizes
+// that lie, cut short, tables that overflow, scans without end). Good files
+// decode to what stb_image made of them, JPEGs to the bytes the libjpeg API
+// gives; broken ones are refused with a reason and nothing leaks. Every
 // image of the bundled data decodes as stb_image decodes it, and the decoder
 // runs on several threads at once.
 
@@ -16,7 +18,13 @@
 #include <turbojpeg.h>
 #include <zlib.h>
 
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +557,307 @@ TEST(ImageCodec, AJpegOfEndlessScansIsRefused)
     std::string error;
     EXPECT_FALSE(image_codec::decode(repeated.data(), repeated.size(), &image, &error));
     EXPECT_EQ(error.rfind("JPEG ", 0), 0u) << error;
+}
+
+// ---- The libjpeg API itself: a reference decode and a writer of scan scripts ----
+
+struct LibjpegErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void libjpegFailed(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<LibjpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// The rows as the libjpeg API gives them with its defaults: R, G, B (or C,
+// M, Y, K of an Adobe file, 255 = no ink). Empty when libjpeg refuses.
+struct LibjpegRows {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    Bytes samples;
+};
+
+bool libjpegRead(jpeg_decompress_struct& info, LibjpegErrors& errors, const Bytes& file, LibjpegRows* out)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    out->width = static_cast<int>(info.output_width);
+    out->height = static_cast<int>(info.output_height);
+    out->channels = info.output_components;
+    out->samples.resize(static_cast<std::size_t>(out->width) * out->height * out->channels);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &out->samples[static_cast<std::size_t>(info.output_scanline) * out->width * out->channels];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// In the codec's form: A8R8G8B8 words, CMYK as stb_image shows it (each
+// colour times K, rounded).
+image_codec::Image libjpegDecode(const Bytes& file, std::string* error)
+{
+    jpeg_decompress_struct info{};
+    LibjpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = libjpegFailed;
+    LibjpegRows rows;
+    const bool read = libjpegRead(info, errors, file, &rows);
+    jpeg_destroy_decompress(&info);
+    image_codec::Image image;
+    if (!read) {
+        *error = errors.message;
+        return image;
+    }
+    image.width = rows.width;
+    image.height = rows.height;
+    const auto blend = [](unsigned colour, unsigned black) {
+        const unsigned t = colour * black + 128;
+        return static_cast<std::uint32_t>((t + (t >> 8)) >> 8);
+    };
+    for (std::size_t i = 0; i < rows.samples.size(); i += rows.channels) {
+        const std::uint8_t* p = &rows.samples[i];
+        image.pixels.push_back(rows.channels == 4
+                                   ? 0xFF000000u | blend(p[0], p[3]) << 16 | blend(p[1], p[3]) << 8 | blend(p[2], p[3])
+                                   : 0xFF000000u | static_cast<std::uint32_t>(p[0]) << 16 |
+                                         static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
+    }
+    return image;
+}
+
+struct ScanStep {
+    int component; // -1: every component, interleaved
+    int ss, se, ah, al;
+};
+
+bool libjpegWrite(jpeg_compress_struct& info, LibjpegErrors& errors, int width, int height, int components,
+                  bool arithmetic, const std::vector<jpeg_scan_info>& script, unsigned char** data,
+                  unsigned long* size)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, data, size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1; // 4:4:4
+    info.arith_code = arithmetic ? TRUE : FALSE;
+    info.optimize_coding = FALSE;
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
+    const Bytes pixels = rgbaPixels(width, height, components);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto row = const_cast<JSAMPROW>(&pixels[static_cast<std::size_t>(info.next_scanline) * width * components]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+// A JPEG written by the libjpeg API: Huffman or arithmetic coded, in the
+// scans given (none: one sequential scan).
+Bytes libjpegWriteFile(int width, int height, int components, bool arithmetic,
+                       const std::vector<ScanStep>& steps = {})
+{
+    std::vector<jpeg_scan_info> script;
+    for (const ScanStep& step : steps) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = step.component < 0 ? components : 1;
+        for (int c = 0; c < scan.comps_in_scan; ++c)
+            scan.component_index[c] = step.component < 0 ? c : step.component;
+        scan.Ss = step.ss;
+        scan.Se = step.se;
+        scan.Ah = step.ah;
+        scan.Al = step.al;
+        script.push_back(scan);
+    }
+    jpeg_compress_struct info{};
+    LibjpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = libjpegFailed;
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    const bool written = libjpegWrite(info, errors, width, height, components, arithmetic, script, &data, &size);
+    jpeg_destroy_compress(&info);
+    EXPECT_TRUE(written) << errors.message;
+    Bytes out;
+    if (written && data != nullptr)
+        out.assign(data, data + size);
+    std::free(data);
+    return out;
+}
+
+Bytes fixture(const char* name)
+{
+    std::ifstream in(std::string("fixtures/jpeg/") + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every sampling layout decodes, byte for byte as the libjpeg API decodes it
+// (and within rounding of stb_image, a decoder of its own, where it reads
+// the file): those TurboJPEG names, those it has no name for (made by
+// ImageMagick), arithmetic coding.
+TEST(ImageCodec, JpegsOfEverySamplingDecodeAsTheLibjpegApiDecodesThem)
+{
+    const std::vector<ScanStep> progression = {{-1, 0, 0, 0, 1}, {0, 1, 5, 0, 2}, {0, 6, 63, 0, 2},
+                                               {0, 1, 63, 2, 1}, {-1, 0, 0, 1, 0}, {0, 1, 63, 1, 0}};
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool stbReads;
+    } cases[] = {
+        {"4:4:4", writeJpeg(37, 21, TJPF_RGB, TJSAMP_444, 0), true},
+        {"4:2:0", writeJpeg(37, 21, TJPF_RGB, TJSAMP_420, 0), true},
+        {"4:2:2", writeJpeg(37, 21, TJPF_RGB, TJSAMP_422, 0), true},
+        {"4:4:0", writeJpeg(37, 21, TJPF_RGB, TJSAMP_440, 0), true},
+        {"4:1:1", writeJpeg(37, 21, TJPF_RGB, TJSAMP_411, 0), true},
+        {"grey", writeJpeg(37, 21, TJPF_GRAY, TJSAMP_GRAY, 0), true},
+        {"progressive 4:2:0", writeJpeg(37, 21, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE), true},
+        {"CMYK stored as YCCK", writeJpeg(37, 21, TJPF_CMYK, TJSAMP_420, 0), true},
+        {"Y 2x2, Cb 2x1, Cr 1x2", fixture("y2x2_cb2x1_cr1x2.jpg"), true},
+        {"4:1:0 (Y 4x2)", fixture("y4x2_410.jpg"), true},
+        {"Y 3x1", fixture("y3x1.jpg"), true},
+        {"Cb 2x2 over Y 1x1", fixture("cb2x2.jpg"), true},
+        {"progressive Y 3x1", fixture("y3x1_progressive.jpg"), true},
+        {"Adobe CMYK, C 2x2", fixture("cmyk_c2x2.jpg"), true},
+        {"arithmetic", libjpegWriteFile(37, 21, 3, true), false},
+        {"arithmetic progressive", libjpegWriteFile(37, 21, 1, true, progression), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        std::string error;
+        const image_codec::Image expected = libjpegDecode(c.bytes, &error);
+        ASSERT_EQ(expected.width, 37) << error;
+        image_codec::Image ours;
+        ASSERT_TRUE(image_codec::decode(c.bytes.data(), c.bytes.size(), &ours, &error)) << error;
+        EXPECT_EQ(ours.width, expected.width);
+        EXPECT_EQ(ours.height, expected.height);
+        EXPECT_TRUE(ours.pixels == expected.pixels);
+        image_codec::Image stb;
+        if (c.stbReads && decodeWithStbImage(c.bytes.data(), c.bytes.size(), &stb)) {
+            ASSERT_EQ(stb.pixels.size(), ours.pixels.size());
+            // stb_image upsamples uncommon factors by repeating samples.
+            EXPECT_LE(largestDifference(ours, stb), 48);
+        } else {
+            EXPECT_FALSE(c.stbReads) << "stb_image reads this layout";
+        }
+    }
+}
+
+// A JPEG whose entropy data is far too short for the size it declares is
+// refused from its header, before anything of that size is allocated, and
+// the image is left empty.
+TEST(ImageCodec, AJpegTooShortForItsSizeIsRefusedBeforeDecoding)
+{
+    // The file with its frame header (marker `frameMarker`) saying 4096 x
+    // 4096, cut `entropyBytes` after its first scan's header.
+    const auto lying = [](Bytes jpeg, std::size_t entropyBytes, std::uint8_t frameMarker = 0xC0) {
+        const std::size_t sof = markerAt(jpeg, frameMarker);
+        jpeg[sof + 5] = jpeg[sof + 7] = 0x10;
+        jpeg[sof + 6] = jpeg[sof + 8] = 0x00;
+        const std::size_t sos = markerAt(jpeg, 0xDA);
+        const std::size_t data = sos + 2 + (static_cast<std::size_t>(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
+        jpeg.resize(std::min(data + entropyBytes, jpeg.size()));
+        return jpeg;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"baseline 4:2:0, cut", lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, 0), 100)},
+        {"baseline grey, whole", lying(writeJpeg(64, 48, TJPF_GRAY, TJSAMP_GRAY, 0), 100000)},
+        {"CMYK, cut", lying(writeJpeg(64, 48, TJPF_CMYK, TJSAMP_444, 0), 100)},
+        {"progressive, whole", lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE), 100000, 0xC2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        image_codec::Image image;
+        image.width = 2;
+        image.height = 1;
+        image.pixels = {1, 2};
+        std::string error;
+        EXPECT_FALSE(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error));
+        EXPECT_EQ(error, "JPEG pixel data smaller than its size needs");
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_TRUE(image.pixels.empty());
+    }
+    // Other formats refused leave the image empty too.
+    const Bytes png = writePng({"base", 16, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    const Bytes cut(png.begin(), png.end() - 12);
+    image_codec::Image image;
+    image.pixels = {1};
+    std::string error;
+    EXPECT_FALSE(image_codec::decode(cut.data(), cut.size(), &image, &error));
+    EXPECT_TRUE(image.pixels.empty());
+}
+
+// A progressive file's scans each walk every block of their components,
+// however few bytes they hold (arithmetic coding makes them a few bytes
+// each): repeated scans that stay in order are read up to 32 walks of each
+// block, and a file asking for more is refused. The image's size does not
+// matter: the limit is walks per block.
+TEST(ImageCodec, AJpegsScansMayWalkEachBlockOnlySoOften)
+{
+    // A DC scan, then the same full AC scan `repeats` times.
+    const auto repeated = [](bool arithmetic, int components, int repeats) {
+        const Bytes jpeg = libjpegWriteFile(40, 40, components, arithmetic, {{-1, 0, 0, 0, 0}, {0, 1, 63, 0, 0}});
+        std::size_t last = 0;
+        for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+            if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)
+                last = at;
+        Bytes out(jpeg.begin(), jpeg.end() - 2);
+        for (int i = 1; i < repeats; ++i)
+            out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool read;
+    } cases[] = {
+        {"arithmetic grey, 31 walks", repeated(true, 1, 30), true},
+        {"arithmetic grey, 33 walks", repeated(true, 1, 32), false},
+        {"arithmetic grey, 151 walks", repeated(true, 1, 150), false},
+        {"Huffman grey, 151 walks", repeated(false, 1, 150), false},
+        // Y is a third of the blocks: 1 + 90 / 3 = 31 walks.
+        {"arithmetic colour, Y 90 times", repeated(true, 3, 90), true},
+        {"arithmetic colour, Y 150 times", repeated(true, 3, 150), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const image_codec::Image expected = libjpegDecode(c.bytes, &error);
+        ASSERT_EQ(expected.width, 40) << "libjpeg itself reads the file: " << error;
+        image_codec::Image image;
+        EXPECT_EQ(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error), c.read) << error;
+        if (c.read)
+            EXPECT_TRUE(image.pixels == expected.pixels);
+        else
+            EXPECT_EQ(error.rfind("JPEG of more scans than its size allows", 0), 0u) << error;
+    }
 }
 
 // A palette index past the palette reads as black, not as whatever memory

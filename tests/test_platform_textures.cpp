@@ -2,13 +2,16 @@
 // against real sizes, lock and pixel copies, DDS, BMP saving.
 
 #include "PlatformTestSupport.h"
+#include "TextureUploader.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -492,6 +495,73 @@ TEST_F(PlatformTextures, TexturesMadeInSlicesDrawAsOneUploadDoes)
         mPlatform->freeTexture(whole);
         mPlatform->freeTexture(sliced);
     }
+}
+
+// Images decoded ahead of their use are made into textures on the
+// uploader's thread, not the main one (where a software rasteriser would
+// spend tens of ms on a large one in a single frame): each draws texel for
+// texel as one uploaded whole; one wanted at once (looked at, drawn) is
+// waited for; one freed before it is taken leaves nothing behind.
+std::atomic<int> gMadeOffMain{0};
+std::atomic<int> gMadeOnMain{0};
+std::thread::id gMainThread;
+
+void countMade()
+{
+    (std::this_thread::get_id() == gMainThread ? gMadeOnMain : gMadeOffMain)++;
+}
+
+TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
+{
+    ASSERT_TRUE(mPlatform->uploadsInBackground());
+    gMainThread = std::this_thread::get_id();
+    gMadeOffMain = gMadeOnMain = 0;
+    TextureUploader::setMadeObserver(countMade);
+    const int sizes[][2] = {{6, 4}, {60, 40}, {64, 50}, {1, 1}};
+    std::vector<TextureHandle> whole, background;
+    for (const auto& [width, height] : sizes) {
+        const int realWidth = 1 << static_cast<int>(std::ceil(std::log2(width)));
+        const int realHeight = 1 << static_cast<int>(std::ceil(std::log2(height)));
+        std::vector<std::uint32_t> packed, laidOut(static_cast<std::size_t>(realWidth) * realHeight, 0u);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                packed.push_back(patternAt(x, y));
+                laidOut[static_cast<std::size_t>(y) * realWidth + x] = patternAt(x, y);
+            }
+        whole.push_back(mPlatform->createTextureFromPixels(packed.data(), width, height));
+        background.push_back(mPlatform->createTextureInBackground(std::move(laidOut), realWidth, width, height, 1));
+        ASSERT_NE(background.back(), 0u) << mPlatform->lastErrorText();
+    }
+    // Freed before it is taken.
+    mPlatform->freeTexture(mPlatform->createTextureInBackground(std::vector<std::uint32_t>(256 * 256, 1u), 256, 256,
+                                                               256, 1));
+    // Looked at before it is taken (made next if not yet begun): the last.
+    EXPECT_EQ(mPlatform->textureWidth(background.back(), true), 1);
+    for (std::size_t i = 0; i < background.size(); ++i) {
+        SCOPED_TRACE(std::to_string(sizes[i][0]) + "x" + std::to_string(sizes[i][1]));
+        // Asked for all its rows: waits until it is made.
+        EXPECT_TRUE(mPlatform->uploadTextureRows(background[i], 8192));
+        EXPECT_EQ(mPlatform->textureWidth(background[i], false), mPlatform->textureWidth(whole[i], false));
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        const float across = static_cast<float>(mPlatform->textureWidth(whole[i], false));
+        const float side = static_cast<float>(mPlatform->textureHeight(whole[i], false));
+        RenderQuad q = makeQuad(0, 0, across, side, 0xFFFFFFFFu, whole[i]);
+        mPlatform->drawQuad(&q, true);
+        q = makeQuad(64, 0, across, side, 0xFFFFFFFFu, background[i]);
+        mPlatform->drawQuad(&q, true);
+        const int w = sizes[i][0];
+        const int h = sizes[i][1];
+        const std::vector<std::uint32_t> left = mPlatform->readTargetPixels(0, 0, w, h);
+        const std::vector<std::uint32_t> right = mPlatform->readTargetPixels(64, 0, w, h);
+        mPlatform->finishScene();
+        EXPECT_EQ(left, right);
+        EXPECT_TRUE(colourNear(right.back(), patternAt(w - 1, h - 1), 1, false));
+        mPlatform->freeTexture(whole[i]);
+        mPlatform->freeTexture(background[i]);
+    }
+    TextureUploader::setMadeObserver(nullptr);
+    EXPECT_EQ(gMadeOnMain, 0);
+    EXPECT_GE(gMadeOffMain, 4);
 }
 
 } // namespace

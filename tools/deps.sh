@@ -9,7 +9,7 @@ packages=(
     libtinyxml-dev
     liblog4cplus-dev
     libopenal-dev libvorbis-dev libogg-dev
-    libtheora-dev libpng-dev libturbojpeg0-dev zlib1g-dev libbox2d-dev
+    libtheora-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev zlib1g-dev libbox2d-dev
     libsdl2-dev libx11-dev libstb-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     fonts-dejavu-core librsvg2-bin
     locales

@@ -185,6 +185,18 @@ public:
         }
         return createTextureFromPixels(packed.empty() ? nullptr : packed.data(), width, height);
     }
+    // As createTextureInSlices, for pixels decoded ahead of their use: a
+    // platform may make the texture off the main thread, then
+    // uploadTextureRows tells when it is done (and waits for it when asked
+    // for 8192 rows, as many as any texture has). This fallback makes it in
+    // slices.
+    virtual TextureHandle createTextureInBackground(std::vector<std::uint32_t>&& pixels, int pitch, int width,
+                                                    int height, int rows)
+    {
+        return createTextureInSlices(std::move(pixels), pitch, width, height, rows);
+    }
+    // Whether createTextureInBackground makes textures off the main thread.
+    virtual bool uploadsInBackground() const { return false; }
     // Uploads up to `rows` more rows of a texture made in slices (0 only
     // asks); true once every row is up, at once for a texture made any
     // other way.

@@ -244,8 +244,8 @@ bool ResourceTexture::uploadSlice(Platform* device)
     if (mPartial == 0) {
         if (mPixels.empty())
             return true;
-        mPartial = device->createTextureInSlices(std::move(mPixels), mPixelsPitch, mPixelsWidth, mPixelsHeight,
-                                                 rows);
+        mPartial = device->createTextureInBackground(std::move(mPixels), mPixelsPitch, mPixelsWidth,
+                                                     mPixelsHeight, rows);
         std::vector<std::uint32_t>().swap(mPixels);
         if (mPartial == 0 || device->uploadTextureRows(mPartial, 0)) {
             finishUpload(device, mPartial);
@@ -263,27 +263,35 @@ int ResourceTexture::uploadDecodedTextures(double budgetMilliseconds)
 {
     const auto start = std::chrono::steady_clock::now();
     int uploaded = 0;
+    // Textures the platform makes in the background are looked at once a
+    // frame each (a look costs nothing); the others take slice after slice.
+    std::size_t at = 0;
     for (;;) {
         ResourceTexture* texture = nullptr;
         {
             std::lock_guard<std::mutex> guard(pendingMutex());
-            if (pendingUploads().empty())
+            if (at >= pendingUploads().size())
                 break;
-            texture = pendingUploads().front();
+            texture = pendingUploads()[at];
         }
         // Textures are deleted on the main thread only, so this one lives;
-        // other threads only append, so it stays first until taken off.
+        // other threads only append, so it stays at its place until taken
+        // off.
         Platform* device = texture->platform();
         bool done = device == nullptr || texture->mHandle != 0;
+        bool inBackground = false;
         if (!done) {
             std::lock_guard<std::mutex> guard(texture->mBytesMutex);
             done = texture->uploadSlice(device);
             if (done && texture->mHandle != 0)
                 ++uploaded;
+            inBackground = !done && device->uploadsInBackground();
         }
         if (done) {
             std::lock_guard<std::mutex> guard(pendingMutex());
-            pendingUploads().pop_front();
+            pendingUploads().erase(pendingUploads().begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (inBackground) {
+            ++at;
         }
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
             budgetMilliseconds)

@@ -3,7 +3,10 @@
 #include "ImageLimits.h"
 
 #include <png.h>
-#include <turbojpeg.h>
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 
 // stb_image reads only the formats no library here does, and holds no
 // other parser: its own copy, private to this file.
@@ -23,7 +26,6 @@
 #include <bit>
 #include <climits>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -170,11 +172,144 @@ bool decodePng(const std::uint8_t* bytes, std::size_t size, Image* out, std::str
     return true;
 }
 
-using TjHandle = std::unique_ptr<void, int (*)(tjhandle)>;
+// libjpeg reports an error by a long jump as libpng does: the functions that
+// set one hold no object with a destructor, and JpegReader's owner destroys
+// the decompressor.
+struct JpegReader {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    bool created = false;
+    // Warnings met while the header is read are held until the size is
+    // checked (a file of tables only reads as 0 x 0 whatever they say);
+    // once decoding starts the first one refuses the file.
+    bool warningsRefuse = false;
+    bool warned = false;
+    int scansCounted = 0;
+    std::uint64_t blocksVisited = 0;
+    std::uint64_t blockLimit = 0;
+    char message[JMSG_LENGTH_MAX + 8] = {};
 
-std::string jpegError(tjhandle handle)
+    JpegReader() = default;
+    ~JpegReader()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+};
+
+JpegReader& jpegReaderOf(j_common_ptr info)
 {
-    return std::string("JPEG ") + tjGetErrorStr2(handle);
+    return *static_cast<JpegReader*>(info->client_data);
+}
+
+void jpegKeepMessage(j_common_ptr info)
+{
+    JpegReader& r = jpegReaderOf(info);
+    char text[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, text);
+    std::snprintf(r.message, sizeof r.message, "JPEG %s", text);
+}
+
+[[noreturn]] void jpegError(j_common_ptr info)
+{
+    jpegKeepMessage(info);
+    std::longjmp(jpegReaderOf(info).jump, 1);
+}
+
+// Level -1 is a warning (data cut short, bytes out of place); the rest are
+// traces, which say nothing here.
+void jpegMessage(j_common_ptr info, int level)
+{
+    JpegReader& r = jpegReaderOf(info);
+    if (level >= 0 || r.warned)
+        return;
+    r.warned = true;
+    jpegKeepMessage(info);
+    if (r.warningsRefuse)
+        std::longjmp(r.jump, 1);
+}
+
+// Every block of every component, counted as a scan holding all of it
+// walks them (whole MCUs).
+std::uint64_t jpegBlocks(const jpeg_decompress_struct& info)
+{
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const auto roundUp = [](std::uint64_t n, int factor) { return (n + factor - 1) / factor * factor; };
+        blocks += roundUp(comp.width_in_blocks, comp.h_samp_factor) * roundUp(comp.height_in_blocks, comp.v_samp_factor);
+    }
+    return blocks;
+}
+
+// Each scan of a progressive or multi-scan file walks every block of its
+// components, whatever few bytes it holds (an arithmetic-coded scan of a
+// flat image is a few bytes), so the scans together may walk each block a
+// bounded number of times: past that the file is refused before the next
+// scan is read. Real encoders walk each block 4 to 10 times.
+constexpr std::uint64_t kJpegBlockWalks = 32;
+
+void jpegProgress(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    JpegReader& r = jpegReaderOf(common);
+    if (info->input_scan_number == r.scansCounted)
+        return;
+    r.scansCounted = info->input_scan_number;
+    r.blocksVisited += static_cast<std::uint64_t>(info->MCUs_per_row) * info->MCU_rows_in_scan * info->blocks_in_MCU;
+    if (r.blocksVisited > r.blockLimit) {
+        std::snprintf(r.message, sizeof r.message, "JPEG of more scans than its size allows (%d)",
+                      info->input_scan_number);
+        std::longjmp(r.jump, 1);
+    }
+}
+
+bool readJpegHeader(JpegReader& r, const std::uint8_t* bytes, std::size_t size)
+{
+    if (setjmp(r.jump))
+        return false;
+    r.info.err = jpeg_std_error(&r.errors);
+    r.errors.error_exit = jpegError;
+    r.errors.emit_message = jpegMessage;
+    r.info.client_data = &r;
+    jpeg_create_decompress(&r.info);
+    r.created = true;
+    jpeg_mem_src(&r.info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&r.info, FALSE);
+    return true;
+}
+
+// The entropy-coded bytes after the first scan's header must hold the bits
+// that scan needs at least: a Huffman-coded block of a sequential scan
+// takes at least 2 (its DC code and an end-of-block or AC code), one of a
+// progressive file's first scan, its DC scan (anything else first is refused
+// as out of order), at least 1. Arithmetic coding can take less than a bit
+// a block: its files are held by the scans' walks only.
+bool jpegDataHoldsFirstScan(const jpeg_decompress_struct& info)
+{
+    if (info.arith_code)
+        return true;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += static_cast<std::uint64_t>(info.cur_comp_info[i]->width_in_blocks) *
+                  info.cur_comp_info[i]->height_in_blocks;
+    const std::uint64_t bitsPerBlock = info.progressive_mode ? 1 : 2;
+    return static_cast<std::uint64_t>(info.src->bytes_in_buffer) * 8 >= blocks * bitsPerBlock;
+}
+
+bool startJpeg(JpegReader& r)
+{
+    if (setjmp(r.jump))
+        return false;
+    r.progress.progress_monitor = jpegProgress;
+    r.info.progress = &r.progress;
+    r.blockLimit = kJpegBlockWalks * jpegBlocks(r.info);
+    jpeg_start_decompress(&r.info);
+    return true;
 }
 
 // What stb_image makes of stored C, M, Y, K (Adobe's, 255 = no ink): each
@@ -185,47 +320,62 @@ std::uint8_t inked(unsigned colour, unsigned black)
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
-// Any warning (data cut short, bytes out of place) refuses the file, and
-// progressive files of more scans than any encoder writes are refused.
+// Rows straight into the pixels (B, G, R, A), or C, M, Y, K rows through
+// `cmykRow` when it is given.
+bool readJpegRows(JpegReader& r, std::uint32_t* pixels, std::uint8_t* cmykRow)
+{
+    if (setjmp(r.jump))
+        return false;
+    const JDIMENSION width = r.info.output_width;
+    while (r.info.output_scanline < r.info.output_height) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(r.info.output_scanline) * width;
+        JSAMPROW target = cmykRow != nullptr ? cmykRow : reinterpret_cast<JSAMPROW>(row);
+        jpeg_read_scanlines(&r.info, &target, 1);
+        if (cmykRow == nullptr)
+            continue;
+        const std::uint8_t* p = cmykRow;
+        for (JDIMENSION x = 0; x < width; ++x, p += 4)
+            row[x] = 0xFF000000u | static_cast<std::uint32_t>(inked(p[0], p[3])) << 16 |
+                     static_cast<std::uint32_t>(inked(p[1], p[3])) << 8 | inked(p[2], p[3]);
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+// Read through the libjpeg API, so every sampling layout the format allows
+// decodes. Hostile files are refused before anything big is allocated: the
+// sizes are held to the limits and to the data there is, and the scans'
+// work to the size; any warning refuses the file.
 bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image* out, std::string* error)
 {
-    TjHandle decoder(tjInitDecompress(), tjDestroy);
-    if (!decoder) {
-        *error = "JPEG reader not available";
+    JpegReader reader;
+    if (!readJpegHeader(reader, bytes, size)) {
+        *error = reader.message;
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colourSpace = 0;
-    if (tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling, &colourSpace) != 0) {
-        *error = jpegError(decoder.get());
+    jpeg_decompress_struct& info = reader.info;
+    if (!qor::checkImageLimits(bytes, size, info.image_width, info.image_height, error))
+        return false;
+    if (reader.warned) {
+        *error = reader.message;
         return false;
     }
-    // A file of tables only reads as 0 x 0.
-    if (!qor::checkImageLimits(bytes, size, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                               error))
-        return false;
-    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-    allocatePixels(out, width, height);
-    if (colourSpace != TJCS_CMYK && colourSpace != TJCS_YCCK) {
-        if (tjDecompress2(decoder.get(), bytes, size, reinterpret_cast<unsigned char*>(out->pixels.data()), width, 0,
-                          height, TJPF_BGRA, flags) != 0) {
-            *error = jpegError(decoder.get());
-            return false;
-        }
-        return true;
-    }
-    std::vector<std::uint8_t> cmyk(out->pixels.size() * 4);
-    if (tjDecompress2(decoder.get(), bytes, size, cmyk.data(), width, 0, height, TJPF_CMYK, flags) != 0) {
-        *error = jpegError(decoder.get());
+    if (!jpegDataHoldsFirstScan(info)) {
+        *error = "JPEG pixel data smaller than its size needs";
         return false;
     }
-    const std::uint8_t* p = cmyk.data();
-    for (std::uint32_t& px : out->pixels) {
-        px = 0xFF000000u | static_cast<std::uint32_t>(inked(p[0], p[3])) << 16 |
-             static_cast<std::uint32_t>(inked(p[1], p[3])) << 8 | inked(p[2], p[3]);
-        p += 4;
+    reader.warningsRefuse = true;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (!startJpeg(reader)) {
+        *error = reader.message;
+        return false;
+    }
+    allocatePixels(out, static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    std::vector<std::uint8_t> cmykRow(cmyk ? static_cast<std::size_t>(info.output_width) * 4 : 0);
+    if (!readJpegRows(reader, out->pixels.data(), cmyk ? cmykRow.data() : nullptr)) {
+        *error = reader.message;
+        return false;
     }
     return true;
 }
@@ -281,22 +431,30 @@ bool decode(const void* data, std::size_t size, Image* out, std::string* error)
 {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         *error = "no image data";
+        *out = Image{};
         return false;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    bool decoded = false;
     switch (qor::imageFormatOf(data, size)) {
     case qor::ImageFormat::Png:
-        return decodePng(bytes, size, out, error);
+        decoded = decodePng(bytes, size, out, error);
+        break;
     case qor::ImageFormat::Jpeg:
-        return decodeJpeg(bytes, size, out, error);
+        decoded = decodeJpeg(bytes, size, out, error);
+        break;
     case qor::ImageFormat::Bmp:
     case qor::ImageFormat::Tga:
-        return decodeWithStb(bytes, size, out, error);
+        decoded = decodeWithStb(bytes, size, out, error);
+        break;
     case qor::ImageFormat::Unknown:
+        *error = "unknown image format";
         break;
     }
-    *error = "unknown image format";
-    return false;
+    // A refused file leaves nothing half decoded behind.
+    if (!decoded)
+        *out = Image{};
+    return decoded;
 }
 
 bool isDds(const void* data, std::size_t size)

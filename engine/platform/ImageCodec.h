@@ -14,11 +14,14 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
-// PNG (libpng) and JPEG (libjpeg-turbo), BMP and TGA (stb_image), told apart
+// PNG (libpng) and JPEG (libjpeg-turbo's libjpeg API), BMP and TGA (stb_image), told apart
 // by their first bytes, whatever the file is called. Checksums are checked,
 // sizes held to ImageLimits.h's limits before anything is allocated, and a
 // file cut short or with bytes out of place is refused: false, with the
-// reason in `error`, for anything else. Safe on any thread.
+// reason in `error` and `out` left empty, for anything else. JPEGs are read
+// through the libjpeg API (every sampling layout); their data must hold the
+// bits the first scan needs, and their scans may walk each block only a
+// bounded number of times. Safe on any thread.
 bool decode(const void* data, std::size_t size, Image* out, std::string* error);
 
 enum class DdsFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };

@@ -1,6 +1,7 @@
 #include "Platform_Impl.h"
 
 #include "GlQuadRenderer.h"
+#include "TextureUploader.h"
 #include "LogManager.h"
 #include "TerminateSignal.h"
 #include "WindowSystemSize.h"

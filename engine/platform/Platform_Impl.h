@@ -18,6 +18,7 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_Cursor;
 class GlQuadRenderer;
+class TextureUploader;
 
 // A window's client area in a work area with the window manager's frame
 // around it: the game's size (width x height) where that fits, else the
@@ -118,6 +119,9 @@ public:
     TextureHandle createTextureFromPixels(const std::uint32_t* pixels, int width, int height) override;
     TextureHandle createTextureInSlices(std::vector<std::uint32_t>&& pixels, int pitch, int width, int height,
                                         int rows) override;
+    TextureHandle createTextureInBackground(std::vector<std::uint32_t>&& pixels, int pitch, int width, int height,
+                                            int rows) override;
+    bool uploadsInBackground() const override { return mUploader != nullptr; }
     bool uploadTextureRows(TextureHandle texture, int rows) override;
     void freeTexture(TextureHandle texture) override;
     int textureWidth(TextureHandle texture, bool recorded) override;
@@ -209,9 +213,11 @@ private:
         bool locked = false;
         bool lockedReadOnly = false;
         // Rows of the shadow on the GPU, for a texture made in slices (-1
-        // for any other).
+        // for any other, kInBackground while the uploader makes it).
         int rowsUploaded = -1;
+        std::uint64_t uploadJob = 0;
     };
+    static constexpr int kInBackground = -2;
 
     void postError(const char* message);
     void recomputeRatios();
@@ -236,6 +242,9 @@ private:
 
     // Graphics.
     bool initGraphics();
+    void warmUpDrawing();
+    // The filter a quad on the current target is sampled with.
+    int screenFilter(int filter) const;
     bool setUpDeviceState();
     void releaseGraphics();
     void submitBatch();
@@ -274,7 +283,14 @@ private:
     WindowFrame windowFrame() const;
 
     // Textures.
+    // A texture the uploader is making is waited for first.
     TextureRecord* findTexture(TextureHandle texture);
+    // Takes a texture made in the background once done (or waits for it);
+    // false while it is not.
+    bool settleUpload(TextureRecord& record, bool wait);
+    // The record's GL texture, its storage undefined; false (error posted,
+    // no texture) when the driver refuses it.
+    bool allocateGlTexture(TextureRecord& record);
     TextureHandle addTexture(TextureRecord&& record);
     void uploadShadow(TextureRecord& record);
     void refreshShadowFromGpu(TextureRecord& record);
@@ -394,6 +410,9 @@ private:
 
     // Graphics.
     std::unique_ptr<GlQuadRenderer> mRenderer;
+    // Makes textures decoded ahead of their use off the main thread; null
+    // where no shared context can be had.
+    std::unique_ptr<TextureUploader> mUploader;
     bool mSceneActive = false;
     PlatformRenderTarget* mCurrentTarget = nullptr;
     std::vector<PlatformRenderTarget*> mTargets; // newest first

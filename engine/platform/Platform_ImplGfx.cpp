@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "GlHeaders.h"
 #include "GlQuadRenderer.h"
+#include "TextureUploader.h"
 #include "PlatformRenderTarget.h"
 #include "QuadClip.h"
 
@@ -221,6 +222,7 @@ bool Platform_Impl::initGraphics()
         return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
     SDL_GL_SetSwapInterval(mFrameRate < 0 ? 1 : 0);
+    mUploader = TextureUploader::create(mWindow, mContext);
 
     writeLogLine("GL Driver: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     writeLogLine("Description: %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -247,8 +249,49 @@ bool Platform_Impl::initGraphics()
     mClipHeight = static_cast<float>(mLogicalHeight);
     if (!setUpDeviceState())
         return false;
+    warmUpDrawing();
     clearTarget(0);
     return true;
+}
+
+// A software rasteriser compiles the code for each kind of drawing the
+// first time it is drawn (a hundred ms on a busy machine), in whichever
+// frame that is: the sprites' own kind, a texture in the default state, is
+// drawn once here, under the first clear, so no later frame pays for it.
+void Platform_Impl::warmUpDrawing()
+{
+    const std::uint32_t texel = 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GlQuadRenderer::BatchKey key;
+    key.state.filter = screenFilter(key.state.filter);
+    key.texture = texture;
+    QuadVertex vertices[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].x = vertices[i].u = (i == 1 || i == 2) ? 1.0f : 0.0f;
+        vertices[i].y = vertices[i].v = i >= 2 ? 1.0f : 0.0f;
+        vertices[i].z = 0.5f;
+    }
+    mRenderer->queue(key, vertices);
+    mRenderer->submit();
+    glDeleteTextures(1, &texture);
+    mRenderer->invalidateState();
+    mRenderer->resetDrawCalls();
+}
+
+int Platform_Impl::screenFilter(int filter) const
+{
+    // A game area scaled down has fewer pixels than the texels drawn into
+    // it: sampling the nearest texel would skip some columns and rows
+    // whole, and a one-pixel stem of a small letter with them. Filtered,
+    // each texel's ink reaches the pixels over it.
+    if (filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
+        return 1;
+    return filter;
 }
 
 bool Platform_Impl::setUpDeviceState()
@@ -288,6 +331,7 @@ void Platform_Impl::releaseGraphics()
         return;
     }
     SDL_GL_MakeCurrent(mWindow, mContext);
+    mUploader.reset();
     if (mRenderer)
         mRenderer->submit();
     mSceneActive = false;
@@ -506,12 +550,7 @@ void Platform_Impl::drawQuad(const RenderQuad* quad, bool flush)
 
     GlQuadRenderer::BatchKey key;
     key.state = mEffectiveState;
-    // A game area scaled down has fewer pixels than the texels drawn into
-    // it: sampling the nearest texel would skip some columns and rows
-    // whole, and a one-pixel stem of a small letter with them. Filtered,
-    // each texel's ink reaches the pixels over it.
-    if (key.state.filter == 0 && !mCurrentTarget && (mLogicalToScreenX < 1.0f || mLogicalToScreenY < 1.0f))
-        key.state.filter = 1;
+    key.state.filter = screenFilter(key.state.filter);
     key.wrapU = quad->addressU == 1;
     key.wrapV = quad->addressV == 1;
     if (quad->texture) {

@@ -4,6 +4,7 @@
 #include "GlQuadRenderer.h"
 #include "ImageCodec.h"
 #include "PlatformRenderTarget.h"
+#include "TextureUploader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +53,44 @@ bool is32Bit(int format)
 Platform_Impl::TextureRecord* Platform_Impl::findTexture(TextureHandle texture)
 {
     auto it = mTextures.find(texture);
-    return it == mTextures.end() ? nullptr : &it->second;
+    if (it == mTextures.end())
+        return nullptr;
+    if (it->second.rowsUploaded == kInBackground)
+        settleUpload(it->second, true);
+    return &it->second;
+}
+
+bool Platform_Impl::settleUpload(TextureRecord& record, bool wait)
+{
+    const std::optional<unsigned> made = mUploader->take(record.uploadJob, wait);
+    if (!made)
+        return false;
+    record.rowsUploaded = record.realHeight;
+    record.glTexture = *made;
+    if (record.glTexture != 0)
+        return true;
+    // Refused there: made here as any other texture is.
+    if (allocateGlTexture(record))
+        uploadShadow(record);
+    return true;
+}
+
+bool Platform_Impl::allocateGlTexture(TextureRecord& record)
+{
+    glGetError();
+    glGenTextures(1, &record.glTexture);
+    {
+        UploadUnit unit(record.glTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    if (glGetError() == GL_NO_ERROR)
+        return true;
+    glDeleteTextures(1, &record.glTexture);
+    record.glTexture = 0;
+    postError("Can't create texture");
+    return false;
 }
 
 TextureHandle Platform_Impl::addTexture(TextureRecord&& record)
@@ -198,26 +236,41 @@ TextureHandle Platform_Impl::createTextureInSlices(std::vector<std::uint32_t>&& 
     pixels.resize(static_cast<std::size_t>(record.realWidth) * static_cast<std::size_t>(record.realHeight));
     record.shadow = std::move(pixels);
     record.rowsUploaded = 0;
-    glGetError();
-    glGenTextures(1, &record.glTexture);
-    {
-        UploadUnit unit(record.glTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, record.realWidth, record.realHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     nullptr);
-    }
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &record.glTexture);
-        postError("Can't create texture");
+    if (!allocateGlTexture(record))
         return 0;
-    }
     const TextureHandle handle = addTexture(std::move(record));
     uploadTextureRows(handle, rows);
     return handle;
 }
 
+TextureHandle Platform_Impl::createTextureInBackground(std::vector<std::uint32_t>&& pixels, int pitch, int width,
+                                                       int height, int rows)
+{
+    const int realWidth = image_codec::nextPowerOfTwo(width);
+    const int realHeight = image_codec::nextPowerOfTwo(height);
+    if (!mUploader || !mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize ||
+        height > kMaxTextureSize || pitch != realWidth ||
+        pixels.size() < static_cast<std::size_t>(realWidth) * static_cast<std::size_t>(realHeight))
+        return createTextureInSlices(std::move(pixels), pitch, width, height, rows);
+    TextureRecord record;
+    record.width = width;
+    record.height = height;
+    record.realWidth = realWidth;
+    record.realHeight = realHeight;
+    pixels.resize(static_cast<std::size_t>(realWidth) * static_cast<std::size_t>(realHeight));
+    record.shadow = std::move(pixels);
+    record.rowsUploaded = kInBackground;
+    // The shadow's buffer stays where it is until the job is taken: the
+    // main thread reads it only through findTexture, which waits for it.
+    record.uploadJob = mUploader->submit(record.shadow.data(), realWidth, realHeight);
+    return addTexture(std::move(record));
+}
+
 bool Platform_Impl::uploadTextureRows(TextureHandle texture, int rows)
 {
+    const auto it = mTextures.find(texture);
+    if (it != mTextures.end() && it->second.rowsUploaded == kInBackground)
+        return settleUpload(it->second, rows >= kMaxTextureSize);
     TextureRecord* record = findTexture(texture);
     if (!record || !mRenderer || record->rowsUploaded < 0 || record->rowsUploaded >= record->realHeight)
         return true;
