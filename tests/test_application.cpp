@@ -785,7 +785,9 @@ std::function<void(pid_t)> closeOnceLogged(const fs::path& file, const std::stri
 
 // Every number the bundled sample writes reads as it stands: the whole sample
 // loaded (settings, options, registries, fonts and every scene with its
-// boards) logs no number it could not read or found out of range. The same
+// boards) logs no number it could not read or found out of range, nor one
+// read only in part (text after the number, a flag other than 0 or 1), so
+// each is one whole number form, which every reader reads alike. The same
 // run with one number spoiled logs it, so the check can see a fault.
 TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
 {
@@ -794,7 +796,8 @@ TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
         for (const std::string& line : lines(report))
             for (const char* fault : {"Unreadable", "Out-of-range", "out of range", "is not a number",
                                       "is not an integer", "is not an unsigned integer", "is not a flag",
-                                      "no cell number", "is no float", "names no profile"})
+                                      "no cell number", "is no float", "names no profile",
+                                      "the text after it ignored", "a flag is 0 or 1"})
                 if (line.rfind("log=", 0) == 0 && line.find(fault) != std::string::npos) {
                     faults.push_back(line);
                     break;

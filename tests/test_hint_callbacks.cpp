@@ -285,8 +285,8 @@ TEST_F(HintCallbackTest, ForcedCluesFollowTheirWordsAndAToggleTwiceRestores)
 
     const std::pair<const char*, bool> cases[] = {
         {"hook TRUE", true}, {"hook 0", false},
-        {"hook 7", false}, // no flag: logged, left alone
-        {"hook 1 extra", true}, {"hook false", false}};
+        {"hook 7", true}, // a number other than 0 or 1: true, with a warning
+        {"hook 1 extra", true}, {"hook false", false}, {"hook maybe", false}}; // no flag: logged, left alone
     for (const auto& [words, expected] : cases) {
         call("ActionSetForceClue", words);
         EXPECT_EQ(hook->isForceClue(), expected) << words;

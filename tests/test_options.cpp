@@ -375,7 +375,9 @@ TEST(ApplicationSettingsTest, ValuesOutsideSaneRangesAreRefused)
         bool number = true; // false: no whole number at all, refused as such
     };
     const Case cases[] = {
-        {"FPS", "1", false},         {"FPS", "1e309", false, false}, {"FPS", "60fps", false, false},
+        // "%d" reads 1 of "1e309" and 60 of "60fps" (with a warning).
+        {"FPS", "1", false},         {"FPS", "1e309", false},      {"FPS", "60fps", true},
+        {"FPS", "fast", false, false},
         {"FPS", "4", false},
         {"FPS", "5", true},          {"FPS", "1000", true},        {"FPS", "1001", false},
         {"FPS", "0", true},          {"FPS", "-1", true},          {"ScreenWidth", "0", false},

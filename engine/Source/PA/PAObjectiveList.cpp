@@ -20,9 +20,11 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace qor::pa {
 namespace {
@@ -445,6 +447,20 @@ void PAObjectiveList::playDisappearEffect(Text* text, Sprite* strike)
 
 // ---- saved state -----------------------------------------------------------------------
 
+namespace {
+
+// A generated id's number: the rest of the id, digits only, as "%u" writes
+// it ("3x" or "03" is no generated number).
+bool decimalId(std::string_view digits, std::uint32_t* number)
+{
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
+        return false;
+    const std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), *number);
+    return result.ec == std::errc() && result.ptr == digits.data() + digits.size();
+}
+
+} // namespace
+
 // The counter goes with the game, not the process: the list's scene is not
 // saved, and data names generated ids ("AUTO_ID_<key>0") as a new game
 // makes them. A loaded game counts on past the highest id it holds.
@@ -456,7 +472,8 @@ std::uint32_t PAObjectiveList::nextAutoId(const std::vector<Objective>& objectiv
         if (objective.mId.size() <= prefix.size() || objective.mId.compare(0, prefix.size(), prefix) != 0)
             continue;
         std::uint32_t number = 0;
-        if (parseUInt(objective.mId.c_str() + prefix.size(), &number) && number < std::numeric_limits<std::uint32_t>::max())
+        if (decimalId(std::string_view(objective.mId).substr(prefix.size()), &number) &&
+            number < std::numeric_limits<std::uint32_t>::max())
             next = std::max(next, number + 1);
     }
     return next;
