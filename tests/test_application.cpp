@@ -3393,21 +3393,22 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
 
 // The puzzle gallery's bridges page, reached by "Next": four drags from
 // island to island lay a double bridge and two single ones, each island
-// turning green once it has its number, and the level is won: the bridges
-// cleared, the board's item disabled with its level advanced once and
-// "Solved" shown. "Reset" plays the level again; "Skip" wins it.
+// turning green once it has its number, and level 1 is won: the bridges
+// cleared, the board's item disabled with its level advanced once, the
+// done item told the level won and "Solved" shown. "Reset" plays the level
+// again; "Skip" wins it.
 TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
 {
     const std::string report = playGalleryPage("puzzles-bridges");
     expectLooks(report,
                 {
-                    {"start", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag0", "bridges=1 counts=1100 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag1", "bridges=1 counts=2200 frames=1000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag2", "bridges=2 counts=2301 frames=1100 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"solved", "bridges=0 counts=2312 frames=1111 level=1 enabled=0 done=1 solvedShown=1"},
-                    {"reset", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"skipped", "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1"},
+                    {"start", "bridges=0 counts=0000 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag0", "bridges=1 counts=1100 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag1", "bridges=1 counts=2200 frames=1000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag2", "bridges=2 counts=2301 frames=1100 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"solved", "bridges=0 counts=2312 frames=1111 level=2 enabled=0 done=1 solvedShown=1"},
+                    {"reset", "bridges=0 counts=0000 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"skipped", "bridges=0 counts=0000 frames=0000 level=2 enabled=0 done=1 solvedShown=1"},
                 },
                 "BridgesGameObject");
 }
