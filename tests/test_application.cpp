@@ -3720,8 +3720,8 @@ TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 }
 
 // The puzzle gallery's collapse page: its tremors start as the page shows
-// and shake it after a random wait; once "Back" has left the page, the loop
-// of tremors ends by itself and shakes nothing more.
+// and shake it after a random wait; once "Back" has left the page, the
+// page's data ends the loop of tremors and nothing shakes any more.
 TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
 {
     const std::string report = playGalleryPage("puzzles-collapse");
