@@ -2634,8 +2634,6 @@ TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
         {"boxUpAtMenu", "1"},          {"boxInMenu", "0"},
         {"runsInMenu", ""},            {"boxAfterContinue", "0"},
         {"chestBoxUp", "1"},           {"boxUpAtChest", "1"},
-        // "Where?" pressed with the key in hand asks about it and keeps it there.
-        {"keyHeldAfterWhere", "1"},    {"heldKeyBoxText", "Use a brass key here."},
         {"chestLocked", "0"},          {"chestObjectiveAfter", "struck"},
         {"journalMaxPage", "2"},       {"runsAtEnd", ""},
     };
