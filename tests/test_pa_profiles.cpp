@@ -714,12 +714,17 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
     }
 }
 
-// A list file that can't be read (cut short, empty, another root) is
-// renamed aside as the profile files are, never overwritten by the next save.
+// A list file that can't be read (cut short, empty, another root, an
+// instruction whose target is no name, a byte that is not UTF-8) is renamed
+// aside as the profile files are, never overwritten by the next save.
 TEST_F(PAProfileManagerTest, AnUnreadableListFileIsSetAsideNotOverwritten)
 {
-    for (const std::string info : {"<profilesInfo><currentProfileId>5", "",
-                                   "<profiles><currentProfileId>5</currentProfileId></profiles>"}) {
+    for (const std::string info :
+         {"<profilesInfo><currentProfileId>5", "", "<profiles><currentProfileId>5</currentProfileId></profiles>",
+          "<?)ml version=\"1.0\" encodigg=\"utf-8\"?><profilesInfo><currentProfileId>5</currentProfileId>"
+          "</profilesInfo>",
+          "<profilesInfo><?)bad?><currentProfileId>5</currentProfileId></profilesInfo>",
+          "<profilesInfo><currentProfileId>5</currentProfileId>\xAA</profilesInfo>"}) {
         SCOPED_TRACE(info);
         fs::remove_all(folder());
         put("light_profile_2.xml", settings("Bea"));

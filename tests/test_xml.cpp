@@ -279,6 +279,9 @@ std::vector<HostileCase> hostileCases()
         {"cut-off UTF-8, two of four bytes", std::string("\xEF\xBB\xBF<a>\xF0\x9F"), false, nullptr},
         {"whole characters at the end", std::string("<?xml version=\"1.0\"?><a>\xC3\xA9</a><!--\xE2\x82\xAC-->"), true, nullptr},
         {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), false, nullptr},
+        {"an instruction without a name", "<a><?)bad?></a>", false,
+         "XML document refused: a processing instruction whose target is no XML name"},
+        {"a byte that is not UTF-8", "<a>\xAA</a>", false, "XML document refused: a byte sequence that is not UTF-8"},
     };
 }
 
@@ -910,6 +913,62 @@ TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirP
         EXPECT_EQ(error.column, c.column);
         EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: refs.xml, line: " +
                                                std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+    }
+}
+
+// TinyXML takes any "<?...>" and any byte; a processing instruction whose
+// target is no XML name, and a document meant as UTF-8 (declared so, with
+// a byte-order mark, or declaring nothing) that is not, are refused with one
+// line naming the file and the place. Another encoding declared is taken
+// at its word.
+TEST(XmlErrors, InstructionsWithoutANameAndTextThatIsNotUtf8AreRefusedWithTheirPlace)
+{
+    constexpr const char* kTarget = "a processing instruction whose target is no XML name";
+    constexpr const char* kUtf8 = "a byte sequence that is not UTF-8";
+    struct Case {
+        std::string text;
+        const char* reason; // null: read
+        int line, column;
+    };
+    const Case cases[] = {
+        {"<?)ml version=\"1.0\" encodigg=\"utf-8\"?>\n<a/>", kTarget, 1, 1},
+        {"<?xml version=\"1.0\"?>\n<a>\n  <?)bad?></a>", kTarget, 3, 3},
+        {"<a/>\n<? x?>", kTarget, 2, 1},
+        {"<a><?a)b?></a>", kTarget, 1, 4},
+        {"<a><?" "?></a>", kTarget, 1, 4},
+        {"<a>x\xAA</a>", kUtf8, 1, 5},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\xC3\xA9\xAA</a>", kUtf8, 2, 6},
+        {"\xEF\xBB\xBF<a>\xED\xA0\x80</a>", kUtf8, 1, 7},
+        {"<a>\n<!-- \xE0\x80\x80 --></a>", kUtf8, 2, 6},
+        {"<a x='\xFF'/>", kUtf8, 1, 7},
+        // Read.
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\xAA</a>", nullptr, 0, 0},
+        {"<?xml-stylesheet href='s'?><a><?pi data?><?_x?><?a:b-c.d?></a>", nullptr, 0, 0},
+        {"<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>", nullptr, 0, 0},
+        {"<a><!-- <?)no?> --><![CDATA[<?)no?>]]><b x='<?)no?>'/></a>", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_EQ(parseXmlDocument(document, c.text.c_str(), "odd.xml", &error), c.reason == nullptr);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(anyLineContains(lines, "ERROR"));
+            continue;
+        }
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(document.FirstChild(), nullptr);
+        int refusals = 0;
+        for (const std::string& line : lines)
+            refusals += line.find("ERROR") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(refusals, 1);
+        EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: odd.xml, line: " +
+                                               std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+        EXPECT_EQ(parseXmlText(c.text.c_str(), "odd.xml"), nullptr);
     }
 }
 

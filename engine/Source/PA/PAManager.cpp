@@ -569,7 +569,7 @@ bool PAManager::loadGame()
                          ? repository->LoadFile(folder.c_str(), mLoadFileName.c_str(), &size)
                          : nullptr;
         if (text != nullptr) {
-            file = parseXmlText(text, mLoadFileName.c_str());
+            file = parseXmlText(text, mLoadFileName.c_str(), nullptr, XmlRoots::One, XmlBytes::Any);
             repository->FreeBuffer(text);
         }
         source = file != nullptr ? file->document->FirstChildElement("saveGame") : nullptr;
