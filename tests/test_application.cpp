@@ -874,6 +874,18 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
         deep += "<scene>";
     std::ofstream(data / "scenes/loading.xml", std::ios::binary) << deep;
     std::ofstream(data / "strings/english.xml", std::ios::binary) << "<?xml version=\"1.0\"?><strings>\xE2\x82";
+    // A damaged first line, and a lone byte that is not UTF-8 in a file
+    // that declares UTF-8: each refused with a line naming the file.
+    const auto damage = [](const fs::path& file, const std::function<void(std::string&)>& change) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(text);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    damage(data / "config/languages.xml",
+           [](std::string& text) { text.replace(0, text.find('\n'), "<?)ml version=\"1.0\" encodigg=\"utf-8\"?>"); });
+    damage(data / "adventure/puzzles_collapse.xml", [](std::string& text) { text.insert(text.find("Each visit"), "\xAA"); });
     // Every image of the game: 4096 x 4096 declared, far beyond its pixel data.
     for (const auto& entry : fs::directory_iterator(data / "textures")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -892,6 +904,13 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     EXPECT_NE(report.find(" - XML document refused: elements nested deeper"), std::string::npos)
         << report;
     EXPECT_NE(report.find("Can't create texture"), std::string::npos) << report;
+    for (const auto& [reason, file] :
+         {std::pair{"a processing instruction whose target is no XML name", "languages.xml"},
+          std::pair{"a byte sequence that is not UTF-8", "puzzles_collapse.xml"}}) {
+        const std::size_t at = report.find(std::string(" - XML document refused: ") + reason + ", file: ");
+        ASSERT_NE(at, std::string::npos) << reason << "\n" << report;
+        EXPECT_NE(report.substr(at, report.find('\n', at) - at).find(file), std::string::npos) << report;
+    }
 }
 
 
