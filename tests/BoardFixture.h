@@ -109,9 +109,12 @@ private:
 
 // The numbers at the edges of what data can hold. Each board's table of bad
 // data tries every one in every number its definition and saved state read.
+// A huge number is written in full: "1e30" is 1 to a whole number's "%d"
+// (with a warning) and huge only to a float's.
 inline const std::vector<std::string>& extremes()
 {
-    static const std::vector<std::string> all = {"-1", "0", "2147483647", "4294967295", "nan", "inf", "1e30", "word"};
+    static const std::vector<std::string> all = {"-1",  "0",   "2147483647", "4294967295", "nan",
+                                                 "inf", "99999999999999999999", "word"};
     return all;
 }
 

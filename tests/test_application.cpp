@@ -785,7 +785,9 @@ std::function<void(pid_t)> closeOnceLogged(const fs::path& file, const std::stri
 
 // Every number the bundled sample writes reads as it stands: the whole sample
 // loaded (settings, options, registries, fonts and every scene with its
-// boards) logs no number it could not read or found out of range. The same
+// boards) logs no number it could not read or found out of range, nor one
+// read only in part (text after the number, a flag other than 0 or 1), so
+// each is one whole number form, which every reader reads alike. The same
 // run with one number spoiled logs it, so the check can see a fault.
 TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
 {
@@ -794,7 +796,8 @@ TEST(ApplicationTest, TheWholeSampleLoadsWithoutANumberFault)
         for (const std::string& line : lines(report))
             for (const char* fault : {"Unreadable", "Out-of-range", "out of range", "is not a number",
                                       "is not an integer", "is not an unsigned integer", "is not a flag",
-                                      "no cell number", "is no float", "names no profile"})
+                                      "no cell number", "is no float", "names no profile",
+                                      "the text after it ignored", "a flag is 0 or 1"})
                 if (line.rfind("log=", 0) == 0 && line.find(fault) != std::string::npos) {
                     faults.push_back(line);
                     break;
@@ -871,6 +874,18 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
         deep += "<scene>";
     std::ofstream(data / "scenes/loading.xml", std::ios::binary) << deep;
     std::ofstream(data / "strings/english.xml", std::ios::binary) << "<?xml version=\"1.0\"?><strings>\xE2\x82";
+    // A damaged first line, and a lone byte that is not UTF-8 in a file
+    // that declares UTF-8: each refused with a line naming the file.
+    const auto damage = [](const fs::path& file, const std::function<void(std::string&)>& change) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(text);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    damage(data / "config/languages.xml",
+           [](std::string& text) { text.replace(0, text.find('\n'), "<?)ml version=\"1.0\" encodigg=\"utf-8\"?>"); });
+    damage(data / "adventure/puzzles_collapse.xml", [](std::string& text) { text.insert(text.find("Each visit"), "\xAA"); });
     // Every image of the game: 4096 x 4096 declared, far beyond its pixel data.
     for (const auto& entry : fs::directory_iterator(data / "textures")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -889,6 +904,13 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     EXPECT_NE(report.find(" - XML document refused: elements nested deeper"), std::string::npos)
         << report;
     EXPECT_NE(report.find("Can't create texture"), std::string::npos) << report;
+    for (const auto& [reason, file] :
+         {std::pair{"a processing instruction whose target is no XML name", "languages.xml"},
+          std::pair{"a byte sequence that is not UTF-8", "puzzles_collapse.xml"}}) {
+        const std::size_t at = report.find(std::string(" - XML document refused: ") + reason + ", file: ");
+        ASSERT_NE(at, std::string::npos) << reason << "\n" << report;
+        EXPECT_NE(report.substr(at, report.find('\n', at) - at).find(file), std::string::npos) << report;
+    }
 }
 
 
@@ -2631,8 +2653,6 @@ TEST(ApplicationTest, TheWhereBoxLeavesByItselfAndNeverHoldsTheStoryBack)
         {"boxUpAtMenu", "1"},          {"boxInMenu", "0"},
         {"runsInMenu", ""},            {"boxAfterContinue", "0"},
         {"chestBoxUp", "1"},           {"boxUpAtChest", "1"},
-        // "Where?" pressed with the key in hand asks about it and keeps it there.
-        {"keyHeldAfterWhere", "1"},    {"heldKeyBoxText", "Use a brass key here."},
         {"chestLocked", "0"},          {"chestObjectiveAfter", "struck"},
         {"journalMaxPage", "2"},       {"runsAtEnd", ""},
     };
@@ -3390,21 +3410,22 @@ TEST(ApplicationTest, PuzzleGalleryGearPageIsSolvedByClicksAndAnswersResetAndSki
 
 // The puzzle gallery's bridges page, reached by "Next": four drags from
 // island to island lay a double bridge and two single ones, each island
-// turning green once it has its number, and the level is won: the bridges
-// cleared, the board's item disabled with its level advanced once and
-// "Solved" shown. "Reset" plays the level again; "Skip" wins it.
+// turning green once it has its number, and level 1 is won: the bridges
+// cleared, the board's item disabled with its level advanced once, the
+// done item told the level won and "Solved" shown. "Reset" plays the level
+// again; "Skip" wins it.
 TEST(ApplicationTest, PuzzleGalleryBridgesAreSolvedByDragsFromIslandToIsland)
 {
     const std::string report = playGalleryPage("puzzles-bridges");
     expectLooks(report,
                 {
-                    {"start", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag0", "bridges=1 counts=1100 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag1", "bridges=1 counts=2200 frames=1000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"drag2", "bridges=2 counts=2301 frames=1100 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"solved", "bridges=0 counts=2312 frames=1111 level=1 enabled=0 done=1 solvedShown=1"},
-                    {"reset", "bridges=0 counts=0000 frames=0000 level=0 enabled=1 done=0 solvedShown=0"},
-                    {"skipped", "bridges=0 counts=0000 frames=0000 level=1 enabled=0 done=1 solvedShown=1"},
+                    {"start", "bridges=0 counts=0000 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag0", "bridges=1 counts=1100 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag1", "bridges=1 counts=2200 frames=1000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"drag2", "bridges=2 counts=2301 frames=1100 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"solved", "bridges=0 counts=2312 frames=1111 level=2 enabled=0 done=1 solvedShown=1"},
+                    {"reset", "bridges=0 counts=0000 frames=0000 level=1 enabled=1 done=0 solvedShown=0"},
+                    {"skipped", "bridges=0 counts=0000 frames=0000 level=2 enabled=0 done=1 solvedShown=1"},
                 },
                 "BridgesGameObject");
 }
@@ -3716,8 +3737,8 @@ TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 }
 
 // The puzzle gallery's collapse page: its tremors start as the page shows
-// and shake it after a random wait; once "Back" has left the page, the loop
-// of tremors ends by itself and shakes nothing more.
+// and shake it after a random wait; once "Back" has left the page, the
+// page's data ends the loop of tremors and nothing shakes any more.
 TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
 {
     const std::string report = playGalleryPage("puzzles-collapse");

@@ -147,8 +147,9 @@ TEST_F(ApplicationCallbackTest, SwitchesTakeFlagsAndKeepTheirDefaultForOtherWord
         {"ActionSetIgnoreEscape", &Switches::ignoreEscape, true, "false", false},
         {"ActionSetIgnoreEscape", &Switches::ignoreEscape, true, "maybe", false},
         {"ActionSetIgnoreEscapeRequest", &Switches::ignoreEscapeRequest, false, "1", true},
-        // Flags are 0 or 1: another number is a fault, not a way to say true.
-        {"ActionSetIgnoreEscapeRequest", &Switches::ignoreEscapeRequest, true, "7", false},
+        // A flag as the number forms read it: another number than 0 is true
+        // (with a warning), a word that is none keeps the default.
+        {"ActionSetIgnoreEscapeRequest", &Switches::ignoreEscapeRequest, false, "7", true},
         {"ActionSetIgnoreEscapeRequest", &Switches::ignoreEscapeRequest, true, "yes", false},
     };
     for (const Case& c : cases) {

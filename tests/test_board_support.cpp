@@ -180,9 +180,10 @@ TEST(BoardSupportTest, ARefusalIsLoggedOnceWithTheFile)
     EXPECT_EQ(lines("bs_other, file:"), 0);
 }
 
-// Numbers read within bounds as "%f" reads them, so no extreme wraps into
-// them: 4294967295 is never -1, 1e30 never 1, and NaN, infinities and words
-// are never numbers at all.
+// Numbers read within bounds as "%d" and "%f" read them, so no extreme
+// wraps into them: 4294967295 is past an int, never -1, and NaN, infinities
+// and words are never numbers at all. Text after the number is passed over
+// and noted.
 TEST(BoardSupportTest, NumbersWithinBoundsNeverWrapIntoThem)
 {
     const struct {
@@ -192,9 +193,9 @@ TEST(BoardSupportTest, NumbersWithinBoundsNeverWrapIntoThem)
         bool number;      // a number from -5 to 100000
     } cases[] = {
         {"7", true, 7, true},          {"-5", true, -5, true},         {"10000", true, 10000, true},
-        {"10001", false, 0, true},     {"-6", false, 0, false},        {"2.5", false, 0, true},
-        {"12px", false, 0, false},     {"1e3", true, 1000, true},      {"2147483647", false, 0, false},
-        {"4294967295", false, 0, false}, {"4294967297", false, 0, false}, {"1e30", false, 0, false},
+        {"10001", false, 0, true},     {"-6", false, 0, false},        {"2.5", true, 2, true},
+        {"12px", true, 12, true},      {"1e3", true, 1, true},         {"2147483647", false, 0, false},
+        {"4294967295", false, 0, false}, {"4294967297", false, 0, false}, {"1e30", true, 1, false},
         {"nan", false, 0, false},      {"inf", false, 0, false},       {"-inf", false, 0, false},
         {"word", false, 0, false},     {"", false, 0, false},
     };

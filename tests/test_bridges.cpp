@@ -2,9 +2,9 @@
 // through the input router, the level advanced once; its bridges saved as
 // "connections" come back before and after start, quietly, and over a won
 // board; bridges that cannot be laid are logged with their file; skips
-// finish once, advancing the level the item holds; the bridges are drawn as
-// centred planks; the frame is saved with the board; data it cannot play
-// leaves it inert.
+// finish once, advancing the level the item holds and telling the level the
+// board started with; the bridges are drawn as centred planks; the frame is
+// saved with the board; data it cannot play leaves it inert.
 
 #include "BoardFixture.h"
 
@@ -48,6 +48,7 @@ struct BoardData {
     bool highlights = true;
     bool crossing = false;
     bool audio = false;
+    int level = 0; // the board's item's state
     std::string connections;
 };
 
@@ -60,7 +61,9 @@ std::string boardElement(const BoardData& d)
 
 std::string items(const BoardData& d)
 {
-    std::string text = "<item><id>br_board</id><visible>1</visible><enabled>1</enabled><state>0</state></item>"
+    std::string text = "<item><id>br_board</id><visible>1</visible><enabled>1</enabled><state>" +
+                       std::to_string(d.level) +
+                       "</state></item>"
                        "<item><id>br_done</id><visible>1</visible><enabled>1</enabled><state>0</state></item>";
     for (const NodeData& n : kNodes) {
         const std::string tag = n.number == 3 ? d.node3Tag : "node_value_" + std::to_string(n.goal);
@@ -165,11 +168,13 @@ float centreY(const RenderQuad& q)
 
 // Drags lay single, double and no bridge in turn, with the node frames and
 // the highlights following; solving it by drags clears the bridges, disables
-// the board's item, advances its level once and tells the notify item that
-// level; input and skips after the win change nothing.
+// the board's item, advances its level once and tells the notify item the
+// level won; input and skips after the win change nothing.
 TEST_F(BridgesTest, SolvedByPressDragReleaseTheLevelAdvancesOnce)
 {
-    startWith({});
+    BoardData level1;
+    level1.level = 1;
+    startWith(level1);
     step();
     ASSERT_TRUE(bridges()->isUsable());
     ASSERT_EQ(bridges()->getNodes().size(), 3u);
@@ -209,12 +214,13 @@ TEST_F(BridgesTest, SolvedByPressDragReleaseTheLevelAdvancesOnce)
 
     drag(1, 2);
     drag(2, 3);
-    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(notified(), 0);
     drag(3, 2);
     EXPECT_TRUE(bridges()->getConnections().empty());
     EXPECT_TRUE(bridges()->isFinished());
     EXPECT_FALSE(boardItem()->isEnabled());
-    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
     EXPECT_EQ(notified(), 1);
     EXPECT_EQ(bridges()->getFirstNode(), nullptr);
     EXPECT_FALSE(object("br_to_select_highlight")->isVisible());
@@ -223,7 +229,7 @@ TEST_F(BridgesTest, SolvedByPressDragReleaseTheLevelAdvancesOnce)
     callback("ActionSkipBridgesGame", "br_board");
     step();
     EXPECT_TRUE(bridges()->getConnections().empty());
-    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
     EXPECT_EQ(notified(), 1);
 }
 
@@ -287,7 +293,9 @@ TEST_F(BridgesTest, ConnectionsAreRestoredInBothOrders)
 {
     for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
         SCOPED_TRACE(orderName(order));
-        startWith({});
+        BoardData level1;
+        level1.level = 1;
+        startWith(level1);
         step();
         drag(1, 2);
         drag(2, 3);
@@ -318,23 +326,25 @@ TEST_F(BridgesTest, ConnectionsAreRestoredInBothOrders)
         EXPECT_EQ(saved_count, 2);
 
         drag(3, 2);
-        EXPECT_EQ(boardItem()->getState(), 1);
+        EXPECT_EQ(boardItem()->getState(), 2);
         EXPECT_EQ(notified(), 1);
         stopBoard();
     }
 }
 
 // Skips before the board started and again after: the level advances once
-// and the notify item hears the level reached. A reload of the re-enabled
+// and the notify item hears the level played. A reload of the re-enabled
 // board plays the next level, whose skip advances it once more.
 TEST_F(BridgesTest, SkipTwiceFinishesOnceAndAReloadPlaysTheNextLevel)
 {
-    startWith({});
+    BoardData level1;
+    level1.level = 1;
+    startWith(level1);
     callback("ActionSkipBridgesGame", "br_board");
     callback("ActionSkipBridgesGame", "br_board");
     step();
     callback("ActionSkipBridgesGame", "br_board");
-    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
     EXPECT_FALSE(boardItem()->isEnabled());
     EXPECT_EQ(notified(), 1);
 
@@ -347,7 +357,7 @@ TEST_F(BridgesTest, SkipTwiceFinishesOnceAndAReloadPlaysTheNextLevel)
     EXPECT_EQ(nodeFrame(1), 0);
     callback("ActionSkipBridgesGame", "br_board");
     callback("ActionSkipBridgesGame", "br_board");
-    EXPECT_EQ(boardItem()->getState(), 2);
+    EXPECT_EQ(boardItem()->getState(), 3);
     EXPECT_EQ(notified(), 2);
 }
 
@@ -406,7 +416,9 @@ TEST_F(BridgesTest, UnplayableDataDisablesTheBoard)
 // level the loaded item holds.
 TEST_F(BridgesTest, ALoadAfterAWinLaysTheSavedBridgesAndPlaysOn)
 {
-    startWith({});
+    BoardData level1;
+    level1.level = 1;
+    startWith(level1);
     step();
     drag(1, 2);
     drag(2, 3);
@@ -414,39 +426,64 @@ TEST_F(BridgesTest, ALoadAfterAWinLaysTheSavedBridgesAndPlaysOn)
     const std::vector<TiXmlElement> itemStates = {saveItem("br_board"), saveItem("br_done")};
     drag(3, 2);
     ASSERT_TRUE(bridges()->isFinished());
-    ASSERT_EQ(boardItem()->getState(), 1);
+    ASSERT_EQ(boardItem()->getState(), 2);
 
     loadSaved({saved}, itemStates);
     step();
     EXPECT_FALSE(bridges()->isFinished());
-    EXPECT_EQ(boardItem()->getState(), 0);
+    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(notified(), 0);
     ASSERT_EQ(bridges()->getConnections().size(), 2u);
     EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
     EXPECT_EQ(nodeFrame(1), 1);
     drag(3, 2);
     EXPECT_TRUE(bridges()->isFinished());
-    EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(boardItem()->getState(), 2);
     EXPECT_EQ(notified(), 1);
 }
 
-// The level a win or a skip advances is the one the board's item holds at
-// that moment, not the one it held when the board started.
-TEST_F(BridgesTest, AWinAdvancesTheLevelTheItemHoldsNow)
+// A win or a skip advances the level the board's item holds at that moment
+// by one, and tells the notify item the level just played: the state the
+// board's item held when the board started, whatever the data set since.
+TEST_F(BridgesTest, AWinTellsTheLevelTheBoardStartedWithAndAdvancesTheOneHeld)
 {
-    startWith({});
-    step();
-    boardItem()->setState(4); // as the game data may set it
-    drag(1, 2);
-    drag(2, 3);
-    drag(3, 2);
-    EXPECT_EQ(boardItem()->getState(), 5);
-    EXPECT_EQ(notified(), 5);
-
-    boardItem()->setEnabled(true);
-    boardItem()->setState(7);
-    callback("ActionSkipBridgesGame", "br_board");
-    EXPECT_EQ(boardItem()->getState(), 8);
-    EXPECT_EQ(notified(), 8);
+    struct Case {
+        const char* what;
+        int level;          // the board's item's state at the start
+        int setAfterStart;  // the data sets the state after the start; -1: not
+        bool won;           // won by drags, else skipped
+        bool beforeUpdate;  // skipped before the board's first update
+        int advanced;       // the board's item's state after
+        int told;           // the notify item's state after
+    };
+    const Case cases[] = {
+        {"won", 1, -1, true, false, 2, 1},
+        {"won after the data set the level", 1, 4, true, false, 5, 1},
+        {"skipped", 3, -1, false, false, 4, 3},
+        {"skipped after the data set the level", 3, 7, false, false, 8, 3},
+        {"skipped before the first update", 2, -1, false, true, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardData data;
+        data.level = c.level;
+        startWith(data);
+        if (!c.beforeUpdate)
+            step();
+        if (c.setAfterStart >= 0)
+            boardItem()->setState(c.setAfterStart);
+        if (c.won) {
+            drag(1, 2);
+            drag(2, 3);
+            drag(3, 2);
+        } else {
+            callback("ActionSkipBridgesGame", "br_board");
+        }
+        EXPECT_FALSE(boardItem()->isEnabled());
+        EXPECT_EQ(boardItem()->getState(), c.advanced);
+        EXPECT_EQ(notified(), c.told);
+        stopBoard();
+    }
 }
 
 // Saved bridges come back quietly: the audio item hears nothing, and a list
@@ -496,6 +533,7 @@ TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
 TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
 {
     BoardData data;
+    data.level = 1;
     data.connections = connectionList({{1, 1, 2}, {1, 2, 3}});
     const std::vector<NumberAt> numbers = {
         {"type", -1, {}, true},

@@ -145,9 +145,9 @@ TEST(CurveTest, HostileSavedCurvesAreRefusedWithoutReadingOutOfBounds)
         "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3</progress>"
         "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
         "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 0</point><point>2 0</point>"
-        "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3x</progress>"
+        "<point>3 0</point></points><segment-progress><progress>0</progress><progress>x0.3</progress>"
         "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
-        "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 0 5</point><point>2 0</point>"
+        "<curve><num-segments>3</num-segments><points><point>0 0</point><point>1 x5</point><point>2 0</point>"
         "<point>3 0</point></points><segment-progress><progress>0</progress><progress>0.3</progress>"
         "<progress>0.6</progress><progress>1</progress></segment-progress></curve>",
     };

@@ -110,7 +110,7 @@ TEST_F(FontTest, DescriptorFaultsGiveDefinedFonts)
          "xadvance=\"12\"/></chars></font>",
          2, 1, 13},
         {"char whose id is no whole number is skipped",
-         "<font><chars count=\"2\"><char id=\"65x\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" "
+         "<font><chars count=\"2\"><char id=\"x65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" "
          "yoffset=\"0\" xadvance=\"10\"/><char id=\"66\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xoffset=\"0\" "
          "yoffset=\"0\" xadvance=\"12\"/></chars></font>",
          2, 1, 13},

@@ -290,6 +290,7 @@ TEST_F(GameEventTest, PropertyActionsChangeTheirTargets)
 
 TEST_F(GameEventTest, ReceiversAreNumberedPerEditionAndForeignSavesAreRefused)
 {
+    const TiXmlElement empty("gameEventManager");
     GameEventManager events;
     GameEventFactory* factory = GameEventFactory::instance();
     GameEventReceiver* a = factory->createByName("itemMouseClick");
@@ -322,7 +323,16 @@ TEST_F(GameEventTest, ReceiversAreNumberedPerEditionAndForeignSavesAreRefused)
     EXPECT_FALSE(events.load(&saved));
     EXPECT_TRUE(anyLineContains(takeLogLines(), "Saved game events were numbered for another game definition"));
     EXPECT_EQ(events.getReceiver(0), nullptr);
-    EXPECT_FALSE(events.load(nullptr));
+    // The section of the saved game's own form, empty, or none at all: the
+    // states are taken.
+    for (const TiXmlElement* plain : {static_cast<const TiXmlElement*>(nullptr), &empty}) {
+        takeLogLines();
+        EXPECT_TRUE(events.load(plain));
+        EXPECT_FALSE(events.isRestoreRefused());
+        EXPECT_EQ(events.getReceiver(0), a);
+        EXPECT_FALSE(anyLineContains(takeLogLines(), "numbered for another game definition"));
+        EXPECT_FALSE(events.load(&saved));
+    }
     TiXmlElement current("x");
     events.save(&current);
     EXPECT_TRUE(events.load(&current));

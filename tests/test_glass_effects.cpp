@@ -448,9 +448,9 @@ TEST_F(GlassEffectsTest, ThePaintingBrushFollowsThePointerAndChangesItsPicture)
 }
 
 // A location shown: the quake sounds and the shake plays under its fixed
-// run name. Once the location is left, the loop that calls the collapse is
-// stopped at its next call, without a quake where nothing shakes.
-TEST_F(GlassEffectsTest, TheCollapseShakesItsLocationAndItsLoopEndsWhenTheLocationIsLeft)
+// run name. With no location shown the quake still sounds at every call,
+// nothing shakes, and the loop that calls the collapse goes on.
+TEST_F(GlassEffectsTest, TheCollapseShakesOnlyALocationShownAndTheQuakeSoundsAlways)
 {
     callback("ActionCollapseFindScene", boardtest::kScene);
     EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
@@ -467,9 +467,14 @@ TEST_F(GlassEffectsTest, TheCollapseShakesItsLocationAndItsLoopEndsWhenTheLocati
     EXPECT_TRUE(running("EffectCollapseHere"));
 
     scenes->setSceneVisible(boardtest::kScene, false);
+    settle(SceneEventCallbacks::kCollapseEvents);
     recorder.clear();
-    ASSERT_TRUE(stepUntil([] { return !qor::ActionManager::instance()->hasCategory("EffectCollapseHere"); }));
-    EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 0);
+    callback("ActionCollapseFindScene", boardtest::kScene);
+    EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
+    EXPECT_FALSE(running(SceneEventCallbacks::kCollapseEvents));
+    ASSERT_TRUE(stepUntil([this] { return recorder.count(SceneEventCallbacks::kQuakeSound) == 2; }));
+    EXPECT_TRUE(running("EffectCollapseHere"));
+    EXPECT_FALSE(running(SceneEventCallbacks::kCollapseEvents));
 }
 
 } // namespace

@@ -15,124 +15,195 @@
 
 namespace {
 
-TEST(ParseBoolTest, UnderstoodTexts)
+// Flags read as the boolean reader of the number forms reads them: the
+// words in any case as the whole text, else the integer sscanf's "%d" reads
+// (blanks before it skipped, a sign allowed, the text after it ignored),
+// non-zero meaning true. What a writer never writes (text after the number,
+// a number other than 0 or 1) is read and noted, for the reader to warn.
+TEST(ParseBoolTest, TextsAreReadAsTheIntegerTheyStartWith)
 {
-    struct Case { const char* text; bool expected; };
+    struct Case {
+        const char* text;
+        bool expected;
+        const char* note; // what the note says, "" for none
+    };
     const Case cases[] = {
-        {"true", true}, {"FALSE", false}, {"tRuE", true}, {"1", true}, {"0", false}, {" 1", true},
-        {"0\n", false}, {"+1", true},
+        {"true", true, ""},
+        {"FALSE", false, ""},
+        {"True", true, ""},
+        {"tRuE", true, ""},
+        {"1", true, ""},
+        {"0", false, ""},
+        {"-0", false, ""},
+        {"+1", true, ""},
+        {"00", false, ""},
+        {"\t1\n", true, ""},
+        {"2", true, "a flag is 0 or 1, 2 read as true"},
+        {"-1", true, "a flag is 0 or 1, -1 read as true"},
+        {"-3", true, "a flag is 0 or 1, -3 read as true"},
+        {" 7", true, "a flag is 0 or 1, 7 read as true"},
+        {"12abc", true, "read as 12, the text after it ignored; a flag is 0 or 1, 12 read as true"},
+        {"1abc", true, "read as 1, the text after it ignored"},
+        {"0x1", false, "read as 0, the text after it ignored"},
+        {"1.0", true, "read as 1, the text after it ignored"},
+        {"1e30", true, "read as 1, the text after it ignored"},
     };
     for (const Case& c : cases) {
-        bool value = !c.expected;
-        EXPECT_TRUE(parseBool(c.text, &value)) << '"' << c.text << '"';
-        EXPECT_EQ(value, c.expected) << '"' << c.text << '"';
+        for (bool previous : {false, true}) {
+            bool value = previous;
+            std::string note = "stale";
+            EXPECT_TRUE(parseBool(c.text, &value, &note)) << '"' << c.text << '"';
+            EXPECT_EQ(value, c.expected) << '"' << c.text << '"';
+            EXPECT_EQ(note, c.note) << '"' << c.text << '"';
+            bool plain = previous;
+            EXPECT_TRUE(parseBool(c.text, &plain)) << '"' << c.text << '"';
+            EXPECT_EQ(plain, c.expected) << '"' << c.text << '"';
+        }
     }
 }
 
 TEST(ParseBoolTest, RejectedTextsKeepThePreviousValue)
 {
-    // A flag is written 0 or 1: other numbers and numbers with text after
-    // them are faults in the data, never a way to say true.
-    for (const char* text : {"", "yes", "on", "t", " true", "true ", "2", "-1", " 7", "12abc", "0x1", "1e30",
-                             "1.0", "99999999999999999999", static_cast<const char*>(nullptr)}) {
+    // Neither a whole word nor a number at the start; or a number past an
+    // integer's range, which sscanf leaves undefined.
+    for (const char* text : {"", "yes", "on", "t", " true", "true ", "x1", "-", "+-1", "--1", "99999999999999999999",
+                             static_cast<const char*>(nullptr)}) {
         for (bool previous : {false, true}) {
             bool value = previous;
-            EXPECT_FALSE(parseBool(text, &value)) << '"' << (text ? text : "null") << '"';
+            std::string note = "stale";
+            EXPECT_FALSE(parseBool(text, &value, &note)) << '"' << (text ? text : "null") << '"';
             EXPECT_EQ(value, previous);
+            EXPECT_EQ(note, "");
         }
     }
 }
 
-// What every reader of a number from a file or a word list rests on: the
-// forms the writers use read, with or without white space around them, and
-// a word that is more or less than one number of the type is refused
-// without touching the value.
-TEST(ParseNumberTest, WholeWordsInRange)
+// Numbers read as sscanf's "%d", "%u" and "%f" read them: blanks before the
+// number skipped, a sign, the longest number form, the text after it
+// ignored and noted. What sscanf leaves undefined or a writer never means
+// is refused without touching the value: no digits, a value past the
+// type's range, a minus sign on an unsigned number (which sscanf wraps),
+// and for floats nan, infinity and what rounds to them or underflows.
+TEST(ParseNumberTest, TheNumberAtTheStartIsReadAndTheRestNoted)
 {
     constexpr std::int32_t kUntouched = 4242;
+    enum Read : int { None = 0, Int = 1, UInt = 2, Float = 4, All = 7 };
     struct Case {
         const char* text;
-        bool isInt, isUInt, isFloat;
-        double expected; // when read
+        int read;          // which types read it
+        double asInt;      // the value as an integer, when read
+        double asFloat;    // the value as a float, when read
+        bool noted;        // text after the number, as an integer
+        bool notedAsFloat; // the same, as a float
     };
     const Case cases[] = {
-        {"12", true, true, true, 12},
-        {"-3", true, false, true, -3},
-        {"+5", true, true, true, 5},
-        {"0", true, true, true, 0},
-        {" \t7\r\n", true, true, true, 7},
-        {"0.5", false, false, true, 0.5},
-        {"-0.250", false, false, true, -0.25},
-        {".5", false, false, true, 0.5},
-        {"1.0e-3", false, false, true, 0.001},
-        {"2147483647", true, true, true, 2147483647.0},
-        {"-2147483648", true, false, true, -2147483648.0},
-        {"2147483648", false, true, true, 2147483648.0},
-        {"4294967295", false, true, true, 4294967295.0},
-        {"4294967296", false, false, true, 4294967296.0},
-        {"99999999999999999999", false, false, true, 1e20},
-        {"1e30", false, false, true, 1e30},
-        // junk after or inside the number
-        {"12px", false, false, false, 0},
-        {"-3 apples", false, false, false, 0},
-        {"1 2", false, false, false, 0},
-        {"0x1A", false, false, false, 0},
-        {"1e", false, false, false, 0},
-        {"1,5", false, false, false, 0},
-        {"--1", false, false, false, 0},
-        {"+-1", false, false, false, 0},
-        {"-", false, false, false, 0},
-        {"", false, false, false, 0},
-        {" ", false, false, false, 0},
-        {"abc", false, false, false, 0},
+        {"12", All, 12, 12, false, false},
+        {"-3", Int | Float, -3, -3, false, false},
+        {"+5", All, 5, 5, false, false},
+        {"0", All, 0, 0, false, false},
+        {" \t7\r\n", All, 7, 7, false, false},
+        {"0.5", All, 0, 0.5, true, false},
+        {"-0.250", Int | Float, 0, -0.25, true, false},
+        {".5", Float, 0, 0.5, false, false},
+        {"1.0e-3", All, 1, 0.001, true, false},
+        {"2147483647", All, 2147483647.0, 2147483647.0, false, false},
+        {"-2147483648", Int | Float, -2147483648.0, -2147483648.0, false, false},
+        {"2147483648", UInt | Float, 2147483648.0, 2147483648.0, false, false},
+        {"4294967295", UInt | Float, 4294967295.0, 4294967295.0, false, false},
+        {"4294967296", Float, 0, 4294967296.0, false, false},
+        {"99999999999999999999", Float, 0, 1e20, false, false},
+        {"1e30", All, 1, 1e30, true, false},
+        // text after the number
+        {"5abc", All, 5, 5, true, true},
+        {"12px", All, 12, 12, true, true},
+        {"0.5f", All, 0, 0.5, true, true},
+        {"-3 apples", Int | Float, -3, -3, true, true},
+        {"1 2", All, 1, 1, true, true},
+        {"0x1A", All, 0, 26, true, false},
+        {"1e", All, 1, 1, true, true},
+        {"1,5", All, 1, 1, true, true},
+        // no number at the start
+        {"--1", None, 0, 0, false, false},
+        {"+-1", None, 0, 0, false, false},
+        {"- 1", None, 0, 0, false, false},
+        {"-", None, 0, 0, false, false},
+        {"", None, 0, 0, false, false},
+        {" ", None, 0, 0, false, false},
+        {"abc", None, 0, 0, false, false},
+        {"x1", None, 0, 0, false, false},
         // not finite, or past a float's range either way
-        {"nan", false, false, false, 0},
-        {"-nan", false, false, false, 0},
-        {"inf", false, false, false, 0},
-        {"-infinity", false, false, false, 0},
-        {"1e39", false, false, false, 0},
-        {"-1e309", false, false, false, 0},
-        {"1e-50", false, false, false, 0},
+        {"nan", None, 0, 0, false, false},
+        {"-nan", None, 0, 0, false, false},
+        {"inf", None, 0, 0, false, false},
+        {"-infinity", None, 0, 0, false, false},
+        {"1e39", Int | UInt, 1, 0, true, false},
+        {"-1e309", Int, -1, 0, true, false},
+        {"1e-50", Int | UInt, 1, 0, true, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        std::string note;
         std::int32_t i = kUntouched;
-        EXPECT_EQ(parseInt(c.text, &i), c.isInt) << '"' << c.text << '"';
-        EXPECT_EQ(i, c.isInt ? static_cast<std::int32_t>(c.expected) : kUntouched) << '"' << c.text << '"';
+        EXPECT_EQ(parseInt(c.text, &i, &note), (c.read & Int) != 0);
+        EXPECT_EQ(i, (c.read & Int) != 0 ? static_cast<std::int32_t>(c.asInt) : kUntouched);
+        EXPECT_EQ(!note.empty(), (c.read & Int) != 0 && c.noted) << note;
         std::uint32_t u = kUntouched;
-        EXPECT_EQ(parseUInt(c.text, &u), c.isUInt) << '"' << c.text << '"';
-        EXPECT_EQ(u, c.isUInt ? static_cast<std::uint32_t>(c.expected) : std::uint32_t{kUntouched})
-            << '"' << c.text << '"';
+        EXPECT_EQ(parseUInt(c.text, &u, &note), (c.read & UInt) != 0);
+        EXPECT_EQ(u, (c.read & UInt) != 0 ? static_cast<std::uint32_t>(c.asInt) : std::uint32_t{kUntouched});
+        EXPECT_EQ(!note.empty(), (c.read & UInt) != 0 && c.noted) << note;
         float f = kUntouched;
-        EXPECT_EQ(parseFloat(c.text, &f), c.isFloat) << '"' << c.text << '"';
-        EXPECT_EQ(f, c.isFloat ? static_cast<float>(c.expected) : static_cast<float>(kUntouched))
-            << '"' << c.text << '"';
+        EXPECT_EQ(parseFloat(c.text, &f, &note), (c.read & Float) != 0);
+        EXPECT_EQ(f, (c.read & Float) != 0 ? static_cast<float>(c.asFloat) : static_cast<float>(kUntouched));
+        EXPECT_EQ(!note.empty(), (c.read & Float) != 0 && c.notedAsFloat) << note;
     }
+    std::string note;
     std::int32_t i = 0;
+    EXPECT_TRUE(parseInt("5abc", &i, &note));
+    EXPECT_EQ(note, "read as 5, the text after it ignored");
+    float f = 0.0f;
+    EXPECT_TRUE(parseFloat("0.5f", &f, &note));
+    EXPECT_EQ(note, "read as 0.5, the text after it ignored");
     EXPECT_FALSE(parseInt(nullptr, &i));
     EXPECT_FALSE(parseInt("1", nullptr));
 }
 
+// "%f%f" for pairs (the second number starts where the first stopped) and
+// "%lx" for colours, with or without "0x".
 TEST(ParseNumberTest, PairsAndColours)
 {
-    struct Pair { const char* text; bool good; float x, y; };
-    for (const Pair& c : {Pair{"1.5 -2", true, 1.5f, -2.0f}, Pair{" 100.000\t\n 200.000 ", true, 100.0f, 200.0f},
-                          Pair{"3", false, 0, 0}, Pair{"1 2 3", false, 0, 0}, Pair{"1 nan", false, 0, 0},
-                          Pair{"inf 1", false, 0, 0}, Pair{"1 2px", false, 0, 0}, Pair{"1e39 0", false, 0, 0},
-                          Pair{"", false, 0, 0}}) {
+    struct Pair { const char* text; bool good; float x, y; bool noted; };
+    for (const Pair& c : {Pair{"1.5 -2", true, 1.5f, -2.0f, false},
+                          Pair{" 100.000\t\n 200.000 ", true, 100.0f, 200.0f, false},
+                          Pair{"1-2", true, 1.0f, -2.0f, false}, Pair{"1 2 3", true, 1.0f, 2.0f, true},
+                          Pair{"1 2px", true, 1.0f, 2.0f, true}, Pair{"3", false, 0, 0, false},
+                          Pair{"1 nan", false, 0, 0, false}, Pair{"inf 1", false, 0, 0, false},
+                          Pair{"1px 2", false, 0, 0, false}, Pair{"1e39 0", false, 0, 0, false},
+                          Pair{"", false, 0, 0, false}}) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
         float x = 7.0f;
         float y = 7.0f;
-        EXPECT_EQ(parseFloatPair(c.text, &x, &y), c.good) << '"' << c.text << '"';
-        EXPECT_EQ(x, c.good ? c.x : 7.0f) << '"' << c.text << '"';
-        EXPECT_EQ(y, c.good ? c.y : 7.0f) << '"' << c.text << '"';
+        std::string note;
+        EXPECT_EQ(parseFloatPair(c.text, &x, &y, &note), c.good);
+        EXPECT_EQ(x, c.good ? c.x : 7.0f);
+        EXPECT_EQ(y, c.good ? c.y : 7.0f);
+        EXPECT_EQ(!note.empty(), c.noted) << note;
     }
-    struct Colour { const char* text; bool good; std::uint32_t value; };
-    for (const Colour& c : {Colour{"0x80ffffff", true, 0x80FFFFFFu}, Colour{"FF00FF00", true, 0xFF00FF00u},
-                            Colour{"0XaB", true, 0xABu}, Colour{" 0xffffffff\n", true, 0xFFFFFFFFu},
-                            Colour{"0x100000000", false, 0}, Colour{"0xffgg", false, 0}, Colour{"-1", false, 0},
-                            Colour{"0x", false, 0}, Colour{"0x-1", false, 0}, Colour{"", false, 0}}) {
+    struct Colour { const char* text; bool good; std::uint32_t value; bool noted; };
+    const Colour colours[] = {
+        {"0x80ffffff", true, 0x80FFFFFFu, false}, {"FF00FF00", true, 0xFF00FF00u, false},
+        {"0XaB", true, 0xABu, false},             {" 0xffffffff\n", true, 0xFFFFFFFFu, false},
+        {"0xffgg", true, 0xFFu, true},            {"0x", true, 0u, true},
+        {"+ff", true, 0xFFu, false},              {"0x100000000", false, 0, false},
+        {"-1", false, 0, false},                  {"gg", false, 0, false},
+        {"", false, 0, false},
+    };
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
         std::uint32_t value = 5u;
-        EXPECT_EQ(parseHex(c.text, &value), c.good) << '"' << c.text << '"';
-        EXPECT_EQ(value, c.good ? c.value : 5u) << '"' << c.text << '"';
+        std::string note;
+        EXPECT_EQ(parseHex(c.text, &value, &note), c.good);
+        EXPECT_EQ(value, c.good ? c.value : 5u);
+        EXPECT_EQ(!note.empty(), c.noted) << note;
     }
 }
 

@@ -285,8 +285,8 @@ TEST_F(HintCallbackTest, ForcedCluesFollowTheirWordsAndAToggleTwiceRestores)
 
     const std::pair<const char*, bool> cases[] = {
         {"hook TRUE", true}, {"hook 0", false},
-        {"hook 7", false}, // no flag: logged, left alone
-        {"hook 1 extra", true}, {"hook false", false}};
+        {"hook 7", true}, // a number other than 0 or 1: true, with a warning
+        {"hook 1 extra", true}, {"hook false", false}, {"hook maybe", false}}; // no flag: logged, left alone
     for (const auto& [words, expected] : cases) {
         call("ActionSetForceClue", words);
         EXPECT_EQ(hook->isForceClue(), expected) << words;
@@ -366,21 +366,41 @@ TEST_F(HintCallbackTest, WhereToUsePointsAtTheFirstPlaceInAReachableScene)
     EXPECT_TRUE(playsOf("EffectHintShowText").empty());
 }
 
-// The item on the cursor is the one the player asks about: its place is
-// shown though an item before it in the inventory has one too.
-TEST_F(HintCallbackTest, WhereToUseAsksAboutTheHeldItemFirst)
+// The places asked about are those of the inventory's entries, in the
+// inventory's order: an item on the cursor is no entry of its own, and one
+// still in the bar waits its turn.
+TEST_F(HintCallbackTest, WhereToUseAsksTheInventorysEntriesInTheirOrderNotTheHeldItemFirst)
 {
-    registerEffects({"EffectShowMeWhereToUse", "EffectHintShow", "EffectHintShowText"});
-    toInventory("lamp");
-    toInventory("rope");
-    inventory->pickItem(find("rope"), true, false);
-    ASSERT_EQ(inventory->getHeldItem(), find("rope"));
-    call("ActionShowMeWhereToUse", "");
-    const auto shown = playsOf("EffectShowMeWhereToUse");
-    ASSERT_EQ(shown.size(), 1u);
-    ASSERT_EQ(shown[0]->arguments.size(), 2u);
-    EXPECT_EQ(static_cast<PAItem*>(shown[0]->arguments[0]), find("hook"));
-    EXPECT_EQ(static_cast<const InventoryEntry*>(shown[0]->arguments[1])->item, find("rope"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> inBar;
+        const char* target; // the place shown; null: an ordinary hint
+    };
+    const Case cases[] = {
+        {"the rope held, the lamp before it in the bar", {"lamp", "rope"}, "clock"},
+        {"the rope held alone, out of the bar", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        registerEffects({"EffectShowMeWhereToUse", "EffectHintShow", "EffectHintShowText"});
+        for (const char* id : c.inBar)
+            toInventory(id);
+        inventory->pickItem(find("rope"), true, false);
+        ASSERT_EQ(inventory->getHeldItem(), find("rope"));
+        hints->addHint("fallback", nullptr, "TXT_fallback", false, true, false, true, 9);
+        call("ActionShowMeWhereToUse", "");
+        const auto shown = playsOf("EffectShowMeWhereToUse");
+        if (c.target == nullptr) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(playsOf("EffectHintShow").size() + playsOf("EffectHintShowText").size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0]->arguments.size(), 2u);
+        EXPECT_EQ(static_cast<PAItem*>(shown[0]->arguments[0]), find(c.target));
+    }
 }
 
 TEST_F(HintCallbackTest, WhereToUseFallsBackToAHintWhenNoPlaceQualifies)

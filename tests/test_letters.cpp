@@ -12,10 +12,13 @@
 #include "LettersGameObject.h"
 
 #include "ActionManager.h"
+#include "GameEventReceiver.h"
 #include "LogManager.h"
 #include "PAManager.h"
 #include "RollerBufferAppender.h"
 #include "Sprite.h"
+#include "StatePropertyChangedEvent.h"
+#include "StringHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,61 @@ TEST_F(LettersTest, WrongPressesStartTheWordOver)
     }
 }
 
+// Hears the states an item is set to, in order.
+struct StateLog : qor::pa::GameEventReceiver {
+    std::string heard;
+    bool handle(const qor::Event* event) override
+    {
+        if (const auto* state = dynamic_cast<const qor::pa::StatePropertyChangedEvent*>(event))
+            appendWord(heard, std::to_string(state->mValue));
+        return false;
+    }
+};
+
+// Every press sets each ring and line item to 0 first and then those of the
+// word's last letter to 1 (every line for the centre), whatever they held,
+// so the data hears 0 then 1 on every press; a reset sets them to 0 again.
+TEST_F(LettersTest, EveryPressSetsTheRingsAndLinesTo0ThenTheLastLettersTo1)
+{
+    struct Case {
+        const char* what;
+        const char* goal;
+        std::vector<std::pair<int, int>> before;
+        std::pair<int, int> press;
+        std::vector<std::string> heard; // ring 1, ring 2, line 1, line 2, line 3
+    };
+    const Case cases[] = {
+        {"the first letter", "ASH", {}, {1, 1}, {"0 1", "0", "0 1", "0", "0"}},
+        {"the next letter on the same ring", "ASH", {{1, 1}}, {1, 2}, {"0 1", "0", "0", "0 1", "0"}},
+        {"the last letter taken back", "ASH", {{1, 1}, {1, 2}}, {1, 2}, {"0 1", "0", "0 1", "0", "0"}},
+        {"the centre", "AEH", {{1, 1}}, {0, 0}, {"0", "0", "0 1", "0 1", "0 1"}},
+        {"a wrong letter", "ASH", {{1, 1}}, {2, 1}, {"0 0", "0 0", "0 0", "0 0", "0 0"}},
+        {"a wrong first letter", "ASH", {}, {1, 2}, {"0", "0", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardData data;
+        data.goal = c.goal;
+        startWith(data);
+        step();
+        for (const auto& [ring, line] : c.before)
+            pressLetter(ring, line);
+        StateLog logs[5];
+        const char* const ids[] = {"lt_ring_1", "lt_ring_2", "lt_line_1", "lt_line_2", "lt_line_3"};
+        for (int i = 0; i < 5; ++i)
+            item(ids[i])->addListener(qor::pa::StatePropertyChangedEvent::sTypeId, &logs[i],
+                                      &qor::pa::GameEventReceiver::eventCallback);
+        pressLetter(c.press.first, c.press.second);
+        std::vector<std::string> heard;
+        for (int i = 0; i < 5; ++i) {
+            heard.push_back(logs[i].heard);
+            item(ids[i])->removeListener(qor::pa::StatePropertyChangedEvent::sTypeId, &logs[i]);
+        }
+        EXPECT_EQ(heard, c.heard);
+        stopBoard();
+    }
+}
+
 // The centre links to every letter both ways, and lights every line.
 TEST_F(LettersTest, TheCentreLinksToEveryLetterAndLightsEveryLine)
 {
@@ -257,8 +315,9 @@ TEST_F(LettersTest, TheCentreLinksToEveryLetterAndLightsEveryLine)
     EXPECT_EQ(notified(), 1);
 }
 
-// The reset command frees the word's letters and zeroes the notify item,
-// the board's item and the slots. A skip before any update finishes the
+// The reset command frees the word's letters and zeroes the rings, the
+// lines and the notify item; the board's item and the slots are left as
+// they are until the next press. A skip before any update finishes the
 // board once.
 TEST_F(LettersTest, ResetAndSkipCommands)
 {
@@ -273,11 +332,12 @@ TEST_F(LettersTest, ResetAndSkipCommands)
     EXPECT_EQ(letter(1, 2)->getState(), LettersGameObject::kFree);
     EXPECT_EQ(notified(), 0);
     EXPECT_EQ(lit(), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(boardItem()->getState(), 0);
-    EXPECT_EQ(slotFrames(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(boardItem()->getState(), 2);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{1, 1, 0}));
     pressLetter(1, 1);
     EXPECT_EQ(word(), "A");
     EXPECT_EQ(boardItem()->getState(), 1);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{1, 0, 0}));
     stopBoard();
 
     // A command's parameter is one item id; anything else is logged.

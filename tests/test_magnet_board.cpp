@@ -252,24 +252,62 @@ TEST_F(MagnetBoardTest, LoadingTwiceReplacesTheBoard)
     expectBalls(kSolution[0].after);
 }
 
-// A ball resting on a hole of another kind on an open cell takes the cell;
-// when it rolls on, the cell is a hole again.
-TEST_F(MagnetBoardTest, AHoleStaysAHoleWhenABallRollsOffIt)
+// A hole on a passable cell: balls roll over it; a ball that comes to rest
+// on it takes the cell, so a ball of the hole's kind stops against it
+// instead of dropping in; when it rolls on, the cell is empty and no longer
+// a hole. One row, its last cell a wall, the blue hole on cell 2.
+TEST_F(MagnetBoardTest, ABallRestingOnAnOpenHoleTakesItsCellAndLeavesItEmpty)
 {
-    MazeData data;
-    data.rows = "1";
-    data.columns = "4";
-    data.walls = "0 0 0 1";
-    data.ballConf = "red-SPR_ball";
-    data.ballPos = "0 0";
-    data.holeConf = "blue-SPR_hole";
-    data.holePos = "2 0";
-    startWith(data);
-    tilt(1, 0);
-    EXPECT_EQ(magnet()->getGrid()[2].kind(), MagnetGameObject::Kind::Ball);
-    tilt(-1, 0);
-    EXPECT_EQ(magnet()->getGrid()[2].kind(), MagnetGameObject::Kind::Hole);
-    EXPECT_EQ(magnet()->getGrid()[2].holeTypeCode, MagnetGameObject::typeCode("blue"));
+    using Kind = MagnetGameObject::Kind;
+    struct Case {
+        const char* what;
+        const char* ballConf;
+        const char* ballPos;
+        std::vector<std::pair<int, int>> tilts;
+        std::vector<Kind> cells;     // the row after the tilts
+        std::vector<int> columns;    // each ball's column
+        std::vector<bool> dropped;   // each ball's dropped flag
+    };
+    const Case cases[] = {
+        {"a red ball rests on the blue hole", "red-SPR_ball", "0 0", {{1, 0}},
+         {Kind::Empty, Kind::Empty, Kind::Ball, Kind::Wall}, {2}, {false}},
+        {"and rolls off it", "red-SPR_ball", "0 0", {{1, 0}, {-1, 0}},
+         {Kind::Ball, Kind::Empty, Kind::Empty, Kind::Wall}, {0}, {false}},
+        {"a blue ball stops against the red ball on the hole", "red-SPR_ball blue-SPR_ball", "1 0 0 0", {{1, 0}},
+         {Kind::Empty, Kind::Ball, Kind::Ball, Kind::Wall}, {2, 1}, {false, false}},
+        {"both roll back", "red-SPR_ball blue-SPR_ball", "1 0 0 0", {{1, 0}, {-1, 0}},
+         {Kind::Ball, Kind::Ball, Kind::Empty, Kind::Wall}, {1, 0}, {false, false}},
+        {"a blue ball rolls over its own hole", "blue-SPR_ball", "0 0", {{1, 0}},
+         {Kind::Empty, Kind::Empty, Kind::Ball, Kind::Wall}, {2}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MazeData data;
+        data.rows = "1";
+        data.columns = "4";
+        data.walls = "0 0 0 1";
+        data.ballConf = c.ballConf;
+        data.ballPos = c.ballPos;
+        data.holeConf = "blue-SPR_hole";
+        data.holePos = "2 0";
+        startWith(data);
+        ASSERT_TRUE(magnet()->isBuilt());
+        for (const auto& [dx, dy] : c.tilts)
+            tilt(dx, dy);
+        std::vector<Kind> cells;
+        for (const auto& cell : magnet()->getGrid())
+            cells.push_back(cell.kind());
+        EXPECT_EQ(cells, c.cells);
+        std::vector<int> columns;
+        std::vector<bool> dropped;
+        for (const auto& ball : magnet()->getBalls()) {
+            columns.push_back(ball->column);
+            dropped.push_back(ball->dropped);
+        }
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(dropped, c.dropped);
+        stopBoard();
+    }
     // Names of the same bytes are one kind.
     EXPECT_EQ(MagnetGameObject::typeCode("blue"), MagnetGameObject::typeCode("eulb"));
 }

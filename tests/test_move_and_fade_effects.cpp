@@ -693,18 +693,18 @@ TEST_F(MoveAndFadeEffectsTest, NumberWordsThatAreNoFiniteNumberAreLoggedAndKeepT
     const Case cases[] = {
         {"EffectScaleTo", "nan 1 0.5", "needs scale x, scale y, a duration and an easing number: word 1 \"nan\" is not a number"},
         {"EffectScaleTo", "1e30 1 0.5", "word 1 \"1e30\" is not a number from -1000000 to 1000000"},
-        {"EffectScaleTo", "1 1 0.5 1e30", "word 4 \"1e30\" is not an integer"},
+        {"EffectScaleTo", "1 1 0.5 99999999999", "word 4 \"99999999999\" is not an integer"},
         {"EffectRotateBy", "1 inf 90", "EffectRotateBy needs a loop flag, a total duration and angles: word 2 \"inf\""},
-        {"EffectRotateBy", "-1 1 90", "word 1 \"-1\" is not a flag"},
+        {"EffectRotateBy", "yes 1 90", "word 1 \"yes\" is not a flag"},
         {"EffectRotateBy", "0 1 -1e30", "word 3 \"-1e30\" is not a number"},
         {"EffectFadeObjectTo", "1 nan", "EffectFadeObjectTo needs a duration and an alpha: word 2 \"nan\""},
         {"EffectFadeObjectTo", "-inf 0.5", "word 1 \"-inf\" is not a number"},
-        {"EffectFadeObjectTo", "1 0.5x", "word 2 \"0.5x\" is not a number"},
+        {"EffectFadeObjectTo", "1 x0.5", "word 2 \"x0.5\" is not a number"},
         {"EffectCollapse", "0 1e30", "EffectCollapse needs a shortest and a longest wait"},
         {"EffectSpotMoveItem", "0 nan 10 10 0", "EffectSpotMoveItem needs min x, min y, max x, max y [, moving flag]: "
                                                 "word 2 \"nan\" is not a number"},
         {"EffectSpotMoveItem", "0 0 10 1e39 0", "word 4 \"1e39\" is not a number"},
-        {"EffectSpotMoveItem", "0 0 10 10 1e30", "word 5 \"1e30\" is not a flag"},
+        {"EffectSpotMoveItem", "0 0 10 10 99999999999", "word 5 \"99999999999\" is not a flag"},
         {"EffectMoveBy", "1e30 0 1", "word 1 \"1e30\" is not a number"},
         {"EffectMoveTo", "10 20 NaN", "word 3 \"NaN\" is not a number"},
     };
@@ -725,6 +725,37 @@ TEST_F(MoveAndFadeEffectsTest, NumberWordsThatAreNoFiniteNumberAreLoggedAndKeepT
         for (const float value : {mote->getX(), mote->getY(), mote->getRotation(), mote->getScaleX(),
                                   mote->getScaleY(), mote->getAlpha()})
             EXPECT_TRUE(std::isfinite(value));
+        ActionManager::instance()->clear();
+    }
+}
+
+// Number words read as the number forms read them: text after the number is
+// passed over and a flag other than 0 or 1 is true, each with one warning
+// naming the effect, the word and the list; the effect plays.
+TEST_F(MoveAndFadeEffectsTest, NumberWordsWithTextAfterThemAreReadWithAWarning)
+{
+    struct Case {
+        const char* effect;
+        const char* words;
+        const char* logged;
+        float alpha; // the mote's once the effect has run
+    };
+    const Case cases[] = {
+        {"EffectFadeObjectTo", "0.5 0.25x", "EffectFadeObjectTo word 2 \"0.25x\" read as 0.25, the text after it ignored",
+         0.25f},
+        {"EffectRotateBy", "-1 1 90", "EffectRotateBy word 1 \"-1\" a flag is 0 or 1, -1 read as true", 1.0f},
+    };
+    const effect_test::Families families = {MoveAndFadeEffects::effects(), MotionEffects::effects()};
+    GraphicObject* mote = object("mote");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.effect) + " \"" + c.words + "\"");
+        LogManager::instance()->getBufferAppender()->clear();
+        mote->setAlpha(1.0f);
+        effect_test::play(families, c.effect, mote, c.words, "loose");
+        runFor(1.0f);
+        EXPECT_EQ(loggedCount(c.logged), 1);
+        EXPECT_EQ(loggedCount("needs"), 0);
+        EXPECT_NEAR(mote->getAlpha(), c.alpha, 1.0f / 255.0f);
         ActionManager::instance()->clear();
     }
 }

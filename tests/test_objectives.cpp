@@ -227,6 +227,81 @@ TEST_F(ObjectiveTest, GeneratedIdsCountFromTheGameLoadedNotFromTheRun)
     EXPECT_EQ(goals->addObjective("TXT_k", "", 0, false), "AUTO_ID_TXT_k0");
 }
 
+// The counter of generated ids after a load: past the larger of the saved
+// counter (with the records, or with the list's own object when the load
+// restored it) and every generated id among the records, as an
+// uninterrupted game goes on; a record that does not say its text key
+// still keeps its id from being made again. An id met again is logged.
+TEST_F(ObjectiveTest, AfterALoadGeneratedIdsGoOnPastTheSavedCounterAndTheRecords)
+{
+    struct Case {
+        const char* what;
+        // Fills the saved records and, for a list object the load restores,
+        // its saved definition.
+        void (*play)(PAObjectiveList* list, TiXmlElement* saved, TiXmlElement* definition);
+        const char* next; // the id the next "TXT_k" gets
+    };
+    const Case cases[] = {
+        {"k0 and k1 added, k1 removed, saved",
+         [](PAObjectiveList* list, TiXmlElement* saved, TiXmlElement*) {
+             list->addObjective("TXT_k", "", 0, false);
+             list->completeObjective(list->addObjective("TXT_k", "", 0, false).c_str(), false, true);
+             list->saveObjectives(saved);
+         },
+         "AUTO_ID_TXT_k2"},
+        {"a record without its text key",
+         [](PAObjectiveList*, TiXmlElement* saved, TiXmlElement*) {
+             TiXmlDocument document;
+             document.Parse("<objectiveList><id>goals</id><objectives><objective><id>AUTO_ID_TXT_k0</id>"
+                            "<complete>0</complete></objective></objectives></objectiveList>");
+             *saved = *document.RootElement();
+         },
+         "AUTO_ID_TXT_k1"},
+        {"records of the Part's form, the list's object saved with its counter",
+         [](PAObjectiveList* list, TiXmlElement* saved, TiXmlElement* definition) {
+             list->save(definition);
+             definition->FirstChildElement("auto-id")->FirstChild()->SetValue("5");
+             TiXmlDocument document;
+             document.Parse("<objectiveList><id>goals</id><objectives><objective><id>AUTO_ID_TXT_a0</id>"
+                            "<textId>TXT_a</textId></objective></objectives></objectiveList>");
+             *saved = *document.RootElement();
+         },
+         "AUTO_ID_TXT_k5"},
+        {"a saved counter below the records",
+         [](PAObjectiveList*, TiXmlElement* saved, TiXmlElement*) {
+             TiXmlDocument document;
+             document.Parse("<objectiveList><id>goals</id><objectives><objective><id>AUTO_ID_TXT_a7</id>"
+                            "<textId>TXT_a</textId></objective></objectives><auto-id>3</auto-id></objectiveList>");
+             *saved = *document.RootElement();
+         },
+         "AUTO_ID_TXT_k8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goals->loadObjectives(nullptr); // a new game
+        TiXmlElement saved("objectiveList");
+        TiXmlElement definition("none");
+        c.play(goals, &saved, &definition);
+        goals->loadObjectives(nullptr); // the game left, as by a new run
+        EXPECT_EQ(goals->getAutoId(), 0u);
+        if (definition.FirstChild() != nullptr)
+            goals->load(&definition); // as a load restores the list's saved object
+        goals->loadObjectives(&saved);
+        const std::size_t before = goals->getObjectives().size();
+        const std::string next = goals->addObjective("TXT_k", "", 0, false);
+        EXPECT_EQ(next, c.next);
+        EXPECT_EQ(goals->getObjectives().size(), before + 1) << "the new objective is added";
+    }
+
+    goals->loadObjectives(nullptr);
+    const std::string first = goals->addObjective("TXT_k", "", 0, false);
+    takeLogLines();
+    goals->insertObjective(first, "TXT_other", "", 0, false);
+    EXPECT_EQ(goals->getObjectives().size(), 1u);
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "WARN - QOR_Logger - Objective id already in the list, the new "
+                                                "objective is not added, list: goals, id: AUTO_ID_TXT_k0"));
+}
+
 // The strikes the list's effect was given, text and strike.
 std::vector<std::pair<void*, void*>> gStruck;
 

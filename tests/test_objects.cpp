@@ -260,6 +260,8 @@ TEST_F(ObjectsTest, RenderCodesOutsideTheirTablesNeverStick)
 // The fields every object shares, each given a value that is no number of
 // its kind or lies out of its range: one line names the element and the
 // file, and the field keeps its default. Values at the ends of a range read.
+// A value the number forms read with text after the number, or a flag that
+// is neither 0 nor 1, is read, with one warning of the same shape.
 TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
 {
     using Show = std::string (*)(const GraphicObject&);
@@ -268,6 +270,7 @@ TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
         Show show;
         std::vector<const char*> bad;
         std::vector<std::pair<const char*, std::string>> good; // text, what the field then shows
+        std::vector<std::pair<const char*, std::string>> loose = {}; // read with a warning
     };
     const Show position = [](const GraphicObject& o) { return std::to_string(o.getX()) + " " + std::to_string(o.getY()); };
     const Show size = [](const GraphicObject& o) { return std::to_string(o.getWidth()) + " " + std::to_string(o.getHeight()); };
@@ -288,21 +291,27 @@ TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
         return text;
     };
     const Show colour = [](const GraphicObject& o) { return std::to_string(o.getColor()); };
-    const std::vector<const char*> notPairs = {"nan 1", "1 inf", "1e30 0", "0 -1e30", "1 2 3", "1", "1 2px", "a b"};
-    const std::vector<const char*> notFlags = {"-1", "2", "1e30", "4294967295", "nan", "yes", "1 0"};
+    const std::vector<const char*> notPairs = {"nan 1", "1 inf", "1e30 0", "0 -1e30", "1", "1px 2", "a b"};
+    const std::vector<std::pair<const char*, std::string>> loosePairs = {{"1 2 3", "1.000000 2.000000"},
+                                                                         {"1 2px", "1.000000 2.000000"}};
+    const std::vector<const char*> notFlags = {"4294967295", "nan", "yes", "x1"};
+    const std::vector<std::pair<const char*, std::string>> looseFlags = {
+        {"-1", "1"}, {"2", "1"}, {"1e30", "1"}, {"0x1", "0"}};
     const Field fields[] = {
-        {"position", position, notPairs, {{"-1000000 1000000", "-1000000.000000 1000000.000000"}, {" 12\n-3 ", "12.000000 -3.000000"}}},
-        {"size", size, notPairs, {{"64.000 32.000", "64.000000 32.000000"}}},
-        {"hotspot", hotspot, notPairs, {{"0 1.0e-3", "0.000000 0.001000"}}},
-        {"scale", scale, notPairs, {{"-1 2", "-1.000000 2.000000"}}},
-        {"rotation", rotation, {"nan", "-inf", "1e30", "1.5rad"}, {{"-3.5", "-3.500000"}}},
-        {"layer", layer, {"-1", "2147483648", "4294967295", "1e30", "nan", "3.0"}, {{"2147483647", "2147483647"}, {"+7", "7"}}},
-        {"visible", visible, notFlags, {{"0", "0"}, {"FALSE", "0"}}},
-        {"enabled", enabled, notFlags, {{"0", "0"}}},
-        {"flip-h", flipH, notFlags, {{"1", "1"}}},
-        {"transparent-pick", transparent, notFlags, {{"0", "0"}}},
-        {"collision-polygon", polygon, {"0 0 1", "0 0 1 nan", "0 0 1e30 1", "0 0 1 1x"}, {{"0 0 2 0 1 1", "0.000000,0.000000 2.000000,0.000000 1.000000,1.000000 "}}},
-        {"blend-color", colour, {"0x1ffffffff", "0xffgg", "-1", "red"}, {{"0x80ffffff", "2164260863"}}},
+        {"position", position, notPairs, {{"-1000000 1000000", "-1000000.000000 1000000.000000"}, {" 12\n-3 ", "12.000000 -3.000000"}}, loosePairs},
+        {"size", size, notPairs, {{"64.000 32.000", "64.000000 32.000000"}}, loosePairs},
+        {"hotspot", hotspot, notPairs, {{"0 1.0e-3", "0.000000 0.001000"}}, loosePairs},
+        {"scale", scale, notPairs, {{"-1 2", "-1.000000 2.000000"}}, loosePairs},
+        {"rotation", rotation, {"nan", "-inf", "1e30"}, {{"-3.5", "-3.500000"}}, {{"1.5rad", "1.500000"}}},
+        {"layer", layer, {"-1", "2147483648", "4294967295", "nan"}, {{"2147483647", "2147483647"}, {"+7", "7"}},
+         {{"1e30", "1"}, {"3.0", "3"}}},
+        {"visible", visible, notFlags, {{"0", "0"}, {"FALSE", "0"}}, looseFlags},
+        {"enabled", enabled, notFlags, {{"0", "0"}}, looseFlags},
+        {"flip-h", flipH, notFlags, {{"1", "1"}}, looseFlags},
+        {"transparent-pick", transparent, notFlags, {{"0", "0"}}, looseFlags},
+        {"collision-polygon", polygon, {"0 0 1", "0 0 1 nan", "0 0 1e30 1", "0 0 1 x1"}, {{"0 0 2 0 1 1", "0.000000,0.000000 2.000000,0.000000 1.000000,1.000000 "}},
+         {{"0 0 1 1x", "0.000000,0.000000 1.000000,1.000000 "}}},
+        {"blend-color", colour, {"0x1ffffffff", "-1", "red"}, {{"0x80ffffff", "2164260863"}}, {{"0xffgg", "255"}}},
     };
     for (const Field& f : fields) {
         const std::string defaults = f.show(GraphicObject());
@@ -331,6 +340,16 @@ TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
             SCOPED_TRACE(std::string(f.element) + " = \"" + value + "\"");
             EXPECT_EQ(loaded(value), shown);
             EXPECT_TRUE(takeLines().empty());
+        }
+        for (const auto& [value, shown] : f.loose) {
+            SCOPED_TRACE(std::string(f.element) + " = \"" + value + "\"");
+            EXPECT_EQ(loaded(value), shown);
+            const std::vector<std::string> lines = takeLines();
+            ASSERT_EQ(lines.size(), 1u);
+            for (const std::string& part : {std::string("WARN - "),
+                                            "element: sprite/" + std::string(f.element) + ", value: \"" + value + "\"",
+                                            std::string("file: scenes/hall.xml")})
+                EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
         }
     }
 }

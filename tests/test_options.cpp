@@ -87,7 +87,8 @@ TEST_F(OptionsTest, SetValueKeepsAnExistingKey)
 
 // Number options read with the shared forms: a missing one is quiet unless
 // required, an unreadable one is always said with its group, key and value,
-// and either leaves the value as it was.
+// and either leaves the value as it was; one with text after its number is
+// read, with one warning naming the group, key, value and file.
 TEST_F(OptionsTest, NumberOptionsAreReadOrSaidWhyNot)
 {
     GlobalOptions* options = GlobalOptions::instance();
@@ -95,6 +96,7 @@ TEST_F(OptionsTest, NumberOptionsAreReadOrSaidWhyNot)
     options->setValue("G", "uint", "7");
     options->setValue("G", "float", "12");
     options->setValue("G", "bad", "fast");
+    options->setValue("G", "loose", "12px");
     takeLogLines();
     struct Case {
         const char* key;
@@ -107,6 +109,9 @@ TEST_F(OptionsTest, NumberOptionsAreReadOrSaidWhyNot)
         {"float", false, true, nullptr},      {"missing", false, false, nullptr},
         {"missing", true, false, "Option missing, group: G, key: missing"},
         {"bad", false, false, "Option unreadable, group: G, key: bad, value: \"fast\""},
+        {"loose", false, true,
+         "WARN - QOR_Logger - Option read as sscanf reads it, group: G, key: loose, value: \"12px\", read as 12, "
+         "the text after it ignored, file: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.required ? " required" : ""));
@@ -131,6 +136,8 @@ TEST_F(OptionsTest, NumberOptionsAreReadOrSaidWhyNot)
         }
         if (!read) {
             EXPECT_EQ(i, 99);
+        } else if (key == "loose") {
+            EXPECT_EQ(i, 12);
         }
     }
     std::int32_t i = 0;
@@ -375,7 +382,9 @@ TEST(ApplicationSettingsTest, ValuesOutsideSaneRangesAreRefused)
         bool number = true; // false: no whole number at all, refused as such
     };
     const Case cases[] = {
-        {"FPS", "1", false},         {"FPS", "1e309", false, false}, {"FPS", "60fps", false, false},
+        // "%d" reads 1 of "1e309" and 60 of "60fps" (with a warning).
+        {"FPS", "1", false},         {"FPS", "1e309", false},      {"FPS", "60fps", true},
+        {"FPS", "fast", false, false},
         {"FPS", "4", false},
         {"FPS", "5", true},          {"FPS", "1000", true},        {"FPS", "1001", false},
         {"FPS", "0", true},          {"FPS", "-1", true},          {"ScreenWidth", "0", false},

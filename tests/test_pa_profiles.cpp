@@ -489,7 +489,9 @@ TEST_F(PAProfileTest, TheTemplateSaveWritesTheFullSavedGameCompactly)
 
 // A settings value out of its range or no number of its kind is one line
 // naming the element, the value and the file; the field keeps the value it
-// had, and a save writes that value, never what could not be read.
+// had, and a save writes that value, never what could not be read. A value
+// read as the number forms read it, with text after the number or a flag
+// other than 0 or 1, is one warning line of the same shape and is taken.
 TEST_F(PAProfileTest, SettingsValuesOutOfRangeAreLoggedAndNeverWrittenBack)
 {
     struct Case {
@@ -507,18 +509,18 @@ TEST_F(PAProfileTest, SettingsValuesOutOfRangeAreLoggedAndNeverWrittenBack)
         {"music-volume", "1e30", false, "1.000"},
         {"music-volume", "1.5", false, "1.000"},
         {"sfx-volume", "-0.25", false, "1.000"},
-        {"sfx-volume", "0.5db", false, "1.000"},
+        {"sfx-volume", "0.5db", false, "0.500"},
         {"vo-volume", "NaN", false, "1.000"},
         {"vo-volume", "1e309", false, "1.000"},
         {"hard-mode", "1", true, "1"},
         {"hard-mode", "99999999999999999999", false, "0"},
-        {"hard-mode", "-1", false, "0"},
-        {"hard-mode", "1e30", false, "0"},
+        {"hard-mode", "-1", false, "1"},
+        {"hard-mode", "1e30", false, "1"},
         {"particles", "2", false, "1"},
         {"number-saves", "12", true, "12"},
         {"number-saves", "-3", false, "0"},
         {"number-saves", "2147483648", false, "0"},
-        {"number-saves", "1e30", false, "0"},
+        {"number-saves", "1e30", false, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " = \"" + c.text + "\"");
@@ -670,17 +672,18 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
         const char* info; // null: no list file
         std::uint32_t current;
         int index;
-        bool logged = false; // one line names the element, its value and the file
+        int logged = 0; // lines that name the element, its value and the file
     } cases[] = {
         {"<profilesInfo><currentProfileId>5</currentProfileId></profilesInfo>", 5, 1},
         {"<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>", 2, 0},
         {"<profilesInfo><currentProfileId> 5\n</currentProfileId></profilesInfo>", 5, 1},
-        {"<profilesInfo><currentProfileId>9</currentProfileId></profilesInfo>", 2, 0, true},
-        {"<profilesInfo><currentProfileId>0</currentProfileId></profilesInfo>", 2, 0, true},
-        {"<profilesInfo><currentProfileId>-7</currentProfileId></profilesInfo>", 2, 0, true},
-        {"<profilesInfo><currentProfileId>4294967301</currentProfileId></profilesInfo>", 2, 0, true},
-        {"<profilesInfo><currentProfileId>1e309</currentProfileId></profilesInfo>", 2, 0, true},
-        {"<profilesInfo><currentProfileId>5 apples</currentProfileId></profilesInfo>", 2, 0, true},
+        {"<profilesInfo><currentProfileId>9</currentProfileId></profilesInfo>", 2, 0, 1},
+        {"<profilesInfo><currentProfileId>0</currentProfileId></profilesInfo>", 2, 0, 1},
+        {"<profilesInfo><currentProfileId>-7</currentProfileId></profilesInfo>", 2, 0, 1},
+        {"<profilesInfo><currentProfileId>4294967301</currentProfileId></profilesInfo>", 2, 0, 1},
+        // Read as "%u" reads them, each with a warning: 1 names no profile.
+        {"<profilesInfo><currentProfileId>1e309</currentProfileId></profilesInfo>", 2, 0, 2},
+        {"<profilesInfo><currentProfileId>5 apples</currentProfileId></profilesInfo>", 5, 1, 1},
         {"<profilesInfo></profilesInfo>", 2, 0},
         {"<profiles><currentProfileId>5</currentProfileId></profiles>", 2, 0},
         {"<profilesInfo><currentProfileId>5", 2, 0},
@@ -701,7 +704,7 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
             if (line.find("element: profilesInfo/currentProfileId, value: ") != std::string::npos &&
                 line.find("file: profilesInfo.xml") != std::string::npos)
                 ++lines;
-        EXPECT_EQ(lines, c.logged ? 1 : 0);
+        EXPECT_EQ(lines, c.logged);
         ASSERT_NE(profiles->getCurrentProfile(), nullptr);
         EXPECT_EQ(profiles->getCurrentProfile()->getId(), c.current);
         EXPECT_EQ(profiles->getCurrentProfileIndex(), c.index);
@@ -711,12 +714,17 @@ TEST_F(PAProfileManagerTest, TheListFileChoosesTheCurrentProfileElseTheSmallestI
     }
 }
 
-// A list file that can't be read (cut short, empty, another root) is
-// renamed aside as the profile files are, never overwritten by the next save.
+// A list file that can't be read (cut short, empty, another root, an
+// instruction whose target is no name, a byte that is not UTF-8) is renamed
+// aside as the profile files are, never overwritten by the next save.
 TEST_F(PAProfileManagerTest, AnUnreadableListFileIsSetAsideNotOverwritten)
 {
-    for (const std::string info : {"<profilesInfo><currentProfileId>5", "",
-                                   "<profiles><currentProfileId>5</currentProfileId></profiles>"}) {
+    for (const std::string info :
+         {"<profilesInfo><currentProfileId>5", "", "<profiles><currentProfileId>5</currentProfileId></profiles>",
+          "<?)ml version=\"1.0\" encodigg=\"utf-8\"?><profilesInfo><currentProfileId>5</currentProfileId>"
+          "</profilesInfo>",
+          "<profilesInfo><?)bad?><currentProfileId>5</currentProfileId></profilesInfo>",
+          "<profilesInfo><currentProfileId>5</currentProfileId>\xAA</profilesInfo>"}) {
         SCOPED_TRACE(info);
         fs::remove_all(folder());
         put("light_profile_2.xml", settings("Bea"));

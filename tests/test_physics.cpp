@@ -728,7 +728,7 @@ TEST_F(PhysicsTest, NumbersOutOfBoundsAreLoggedAndReplaced)
 TEST_F(PhysicsTest, CollisionPolygonsThatDoNotReadAreLoggedAndTheBoxTaken)
 {
     for (const char* polygon : {"0 0 1 0 nan 1", "0 0 1 0 1 inf", "0 0 1e30 0 1 1", "0 0 2147483647 0 1 1",
-                                "0 0 1 0 1", "0 0 1 0 1 1x"}) {
+                                "0 0 1 0 1", "0 0 1 0 1 x1"}) {
         SCOPED_TRACE(polygon);
         qor::LogManager::instance()->getBufferAppender()->clear();
         defineScene("", "<physic-object><id>ph_a</id><sprite-id>SPR_grid</sprite-id><position>100 100</position>"

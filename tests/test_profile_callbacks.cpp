@@ -230,8 +230,9 @@ TEST_F(ProfileCallbackTest, ToggleButtonReadsItsFlagWithFalseAsTheDefault)
         const char* parameter;
         std::int32_t state;
     };
-    // A flag is 0 or 1: "7" is no flag and takes the default.
-    const Case cases[] = {{"p_1 1", 4}, {"p_1 0", 0}, {"p_1 TRUE", 4}, {"p_1 banana", 0}, {"p_1 1", 4}, {"p_1 7", 0},
+    // A flag as the number forms read it: "7" is true (with a warning);
+    // "banana" is no flag and takes the default.
+    const Case cases[] = {{"p_1 1", 4}, {"p_1 0", 0}, {"p_1 TRUE", 4}, {"p_1 banana", 0}, {"p_1 0", 0}, {"p_1 7", 4},
                           {"p_1 TRUE", 4}, {"p_1", 4}};
     for (const Case& c : cases) {
         call("ActionToggleButton", c.parameter);

@@ -11,6 +11,7 @@
 #include "ActionScheduler.h"
 #include "ActionWait.h"
 #include "AdventureGame.h"
+#include "CallbackManager.h"
 #include "ConsoleManager.h"
 #include "DataRepositoryManager.h"
 #include "FileManager.h"
@@ -759,6 +760,31 @@ TEST_F(SavedGameTest, AProfileLoadReplaysItsJournalsAndFoldsThemIntoAFullSave)
 
 // A full save whose heavy file cannot be written keeps the journals and
 // reports the failure.
+// A full save into the player's files calls the game's hook
+// "ActionAllowSaveTemplate" with no parameter; a game that registers none
+// saves the same, without a line about it.
+std::vector<std::string> gTemplateCalls;
+
+TEST_F(SavedGameTest, AFullSaveCallsTheTemplateHookWithNoParameterWhenTheGameHasOne)
+{
+    startSample();
+    initProfiles();
+    ASSERT_NE(PAProfileManager::instance()->createProfile("Ann"), nullptr);
+    takeLogLines();
+    manager->requestGameSave(false, false);
+    EXPECT_TRUE(manager->saveGame());
+    EXPECT_FALSE(anyLineContains(takeLogLines(), "ActionAllowSaveTemplate"));
+
+    gTemplateCalls.clear();
+    CallbackManager::instance()->registerCallback(PAManager::kAllowSaveTemplate, [](const char* parameter) {
+        gTemplateCalls.push_back(parameter == nullptr ? "(null)" : parameter);
+    });
+    manager->requestGameSave(false, false);
+    EXPECT_TRUE(manager->saveGame());
+    EXPECT_EQ(gTemplateCalls, std::vector<std::string>{"(null)"});
+    CallbackManager::destroyInstance();
+}
+
 TEST_F(SavedGameTest, AFailedFullSaveKeepsTheJournals)
 {
     startSample();

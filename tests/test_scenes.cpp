@@ -69,6 +69,13 @@ public:
         GraphicObject::save(element);
         xmlSetName(element, "probe");
     }
+    void prefetchResources() override
+    {
+        gLog.push_back(getIdString() + " prefetch");
+        GraphicObject::prefetchResources();
+    }
+    void acquireResources() override { gLog.push_back(getIdString() + " acquire"); }
+    void releaseResources() override { gLog.push_back(getIdString() + " release"); }
     void collectPrefetchTextures(std::vector<Texture*>& textures) const override
     {
         if (picture != nullptr)
@@ -540,6 +547,46 @@ TEST_F(ScenesTest, TintStackMultipliesAndMaskStackEndsCleanly)
 }
 
 // A texture with nothing to decode, which its owner may free at any time.
+// The resource operations for all scenes reach every scene the manager
+// holds, in every layer, once; those by id reach the scene of that id, and
+// an id of no scene reaches none.
+TEST_F(ScenesTest, ResourcesArePrefetchedAcquiredAndReleasedForAllScenesOrOne)
+{
+    Scene* near = create("<scene/>", 1);
+    Scene* far = create("<scene/>", 5);
+    near->setId("near"); // as the loaders name their scenes
+    far->setId("far");
+    near->add(makeProbe("a", 0, 0, 10), 0);
+    far->add(makeProbe("b", 0, 0, 10), 0);
+    far->add(makeProbe("c", 0, 0, 10), 3);
+    struct Case {
+        const char* what;
+        void (*operation)(SceneManager*);
+        std::vector<std::string> reached;
+    };
+    const Case cases[] = {
+        {"prefetch all", [](SceneManager* m) { m->prefetchAll(); }, {"a prefetch", "b prefetch", "c prefetch"}},
+        {"acquire all", [](SceneManager* m) { m->acquireAll(); }, {"a acquire", "b acquire", "c acquire"}},
+        {"release all", [](SceneManager* m) { m->releaseAll(); }, {"a release", "b release", "c release"}},
+        {"prefetch one", [](SceneManager* m) { m->prefetchScene("far"); }, {"b prefetch", "c prefetch"}},
+        {"acquire one", [](SceneManager* m) { m->acquireScene("near"); }, {"a acquire"}},
+        {"release one", [](SceneManager* m) { m->releaseScene("far"); }, {"b release", "c release"}},
+        {"no such scene", [](SceneManager* m) {
+             m->prefetchScene("nowhere");
+             m->acquireScene("nowhere");
+             m->releaseScene("nowhere");
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        c.operation(manager);
+        std::vector<std::string> reached = gLog;
+        std::sort(reached.begin(), reached.end());
+        EXPECT_EQ(reached, c.reached);
+    }
+}
+
 class MemoryPicture : public Texture {
 public:
     TextureHandle createHandle() override { return 0; }

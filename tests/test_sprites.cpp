@@ -123,7 +123,8 @@ TEST_F(SpritesTest, DefinitionsReadCellsLoopsAndFirstNames)
 }
 
 // Cells that are no cell number show cell 0 in their place, with one line
-// per animation naming its element, the values and the file.
+// per animation naming its element, the values and the file; a cell with
+// text after its number is that number, with one warning of the same shape.
 TEST_F(SpritesTest, CellsThatAreNoCellNumberReadAsZeroWithALine)
 {
     LogManager::instance()->getBufferAppender()->clear();
@@ -133,9 +134,14 @@ TEST_F(SpritesTest, CellsThatAreNoCellNumberReadAsZeroWithALine)
                                                   "</animation></sprite></sprites>")
                             .c_str());
     ASSERT_NE(definitions()->find("odd"), nullptr);
-    EXPECT_EQ(definitions()->find("odd")->animations.at("run").cells, (std::vector<std::int32_t>{1, 0, 2, 0, 0, 0, 3}));
-    EXPECT_EQ(countLogLines("element: animation/cells, sprite: odd, animation: run, values: \"x\", \"-3\", "
-                            "\"99999999999\", \"4.5\", file: " +
+    EXPECT_EQ(definitions()->find("odd")->animations.at("run").cells, (std::vector<std::int32_t>{1, 0, 2, 0, 0, 4, 3}));
+    const std::string logger = "QOR_Logger.SpriteDefinitionManager - ";
+    EXPECT_EQ(countLogLines("ERROR - " + logger + "Cells that are no cell number read as 0, element: animation/cells, "
+                            "sprite: odd, animation: run, values: \"x\", \"-3\", \"99999999999\", file: " +
+                            files.path("bad.xml")),
+              1);
+    EXPECT_EQ(countLogLines("WARN - " + logger + "Cells read as sscanf reads them, element: animation/cells, sprite: "
+                            "odd, animation: run, values: \"4.5\" read as 4, the text after it ignored, file: " +
                             files.path("bad.xml")),
               1);
 }

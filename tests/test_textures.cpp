@@ -116,8 +116,10 @@ TEST_F(TexturesTest, RegistryFileDefinesTexturesWithoutMakingAnyPlatformTexture)
 }
 
 // A count or size that is no whole number, or a negative one, counts as 0
-// with one line naming the texture's element and the file; missing and empty
-// ones count as 0 without a line, as the data has them.
+// with one line naming the texture's element and the file; one with text
+// after its number ("2px", "1e30") is that number, with one warning of the
+// same shape; missing and empty ones count as 0 without a line, as the data
+// has them.
 TEST_F(TexturesTest, CountsThatAreNoWholeNumberReadAsZeroWithALine)
 {
     LogManager::instance()->getBufferAppender()->clear();
@@ -126,9 +128,9 @@ TEST_F(TexturesTest, CountsThatAreNoWholeNumberReadAsZeroWithALine)
                 "<texture-width> 64\n</texture-width><texture-height></texture-height></texture></textures>");
     Texture* t = findTexture("T");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->getRows(), 0);
+    EXPECT_EQ(t->getRows(), 2);
     EXPECT_EQ(t->getColumns(), 0);
-    EXPECT_EQ(t->getCellWidth(), 0);
+    EXPECT_EQ(t->getCellWidth(), 1);
     EXPECT_EQ(t->getCellHeight(), 0);
     EXPECT_EQ(t->getTextureWidth(), 64);
     const std::string file = files.path("textures.xml");

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Utf8Test, Validity)
 {
-    struct Case { const char* text; bool valid; };
+    struct Case { const char* text; bool valid; std::size_t firstInvalid = Utf8Text::npos; };
     const Case cases[] = {
         {"", true},
         {"plain", true},
@@ -26,9 +26,23 @@ TEST(Utf8Test, Validity)
         {"\x80", false},             // stray continuation
         {"\xE2\x82", false},         // truncated at the end
         {"\xF0\x9F\x98", false},
+        // Overlong three- and four-byte forms, surrogates, past U+10FFFF.
+        {"ab\xE0\x80\x80", false, 2},
+        {"\xE0\xA0\x80", true},
+        {"a\xED\xA0\x80", false, 1},
+        {"\xED\x9F\xBF", true},
+        {"\xF0\x80\x80\x80", false, 0},
+        {"\xF0\x90\x80\x80", true},
+        {"\xC3\xA9\xF4\x90\x80\x80", false, 2},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"x\xAA", false, 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Utf8Text::isValid(c.text), c.valid) << "case " << (&c - cases);
+        if (c.firstInvalid != Utf8Text::npos || c.valid) {
+            EXPECT_EQ(Utf8Text::firstInvalid(c.text), c.firstInvalid) << "case " << (&c - cases);
+        }
+    }
 }
 
 TEST(Utf8Test, Latin1Conversion)

@@ -279,6 +279,9 @@ std::vector<HostileCase> hostileCases()
         {"cut-off UTF-8, two of four bytes", std::string("\xEF\xBB\xBF<a>\xF0\x9F"), false, nullptr},
         {"whole characters at the end", std::string("<?xml version=\"1.0\"?><a>\xC3\xA9</a><!--\xE2\x82\xAC-->"), true, nullptr},
         {"lone lead byte", std::string("<?xml?><a>x</a>\xF7"), false, nullptr},
+        {"an instruction without a name", "<a><?)bad?></a>", false,
+         "XML document refused: a processing instruction whose target is no XML name"},
+        {"a byte that is not UTF-8", "<a>\xAA</a>", false, "XML document refused: a byte sequence that is not UTF-8"},
     };
 }
 
@@ -484,10 +487,14 @@ std::int32_t parseSide(const char* name)
 
 // One field of each kind read from <thing><f>TEXT</f></thing> in a document
 // named after its file; each starts at its default and reports what it holds.
+// How a field's value is taken: read; read as sscanf reads it, with one
+// warning line; or unreadable, with one error line, the default kept.
+enum class Taken { Read, Warned, Refused };
+
 struct FieldCase {
     const char* kind;
     const char* text;
-    bool readable;
+    Taken taken;
     std::string expected; // what the field holds afterwards (its default when unreadable)
 };
 
@@ -540,56 +547,67 @@ std::string readField(const char* kind, const XmlFieldReader& reader, XmlFieldRe
     return std::to_string(v);
 }
 
-TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTheDefault)
+// Values are read as the number forms read them: what follows the number
+// and a flag other than 0 or 1 are read with one warning; what has no
+// number at its start or lies past its type's range is one error, the
+// default kept. Each line names the element, the value and the file.
+TEST(XmlFieldReaderTest, ValuesAreReadAsTheNumberFormsReadThemAndLoggedOnce)
 {
     const FieldCase cases[] = {
-        {"int", "12", true, "12"},
-        {"int", " -3\n", true, "-3"},
-        {"int", "-3 apples", false, "7"},
-        {"int", "1e30", false, "7"},
-        {"int", "2147483648", false, "7"},
-        {"int", "true", false, "7"},
-        {"int", "x12", false, "7"},
-        {"uint", "40", true, "40"},
-        {"uint", "4294967295", true, "4294967295"},
-        {"uint", "-7", false, "7"},
-        {"uint", "4294967296", false, "7"},
-        {"uint", "many", false, "7"},
-        {"float", "12", true, std::to_string(12.0f)},
-        {"float", "-0.25", true, std::to_string(-0.25f)},
-        {"float", "1.0e-3", true, std::to_string(0.001f)},
-        {"float", "0.5f", false, std::to_string(7.5f)},
-        {"float", "nan", false, std::to_string(7.5f)},
-        {"float", "-inf", false, std::to_string(7.5f)},
-        {"float", "1e309", false, std::to_string(7.5f)},
-        {"float", "true", false, std::to_string(7.5f)},
-        {"flag", "TRUE", true, "true"},
-        {"flag", "false", true, "false"},
-        {"flag", "0", true, "false"},
-        {"flag", "2", false, "true"},
-        {"flag", "-1", false, "true"},
-        {"flag", "1e30", false, "true"},
-        {"flag", "99999999999999999999", false, "true"},
-        {"flag", "yes", false, "true"},
-        {"flag", "on", false, "true"},
-        {"string", " spaced text ", true, " spaced text "},
-        {"vector", "3 4", true, std::to_string(3.0f) + " " + std::to_string(4.0f)},
-        {"vector", "3", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
-        {"vector", "3 4 5", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
-        {"vector", "3 nan", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
-        {"vector", "a b", false, std::to_string(1.0f) + " " + std::to_string(2.0f)},
-        {"enum", "right", true, "1"},
-        {"enum", "middle", false, "5"},
-        {"colour", "0xff102030", true, std::to_string(0xff102030u)},
-        {"colour", "80ffffff", true, std::to_string(0x80ffffffu)},
-        {"colour", "red", false, "7"},
-        {"colour", "0x1ffffffff", false, "7"},
-        {"colour", "0xffgg", false, "7"},
-        {"numbers", "4 -5 6.5", true, std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
-        {"numbers", "4 5", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
-        {"numbers", "4 5 6 7", false, std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(6.0f)},
-        {"numbers", "4 inf 6", false, std::to_string(4.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
-        {"numbers", "x 5 6", false, std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
+        {"int", "12", Taken::Read, "12"},
+        {"int", " -3\n", Taken::Read, "-3"},
+        {"int", "-3 apples", Taken::Warned, "-3"},
+        {"int", "5abc", Taken::Warned, "5"},
+        {"int", "1e30", Taken::Warned, "1"},
+        {"int", "2147483648", Taken::Refused, "7"},
+        {"int", "true", Taken::Refused, "7"},
+        {"int", "x12", Taken::Refused, "7"},
+        {"uint", "40", Taken::Read, "40"},
+        {"uint", "4294967295", Taken::Read, "4294967295"},
+        {"uint", "-7", Taken::Refused, "7"},
+        {"uint", "4294967296", Taken::Refused, "7"},
+        {"uint", "many", Taken::Refused, "7"},
+        {"float", "12", Taken::Read, std::to_string(12.0f)},
+        {"float", "-0.25", Taken::Read, std::to_string(-0.25f)},
+        {"float", "1.0e-3", Taken::Read, std::to_string(0.001f)},
+        {"float", "0.5f", Taken::Warned, std::to_string(0.5f)},
+        {"float", "nan", Taken::Refused, std::to_string(7.5f)},
+        {"float", "-inf", Taken::Refused, std::to_string(7.5f)},
+        {"float", "1e309", Taken::Refused, std::to_string(7.5f)},
+        {"float", "true", Taken::Refused, std::to_string(7.5f)},
+        {"flag", "TRUE", Taken::Read, "true"},
+        {"flag", "false", Taken::Read, "false"},
+        {"flag", "0", Taken::Read, "false"},
+        {"flag", "2", Taken::Warned, "true"},
+        {"flag", "-1", Taken::Warned, "true"},
+        {"flag", "0x1", Taken::Warned, "false"},
+        {"flag", "1e30", Taken::Warned, "true"},
+        {"flag", "99999999999999999999", Taken::Refused, "true"},
+        {"flag", "yes", Taken::Refused, "true"},
+        {"flag", "on", Taken::Refused, "true"},
+        {"string", " spaced text ", Taken::Read, " spaced text "},
+        {"vector", "3 4", Taken::Read, std::to_string(3.0f) + " " + std::to_string(4.0f)},
+        {"vector", "3", Taken::Refused, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"vector", "3 4 5", Taken::Warned, std::to_string(3.0f) + " " + std::to_string(4.0f)},
+        {"vector", "3 nan", Taken::Refused, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"vector", "a b", Taken::Refused, std::to_string(1.0f) + " " + std::to_string(2.0f)},
+        {"enum", "right", Taken::Read, "1"},
+        {"enum", "middle", Taken::Refused, "5"},
+        {"colour", "0xff102030", Taken::Read, std::to_string(0xff102030u)},
+        {"colour", "80ffffff", Taken::Read, std::to_string(0x80ffffffu)},
+        {"colour", "red", Taken::Refused, "7"},
+        {"colour", "0x1ffffffff", Taken::Refused, "7"},
+        {"colour", "0xffgg", Taken::Warned, std::to_string(0xffu)},
+        {"numbers", "4 -5 6.5", Taken::Read,
+         std::to_string(4.0f) + " " + std::to_string(-5.0f) + " " + std::to_string(6.5f)},
+        {"numbers", "4 5", Taken::Refused,
+         std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(3.0f)},
+        {"numbers", "4 5 6 7", Taken::Warned,
+         std::to_string(4.0f) + " " + std::to_string(5.0f) + " " + std::to_string(6.0f)},
+        {"numbers", "4 inf 6", Taken::Refused,
+         std::to_string(4.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
+        {"numbers", "x 5 6", Taken::Refused,
+         std::to_string(1.0f) + " " + std::to_string(2.0f) + " " + std::to_string(3.0f)},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
@@ -600,17 +618,17 @@ TEST(XmlFieldReaderTest, GoodValuesAreReadAndUnreadableOnesLoggedOnceAndLeftAtTh
         XmlFieldReader::Result result{};
         EXPECT_EQ(readField(c.kind, XmlFieldReader(document.RootElement()), &result), c.expected);
         const std::vector<std::string> lines = takeLogLines();
-        if (c.readable) {
+        if (c.taken == Taken::Read) {
             EXPECT_EQ(result, XmlFieldReader::Result::Read);
             EXPECT_TRUE(lines.empty());
-        } else {
-            EXPECT_EQ(result, XmlFieldReader::Result::Unreadable);
-            ASSERT_EQ(lines.size(), 1u);
-            const std::string value = "value: \"" + std::string(c.text) + "\"";
-            for (const std::string& part :
-                 {std::string("element: thing/f"), value, std::string("file: data/things.xml")})
-                EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+            continue;
         }
+        EXPECT_EQ(result, c.taken == Taken::Warned ? XmlFieldReader::Result::Read : XmlFieldReader::Result::Unreadable);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string value = "value: \"" + std::string(c.text) + "\"";
+        for (const std::string& part : {std::string(c.taken == Taken::Warned ? "WARN - " : "ERROR - "),
+                                        std::string("element: thing/f"), value, std::string("file: data/things.xml")})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
     }
 }
 
@@ -726,34 +744,40 @@ TEST(XmlFieldReaderTest, MissingFieldsKeepTheirDefaultAndOnlyRequiredOnesAreLogg
 using qor::WordListReader;
 
 // A list of one callback is checked for its count, then each word is read by
-// kind; the first fault is one log line, the values keep their defaults.
+// kind as the number forms read it; the first fault is one error line, the
+// values keep their defaults; a word read with text after its number, or a
+// flag other than 0 or 1, is one warning and read.
 TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
 {
     const struct {
         const char* list;
-        bool good;
-        const char* logged; // part of the one line a bad list gives
+        Taken taken;
+        const char* logged; // part of the one line a bad or loosely read list gives
         const char* read;   // what the fields hold afterwards
     } cases[] = {
-        {"7 4 0.5 true name 1 -2", true, "", "7 4 0.5 1 name 1 -2"},
-        {"-3 12 12 0 x 3 4 extra", true, "", "-3 12 12 0 x 3 4"},
-        {"-3apples 12 12 0 x 3 4", false, "word 1 \"-3apples\" is not an integer", "0 12 12 0 x 3 4"},
-        {"1e30 4 0.5 true name 1 -2", false, "word 1 \"1e30\" is not an integer", "0 4 0.5 1 name 1 -2"},
-        {"7 -4 0.5 true name 1 -2", false, "word 2 \"-4\" is not an unsigned integer", "7 0 0.5 1 name 1 -2"},
-        {"7 4 nan true name 1 -2", false, "word 3 \"nan\" is not a number", "7 4 0 1 name 1 -2"},
-        {"7 4 1e30 true name 1 -2", false, "word 3 \"1e30\" is not a number from -1000000 to 1000000",
+        {"7 4 0.5 true name 1 -2", Taken::Read, "", "7 4 0.5 1 name 1 -2"},
+        {"-3 12 12 0 x 3 4 extra", Taken::Read, "", "-3 12 12 0 x 3 4"},
+        {"-3apples 12 12 0 x 3 4", Taken::Warned, "word 1 \"-3apples\" read as -3, the text after it ignored",
+         "-3 12 12 0 x 3 4"},
+        {"1e30 4 0.5 true name 1 -2", Taken::Warned, "word 1 \"1e30\" read as 1, the text after it ignored",
+         "1 4 0.5 1 name 1 -2"},
+        {"7 -4 0.5 true name 1 -2", Taken::Refused, "word 2 \"-4\" is not an unsigned integer", "7 0 0.5 1 name 1 -2"},
+        {"7 4 nan true name 1 -2", Taken::Refused, "word 3 \"nan\" is not a number", "7 4 0 1 name 1 -2"},
+        {"7 4 1e30 true name 1 -2", Taken::Refused, "word 3 \"1e30\" is not a number from -1000000 to 1000000",
          "7 4 0 1 name 1 -2"},
-        {"7 4 0.5 -1 name 1 -2", false, "word 4 \"-1\" is not a flag", "7 4 0.5 0 name 1 -2"},
-        {"7 4 0.5 true name 1 inf", false, "word 7 \"inf\" is not a number", "7 4 0.5 1 name 0 0"},
-        {"7 4 0.5 TRUE", false, "at least 7 words wanted, 4 given", "0 0 0 0 - 0 0"},
-        {"", false, "at least 7 words wanted, 0 given", "0 0 0 0 - 0 0"},
-        {"seven 4 0.5 true name 1 -2", false, "word 1 \"seven\" is not an integer", "0 4 0.5 1 name 1 -2"},
-        {"7 many 0.5 true name 1 -2", false, "word 2 \"many\" is not an unsigned integer", "7 0 0.5 1 name 1 -2"},
-        {"7 4 half true name 1 -2", false, "word 3 \"half\" is not a number", "7 4 0 1 name 1 -2"},
-        {"7 4 0.5 yes name 1 -2", false, "word 4 \"yes\" is not a flag", "7 4 0.5 0 name 1 -2"},
-        {"7 4 0.5 true name 1 y", false, "word 7 \"y\" is not a number", "7 4 0.5 1 name 0 0"},
-        {"7  4 0.5 true name 1 -2", false, "word 2 \"\" is not an unsigned integer", "7 0 4 0 true 0 0"},
-        {"x y 0.5 true name 1 -2", false, "word 1 \"x\" is not an integer", "0 0 0.5 1 name 1 -2"},
+        {"7 4 0.5 -1 name 1 -2", Taken::Warned, "word 4 \"-1\" a flag is 0 or 1, -1 read as true",
+         "7 4 0.5 1 name 1 -2"},
+        {"7 4 0.5 true name 1 inf", Taken::Refused, "word 7 \"inf\" is not a number", "7 4 0.5 1 name 0 0"},
+        {"7 4 0.5 TRUE", Taken::Refused, "at least 7 words wanted, 4 given", "0 0 0 0 - 0 0"},
+        {"", Taken::Refused, "at least 7 words wanted, 0 given", "0 0 0 0 - 0 0"},
+        {"seven 4 0.5 true name 1 -2", Taken::Refused, "word 1 \"seven\" is not an integer", "0 4 0.5 1 name 1 -2"},
+        {"7 many 0.5 true name 1 -2", Taken::Refused, "word 2 \"many\" is not an unsigned integer",
+         "7 0 0.5 1 name 1 -2"},
+        {"7 4 half true name 1 -2", Taken::Refused, "word 3 \"half\" is not a number", "7 4 0 1 name 1 -2"},
+        {"7 4 0.5 yes name 1 -2", Taken::Refused, "word 4 \"yes\" is not a flag", "7 4 0.5 0 name 1 -2"},
+        {"7 4 0.5 true name 1 y", Taken::Refused, "word 7 \"y\" is not a number", "7 4 0.5 1 name 0 0"},
+        {"7  4 0.5 true name 1 -2", Taken::Refused, "word 2 \"\" is not an unsigned integer", "7 0 4 0 true 0 0"},
+        {"x y 0.5 true name 1 -2", Taken::Refused, "word 1 \"x\" is not an integer", "0 0 0.5 1 name 1 -2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.list + "\"");
@@ -776,15 +800,16 @@ TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
         std::ostringstream read;
         read << i << " " << u << " " << f << " " << b << " " << s << " " << v.x << " " << v.y;
         EXPECT_EQ(read.str(), c.read);
-        EXPECT_EQ(words.isGood(), c.good);
+        EXPECT_EQ(words.isGood(), c.taken != Taken::Refused);
         const std::vector<std::string> lines = takeLogLines();
-        if (c.good) {
+        if (c.taken == Taken::Read) {
             EXPECT_TRUE(lines.empty());
             continue;
         }
         ASSERT_EQ(lines.size(), 1u);
-        for (const std::string& part : {std::string("CB_test needs seven words: ") + c.logged,
-                                        std::string("list: \"") + c.list + "\""})
+        const std::string what = c.taken == Taken::Warned ? std::string("WARN - QOR_Logger.WordListReader - CB_test ")
+                                                          : std::string("CB_test needs seven words: ");
+        for (const std::string& part : {what + c.logged, std::string("list: \"") + c.list + "\""})
             EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
     }
 }
@@ -888,6 +913,62 @@ TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirP
         EXPECT_EQ(error.column, c.column);
         EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: refs.xml, line: " +
                                                std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+    }
+}
+
+// TinyXML takes any "<?...>" and any byte; a processing instruction whose
+// target is no XML name, and a document meant as UTF-8 (declared so, with
+// a byte-order mark, or declaring nothing) that is not, are refused with one
+// line naming the file and the place. Another encoding declared is taken
+// at its word.
+TEST(XmlErrors, InstructionsWithoutANameAndTextThatIsNotUtf8AreRefusedWithTheirPlace)
+{
+    constexpr const char* kTarget = "a processing instruction whose target is no XML name";
+    constexpr const char* kUtf8 = "a byte sequence that is not UTF-8";
+    struct Case {
+        std::string text;
+        const char* reason; // null: read
+        int line, column;
+    };
+    const Case cases[] = {
+        {"<?)ml version=\"1.0\" encodigg=\"utf-8\"?>\n<a/>", kTarget, 1, 1},
+        {"<?xml version=\"1.0\"?>\n<a>\n  <?)bad?></a>", kTarget, 3, 3},
+        {"<a/>\n<? x?>", kTarget, 2, 1},
+        {"<a><?a)b?></a>", kTarget, 1, 4},
+        {"<a><?" "?></a>", kTarget, 1, 4},
+        {"<a>x\xAA</a>", kUtf8, 1, 5},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\xC3\xA9\xAA</a>", kUtf8, 2, 6},
+        {"\xEF\xBB\xBF<a>\xED\xA0\x80</a>", kUtf8, 1, 7},
+        {"<a>\n<!-- \xE0\x80\x80 --></a>", kUtf8, 2, 6},
+        {"<a x='\xFF'/>", kUtf8, 1, 7},
+        // Read.
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\xAA</a>", nullptr, 0, 0},
+        {"<?xml-stylesheet href='s'?><a><?pi data?><?_x?><?a:b-c.d?></a>", nullptr, 0, 0},
+        {"<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>", nullptr, 0, 0},
+        {"<a><!-- <?)no?> --><![CDATA[<?)no?>]]><b x='<?)no?>'/></a>", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_EQ(parseXmlDocument(document, c.text.c_str(), "odd.xml", &error), c.reason == nullptr);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(anyLineContains(lines, "ERROR"));
+            continue;
+        }
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(document.FirstChild(), nullptr);
+        int refusals = 0;
+        for (const std::string& line : lines)
+            refusals += line.find("ERROR") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(refusals, 1);
+        EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: odd.xml, line: " +
+                                               std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+        EXPECT_EQ(parseXmlText(c.text.c_str(), "odd.xml"), nullptr);
     }
 }
 

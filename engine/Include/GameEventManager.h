@@ -44,7 +44,8 @@ public:
     // Names the element "gameEventManager" and writes the basis.
     void save(TiXmlElement* element) const;
     // Checks a saved section's basis; false (logged) refuses the saved
-    // receiver states until a matching section is loaded.
+    // receiver states until a matching section is loaded. A section without
+    // a basis, or none, refuses nothing.
     bool load(const TiXmlElement* element);
     bool isRestoreRefused() const { return mRestoreRefused; }
 

@@ -44,6 +44,8 @@ public:
 
     std::size_t groupCount() const { return mGroups.size(); }
 
+    const std::string& getFile() const { return mFile; }
+
 private:
     friend class ManagerInstance<GlobalOptions>;
     GlobalOptions() = default;
@@ -51,4 +53,5 @@ private:
 
     using Group = std::map<std::string, std::string, std::less<>>;
     std::map<std::string, Group, std::less<>> mGroups;
+    std::string mFile; // the file the options came from, for the log
 };

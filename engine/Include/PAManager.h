@@ -36,6 +36,10 @@ class TooltipManager;
 // point. One instance, made on first use; main thread.
 class PAManager : public EventReceiver {
 public:
+    // The named callback a full save into the profile calls, with no
+    // parameter, when the game registers it.
+    static constexpr const char* kAllowSaveTemplate = "ActionAllowSaveTemplate";
+
     static PAManager* instance();
     // The instance when one exists; never creates it.
     static PAManager* peekInstance();

@@ -67,7 +67,10 @@ public:
 
     void saveObjectives(TiXmlElement* element) const;
     // Replaces the records with the saved ones; the objects are found by id.
+    // The counter of generated ids goes on past the saved one and past every
+    // generated id the records hold; none (a new game) starts it at 0.
     void loadObjectives(TiXmlElement* element);
+    std::uint32_t getAutoId() const { return mAutoId; }
 
     const std::vector<Objective>& getObjectives() const { return mObjectives; }
     const std::vector<Vector2>& getColumnPositions() const { return mColumnPositions; }
@@ -109,6 +112,9 @@ private:
     std::int32_t mHorizontalAlignment = 2;
     std::int32_t mVerticalAlignment = 2;
     std::uint32_t mAutoId = 0;
+    // A definition read since the last load of the records gave "auto-id":
+    // the counter the game saved with the list's object.
+    bool mAutoIdRead = false;
 };
 
 } // namespace qor::pa

@@ -42,8 +42,12 @@ public:
     void removeScene(Scene* scene);
     // Deletes every scene now (held and queued).
     void deleteAllScenes();
+    // The scenes' resources, of every scene held, of one by id or of one
+    // scene; an id that names no scene does nothing.
+    void prefetchAll();
     void prefetchScene(const char* id);
     void prefetchScene(Scene* scene);
+    void acquireAll();
     void acquireScene(const char* id);
     void acquireScene(Scene* scene);
     void releaseAll();

@@ -7,25 +7,34 @@
 
 // The number and boolean forms of every XML file the system reads and writes.
 
-// "true" and "false" in any case, or the integer 0 or 1 as parseInt reads
-// it. Returns false, leaving *value alone, for anything else ("-1", "2",
-// "1e30" and " true" included).
-bool parseBool(const char* text, bool* value);
-// Numbers in the forms sscanf's "%d", "%u" and "%f" read ("12", "+5", "-3",
-// "0.5", ".5", "1.0e-3"; "12" is a float too), white space around them
-// allowed, but strictly: the whole text is the one number and it fits its
-// type. Trailing text ("12px", "1e30" as an integer), a sign on an unsigned
-// number, a value past the type's range and, for floats, "nan", "inf" and
-// anything that rounds to infinity or underflows are refused. Each returns
-// false, leaving *value alone, when the text is not such a number.
-bool parseInt(const char* text, std::int32_t* value);
-bool parseUInt(const char* text, std::uint32_t* value);
-bool parseFloat(const char* text, float* value);
-// Two such floats with white space between them, and nothing else.
-bool parseFloatPair(const char* text, float* x, float* y);
+// Each reads the number and boolean forms as sscanf reads them and returns
+// false, leaving *value alone, when the text is none. `note`, when given,
+// is emptied, and tells what the read passed over that no writer writes:
+// text after the number ("read as 5, the text after it ignored") or a flag
+// that is neither 0 nor 1; a reader with an element and a file logs it.
+
+// "true" and "false" in any case (the whole text), else the integer
+// parseInt reads, non-zero meaning true: "2" and "-3" are true, "1abc"
+// true, "0x1" false; " true" and "yes" are refused.
+bool parseBool(const char* text, bool* value, std::string* note = nullptr);
+// Numbers as "%d", "%u" and "%f" read them: white space skipped, a sign,
+// the longest number form ("12", "+5", "-3", ".5", "1.0e-3", "0x1A" for a
+// float), the text after it ignored ("5abc" is 5, "0.5f" is 0.5). Refused:
+// no digits, a value past the type's range (C gives it no defined value),
+// a minus sign on an unsigned number (sscanf wraps it) and, for floats,
+// "nan", "inf" and anything that rounds to infinity or underflows.
+bool parseInt(const char* text, std::int32_t* value, std::string* note = nullptr);
+bool parseUInt(const char* text, std::uint32_t* value, std::string* note = nullptr);
+bool parseFloat(const char* text, float* value, std::string* note = nullptr);
+// Two such floats as "%f%f" reads them: the second starts where the first
+// stopped, white space between them skipped.
+bool parseFloatPair(const char* text, float* x, float* y, std::string* note = nullptr);
+// Up to `count` floats as "%f%f..." reads them: how many were read, each
+// set as it is read; the note only when all were.
+std::size_t parseFloats(const char* text, float* values, std::size_t count, std::string* note = nullptr);
 // A packed colour as "%lx" reads it: hexadecimal digits with or without
-// "0x", at most 32 bits, and nothing else.
-bool parseHex(const char* text, std::uint32_t* value);
+// "0x", at most 32 bits.
+bool parseHex(const char* text, std::uint32_t* value, std::string* note = nullptr);
 
 // The magnitude past which a float that a file or a word list gives is a
 // fault in the data, not a value, where nothing narrower bounds it: places,

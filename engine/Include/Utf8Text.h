@@ -7,13 +7,17 @@
 
 // Free functions over UTF-8 byte strings, by code point rather than by byte.
 // Well-formed means: 01-7F; C2-DF + 1; E0-EF + 2; F0-F4 + 3 continuation
-// bytes (80-BF). Functions that expect well-formed text take a malformed byte
-// as one code point of its own and never read past the terminator.
+// bytes (80-BF), with no overlong form, no surrogate (ED A0-BF) and nothing
+// past U+10FFFF (E0 needs A0-BF next, F0 90-BF, F4 80-8F). Functions that
+// expect well-formed text take a malformed byte as one code point of its
+// own and never read past the terminator.
 namespace Utf8Text {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 bool isValid(const char* text);
+// The byte offset of the first malformed sequence; npos when there is none.
+std::size_t firstInvalid(const char* text);
 // Each byte taken as Latin-1; the result replaces `out`.
 void fromLatin1(const char* text, std::string& out);
 // `text` when well-formed, else its Latin-1 conversion.

@@ -12,9 +12,10 @@ namespace qor {
 
 // Reads the parameter of a named callback or an effect: words split at every
 // blank by splitString's rules (two blanks make an empty word). Counts are
-// checked and each word read by kind, numbers strictly in the forms of "%d",
-// "%u" and "%f" (parseInt, parseUInt, parseFloat: the whole word, in range,
-// finite), flags by parseBool, vectors as two words.
+// checked and each word read by kind, numbers as "%d", "%u" and "%f" read
+// them (parseInt, parseUInt, parseFloat: in range, finite; text after the
+// number ignored with a warning), flags by parseBool (a number other than
+// 0 or 1 is true, with a warning), vectors as two words.
 //
 // A short or bad list is logged once, at error level, as
 // "<owner> needs <usage>: <what was wrong>, list: "<list>"", and the check or
@@ -57,6 +58,9 @@ private:
     bool present(std::size_t index, std::size_t count);
     bool fail(const std::string& what);
     bool bad(std::size_t index, const std::string& kind);
+    // Logs what a read passed over (parseInt's note) as a warning; true.
+    bool loose(std::size_t index, const std::string& note) const;
+    std::string joined() const;
     bool number(std::size_t index, float* value, float least, float most);
 
     const char* mOwner;

@@ -13,21 +13,22 @@ class TiXmlNode;
 namespace qor {
 
 // Reads an element's fields, each the text of a child element of that name,
-// the one way loaders read them. Numbers are read in the forms sscanf's
-// "%d", "%u" and "%f" read (so "12" is a float), strictly: the whole text
-// is one number of the field's type (parseInt, parseUInt, parseFloat), so
-// "12px", "-7" for an unsigned field, "99999999999" for an integer and
-// "nan" or "1e39" for a float are unreadable. Flags by parseBool
-// ("true"/"false" in any case, 0 or 1), vectors as two such floats,
-// enumerations through the class's name parser (a negative answer is an
-// unknown name), strings as they stand.
+// the one way loaders read them. Numbers are read as sscanf's "%d", "%u"
+// and "%f" read them (parseInt, parseUInt, parseFloat: "12" is a float,
+// "12px" is 12, read with a warning), flags by parseBool ("true"/"false"
+// in any case, or a number: "2" is true, with a warning), vectors as two
+// such floats, enumerations through the class's name parser (a negative
+// answer is an unknown name), strings as they stand. What sscanf leaves
+// undefined is unreadable: "-7" for an unsigned field, "99999999999" for an
+// integer, "nan" or "1e39" for a float, a text with no number at its start.
 //
 // A field is written only when its child holds a readable value; otherwise
 // it keeps what it had, its default. An absent child, or one without text,
 // is normal for an optional field and logged (as missing) for a required
 // one. A present value that cannot be read, or that lies outside the range
 // a bounded read gives, is logged once, at error level, naming the element,
-// the value and the file.
+// the value and the file; a value read with text after it ignored, or a
+// flag that is neither 0 nor 1, once at warning level, the same way.
 class XmlFieldReader {
 public:
     enum class Need { Optional, Required };
@@ -70,10 +71,10 @@ public:
     // even; otherwise logged as unreadable, the points kept.
     Result readPoints(const char* name, std::vector<Vector2>* points, float least, float most,
                       Need need = Need::Optional) const;
-    // Exactly `count` numbers separated by white space, each read as a float
-    // is: the leading ones that read are set, the rest keep their values.
-    // Read when all `count` were and nothing follows them; otherwise logged
-    // as unreadable. *set, when given, is how many were set.
+    // `count` numbers as "%f%f..." reads them (parseFloats): the leading
+    // ones that read are set, the rest keep their values. Read when all
+    // `count` were (text after them ignored, with a warning); otherwise
+    // logged as unreadable. *set, when given, is how many were set.
     Result readNumbers(const char* name, float* values, std::size_t count, std::size_t* set = nullptr,
                        Need need = Need::Optional) const;
 
@@ -97,6 +98,8 @@ private:
     // The child's text, with the result for the cases where there is none.
     const char* text(const char* name, Need need, Result* result) const;
     Result unreadable(const char* name, const char* text, const char* kind) const;
+    // Read; a note of what the read passed over is logged as a warning.
+    Result readLoosely(const char* name, const char* text, const std::string& note) const;
     Result outOfRange(const char* name, const char* text, const std::string& range) const;
     template <class T, class Bound>
     Result bounded(const char* name, T* value, Bound least, Bound most, Need need) const;

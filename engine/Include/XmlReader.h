@@ -25,6 +25,12 @@ enum class XmlRoots { One, Distinct };
 // Who says that a document was refused: the parser's error line, or the
 // caller alone (a start-up failure is one line of the caller's own).
 enum class XmlReport { Log, ByCaller };
+// The bytes a document that declares UTF-8, or no encoding, may hold. Data
+// files and the players' list must be UTF-8 (a stray byte is damage).
+// Saved games and profiles take any byte: builds before wrote the text a
+// player typed as it came (Latin-1 is shown converted), and their
+// checksum guards them against damage.
+enum class XmlBytes { Utf8, Any };
 
 // The registry loaders' XML front end: one document and a cursor over its
 // elements. Only one document can be read at a time, on the main thread; a
@@ -113,19 +119,23 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 // only white space, comments and processing instructions around it (and a
 // document type before it), after a well-formed XML declaration when it has
 // one; TinyXML itself stops quietly at trailing bytes and takes any number of
-// roots. False when refused or when TinyXML reports an error (the document
-// then holds nothing), with an error line giving the reason, `source` (the
-// file, when given), the line and the column, also put in `error` (no line
-// with XmlReport::ByCaller). An accepted document is named after `source`,
-// when given, for the field reader's lines.
+// roots. Every processing instruction's target is an XML name, and a
+// document that declares UTF-8 or no encoding (or starts with a byte-order
+// mark) is UTF-8 unless `bytes` takes any. False when refused or when
+// TinyXML reports an error (the document then holds nothing), with an
+// error line giving the reason, `source` (the file, when given), the line
+// and the column, also put in `error` (no line with XmlReport::ByCaller). An
+// accepted document is named after `source`, when given, for the field
+// reader's lines.
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source = nullptr,
                       XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
-                      XmlReport report = XmlReport::Log);
+                      XmlReport report = XmlReport::Log, XmlBytes bytes = XmlBytes::Utf8);
 
 // A new document parsed from the text by parseXmlDocument, or null when it is
 // refused.
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source = nullptr,
-                                                XmlError* error = nullptr, XmlRoots roots = XmlRoots::One);
+                                                XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
+                                                XmlBytes bytes = XmlBytes::Utf8);
 
 // Reads a registry file the one way they are all read: the whole file through
 // FileManager, parsed by the program's reader (XmlRoots::Distinct), the cursor

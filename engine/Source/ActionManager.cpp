@@ -404,7 +404,8 @@ bool ActionManager::loadState(const TiXmlElement* element, const std::vector<std
             continue;
         }
         TiXmlDocument document;
-        if (!parseXmlDocument(document, first->Value())) {
+        if (!parseXmlDocument(document, first->Value(), nullptr, nullptr, XmlRoots::One, XmlReport::Log,
+                              XmlBytes::Any)) {
             QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped");
             continue;
         }

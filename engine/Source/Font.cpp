@@ -24,15 +24,29 @@ constexpr std::size_t kCodepointCapacity = 16384;
 constexpr std::size_t kColorTagLength = 16; // "[COLOR:" + 8 digits + "]"
 constexpr std::size_t kColorEndLength = 8;  // "[/COLOR]"
 
+// A number read with text after it is taken, with one warning naming the
+// element, the attribute and the file (the descriptor's document).
+bool readLoosely(const TiXmlElement* element, const char* name, const std::string& note)
+{
+    if (!note.empty()) {
+        const TiXmlDocument* document = element->GetDocument();
+        QOR_LOG_WARN("Font value read as sscanf reads it, element: "
+                     << element->Value() << "/" << name << ", value: \"" << printable(element->Attribute(name))
+                     << "\", " << note << ", file: " << (document != nullptr ? document->Value() : ""));
+    }
+    return true;
+}
+
 bool readFloatAttribute(const TiXmlElement* element, const char* name, float* value)
 {
-    const char* text = element->Attribute(name);
-    return parseFloat(text, value);
+    std::string note;
+    return parseFloat(element->Attribute(name), value, &note) && readLoosely(element, name, note);
 }
 
 bool readUnsignedAttribute(const TiXmlElement* element, const char* name, std::uint32_t* value)
 {
-    return parseUInt(element->Attribute(name), value);
+    std::string note;
+    return parseUInt(element->Attribute(name), value, &note) && readLoosely(element, name, note);
 }
 
 int hexDigit(std::uint32_t codepoint)

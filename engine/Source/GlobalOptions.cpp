@@ -26,6 +26,7 @@ void GlobalOptions::destroyInstance()
 
 bool GlobalOptions::load(const char* path)
 {
+    mFile = path != nullptr ? path : "";
     return readRegistryFile(path, "Globals", "Global options", [this](XmlReader& reader) {
         if (!reader.firstChild())
             return;
@@ -68,10 +69,15 @@ bool readOptionNumber(const char* group, const char* key, T* value, bool require
         return false;
     }
     T read{};
-    if (!parse(text, &read)) {
+    std::string note;
+    if (!parse(text, &read, &note)) {
         QOR_LOG_ERROR("Option unreadable, group: " << group << ", key: " << key << ", value: \"" << text << "\"");
         return false;
     }
+    if (!note.empty())
+        QOR_LOG_WARN("Option read as sscanf reads it, group: " << group << ", key: " << key << ", value: \"" << text
+                                                               << "\", " << note << ", file: "
+                                                               << options->getFile());
     *value = read;
     return true;
 }

@@ -19,8 +19,8 @@ struct Placeholder {
     int index;
 };
 
-// The index, a whole number as parseInt reads it; anything else is 0 (no
-// index), so "{d1x}" takes no value.
+// The index as "%d" reads it ("{d1x}" is index 1); no number is 0 (no
+// index), so "{dx}" takes no value.
 int parseIndex(std::string_view digits)
 {
     const std::string text(digits);

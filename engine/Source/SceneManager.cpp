@@ -286,6 +286,12 @@ void SceneManager::refreshTexts()
         scene->refreshTexts();
 }
 
+void SceneManager::prefetchAll()
+{
+    for (Scene* scene : std::vector<Scene*>(mObjects))
+        scene->prefetchResources();
+}
+
 void SceneManager::prefetchScene(const char* id)
 {
     prefetchScene(findById(id));
@@ -295,6 +301,12 @@ void SceneManager::prefetchScene(Scene* scene)
 {
     if (scene != nullptr)
         scene->prefetchResources();
+}
+
+void SceneManager::acquireAll()
+{
+    for (Scene* scene : std::vector<Scene*>(mObjects))
+        scene->acquireResources();
 }
 
 void SceneManager::acquireScene(const char* id)

@@ -49,17 +49,24 @@ bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* na
     // blanks in a row give an empty piece) shows cell 0 in its place.
     animation->cells.clear();
     std::string bad;
+    std::string loose; // read with text after the number passed over
     for (const std::string& piece : splitString(cellsText, ' ')) {
         std::int32_t cell = 0;
-        if (!parseInt(piece.c_str(), &cell) || cell < 0) {
+        std::string note;
+        if (!parseInt(piece.c_str(), &cell, &note) || cell < 0) {
             appendWord(bad, "\"" + printable(piece) + "\"", ", ");
             cell = 0;
+        } else if (!note.empty()) {
+            appendWord(loose, "\"" + printable(piece) + "\" " + note, ", ");
         }
         animation->cells.push_back(cell);
     }
     if (!bad.empty())
         QOR_LOG_ERROR("Cells that are no cell number read as 0, element: animation/cells, sprite: "
                       << sprite << ", animation: " << *name << ", values: " << bad << ", file: " << fields.getFile());
+    if (!loose.empty())
+        QOR_LOG_WARN("Cells read as sscanf reads them, element: animation/cells, sprite: "
+                     << sprite << ", animation: " << *name << ", values: " << loose << ", file: " << fields.getFile());
     return true;
 }
 

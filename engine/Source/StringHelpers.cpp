@@ -1,6 +1,7 @@
 #include "StringHelpers.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,47 +21,106 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The text without the white space around it, as sscanf skips it before a
-// number; null reads as empty.
-std::string_view trimmed(const char* text)
+// The number at the start of the text as sscanf reads it with "%d", "%u"
+// or "%f": white space skipped, one sign, then the longest number form;
+// `*used` is where reading stopped. Refuses what sscanf leaves undefined or
+// what no writer means: no digits, a value past the type's range (C gives
+// it no defined value), "nan" and "inf", and a minus sign on an unsigned
+// number (sscanf wraps "-7" to four billion). from_chars reads no locale,
+// so "0.750" is read the same under any LC_NUMERIC.
+template <class T>
+bool leadingNumber(std::string_view text, T* value, std::size_t* used)
 {
-    std::string_view view = text != nullptr ? std::string_view(text) : std::string_view();
-    while (!view.empty() && isBlank(view.front()))
-        view.remove_prefix(1);
-    while (!view.empty() && isBlank(view.back()))
-        view.remove_suffix(1);
-    return view;
+    std::size_t at = 0;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    if constexpr (std::is_unsigned_v<T>) {
+        if (negative)
+            return false;
+    }
+    const char* const end = text.data() + text.size();
+    const char* digits = text.data() + at;
+    if (digits == end || *digits == '+' || *digits == '-')
+        return false;
+    T read{};
+    std::from_chars_result result{};
+    if constexpr (std::is_floating_point_v<T>) {
+        // "%f" reads hexadecimal floats too ("0x1A" is 26).
+        const bool hex = end - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
+                         (std::isxdigit(static_cast<unsigned char>(digits[2])) != 0 ||
+                          (digits[2] == '.' && end - digits > 3 &&
+                           std::isxdigit(static_cast<unsigned char>(digits[3])) != 0));
+        result = hex ? std::from_chars(digits + 2, end, read, std::chars_format::hex)
+                     : std::from_chars(digits, end, read);
+        if (result.ec != std::errc() || !std::isfinite(read))
+            return false;
+        if (negative)
+            read = -read;
+    } else {
+        // A minus sign is the number's own: from_chars reads it, and so
+        // "-2147483648" fits.
+        result = std::from_chars(negative ? digits - 1 : digits, end, read);
+        if (result.ec != std::errc())
+            return false;
+    }
+    *value = read;
+    *used = static_cast<std::size_t>(result.ptr - text.data());
+    return true;
 }
 
-// One number of type T filling the whole word, with the sign "+" allowed as
-// sscanf allows it. from_chars reads no locale, so "0.750" is read the same
-// under any LC_NUMERIC, and it reports overflow instead of wrapping.
-template <class T>
-bool wholeNumber(std::string_view word, T* value)
+// Whether only white space follows `used`.
+bool nothingAfter(std::string_view text, std::size_t used)
 {
-    if (word.size() > 1 && word.front() == '+' && word[1] != '-' && word[1] != '+')
-        word.remove_prefix(1);
-    if constexpr (std::is_unsigned_v<T>) {
-        if (!word.empty() && word.front() == '-') // "-7" never wraps to four billion
+    for (; used < text.size(); ++used)
+        if (!isBlank(text[used]))
             return false;
-    }
-    T read{};
-    const char* const end = word.data() + word.size();
-    const std::from_chars_result result = std::from_chars(word.data(), end, read);
-    if (word.empty() || result.ec != std::errc() || result.ptr != end)
+    return true;
+}
+
+template <class T>
+std::string shown(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return shortNumber(value);
+    else
+        return std::to_string(value);
+}
+
+// Notes that sscanf stopped before the text ended.
+void noteIgnoredText(std::string_view text, std::size_t used, const std::string& read, std::string* note)
+{
+    if (note != nullptr && !nothingAfter(text, used))
+        appendWord(*note, "read as " + read + ", the text after it ignored", "; ");
+}
+
+template <class T>
+bool parseNumber(const char* text, T* value, std::string* note)
+{
+    if (note != nullptr)
+        note->clear();
+    if (text == nullptr || value == nullptr)
         return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(read))
-            return false;
-    }
+    const std::string_view view(text);
+    T read{};
+    std::size_t used = 0;
+    if (!leadingNumber(view, &read, &used))
+        return false;
+    noteIgnoredText(view, used, shown(read), note);
     *value = read;
     return true;
 }
 
 } // namespace
 
-bool parseBool(const char* text, bool* value)
+bool parseBool(const char* text, bool* value, std::string* note)
 {
+    if (note != nullptr)
+        note->clear();
     if (text == nullptr || value == nullptr)
         return false;
     std::string lower(text);
@@ -73,63 +133,95 @@ bool parseBool(const char* text, bool* value)
         *value = false;
         return true;
     }
-    // Flags are written "%d": 0 or 1. Any other number ("-1", "2") is a
-    // fault in the data, not a way to say true.
+    const std::string_view view(text);
     std::int32_t number = 0;
-    if (parseInt(text, &number) && (number == 0 || number == 1)) {
-        *value = number != 0;
-        return true;
-    }
-    return false;
-}
-
-bool parseInt(const char* text, std::int32_t* value)
-{
-    return value != nullptr && wholeNumber(trimmed(text), value);
-}
-
-bool parseUInt(const char* text, std::uint32_t* value)
-{
-    return value != nullptr && wholeNumber(trimmed(text), value);
-}
-
-bool parseFloat(const char* text, float* value)
-{
-    return value != nullptr && wholeNumber(trimmed(text), value);
-}
-
-bool parseFloatPair(const char* text, float* x, float* y)
-{
-    if (x == nullptr || y == nullptr)
+    std::size_t used = 0;
+    if (!leadingNumber(view, &number, &used))
         return false;
-    const std::string_view pair = trimmed(text);
-    std::size_t gap = 0;
-    while (gap < pair.size() && !isBlank(pair[gap]))
-        ++gap;
-    std::size_t second = gap;
-    while (second < pair.size() && isBlank(pair[second]))
-        ++second;
-    float a = 0.0f;
-    float b = 0.0f;
-    if (!wholeNumber(pair.substr(0, gap), &a) || !wholeNumber(pair.substr(second), &b))
-        return false;
-    *x = a;
-    *y = b;
+    *value = number != 0;
+    // Flags are written 0 or 1: any other number is read as sscanf reads
+    // it, and told.
+    if (note != nullptr && !nothingAfter(view, used))
+        *note = "read as " + std::to_string(number) + ", the text after it ignored";
+    if (note != nullptr && number != 0 && number != 1)
+        appendWord(*note, std::string("a flag is 0 or 1, ") + std::to_string(number) + " read as true", "; ");
     return true;
 }
 
-bool parseHex(const char* text, std::uint32_t* value)
+bool parseInt(const char* text, std::int32_t* value, std::string* note)
 {
-    if (value == nullptr)
+    return parseNumber(text, value, note);
+}
+
+bool parseUInt(const char* text, std::uint32_t* value, std::string* note)
+{
+    return parseNumber(text, value, note);
+}
+
+bool parseFloat(const char* text, float* value, std::string* note)
+{
+    return parseNumber(text, value, note);
+}
+
+std::size_t parseFloats(const char* text, float* values, std::size_t count, std::string* note)
+{
+    if (note != nullptr)
+        note->clear();
+    if (text == nullptr || values == nullptr)
+        return 0;
+    // "%f%f...": each number starts where the one before stopped.
+    const std::string_view view(text);
+    std::size_t used = 0;
+    std::size_t read = 0;
+    std::string shownValues;
+    for (; read < count; ++read) {
+        std::size_t length = 0;
+        if (!leadingNumber(view.substr(used), &values[read], &length))
+            return read;
+        used += length;
+        appendWord(shownValues, shortNumber(values[read]));
+    }
+    noteIgnoredText(view, used, shownValues, note);
+    return read;
+}
+
+bool parseFloatPair(const char* text, float* x, float* y, std::string* note)
+{
+    float pair[2] = {};
+    if (x == nullptr || y == nullptr || parseFloats(text, pair, 2, note) != 2) {
+        if (note != nullptr)
+            note->clear();
         return false;
-    std::string_view word = trimmed(text);
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-        word.remove_prefix(2);
+    }
+    *x = pair[0];
+    *y = pair[1];
+    return true;
+}
+
+bool parseHex(const char* text, std::uint32_t* value, std::string* note)
+{
+    if (note != nullptr)
+        note->clear();
+    if (text == nullptr || value == nullptr)
+        return false;
+    // "%lx": white space, a sign, "0x" when hexadecimal digits follow it.
+    const std::string_view view(text);
+    std::size_t at = 0;
+    while (at < view.size() && isBlank(view[at]))
+        ++at;
+    if (at < view.size() && view[at] == '+')
+        ++at;
+    if (view.size() - at > 2 && view[at] == '0' && (view[at + 1] == 'x' || view[at + 1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(view[at + 2])) != 0)
+        at += 2;
     std::uint32_t read = 0;
-    const char* const end = word.data() + word.size();
-    const std::from_chars_result result = std::from_chars(word.data(), end, read, 16);
-    if (word.empty() || result.ec != std::errc() || result.ptr != end)
-        return false;
+    const char* const end = view.data() + view.size();
+    const std::from_chars_result result = std::from_chars(view.data() + at, end, read, 16);
+    if (result.ec != std::errc())
+        return false; // no digits, a sign "-" sscanf would wrap, or past 32 bits
+    char shownValue[16];
+    std::snprintf(shownValue, sizeof shownValue, "0x%x", static_cast<unsigned>(read));
+    noteIgnoredText(view, static_cast<std::size_t>(result.ptr - view.data()), shownValue, note);
     *value = read;
     return true;
 }

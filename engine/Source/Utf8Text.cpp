@@ -28,6 +28,12 @@ int sequenceLength(const Byte* p)
         length = 4;
     else
         return -1;
+    // The second byte's range excludes overlong forms, surrogates and what
+    // lies past U+10FFFF.
+    const Byte second = p[1];
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+        (b == 0xF4 && second > 0x8F))
+        return -1;
     for (int i = 1; i < length; ++i)
         if (!isContinuation(p[i]))
             return -1;
@@ -53,14 +59,19 @@ std::size_t offsetOf(const std::string& text, std::size_t index)
 
 bool isValid(const char* text)
 {
+    return text != nullptr && firstInvalid(text) == npos;
+}
+
+std::size_t firstInvalid(const char* text)
+{
     if (text == nullptr)
-        return false;
+        return npos;
     for (const Byte* p = bytes(text);;) {
         const int length = sequenceLength(p);
         if (length == 0)
-            return true;
+            return npos;
         if (length < 0)
-            return false;
+            return static_cast<std::size_t>(p - bytes(text));
         p += length;
     }
 }

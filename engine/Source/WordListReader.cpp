@@ -17,14 +17,19 @@ WordListReader::WordListReader(const char* owner, std::vector<std::string> words
 {
 }
 
+std::string WordListReader::joined() const
+{
+    std::string list;
+    for (std::size_t i = 0; i < mWords.size(); ++i)
+        list += (i == 0 ? "" : " ") + mWords[i];
+    return list;
+}
+
 bool WordListReader::fail(const std::string& what)
 {
     if (!mFailed) {
-        std::string list;
-        for (std::size_t i = 0; i < mWords.size(); ++i)
-            list += (i == 0 ? "" : " ") + mWords[i];
         QOR_LOG_COMPONENT("WordListReader");
-        QOR_LOG_ERROR(mOwner << " needs " << mUsage << ": " << what << ", list: \"" << list << "\"");
+        QOR_LOG_ERROR(mOwner << " needs " << mUsage << ": " << what << ", list: \"" << joined() << "\"");
     }
     mFailed = true;
     return false;
@@ -49,6 +54,17 @@ bool WordListReader::present(std::size_t index, std::size_t count)
     return fail("word " + std::to_string(index + count) + " missing");
 }
 
+bool WordListReader::loose(std::size_t index, const std::string& note) const
+{
+    // A list already logged as bad says nothing more.
+    if (!note.empty() && !mFailed) {
+        QOR_LOG_COMPONENT("WordListReader");
+        QOR_LOG_WARN(mOwner << " word " << index + 1 << " \"" << mWords[index] << "\" " << note << ", list: \""
+                            << joined() << "\"");
+    }
+    return true;
+}
+
 bool WordListReader::bad(std::size_t index, const std::string& kind)
 {
     return fail("word " + std::to_string(index + 1) + " \"" + mWords[index] + "\" is not " + kind);
@@ -65,7 +81,9 @@ std::string range(double least, double most)
 
 bool WordListReader::read(std::size_t index, std::int32_t* value)
 {
-    return present(index, 1) && (parseInt(mWords[index].c_str(), value) || bad(index, "an integer"));
+    std::string note;
+    return present(index, 1) && (parseInt(mWords[index].c_str(), value, &note) || bad(index, "an integer")) &&
+           loose(index, note);
 }
 
 bool WordListReader::read(std::size_t index, std::int32_t* value, std::int32_t least, std::int32_t most)
@@ -73,25 +91,30 @@ bool WordListReader::read(std::size_t index, std::int32_t* value, std::int32_t l
     std::int32_t read = 0;
     if (!present(index, 1))
         return false;
-    if (!parseInt(mWords[index].c_str(), &read) || read < least || read > most)
+    std::string note;
+    if (!parseInt(mWords[index].c_str(), &read, &note) || read < least || read > most)
         return bad(index, "an integer" + range(least, most));
     *value = read;
-    return true;
+    return loose(index, note);
 }
 
 bool WordListReader::read(std::size_t index, std::uint32_t* value)
 {
-    return present(index, 1) && (parseUInt(mWords[index].c_str(), value) || bad(index, "an unsigned integer"));
+    std::string note;
+    return present(index, 1) &&
+           (parseUInt(mWords[index].c_str(), value, &note) || bad(index, "an unsigned integer")) &&
+           loose(index, note);
 }
 
 // The word at `index`, present or not.
 bool WordListReader::number(std::size_t index, float* value, float least, float most)
 {
     float read = 0.0f;
-    if (!parseFloat(mWords[index].c_str(), &read) || !(read >= least && read <= most))
+    std::string note;
+    if (!parseFloat(mWords[index].c_str(), &read, &note) || !(read >= least && read <= most))
         return bad(index, "a number" + range(least, most));
     *value = read;
-    return true;
+    return loose(index, note);
 }
 
 bool WordListReader::read(std::size_t index, float* value)
@@ -106,7 +129,9 @@ bool WordListReader::read(std::size_t index, float* value, float least, float mo
 
 bool WordListReader::read(std::size_t index, bool* value)
 {
-    return present(index, 1) && (parseBool(mWords[index].c_str(), value) || bad(index, "a flag"));
+    std::string note;
+    return present(index, 1) && (parseBool(mWords[index].c_str(), value, &note) || bad(index, "a flag")) &&
+           loose(index, note);
 }
 
 bool WordListReader::read(std::size_t index, std::string* value)

@@ -79,15 +79,25 @@ XmlFieldReader::Result XmlFieldReader::unreadable(const char* name, const char* 
     return Result::Unreadable;
 }
 
+XmlFieldReader::Result XmlFieldReader::readLoosely(const char* name, const char* value, const std::string& note) const
+{
+    if (!note.empty())
+        QOR_LOG_WARN("Value read as sscanf reads it, element: " << elementName(mElement) << "/" << name
+                                                                << ", value: \"" << value << "\", " << note
+                                                                << ", file: " << mFile);
+    return Result::Read;
+}
+
 XmlFieldReader::Result XmlFieldReader::read(const char* name, std::int32_t* value, Need need) const
 {
     Result result = Result::Read;
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseInt(t, value))
+    std::string note;
+    if (!parseInt(t, value, &note))
         return unreadable(name, t, "integer");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::read(const char* name, std::uint32_t* value, Need need) const
@@ -96,9 +106,10 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, std::uint32_t* val
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseUInt(t, value))
+    std::string note;
+    if (!parseUInt(t, value, &note))
         return unreadable(name, t, "unsigned integer");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::read(const char* name, float* value, Need need) const
@@ -107,9 +118,10 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, float* value, Need
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseFloat(t, value))
+    std::string note;
+    if (!parseFloat(t, value, &note))
         return unreadable(name, t, "number");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::read(const char* name, bool* value, Need need) const
@@ -118,9 +130,10 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, bool* value, Need 
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseBool(t, value))
+    std::string note;
+    if (!parseBool(t, value, &note))
         return unreadable(name, t, "flag");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::read(const char* name, std::string* value, Need need) const
@@ -142,9 +155,10 @@ XmlFieldReader::Result XmlFieldReader::read(const char* name, Vector2* value, Ne
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseFloatPair(t, &value->x, &value->y))
+    std::string note;
+    if (!parseFloatPair(t, &value->x, &value->y, &note))
         return unreadable(name, t, "pair of numbers");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::readEnum(const char* name, std::int32_t* value, EnumParser parse,
@@ -167,9 +181,10 @@ XmlFieldReader::Result XmlFieldReader::readColor(const char* name, std::uint32_t
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    if (!parseHex(t, value))
+    std::string note;
+    if (!parseHex(t, value, &note))
         return unreadable(name, t, "colour");
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* values, std::size_t count,
@@ -181,15 +196,13 @@ XmlFieldReader::Result XmlFieldReader::readNumbers(const char* name, float* valu
     const char* t = text(name, need, &result);
     if (t == nullptr)
         return result;
-    const std::vector<std::string> words = splitWords(t);
-    std::size_t read = 0;
-    while (read < count && read < words.size() && parseFloat(words[read].c_str(), &values[read]))
-        ++read;
+    std::string note;
+    const std::size_t read = parseFloats(t, values, count, &note);
     if (set != nullptr)
         *set = read;
-    if (read < count || words.size() != count)
+    if (read < count)
         return unreadable(name, t, (std::to_string(count) + " numbers").c_str());
-    return Result::Read;
+    return readLoosely(name, t, note);
 }
 
 XmlFieldReader::Result XmlFieldReader::readPoints(const char* name, std::vector<Vector2>* points, float least,
@@ -203,16 +216,20 @@ XmlFieldReader::Result XmlFieldReader::readPoints(const char* name, std::vector<
     if (words.size() % 2 != 0)
         return unreadable(name, t, "list of points");
     std::vector<Vector2> read(words.size() / 2);
+    std::string notes;
     for (std::size_t i = 0; i < words.size(); ++i) {
         float& number = i % 2 == 0 ? read[i / 2].x : read[i / 2].y;
-        if (!parseFloat(words[i].c_str(), &number))
+        std::string note;
+        if (!parseFloat(words[i].c_str(), &number, &note))
             return unreadable(name, t, "list of points");
+        if (!note.empty())
+            appendWord(notes, "word " + std::to_string(i + 1) + " " + note, "; ");
         if (!(number >= least && number <= most))
             return outOfRange(name, t,
                               "pairs of numbers, each from " + shortNumber(least) + " to " + shortNumber(most));
     }
     *points = std::move(read);
-    return Result::Read;
+    return readLoosely(name, t, notes);
 }
 
 XmlFieldReader::Result XmlFieldReader::outOfRange(const char* name, const char* value, const std::string& range) const

@@ -2,6 +2,7 @@
 
 #include "FileManager.h"
 #include "LogManager.h"
+#include "Utf8Text.h"
 
 #include <tinyxml.h>
 
@@ -223,8 +224,8 @@ bool isEncodingName(std::string_view value)
 
 // The declaration's grammar: version, then optionally encoding and
 // standalone, in that order, each after white space. Returns past "?>", or
-// null.
-const char* readDeclaration(const char* p)
+// null; the encoding named, when asked for, is set (empty when none is).
+const char* readDeclaration(const char* p, std::string_view* encoding = nullptr)
 {
     p += 5; // "<?xml"
     const char* q = skipSpace(p);
@@ -235,6 +236,8 @@ const char* readDeclaration(const char* p)
     if (q != p && startsWith(q, "encoding")) {
         if ((p = readPseudoAttribute(q, "encoding", &value)) == nullptr || !isEncodingName(value))
             return nullptr;
+        if (encoding != nullptr)
+            *encoding = value;
         q = skipSpace(p);
     }
     if (q != p && startsWith(q, "standalone")) {
@@ -323,6 +326,41 @@ bool isEntityNameChar(char c)
     return isNameStart(c) || isDigit(c) || c == '-' || c == '.' || c == ':';
 }
 
+// The processing instruction at p ("<?"): its target is an XML name (the
+// bytes of a multi-byte character all count as name characters; the text's
+// UTF-8 is checked apart) followed by white space or its end "?>". TinyXML
+// takes any "<?...>" without a look.
+bool hasNameTarget(const char* p)
+{
+    const char* q = p + 2;
+    if (!isNameStart(*q) && *q != ':')
+        return false;
+    while (isEntityNameChar(*q))
+        ++q;
+    return isXmlSpace(*q) || (q[0] == '?' && q[1] == '>');
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether the text must be UTF-8: it starts with a byte-order mark, or its
+// declaration names UTF-8 or no encoding, or it has none. Another encoding
+// named is taken at its word.
+bool meantAsUtf8(const char* text)
+{
+    if (startsWith(text, "\xEF\xBB\xBF"))
+        return true;
+    const char* p = skipSpace(text);
+    std::string_view encoding;
+    if (!startsWith(p, "<?xml") || readDeclaration(p, &encoding) == nullptr || encoding.empty())
+        return true;
+    return equalsIgnoringCase(encoding, "UTF-8");
+}
+
 // The reference at p ('&'): past it when it is good, null when it is not
 // (the reason set). TinyXML turns "&#0;" into a zero byte that cuts the text
 // and keeps an unknown entity as it stands; neither is XML.
@@ -360,9 +398,10 @@ const char* checkReference(const char* p, const char** reason)
     return nullptr;
 }
 
-// Every reference in the text and in the attribute values; comments, CDATA,
-// instructions and declarations hold none.
-bool checkReferences(const char* text, const char** reason, const char** at)
+// Every reference in the text and in the attribute values (comments, CDATA,
+// instructions and declarations hold none), and the target of every
+// processing instruction.
+bool checkMarkup(const char* text, const char** reason, const char** at)
 {
     const char* p = text;
     while (*p != '\0') {
@@ -371,6 +410,11 @@ bool checkReferences(const char* text, const char** reason, const char** at)
             break;
         p = stop;
         if (*p == '<') {
+            if (p[1] == '?' && !hasNameTarget(p)) {
+                *reason = "a processing instruction whose target is no XML name";
+                *at = p;
+                return false;
+            }
             if (const char* past = skipMarkup(p)) {
                 p = past;
                 continue;
@@ -590,19 +634,19 @@ XmlDocumentHandle::XmlDocumentHandle() = default;
 XmlDocumentHandle::~XmlDocumentHandle() = default;
 
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source, XmlError* error,
-                                                XmlRoots roots)
+                                                XmlRoots roots, XmlBytes bytes)
 {
     if (text == nullptr)
         return nullptr;
     auto handle = std::make_unique<XmlDocumentHandle>();
     handle->document = std::make_unique<TiXmlDocument>();
-    if (!parseXmlDocument(*handle->document, text, source, error, roots))
+    if (!parseXmlDocument(*handle->document, text, source, error, roots, XmlReport::Log, bytes))
         return nullptr;
     return handle;
 }
 
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source, XmlError* error,
-                      XmlRoots roots, XmlReport report)
+                      XmlRoots roots, XmlReport report, XmlBytes bytes)
 {
     const bool logged = report == XmlReport::Log;
     XmlError ignored;
@@ -628,11 +672,12 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
     }
-    // Before the parser, which takes some bad references without a word.
+    // Before the parser, which takes some bad references and instructions
+    // without a word.
     {
         const char* reason = nullptr;
         const char* at = nullptr;
-        if (!checkReferences(text, &reason, &at)) {
+        if (!checkMarkup(text, &reason, &at)) {
             error->reason = reason;
             locate(text, at, error);
             if (logged)
@@ -677,6 +722,17 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         if (logged)
             logRefusal("XML document refused: ", *error, source);
         return false;
+    }
+    // TinyXML reads any byte; a document meant as UTF-8 must be UTF-8.
+    if (bytes == XmlBytes::Utf8 && meantAsUtf8(text)) {
+        if (const std::size_t bad = Utf8Text::firstInvalid(text); bad != Utf8Text::npos) {
+            error->reason = "a byte sequence that is not UTF-8";
+            locate(text, text + bad, error);
+            document.Clear();
+            if (logged)
+                logRefusal("XML document refused: ", *error, source);
+            return false;
+        }
     }
     return true;
 }

@@ -91,20 +91,24 @@ inline constexpr float kMaxUnits = 100000.0f;
 // Effect durations, in seconds.
 inline constexpr float kMaxSeconds = 3600.0f;
 
-// A number the data gives, read whole by parseFloat so that nothing wraps
-// ("4294967295" stays four billion, never -1, and "1e30" is not 1): true
-// when it is finite and lies in [least, most], and for a whole number also
-// has no fraction. `value` is set only then. Bounds stay within 2^24, where
-// a float holds every whole number.
-bool numberWithin(const std::string& text, float least, float most, float* value);
-bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value);
-bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value);
+// A number the data gives, read as the number forms read it ("%f" by
+// parseFloat, "%d" by parseInt: "12px" is 12, "2.5" as a whole number is 2,
+// and nothing wraps, "4294967295" being past an int): true when it lies in
+// [least, most]. `value` is set only then; `note`, when given, tells what
+// the read passed over (parseInt's note).
+bool numberWithin(const std::string& text, float least, float most, float* value, std::string* note = nullptr);
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value,
+                 std::string* note = nullptr);
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value,
+                 std::string* note = nullptr);
 
 // Reads a board's numbers within the bounds the board states, before anything
 // is built. The first number out of them (or no number at all) is kept as the
 // reason the board can't be played, naming its element and value, for the
 // board's one refusal line; an absent or empty child is no fault here and
-// leaves its value alone. Nothing is logged by the reads themselves.
+// leaves its value alone. A number read with text after it is taken, with
+// one warning naming the element, the value and the file; nothing else is
+// logged by the reads themselves.
 class Bounds {
 public:
     using Result = qor::XmlFieldReader::Result;
@@ -148,10 +152,12 @@ public:
 private:
     // The child's text when it holds one; Absent or Empty otherwise.
     Result text(const char* name, Need need, std::string* value) const;
-    // The child's number when `within` takes its text (and sets the value);
-    // a fault wanting `wanted` when it does not.
-    Result read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+    // The child's number when `within` takes its text (and sets the value,
+    // and the note); a fault wanting `wanted` when it does not.
+    Result read(const char* name, Need need, const std::function<bool(const std::string&, std::string*)>& within,
                 const std::string& wanted);
+    // Warns of what a read passed over, when it passed over anything.
+    void loose(const char* name, const std::string& value, const std::string& note) const;
 
     const qor::XmlFieldReader* mFields = nullptr;
     std::string mWhy;

@@ -27,7 +27,8 @@ namespace qor::gui {
 // and releases: the pair gets a single bridge, then a double one, then none.
 // A bridge never crosses another. When every node carries its number the
 // level is won: the board's own item is disabled and its state (the level)
-// grows by one, and the notify item is told the new level, once. The board
+// grows by one, and the notify item is told the level just played (the
+// state the board's item held when the board started), once. The board
 // draws the bridges as planks of its connection texture.
 class BridgesGameObject : public Frame {
 public:
@@ -137,6 +138,7 @@ private:
 
     bool mInitialized = false;
     bool mBroken = false;
+    std::int32_t mStartState = 0; // the board's item's state when it last started
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;

@@ -9,9 +9,6 @@ public:
     // The bar's arrows, which scroll it a slot back or on.
     static constexpr const char* kScrollLeft = "inventory_scroll_left";
     static constexpr const char* kScrollRight = "inventory_scroll_right";
-    // The HUD's "Where?", which asks about the item in hand.
-    static constexpr const char* kHudScene = "SCN_adv_hud";
-    static constexpr const char* kShowWhere = "hud_show_where";
 
     // Loads both scenes before the adventure layer looks for them; the bar
     // stays hidden until `showBar`, and hides again with the adventure.

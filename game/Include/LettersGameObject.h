@@ -84,8 +84,9 @@ public:
 
     // The puzzle step for one pressed letter.
     void pressLetter(Letter* letter);
-    // The word emptied, every letter free, rings, lines and notify item 0,
-    // the board's item 0 and every slot empty.
+    // The word emptied, every letter free, rings, lines and notify item 0.
+    // The board's item and the slots are left as they are: a press that
+    // resets sets them at its end.
     void reset();
     // Finishes the word: the board's item disabled, the notify item one
     // more. Once: a finished board's item is disabled, so a second skip
@@ -112,7 +113,10 @@ private:
     void refuse(const std::string& why);
     bool build();
     void enterSavedWord();
+    using NumberedItems = std::vector<std::unique_ptr<NumberedItem>>;
+    static NumberedItems::const_iterator findNumbered(const NumberedItems& list, std::int32_t number);
     void showProgress();
+    void showSlots();
     void keepSnapshot();
     qor::pa::PAItem* ownItem() const;
 

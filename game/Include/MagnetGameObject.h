@@ -42,8 +42,9 @@ public:
         bool dropped = false;
     };
 
-    // A hole stays a hole whatever rolls over it: the ball on the cell is
-    // kept apart from what the cell is.
+    // A ball on a hole's cell makes it that ball's cell, no hole: it catches
+    // nothing, and once the ball rolls on the cell is empty. Only a hole on
+    // a wall cell, which no ball enters, catches balls of its kind.
     struct Cell {
         bool wall = false;
         bool hole = false;

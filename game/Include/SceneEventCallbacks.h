@@ -11,9 +11,6 @@ namespace SceneEventCallbacks {
 
 constexpr const char* kQuakeSound = "DY_Quake";
 constexpr const char* kCollapseEvents = "EffectCollapseEvents";
-// The loop that calls the collapse after every random wait plays under this
-// name followed by its tag.
-constexpr const char* kCollapseLoop = "EffectCollapse";
 
 std::span<const GameCallbackEntry> callbacks();
 

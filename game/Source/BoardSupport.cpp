@@ -180,28 +180,30 @@ std::string wantedNumber(float least, float most)
     return "a number of at least " + shortNumber(least) + " and at most " + shortNumber(most);
 }
 
-bool numberWithin(const std::string& text, float least, float most, float* value)
+bool numberWithin(const std::string& text, float least, float most, float* value, std::string* note)
 {
     float read = 0.0f;
-    if (!parseFloat(text.c_str(), &read) || !std::isfinite(read) || read < least || read > most)
+    if (!parseFloat(text.c_str(), &read, note) || read < least || read > most)
         return false;
     *value = read;
     return true;
 }
 
-bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value)
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::int32_t* value,
+                 std::string* note)
 {
-    float read = 0.0f;
-    if (!numberWithin(text, static_cast<float>(least), static_cast<float>(most), &read) || std::floor(read) != read)
+    std::int32_t read = 0;
+    if (!parseInt(text.c_str(), &read, note) || read < least || read > most)
         return false;
-    *value = static_cast<std::int32_t>(read);
+    *value = read;
     return true;
 }
 
-bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value)
+bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value,
+                 std::string* note)
 {
     std::int32_t read = 0;
-    if (least < 0 || !wholeWithin(text, least, most, &read))
+    if (least < 0 || !wholeWithin(text, least, most, &read, note))
         return false;
     *value = static_cast<std::uint32_t>(read);
     return true;
@@ -232,24 +234,37 @@ bool Bounds::grid(const char* name, std::int64_t columns, std::int64_t rows)
     return false;
 }
 
-Bounds::Result Bounds::read(const char* name, Need need, const std::function<bool(const std::string&)>& within,
+Bounds::Result Bounds::read(const char* name, Need need,
+                            const std::function<bool(const std::string&, std::string*)>& within,
                             const std::string& wanted)
 {
     std::string given;
     const Result result = text(name, need, &given);
     if (result != Result::Read)
         return result;
-    if (!within(given)) {
+    std::string note;
+    if (!within(given, &note)) {
         fault(name, given, wanted);
         return Result::Unreadable;
     }
+    loose(name, given, note);
     return Result::Read;
+}
+
+void Bounds::loose(const char* name, const std::string& value, const std::string& note) const
+{
+    if (!note.empty())
+        QOR_LOG_WARN("Board value read as sscanf reads it, element: " << name << ", value: \"" << printable(value)
+                                                                      << "\", " << note << ", file: "
+                                                                      << (mFields != nullptr ? mFields->getFile()
+                                                                                             : "(not from a file)"));
 }
 
 Bounds::Result Bounds::read(const char* name, std::int32_t* value, std::int32_t least, std::int32_t most, Need need)
 {
     return read(
-        name, need, [&](const std::string& given) { return wholeWithin(given, least, most, value); },
+        name, need,
+        [&](const std::string& given, std::string* note) { return wholeWithin(given, least, most, value, note); },
         wantedWhole(least, most));
 }
 
@@ -265,18 +280,21 @@ Bounds::Result Bounds::read(const char* name, std::uint32_t* value, std::int32_t
 Bounds::Result Bounds::read(const char* name, float* value, float least, float most, Need need)
 {
     return read(
-        name, need, [&](const std::string& given) { return numberWithin(given, least, most, value); },
+        name, need,
+        [&](const std::string& given, std::string* note) { return numberWithin(given, least, most, value, note); },
         wantedNumber(least, most));
 }
 
 Bounds::Result Bounds::read(const char* name, qor::Vector2* value, float least, float most, Need need)
 {
-    const auto within = [&](const std::string& given) {
+    const auto within = [&](const std::string& given, std::string* note) {
         const std::vector<std::string> parts = wordsOf(given);
         qor::Vector2 read;
-        if (parts.size() != 2 || !numberWithin(parts[0], least, most, &read.x) ||
-            !numberWithin(parts[1], least, most, &read.y))
+        std::string second;
+        if (parts.size() != 2 || !numberWithin(parts[0], least, most, &read.x, note) ||
+            !numberWithin(parts[1], least, most, &read.y, &second))
             return false;
+        appendWord(*note, second, "; ");
         *value = read;
         return true;
     };
@@ -286,8 +304,11 @@ Bounds::Result Bounds::read(const char* name, qor::Vector2* value, float least, 
 bool Bounds::word(const char* name, std::size_t index, const std::string& word, std::int32_t* value,
                   std::int32_t least, std::int32_t most)
 {
-    if (wholeWithin(word, least, most, value))
+    std::string note;
+    if (wholeWithin(word, least, most, value, &note)) {
+        loose(name, word, note);
         return true;
+    }
     fault(name, word, wantedWhole(least, most) + " (word " + std::to_string(index + 1) + ")");
     return false;
 }
@@ -295,8 +316,11 @@ bool Bounds::word(const char* name, std::size_t index, const std::string& word, 
 bool Bounds::word(const char* name, std::size_t index, const std::string& word, float* value, float least,
                   float most)
 {
-    if (numberWithin(word, least, most, value))
+    std::string note;
+    if (numberWithin(word, least, most, value, &note)) {
+        loose(name, word, note);
         return true;
+    }
     fault(name, word, wantedNumber(least, most) + " (word " + std::to_string(index + 1) + ")");
     return false;
 }

@@ -197,6 +197,8 @@ void BridgesGameObject::start()
         return;
     }
     layPending();
+    // The level this start plays: what a win tells the notify item.
+    mStartState = ownItem()->getState();
 }
 
 // Looks everything up that play needs; false (logged, the board inert) when
@@ -589,7 +591,8 @@ void BridgesGameObject::skip()
 }
 
 // The level is won: told once, the board's item disabled and its level
-// advanced, the notify item given the new level.
+// advanced, the notify item given the level just played (the one the
+// board's item held when the board started).
 void BridgesGameObject::finish()
 {
     qor::pa::PAItem* own = ownItem();
@@ -603,7 +606,7 @@ void BridgesGameObject::finish()
     const std::int32_t level = own->getState() + 1;
     own->setEnabled(false);
     own->setState(level); // setState marks the items for saving
-    mNotifyItem->setState(level);
+    mNotifyItem->setState(mStartState);
 }
 
 namespace {

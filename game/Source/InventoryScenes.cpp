@@ -27,9 +27,8 @@ qor::Scene* loadScene(const char* id, std::uint32_t layer)
 }
 
 // A press on an arrow of the bar keeps a held item on the cursor, as the
-// player scrolls to what to use it with, and so does one on "Where?", which
-// asks about the item in hand (any other press on the game asks to put it
-// back).
+// player scrolls to what to use it with (any other press on the game asks
+// to put it back).
 class KeepHeldItem final : public qor::EventReceiver {
 public:
     static bool onPress(qor::EventReceiver*, const qor::Event*)
@@ -79,8 +78,6 @@ void InventoryScenes::update()
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (inventory == nullptr)
         return;
-    if (qor::Scene* hud = qor::SceneManager::instance()->findById(kHudScene))
-        keepHeldItemOnPress(hud->findObject(kShowWhere));
     qor::Scene* hold = inventory->mHoldItemScene;
     if (hold != nullptr && hold->isVisible() != inventory->hasHeldItem())
         hold->setVisible(inventory->hasHeldItem());

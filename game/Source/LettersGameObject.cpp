@@ -362,6 +362,12 @@ void LettersGameObject::pressLetter(Letter* letter)
     start();
     if (mBroken || letter == nullptr)
         return;
+    // Every press darkens every ring and line first and lights those of the
+    // last letter at its end: the data hears 0, then 1.
+    for (const auto& numbered : mLineItems)
+        numbered->item->setState(0);
+    for (const auto& numbered : mRingItems)
+        numbered->item->setState(0);
     if (mWord.empty()) {
         if (letter->item->getIdString() == gameConfig.firstLetterId) {
             letter->item->setEnabled(false);
@@ -382,17 +388,28 @@ void LettersGameObject::pressLetter(Letter* letter)
                           std::find(mWord.begin(), mWord.end(), letter) == mWord.end() &&
                           linked(*letter, *mWord.back());
         if (!fits) {
-            // The reset shows and keeps the emptied word itself.
             reset();
-            return;
+        } else {
+            letter->item->setEnabled(false);
+            letter->item->setState(kInWord);
+            mWord.push_back(letter);
+            if (mWord.size() == gameConfig.goalWord.size())
+                skip();
         }
-        letter->item->setEnabled(false);
-        letter->item->setState(kInWord);
-        mWord.push_back(letter);
-        if (mWord.size() == gameConfig.goalWord.size())
-            skip();
     }
-    showProgress();
+    if (const Letter* last = mWord.empty() ? nullptr : mWord.back()) {
+        if (last->ring == 0 && last->line == 0) {
+            for (const auto& numbered : mLineItems)
+                numbered->item->setState(1);
+        } else {
+            if (const auto line = findNumbered(mLineItems, last->line); line != mLineItems.end())
+                (*line)->item->setState(1);
+            if (const auto ring = findNumbered(mRingItems, last->ring); ring != mRingItems.end())
+                (*ring)->item->setState(1);
+        }
+    }
+    gameItem->setState(static_cast<std::int32_t>(mWord.size()));
+    showSlots();
     keepSnapshot();
 }
 
@@ -403,19 +420,26 @@ void LettersGameObject::showProgress()
 {
     const Letter* last = mWord.empty() ? nullptr : mWord.back();
     const bool centre = last != nullptr && last->ring == 0 && last->line == 0;
-    const auto light = [](const std::vector<std::unique_ptr<NumberedItem>>& list, bool all, const std::int32_t* wanted) {
-        bool found = false;
-        for (const auto& numbered : list) {
-            // The first item of the number is lit, as a player sees one.
-            const bool on = all || (wanted != nullptr && !found && numbered->number == *wanted);
-            found = found || on;
-            setStateOnChange(numbered->item, on ? 1 : 0);
-        }
+    const auto light = [](const NumberedItems& list, bool all, const NumberedItems::const_iterator lit) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            setStateOnChange((*it)->item, all || it == lit ? 1 : 0);
     };
-    light(mLineItems, centre, last != nullptr && !centre ? &last->line : nullptr);
-    light(mRingItems, false, last != nullptr && !centre ? &last->ring : nullptr);
-    const auto length = static_cast<std::int32_t>(mWord.size());
-    setStateOnChange(gameItem, length);
+    light(mLineItems, centre, last != nullptr && !centre ? findNumbered(mLineItems, last->line) : mLineItems.end());
+    light(mRingItems, false, last != nullptr && !centre ? findNumbered(mRingItems, last->ring) : mRingItems.end());
+    setStateOnChange(gameItem, static_cast<std::int32_t>(mWord.size()));
+    showSlots();
+}
+
+// The first item of the number is lit, as a player sees one.
+LettersGameObject::NumberedItems::const_iterator LettersGameObject::findNumbered(const NumberedItems& list,
+                                                                                 std::int32_t number)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [number](const auto& numbered) { return numbered->number == number; });
+}
+
+void LettersGameObject::showSlots()
+{
     for (std::size_t k = 0; k < mWordSlots.size(); ++k)
         mWordSlots[k]->setFrame(k < mWord.size() ? 1 : 0);
 }
@@ -435,9 +459,8 @@ void LettersGameObject::reset()
     for (const auto& numbered : mLineItems)
         numbered->item->setState(0);
     mNotifyItem->setState(0);
-    // The player sees the word emptied at once: the board's item and the
-    // slots follow the reset, whoever asked for it.
-    showProgress();
+    // The board's item and the slots follow at the end of a press; a reset
+    // by the command leaves them as they are.
     keepSnapshot();
 }
 

@@ -476,14 +476,18 @@ void MagnetGameObject::moveBall(std::int32_t column, std::int32_t row, std::int3
         c += dx;
         r += dy;
     }
+    // A hole with a ball on it is that ball's cell, no hole.
     bool inHole = false;
-    if (inside(c, r) && cell(c, r).hole && cell(c, r).holeTypeCode == ball->typeCode) {
+    if (inside(c, r) && cell(c, r).kind() == Kind::Hole && cell(c, r).holeTypeCode == ball->typeCode) {
         inHole = true;
         lastColumn = c;
         lastRow = r;
     }
+    // The cell left is empty: a hole a ball rested on (on a passable cell,
+    // which catches nothing anyway) is no hole any more.
     Cell& from = cell(column, row);
     from.ball = nullptr;
+    from.hole = false;
     from.passable = !from.wall;
     if (inHole) {
         ball->dropped = true;
@@ -519,6 +523,7 @@ void MagnetGameObject::reset()
         } else if (ball->column != ball->startColumn || ball->row != ball->startRow) {
             Cell& at = cell(ball->column, ball->row);
             at.ball = nullptr;
+            at.hole = false;
             at.passable = !at.wall;
         }
     }

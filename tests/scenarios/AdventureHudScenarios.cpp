@@ -2315,7 +2315,6 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
 struct WhereStoryProbe : PhasedProbe {
     bool continued = false;
     int phaseAt = 0;
-    bool askedHolding = false; // "Where?" pressed with the key in hand
 };
 
 bool blackBoxUp()
@@ -2488,24 +2487,16 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
             next("chestBox");
         }
         break;
-    case 14: { // the key rides the cursor: once the box is gone, "Where?" asks about it, then the chest
-        const bool holding = at.inventory->getHeldItem() == at.scenes->findItem("key", false);
-        if (holding && !probe->askedHolding && !blackBoxUp() && blackBoxRuns().empty()) {
-            driver.clickButton("SCN_adv_hud", "hud_show_where");
-            probe->askedHolding = true;
-        } else if (probe->askedHolding && blackBoxUp()) {
-            probe->report << "keyHeldAfterWhere=" << holding << "\n";
-            probe->report << "heldKeyBoxText=" << blackBoxText() << "\n";
+    case 14: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
             probe->report << "boxUpAtChest=" << blackBoxUp() << "\n";
-            if (holding)
-                driver.clickItem(at.scenes, "chest");
+            driver.clickItem(at.scenes, "chest");
             next("keyHeld");
-        } else if (since > 3 * kBoxLimit) {
-            probe->report << "keyNotHeld=1\naskedHolding=" << probe->askedHolding << "\n";
+        } else if (since > kBoxLimit) {
+            probe->report << "keyNotHeld=1\n";
             next("keyHeld");
         }
         break;
-    }
     case 15: // the chest opened: its objective and the journal's page
         if ((!at.scenes->findItem("chest", false)->isLocked() && settled &&
              !at.adventure->getGameActionManager()->isLayerBusy(2) &&

@@ -928,7 +928,7 @@ void probeGlass(ScenarioDriver& driver, GlassProbe* probe)
 
 // On by "Next" to the collapse page: once a tremor has shaken it (the
 // shake's effect and its quake sound), "Back" leaves for the menu, and the
-// loop of tremors is seen to end with no tremor after it.
+// page's data ends the loop of tremors, with no tremor after it.
 struct CollapseProbe : PhasedProbe {
     GalleryWalk walk;
     int tremors = 0;

@@ -88,10 +88,12 @@ bool GameEventManager::load(const TiXmlElement* element)
     std::string saved;
     const bool given = XmlFieldReader(element).read("numbering", &saved) == XmlFieldReader::Result::Read;
     const std::string basis = numberingBasis();
-    mRestoreRefused = !given || basis != saved;
+    // A save that says nothing of its numbering (the element's own form is
+    // empty) is taken as made for this definition.
+    mRestoreRefused = given && basis != saved;
     if (mRestoreRefused)
         QOR_LOG_ERROR("Saved game events were numbered for another game definition; their states are not restored, "
-                      "saved: " << (given ? saved.c_str() : "(none)") << ", current: " << basis);
+                      "saved: " << saved << ", current: " << basis);
     return !mRestoreRefused;
 }
 

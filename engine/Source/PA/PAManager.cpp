@@ -3,6 +3,7 @@
 #include "ActionItem.h"
 #include "ActionManager.h"
 #include "AdventureEvents.h"
+#include "CallbackManager.h"
 #include "Camera.h"
 #include "DataRepositoryManager.h"
 #include "GameActionManager.h"
@@ -487,6 +488,11 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     profile->clearMediumData();
     profile->clearJournalSaves(); // their files are gone: a later load must not replay them
     clearChangeRecords();
+    // The game's hook at a full save, with no parameter; a game that has
+    // none registered does nothing here.
+    if (CallbackManager* callbacks = CallbackManager::instance();
+        callbacks != nullptr && callbacks->hasCallback(kAllowSaveTemplate))
+        callbacks->callCallback(nullptr, kAllowSaveTemplate);
     if (mSaveTemplate && !writeSaveTemplate(profile))
         QOR_LOG_ERROR("Saved game template not written");
     return complete;
@@ -563,7 +569,7 @@ bool PAManager::loadGame()
                          ? repository->LoadFile(folder.c_str(), mLoadFileName.c_str(), &size)
                          : nullptr;
         if (text != nullptr) {
-            file = parseXmlText(text, mLoadFileName.c_str());
+            file = parseXmlText(text, mLoadFileName.c_str(), nullptr, XmlRoots::One, XmlBytes::Any);
             repository->FreeBuffer(text);
         }
         source = file != nullptr ? file->document->FirstChildElement("saveGame") : nullptr;

@@ -20,9 +20,13 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace qor::pa {
 namespace {
@@ -130,7 +134,7 @@ void PAObjectiveList::load(TiXmlElement* element)
         mHorizontalAlignment = readAlignment(alignment.c_str(), "left", "right");
     if (reader.read("vertical-alignment", &alignment) == XmlFieldReader::Result::Read)
         mVerticalAlignment = readAlignment(alignment.c_str(), "top", "bottom");
-    reader.read("auto-id", &mAutoId);
+    mAutoIdRead = reader.read("auto-id", &mAutoId) == XmlFieldReader::Result::Read || mAutoIdRead;
 }
 
 void PAObjectiveList::save(TiXmlElement* element)
@@ -257,8 +261,11 @@ void PAObjectiveList::insertObjective(const std::string& id, const char* textKey
     Text* text = nullptr;
     {
         ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
-        if (find(id.c_str()) != mObjectives.end())
+        if (find(id.c_str()) != mObjectives.end()) {
+            QOR_LOG_WARN("Objective id already in the list, the new objective is not added, list: "
+                         << mId << ", id: " << id << ", text: " << (textKey != nullptr ? textKey : ""));
             return;
+        }
         LayeredContainer<GraphicObject>* parent = getParent();
         if (parent == nullptr)
             QOR_LOG_ERROR("Objective list in no container, its objectives show nothing, list: " << mId);
@@ -445,19 +452,44 @@ void PAObjectiveList::playDisappearEffect(Text* text, Sprite* strike)
 
 // ---- saved state -----------------------------------------------------------------------
 
-// The counter goes with the game, not the process: the list's scene is not
-// saved, and data names generated ids ("AUTO_ID_<key>0") as a new game
-// makes them. A loaded game counts on past the highest id it holds.
+namespace {
+
+// A generated id's number: the rest of the id, digits only, as "%u" writes
+// it ("3x" or "03" is no generated number).
+bool decimalId(std::string_view digits, std::uint32_t* number)
+{
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
+        return false;
+    const std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), *number);
+    return result.ec == std::errc() && result.ptr == digits.data() + digits.size();
+}
+
+} // namespace
+
+// The counter goes with the game, not the process: data names generated
+// ids ("AUTO_ID_<key>0") as a new game makes them. A loaded game counts on
+// past the highest id it holds. A record that does not say its text key
+// counts every number its id may end in, so no later id meets it.
 std::uint32_t PAObjectiveList::nextAutoId(const std::vector<Objective>& objectives)
 {
+    constexpr std::string_view kGenerated = "AUTO_ID_";
     std::uint32_t next = 0;
-    for (const Objective& objective : objectives) {
-        const std::string prefix = "AUTO_ID_" + objective.mTextKey;
-        if (objective.mId.size() <= prefix.size() || objective.mId.compare(0, prefix.size(), prefix) != 0)
-            continue;
+    const auto count = [&next](std::string_view digits) {
         std::uint32_t number = 0;
-        if (parseUInt(objective.mId.c_str() + prefix.size(), &number) && number < std::numeric_limits<std::uint32_t>::max())
+        if (decimalId(digits, &number) && number < std::numeric_limits<std::uint32_t>::max())
             next = std::max(next, number + 1);
+    };
+    for (const Objective& objective : objectives) {
+        const std::string_view id = objective.mId;
+        if (!objective.mTextKey.empty()) {
+            const std::string prefix = std::string(kGenerated) + objective.mTextKey;
+            if (id.size() > prefix.size() && id.starts_with(prefix))
+                count(id.substr(prefix.size()));
+        } else if (id.starts_with(kGenerated)) {
+            for (std::size_t at = id.size();
+                 at > kGenerated.size() && std::isdigit(static_cast<unsigned char>(id[at - 1])) != 0;)
+                count(id.substr(--at));
+        }
     }
     return next;
 }
@@ -482,6 +514,7 @@ void PAObjectiveList::saveObjectives(TiXmlElement* element) const
         objectives.InsertEndChild(one);
     }
     element->InsertEndChild(objectives);
+    xmlAddChildText(element, "auto-id", formatUInt(mAutoId));
 }
 
 void PAObjectiveList::loadObjectives(TiXmlElement* element)
@@ -523,12 +556,19 @@ void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<T
             removeObjects(gone);
         }
     };
+    // The counter saved: with the records, or else with the list's object
+    // when this load restored it; a list of neither counts from its records.
+    const bool definitionRead = std::exchange(mAutoIdRead, false);
     if (element == nullptr) {
         dropUnused();
         mAutoId = 0;
         applyVisible();
         return;
     }
+    std::uint32_t savedAutoId = 0;
+    XmlFieldReader(element).read("auto-id", &savedAutoId);
+    if (definitionRead)
+        savedAutoId = std::max(savedAutoId, mAutoId);
     XmlFieldReader(element).read("visible", &mListVisible);
     if (TiXmlElement* objectives = element->FirstChildElement("objectives")) {
         for (TiXmlElement* e = objectives->FirstChildElement("objective"); e != nullptr;
@@ -568,7 +608,7 @@ void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<T
             mObjectives.push_back(objective);
         }
     }
-    mAutoId = nextAutoId(mObjectives);
+    mAutoId = std::max(savedAutoId, nextAutoId(mObjectives));
     dropUnused();
     layout();
     applyVisible();

@@ -679,7 +679,7 @@ void PASceneManager::loadSceneData(TiXmlElement* element)
          data = data->NextSiblingElement()) {
         const char* text = data->GetText();
         std::unique_ptr<XmlDocumentHandle> document =
-            text != nullptr ? parseXmlText(text, "saved sceneData") : nullptr;
+            text != nullptr ? parseXmlText(text, "saved sceneData", nullptr, XmlRoots::One, XmlBytes::Any) : nullptr;
         TiXmlElement* saved = document != nullptr ? document->document->FirstChildElement("scene") : nullptr;
         if (saved == nullptr) {
             QOR_LOG_ERROR("Saved sceneData without a readable \"scene\", skipped");

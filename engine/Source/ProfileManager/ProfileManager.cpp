@@ -796,7 +796,7 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
         QOR_LOG_INFO("Profile file of another build, header: " << printable(framing.header)
                                                                << ", filename: " << printable(fileName));
     const std::unique_ptr<XmlDocumentHandle> handle =
-        parseXmlText(text.c_str() + framing.documentStart, fileName.c_str());
+        parseXmlText(text.c_str() + framing.documentStart, fileName.c_str(), nullptr, XmlRoots::One, XmlBytes::Any);
     if (handle == nullptr) {
         QOR_LOG_WARN("Profile file unreadable. reason: the document does not parse, filename: "
                      << printable(fileName));

@@ -224,8 +224,8 @@ PAItem* whereToUse(const char* owner, const PASceneManager& scenes, const PAItem
     return nullptr;
 }
 
-// One place a call: the held item's first, else the first inventory item
-// that has one; else an ordinary hint.
+// One place a call, for the first inventory item that has one; else an
+// ordinary hint.
 void showMeWhereToUse(const char*)
 {
     constexpr const char* kOwner = "ActionShowMeWhereToUse";
@@ -233,24 +233,6 @@ void showMeWhereToUse(const char*)
     qor::pa::PAInventory* inventory = qor::pa::currentInventory();
     if (scenes != nullptr && inventory != nullptr) {
         const int modalLayer = topmostModalLayer(*scenes);
-        // The item in hand is the one the player asks about. Lifted from
-        // its slot it has no entry in the bar: the particle that would fly
-        // to the slot flies to the copy on the cursor (the effect reads the
-        // entry only as it builds).
-        PAItem* held = inventory->getHeldItem();
-        if (held != nullptr && !held->getUserDataString().empty())
-            if (PAItem* target = whereToUse(kOwner, *scenes, *held, modalLayer)) {
-                qor::pa::InventoryEntry inHand;
-                inHand.item = held;
-                inHand.icon = inventory->getCursorSprite();
-                qor::pa::InventoryEntry* entry = &inHand;
-                for (const auto& [id, inBar] : inventory->copyEntries())
-                    if (inBar != nullptr && inBar->item == held)
-                        entry = inBar;
-                EffectRegistry::Arguments arguments{target, entry};
-                EffectRegistry::instance()->playEffect(kWhereToUseEffect, "", true, &arguments, 2);
-                return;
-            }
         for (const auto& [id, entry] : inventory->copyEntries()) {
             if (entry == nullptr || entry->item == nullptr || entry->item->getUserDataString().empty())
                 continue;

@@ -152,26 +152,11 @@ qor::Scene* shown(const qor::pa::PASceneManager* scenes, const std::string& id)
     return engine != nullptr && engine->isVisible() ? engine : nullptr;
 }
 
-// Every collapse loop still waiting to strike ("EffectCollapse" + its tag;
-// the shake itself is left to end).
-void stopCollapseLoops()
-{
-    qor::ActionManager* actions = qor::ActionManager::peekInstance();
-    if (actions == nullptr)
-        return;
-    std::vector<std::string> names;
-    actions->getCategoryNames(names);
-    const std::string_view loop = SceneEventCallbacks::kCollapseLoop;
-    for (const std::string& name : names)
-        if (name.starts_with(loop) && name != SceneEventCallbacks::kCollapseEvents)
-            actions->removeCategory(name.c_str());
-}
-
 // The shake of the location shown, named by its adventure scene (the camera
 // callback at the shake's end finds it so). The loop's words may name further
-// locations of the game's own, looked at after the built-in ones. With no
-// location shown the player has left: the loops that keep calling are
-// stopped, and no quake sounds where nothing shakes.
+// locations of the game's own, looked at after the built-in ones. The quake
+// sounds on every call; with no location shown, or a close-up open, nothing
+// shakes, and the loops that call go on.
 void collapseFindScene(const char* parameter)
 {
     const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
@@ -190,13 +175,9 @@ void collapseFindScene(const char* parameter)
     const float jitterTime = Random::instance()->rangeFloat(0.6f, 1.0f);
     if (qor::ActionManager* actions = qor::ActionManager::peekInstance())
         actions->finishCategory(SceneEventCallbacks::kCollapseEvents);
-    if (location == nullptr) {
-        stopCollapseLoops();
-        return;
-    }
     if (qor::SoundManager* sounds = qor::SoundManager::instance())
         sounds->playSoundByName(SceneEventCallbacks::kQuakeSound, 0);
-    if (closeUp)
+    if (location == nullptr || closeUp)
         return;
     char shake[320];
     std::snprintf(shake, sizeof shake, "1.025 1.025 1.0 1.0 %.3f %s", static_cast<double>(jitterTime),
