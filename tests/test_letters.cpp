@@ -342,11 +342,16 @@ TEST_F(LettersTest, AWordSavedMidWayIsRestoredInBothOrders)
 }
 
 // A saved element of another goal word given to the running board (its own
-// save with the word changed: its slots were found for this one's letters)
-// is refused with one line; the word spelled so far stays and is finished.
-TEST_F(LettersTest, ASavedStateOfAnotherGoalWordIsRefusedByTheRunningBoard)
+// save with the word changed: its slots were found for this one's letters),
+// or whose word names a letter the board lacks or one letter twice, is
+// refused whole with one line; the word spelled so far stays and is
+// finished.
+TEST_F(LettersTest, ASavedStateOfAnotherGoalWordOrOtherLettersIsRefusedByTheRunningBoard)
 {
-    expectSavedShapesJudged({{{"goal-word"}, "ASHES"}, {{"goal-word"}, "AS"}},
+    expectSavedShapesJudged({{{"goal-word"}, "ASHES"},
+                             {{"goal-word"}, "AS"},
+                             {{"saved-letter"}, "nowhere"},
+                             {{"saved-letter"}, "lt_letter_1_2"}},
                             [this] {
                                 startWith({});
                                 step();

@@ -592,11 +592,11 @@ TEST_F(NodeRotationTest, UnplayableDataDisablesTheBoard)
 }
 
 // Every number of the definition and the saved state at the extremes: a
-// node count, a content or a frame out of the board's bounds leaves the
-// board inert with one line naming the element and the file, whether it
-// comes with the definition or with a saved element given to the running
-// board.
-TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// node count, a content or a frame out of the board's bounds leaves a
+// definition inert with one line naming the element and the file; a saved
+// element given to the running board is refused whole with such a line, and
+// the board plays on.
+TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     BoardData data;
     data.extra = "<current-config>2 3 4 1</current-config><nodes-current-frame>3 3 3 3</nodes-current-frame>";
@@ -620,20 +620,21 @@ TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionNodeRotationReset", "nr_board");
             step(2);
         },
-        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
+        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); },
+        {.board = [this] { return nodes(); }});
 }
 
 // A saved element of another number of nodes given to the running board
 // (its own save with the count or a list's length changed) is refused with
 // one line; the contents stay on their nodes and the board plays on. No
-// nodes at all is out of its bounds and leaves it inert.
+// nodes at all, out of its bounds, is refused alike.
 TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
     expectSavedShapesJudged({{{"node-count"}, "3"},
                              {{"node-count"}, "5"},
                              {{"current-config", 3}, "1 2"},
                              {{"nodes-current-frame", 0}, "3 3"},
-                             {{"node-count"}, "0", true}},
+                             {{"node-count"}, "0"}},
                             [this] {
                                 startWith({});
                                 step();

@@ -348,11 +348,11 @@ TEST_F(PackingTest, ShapesThatCannotBeTurnedAreRefused)
 }
 
 // Every number of a piece's definition and saved state at the extremes: a
-// side, a start place or a size out of the piece's bounds refuses the piece
-// and leaves its board inert, with one line naming the element and the file,
-// whether it comes with the definition or with a saved element given to the
-// piece on its running board.
-TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
+// side, a start place or a size out of the piece's bounds in its definition
+// refuses the piece and leaves its board inert, with one line naming the
+// element and the file; a saved element given to the piece on its running
+// board is refused whole with such a line, and piece and board play on.
+TEST_F(PackingTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedPiece)
 {
     std::string text = objects({});
     text.replace(text.find("</kan-piece>"), 12,

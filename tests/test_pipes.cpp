@@ -416,10 +416,10 @@ TEST_F(PipesTest, TheWaterRunsByTheTilesOpenings)
 
 // Every number of the definition at the extremes: a grid side, a tile size
 // or a source or drain off the grid's border (whose whole cell would
-// overflow) leaves the board inert with one line naming the element and the
-// file, whether it comes with the definition or with a saved element given
-// to the running board.
-TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// overflow) leaves a definition inert with one line naming the element and
+// the file; a saved element given to the running board is refused whole with
+// such a line, and the board plays on.
+TEST_F(PipesTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> numbers = {
         {"column-count", -1, {"0"}},
@@ -445,7 +445,8 @@ TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionPipesObjectReset", "pp_board");
             step(2);
         },
-        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
+        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); },
+        {.board = [this] { return pipes(); }});
 }
 
 // A saved layout of another grid given to the running board (its own save

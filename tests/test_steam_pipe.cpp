@@ -648,12 +648,13 @@ TEST_F(SteamPipeTest, DefinitionsItCannotPlayAreRefusedAndLogged)
 }
 
 // Every number of the definition and the saved grid at the extremes. A
-// cell size, a side or a grid past the board's bounds leaves the board inert
-// with one line naming the element and the file, whether it comes with the
-// definition or with a saved element given to the built board (which would
-// otherwise divide presses by a cell of no size); a saved grid whose count
-// is out of bounds is dropped, logged once, and the board built afresh.
-TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// cell size, a side or a grid past the board's bounds leaves a definition
+// inert with one line naming the element and the file; a saved element given
+// to the built board is refused whole with such a line (it would otherwise
+// divide presses by a cell of no size), and the board plays on. A saved grid
+// whose count is out of bounds is dropped, logged once, and the board built
+// afresh.
+TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> numbers = {
         {"cell-width"},
@@ -674,10 +675,10 @@ TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     expectExtremesBothWays(
         numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
-        [this] { return !steam()->isUsable(); });
+        [this] { return !steam()->isUsable(); }, {.board = [this] { return steam(); }});
 
     expectExtremesInSave(
-        {{"saved-board-config", 0, {}, true, "%", '|'}},
+        {{"saved-board-config", 0, {}, true, "%", '|', true}},
         [this] {
             startWith({});
             collect({"p_se"});

@@ -1031,12 +1031,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every number of the definition and the saved arrangement at the
 // extremes: a side, a tile number or an offset out of the board's bounds
-// (two sides of 2147483649 would make two tiles in 32 bits) leaves the board
-// inert with one line naming the element and the file, before any cell is
-// built; a saved arrangement given to the running board is judged alike.
+// (two sides of 2147483649 would make two tiles in 32 bits) leaves a
+// definition inert with one line naming the element and the file, before any
+// cell is built; a saved arrangement given to the running board is refused
+// whole with such a line, and the board plays on.
 class TileSwapNumbersTest : public TileSwapOnBoard {};
 
-TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
+TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     // Two sides whose product wraps to two cells in 32 bits, and presses:
     // with the long side across, the first press anywhere on the board
@@ -1092,7 +1093,7 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
                 callback(command, "ts");
             step(2);
         },
-        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); }, {.board = [this] { return ts(); }});
 }
 
 // A saved arrangement of another grid given to the running board (its own

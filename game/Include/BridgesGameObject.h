@@ -137,6 +137,7 @@ private:
 
     bool mInitialized = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;

@@ -112,12 +112,17 @@ private:
     void refuse(const std::string& why);
     bool build();
     void enterSavedWord();
+    // Why a saved word can't be entered on the running board (an id of no
+    // letter, a letter twice, more letters than the goal word); empty when
+    // it can.
+    std::string savedWordFault(const std::vector<std::string>& ids) const;
     void showProgress();
     void keepSnapshot();
     qor::pa::PAItem* ownItem() const;
 
     bool mInitialized = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     qor::pa::PAItem* gameItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     Config gameConfig;
