@@ -185,6 +185,24 @@ inline std::string xmlText(const TiXmlElement& element)
     element.Accept(&printer);
     return printer.CStr();
 }
+// The element's text with the children a frame saves ("children") in one
+// order: a save loaded onto a live frame reloads its children by id where
+// they stand, so their order is the frame's own, not the save's.
+inline std::string canonicalText(const TiXmlElement& element)
+{
+    std::string text = std::string("<") + element.Value() + ">";
+    if (const char* own = element.GetText())
+        text += own;
+    std::vector<std::string> children;
+    for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+        children.push_back(canonicalText(*child));
+    if (std::string(element.Value()) == "children")
+        std::sort(children.begin(), children.end());
+    for (const std::string& child : children)
+        text += child;
+    return text + "</" + element.Value() + ">";
+}
 inline TiXmlElement parsedElement(const std::string& text)
 {
     TiXmlDocument document;
@@ -578,6 +596,44 @@ protected:
         }
         // Later tests count their own lines.
         qor::LogManager::instance()->getBufferAppender()->clear();
+    }
+
+    // A board's save given back the way a loaded game gives it, before and
+    // after the board started, and then once more, as a second journal
+    // would: the board saves what it was given (nothing doubled, nothing
+    // dropped; a frame's children in any order), and the same again when
+    // that save is given back so; then it plays on. `start` builds the scene
+    // and plays the board some way; `items` are the saved items given with
+    // it. A board that saves its frame's content as it was last loaded
+    // (`sameAsGiven` false) saves once more what it saved after the first.
+    void expectSaveRestoredInBothOrdersAndTwice(const std::function<void()>& start,
+                                                const std::function<qor::GraphicObject*()>& board,
+                                                const std::function<void()>& play, const std::function<bool()>& inert,
+                                                const std::function<std::vector<TiXmlElement>()>& items = {},
+                                                bool sameAsGiven = true)
+    {
+        for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
+            SCOPED_TRACE(orderName(order));
+            start();
+            const TiXmlElement given = save(board());
+            const std::vector<TiXmlElement> savedItems = items ? items() : std::vector<TiXmlElement>{};
+            const auto restoreTwice = [&](const TiXmlElement& saved) {
+                restore({saved}, savedItems, order);
+                loadSaved({saved}, savedItems);
+                step();
+                render();
+                step();
+                return save(board());
+            };
+            const TiXmlElement first = restoreTwice(given);
+            if (sameAsGiven) {
+                EXPECT_EQ(canonicalText(first), canonicalText(given));
+            }
+            EXPECT_EQ(canonicalText(restoreTwice(first)), canonicalText(first));
+            play();
+            EXPECT_FALSE(inert());
+            stopBoard();
+        }
     }
 
     // A board that is a frame: it has the invisible picture by default when

@@ -557,3 +557,24 @@ TEST_F(BridgesTest, TheFrameIsSavedWithTheBoard)
 {
     expectFrameSettingsSaved([this] { startWith({}); }, [this] { return bridges(); });
 }
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(BridgesTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            render();
+            drag(1, 2);
+        },
+        [this] { return bridges(); },
+        [this] {
+            EXPECT_EQ(bridges()->getConnections().size(), 1u);
+            callback("ActionSkipBridgesGame", "br_board");
+            step();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !bridges()->isUsable(); });
+}

@@ -683,6 +683,26 @@ TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                             [this] { return !gear()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(GearPatternTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            turn(1, 0);
+        },
+        [this] { return gear(); },
+        [this] {
+            callback("ActionSkipGearPatternGame", "gp_board");
+            step(2);
+            EXPECT_TRUE(gear()->isSolved());
+        },
+        [this] { return !gear()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; });
+}
+
 // A level the board doesn't have is logged once and leaves it without
 // tiles, which never count as solved; the next good level builds.
 TEST_F(GearPatternTest, ALevelOutsideTheLevelsLeavesTheBoardEmptyUntilTheNextOne)

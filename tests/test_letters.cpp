@@ -368,6 +368,29 @@ TEST_F(LettersTest, ASavedStateOfAnotherGoalWordOrOtherLettersIsRefusedByTheRunn
                             [this] { return !letters()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(LettersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            pressLetter(1, 1);
+            pressLetter(1, 2);
+        },
+        [this] { return letters(); },
+        [this] {
+            EXPECT_EQ(word(), "AS");
+            pressLetter(2, 2);
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !letters()->isUsable(); },
+        [this] {
+            return std::vector<TiXmlElement>{saveItem("lt_letter_1_1"), saveItem("lt_letter_1_2")};
+        });
+}
+
 // A saved word longer than the goal word is cut to its length (logged with
 // the element and the file), ids no letter has and repeats are passed over;
 // a press on another letter then starts over instead of reading past the

@@ -351,6 +351,27 @@ TEST_F(LightsOutTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
     expectSavedShapesJudged({{{"state-count"}, "0"}}, start, board, playOn, inert, cutConfigs);
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(LightsOutTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            render();
+            play(0, 0);
+        },
+        [this] { return lights(); },
+        [this] {
+            clickTile(2, 2);
+            settle(LightsOutObject::kRunName);
+            step();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !lights()->isUsable(); });
+}
+
 // Two journals replayed over the running board, twice in one run: a removal
 // record without an object id (an empty id, then the scene) is refused with
 // a line and takes no tile, and the board's state in the next journal lays

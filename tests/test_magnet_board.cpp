@@ -477,3 +477,22 @@ TEST_F(MagnetBoardTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                             },
                             [this] { return !magnet()->isUsable(); }, withoutRebuild);
 }
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(MagnetBoardTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            tilt(-1, 0);
+        },
+        [this] { return magnet(); },
+        [this] {
+            for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
+                tilt(dx, dy);
+            callback("ActionMagnetReset", "mg_board");
+            step();
+        },
+        [this] { return !magnet()->isUsable() || !magnet()->isBuilt(); });
+}

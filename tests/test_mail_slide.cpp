@@ -542,6 +542,27 @@ TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
                             [this] { return !mail()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(MailSlideTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith();
+            step();
+            lay({5});
+        },
+        [this] { return mail(); },
+        [this] {
+            callback("ActionStartMailSlideGame", "ms_board");
+            step(3);
+            EXPECT_TRUE(mail()->isStarted());
+            callback("ActionResetMailSlideGame", "ms_board");
+            step(2);
+        },
+        [this] { return !mail()->isUsable(); });
+}
+
 // Every number of the definition and the saved board at the extremes. A
 // count, a node number, a speed, a size (a NaN or infinite one would reach
 // the whole-number conversions), a bar offset or a place out of the board's

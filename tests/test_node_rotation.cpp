@@ -653,6 +653,27 @@ TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                             [this] { return !nodes()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(NodeRotationTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            render();
+            callback("ActionNodeRotationRotate", "nr_board 1 2");
+            settleBoard();
+        },
+        [this] { return nodes(); },
+        [this] {
+            callback("ActionNodeRotationSkip", "nr_board");
+            settleBoard();
+            step(2);
+        },
+        [this] { return !nodes()->isUsable(); });
+}
+
 // A command naming an item that is no node-rotation board is logged and
 // ignored.
 TEST_F(NodeRotationTest, CommandsOnAnotherKindOfItemAreRefused)

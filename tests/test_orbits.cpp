@@ -759,6 +759,29 @@ TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                             [this] { return !orbits()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves again what it saved after the first (its
+// frame's content is kept as last loaded, the saved play applied) and plays
+// on.
+TEST_F(OrbitsTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            place(4, kSlotLeft);
+            arrow(Arrow::Left);
+        },
+        [this] { return orbits(); },
+        [this] {
+            step();
+            render();
+            callback("ActionSkipOrbitsGame", "ob_board");
+            settleMoves();
+            EXPECT_TRUE(orbits()->isSolved());
+        },
+        [this] { return !orbits()->isUsable(); }, {}, false);
+}
+
 TEST(OrbitsNames, KindsComeFromTheNumberAfterTheLastUnderscore)
 {
     const std::pair<const char*, int> cases[] = {

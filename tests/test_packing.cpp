@@ -412,6 +412,26 @@ TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
                             [this] { return !packing()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(PackingTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            callback("ActionKanBoardReset", "pk_board");
+            take("pk_bar");
+            turn();
+            putAt("pk_bar", 0, 0);
+        },
+        [this] { return packing(); },
+        [this] {
+            callback("ActionKanBoardSkip", "pk_board");
+            EXPECT_EQ(done(), 1);
+        },
+        [this] { return !packing()->isUsable(); });
+}
+
 // The board's two cells of its sprite at the extremes: one out of the
 // board's bounds leaves it inert with one line naming the element and the
 // file.

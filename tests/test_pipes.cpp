@@ -474,6 +474,25 @@ TEST_F(PipesTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                             [this] { return !pipes()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(PipesTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            swap(0, 0, 1, 0);
+        },
+        [this] { return pipes(); },
+        [this] {
+            swap(1, 1, 2, 2);
+            check();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !pipes()->isUsable(); });
+}
+
 // The tile under the pointer shows frame 1 (a selected or locked one
 // keeps its look); leaving the board turns every tile off once.
 TEST_F(PipesTest, TheHoveredTileLightsAndLeavingTheBoardClearsItOnce)

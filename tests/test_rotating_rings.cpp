@@ -436,6 +436,26 @@ TEST_F(RotatingRingsTest, SavedAnglesAreRestoredInBothOrders)
     }
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(RotatingRingsTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            clickRing(200.0f);
+            settleBoard();
+        },
+        [this] { return rings(); },
+        [this] {
+            callback("ActionSkipRotatingRingsGame", "rr_board");
+            settleBoard();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !rings()->isUsable(); });
+}
+
 // Data the board cannot play is logged with the board's id; the board stays
 // inert, its commands and clicks do nothing, and it never reports a win.
 TEST_F(RotatingRingsTest, UnplayableDataDisablesTheBoard)

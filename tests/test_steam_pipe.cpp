@@ -525,6 +525,26 @@ TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                             [this] { return !steam()->isUsable(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(SteamPipeTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            collect({"p_se", "p_h"});
+            put("p_se", 2, 0);
+        },
+        [this] { return steam(); },
+        [this] {
+            callback("ActionSkipSteamPipeGame", "sp_board");
+            step(2);
+            EXPECT_TRUE(steam()->isSolved());
+        },
+        [this] { return !steam()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("p_se"), saveItem("p_h")}; });
+}
+
 // Only a press that moved a piece marks the board for the next save: a
 // press on an empty or blocked cell, and a held piece that does not fit,
 // change nothing to write.

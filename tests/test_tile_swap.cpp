@@ -1125,4 +1125,59 @@ TEST_F(TileSwapNumbersTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                             [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(TileSwapNumbersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
+    expectSaveRestoredInBothOrdersAndTwice(
+        [&] {
+            startWithElement(element(d));
+            step();
+            render();
+            click(160, 180);
+            click(200, 180);
+            stepUntil([this] { return !ts()->isBusy(); });
+        },
+        [this] { return ts(); },
+        [this] {
+            click(160, 220);
+            click(200, 220);
+            stepUntil([this] { return !ts()->isBusy(); });
+            callback("ActionTileSwapSkip", "ts");
+            step(2);
+        },
+        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+}
+
+// A save holding a sprite without an id among the board's children, given
+// back to the live board journal after journal: the sprite is the board's
+// own after the first, reloaded in place, never added again, and the save
+// holds it once.
+TEST_F(TileSwapNumbersTest, ASavedChildWithoutAnIdIsAddedOnceHoweverOftenTheSaveIsGivenBack)
+{
+    startWithElement(element(def("2 1 3 4 6 5", 1, 0, 0)));
+    step();
+    render();
+    TiXmlElement saved = save(ts());
+    TiXmlElement* children = saved.FirstChildElement("children");
+    ASSERT_NE(children, nullptr);
+    children->InsertEndChild(boardtest::parsedElement(
+        "<sprite><sprite-id>SPR_grid</sprite-id><position>10 10</position><size>4 4</size></sprite>"));
+    const std::size_t held = ts()->getObjects().size();
+    for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(round);
+        loadSaved({saved}, {});
+        step();
+        EXPECT_EQ(ts()->getObjects().size(), held + 1);
+        const TiXmlElement again = save(ts());
+        std::size_t written = 0;
+        for (const TiXmlElement* child = again.FirstChildElement("children")->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+            ++written;
+        EXPECT_EQ(written, held + 1);
+        saved = again;
+    }
+}
+
 } // namespace

@@ -529,3 +529,22 @@ TEST_F(UntangleTest, TheFrameIsSavedWithTheBoard)
 {
     expectFrameSettingsSaved([this] { startWith({}); }, [this] { return untangle(); });
 }
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(UntangleTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            drag(2, 550, 250);
+        },
+        [this] { return untangle(); },
+        [this] {
+            callback("ActionSkipUntangleGame", "un_board");
+            step();
+            EXPECT_TRUE(untangle()->isFinished());
+        },
+        [this] { return !untangle()->isUsable(); });
+}
