@@ -199,6 +199,13 @@ protected:
         clickCell(column, row, button);
         EXPECT_EQ(item("gp_turned")->getState(), 1) << "tile " << column << "," << row;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        turn(1, 0);
+    }
 };
 
 } // namespace
@@ -667,11 +674,7 @@ TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                              {{"max-rows"}, "2"},
                              {{"max-rows"}, "0"},
                              {{"columns-rows-on-level", 1}, "3x3 1x1"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                turn(1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return gear(); },
                             [this] {
                                 clickCell(1, 1);
@@ -688,11 +691,7 @@ TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
 TEST_F(GearPatternTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            step();
-            turn(1, 0);
-        },
+        [this] { startPlayed(); },
         [this] { return gear(); },
         [this] {
             callback("ActionSkipGearPatternGame", "gp_board");

@@ -147,6 +147,14 @@ protected:
             states.push_back(item(id)->getState());
         return states;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        pressLetter(1, 1);
+        pressLetter(1, 2);
+    }
 };
 
 } // namespace
@@ -352,12 +360,7 @@ TEST_F(LettersTest, ASavedStateOfAnotherGoalWordOrOtherLettersIsRefusedByTheRunn
                              {{"goal-word"}, "AS"},
                              {{"saved-letter"}, "nowhere"},
                              {{"saved-letter"}, "lt_letter_1_2"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                pressLetter(1, 1);
-                                pressLetter(1, 2);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return letters(); },
                             [this] {
                                 pressLetter(2, 2);
@@ -373,12 +376,7 @@ TEST_F(LettersTest, ASavedStateOfAnotherGoalWordOrOtherLettersIsRefusedByTheRunn
 TEST_F(LettersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            step();
-            pressLetter(1, 1);
-            pressLetter(1, 2);
-        },
+        [this] { startPlayed(); },
         [this] { return letters(); },
         [this] {
             EXPECT_EQ(word(), "AS");

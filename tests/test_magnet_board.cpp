@@ -119,6 +119,20 @@ protected:
             }
         }
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        tilt(-1, 0);
+    }
+    // Three more tilts and the reset.
+    void playOn()
+    {
+        for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
+            tilt(dx, dy);
+        callback("ActionMagnetReset", "mg_board");
+        step();
+    }
 };
 
 struct Tilt {
@@ -464,17 +478,9 @@ TEST_F(MagnetBoardTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                              {{"row-count"}, "4"},
                              {{"row-count"}, "0"},
                              {{"board-conf", 24}, "1 1"}},
-                            [this] {
-                                startWith({});
-                                tilt(-1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return magnet(); },
-                            [this] {
-                                for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
-                                    tilt(dx, dy);
-                                callback("ActionMagnetReset", "mg_board");
-                                step();
-                            },
+                            [this] { playOn(); },
                             [this] { return !magnet()->isUsable(); }, withoutRebuild);
 }
 
@@ -483,16 +489,8 @@ TEST_F(MagnetBoardTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
 TEST_F(MagnetBoardTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            tilt(-1, 0);
-        },
+        [this] { startPlayed(); },
         [this] { return magnet(); },
-        [this] {
-            for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
-                tilt(dx, dy);
-            callback("ActionMagnetReset", "mg_board");
-            step();
-        },
+        [this] { playOn(); },
         [this] { return !magnet()->isUsable() || !magnet()->isBuilt(); });
 }

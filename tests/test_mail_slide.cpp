@@ -182,6 +182,13 @@ protected:
         EXPECT_TRUE(item("ms_hud")->isEnabled());
         EXPECT_FALSE(mail()->isSoundPlaying());
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith();
+        step();
+        lay({5});
+    }
 };
 
 TEST_F(MailSlideTest, BuildsTubesNodesPlacesAndHudPiecesAtTheFirstUpdate)
@@ -523,11 +530,7 @@ TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
                              {{"horiz-num"}, "3"},
                              {{"avalable-elements"}, "2"},
                              {{"vert-num"}, "1"}},
-                            [this] {
-                                startWith();
-                                step();
-                                lay({5});
-                            },
+                            [this] { startPlayed(); },
                             [this] { return mail(); },
                             [this] {
                                 pressHudPiece();
@@ -547,11 +550,7 @@ TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
 TEST_F(MailSlideTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith();
-            step();
-            lay({5});
-        },
+        [this] { startPlayed(); },
         [this] { return mail(); },
         [this] {
             callback("ActionStartMailSlideGame", "ms_board");

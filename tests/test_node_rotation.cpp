@@ -189,6 +189,15 @@ public:
             EXPECT_EQ(list[i].content->getFrame(), list[i].item->getState() == finish[i] ? kCorrect : kIncorrect);
         }
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        render();
+        callback("ActionNodeRotationRotate", "nr_board 1 2");
+        settleBoard();
+    }
 };
 
 } // namespace
@@ -635,13 +644,7 @@ TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                              {{"current-config", 3}, "1 2"},
                              {{"nodes-current-frame", 0}, "3 3"},
                              {{"node-count"}, "0"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                render();
-                                callback("ActionNodeRotationRotate", "nr_board 1 2");
-                                settleBoard();
-                            },
+                            [this] { startPlayed(); },
                             [this] { return nodes(); },
                             [this] {
                                 callback("ActionNodeRotationRotate", kRotateAll);
@@ -658,13 +661,7 @@ TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 TEST_F(NodeRotationTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            step();
-            render();
-            callback("ActionNodeRotationRotate", "nr_board 1 2");
-            settleBoard();
-        },
+        [this] { startPlayed(); },
         [this] { return nodes(); },
         [this] {
             callback("ActionNodeRotationSkip", "nr_board");

@@ -189,6 +189,13 @@ protected:
         click(p[0], p[1]);
         settleMoves();
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        place(4, kSlotLeft);
+        arrow(Arrow::Left);
+    }
 };
 
 } // namespace
@@ -723,11 +730,7 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
     };
     expectExtremesInSave(
         saved,
-        [this] {
-            startWith({});
-            place(4, kSlotLeft);
-            arrow(Arrow::Left);
-        },
+        [this] { startPlayed(); },
         [this] { return orbits(); }, play, [this] { return !orbits()->isUsable(); });
 }
 
@@ -741,11 +744,7 @@ TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                              {{"rows"}, "5"},
                              {{"slot-kinds", 0}, "0 0"},
                              {{"columns"}, "2"}},
-                            [this] {
-                                startWith({});
-                                place(4, kSlotLeft);
-                                arrow(Arrow::Left);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return orbits(); },
                             [this] {
                                 step();
@@ -766,11 +765,7 @@ TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 TEST_F(OrbitsTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            place(4, kSlotLeft);
-            arrow(Arrow::Left);
-        },
+        [this] { startPlayed(); },
         [this] { return orbits(); },
         [this] {
             step();

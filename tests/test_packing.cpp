@@ -155,6 +155,15 @@ protected:
     }
     std::string current() const { return KanBoard::formatRows(packing()->getCurrentConfig()); }
     std::int32_t done() const { return item("pk_done")->getState(); }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        callback("ActionKanBoardReset", "pk_board");
+        take("pk_bar");
+        turn();
+        putAt("pk_bar", 0, 0);
+    }
 };
 
 // The whole game: the bar is taken, refused lying flat, turned upright and
@@ -394,13 +403,7 @@ TEST_F(PackingTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedPiece)
 TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
 {
     expectSavedShapesJudged({{{"board-pieces-ids", 0}, "pk_bar pk_loose"}, {{"board-pieces-ids", 1}, ""}},
-                            [this] {
-                                startWith({});
-                                callback("ActionKanBoardReset", "pk_board");
-                                take("pk_bar");
-                                turn();
-                                putAt("pk_bar", 0, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return packing(); },
                             [this] {
                                 take("pk_ell");
@@ -417,13 +420,7 @@ TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
 TEST_F(PackingTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            callback("ActionKanBoardReset", "pk_board");
-            take("pk_bar");
-            turn();
-            putAt("pk_bar", 0, 0);
-        },
+        [this] { startPlayed(); },
         [this] { return packing(); },
         [this] {
             callback("ActionKanBoardSkip", "pk_board");

@@ -170,6 +170,20 @@ public:
                 places.push_back(object->getPosition());
         return places;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        swap(0, 0, 1, 0);
+    }
+    // The swap that wins from there.
+    void winFromPlayed()
+    {
+        swap(1, 1, 2, 2);
+        check();
+        EXPECT_EQ(notified(), 1);
+    }
 };
 
 // The board's hotspot moves its grid's corner, never the grid itself: each
@@ -458,16 +472,10 @@ TEST_F(PipesTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                              {{"line-count"}, "2"},
                              {{"line-count"}, "0"},
                              {{"current-config", 8}, "NS NS"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                swap(0, 0, 1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return pipes(); },
                             [this] {
-                                swap(1, 1, 2, 2);
-                                check();
-                                EXPECT_EQ(notified(), 1);
+                                winFromPlayed();
                                 callback("ActionPipesObjectReset", "pp_board");
                                 step(2);
                             },
@@ -479,17 +487,9 @@ TEST_F(PipesTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 TEST_F(PipesTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            step();
-            swap(0, 0, 1, 0);
-        },
+        [this] { startPlayed(); },
         [this] { return pipes(); },
-        [this] {
-            swap(1, 1, 2, 2);
-            check();
-            EXPECT_EQ(notified(), 1);
-        },
+        [this] { winFromPlayed(); },
         [this] { return !pipes()->isUsable(); });
 }
 

@@ -196,6 +196,13 @@ protected:
                 count += object(("icon" + std::to_string(c) + "_" + std::to_string(r)).c_str()) != nullptr ? 1 : 0;
         return count;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        collect({"p_se", "p_h"});
+        put("p_se", 2, 0);
+    }
 };
 
 const char* const kSolved = ". # p_se p_h p_long p_long p_wn . . . . #";
@@ -509,11 +516,7 @@ TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
     expectSavedShapesJudged({{{"column-count"}, "3"},
                              {{"row-count"}, "4"},
                              {{"column-count"}, "0"}},
-                            [this] {
-                                startWith({});
-                                collect({"p_se", "p_h"});
-                                put("p_se", 2, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return steam(); },
                             [this] {
                                 put("p_h", 3, 0);
@@ -530,11 +533,7 @@ TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
 TEST_F(SteamPipeTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
     expectSaveRestoredInBothOrdersAndTwice(
-        [this] {
-            startWith({});
-            collect({"p_se", "p_h"});
-            put("p_se", 2, 0);
-        },
+        [this] { startPlayed(); },
         [this] { return steam(); },
         [this] {
             callback("ActionSkipSteamPipeGame", "sp_board");

@@ -1035,7 +1035,30 @@ INSTANTIATE_TEST_SUITE_P(
 // definition inert with one line naming the element and the file, before any
 // cell is built; a saved arrangement given to the running board is refused
 // whole with such a line, and the board plays on.
-class TileSwapNumbersTest : public TileSwapOnBoard {};
+class TileSwapNumbersTest : public TileSwapOnBoard {
+protected:
+    // The board started and two tiles swapped: what the saved-state tests
+    // save.
+    void startPlayed()
+    {
+        startWithElement(element(def("2 1 3 4 6 5", 1, 0, 0)));
+        step();
+        render();
+        click(160, 180);
+        click(200, 180);
+        stepUntil([this] { return !ts()->isBusy(); });
+    }
+    // Two more swapped and the skip.
+    void playOn()
+    {
+        click(160, 220);
+        click(200, 220);
+        stepUntil([this] { return !ts()->isBusy(); });
+        callback("ActionTileSwapSkip", "ts");
+        step(2);
+    }
+    bool inert() const { return !ts()->isEnabled() && ts()->getTiles().empty(); }
+};
 
 TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
@@ -1101,53 +1124,20 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASav
 // board keeps its tiles and plays on.
 TEST_F(TileSwapNumbersTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
-    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
     expectSavedShapesJudged({{{"column-count"}, "2"},
                              {{"column-count"}, "6"},
                              {{"line-count"}, "3"},
                              {{"column-count"}, "0"}},
-                            [&] {
-                                startWithElement(element(d));
-                                step();
-                                render();
-                                click(160, 180);
-                                click(200, 180);
-                                stepUntil([this] { return !ts()->isBusy(); });
-                            },
-                            [this] { return ts(); },
-                            [this] {
-                                click(160, 220);
-                                click(200, 220);
-                                stepUntil([this] { return !ts()->isBusy(); });
-                                callback("ActionTileSwapSkip", "ts");
-                                step(2);
-                            },
-                            [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+                            [this] { startPlayed(); }, [this] { return ts(); }, [this] { playOn(); },
+                            [this] { return inert(); });
 }
 
 // Its save given back before and after the board started, and again as a
 // second journal would: it saves what it was given and plays on.
 TEST_F(TileSwapNumbersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 {
-    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
-    expectSaveRestoredInBothOrdersAndTwice(
-        [&] {
-            startWithElement(element(d));
-            step();
-            render();
-            click(160, 180);
-            click(200, 180);
-            stepUntil([this] { return !ts()->isBusy(); });
-        },
-        [this] { return ts(); },
-        [this] {
-            click(160, 220);
-            click(200, 220);
-            stepUntil([this] { return !ts()->isBusy(); });
-            callback("ActionTileSwapSkip", "ts");
-            step(2);
-        },
-        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+    expectSaveRestoredInBothOrdersAndTwice([this] { startPlayed(); }, [this] { return ts(); }, [this] { playOn(); },
+                                           [this] { return inert(); });
 }
 
 // A save holding a sprite without an id among the board's children, given
@@ -1156,9 +1146,7 @@ TEST_F(TileSwapNumbersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
 // holds it once.
 TEST_F(TileSwapNumbersTest, ASavedChildWithoutAnIdIsAddedOnceHoweverOftenTheSaveIsGivenBack)
 {
-    startWithElement(element(def("2 1 3 4 6 5", 1, 0, 0)));
-    step();
-    render();
+    startPlayed();
     TiXmlElement saved = save(ts());
     TiXmlElement* children = saved.FirstChildElement("children");
     ASSERT_NE(children, nullptr);
