@@ -202,6 +202,9 @@ bool takesWhole(const Bounds& reading, bool holdsState, const char* component, c
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
             const std::string& why);
 
+// Whether the game defines a sprite of that name.
+bool hasSprite(const std::string& name);
+
 // The name of the game's invisible frame picture.
 inline constexpr const char* kInvisibleFrame = "invisibleImageMap";
 // A board's frame as the boards start it: nothing cropped, and the game's

@@ -394,10 +394,15 @@ void refuse(bool* broken, const char* component, const char* kind, const char* i
     *broken = true;
 }
 
+bool hasSprite(const std::string& name)
+{
+    const SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+    return sprites != nullptr && sprites->find(name.c_str()) != nullptr;
+}
+
 void startFrame(qor::gui::Frame* board)
 {
-    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
-        sprites != nullptr && sprites->find(kInvisibleFrame) != nullptr)
+    if (hasSprite(kInvisibleFrame))
         board->setBackgroundSprite(kInvisibleFrame);
     board->setCropContent(false);
 }

@@ -9,7 +9,6 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "SceneManager.h"
-#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "XmlFieldReader.h"
 
@@ -73,7 +72,7 @@ void BridgesGameObject::load(TiXmlElement* element)
     std::string background;
     if (fields.read("background-id", &background) == Result::Read && !background.empty()) {
         config.backgroundId = background;
-        if (SpriteDefinitionManager::instance()->find(background.c_str()) == nullptr)
+        if (!BoardSupport::hasSprite(background))
             judged.fault("no background sprite \"" + background + "\"");
     }
     if (!complete)

@@ -8,7 +8,6 @@
 #include "PAItem.h"
 #include "SceneManager.h"
 #include "Sprite.h"
-#include "SpriteDefinitionManager.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
@@ -89,7 +88,7 @@ void LettersGameObject::load(TiXmlElement* element)
     fields.read("background-sprite", &framePicture);
     for (const auto& [name, picture] :
          {std::pair{"background-id", &background}, std::pair{"background-sprite", &framePicture}})
-        if (!picture->empty() && SpriteDefinitionManager::instance()->find(picture->c_str()) == nullptr)
+        if (!picture->empty() && !BoardSupport::hasSprite(*picture))
             bounds.fault("no background sprite \"" + *picture + "\" (" + name + ")");
     if (!complete)
         bounds.fault("its definition lacks items-prefix, item-to-notiffy, goal-word or first-letter-id");

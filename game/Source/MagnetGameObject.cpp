@@ -142,10 +142,10 @@ void MagnetGameObject::load(TiXmlElement* element)
         // A board that holds a state takes saved balls that fit or none at
         // all, and one that builds again must be able to.
         bounds.fault(savedBalls.why());
-        if (bounds.good() && fields.has("need-load"))
+        if (bounds.good() && fields.has("need-load")) {
             bounds.fault(data.buildFault(true));
-        if (bounds.good() && fields.has("need-load"))
             bounds.fault(data.missingPart());
+        }
     }
     if (!BoardSupport::takesWhole(bounds, holds, kComponent, "magnet board", getId(), fields.getFile()))
         return;
@@ -232,7 +232,7 @@ Vector2 MagnetGameObject::centre(std::int32_t column, std::int32_t row) const
 }
 
 bool MagnetData::readPieces(const std::string& conf, const std::string& positions, const char* what,
-                                  std::vector<Piece>* pieces, std::string* why) const
+                            std::vector<Piece>* pieces, std::string* why) const
 {
     pieces->clear();
     const std::string confName = std::string(what) + "-conf";
@@ -414,9 +414,8 @@ std::string MagnetData::missingPart() const
 {
     if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr)
         return "no item to notify, item-to-notify: \"" + mItemToNotify + "\"";
-    const SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
     if (std::find(mConfig.boardConf.begin(), mConfig.boardConf.end(), true) != mConfig.boardConf.end() &&
-        sprites->find(mConfig.wallSprite.c_str()) == nullptr)
+        !BoardSupport::hasSprite(mConfig.wallSprite))
         return "no sprite definition for its walls (sprite != NULL), wall-sprite: \"" + mConfig.wallSprite + "\"";
     for (const auto& [conf, positions, what] : {std::tuple{&mConfig.holeConf, &mConfig.holePos, "hole"},
                                                 std::tuple{&mConfig.ballsConf, &mConfig.ballsPos, "ball"}}) {
@@ -424,7 +423,7 @@ std::string MagnetData::missingPart() const
         std::string why;
         readPieces(*conf, *positions, what, &pieces, &why);
         for (const Piece& piece : pieces)
-            if (sprites->find(piece.sprite.c_str()) == nullptr)
+            if (!BoardSupport::hasSprite(piece.sprite))
                 return std::string("no sprite definition for a ") + what + ", sprite: \"" + piece.sprite + "\"";
     }
     return {};

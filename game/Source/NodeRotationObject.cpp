@@ -152,7 +152,7 @@ std::string NodeRotationData::missingPart() const
             templateItem != nullptr ? dynamic_cast<const Sprite*>(templateItem->peekGraphicObject()) : nullptr;
         if (templateSprite == nullptr)
             return "no content template sprite \"" + contentId + "\"";
-        if (SpriteDefinitionManager::instance()->find(templateSprite->getSpriteId()) == nullptr)
+        if (!BoardSupport::hasSprite(templateSprite->getSpriteId()))
             return std::string("no sprite definition \"") + templateSprite->getSpriteId() + "\" for its contents";
     }
     return {};

@@ -398,8 +398,7 @@ std::string PipesObject::planBuild(const Definition& d, Plan* plan) const
         auto* picture = item != nullptr ? dynamic_cast<Sprite*>(item->peekGraphicObject()) : nullptr;
         if (picture == nullptr)
             return "no tile item with a sprite \"" + d.tileId + name + "\"";
-        SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
-        if (definitions == nullptr || definitions->find(picture->getSpriteId()) == nullptr)
+        if (!BoardSupport::hasSprite(picture->getSpriteId()))
             return std::string("no sprite definition \"") + picture->getSpriteId() + "\" for the tile \"" + name +
                    "\"";
         plan->pictures[name] = picture;

@@ -9,7 +9,6 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "Rect.h"
-#include "SpriteDefinitionManager.h"
 #include "TextureRegistry.h"
 #include "WordListReader.h"
 #include "XmlFieldReader.h"
@@ -102,7 +101,7 @@ void UntangleGameObject::load(TiXmlElement* element)
     std::string background;
     if (fields.read("background-id", &background) == Result::Read && !background.empty()) {
         config.backgroundId = background;
-        if (SpriteDefinitionManager::instance()->find(background.c_str()) == nullptr)
+        if (!BoardSupport::hasSprite(background))
             bounds.fault("no background sprite \"" + background + "\"");
     }
     if (!complete)
