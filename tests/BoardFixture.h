@@ -121,10 +121,13 @@ inline const std::vector<std::string>& extremes()
 // A number of a board's element: the whole text of its first child
 // `element`, or word `word` (from 0) of the list it holds; the extremes that
 // lie within the bounds the board states there; whether a number out of them
-// is dropped with the saved part that holds it (the board plays on) rather
-// than leaving the board inert; the form of the text or word, the number
-// standing for "%" ("%x3" for the columns of a level written "3x3"); and what
-// separates the list's words.
+// in a definition is dropped with the part that holds it (the board plays on)
+// rather than leaving the board inert; the form of the text or word, the
+// number standing for "%" ("%x3" for the columns of a level written "3x3");
+// what separates the list's words; and whether a saved element with it is
+// taken with that part dropped where it is laid out, the board recovering
+// what it held (the steam-pipe grid, whose hidden pieces come back), rather
+// than refused whole.
 struct NumberAt {
     std::string element;
     int word = -1;
@@ -132,13 +135,15 @@ struct NumberAt {
     bool dropped = false;
     std::string form = "%";
     char separator = ' ';
+    bool droppedWhenSaved = false;
 };
 
-// How expectExtremesBothWays gives the saved element: the element the
-// scene starts with before it (the board's own when empty), the saved
-// items given with it, and whether a frame runs first so the board is
-// built.
+// How expectExtremesBothWays gives the saved element: the board, whose save
+// the refused element leaves as it was, the element the scene starts with
+// before it (the board's own when empty), the saved items given with it, and
+// whether a frame runs first so the board is built.
 struct GivenAfterStart {
+    std::function<qor::GraphicObject*()> board;
     std::string running = {};
     std::function<std::vector<TiXmlElement>()> items = {};
     bool frameFirst = true;
@@ -182,6 +187,24 @@ inline std::string xmlText(const TiXmlElement& element)
     printer.SetStreamPrinting();
     element.Accept(&printer);
     return printer.CStr();
+}
+// The element's text with the children a frame saves ("children") in one
+// order: a save loaded onto a live frame reloads its children by id where
+// they stand, so their order is the frame's own, not the save's.
+inline std::string canonicalText(const TiXmlElement& element)
+{
+    std::string text = std::string("<") + element.Value() + ">";
+    if (const char* own = element.GetText())
+        text += own;
+    std::vector<std::string> children;
+    for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+        children.push_back(canonicalText(*child));
+    if (std::string(element.Value()) == "children")
+        std::sort(children.begin(), children.end());
+    for (const std::string& child : children)
+        text += child;
+    return text + "</" + element.Value() + ">";
 }
 inline TiXmlElement parsedElement(const std::string& text)
 {
@@ -450,35 +473,83 @@ protected:
             }
     }
 
+    // A saved element given to a board that holds a state (its definition
+    // taken, started or not), with each extreme in each number: `start`
+    // builds the scene and plays the board up to the load, `saved` is the
+    // element's text then. A number out of its bounds refuses the element
+    // whole, with one line naming the element and the file: the board keeps
+    // its state (its save unchanged) and plays on (`play`), never inert. A
+    // number within them is never refused for being out of them; one in a
+    // part the board drops when it lays it out (`droppedWhenSaved`) is
+    // logged once there, and the board plays on.
+    void expectSavedExtremesRefusedWhole(const std::vector<NumberAt>& numbers, const std::function<void()>& start,
+                                         const std::function<std::string()>& saved,
+                                         const std::function<qor::GraphicObject*()>& board,
+                                         const std::function<void()>& play, const std::function<bool()>& inert,
+                                         const std::function<std::vector<TiXmlElement>()>& items = {})
+    {
+        ASSERT_TRUE(board) << "the board whose state must stay";
+        for (const NumberAt& at : numbers)
+            for (const std::string& value : extremes()) {
+                SCOPED_TRACE(at.element + (at.word >= 0 ? " word " + std::to_string(at.word + 1) : std::string()) +
+                             " = " + value);
+                start();
+                const std::string before = xmlText(save(board()));
+                const std::string changed = withNumber(saved(), at, value);
+                qor::LogManager::instance()->getBufferAppender()->clear();
+                loadSaved({parsedElement(changed)}, items ? items() : std::vector<TiXmlElement>{});
+                const std::string named = "element: " + at.element + ",";
+                const bool within = std::find(at.within.begin(), at.within.end(), value) != at.within.end();
+                if (within) {
+                    EXPECT_EQ(logged(named + " value: \"" + value + "\""), 0);
+                    play();
+                } else if (at.droppedWhenSaved) {
+                    play();
+                    EXPECT_EQ(logged(named, "file: "), 1);
+                    EXPECT_FALSE(inert());
+                } else {
+                    EXPECT_EQ(logged("refused whole", named, "file: "), 1);
+                    EXPECT_EQ(logged(named, "file: "), 1);
+                    EXPECT_EQ(xmlText(save(board())), before);
+                    EXPECT_FALSE(inert());
+                    play();
+                    EXPECT_FALSE(inert());
+                }
+                stopBoard();
+            }
+    }
+
     // The table both ways a board reads its element: each number in the
-    // definition its scene starts with, then in a saved element given to the
-    // board once its scene has started (checked like a definition). `start`
-    // builds the scene around an element, `play` plays the board.
+    // definition its scene starts with (out of bounds: inert, as rule 3
+    // has it), then in a saved element given to the board once its scene
+    // has started (refused whole, the board plays on). `start` builds the
+    // scene around an element, `play` plays the board.
     void expectExtremesBothWays(const std::vector<NumberAt>& numbers, const std::string& element,
                                 const std::function<void(const std::string&)>& start,
                                 const std::function<void()>& play, const std::function<bool()>& inert,
-                                const GivenAfterStart& after = {})
+                                const GivenAfterStart& after)
     {
-        for (bool loaded : {false, true}) {
-            SCOPED_TRACE(loaded ? "saved element given after start" : "definition");
+        {
+            SCOPED_TRACE("definition");
             expectExtremes(
                 numbers,
                 [&](const NumberAt& at, const std::string& value) {
-                    const std::string changed = withNumber(element, at, value);
-                    if (!loaded) {
-                        start(changed);
-                    } else {
-                        start(after.running.empty() ? element : after.running);
-                        if (after.frameFirst) {
-                            step();
-                            render();
-                        }
-                        loadSaved({parsedElement(changed)}, after.items ? after.items() : std::vector<TiXmlElement>{});
-                    }
+                    start(withNumber(element, at, value));
                     play();
                 },
                 inert);
         }
+        SCOPED_TRACE("saved element given after start");
+        expectSavedExtremesRefusedWhole(
+            numbers,
+            [&] {
+                start(after.running.empty() ? element : after.running);
+                if (after.frameFirst) {
+                    step();
+                    render();
+                }
+            },
+            [&] { return element; }, after.board, play, inert, after.items);
     }
 
     // The table in the board's own saved element: `start` builds the scene
@@ -489,29 +560,21 @@ protected:
                               const std::function<bool()>& inert,
                               const std::function<std::vector<TiXmlElement>()>& items = {})
     {
-        expectExtremes(
-            numbers,
-            [&](const NumberAt& at, const std::string& value) {
-                start();
-                loadSaved({parsedElement(withNumber(xmlText(save(board())), at, value))},
-                          items ? items() : std::vector<TiXmlElement>{});
-                play();
-            },
-            inert);
+        expectSavedExtremesRefusedWhole(
+            numbers, start, [&] { return xmlText(save(board())); }, board, play, inert, items);
     }
 
     // A saved element given to a board that runs, its own save with one
-    // dimension or count changed: a value within the bounds the board reads
-    // it in is refused with one line naming the element and the file, and
-    // the board keeps its state (its save unchanged) and plays on; a value
-    // out of them (a zero count where the board needs one) leaves it inert,
-    // as rule 3 has it. `start` builds the scene and plays the board some
-    // way; `edit` changes the saved text first (to leave a part out); `play`
-    // plays on. Under the sanitizers no case may report.
+    // dimension or count changed: refused whole with one line naming the
+    // element and the file, whether the value lies within the bounds the
+    // board reads it in or not (a zero count where the board needs one), and
+    // the board keeps its state (its save unchanged) and plays on. `start`
+    // builds the scene and plays the board some way; `edit` changes the saved
+    // text first (to leave a part out); `play` plays on. Under the sanitizers
+    // no case may report.
     struct Reshape {
         NumberAt at;
         std::string value;
-        bool inert = false;
     };
     void expectSavedShapesJudged(const std::vector<Reshape>& cases, const std::function<void()>& start,
                                  const std::function<qor::GraphicObject*()>& board, const std::function<void()>& play,
@@ -527,20 +590,53 @@ protected:
             qor::LogManager::instance()->getBufferAppender()->clear();
             loadSaved({parsedElement(withNumber(text, c.at, c.value))}, {});
             const std::string named = "element: " + c.at.element + ",";
-            if (c.inert) {
-                EXPECT_TRUE(inert());
-                EXPECT_EQ(logged(named, "file: "), 1);
-            } else {
-                EXPECT_EQ(logged("does not fit the board that runs", named, "file: "), 1);
-                EXPECT_FALSE(inert());
-                EXPECT_EQ(xmlText(save(board())), before);
-            }
+            EXPECT_EQ(logged("refused whole", named, "file: "), 1);
+            EXPECT_FALSE(inert());
+            EXPECT_EQ(xmlText(save(board())), before);
             play();
-            EXPECT_EQ(inert(), c.inert);
+            EXPECT_FALSE(inert());
             stopBoard();
         }
         // Later tests count their own lines.
         qor::LogManager::instance()->getBufferAppender()->clear();
+    }
+
+    // A board's save given back the way a loaded game gives it, before and
+    // after the board started, and then once more, as a second journal
+    // would: the board saves what it was given (nothing doubled, nothing
+    // dropped; a frame's children in any order), and the same again when
+    // that save is given back so; then it plays on. `start` builds the scene
+    // and plays the board some way; `items` are the saved items given with
+    // it. A board that saves its frame's content as it was last loaded
+    // (`sameAsGiven` false) saves once more what it saved after the first.
+    void expectSaveRestoredInBothOrdersAndTwice(const std::function<void()>& start,
+                                                const std::function<qor::GraphicObject*()>& board,
+                                                const std::function<void()>& play, const std::function<bool()>& inert,
+                                                const std::function<std::vector<TiXmlElement>()>& items = {},
+                                                bool sameAsGiven = true)
+    {
+        for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
+            SCOPED_TRACE(orderName(order));
+            start();
+            const TiXmlElement given = save(board());
+            const std::vector<TiXmlElement> savedItems = items ? items() : std::vector<TiXmlElement>{};
+            const auto restoreTwice = [&](const TiXmlElement& saved) {
+                restore({saved}, savedItems, order);
+                loadSaved({saved}, savedItems);
+                step();
+                render();
+                step();
+                return save(board());
+            };
+            const TiXmlElement first = restoreTwice(given);
+            if (sameAsGiven) {
+                EXPECT_EQ(canonicalText(first), canonicalText(given));
+            }
+            EXPECT_EQ(canonicalText(restoreTwice(first)), canonicalText(first));
+            play();
+            EXPECT_FALSE(inert());
+            stopBoard();
+        }
     }
 
     // A board that is a frame: it has the invisible picture by default when

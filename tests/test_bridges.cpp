@@ -525,12 +525,13 @@ TEST_F(BridgesTest, SavedBridgesThatCannotBeLaidAreLoggedAndSkipped)
     EXPECT_EQ(logged("element: connection", "SCN_board.xml"), 3);
 }
 
-// The numbers of the saved bridges at the extremes: a type or a node number
-// out of the board's bounds skips that bridge, logged once with the element
-// and the file, and the others are laid, whether they come with the
-// definition or with a saved element given to the running board. A node's
-// goal past what four double bridges give leaves the board inert.
-TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
+// The numbers of the saved bridges at the extremes: in a definition, a type
+// or a node number out of the board's bounds skips that bridge, logged once
+// with the element and the file, and the others are laid; a saved element
+// given to the running board with one is refused whole with such a line, and
+// the board plays on with its own bridges. A node's goal past what four
+// double bridges give leaves the board inert.
+TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrRefuseASavedStateOrLeaveTheBoardInert)
 {
     BoardData data;
     data.level = 1;
@@ -540,9 +541,12 @@ TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
         {"node1", -1, {}, true},
         {"node2", -1, {}, true},
     };
-    expectExtremesBothWays(
-        numbers, boardElement(data), [&](const std::string& element) { startWithElement(data, element); },
-        [this] {
+    const std::string element = boardElement(data);
+    const auto inert = [this] { return !bridges()->isUsable(); };
+    expectExtremes(
+        numbers,
+        [&](const NumberAt& at, const std::string& value) {
+            startWithElement(data, withNumber(element, at, value));
             step();
             render();
             ASSERT_EQ(bridges()->getConnections().size(), 1u);
@@ -551,7 +555,22 @@ TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
             drag(1, 2);
             EXPECT_EQ(notified(), 1);
         },
-        [this] { return !bridges()->isUsable(); }, {.running = boardElement({})});
+        inert);
+    expectSavedExtremesRefusedWhole(
+        numbers,
+        [&] {
+            startWithElement(data, boardElement({}));
+            step();
+            render();
+        },
+        [&] { return element; }, [this] { return bridges(); },
+        [this] {
+            EXPECT_TRUE(bridges()->getConnections().empty());
+            drag(1, 2);
+            drag(2, 3);
+            EXPECT_EQ(bridges()->getConnections().size(), 2u);
+        },
+        inert);
 
     for (const std::string& value : extremes()) {
         SCOPED_TRACE("node_value_" + value);
@@ -575,4 +594,27 @@ TEST_F(BridgesTest, NumbersOutOfBoundsSkipTheirBridgeOrLeaveTheBoardInert)
 TEST_F(BridgesTest, TheFrameIsSavedWithTheBoard)
 {
     expectFrameSettingsSaved([this] { startWith({}); }, [this] { return bridges(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(BridgesTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    BoardData level1;
+    level1.level = 1;
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this, &level1] {
+            startWith(level1);
+            step();
+            render();
+            drag(1, 2);
+        },
+        [this] { return bridges(); },
+        [this] {
+            EXPECT_EQ(bridges()->getConnections().size(), 1u);
+            callback("ActionSkipBridgesGame", "br_board");
+            step();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !bridges()->isUsable(); });
 }

@@ -199,6 +199,13 @@ protected:
         clickCell(column, row, button);
         EXPECT_EQ(item("gp_turned")->getState(), 1) << "tile " << column << "," << row;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        turn(1, 0);
+    }
 };
 
 } // namespace
@@ -601,12 +608,12 @@ TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
 
 // Every number of the definition and the saved tiles at the extremes. A
 // grid side, a cell size (whose product with the columns would overflow), a
-// level size, a cell number or a level out of the board's bounds leaves the
-// board inert with one line naming the element and the file, whether it
-// comes with the definition or with a saved element given to the running
-// board; a saved tile's value out of bounds drops the saved tiles, logged
-// once, and the level is built afresh.
-TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
+// level size, a cell number or a level out of the board's bounds leaves a
+// definition inert with one line naming the element and the file; a saved
+// element given to the running board, a saved tile's value out of bounds
+// included, is refused whole with such a line, and the board plays on with
+// its tiles.
+TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     GearData data;
     data.colors = "1";
@@ -639,11 +646,13 @@ TEST_F(GearPatternTest, NumbersOutOfBoundsLeaveTheBoardInertOrDropTheSavedTiles)
             defineScene(items(0), element);
             startBoard();
         },
-        play, inert, {.items = [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; }});
+        play, inert,
+        {.board = [this] { return gear(); },
+         .items = [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; }});
 
     const std::vector<NumberAt> savedTiles = {
-        {"cell-state", 1, {"0"}, true}, {"cell-state", 2, {"0"}, true}, {"cell-state", 4, {"0"}, true},
-        {"cell-state", 5, {"0"}, true}, {"cell-state", 6, {"0"}, true}, {"blue-0", -1, {"0"}, true},
+        {"cell-state", 1, {"0"}}, {"cell-state", 2, {"0"}}, {"cell-state", 4, {"0"}},
+        {"cell-state", 5, {"0"}}, {"cell-state", 6, {"0"}}, {"blue-0", -1, {"0"}},
     };
     expectExtremesInSave(
         savedTiles,
@@ -665,11 +674,7 @@ TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                              {{"max-rows"}, "2"},
                              {{"max-rows"}, "0"},
                              {{"columns-rows-on-level", 1}, "3x3 1x1"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                turn(1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return gear(); },
                             [this] {
                                 clickCell(1, 1);
@@ -679,6 +684,22 @@ TEST_F(GearPatternTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                                 step(2);
                             },
                             [this] { return !gear()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(GearPatternTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return gear(); },
+        [this] {
+            callback("ActionSkipGearPatternGame", "gp_board");
+            step(2);
+            EXPECT_TRUE(gear()->isSolved());
+        },
+        [this] { return !gear()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("gp_board")}; });
 }
 
 // A level the board doesn't have is logged once and leaves it without
@@ -702,9 +723,10 @@ TEST_F(GearPatternTest, ALevelOutsideTheLevelsLeavesTheBoardEmptyUntilTheNextOne
     EXPECT_EQ(types(), teethOf(kPattern, 1));
 }
 
-// Saved tiles that don't fit the grid are logged and the level is built
-// from its pattern instead.
-TEST_F(GearPatternTest, SavedTilesThatDoNotFitAreReplacedByTheLevel)
+// A saved element whose tiles don't fit the grid, restored before or after
+// the board started, is refused whole with one line: the board keeps its
+// state, the level built from its pattern.
+TEST_F(GearPatternTest, SavedTilesThatDoNotFitRefuseTheSavedStateWhole)
 {
     struct Bad {
         const char* what;
@@ -731,19 +753,21 @@ TEST_F(GearPatternTest, SavedTilesThatDoNotFitAreReplacedByTheLevel)
              first->RemoveChild(first->FirstChild("cell-light"));
          }},
     };
-    for (const Bad& c : cases) {
-        SCOPED_TRACE(c.what);
-        startWith({});
-        step();
-        turn(1, 0);
-        TiXmlElement saved = save(gear());
-        c.change(*saved.FirstChildElement("cells"));
-        const int before = logged("Saved gear tiles do not fit", "board: gp_board");
-        restore({saved}, {saveItem("gp_board")}, RestoreOrder::AfterStart);
-        EXPECT_EQ(logged("Saved gear tiles do not fit", "board: gp_board"), before + 1);
-        step(2);
-        ASSERT_TRUE(gear()->isBuilt());
-        EXPECT_EQ(types(), teethOf(kPattern, 0));
-        stopBoard();
-    }
+    for (const Bad& c : cases)
+        for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + orderName(order));
+            startWith({});
+            step();
+            turn(1, 0);
+            TiXmlElement saved = save(gear());
+            c.change(*saved.FirstChildElement("cells"));
+            const int before = logged("refused whole", "board: gp_board");
+            restore({saved}, {saveItem("gp_board")}, order);
+            EXPECT_EQ(logged("refused whole", "board: gp_board"), before + 1);
+            EXPECT_EQ(logged("Saved gear tiles do not fit"), 0);
+            step(2);
+            ASSERT_TRUE(gear()->isBuilt());
+            EXPECT_EQ(types(), teethOf(kPattern, 0));
+            stopBoard();
+        }
 }

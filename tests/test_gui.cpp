@@ -471,6 +471,51 @@ TEST_F(GuiTest, SavedFrameLoadsBackOntoItselfWithEachChildOnceAndSavesTheSame)
     EXPECT_EQ(saved.FirstChildElement("hit-test-content-only")->FirstChildElement(), nullptr);
 }
 
+// Children without an id are the frame's own at their place among those
+// without one: a save loaded back onto the live frame, again and again (a
+// journal per load), reloads them instead of adding a copy each time, which
+// the next save would keep.
+TEST_F(GuiTest, ChildrenWithoutAnIdAreReloadedInPlaceNotAddedAgain)
+{
+    auto doc = parse(R"(<scene><objects>
+      <frame><id>box</id><position>100 100</position><size>200 100</size><children>
+        <sprite><sprite-id>bg</sprite-id><position>60 60</position><size>10 10</size></sprite>
+        <button><id>named</id><sprite-id>btn</sprite-id><position>90 90</position><size>20 20</size></button>
+        <frame><position>120 120</position><size>40 40</size><children>
+          <sprite><sprite-id>bg</sprite-id><position>120 120</position><size>5 5</size></sprite>
+          <sprite><sprite-id>bg</sprite-id><position>130 130</position><size>5 5</size></sprite>
+        </children></frame>
+        <sprite><sprite-id>corner</sprite-id><position>150 150</position><size>10 10</size></sprite>
+      </children></frame></objects></scene>)");
+    Scene* scene = manager->createScene(doc->RootElement(), 0);
+    ASSERT_NE(scene, nullptr);
+    auto* frame = dynamic_cast<Frame*>(scene->findObject("box"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->getObjects().size(), 4u);
+    const std::vector<GraphicObject*> children = frame->getObjects();
+    auto* inner = dynamic_cast<Frame*>(children[2]);
+    ASSERT_NE(inner, nullptr);
+    const std::vector<GraphicObject*> innerChildren = inner->getObjects();
+    ASSERT_EQ(innerChildren.size(), 2u);
+
+    TiXmlElement saved("graphic-object");
+    frame->save(&saved);
+    for (int load = 1; load <= 4; ++load) {
+        SCOPED_TRACE(load);
+        // Moved since the save: the load puts each back where it was saved.
+        children[3]->setPosition(0, 0);
+        innerChildren[1]->setPosition(0, 0);
+        frame->load(&saved);
+        EXPECT_EQ(frame->getObjects(), children);
+        EXPECT_EQ(inner->getObjects(), innerChildren);
+        EXPECT_EQ(children[3]->getPosition(), Vector2(50, 50));
+        EXPECT_EQ(innerChildren[1]->getPosition(), Vector2(10, 10));
+        TiXmlElement again("graphic-object");
+        frame->save(&again);
+        EXPECT_EQ(print(again), print(saved));
+    }
+}
+
 TEST_F(GuiTest, LoadingChildrenMarksOnlyLiveObjectsForSaving)
 {
     SavingManager* saving = SavingManager::instance();

@@ -150,6 +150,14 @@ protected:
             states.push_back(item(id)->getState());
         return states;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        pressLetter(1, 1);
+        pressLetter(1, 2);
+    }
 };
 
 } // namespace
@@ -402,17 +410,17 @@ TEST_F(LettersTest, AWordSavedMidWayIsRestoredInBothOrders)
 }
 
 // A saved element of another goal word given to the running board (its own
-// save with the word changed: its slots were found for this one's letters)
-// is refused with one line; the word spelled so far stays and is finished.
-TEST_F(LettersTest, ASavedStateOfAnotherGoalWordIsRefusedByTheRunningBoard)
+// save with the word changed: its slots were found for this one's letters),
+// or whose word names a letter the board lacks or one letter twice, is
+// refused whole with one line; the word spelled so far stays and is
+// finished.
+TEST_F(LettersTest, ASavedStateOfAnotherGoalWordOrOtherLettersIsRefusedByTheRunningBoard)
 {
-    expectSavedShapesJudged({{{"goal-word"}, "ASHES"}, {{"goal-word"}, "AS"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                pressLetter(1, 1);
-                                pressLetter(1, 2);
-                            },
+    expectSavedShapesJudged({{{"goal-word"}, "ASHES"},
+                             {{"goal-word"}, "AS"},
+                             {{"saved-letter"}, "nowhere"},
+                             {{"saved-letter"}, "lt_letter_1_2"}},
+                            [this] { startPlayed(); },
                             [this] { return letters(); },
                             [this] {
                                 pressLetter(2, 2);
@@ -421,6 +429,24 @@ TEST_F(LettersTest, ASavedStateOfAnotherGoalWordIsRefusedByTheRunningBoard)
                                 step(2);
                             },
                             [this] { return !letters()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(LettersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return letters(); },
+        [this] {
+            EXPECT_EQ(word(), "AS");
+            pressLetter(2, 2);
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !letters()->isUsable(); },
+        [this] {
+            return std::vector<TiXmlElement>{saveItem("lt_letter_1_1"), saveItem("lt_letter_1_2")};
+        });
 }
 
 // A saved word longer than the goal word is cut to its length (logged with

@@ -275,10 +275,10 @@ TEST_F(LightsOutTest, UnplayableDataIsLoggedAndTheBoardStaysInert)
 
 // Every number of the definition and the saved state at the extremes: a
 // count, an offset or a tile state out of the board's bounds (a state past
-// its count would overflow its step) leaves the board inert with one line
-// naming the element and the file, whether it comes with the definition or
-// with a saved element given to the running board.
-TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// its count would overflow its step) leaves a definition inert with one line
+// naming the element and the file; a saved element given to the running
+// board is refused whole with such a line, and the board plays on.
+TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> numbers = {
         {"column-count"},
@@ -309,14 +309,14 @@ TEST_F(LightsOutTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionLightsOutReset", "lo_board");
             step(2);
         },
-        [this] { return !lights()->isUsable(); }, {.running = boardElement({})});
+        [this] { return !lights()->isUsable(); }, {.board = [this] { return lights(); }, .running = boardElement({})});
 }
 
 // A saved element of another grid or state count given to the running
 // board (its own save with one number changed) is refused with one line and
 // the board plays on with its tiles; a state count of 0 with configurations
-// that fit no grid would make a click step by zero. A grid of no columns is
-// out of the board's bounds and leaves it inert.
+// that fit no grid would make a click step by zero. A grid of no columns,
+// out of the board's bounds, is refused alike.
 TEST_F(LightsOutTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
     const auto start = [this] {
@@ -339,7 +339,7 @@ TEST_F(LightsOutTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                              {{"line-count"}, "2"},
                              {{"line-count"}, "30"},
                              {{"state-count"}, "3"},
-                             {{"column-count"}, "0", true}},
+                             {{"column-count"}, "0"}},
                             start, board, playOn, inert);
     // No configuration of the saved element fits a grid: only its count of
     // states is left to judge.
@@ -349,6 +349,27 @@ TEST_F(LightsOutTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
         return text;
     };
     expectSavedShapesJudged({{{"state-count"}, "0"}}, start, board, playOn, inert, cutConfigs);
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(LightsOutTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            render();
+            play(0, 0);
+        },
+        [this] { return lights(); },
+        [this] {
+            clickTile(2, 2);
+            settle(LightsOutObject::kRunName);
+            step();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !lights()->isUsable(); });
 }
 
 // Two journals replayed over the running board, twice in one run: a removal

@@ -119,6 +119,20 @@ protected:
             }
         }
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        tilt(-1, 0);
+    }
+    // Three more tilts and the reset.
+    void playOn()
+    {
+        for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
+            tilt(dx, dy);
+        callback("ActionMagnetReset", "mg_board");
+        step();
+    }
 };
 
 struct Tilt {
@@ -353,11 +367,11 @@ TEST_F(MagnetBoardTest, DefinitionsItCannotPlayAreRefusedAndLogged)
 // Every number of the definition and the saved balls at the extremes. A
 // side, a piece count (which must not pass the positions given: one of
 // 4294967295 would ask for billions of balls), a cell or a cell size out of
-// the board's bounds leaves the board inert with one line naming the element
-// and the file, with the definition or with a saved element given to the
-// running board; a saved ball out of them leaves the balls on their start
-// cells, logged once.
-TEST_F(MagnetBoardTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// the board's bounds leaves a definition inert with one line naming the
+// element and the file; a saved element given to the running board, a saved
+// ball out of them included, is refused whole with such a line, and the board
+// plays on with its balls where they were.
+TEST_F(MagnetBoardTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> definition = {
         {"row-count", -1, {"0"}}, {"column-count", -1, {"0"}}, {"ball-conf", 1},         {"hole-conf", 1},
@@ -374,10 +388,10 @@ TEST_F(MagnetBoardTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     expectExtremesBothWays(
         definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
-        [this] { return !magnet()->isBuilt() && !magnet()->isUsable(); });
+        [this] { return !magnet()->isBuilt() && !magnet()->isUsable(); }, {.board = [this] { return magnet(); }});
 
     const std::vector<NumberAt> savedBalls = {
-        {"ball-state", 0, {"0"}, true}, {"ball-state", 4, {"0"}, true}, {"ball-state", 5, {"0"}, true}};
+        {"ball-state", 0, {"0"}}, {"ball-state", 4, {"0"}}, {"ball-state", 5, {"0"}}};
     expectExtremesInSave(
         savedBalls,
         [this] {
@@ -502,16 +516,19 @@ TEST_F(MagnetBoardTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                              {{"row-count"}, "4"},
                              {{"row-count"}, "0"},
                              {{"board-conf", 24}, "1 1"}},
-                            [this] {
-                                startWith({});
-                                tilt(-1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return magnet(); },
-                            [this] {
-                                for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}})
-                                    tilt(dx, dy);
-                                callback("ActionMagnetReset", "mg_board");
-                                step();
-                            },
+                            [this] { playOn(); },
                             [this] { return !magnet()->isUsable(); }, withoutRebuild);
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(MagnetBoardTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return magnet(); },
+        [this] { playOn(); },
+        [this] { return !magnet()->isUsable() || !magnet()->isBuilt(); });
 }

@@ -182,6 +182,13 @@ protected:
         EXPECT_TRUE(item("ms_hud")->isEnabled());
         EXPECT_FALSE(mail()->isSoundPlaying());
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith();
+        step();
+        lay({5});
+    }
 };
 
 TEST_F(MailSlideTest, BuildsTubesNodesPlacesAndHudPiecesAtTheFirstUpdate)
@@ -485,47 +492,45 @@ TEST_F(MailSlideTest, DataTheBoardCannotPlayIsRefusedWithItsElementAndFile)
     }
 }
 
-TEST_F(MailSlideTest, SavedLetterNodesOutsideTheBoardAreRefused)
+// A saved letter whose nodes lie outside the board, restored before or after
+// the board started, refuses the saved element whole with one line naming
+// the element: the board keeps its state and the letter still runs.
+TEST_F(MailSlideTest, SavedLetterNodesOutsideTheBoardRefuseTheSavedStateWhole)
 {
-    startWith();
-    step();
-    TiXmlElement saved = save(mail());
-    TiXmlElement* letter = saved.FirstChildElement("letter");
-    ASSERT_NE(letter, nullptr);
-    TiXmlElement* target = letter->FirstChildElement("target-node-number");
-    ASSERT_NE(target, nullptr);
-    target->FirstChild()->SetValue("99");
-    qor::LogManager::instance()->getBufferAppender()->clear();
-    restore({saved}, {}, RestoreOrder::AfterStart);
-    EXPECT_FALSE(mail()->isUsable());
-    EXPECT_EQ(loggedLines("target-node-number"), 1);
-    step();
-    callback("ActionStartMailSlideGame", "ms_board");
-    step();
-    EXPECT_FALSE(mail()->isStarted());
+    for (RestoreOrder order : {RestoreOrder::BeforeStart, RestoreOrder::AfterStart}) {
+        SCOPED_TRACE(orderName(order));
+        startWith();
+        step();
+        TiXmlElement saved = save(mail());
+        TiXmlElement* letter = saved.FirstChildElement("letter");
+        ASSERT_NE(letter, nullptr);
+        TiXmlElement* target = letter->FirstChildElement("target-node-number");
+        ASSERT_NE(target, nullptr);
+        target->FirstChild()->SetValue("99");
+        qor::LogManager::instance()->getBufferAppender()->clear();
+        restore({saved}, {}, order);
+        EXPECT_TRUE(mail()->isUsable());
+        EXPECT_EQ(loggedLines("target-node-number"), 1);
+        EXPECT_EQ(loggedLines("refused whole"), 1);
+        step();
+        callback("ActionStartMailSlideGame", "ms_board");
+        step();
+        EXPECT_TRUE(mail()->isStarted());
+        stopBoard();
+    }
 }
 
-// Every number of the definition and the saved board at the extremes. A
-// count, a node number, a speed, a size (a NaN or infinite one would reach
-// the whole-number conversions), a bar offset or a place out of the board's
-// bounds leaves the board inert with one line naming the element and the
-// file, whether it comes with the definition or with a saved element given
-// to the running board.
 // A saved element of other tubes, rows or pieces given to the laid-out
 // board (its own save with a count changed) is refused with one line; the
-// pieces stay laid and the letter still runs. One tube is out of the
-// board's bounds and leaves it inert.
+// pieces stay laid and the letter still runs. One tube, out of the board's
+// bounds, is refused alike.
 TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
 {
     expectSavedShapesJudged({{{"vert-num"}, "5"},
                              {{"horiz-num"}, "3"},
                              {{"avalable-elements"}, "2"},
-                             {{"vert-num"}, "1", true}},
-                            [this] {
-                                startWith();
-                                step();
-                                lay({5});
-                            },
+                             {{"vert-num"}, "1"}},
+                            [this] { startPlayed(); },
                             [this] { return mail(); },
                             [this] {
                                 pressHudPiece();
@@ -540,7 +545,30 @@ TEST_F(MailSlideTest, ASavedStateOfAnotherShapeIsRefusedByTheLaidOutBoard)
                             [this] { return !mail()->isUsable(); });
 }
 
-TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(MailSlideTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return mail(); },
+        [this] {
+            callback("ActionStartMailSlideGame", "ms_board");
+            step(3);
+            EXPECT_TRUE(mail()->isStarted());
+            callback("ActionResetMailSlideGame", "ms_board");
+            step(2);
+        },
+        [this] { return !mail()->isUsable(); });
+}
+
+// Every number of the definition and the saved board at the extremes. A
+// count, a node number, a speed, a size (a NaN or infinite one would reach
+// the whole-number conversions), a bar offset or a place out of the board's
+// bounds leaves a definition inert with one line naming the element and the
+// file; a saved element given to the running board is refused whole with
+// such a line, and the board plays on.
+TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> definition = {
         {"size", 0, {"0"}}, {"size", 1, {"0"}}, {"vert-num"},     {"horiz-num"},
@@ -563,7 +591,7 @@ TEST_F(MailSlideTest, NumbersOutOfBoundsLeaveTheBoardInert)
     const auto inert = [this] { return !mail()->isUsable() && !mail()->isStarted(); };
     expectExtremesBothWays(
         definition, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
-        inert);
+        inert, {.board = [this] { return mail(); }});
 
     const std::vector<NumberAt> saved = {
         {"horizontal-bars-offset"}, {"vertical-bars-offset"}, {"number"},

@@ -189,6 +189,15 @@ public:
             EXPECT_EQ(list[i].content->getFrame(), list[i].item->getState() == finish[i] ? kCorrect : kIncorrect);
         }
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        render();
+        callback("ActionNodeRotationRotate", "nr_board 1 2");
+        settleBoard();
+    }
 };
 
 } // namespace
@@ -592,11 +601,11 @@ TEST_F(NodeRotationTest, UnplayableDataDisablesTheBoard)
 }
 
 // Every number of the definition and the saved state at the extremes: a
-// node count, a content or a frame out of the board's bounds leaves the
-// board inert with one line naming the element and the file, whether it
-// comes with the definition or with a saved element given to the running
-// board.
-TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// node count, a content or a frame out of the board's bounds leaves a
+// definition inert with one line naming the element and the file; a saved
+// element given to the running board is refused whole with such a line, and
+// the board plays on.
+TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     BoardData data;
     data.extra = "<current-config>2 3 4 1</current-config><nodes-current-frame>3 3 3 3</nodes-current-frame>";
@@ -620,27 +629,22 @@ TEST_F(NodeRotationTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionNodeRotationReset", "nr_board");
             step(2);
         },
-        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); });
+        [this] { return !nodes()->isUsable() && nodes()->getNodes().empty(); },
+        {.board = [this] { return nodes(); }});
 }
 
 // A saved element of another number of nodes given to the running board
 // (its own save with the count or a list's length changed) is refused with
 // one line; the contents stay on their nodes and the board plays on. No
-// nodes at all is out of its bounds and leaves it inert.
+// nodes at all, out of its bounds, is refused alike.
 TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
     expectSavedShapesJudged({{{"node-count"}, "3"},
                              {{"node-count"}, "5"},
                              {{"current-config", 3}, "1 2"},
                              {{"nodes-current-frame", 0}, "3 3"},
-                             {{"node-count"}, "0", true}},
-                            [this] {
-                                startWith({});
-                                step();
-                                render();
-                                callback("ActionNodeRotationRotate", "nr_board 1 2");
-                                settleBoard();
-                            },
+                             {{"node-count"}, "0"}},
+                            [this] { startPlayed(); },
                             [this] { return nodes(); },
                             [this] {
                                 callback("ActionNodeRotationRotate", kRotateAll);
@@ -650,6 +654,21 @@ TEST_F(NodeRotationTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                                 step(2);
                             },
                             [this] { return !nodes()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(NodeRotationTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return nodes(); },
+        [this] {
+            callback("ActionNodeRotationSkip", "nr_board");
+            settleBoard();
+            step(2);
+        },
+        [this] { return !nodes()->isUsable(); });
 }
 
 // A command naming an item that is no node-rotation board is logged and

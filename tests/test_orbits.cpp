@@ -189,6 +189,13 @@ protected:
         click(p[0], p[1]);
         settleMoves();
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        place(4, kSlotLeft);
+        arrow(Arrow::Left);
+    }
 };
 
 } // namespace
@@ -678,10 +685,10 @@ TEST_F(OrbitsTest, BadDataIsLoggedAndTheBoardStaysInert)
 // Every number of the definition and the saved play at the extremes: a
 // count of columns or rows (one more than the last whole number would
 // overflow), a duration, a planet kind, a circle, a place or a turn out of
-// the board's bounds leaves the board inert with one line naming the
-// element and the file, whether it comes with the definition or with a
-// saved element given to the running board.
-TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// the board's bounds leaves a definition inert with one line naming the
+// element and the file; a saved element given to the running board is
+// refused whole with such a line, and the board plays on.
+TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     std::string element = boardElement({});
     element.insert(element.rfind("</"), "<initial-sky-x>400</initial-sky-x><initial-sky-y>300</initial-sky-y>"
@@ -713,7 +720,7 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     expectExtremesBothWays(
         definition, element, [this](const std::string& board) { startWithElement(board); }, play,
-        [this] { return !orbits()->isUsable(); }, {.frameFirst = false});
+        [this] { return !orbits()->isUsable(); }, {.board = [this] { return orbits(); }, .frameFirst = false});
 
     const std::vector<NumberAt> saved = {
         {"sky-x", -1, {"-1", "0"}},
@@ -723,29 +730,21 @@ TEST_F(OrbitsTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     expectExtremesInSave(
         saved,
-        [this] {
-            startWith({});
-            place(4, kSlotLeft);
-            arrow(Arrow::Left);
-        },
+        [this] { startPlayed(); },
         [this] { return orbits(); }, play, [this] { return !orbits()->isUsable(); });
 }
 
 // A saved element of another sky or other slots given to the running board
 // (its own save with the columns, the rows or the slots' count changed) is
 // refused with one line; the planets stay set and the board plays on. Two
-// columns are out of its bounds and leave it inert.
+// columns, out of its bounds, are refused alike.
 TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
     expectSavedShapesJudged({{{"columns"}, "12"},
                              {{"rows"}, "5"},
                              {{"slot-kinds", 0}, "0 0"},
-                             {{"columns"}, "2", true}},
-                            [this] {
-                                startWith({});
-                                place(4, kSlotLeft);
-                                arrow(Arrow::Left);
-                            },
+                             {{"columns"}, "2"}},
+                            [this] { startPlayed(); },
                             [this] { return orbits(); },
                             [this] {
                                 step();
@@ -757,6 +756,25 @@ TEST_F(OrbitsTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                                 settleMoves();
                             },
                             [this] { return !orbits()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves again what it saved after the first (its
+// frame's content is kept as last loaded, the saved play applied) and plays
+// on.
+TEST_F(OrbitsTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return orbits(); },
+        [this] {
+            step();
+            render();
+            callback("ActionSkipOrbitsGame", "ob_board");
+            settleMoves();
+            EXPECT_TRUE(orbits()->isSolved());
+        },
+        [this] { return !orbits()->isUsable(); }, {}, false);
 }
 
 TEST(OrbitsNames, KindsComeFromTheNumberAfterTheLastUnderscore)

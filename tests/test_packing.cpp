@@ -155,6 +155,15 @@ protected:
     }
     std::string current() const { return KanBoard::formatRows(packing()->getCurrentConfig()); }
     std::int32_t done() const { return item("pk_done")->getState(); }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        callback("ActionKanBoardReset", "pk_board");
+        take("pk_bar");
+        turn();
+        putAt("pk_bar", 0, 0);
+    }
 };
 
 // The whole game: the bar is taken, refused lying flat, turned upright and
@@ -348,11 +357,11 @@ TEST_F(PackingTest, ShapesThatCannotBeTurnedAreRefused)
 }
 
 // Every number of a piece's definition and saved state at the extremes: a
-// side, a start place or a size out of the piece's bounds refuses the piece
-// and leaves its board inert, with one line naming the element and the file,
-// whether it comes with the definition or with a saved element given to the
-// piece on its running board.
-TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
+// side, a start place or a size out of the piece's bounds in its definition
+// refuses the piece and leaves its board inert, with one line naming the
+// element and the file; a saved element given to the piece on its running
+// board is refused whole with such a line, and piece and board play on.
+TEST_F(PackingTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedPiece)
 {
     std::string text = objects({});
     text.replace(text.find("</kan-piece>"), 12,
@@ -394,13 +403,7 @@ TEST_F(PackingTest, NumbersOutOfBoundsLeaveThePieceAndItsBoardInert)
 TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
 {
     expectSavedShapesJudged({{{"board-pieces-ids", 0}, "pk_bar pk_loose"}, {{"board-pieces-ids", 1}, ""}},
-                            [this] {
-                                startWith({});
-                                callback("ActionKanBoardReset", "pk_board");
-                                take("pk_bar");
-                                turn();
-                                putAt("pk_bar", 0, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return packing(); },
                             [this] {
                                 take("pk_ell");
@@ -410,6 +413,20 @@ TEST_F(PackingTest, ASavedStateOfOtherPiecesIsRefusedByTheRunningBoard)
                                 step(2);
                             },
                             [this] { return !packing()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(PackingTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return packing(); },
+        [this] {
+            callback("ActionKanBoardSkip", "pk_board");
+            EXPECT_EQ(done(), 1);
+        },
+        [this] { return !packing()->isUsable(); });
 }
 
 // The board's two cells of its sprite at the extremes: one out of the

@@ -170,6 +170,20 @@ public:
                 places.push_back(object->getPosition());
         return places;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        step();
+        swap(0, 0, 1, 0);
+    }
+    // The swap that wins from there.
+    void winFromPlayed()
+    {
+        swap(1, 1, 2, 2);
+        check();
+        EXPECT_EQ(notified(), 1);
+    }
 };
 
 // The board's hotspot moves its grid's corner, never the grid itself: each
@@ -416,10 +430,10 @@ TEST_F(PipesTest, TheWaterRunsByTheTilesOpenings)
 
 // Every number of the definition at the extremes: a grid side, a tile size
 // or a source or drain off the grid's border (whose whole cell would
-// overflow) leaves the board inert with one line naming the element and the
-// file, whether it comes with the definition or with a saved element given
-// to the running board.
-TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// overflow) leaves a definition inert with one line naming the element and
+// the file; a saved element given to the running board is refused whole with
+// such a line, and the board plays on.
+TEST_F(PipesTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> numbers = {
         {"column-count", -1, {"0"}},
@@ -445,7 +459,8 @@ TEST_F(PipesTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionPipesObjectReset", "pp_board");
             step(2);
         },
-        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); });
+        [this] { return !pipes()->isUsable() && pipes()->getCells().empty(); },
+        {.board = [this] { return pipes(); }});
 }
 
 // A saved layout of another grid given to the running board (its own save
@@ -457,20 +472,25 @@ TEST_F(PipesTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
                              {{"line-count"}, "2"},
                              {{"line-count"}, "0"},
                              {{"current-config", 8}, "NS NS"}},
-                            [this] {
-                                startWith({});
-                                step();
-                                swap(0, 0, 1, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return pipes(); },
                             [this] {
-                                swap(1, 1, 2, 2);
-                                check();
-                                EXPECT_EQ(notified(), 1);
+                                winFromPlayed();
                                 callback("ActionPipesObjectReset", "pp_board");
                                 step(2);
                             },
                             [this] { return !pipes()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(PipesTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return pipes(); },
+        [this] { winFromPlayed(); },
+        [this] { return !pipes()->isUsable(); });
 }
 
 // The tile under the pointer shows frame 1 (a selected or locked one

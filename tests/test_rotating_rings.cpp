@@ -356,8 +356,8 @@ TEST_F(RotatingRingsTest, CommandsBeforeTheFirstUpdateCollectTheRingsFirst)
 // turn; a second load replaces the first. A solved board is not told again
 // by its restore.
 // Saved angles of another number of rings, given to the running board, are
-// refused with one line when the rings are collected again: every ring keeps
-// its angle and the board plays on.
+// refused whole with one line: every ring keeps its angle and the board plays
+// on.
 TEST_F(RotatingRingsTest, SavedAnglesOfOtherRingsAreRefused)
 {
     for (const char* saved : {"90 90", "90 90 90 90", ""}) {
@@ -436,6 +436,26 @@ TEST_F(RotatingRingsTest, SavedAnglesAreRestoredInBothOrders)
     }
 }
 
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(RotatingRingsTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            clickRing(200.0f);
+            settleBoard();
+        },
+        [this] { return rings(); },
+        [this] {
+            callback("ActionSkipRotatingRingsGame", "rr_board");
+            settleBoard();
+            EXPECT_EQ(notified(), 1);
+        },
+        [this] { return !rings()->isUsable(); });
+}
+
 // Data the board cannot play is logged with the board's id; the board stays
 // inert, its commands and clicks do nothing, and it never reports a win.
 TEST_F(RotatingRingsTest, UnplayableDataDisablesTheBoard)
@@ -477,10 +497,11 @@ TEST_F(RotatingRingsTest, UnplayableDataDisablesTheBoard)
 }
 
 // Every number of the definition and the saved angles at the extremes: a
-// duration, a step or an angle out of the board's bounds leaves the board
-// inert with one line naming the element and the file, whether it comes
-// with the definition or with a saved element given to the running board.
-TEST_F(RotatingRingsTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// duration, a step or an angle out of the board's bounds leaves a definition
+// inert with one line naming the element and the file; a saved element given
+// to the running board is refused whole with such a line, and the board
+// plays on.
+TEST_F(RotatingRingsTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const BoardData data;
     const std::string element = boardElement(data);
@@ -506,7 +527,8 @@ TEST_F(RotatingRingsTest, NumbersOutOfBoundsLeaveTheBoardInert)
             callback("ActionResetRotatingRingsGame", "rr_board");
             step(2);
         },
-        [this] { return !rings()->isUsable() && rings()->getRings().empty(); });
+        [this] { return !rings()->isUsable() && rings()->getRings().empty(); },
+        {.board = [this] { return rings(); }});
 }
 
 // A command whose item is missing, is no rotating-rings board, or whose

@@ -196,6 +196,13 @@ protected:
                 count += object(("icon" + std::to_string(c) + "_" + std::to_string(r)).c_str()) != nullptr ? 1 : 0;
         return count;
     }
+    // The board started and played some way: what the saved-state tests save.
+    void startPlayed()
+    {
+        startWith({});
+        collect({"p_se", "p_h"});
+        put("p_se", 2, 0);
+    }
 };
 
 const char* const kSolved = ". # p_se p_h p_long p_long p_wn . . . . #";
@@ -509,11 +516,7 @@ TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
     expectSavedShapesJudged({{{"column-count"}, "3"},
                              {{"row-count"}, "4"},
                              {{"column-count"}, "0"}},
-                            [this] {
-                                startWith({});
-                                collect({"p_se", "p_h"});
-                                put("p_se", 2, 0);
-                            },
+                            [this] { startPlayed(); },
                             [this] { return steam(); },
                             [this] {
                                 put("p_h", 3, 0);
@@ -523,6 +526,22 @@ TEST_F(SteamPipeTest, ASavedStateOfAnotherShapeIsRefusedByTheBuiltBoard)
                                 step(2);
                             },
                             [this] { return !steam()->isUsable(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(SteamPipeTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] { startPlayed(); },
+        [this] { return steam(); },
+        [this] {
+            callback("ActionSkipSteamPipeGame", "sp_board");
+            step(2);
+            EXPECT_TRUE(steam()->isSolved());
+        },
+        [this] { return !steam()->isUsable(); },
+        [this] { return std::vector<TiXmlElement>{saveItem("p_se"), saveItem("p_h")}; });
 }
 
 // Only a press that moved a piece marks the board for the next save: a
@@ -648,12 +667,13 @@ TEST_F(SteamPipeTest, DefinitionsItCannotPlayAreRefusedAndLogged)
 }
 
 // Every number of the definition and the saved grid at the extremes. A
-// cell size, a side or a grid past the board's bounds leaves the board inert
-// with one line naming the element and the file, whether it comes with the
-// definition or with a saved element given to the built board (which would
-// otherwise divide presses by a cell of no size); a saved grid whose count
-// is out of bounds is dropped, logged once, and the board built afresh.
-TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
+// cell size, a side or a grid past the board's bounds leaves a definition
+// inert with one line naming the element and the file; a saved element given
+// to the built board is refused whole with such a line (it would otherwise
+// divide presses by a cell of no size), and the board plays on. A saved grid
+// whose count is out of bounds is dropped, logged once, and the board built
+// afresh.
+TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     const std::vector<NumberAt> numbers = {
         {"cell-width"},
@@ -674,10 +694,10 @@ TEST_F(SteamPipeTest, NumbersOutOfBoundsLeaveTheBoardInert)
     };
     expectExtremesBothWays(
         numbers, boardElement({}), [this](const std::string& element) { startWithElement(element); }, play,
-        [this] { return !steam()->isUsable(); });
+        [this] { return !steam()->isUsable(); }, {.board = [this] { return steam(); }});
 
     expectExtremesInSave(
-        {{"saved-board-config", 0, {}, true, "%", '|'}},
+        {{"saved-board-config", 0, {}, true, "%", '|', true}},
         [this] {
             startWith({});
             collect({"p_se"});

@@ -1031,12 +1031,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every number of the definition and the saved arrangement at the
 // extremes: a side, a tile number or an offset out of the board's bounds
-// (two sides of 2147483649 would make two tiles in 32 bits) leaves the board
-// inert with one line naming the element and the file, before any cell is
-// built; a saved arrangement given to the running board is judged alike.
-class TileSwapNumbersTest : public TileSwapOnBoard {};
+// (two sides of 2147483649 would make two tiles in 32 bits) leaves a
+// definition inert with one line naming the element and the file, before any
+// cell is built; a saved arrangement given to the running board is refused
+// whole with such a line, and the board plays on.
+class TileSwapNumbersTest : public TileSwapOnBoard {
+protected:
+    // The board started and two tiles swapped: what the saved-state tests
+    // save.
+    void startPlayed()
+    {
+        startWithElement(element(def("2 1 3 4 6 5", 1, 0, 0)));
+        step();
+        render();
+        click(160, 180);
+        click(200, 180);
+        stepUntil([this] { return !ts()->isBusy(); });
+    }
+    // Two more swapped and the skip.
+    void playOn()
+    {
+        click(160, 220);
+        click(200, 220);
+        stepUntil([this] { return !ts()->isBusy(); });
+        callback("ActionTileSwapSkip", "ts");
+        step(2);
+    }
+    bool inert() const { return !ts()->isEnabled() && ts()->getTiles().empty(); }
+};
 
-TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
+TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveADefinitionInertAndRefuseASavedState)
 {
     // Two sides whose product wraps to two cells in 32 bits, and presses:
     // with the long side across, the first press anywhere on the board
@@ -1092,7 +1116,7 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
                 callback(command, "ts");
             step(2);
         },
-        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+        [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); }, {.board = [this] { return ts(); }});
 }
 
 // A saved arrangement of another grid given to the running board (its own
@@ -1100,28 +1124,48 @@ TEST_F(TileSwapNumbersTest, NumbersOutOfBoundsLeaveTheBoardInert)
 // board keeps its tiles and plays on.
 TEST_F(TileSwapNumbersTest, ASavedStateOfAnotherShapeIsRefusedByTheRunningBoard)
 {
-    BoardDef d = def("2 1 3 4 6 5", 1, 0, 0);
     expectSavedShapesJudged({{{"column-count"}, "2"},
                              {{"column-count"}, "6"},
                              {{"line-count"}, "3"},
                              {{"column-count"}, "0"}},
-                            [&] {
-                                startWithElement(element(d));
-                                step();
-                                render();
-                                click(160, 180);
-                                click(200, 180);
-                                stepUntil([this] { return !ts()->isBusy(); });
-                            },
-                            [this] { return ts(); },
-                            [this] {
-                                click(160, 220);
-                                click(200, 220);
-                                stepUntil([this] { return !ts()->isBusy(); });
-                                callback("ActionTileSwapSkip", "ts");
-                                step(2);
-                            },
-                            [this] { return !ts()->isEnabled() && ts()->getTiles().empty(); });
+                            [this] { startPlayed(); }, [this] { return ts(); }, [this] { playOn(); },
+                            [this] { return inert(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(TileSwapNumbersTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice([this] { startPlayed(); }, [this] { return ts(); }, [this] { playOn(); },
+                                           [this] { return inert(); });
+}
+
+// A save holding a sprite without an id among the board's children, given
+// back to the live board journal after journal: the sprite is the board's
+// own after the first, reloaded in place, never added again, and the save
+// holds it once.
+TEST_F(TileSwapNumbersTest, ASavedChildWithoutAnIdIsAddedOnceHoweverOftenTheSaveIsGivenBack)
+{
+    startPlayed();
+    TiXmlElement saved = save(ts());
+    TiXmlElement* children = saved.FirstChildElement("children");
+    ASSERT_NE(children, nullptr);
+    children->InsertEndChild(boardtest::parsedElement(
+        "<sprite><sprite-id>SPR_grid</sprite-id><position>10 10</position><size>4 4</size></sprite>"));
+    const std::size_t held = ts()->getObjects().size();
+    for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(round);
+        loadSaved({saved}, {});
+        step();
+        EXPECT_EQ(ts()->getObjects().size(), held + 1);
+        const TiXmlElement again = save(ts());
+        std::size_t written = 0;
+        for (const TiXmlElement* child = again.FirstChildElement("children")->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+            ++written;
+        EXPECT_EQ(written, held + 1);
+        saved = again;
+    }
 }
 
 } // namespace

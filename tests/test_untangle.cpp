@@ -430,11 +430,11 @@ TEST_F(UntangleTest, ALoadAfterAWinBringsBackAPlayableBoard)
     EXPECT_EQ(untangle()->getLevelNr(), 2);
 }
 
-// A saved game's designed places and colours with bad values: an empty list
-// keeps the places known; a badly formed triple is logged once, with the
-// element and the file, and the good ones are read; a colour number beyond 0
-// to 255 is logged and held to that range.
-TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
+// A saved game's designed places and colours with bad values, given to the
+// running board: an empty list keeps the places known; a badly formed triple
+// or a colour number beyond 0 to 255 refuses the saved element whole, logged
+// once with the element and the file, and the places and colours stay.
+TEST_F(UntangleTest, BadSavedPlacesAndColoursRefuseTheSavedStateWhole)
 {
     startWith({});
     step();
@@ -474,27 +474,30 @@ TEST_F(UntangleTest, BadSavedPlacesAndColoursAreLoggedAndTheRestKept)
     EXPECT_EQ(at(3), V(400, 200));
     EXPECT_EQ(lines("start-positions"), 0);
 
+    const auto& correct = untangle()->getConfig().correctColor;
+    const std::vector<std::int32_t> colour(std::begin(correct), std::end(correct));
     loadSaved("<start-positions>1 210 220 3 x 230 4 240</start-positions>");
     EXPECT_EQ(lines("element: start-positions"), 1);
+    EXPECT_EQ(lines("refused whole"), 1);
+    EXPECT_EQ(places(), designed);
     callback("ActionResetUntangleGame", "un_board");
-    EXPECT_EQ(at(1), V(210, 220));
+    EXPECT_EQ(at(1), V(200, 200));
     EXPECT_EQ(at(3), V(400, 200));
-    EXPECT_EQ(at(4), V(200, 400));
 
     loadSaved("<correct-argb>255 300 -4 64</correct-argb>");
     EXPECT_EQ(lines("element: correct-argb"), 1);
-    const auto& correct = untangle()->getConfig().correctColor;
-    EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))),
-              (std::vector<std::int32_t>{255, 255, 0, 64}));
+    EXPECT_EQ((std::vector<std::int32_t>(std::begin(correct), std::end(correct))), colour);
+    EXPECT_TRUE(untangle()->isUsable());
 }
 
-// Every number of the definition and the saved state at the extremes. A
-// level out of the board's bounds (one more after the last whole number
-// would overflow) leaves the board inert with one line naming the element
-// and the file; a saved place out of them is skipped and a colour held to
-// its range, logged once, and the board plays on; with the definition or
-// with a saved element given to the running board alike.
-TEST_F(UntangleTest, NumbersOutOfBoundsLeaveTheBoardInertOrAreSkipped)
+// Every number of the definition and the saved state at the extremes. In a
+// definition, a level out of the board's bounds (one more after the last
+// whole number would overflow) leaves the board inert with one line naming
+// the element and the file; a place out of them is skipped and a colour
+// held to its range, logged once, and the board plays on. A saved element
+// given to the running board with any of them is refused whole with such a
+// line, and the board plays on.
+TEST_F(UntangleTest, NumbersOutOfBoundsLeaveADefinitionInertOrHeldAndRefuseASavedState)
 {
     BoardData data;
     data.extra = "<level-nr>1</level-nr><start-positions>1 200 200 2 400 400</start-positions>";
@@ -518,11 +521,30 @@ TEST_F(UntangleTest, NumbersOutOfBoundsLeaveTheBoardInertOrAreSkipped)
             step(2);
             render();
         },
-        [this] { return !untangle()->isUsable(); });
+        [this] { return !untangle()->isUsable(); }, {.board = [this] { return untangle(); }});
 }
 
 // The board is a frame: its frame settings survive a save.
 TEST_F(UntangleTest, TheFrameIsSavedWithTheBoard)
 {
     expectFrameSettingsSaved([this] { startWith({}); }, [this] { return untangle(); });
+}
+
+// Its save given back before and after the board started, and again as a
+// second journal would: it saves what it was given and plays on.
+TEST_F(UntangleTest, ASaveIsRestoredInBothOrdersAndTwiceAsItWasSaved)
+{
+    expectSaveRestoredInBothOrdersAndTwice(
+        [this] {
+            startWith({});
+            step();
+            drag(2, 550, 250);
+        },
+        [this] { return untangle(); },
+        [this] {
+            callback("ActionSkipUntangleGame", "un_board");
+            step();
+            EXPECT_TRUE(untangle()->isFinished());
+        },
+        [this] { return !untangle()->isUsable(); });
 }

@@ -102,13 +102,15 @@ bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most,
 bool wholeWithin(const std::string& text, std::int32_t least, std::int32_t most, std::uint32_t* value,
                  std::string* note = nullptr);
 
-// Reads a board's numbers within the bounds the board states, before anything
-// is built. The first number out of them (or no number at all) is kept as the
-// reason the board can't be played, naming its element and value, for the
-// board's one refusal line; an absent or empty child is no fault here and
-// leaves its value alone. A number read with text after it is taken, with
-// one warning naming the element, the value and the file; nothing else is
-// logged by the reads themselves.
+// Reads a board's element into a copy of the board's state before any of it
+// is taken: its numbers within the bounds the board states, any other fault
+// the board finds in it, and, for a board built from its state, whether every
+// dimension, count and list it was built from keeps its size. The first fault
+// (or a number that does not read at all) is kept as the reason, naming its
+// element and value, for the board's one line; an absent or empty child is no
+// fault here and leaves its value alone. A number read with text after it is
+// taken, with one warning naming the element, the value and the file; nothing
+// else is logged by the reads themselves.
 class Bounds {
 public:
     using Result = qor::XmlFieldReader::Result;
@@ -142,9 +144,21 @@ public:
     // A fault the board finds itself in numbers read before (a product of
     // two past its limit); the first fault stands.
     void fault(const char* name, const std::string& value, const std::string& wanted);
+    // Any other fault, in the board's words ("a board needs at least one
+    // node, node-count: 0"); the first fault stands.
+    void fault(const std::string& why);
     // Whether a grid of `columns` by `rows` holds at most kMaxCount cells; a
     // fault of the element `name` (its rows) otherwise.
     bool grid(const char* name, std::int64_t columns, std::int64_t rows);
+
+    // The fit of a saved element to the board that runs, judged first: the
+    // child `name`, when given, states what the board was built from (the
+    // whole number, the text, a list of that many words, those words), or
+    // the element does not fit.
+    void keeps(const char* name, std::int64_t running);
+    void keepsText(const char* name, const std::string& running);
+    void keepsCount(const char* name, std::size_t running);
+    void keepsWords(const char* name, const std::vector<std::string>& running);
 
     bool good() const { return mWhy.empty(); }
     const std::string& why() const { return mWhy; }
@@ -158,6 +172,7 @@ private:
                 const std::string& wanted);
     // Warns of what a read passed over, when it passed over anything.
     void loose(const char* name, const std::string& value, const std::string& note) const;
+    void misfit(const char* name, const std::string& saved, const std::string& running);
 
     const qor::XmlFieldReader* mFields = nullptr;
     std::string mWhy;
@@ -168,43 +183,32 @@ private:
 std::string wantedWhole(std::int64_t least, std::int64_t most);
 std::string wantedNumber(float least, float most);
 
-// ---- a saved state given to a running board -------------------------------------------
+// ---- an element taken whole or refused whole ------------------------------------------
 
-// A saved element given to a board that already runs (started, built) is
-// judged against it before any of it is taken: every dimension, count and
-// list the board has built from must keep its size. A value outside the
-// bounds the board reads it in is not judged here (its own reading refuses
-// it, as from a definition). The first that does not fit is the reason of
-// one line, and the board keeps its state whole (`fits` false).
-class RunningFit {
-public:
-    explicit RunningFit(const qor::XmlFieldReader& fields)
-        : mFields(&fields)
-    {
-    }
-    // The whole number `name`, when it is one within [least, most], equals
-    // `running`.
-    void same(const char* name, std::int64_t running, std::int32_t least, std::int32_t most);
-    // The text `name`, when given, equals `running`.
-    void sameText(const char* name, const std::string& running);
-    // The list `name`, when given, holds `count` words.
-    void words(const char* name, std::size_t count);
-    // Logs the refusal (`kind` as "lights-out") under the board's component
-    // when something does not fit; whether all did.
-    bool fits(const char* component, const char* kind, const char* id) const;
+// The id the element gives its object, or `current` without one: what the
+// lines of a reading name before the element is taken.
+std::string idIn(const qor::XmlFieldReader& fields, const std::string& current);
 
-private:
-    void misfit(const char* name, const std::string& saved, const std::string& running);
-
-    const qor::XmlFieldReader* mFields;
-    std::string mWhy;
-};
+// Whether a board takes the element it read whole into a copy of its state
+// (`reading` holding the first fault, the fit included). Without a fault it
+// does. With one, a board that holds a state (a definition taken before,
+// started or not, and not refused since) refuses it whole: one line naming
+// the element, the board (`kind` as "lights-out board") and the file, and
+// the board keeps its state as it was, playable (false). A board that holds
+// none (its definition) takes what it read and is refused by it, inert, as a
+// definition's faults have it (true: the caller refuses with
+// `reading.why()`).
+bool takesWhole(const Bounds& reading, bool holdsState, const char* component, const char* kind,
+                const std::string& id, const std::string& file);
 
 // Logs, once, why the board can't be played (`kind` as "lights-out") under
 // the board's component, with the file its definition came from (left out
 // when empty), and marks it broken.
 void refuse(bool* broken, const char* component, const char* kind, const char* id, const std::string& file,
             const std::string& why);
+
+// Whether the game defines a sprite of that name.
+bool hasSprite(const std::string& name);
 
 // The name of the game's invisible frame picture.
 inline constexpr const char* kInvisibleFrame = "invisibleImageMap";

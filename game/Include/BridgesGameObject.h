@@ -139,6 +139,7 @@ private:
     bool mInitialized = false;
     bool mBroken = false;
     std::int32_t mStartState = 0; // the board's item's state when it last started
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     Vector2 mPressPosition;
     std::vector<std::unique_ptr<Node>> mNodes;
     std::vector<std::unique_ptr<Connection>> mConnections;

@@ -14,8 +14,13 @@
 
 class TiXmlElement;
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
@@ -149,10 +154,40 @@ private:
     void swapColors(Cell& cell);
     void notifyTurn();
     void refuse(const std::string& why);
-    bool readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers);
-    bool readCellTypes(const std::string& text);
-    bool validateDefinition();
-    bool readSavedCells(TiXmlElement* cells, const std::string& file);
+    // What the element gives the board besides its tiles, read whole
+    // before the board takes any of it.
+    struct Reading {
+        Config config;
+        std::int32_t maxColumns = 0;
+        std::int32_t maxRows = 0;
+        std::int32_t level = 0;
+        std::string finishEffect;
+        std::string itemToNotify;
+        bool needLoad = true;
+        bool colorMode = false;
+        bool solved = false;
+    };
+    // A saved tile read, not yet placed.
+    struct SavedTile {
+        std::unique_ptr<Sprite> gear;
+        std::unique_ptr<Sprite> light;
+        std::unique_ptr<Sprite> overlay;
+        Cell cell;
+    };
+    static bool fitsLevel(const Config& config, std::int32_t columns, std::int32_t rows, std::int32_t level);
+    // The element's values over `reading`; a fault goes to `bounds`, whose
+    // first stands.
+    static void readDefinition(TiXmlElement* element, const XmlFieldReader& fields, Reading* reading,
+                               BoardSupport::Bounds* bounds);
+    static bool readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers,
+                            BoardSupport::Bounds* bounds);
+    static bool readCellTypes(const std::string& text, Config* config, BoardSupport::Bounds* bounds);
+    static bool validateDefinition(const Reading& reading, BoardSupport::Bounds* bounds);
+    // The saved tiles of a board read as `reading` says; why they do not fit
+    // it, or nothing.
+    static std::string readSavedCells(const Reading& reading, TiXmlElement* cells, const std::string& file,
+                                      std::vector<SavedTile>* tiles);
+    void placeSavedCells(std::vector<SavedTile>* tiles);
     // The parts of a tile whose saved elements must be written again.
     enum : std::uint8_t { kGearPart = 1, kLightPart = 2, kColorPart = 4, kAllParts = 7 };
     void markDirty(std::size_t index, std::uint8_t parts);
@@ -177,6 +212,7 @@ private:
     Config mConfig;
 
     bool mBroken = false;        // its data can't be played: logged once, the board stays inert
+    bool mTaken = false;         // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
     bool mSkipPending = false;   // a skip ends the level at the next update
     bool mMissingItemLogged = false;

@@ -12,10 +12,36 @@
 
 class TiXmlElement;
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 
 class MouseButtonPressEvent;
 class MouseMoveEvent;
+class XmlFieldReader;
+
+// What the packing board's element gives it: read whole into a copy and
+// judged before the board takes any of it.
+struct KanBoardData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands. Rows that do not read are logged under `id` and read
+    // empty.
+    void read(const XmlFieldReader& fields, const char* id, BoardSupport::Bounds* bounds);
+
+    std::string mLogicItemId;
+    KanPiece::Rows mStartConfig{};
+    KanPiece::Rows mCurrentConfig{};
+    std::vector<std::string> mPieceIds;
+    std::string mBoardSpriteId;
+    std::int32_t mWrongFrameId = 0;
+    std::int32_t mRightFrameId = 0;
+    std::string mPickSound;
+    std::string mPlaceSound;
+    std::string mRotateSound;
+    std::string mDropSound;
+};
 
 // The packing board ("kan-board"): a grid of seven columns and five rows
 // over a picture ("board-sprite-id") that the player fills with polyomino
@@ -27,7 +53,7 @@ class MouseMoveEvent;
 // covered the logic item gets state 1, once per fill. The board draws
 // nothing; it starts once its objects exist, at its first update, pointer
 // event or "ActionKanBoardInit".
-class KanBoard : public GraphicObject {
+class KanBoard : public GraphicObject, private KanBoardData {
 public:
     static constexpr const char* kElementName = "kan-board";
     static constexpr std::int32_t kColumns = 7;
@@ -116,21 +142,11 @@ private:
     void sendBack(KanPiece* piece, const Rows& old);
     void keepSnapshot();
 
-    std::string mLogicItemId;
-    Rows mStartConfig{};
-    Rows mCurrentConfig{};
-    std::vector<std::string> mPieceIds;
     std::vector<KanPiece*> mPieces;
-    std::string mBoardSpriteId;
     GraphicObject* mSprite = nullptr;
-    std::int32_t mWrongFrameId = 0;
-    std::int32_t mRightFrameId = 0;
-    std::string mPickSound;
-    std::string mPlaceSound;
-    std::string mRotateSound;
-    std::string mDropSound;
     bool mInitialized = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the definition's, for the log
 
     // The covered cells save writes, kept by the main thread; the

@@ -10,13 +10,36 @@
 
 class TiXmlElement;
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 
 class KanBoard;
 class MouseButtonPressEvent;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
+
+// What a packing piece's element gives it: read whole into a copy and
+// judged before the piece takes any of it.
+struct KanPieceData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands. Rows that do not read are logged under `id`.
+    void read(const XmlFieldReader& fields, const char* id, BoardSupport::Bounds* bounds);
+
+    std::string mPieceId;
+    Vector2 mStartPosition;
+    std::int32_t mRows = 0;
+    std::int32_t mColumns = 0;
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+    std::array<std::uint32_t, 5> mShape{};
+    std::array<std::uint32_t, 5> mPlacedRows{};
+    std::string mPieceSpriteId;
+};
 
 // One polyomino of the packing board ("kan-piece"): its shape as five cell
 // rows (bit k of a row is column k, seven columns), its size in cells and in
@@ -26,7 +49,7 @@ class PAItem;
 // graphic object of a second item ("piece-id", the sprite's id followed by
 // "_config"). While its sprite is held, a right press turns it a quarter
 // turn and a left press off the board sends it back to its start.
-class KanPiece : public GraphicObject {
+class KanPiece : public GraphicObject, private KanPieceData {
 public:
     static constexpr const char* kElementName = "kan-piece";
     static constexpr const char* kRotateRun = "EffectPARotateTo";
@@ -97,20 +120,12 @@ private:
     void keepSnapshot();
     static void playSound(const std::string& id);
 
-    std::string mPieceId;
-    Vector2 mStartPosition;
-    std::int32_t mRows = 0;
-    std::int32_t mColumns = 0;
-    float mWidth = 0.0f;
-    float mHeight = 0.0f;
-    Rows mShape{};
-    Rows mPlacedRows{};
-    std::string mPieceSpriteId;
     GraphicObject* mSprite = nullptr;
     std::string mRotateSound;
     std::string mPickSound;
     KanBoard* mBoard = nullptr;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the definition's, for the log
 
     // What save writes, kept by the main thread.

@@ -115,6 +115,10 @@ private:
     void enterSavedWord();
     using NumberedItems = std::vector<std::unique_ptr<NumberedItem>>;
     static NumberedItems::const_iterator findNumbered(const NumberedItems& list, std::int32_t number);
+    // Why a saved word can't be entered on the running board (an id of no
+    // letter, a letter twice, more letters than the goal word); empty when
+    // it can.
+    std::string savedWordFault(const std::vector<std::string>& ids) const;
     void showProgress();
     void showSlots();
     void keepSnapshot();
@@ -122,6 +126,7 @@ private:
 
     bool mInitialized = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     qor::pa::PAItem* gameItem = nullptr;
     qor::pa::PAItem* mNotifyItem = nullptr;
     Config gameConfig;

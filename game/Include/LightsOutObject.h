@@ -16,6 +16,7 @@ class Bounds;
 
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
@@ -23,13 +24,41 @@ class PAItem;
 
 namespace qor::gui {
 
+// What the lights-out board's element gives it: read whole into a copy and
+// judged before the board takes any of it.
+struct LightsOutData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands.
+    void read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds);
+
+    std::vector<std::int32_t> mFinishConfig;
+    std::vector<std::int32_t> mStartConfig;
+    std::vector<std::int32_t> mSavedConfig;
+    std::int32_t mStateCount = 0;
+    std::uint32_t mColumns = 0;
+    std::uint32_t mLines = 0;
+    std::vector<Vector2> mSwitchOffsets;
+    std::string mTileId;
+    std::string mNotifyItemId;
+    std::string mEffectIds[3]; // set, switch, highlight
+
+private:
+    // A configuration's states, each within the most a count may be; false,
+    // the config emptied, when the list is out of bounds or does not fit.
+    bool readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
+                    BoardSupport::Bounds* bounds) const;
+    // Whether every state read lies below the state count (a fault otherwise).
+    bool statesWithinCount(BoardSupport::Bounds* bounds) const;
+    bool hasSwitchableTile() const;
+};
+
 // The lights-out board ("lights-out-game-object"): a grid of tiles, each in
 // one of `mStateCount` states; a click advances every tile that the switch
 // offsets reach from the clicked one, and the board sets its notify item to
 // 1 when every tile shows its finish state. The tiles are sprites it builds
 // at its first start from a template item of the scene; every look is a
 // named effect played under kRunName, and the board is busy while one runs.
-class LightsOutObject : public Frame {
+class LightsOutObject : public Frame, private LightsOutData {
 public:
     static constexpr const char* kElementName = "lights-out-game-object";
     static constexpr const char* kRunName = "LightsOutObject_Effect";
@@ -85,36 +114,20 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
-    // A configuration's states, each within the most a count may be; false,
-    // the config emptied, when the list is out of bounds or does not fit.
-    bool readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
-                    BoardSupport::Bounds* bounds) const;
-    // Whether every state read lies below the state count (a fault otherwise).
-    bool statesWithinCount(BoardSupport::Bounds* bounds) const;
-    bool hasSwitchableTile() const;
     void refuse(const std::string& why);
     // The effect of a slot (set, switch, highlight) as the definition names it.
     void play(std::size_t slot, std::vector<void*>* arguments) const;
     void keepSnapshot();
 
     std::vector<Tile> mTiles;
-    std::vector<std::int32_t> mFinishConfig;
-    std::vector<std::int32_t> mStartConfig;
-    std::vector<std::int32_t> mSavedConfig;
-    std::int32_t mStateCount = 0;
-    std::uint32_t mColumns = 0;
-    std::uint32_t mLines = 0;
     bool mInitialized = false;
     bool mCheckPending = false;
     bool mSolved = false;  // the notify item was told; told again only after a change
     bool mBroken = false;  // its data can't be played: logged once, the board stays inert
+    bool mTaken = false;  // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
     Vector2 mTileSize;
-    std::vector<Vector2> mSwitchOffsets;
     Vector2 mHoverTile;
-    std::string mTileId;
-    std::string mNotifyItemId;
-    std::string mEffectIds[3]; // set, switch, highlight
     qor::pa::PAItem* mNotifyItem = nullptr;
 
     // The tile states for save, kept by the main thread.

@@ -11,11 +11,67 @@
 #include <string>
 #include <vector>
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 }
 
 namespace qor::gui {
+
+struct MagnetConfig {
+    std::string ballsConf;
+    std::string ballsPos;
+    std::string holeConf;
+    std::string holePos;
+    std::vector<bool> boardConf; // one per cell, true = wall
+    std::string wallSprite;
+    Vector2 cellSize;
+};
+
+// What the magnet board's element gives it: read whole into a copy and
+// judged before the board takes any of it.
+struct MagnetData {
+    struct Piece {
+        std::string type;
+        std::string sprite;
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        std::uint32_t word = 0; // the index of the word its ids carry: its count's, or its kind's
+    };
+
+    // The element's values over these; a fault goes to `bounds`, one of the
+    // saved balls to `savedBalls` (whose first stands).
+    void read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds,
+              BoardSupport::Bounds* savedBalls);
+    // Why a build can't lay the grid, its pieces and (`withSavedBalls`) the
+    // saved balls out from these; empty when it can.
+    std::string buildFault(bool withSavedBalls) const;
+    // The pieces of a kind list and their cells, each count within the
+    // positions given and each cell on the grid; false with the reason the
+    // board can't be played otherwise.
+    bool readPieces(const std::string& conf, const std::string& positions, const char* what,
+                    std::vector<Piece>* pieces, std::string* why) const;
+    // The notify item and the pictures a build needs: the first one
+    // missing, as the reason it can't be built; empty when all are there.
+    std::string missingPart() const;
+    // Why the saved balls do not fit `balls` balls on the grid; empty when
+    // they do.
+    std::string savedBallsFault(std::size_t balls) const;
+    bool inside(std::int32_t column, std::int32_t row) const;
+
+    bool mArmed = true;
+    std::string mItemToNotify;
+    std::uint32_t mRowCount = 0;
+    std::uint32_t mColumnCount = 0;
+    MagnetConfig mConfig;
+    // Ball cells and dropped flags read from a saved game, given to the
+    // balls when the board is (or was) built.
+    std::vector<std::int32_t> mSavedBalls;
+};
 
 // The magnet board ("magnet-game-object"): a tilting maze of walls, balls
 // and holes. A tilt rolls every ball as far as it goes along one axis; a
@@ -23,7 +79,7 @@ namespace qor::gui {
 // its notify item to 1, once, when every ball has dropped. The board takes
 // no pointer input: the data tilts, resets and builds it by callbacks. Every
 // roll plays under kRunName, and the board is busy while one runs.
-class MagnetGameObject : public Frame {
+class MagnetGameObject : public Frame, private MagnetData {
 public:
     static constexpr const char* kElementName = "magnet-game-object";
     static constexpr const char* kRunName = "MagnetGameObjectEffect";
@@ -54,15 +110,7 @@ public:
         Kind kind() const;
     };
 
-    struct Config {
-        std::string ballsConf;
-        std::string ballsPos;
-        std::string holeConf;
-        std::string holePos;
-        std::vector<bool> boardConf; // one per cell, true = wall
-        std::string wallSprite;
-        Vector2 cellSize;
-    };
+    using Config = MagnetConfig;
 
     MagnetGameObject();
     ~MagnetGameObject() override;
@@ -107,19 +155,6 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
-    struct Piece {
-        std::string type;
-        std::string sprite;
-        std::int32_t column = 0;
-        std::int32_t row = 0;
-        std::uint32_t word = 0; // the index of the word its ids carry: its count's, or its kind's
-    };
-    // The pieces of a kind list and their cells, each count within the
-    // positions given and each cell on the grid; false with the reason the
-    // board can't be played otherwise.
-    bool readPieces(const std::string& conf, const std::string& positions, const char* what,
-                    std::vector<Piece>* pieces, std::string* why) const;
-    bool inside(std::int32_t column, std::int32_t row) const;
     Cell& cell(std::int32_t column, std::int32_t row) { return mGrid[mColumnCount * row + column]; }
     Vector2 centre(std::int32_t column, std::int32_t row) const;
     void refuse(const std::string& why);
@@ -130,23 +165,16 @@ private:
     void setAnimationMark(bool on);
 
     bool mBuilt = false;
-    bool mArmed = true;
     bool mNeedLoad = false;
     bool mIdle = true;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
     std::string mDataFault; // why the data last loaded can't be played (logged): it stays refused
     bool mMarked = false; // this board raised the saving's animation mark
-    std::string mItemToNotify;
-    std::uint32_t mRowCount = 0;
-    std::uint32_t mColumnCount = 0;
     std::vector<Cell> mGrid;
     std::vector<std::unique_ptr<Ball>> mBalls;
-    Config mConfig;
     Vector2 mDirection;
-    // Ball cells and dropped flags read from a saved game, given to the
-    // balls when the board is (or was) built.
-    std::vector<std::int32_t> mSavedBalls;
 
     // What save writes of the play, kept by the main thread.
     mutable std::mutex mSnapshotMutex;

@@ -26,6 +26,109 @@ class PAItem;
 
 namespace qor::gui {
 
+// The places, the letter, the rewards and the definition of the mail-slide
+// board below.
+struct MailSlideNode {
+    bool active = false;
+    std::uint32_t number = 0;
+    // 0 none, 1 joined to the right, -1 to the left, 2 both.
+    std::int32_t connectedTo = 0;
+    Vector2 position;
+    Sprite* activeSpriteTop = nullptr;
+    Sprite* activeSpriteBottom = nullptr;
+    Sprite* unactiveSprite = nullptr;
+};
+
+struct MailSlideLetter {
+    MailSlideNode* lastNode = nullptr;
+    MailSlideNode* actualNode = nullptr;
+    MailSlideNode* targetNode = nullptr;
+    MailSlideNode* afterTargetNode = nullptr;
+    Sprite* sprite = nullptr;
+};
+
+struct MailSlideReward {
+    std::string itemId;
+    qor::pa::PAItem* item = nullptr;
+    std::int32_t node = 0;
+    bool pushed = false;
+};
+
+struct MailSlideConfig {
+    std::uint32_t numOfVerticals = 0;
+    std::uint32_t numOfHorizontals = 0;
+    std::uint32_t startingNodeNum = 0;
+    std::vector<std::uint32_t> endingNodes;
+    std::uint32_t firstAvailable = 0;
+    std::uint32_t lastAvailable = 0;
+    std::uint32_t numberOfElements = 0;
+    float moveSpeed = 0.0f;
+    std::string nodesConnectedToRight;
+    std::string solution;
+    std::string itemToNotiffy;
+    std::string hudFrame;
+};
+
+// The looks and the objects the board names; the data may change them.
+struct MailSlideNames {
+    std::string moveEffect = "EffectLetterMoveToNode";
+    std::string barSprite = "invisibleImageMap";
+    std::string inactiveConnectionSprite = "invisibleImageMap";
+    std::string letterSprite = "_14_MG_tubeImageMap";
+    std::string pieceSprite = "_14_MG_pipeMovableImageMap";
+    std::string connectionTopSprite = "_14_MG_pipeOverImageMap";
+    std::string connectionBottomSprite = "_14_MG_pipeUnderImageMap";
+    std::string buttonsAreaId = "_14_MG_mail_buttons_area";
+    std::string goButtonId = "_14_MG_go_button";
+    std::string pickSound = "MG_14_MailPipes_PickBridge";
+    std::string placeSound = "MG_14_MailPipes_PlaceBridge";
+    std::string loopSound = "MG_14_MailPipes_Loop";
+};
+
+// What the mail-slide board's element gives it: read whole, apart from the
+// board, and judged before the board takes any of it. A load replaces all
+// of it.
+struct MailSlideData {
+    // Finds a saved sprite: whether the id names one, and where it is;
+    // `into` may be left null for one the frame's load has still to build.
+    class SpriteLookup {
+    public:
+        virtual bool find(const std::string& id, Sprite** into) const = 0;
+
+    protected:
+        ~SpriteLookup() = default;
+    };
+
+    // The definition over a board `width` wide (unless it gives its own
+    // size); why the board can't be played from it, or nothing.
+    std::string readDefinition(TiXmlElement* element, float width);
+    // A saved board's state, its sprites found by `sprite`; why it can't be
+    // taken, or nothing.
+    std::string readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprite);
+    // Node numbers of the board, each within its nodes; `numbers` is
+    // replaced only when all are.
+    bool readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                   std::vector<std::uint32_t>* numbers) const;
+    // The node of that number, null outside 1 to the node count.
+    MailSlideNode* node(std::int64_t number) const;
+    std::uint32_t nodeCount() const;
+
+    MailSlideNames mNames;
+    std::vector<std::string> mRewardLogicIds;
+    std::string emptyNodesLogicId;
+    MailSlideConfig mGameConfig;
+    std::vector<std::unique_ptr<MailSlideNode>> mNodes;
+    MailSlideLetter mLetter;
+    Sprite* mObjectToDrag = nullptr;
+    std::vector<std::unique_ptr<MailSlideReward>> mRewards;
+    bool mLoaded = false;
+    bool mStuck = false;
+    bool mStarted = false;
+    bool mSpriteOnCursor = false;
+    std::int32_t mHorizontalBarsOffset = 0;
+    std::int32_t mVerticalBarsOffset = 0;
+};
+
 // The mail-slide board ("mail-slide-object"): V tubes side by side and
 // H rows of places where a connection may join a tube to its right
 // neighbour. The player carries connection pieces from a HUD frame onto the
@@ -40,7 +143,7 @@ namespace qor::gui {
 // Nodes are numbered from 1, row by row from the top: node n lies in column
 // (n - 1) mod V and row (n - 1) div V, in the board's child space (origin at
 // the board's position).
-class MailSlideObject : public Frame {
+class MailSlideObject : public Frame, private MailSlideData {
 public:
     static constexpr const char* kElementName = "mail-slide-object";
     static constexpr const char* kWriggleRun = "EffectWriggleLetter";
@@ -56,58 +159,11 @@ public:
     static constexpr float kArrivalDistance = 0.05f;
     static constexpr std::size_t kRewardCount = 3;
 
-    struct Node {
-        bool active = false;
-        std::uint32_t number = 0;
-        // 0 none, 1 joined to the right, -1 to the left, 2 both.
-        std::int32_t connectedTo = 0;
-        Vector2 position;
-        Sprite* activeSpriteTop = nullptr;
-        Sprite* activeSpriteBottom = nullptr;
-        Sprite* unactiveSprite = nullptr;
-    };
-    struct Letter {
-        Node* lastNode = nullptr;
-        Node* actualNode = nullptr;
-        Node* targetNode = nullptr;
-        Node* afterTargetNode = nullptr;
-        Sprite* sprite = nullptr;
-    };
-    struct Reward {
-        std::string itemId;
-        qor::pa::PAItem* item = nullptr;
-        std::int32_t node = 0;
-        bool pushed = false;
-    };
-    struct GameConfig {
-        std::uint32_t numOfVerticals = 0;
-        std::uint32_t numOfHorizontals = 0;
-        std::uint32_t startingNodeNum = 0;
-        std::vector<std::uint32_t> endingNodes;
-        std::uint32_t firstAvailable = 0;
-        std::uint32_t lastAvailable = 0;
-        std::uint32_t numberOfElements = 0;
-        float moveSpeed = 0.0f;
-        std::string nodesConnectedToRight;
-        std::string solution;
-        std::string itemToNotiffy;
-        std::string hudFrame;
-    };
-    // The looks and the objects the board names; the data may change them.
-    struct Names {
-        std::string moveEffect = "EffectLetterMoveToNode";
-        std::string barSprite = "invisibleImageMap";
-        std::string inactiveConnectionSprite = "invisibleImageMap";
-        std::string letterSprite = "_14_MG_tubeImageMap";
-        std::string pieceSprite = "_14_MG_pipeMovableImageMap";
-        std::string connectionTopSprite = "_14_MG_pipeOverImageMap";
-        std::string connectionBottomSprite = "_14_MG_pipeUnderImageMap";
-        std::string buttonsAreaId = "_14_MG_mail_buttons_area";
-        std::string goButtonId = "_14_MG_go_button";
-        std::string pickSound = "MG_14_MailPipes_PickBridge";
-        std::string placeSound = "MG_14_MailPipes_PlaceBridge";
-        std::string loopSound = "MG_14_MailPipes_Loop";
-    };
+    using Node = MailSlideNode;
+    using Letter = MailSlideLetter;
+    using Reward = MailSlideReward;
+    using GameConfig = MailSlideConfig;
+    using Names = MailSlideNames;
 
     MailSlideObject();
     ~MailSlideObject() override;
@@ -160,9 +216,8 @@ public:
     GraphicObject* getGoButton() const { return mGoButton; }
     std::int32_t getVerticalBarsOffset() const { return mVerticalBarsOffset; }
     std::int32_t getHorizontalBarsOffset() const { return mHorizontalBarsOffset; }
-    // The node of that number, null outside 1 to the node count.
-    Node* node(std::int64_t number) const;
-    std::uint32_t nodeCount() const;
+    using MailSlideData::node;
+    using MailSlideData::nodeCount;
     // The HUD frame's pieces, in insertion order.
     std::vector<Sprite*> hudPieces() const;
 
@@ -173,13 +228,8 @@ public:
 
 private:
     void refuse(const std::string& why);
-    void badData(const char* element, const std::string& why);
-    // Node numbers of the board, each within its nodes; `numbers` is
-    // replaced only when all are.
-    bool readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
-                   std::vector<std::uint32_t>* numbers) const;
-    bool readDefinition(TiXmlElement* element);
-    bool readSavedState(TiXmlElement* element);
+    // Whether the element's saved children hold one of that id.
+    static bool holdsChild(const TiXmlElement* element, const std::string& id);
     // The items and scene objects the board needs, looked up once they
     // exist; false (logged, the board inert) when one is missing.
     bool resolve();
@@ -202,26 +252,13 @@ private:
     void refreshLetterSnapshot();
     std::string childId(const char* what, std::uint32_t number) const;
 
-    Names mNames;
     bool mSoundPlaying = false;
-    std::vector<std::string> mRewardLogicIds;
-    std::string emptyNodesLogicId;
-    GameConfig mGameConfig;
-    std::vector<std::unique_ptr<Node>> mNodes;
-    Letter mLetter;
     qor::pa::PAItem* mHud = nullptr;
-    Sprite* mObjectToDrag = nullptr;
-    std::vector<std::unique_ptr<Reward>> mRewards;
     GraphicObject* mGoButton = nullptr;
     GraphicObject* mButtonsArea = nullptr;
-    bool mLoaded = false;
-    bool mStuck = false;
-    bool mStarted = false;
-    bool mSpriteOnCursor = false;
-    std::int32_t mHorizontalBarsOffset = 0;
-    std::int32_t mVerticalBarsOffset = 0;
 
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     bool mResolved = false;
     std::string mFile;
 

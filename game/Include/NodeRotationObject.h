@@ -11,12 +11,43 @@
 
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
 } // namespace qor
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor::gui {
+
+// What the node-rotation board's element gives it: read whole into a copy
+// and judged before the board takes any of it.
+struct NodeRotationData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands.
+    void read(const XmlFieldReader& fields, BoardSupport::Bounds* bounds);
+    // The items and pictures its contents are laid out from: the first one
+    // missing, as the reason the board can't lay them out; empty when all
+    // are there.
+    std::string missingPart() const;
+
+    std::string mNodePrefix;
+    std::uint32_t mNodeCount = 0;
+    std::string mRotationSoundId;
+    std::string mContentPrefix;
+    std::string mStartConfig;
+    std::string mCurrentConfig;
+    std::string mFinishConfig;
+    std::string mNotifyItemId;
+    std::string mSwitchEffectId;
+    std::string mChangeFrameEffectId;
+    std::string mCorrectFrame;
+    std::string mIncorrectFrame;
+    std::string mNodeFrames;
+};
 
 // The node-rotation board ("node-rotation-game-object"): numbered node items
 // of the scene each hold one content, shown by a copy of the content's
@@ -24,7 +55,7 @@ namespace qor::gui {
 // of nodes. The content number of a node is its item's state, so the data
 // can watch it. When every node holds its finish content the notify item's
 // state becomes 1. The board takes no pointer input of its own.
-class NodeRotationObject : public Frame {
+class NodeRotationObject : public Frame, private NodeRotationData {
 public:
     static constexpr const char* kElementName = "node-rotation-game-object";
     static constexpr const char* kSwitchRun = "NodeRotationSwitchEffect";
@@ -96,19 +127,7 @@ private:
     bool mBroken = false; // its data can't be played: logged once, the board stays inert
     std::string mFile; // the file of the data last loaded, for the log
     bool mMoving = false; // a move of this board was played and its end not yet seen
-    std::string mNodePrefix;
-    std::uint32_t mNodeCount = 0;
-    std::string mRotationSoundId;
-    std::string mContentPrefix;
-    std::string mStartConfig;
-    std::string mCurrentConfig;
-    std::string mFinishConfig;
-    std::string mNotifyItemId;
-    std::string mSwitchEffectId;
-    std::string mChangeFrameEffectId;
-    std::string mCorrectFrame;
-    std::string mIncorrectFrame;
-    std::string mNodeFrames;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::vector<Node> mNodes;
     std::vector<std::int32_t> mFinishContents;
     qor::pa::PAItem* mNotifyItem = nullptr;

@@ -13,8 +13,13 @@
 
 class TiXmlElement;
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
@@ -131,7 +136,22 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
-    bool readConfig(TiXmlElement* element);
+    // What the element gives the board besides the frame's content, read
+    // whole before the board takes any of it.
+    struct Reading {
+        GameConfig config;
+        bool oneCorrect = false;
+        bool soundPlaying = false;
+        bool solved = false;
+        std::int32_t actualCircle = 1;
+        std::int32_t startCircle = 1;
+    };
+    // The element's values over `reading`, the saved play's numbers judged
+    // too; a fault goes to `bounds`, whose first stands.
+    void readConfig(const XmlFieldReader& fields, Reading* reading, BoardSupport::Bounds* bounds) const;
+    // Why the panel's planets can't fill the slots the configurations want
+    // ("" when they can).
+    std::string unfillable(const std::vector<std::string>& circlesConf) const;
     bool findParts();
     bool collectPlanetsAndCircles();
     void settleRestoredState();
@@ -198,6 +218,7 @@ private:
     bool mOneCorrect = false;
     bool mSolved = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     bool mStarted = false;
     bool mSnapshotStale = false; // rewritten at the next update once no move runs
     qor::pa::PAItem* mNotifyItem = nullptr;

@@ -5,6 +5,7 @@
 #include "Vector2.h"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -138,13 +139,27 @@ private:
         std::vector<Vector2> drains;
     };
 
-    bool readDefinition(TiXmlElement* element, Definition* definition);
+    // What a build lays out: the tiles' names by cell, each name's picture
+    // and the cells whose tile is locked.
+    struct Plan {
+        std::vector<std::string> current;
+        std::map<std::string, Sprite*> pictures;
+        std::vector<bool> locked;
+    };
+
+    // The element read whole into `definition`; why the board can't be
+    // played from it, or nothing.
+    std::string readDefinition(TiXmlElement* element, Definition* definition) const;
     // What is wrong with the list, or nothing.
-    std::string readIndexes(TiXmlElement* element, const char* name, const Definition& d,
-                            std::vector<Vector2>* indexes);
+    static std::string readIndexes(TiXmlElement* element, const char* name, const Definition& d,
+                                   std::vector<Vector2>* indexes);
+    // The definition's layouts, tiles, notify item, effects and result
+    // callback looked up for a build into `plan`: why it can't be built, or
+    // nothing. Judged whole before anything is built.
+    std::string planBuild(const Definition& d, Plan* plan) const;
     bool build();
-    bool checkLayout(const std::vector<std::string>& layout, const char* name,
-                     const std::vector<std::string>& current, const std::vector<bool>& locked);
+    static std::string checkLayout(const std::vector<std::string>& layout, const char* name,
+                                   const std::vector<std::string>& current, const std::vector<bool>& locked);
     void clearCells();
     void refuse(const std::string& why);
     void play(EffectSlot slot, const char* runName, std::vector<void*>* arguments) const;
@@ -166,6 +181,7 @@ private:
     bool mHighlightCleared = false; // the first move off the board clears every highlight
     bool mHasSelection = false;
     bool mBroken = false;          // logged once; the board stays inert until a load brings usable data
+    bool mTaken = false;          // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
     std::int32_t mPendingResult = -1; // played since the last update, not given to the item yet; -1: none
     Vector2 mSelected;

@@ -13,6 +13,10 @@ namespace BoardSupport {
 class Bounds;
 }
 
+namespace qor {
+class XmlFieldReader;
+}
+
 namespace qor::pa {
 class PAItem;
 }
@@ -99,8 +103,17 @@ public:
     static std::span<const GameCallbackEntry> callbacks();
 
 private:
+    // What the element gives the board besides the frame's content, read
+    // whole before the board takes any of it.
+    struct Reading {
+        GameConfig config;
+        bool solved = false;
+        std::vector<float> savedAngles; // degrees
+    };
+    // The element's values over `reading`; a fault goes to `bounds`, whose
+    // first stands.
+    static void read(const XmlFieldReader& fields, Reading* reading, BoardSupport::Bounds* bounds);
     void ensureRings();
-    bool checkConfig(const char* file);
     void refuse(const std::string& why);
     void stopTurns();
     void turnTo(Ring& ring, float angle, const char* runName);
@@ -121,8 +134,8 @@ private:
     bool mCollected = false;
     bool mSolved = false; // the notify item was told; told again only after the rings left that state
     bool mBroken = false; // its data can't be played: logged, the board stays inert
+    bool mTaken = false;  // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
-    bool mDataError = false;
     std::vector<float> mSavedAngles; // degrees, from a saved game, set at the next update
     bool mSavedAnglesPending = false;
 

@@ -11,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
@@ -40,6 +45,24 @@ struct SteamPipeConfig {
     std::string savedBoardConfig;
 };
 
+// What the steam-pipe board's element gives it: read whole into a copy and
+// judged before the board takes any of it. A saved grid is judged when it
+// is laid out: one that does not fit is dropped there, and the pieces it
+// had hidden come back.
+struct SteamPipeData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands.
+    void read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds);
+
+    std::vector<std::string> mCellSpriteIds;
+    std::int32_t mColumnCount = 0;
+    std::int32_t mRowCount = 0;
+    SteamPipeConfig mConfig;
+    Vector2 mCellSize;
+    std::string mFinishItemId;
+    std::string mGroupId;
+};
+
 // The steam-pipe board ("steam-pipe-object"): a grid over a picture (the
 // scene object "game-board") on which the player puts pipe pieces, the
 // adventure items of its group, held on the cursor from the inventory. A
@@ -49,7 +72,7 @@ struct SteamPipeConfig {
 // finish item then gets state 1 and shows, once per solve, and the board
 // takes no more input. The board is built by "ActionLoadSteamPipeGame", or
 // from a saved grid at its next update; it plays sounds but no effects.
-class SteamPipeObject : public Frame {
+class SteamPipeObject : public Frame, private SteamPipeData {
 public:
     static constexpr const char* kElementName = "steam-pipe-object";
     static constexpr const char* kPlaceSound = "_01_MG_place";
@@ -127,21 +150,15 @@ private:
     void keepSnapshot(bool changed = true);
     std::string savedGrid() const;
 
-    std::vector<std::string> mCellSpriteIds;
     bool mSolved = false;
     bool mBuilt = false;
     bool mRestorePending = false;
     bool mBroken = false; // its data can't be played: logged once, no input
-    std::int32_t mColumnCount = 0;
-    std::int32_t mRowCount = 0;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::vector<SteamPipeCell> mCells;
-    SteamPipeConfig mConfig;
     Vector2 mGridOrigin;
-    Vector2 mCellSize;
     GraphicObject* mGameBoard = nullptr;
     GraphicObject* mDoor = nullptr;
-    std::string mFinishItemId;
-    std::string mGroupId;
     std::string mFile; // the definition's, for the log
     std::string mDataFault; // why the data last loaded can't be played (logged): it stays refused
 

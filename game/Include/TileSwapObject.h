@@ -10,14 +10,47 @@
 
 namespace qor {
 class Sprite;
+class XmlFieldReader;
 namespace pa {
 class PAItem;
 }
 } // namespace qor
 
+namespace BoardSupport {
+class Bounds;
+}
+
 namespace qor::gui {
 
 class Button;
+
+// What the tile-swap board's element gives it: read whole into a copy and
+// judged before the board takes any of it.
+struct TileSwapData {
+    // The element's values over these; a fault goes to `bounds`, whose
+    // first stands. A value the board replaces by its own (an offset not of
+    // two numbers, an unknown input mode) is logged under `id`.
+    void read(const XmlFieldReader& fields, const std::string& id, BoardSupport::Bounds* bounds);
+
+    std::uint32_t mColumns = 0;
+    std::uint32_t mLines = 0;
+    Vector2 mTileOffset;
+    std::array<bool, 3> mInputModes{};
+    std::int32_t mInputMode = 0;
+    std::uint32_t mSelectionMask = 0;
+    std::string mArrowsPrefix;
+    std::string mColumnButtonId;
+    std::string mLineButtonId;
+    std::string mTilePrefix;
+    std::string mStartConfig;
+    std::string mCurrentConfig;
+    std::string mFinishConfig;
+    std::string mNotifyItemId;
+    std::array<std::string, 9> mEffectIds; // by TileSwapObject::EffectKind
+    std::string mGrabbingSoundId;
+    std::string mDroppingSoundId;
+    std::string mDraggingSoundId;
+};
 
 // A picture puzzle on a grid of columns by lines: every cell holds one tile
 // (a tile number), and the player rearranges them until each cell holds the
@@ -36,7 +69,7 @@ class Button;
 // (swaps, reset, skip: the board is busy while it exists) and
 // "TileSwapSelectEffect". The element is "tile-swap-game-object"; the saved
 // state is the same element with "current-config" added.
-class TileSwapObject : public Frame {
+class TileSwapObject : public Frame, private TileSwapData {
     QOR_TYPE_ID(TileSwapObject)
 public:
     static constexpr const char* kSwitchRun = "TileSwapSwitchEffect";
@@ -163,31 +196,14 @@ private:
     std::vector<std::int32_t> parseConfig(const std::string& text, const char* what) const;
 
     std::vector<Tile> mTiles;
-    std::uint32_t mColumns = 0;
-    std::uint32_t mLines = 0;
     Vector2 mCellSize;
-    Vector2 mTileOffset;
-    std::array<bool, 3> mInputModes{};
     bool mGrabbing = false;
-    std::int32_t mInputMode = 0;
     bool mInitialized = false;
     bool mFailed = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     std::string mFile; // the file of the data last loaded, for the log
     pa::PAItem* mNotifyItem = nullptr;
-    std::uint32_t mSelectionMask = 0;
     std::array<GraphicObject*, 4> mArrows{}; // up, down, left, right; not owned
-    std::string mArrowsPrefix;
-    std::string mColumnButtonId;
-    std::string mLineButtonId;
-    std::string mTilePrefix;
-    std::string mStartConfig;
-    std::string mCurrentConfig;
-    std::string mFinishConfig;
-    std::string mNotifyItemId;
-    std::array<std::string, EFFECT_KINDS> mEffectIds;
-    std::string mGrabbingSoundId;
-    std::string mDroppingSoundId;
-    std::string mDraggingSoundId;
     std::vector<std::int32_t> mFinishContents;
     std::vector<std::string> mCellIds; // the cells' sprite ids, by cell
     bool mMoved = false;

@@ -135,8 +135,13 @@ private:
     void refuse(const std::string& why);
     bool build();
     void addConnection(Point* p, Point* q);
-    void readDesigned(const std::string& text);
-    void readColour(const char* name, const std::string& text, Argb* colour);
+    // The designed places of a list over `designed`: a triple badly formed
+    // is skipped, the rest read. What was skipped, or nothing.
+    static std::string readDesigned(const std::string& text, std::map<std::int32_t, Vector2>* designed);
+    // Four numbers, alpha, red, green and blue, over `colour`: one out of 0
+    // to 255 is held to that range, a list of other than four numbers keeps
+    // the colour. What was held or kept, or nothing.
+    static std::string readColour(const char* name, const std::string& text, Argb* colour);
     void evaluate();
     bool isSolved() const;
     void finish();
@@ -160,6 +165,7 @@ private:
     qor::pa::PAItem* mNotifyItem = nullptr;
     bool mInitialized = false;
     bool mBroken = false;
+    bool mTaken = false; // a definition was taken: a later element is refused whole or taken
     bool mDragging = false;
     Point* mHeldPoint = nullptr;
     Vector2 mLastPointer;

@@ -337,46 +337,73 @@ bool Bounds::words(const char* name, const std::string& text, std::vector<std::i
     return true;
 }
 
-void RunningFit::misfit(const char* name, const std::string& saved, const std::string& running)
+void Bounds::fault(const std::string& why)
 {
     if (mWhy.empty())
-        mWhy = std::string("element: ") + name + ", saved: \"" + printable(saved) + "\", running: \"" +
-               printable(running) + "\"";
+        mWhy = why;
 }
 
-void RunningFit::same(const char* name, std::int64_t running, std::int32_t least, std::int32_t most)
+void Bounds::misfit(const char* name, const std::string& saved, const std::string& running)
 {
-    std::string text;
-    std::int32_t saved = 0;
-    if (mFields->read(name, &text) == qor::XmlFieldReader::Result::Read && wholeWithin(text, least, most, &saved) &&
-        saved != running)
-        misfit(name, text, std::to_string(running));
+    if (mWhy.empty())
+        mWhy = std::string("it does not fit the board that runs, element: ") + name + ", saved: \"" +
+               printable(saved) + "\", running: \"" + printable(running) + "\"";
 }
 
-void RunningFit::sameText(const char* name, const std::string& running)
+void Bounds::keeps(const char* name, std::int64_t running)
 {
-    std::string text;
-    if (mFields->read(name, &text) == qor::XmlFieldReader::Result::Read && text != running)
-        misfit(name, text, running);
+    // Any whole number a float holds exactly; past them no count of a board.
+    constexpr std::int32_t kWhole = 1 << 24;
+    std::string saved;
+    std::int32_t value = 0;
+    if (text(name, Need::Optional, &saved) == Result::Read &&
+        (!wholeWithin(saved, -kWhole, kWhole, &value) || value != running))
+        misfit(name, saved, std::to_string(running));
 }
 
-void RunningFit::words(const char* name, std::size_t count)
+void Bounds::keepsText(const char* name, const std::string& running)
 {
-    std::string text;
-    if (mFields->read(name, &text) != qor::XmlFieldReader::Result::Read)
+    std::string saved;
+    if (mFields != nullptr && mFields->read(name, &saved) == Result::Read && saved != running)
+        misfit(name, saved, running);
+}
+
+void Bounds::keepsCount(const char* name, std::size_t running)
+{
+    std::string saved;
+    if (mFields == nullptr || mFields->read(name, &saved) != Result::Read)
         return;
-    const std::size_t saved = wordsOf(text).size();
-    if (saved != count)
-        misfit(name, std::to_string(saved) + " words", std::to_string(count) + " words");
+    const std::size_t count = wordsOf(saved).size();
+    if (count != running)
+        misfit(name, std::to_string(count) + " words", std::to_string(running) + " words");
 }
 
-bool RunningFit::fits(const char* component, const char* kind, const char* id) const
+void Bounds::keepsWords(const char* name, const std::vector<std::string>& running)
 {
-    if (mWhy.empty())
+    std::string saved;
+    if (mFields == nullptr || mFields->read(name, &saved) != Result::Read || wordsOf(saved) == running)
+        return;
+    std::string list;
+    for (const std::string& word : running)
+        appendWord(list, word);
+    misfit(name, saved, list);
+}
+
+std::string idIn(const qor::XmlFieldReader& fields, const std::string& current)
+{
+    std::string id = current;
+    fields.read("id", &id);
+    return id;
+}
+
+bool takesWhole(const Bounds& reading, bool holdsState, const char* component, const char* kind,
+                const std::string& id, const std::string& file)
+{
+    if (reading.good() || !holdsState)
         return true;
     QOR_LOG_COMPONENT(component);
-    QOR_LOG_ERROR("A saved " << kind << " board does not fit the board that runs, refused; it keeps its state: "
-                             << mWhy << ", board: " << id << ", file: " << mFields->getFile());
+    QOR_LOG_ERROR("A saved " << kind << " is refused whole, it keeps its state: " << reading.why()
+                             << ", board: " << id << ", file: " << file);
     return false;
 }
 
@@ -391,10 +418,15 @@ void refuse(bool* broken, const char* component, const char* kind, const char* i
     *broken = true;
 }
 
+bool hasSprite(const std::string& name)
+{
+    const SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
+    return sprites != nullptr && sprites->find(name.c_str()) != nullptr;
+}
+
 void startFrame(qor::gui::Frame* board)
 {
-    if (SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
-        sprites != nullptr && sprites->find(kInvisibleFrame) != nullptr)
+    if (hasSprite(kInvisibleFrame))
         board->setBackgroundSprite(kInvisibleFrame);
     board->setCropContent(false);
 }

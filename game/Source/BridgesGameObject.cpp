@@ -55,59 +55,77 @@ void BridgesGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
-    mSourceFile = fields.getFile();
+    // Read whole into copies before any of it is taken.
+    BoardSupport::Bounds judged(fields);
+    Config config = gameConfig;
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
     };
-    required("items-prefix", &gameConfig.itemsPrefix);
-    required("conn-texture-id", &gameConfig.textureName);
-    required("item-to-notiffy", &gameConfig.itemToNotiffyName);
-    fields.read("audio-logic-item", &gameConfig.audioLogicItemName);
-    if (fields.read("background-id", &gameConfig.backgroundId) == Result::Read && !gameConfig.backgroundId.empty()) {
-        setBackgroundSprite(gameConfig.backgroundId.c_str());
-        if (getBackgroundSprite() == nullptr)
-            refuse("no background sprite \"" + gameConfig.backgroundId + "\"");
+    required("items-prefix", &config.itemsPrefix);
+    required("conn-texture-id", &config.textureName);
+    required("item-to-notiffy", &config.itemToNotiffyName);
+    fields.read("audio-logic-item", &config.audioLogicItemName);
+    std::string background;
+    if (fields.read("background-id", &background) == Result::Read && !background.empty()) {
+        config.backgroundId = background;
+        if (!BoardSupport::hasSprite(background))
+            judged.fault("no background sprite \"" + background + "\"");
     }
     if (!complete)
-        refuse("its definition lacks items-prefix, conn-texture-id or item-to-notiffy");
-
-    // A load replaces what an earlier one read.
-    mPendingConnections.clear();
+        judged.fault("its definition lacks items-prefix, conn-texture-id or item-to-notiffy");
+    // A load replaces what an earlier one read: a single or double bridge
+    // between two nodes the board may hold. In a definition anything else is
+    // skipped and the rest laid; a board that holds a state takes all of a
+    // saved element's bridges, each on nodes it has, or none.
+    const bool holds = mTaken && !mBroken;
+    std::vector<PendingConnection> pending;
+    std::vector<std::string> skipped;
     if (TiXmlElement* connections = element->FirstChildElement("connections")) {
         for (TiXmlElement* c = connections->FirstChildElement("connection"); c != nullptr;
              c = c->NextSiblingElement("connection")) {
-            // A single or double bridge between two nodes the board may hold;
-            // anything else is skipped, the rest laid.
             const XmlFieldReader link(c);
             BoardSupport::Bounds bounds(link);
-            PendingConnection pending;
+            PendingConnection connection;
             const auto node = [&](const char* name, std::int32_t* value) {
                 return XmlFieldReader::isGiven(bounds.read(name, value, 1, BoardSupport::kMaxCount, Need::Required));
             };
-            const bool read = XmlFieldReader::isGiven(bounds.read("type", &pending.type, 1, 2, Need::Required)) &&
-                              node("node1", &pending.node1) && node("node2", &pending.node2);
-            if (!bounds.good()) {
-                QOR_LOG_COMPONENT(kComponent);
-                QOR_LOG_ERROR("A saved bridge is out of the board's bounds; skipped, " << bounds.why() << ", board: "
-                                                                                       << getId() << ", file: "
-                                                                                       << mSourceFile);
-                continue;
-            }
-            if (!read) {
-                QOR_LOG_COMPONENT(kComponent);
-                QOR_LOG_ERROR("A bridges connection needs a type of 1 or 2 and two node numbers; skipped, board: "
-                              << getId() << ", element: connection, type: " << pending.type
-                              << ", file: " << mSourceFile);
-                continue;
-            }
-            mPendingConnections.push_back(pending);
+            const bool read = XmlFieldReader::isGiven(bounds.read("type", &connection.type, 1, 2, Need::Required)) &&
+                              node("node1", &connection.node1) && node("node2", &connection.node2);
+            if (!bounds.good())
+                skipped.push_back("a bridge out of the board's bounds, " + bounds.why());
+            else if (!read)
+                skipped.push_back("a bridge needs a type of 1 or 2 and two node numbers, element: connection, type: " +
+                                  std::to_string(connection.type));
+            else if (mInitialized && !mBroken &&
+                     (findNode(connection.node1) == nullptr || findNode(connection.node2) == nullptr))
+                judged.fault("a bridge names no node of the board, element: connection, node1: " +
+                             std::to_string(connection.node1) + ", node2: " + std::to_string(connection.node2));
+            else
+                pending.push_back(connection);
         }
     }
+    if (holds)
+        for (const std::string& why : skipped)
+            judged.fault(why);
+    if (!BoardSupport::takesWhole(judged, holds, kComponent, "bridges board", getId(), fields.getFile()))
+        return;
+    Frame::load(element);
+    mSourceFile = fields.getFile();
+    mTaken = true;
+    gameConfig = std::move(config);
+    if (!background.empty())
+        setBackgroundSprite(background.c_str());
+    if (!judged.good())
+        refuse(judged.why());
+    for (const std::string& why : skipped) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("A saved bridge is skipped: " << why << ", board: " << getId() << ", file: " << mSourceFile);
+    }
+    mPendingConnections = std::move(pending);
     // A saved game given to a board that already runs: its bridges are laid
     // again from what was read.
     if (mInitialized && !mBroken) {

@@ -160,13 +160,18 @@ qor::pa::PAItem* GearPatternObject::boundItem() const
     return BoardSupport::findItem(getIdString());
 }
 
+bool GearPatternObject::fitsLevel(const Config& config, std::int32_t columns, std::int32_t rows, std::int32_t level)
+{
+    if (level < 0 || static_cast<std::size_t>(level) >= config.levelSizes.size())
+        return false;
+    const std::size_t end =
+        (static_cast<std::size_t>(level) + 1) * static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    return config.patternNumbers.size() >= end && config.solutionNumbers.size() >= end;
+}
+
 bool GearPatternObject::levelFits(std::int32_t level) const
 {
-    if (level < 0 || static_cast<std::size_t>(level) >= mConfig.levelSizes.size())
-        return false;
-    const std::size_t end = (static_cast<std::size_t>(level) + 1) * static_cast<std::size_t>(mMaxColumns) *
-                            static_cast<std::size_t>(mMaxRows);
-    return mConfig.patternNumbers.size() >= end && mConfig.solutionNumbers.size() >= end;
+    return fitsLevel(mConfig, mMaxColumns, mMaxRows, level);
 }
 
 void GearPatternObject::computeWindow()
@@ -200,7 +205,8 @@ void GearPatternObject::clearCells()
 
 // ---- definition and saved state ---------------------------------------------
 
-bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers)
+bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, std::vector<std::uint16_t>* numbers,
+                                    BoardSupport::Bounds* bounds)
 {
     for (std::size_t part = 0; part < kListElements; ++part) {
         const std::string name = prefix + number(static_cast<std::int64_t>(part));
@@ -211,7 +217,8 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
             // A number past the table would index outside it.
             std::int32_t value = 0;
             if (!BoardSupport::wholeWithin(word, 0, static_cast<std::int32_t>(kTableSize) - 1, &value)) {
-                refuse("a cell number lies outside 0..511 (number < 512), element: " + name + ", number: " + word);
+                bounds->fault("a cell number lies outside 0..511 (number < 512), element: " + name +
+                              ", number: " + word);
                 return false;
             }
             numbers->push_back(static_cast<std::uint16_t>(value));
@@ -219,29 +226,30 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
     }
     // A saved game holds five elements of 100: more would need a sixth.
     if (numbers->size() > kMaxNumbers) {
-        refuse(std::string("\"") + prefix + "0..4\" hold more than 500 numbers, numbers: " +
-               number(static_cast<std::int64_t>(numbers->size())));
+        bounds->fault(std::string("\"") + prefix + "0..4\" hold more than 500 numbers, numbers: " +
+                      number(static_cast<std::int64_t>(numbers->size())));
         return false;
     }
     return true;
 }
 
-bool GearPatternObject::readCellTypes(const std::string& text)
+bool GearPatternObject::readCellTypes(const std::string& text, Config* config, BoardSupport::Bounds* bounds)
 {
     // A second load replaces the table, never adds to it.
-    mConfig.cellTypes = {};
-    mConfig.cellTypesText = text;
+    config->cellTypes = {};
+    config->cellTypesText = text;
     qor::WordListReader items(kComponent, text.c_str(), "cell types as number:sprite separated by blanks");
     for (const std::string& item : items.getWords()) {
         const std::vector<std::string> parts = splitString(item.c_str(), ':');
         std::int32_t base = 0;
         if (parts.size() != 2 || parts[1].empty()) {
-            refuse("a cell type is not \"number:sprite\" (strCellType.size()==2), element: cell-types, item: \"" +
-                   item + "\"");
+            bounds->fault("a cell type is not \"number:sprite\" (strCellType.size()==2), element: cell-types, "
+                          "item: \"" +
+                          item + "\"");
             return false;
         }
         if (!BoardSupport::wholeWithin(parts[0], 0, static_cast<std::int32_t>(kTableSize) - 1, &base)) {
-            refuse("a cell type lies outside 0..511, element: cell-types, item: \"" + item + "\"");
+            bounds->fault("a cell type lies outside 0..511, element: cell-types, item: \"" + item + "\"");
             return false;
         }
         // The four orientations of the picture: a quarter turn clockwise per
@@ -250,7 +258,7 @@ bool GearPatternObject::readCellTypes(const std::string& text)
         for (std::int32_t rotation = 0; rotation < 4; ++rotation) {
             if (rotation > 0)
                 k = turned(k, 2);
-            CellType& entry = mConfig.cellTypes[k];
+            CellType& entry = config->cellTypes[k];
             entry.spriteName = parts[1];
             entry.rotation = rotation;
             entry.mask = turned(static_cast<std::uint16_t>(k & 0xFFu), 4);
@@ -259,95 +267,86 @@ bool GearPatternObject::readCellTypes(const std::string& text)
     return true;
 }
 
-bool GearPatternObject::validateDefinition()
+bool GearPatternObject::validateDefinition(const Reading& r, BoardSupport::Bounds* bounds)
 {
-    if (mMaxColumns <= 0 || mMaxRows <= 0) {
-        refuse("its grid has no cells, max-columns: " + number(mMaxColumns) + ", max-rows: " + number(mMaxRows));
+    const Config& config = r.config;
+    if (r.maxColumns <= 0 || r.maxRows <= 0) {
+        bounds->fault("its grid has no cells, max-columns: " + number(r.maxColumns) + ", max-rows: " +
+                      number(r.maxRows));
         return false;
     }
-    if (mConfig.cellWidth <= 0 || mConfig.cellHeight <= 0) {
-        refuse("its cells have no size, cell-size: " + number(mConfig.cellWidth));
+    if (config.cellWidth <= 0 || config.cellHeight <= 0) {
+        bounds->fault("its cells have no size, cell-size: " + number(config.cellWidth));
         return false;
     }
-    if (mConfig.levelSizes.empty()) {
-        refuse("it has no levels (columns-rows-on-level)");
+    if (config.levelSizes.empty()) {
+        bounds->fault("it has no levels (columns-rows-on-level)");
         return false;
     }
-    for (std::size_t level = 0; level < mConfig.levelSizes.size(); ++level) {
-        const auto [columns, rows] = mConfig.levelSizes[level];
-        if (columns <= 0 || rows <= 0 || columns > mMaxColumns || rows > mMaxRows) {
-            refuse("level " + number(static_cast<std::int64_t>(level)) + " of " + number(columns) + "x" +
-                   number(rows) + " does not fit its " + number(mMaxColumns) + "x" + number(mMaxRows) +
-                   " grid");
+    for (std::size_t level = 0; level < config.levelSizes.size(); ++level) {
+        const auto [columns, rows] = config.levelSizes[level];
+        if (columns <= 0 || rows <= 0 || columns > r.maxColumns || rows > r.maxRows) {
+            bounds->fault("level " + number(static_cast<std::int64_t>(level)) + " of " + number(columns) + "x" +
+                          number(rows) + " does not fit its " + number(r.maxColumns) + "x" + number(r.maxRows) +
+                          " grid");
             return false;
         }
     }
-    const std::size_t needed = mConfig.levelSizes.size() * static_cast<std::size_t>(mMaxColumns) *
-                               static_cast<std::size_t>(mMaxRows);
-    for (const auto& [name, list] : {std::pair{"pattern-numbers", &mConfig.patternNumbers},
-                                     std::pair{"solution-numbers", &mConfig.solutionNumbers}}) {
+    const std::size_t needed =
+        config.levelSizes.size() * static_cast<std::size_t>(r.maxColumns) * static_cast<std::size_t>(r.maxRows);
+    for (const auto& [name, list] : {std::pair{"pattern-numbers", &config.patternNumbers},
+                                     std::pair{"solution-numbers", &config.solutionNumbers}}) {
         if (list->size() < needed) {
-            refuse(std::string(name) + " is short: its levels need " + number(static_cast<std::int64_t>(needed)) +
-                   " numbers, it holds " + number(static_cast<std::int64_t>(list->size())));
+            bounds->fault(std::string(name) + " is short: its levels need " +
+                          number(static_cast<std::int64_t>(needed)) + " numbers, it holds " +
+                          number(static_cast<std::int64_t>(list->size())));
             return false;
         }
         for (std::uint16_t n : *list)
-            if (mConfig.cellTypes[n].spriteName.empty()) {
-                refuse(std::string(name) + " uses a number no cell type registers, number: " + number(n));
+            if (config.cellTypes[n].spriteName.empty()) {
+                bounds->fault(std::string(name) + " uses a number no cell type registers, number: " + number(n));
                 return false;
             }
     }
     return true;
 }
 
-// Every saved tile is read and checked before any replaces the board's:
-// tiles that do not fit the grid leave the level to be built afresh.
-bool GearPatternObject::readSavedCells(TiXmlElement* cells, const std::string& file)
+std::string GearPatternObject::readSavedCells(const Reading& reading, TiXmlElement* cells, const std::string& file,
+                                              std::vector<SavedTile>* tiles)
 {
-    struct Read {
-        std::unique_ptr<Sprite> gear;
-        std::unique_ptr<Sprite> light;
-        std::unique_ptr<Sprite> overlay;
-        Cell cell;
-    };
-    std::vector<Read> read;
-    const auto expected = static_cast<std::size_t>(mMaxColumns) * static_cast<std::size_t>(mMaxRows);
-    const auto drop = [&](const std::string& why) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("Saved gear tiles do not fit the board, the level is built afresh: "
-                      << why << ", board: " << getId() << ", file: " << file);
-        return false;
-    };
-    if (!levelFits(mLevel))
-        return drop("the saved level " + number(mLevel) + " is not one of its levels");
+    std::vector<SavedTile>& read = *tiles;
+    read.clear();
+    const auto expected = static_cast<std::size_t>(reading.maxColumns) * static_cast<std::size_t>(reading.maxRows);
+    if (!fitsLevel(reading.config, reading.maxColumns, reading.maxRows, reading.level))
+        return "the saved level " + number(reading.level) + " is not one of its levels";
     for (TiXmlElement* element = cells->FirstChildElement("cell"); element != nullptr;
          element = element->NextSiblingElement("cell")) {
         const std::size_t index = read.size();
         if (index >= expected)
-            return drop("more tiles than the grid's " + number(static_cast<std::int64_t>(expected)));
-        Read r;
+            return "more tiles than the grid's " + number(static_cast<std::int64_t>(expected));
+        SavedTile r;
         r.gear = savedSprite(innerElement(element, "cell-sprite"));
         r.light = savedSprite(innerElement(element, "cell-light"));
-        if (mColorMode)
+        if (reading.colorMode)
             r.overlay = savedSprite(innerElement(element, "cell-color"));
-        if (r.gear == nullptr || r.light == nullptr || (mColorMode && r.overlay == nullptr))
-            return drop("tile " + number(static_cast<std::int64_t>(index)) + " lacks a sprite");
+        if (r.gear == nullptr || r.light == nullptr || (reading.colorMode && r.overlay == nullptr))
+            return "tile " + number(static_cast<std::int64_t>(index)) + " lacks a sprite";
         const XmlFieldReader cellFields(element, file.c_str());
         BoardSupport::Bounds cellBounds(cellFields);
-        if (mColorMode)
+        if (reading.colorMode)
             for (int side = 0; side < 4; ++side) // the side colours: none, one or the other
                 cellBounds.read(("blue-" + number(side)).c_str(), &r.cell.sides[side], 0, 2);
         const TiXmlElement* state = element->FirstChildElement("cell-state");
         qor::WordListReader words(kComponent, state != nullptr && state->GetText() != nullptr ? state->GetText() : "",
                                   "active, type, mask, lit, rotation, column and row");
         if (!words.exactly(7) || !words.read(0, &r.cell.active) || !words.read(3, &r.cell.lit))
-            return drop("tile " + number(static_cast<std::int64_t>(index)) +
-                        " has no state of seven values (stateValues.size()==7)");
+            return "tile " + number(static_cast<std::int64_t>(index)) +
+                   " has no state of seven values (stateValues.size()==7)";
         // Teeth and lamp mask of 8 bits, a quarter turn, and each tile at its
         // own place: neighbours are found by the list's order.
         const std::vector<std::string>& w = words.getWords();
-        const auto column = static_cast<std::int32_t>(index % static_cast<std::size_t>(mMaxColumns));
-        const auto row = static_cast<std::int32_t>(index / static_cast<std::size_t>(mMaxColumns));
+        const auto column = static_cast<std::int32_t>(index % static_cast<std::size_t>(reading.maxColumns));
+        const auto row = static_cast<std::int32_t>(index / static_cast<std::size_t>(reading.maxColumns));
         std::int32_t type = 0;
         std::int32_t mask = 0;
         std::int32_t rotation = 0;
@@ -356,62 +355,30 @@ bool GearPatternObject::readSavedCells(TiXmlElement* cells, const std::string& f
             !cellBounds.word("cell-state", 4, w[4], &rotation, 0, 3) ||
             !cellBounds.word("cell-state", 5, w[5], &r.cell.column, column, column) ||
             !cellBounds.word("cell-state", 6, w[6], &r.cell.row, row, row) || !cellBounds.good())
-            return drop("tile " + number(static_cast<std::int64_t>(index)) + " has a state outside the grid's rules, " +
-                        cellBounds.why());
+            return "tile " + number(static_cast<std::int64_t>(index)) + " has a state outside the grid's rules, " +
+                   cellBounds.why();
         r.cell.type = static_cast<std::uint16_t>(type);
         r.cell.mask = static_cast<std::uint16_t>(mask);
         r.cell.rotation = static_cast<std::int16_t>(rotation);
         read.push_back(std::move(r));
     }
     if (read.size() != expected)
-        return drop("the grid has " + number(static_cast<std::int64_t>(expected)) + " tiles, the save " +
-                    number(static_cast<std::int64_t>(read.size())));
-    for (Read& r : read) {
-        auto cell = std::make_unique<Cell>(r.cell);
-        cell->gear = r.gear.release();
-        cell->light = r.light.release();
-        cell->colorOverlay = r.overlay.release();
-        // A solved board showed every lamp lit.
-        cell->light->setFrame(cell->lit || mSolved ? 1 : 0);
-        place(*cell);
-        mCellList.push_back(std::move(cell));
-    }
-    return true;
+        return "the grid has " + number(static_cast<std::int64_t>(expected)) + " tiles, the save " +
+               number(static_cast<std::int64_t>(read.size()));
+    return {};
 }
 
-void GearPatternObject::load(TiXmlElement* element)
+void GearPatternObject::readDefinition(TiXmlElement* element, const XmlFieldReader& fields, Reading* r,
+                                       BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
-    const XmlFieldReader fields(element);
-    // A built board takes a saved state of its own grid and levels only.
-    if (mBuilt && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("max-columns", mMaxColumns, 0, BoardSupport::kMaxCount);
-        fit.same("max-rows", mMaxRows, 0, BoardSupport::kMaxCount);
-        fit.words("columns-rows-on-level", mConfig.levelSizes.size());
-        if (!fit.fits(kComponent, "gear-pattern", getId()))
-            return;
-    }
-    GraphicObject::load(element);
-    mFile = fields.getFile();
-    const std::string file = fields.getFile();
-    mConfig.patternNumbers.clear();
-    mConfig.solutionNumbers.clear();
-    mConfig.levelSizes.clear();
-    mConfig.lightSprite.clear();
-    const TileSwapGuard guard;
-    clearCells();
-    mBuilt = false;
-    mSkipPending = false;
-    mBroken = false;
-    mMissingItemLogged = false;
-    mBadLevelLogged = false;
-
+    Config& config = r->config;
+    config.patternNumbers.clear();
+    config.solutionNumbers.clear();
+    config.levelSizes.clear();
+    config.lightSprite.clear();
     // Every number within the board's bounds before a tile is built: a cell
     // size times the columns must not overflow.
     bool good = true;
-    BoardSupport::Bounds bounds(fields);
     if (const TiXmlElement* child = element->FirstChildElement("columns-rows-on-level");
         child != nullptr && child->GetText() != nullptr) {
         qor::WordListReader words(kComponent, child->GetText(), "level sizes as columnsxrows separated by blanks");
@@ -421,45 +388,99 @@ void GearPatternObject::load(TiXmlElement* element)
             std::int32_t columns = 0;
             std::int32_t rows = 0;
             if (parts.size() != 2) {
-                refuse("a level size is not \"columnsxrows\" (strOneLevel.size()==2), word: \"" + word +
-                       "\"");
+                bounds->fault("a level size is not \"columnsxrows\" (strOneLevel.size()==2), word: \"" + word +
+                              "\"");
                 good = false;
-            } else if (bounds.word("columns-rows-on-level", i, parts[0], &columns, 1, BoardSupport::kMaxCount) &&
-                       bounds.word("columns-rows-on-level", i, parts[1], &rows, 1, BoardSupport::kMaxCount)) {
-                mConfig.levelSizes.emplace_back(columns, rows);
+            } else if (bounds->word("columns-rows-on-level", i, parts[0], &columns, 1, BoardSupport::kMaxCount) &&
+                       bounds->word("columns-rows-on-level", i, parts[1], &rows, 1, BoardSupport::kMaxCount)) {
+                config.levelSizes.emplace_back(columns, rows);
             }
         }
     }
-    good = good && readNumbers(element, "pattern-numbers-", &mConfig.patternNumbers);
-    good = good && readNumbers(element, "solution-numbers-", &mConfig.solutionNumbers);
-    bounds.read("max-columns", &mMaxColumns, 0, BoardSupport::kMaxCount);
-    bounds.read("max-rows", &mMaxRows, 0, BoardSupport::kMaxCount);
-    if (bounds.read("cell-size", &mConfig.cellWidth, 0, static_cast<std::int32_t>(BoardSupport::kMaxUnits)) ==
+    good = good && readNumbers(element, "pattern-numbers-", &config.patternNumbers, bounds);
+    good = good && readNumbers(element, "solution-numbers-", &config.solutionNumbers, bounds);
+    bounds->read("max-columns", &r->maxColumns, 0, BoardSupport::kMaxCount);
+    bounds->read("max-rows", &r->maxRows, 0, BoardSupport::kMaxCount);
+    if (bounds->read("cell-size", &config.cellWidth, 0, static_cast<std::int32_t>(BoardSupport::kMaxUnits)) ==
         XmlFieldReader::Result::Read)
-        mConfig.cellHeight = mConfig.cellWidth;
-    fields.read("finish-effect", &mFinishEffect);
-    fields.read("item-to-notify", &mItemToNotify);
+        config.cellHeight = config.cellWidth;
+    fields.read("finish-effect", &r->finishEffect);
+    fields.read("item-to-notify", &r->itemToNotify);
     std::string cellTypes;
     if (fields.read("cell-types", &cellTypes) == XmlFieldReader::Result::Read && good)
-        good = readCellTypes(cellTypes);
-    fields.read("need-load", &mNeedLoad);
-    fields.read("light-sprite", &mConfig.lightSprite);
-    bounds.read("level", &mLevel, 0, BoardSupport::kMaxCount);
-    fields.read("colors", &mColorMode);
-    mSolved = false;
-    fields.read("solved", &mSolved);
+        good = readCellTypes(cellTypes, &config, bounds);
+    fields.read("need-load", &r->needLoad);
+    fields.read("light-sprite", &config.lightSprite);
+    bounds->read("level", &r->level, 0, BoardSupport::kMaxCount);
+    fields.read("colors", &r->colorMode);
+    r->solved = false;
+    fields.read("solved", &r->solved);
+    if (good && bounds->good())
+        validateDefinition(*r, bounds);
+}
 
-    if (good && !bounds.good()) {
-        refuse(bounds.why());
-        good = false;
+void GearPatternObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    const std::string file = fields.getFile();
+    BoardSupport::Bounds bounds(fields);
+    // A built board takes a saved state of its own grid and levels only.
+    if (mBuilt && !mBroken) {
+        bounds.keeps("max-columns", mMaxColumns);
+        bounds.keeps("max-rows", mMaxRows);
+        bounds.keepsCount("columns-rows-on-level", mConfig.levelSizes.size());
     }
-    good = good && validateDefinition();
+    // Read whole before any of it is taken; the saved tiles of a board that
+    // holds a state with the rest.
+    Reading reading{mConfig,   mMaxColumns, mMaxRows,   mLevel,  mFinishEffect,
+                    mItemToNotify, mNeedLoad, mColorMode, mSolved};
+    readDefinition(element, fields, &reading, &bounds);
+    const bool holds = mTaken && !mBroken;
+    TiXmlElement* cells = element->FirstChildElement("cells");
+    std::vector<SavedTile> tiles;
+    std::string tilesFault;
+    const bool tilesRead = holds && cells != nullptr && bounds.good();
+    if (tilesRead)
+        bounds.fault(tilesFault = readSavedCells(reading, cells, file, &tiles));
+    if (!BoardSupport::takesWhole(bounds, holds, kComponent, "gear-pattern board", getId(), file))
+        return;
+    GraphicObject::load(element);
+    mFile = file;
+    mTaken = true;
+    const TileSwapGuard guard;
+    clearCells();
+    mBuilt = false;
+    mSkipPending = false;
+    mBroken = false;
+    mMissingItemLogged = false;
+    mBadLevelLogged = false;
+    mConfig = std::move(reading.config);
+    mMaxColumns = reading.maxColumns;
+    mMaxRows = reading.maxRows;
+    mLevel = reading.level;
+    mFinishEffect = std::move(reading.finishEffect);
+    mItemToNotify = std::move(reading.itemToNotify);
+    mNeedLoad = reading.needLoad;
+    mColorMode = reading.colorMode;
+    mSolved = reading.solved;
+
+    const bool good = bounds.good();
+    if (!good)
+        refuse(bounds.why());
     if (good) {
         computeWindow();
-        if (TiXmlElement* cells = element->FirstChildElement("cells")) {
-            if (readSavedCells(cells, file))
+        if (cells != nullptr) {
+            if (!tilesRead)
+                tilesFault = readSavedCells(reading, cells, file, &tiles);
+            if (tilesFault.empty()) {
+                placeSavedCells(&tiles);
                 mBuilt = true;
-            else {
+            } else {
+                QOR_LOG_COMPONENT(kComponent);
+                QOR_LOG_ERROR("Saved gear tiles do not fit the board, the level is built afresh: "
+                              << tilesFault << ", board: " << getId() << ", file: " << file);
                 mNeedLoad = true;
                 mSolved = false;
             }
@@ -471,6 +492,20 @@ void GearPatternObject::load(TiXmlElement* element)
                 static_cast<float>(mMaxRows) * static_cast<float>(mConfig.cellHeight));
     markAllDirty();
     keepSnapshot(true);
+}
+
+void GearPatternObject::placeSavedCells(std::vector<SavedTile>* tiles)
+{
+    for (SavedTile& r : *tiles) {
+        auto cell = std::make_unique<Cell>(r.cell);
+        cell->gear = r.gear.release();
+        cell->light = r.light.release();
+        cell->colorOverlay = r.overlay.release();
+        // A solved board showed every lamp lit.
+        cell->light->setFrame(cell->lit || mSolved ? 1 : 0);
+        place(*cell);
+        mCellList.push_back(std::move(cell));
+    }
 }
 
 void GearPatternObject::save(TiXmlElement* element)

@@ -102,24 +102,11 @@ std::string KanBoard::formatRows(const Rows& rows)
     return text;
 }
 
-void KanBoard::load(TiXmlElement* element)
+void KanBoardData::read(const XmlFieldReader& fields, const char* id, BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
-    const XmlFieldReader fields(element);
-    // A board that runs takes a saved state of its own pieces only.
-    if (mInitialized && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.words("board-pieces-ids", mPieceIds.size());
-        if (!fit.fits(kComponent, "packing", getId()))
-            return;
-    }
-    GraphicObject::load(element);
-    mFile = fields.getFile();
-    if (!mInitialized)
-        mBroken = false; // judged again: a load may mend what an earlier one lacked
+    const std::string file = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
@@ -127,9 +114,8 @@ void KanBoard::load(TiXmlElement* element)
     required("board-logic-item", &mLogicItemId);
     required("board-sprite-id", &mBoardSpriteId);
     // Cells of the board's sprite.
-    BoardSupport::Bounds bounds(fields);
     for (auto [name, frame] : {std::pair{"wrong-frame-id", &mWrongFrameId}, std::pair{"right-frame-id", &mRightFrameId}})
-        complete = XmlFieldReader::isGiven(bounds.read(name, frame, 0, BoardSupport::kMaxCount, Need::Required)) &&
+        complete = XmlFieldReader::isGiven(bounds->read(name, frame, 0, BoardSupport::kMaxCount, Need::Required)) &&
                    complete;
     std::string text;
     // A load replaces the lists an earlier one read.
@@ -137,12 +123,12 @@ void KanBoard::load(TiXmlElement* element)
     if (fields.read("board-pieces-ids", &text) == Result::Read)
         mPieceIds = wordsOf(text);
     if (fields.read("board-config", &text, Need::Required) == Result::Read)
-        readRows(kComponent, getId(), "board-config", mFile, text, &mStartConfig);
+        KanBoard::readRows(kComponent, id, "board-config", file, text, &mStartConfig);
     else
         complete = false;
-    mCurrentConfig = Rows{};
+    mCurrentConfig = KanPiece::Rows{};
     if (fields.read("board-current-config", &text) == Result::Read)
-        readRows(kComponent, getId(), "board-current-config", mFile, text, &mCurrentConfig);
+        KanBoard::readRows(kComponent, id, "board-current-config", file, text, &mCurrentConfig);
     mPickSound.clear();
     mPlaceSound.clear();
     mRotateSound.clear();
@@ -151,11 +137,33 @@ void KanBoard::load(TiXmlElement* element)
     fields.read("board-sound-id-place", &mPlaceSound);
     fields.read("board-sound-id-rotate", &mRotateSound);
     fields.read("board-sound-id-drop", &mDropSound);
+    if (!complete)
+        bounds->fault("its definition lacks board-logic-item, board-sprite-id, wrong-frame-id, right-frame-id or "
+                      "board-config");
+}
+
+void KanBoard::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A board that runs takes a saved state of its own pieces only.
+    if (mInitialized && !mBroken)
+        bounds.keepsWords("board-pieces-ids", mPieceIds);
+    // Read whole into a copy before any of it is taken.
+    KanBoardData data = *this;
+    data.read(fields, BoardSupport::idIn(fields, getIdString()).c_str(), &bounds);
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "packing board", getId(), fields.getFile()))
+        return;
+    GraphicObject::load(element);
+    mFile = fields.getFile();
+    static_cast<KanBoardData&>(*this) = std::move(data);
+    mTaken = true;
+    if (!mInitialized)
+        mBroken = false; // judged again: a load may mend what an earlier one lacked
     if (!bounds.good())
         refuse(bounds.why());
-    else if (!complete)
-        refuse("its definition lacks board-logic-item, board-sprite-id, wrong-frame-id, right-frame-id or "
-               "board-config");
     keepSnapshot();
 }
 

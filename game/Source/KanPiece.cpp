@@ -57,74 +57,90 @@ void KanPiece::refuse(const std::string& why)
     mBroken = true;
 }
 
-void KanPiece::load(TiXmlElement* element)
+void KanPieceData::read(const XmlFieldReader& fields, const char* id, BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
-    GraphicObject::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
-    const XmlFieldReader fields(element);
-    mFile = fields.getFile();
-    // Data refused before may be mended by this load: it is judged again.
-    mBroken = false;
+    const std::string file = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
     // Every number within the piece's bounds before it is shown; a side
     // is judged against the turn's rows below.
-    BoardSupport::Bounds bounds(fields);
     const auto given = [&](Result result) { complete = XmlFieldReader::isGiven(result) && complete; };
     required("piece-id", &mPieceId);
-    given(bounds.read("piece-rows", &mRows, -BoardSupport::kMaxCount, BoardSupport::kMaxCount, Need::Required));
-    given(bounds.read("piece-columns", &mColumns, -BoardSupport::kMaxCount, BoardSupport::kMaxCount,
-                      Need::Required));
+    given(bounds->read("piece-rows", &mRows, -BoardSupport::kMaxCount, BoardSupport::kMaxCount, Need::Required));
+    given(bounds->read("piece-columns", &mColumns, -BoardSupport::kMaxCount, BoardSupport::kMaxCount,
+                       Need::Required));
     required("piece-sprite-id", &mPieceSpriteId);
     // A load replaces what an earlier one read.
     mStartPosition = Vector2();
-    bounds.read("piece-start-position", &mStartPosition, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
+    bounds->read("piece-start-position", &mStartPosition, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
     mWidth = 0.0f;
     mHeight = 0.0f;
-    bounds.read("piece-current-width", &mWidth, 0.0f, BoardSupport::kMaxUnits);
-    bounds.read("piece-current-height", &mHeight, 0.0f, BoardSupport::kMaxUnits);
+    bounds->read("piece-current-width", &mWidth, 0.0f, BoardSupport::kMaxUnits);
+    bounds->read("piece-current-height", &mHeight, 0.0f, BoardSupport::kMaxUnits);
 
     std::string text;
     bool shapeRead = false;
-    mShape = Rows{};
+    mShape = KanPiece::Rows{};
     if (fields.read("piece-config", &text, Need::Required) == Result::Read)
-        shapeRead = KanBoard::readRows(kComponent, getId(), "piece-config", mFile, text, &mShape);
+        shapeRead = KanBoard::readRows(kComponent, id, "piece-config", file, text, &mShape);
     else
         complete = false;
-    mPlacedRows = Rows{};
+    mPlacedRows = KanPiece::Rows{};
     if (fields.read("piece-current-config", &text) == Result::Read)
-        KanBoard::readRows(kComponent, getId(), "piece-current-config", mFile, text, &mPlacedRows);
+        KanBoard::readRows(kComponent, id, "piece-current-config", file, text, &mPlacedRows);
 
     // The turn writes max(rows, columns) rows of five: a longer side would
     // write past them. Cells outside the size would be lost by a turn.
+    const std::int32_t side = KanPiece::kMaxSide;
     std::uint32_t inside = 0;
-    if (mColumns >= 1 && mColumns <= kMaxSide)
+    if (mColumns >= 1 && mColumns <= side)
         inside = (1u << mColumns) - 1u;
     bool outside = false;
     for (std::int32_t r = 0; r < static_cast<std::int32_t>(mShape.size()); ++r)
         outside = outside || (mShape[static_cast<std::size_t>(r)] & ~(r < mRows ? inside : 0u)) != 0;
     const std::string size = std::to_string(mRows) + " x " + std::to_string(mColumns) + " cells";
-    const bool rowsFit = mRows >= 1 && mRows <= kMaxSide;
+    const bool rowsFit = mRows >= 1 && mRows <= side;
+    if (!bounds->good())
+        return;
+    if (!complete)
+        bounds->fault("its definition lacks an element, element: piece-id, piece-rows, piece-columns, "
+                      "piece-sprite-id or piece-config");
+    else if (!rowsFit || mColumns < 1 || mColumns > side)
+        bounds->fault("a shape of " + size + ", at most " + std::to_string(side) + " x " + std::to_string(side) +
+                      ", element: " + (rowsFit ? "piece-columns" : "piece-rows") + ", value: " +
+                      std::to_string(rowsFit ? mColumns : mRows));
+    else if (!shapeRead)
+        bounds->fault("its shape is not five rows of seven cells, element: piece-config, text: \"" + text + "\"");
+    else if (isEmpty(mShape))
+        bounds->fault("no cell in its shape, element: piece-config");
+    else if (outside)
+        bounds->fault("cells outside its " + size + ", element: piece-config");
+}
+
+void KanPiece::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    // Read whole into a copy before any of it is taken.
+    BoardSupport::Bounds bounds(fields);
+    KanPieceData data = *this;
+    data.read(fields, BoardSupport::idIn(fields, getIdString()).c_str(), &bounds);
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "packing piece", getId(),
+                                  fields.getFile()))
+        return;
+    GraphicObject::load(element);
+    mFile = fields.getFile();
+    static_cast<KanPieceData&>(*this) = std::move(data);
+    mTaken = true;
+    // Data refused before may be mended by this load: it is judged again.
+    mBroken = false;
     if (!bounds.good())
         refuse(bounds.why());
-    else if (!complete)
-        refuse("its definition lacks an element, element: piece-id, piece-rows, piece-columns, piece-sprite-id or "
-               "piece-config");
-    else if (!rowsFit || mColumns < 1 || mColumns > kMaxSide)
-        refuse("a shape of " + size + ", at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-               ", element: " + (rowsFit ? "piece-columns" : "piece-rows") + ", value: " +
-               std::to_string(rowsFit ? mColumns : mRows));
-    else if (!shapeRead)
-        refuse("its shape is not five rows of seven cells, element: piece-config, text: \"" + text + "\"");
-    else if (isEmpty(mShape))
-        refuse("no cell in its shape, element: piece-config");
-    else if (outside)
-        refuse("cells outside its " + size + ", element: piece-config");
     if (mBroken) {
         mShape = Rows{};
         mPlacedRows = Rows{};

@@ -57,41 +57,59 @@ void LettersGameObject::load(TiXmlElement* element)
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
-    // A board that runs takes a saved word of its own goal only: its word
-    // slots were found for that word's letters.
-    if (mInitialized && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.sameText("goal-word", gameConfig.goalWord);
-        if (!fit.fits(kComponent, "letters", getId()))
-            return;
-    }
-    Frame::load(element);
-    mFile = fields.getFile();
+    BoardSupport::Bounds bounds(fields);
+    // A board that runs takes a saved word of its own goal only, made of
+    // its letters: its word slots were found for that word's letters.
+    const bool running = mInitialized && !mBroken;
+    if (running)
+        bounds.keepsText("goal-word", gameConfig.goalWord);
+    // Read whole into copies before any of it is taken.
+    Config config = gameConfig;
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
     };
-    required("items-prefix", &gameConfig.itemsPrefix);
-    if (std::string background; fields.read("background-id", &background) == Result::Read && !background.empty()) {
-        mBackgroundId = background;
-        setBackgroundSprite(mBackgroundId.c_str());
-    }
-    required("item-to-notiffy", &gameConfig.itemToNotiffyName);
-    required("goal-word", &gameConfig.goalWord);
-    required("first-letter-id", &gameConfig.firstLetterId);
-    fields.read("word-letters-prefix", &gameConfig.wordLettersPrefix);
-
+    required("items-prefix", &config.itemsPrefix);
+    std::string background;
+    fields.read("background-id", &background);
+    required("item-to-notiffy", &config.itemToNotiffyName);
+    required("goal-word", &config.goalWord);
+    required("first-letter-id", &config.firstLetterId);
+    fields.read("word-letters-prefix", &config.wordLettersPrefix);
     // A load replaces the word an earlier one read.
-    mSavedLetters.clear();
+    std::vector<std::string> savedLetters;
     if (TiXmlElement* saved = element->FirstChildElement("saved-letters"))
         for (TiXmlElement* letter = saved->FirstChildElement("saved-letter"); letter != nullptr;
              letter = letter->NextSiblingElement("saved-letter"))
-            mSavedLetters.emplace_back(letter->GetText() != nullptr ? letter->GetText() : "");
-
+            savedLetters.emplace_back(letter->GetText() != nullptr ? letter->GetText() : "");
+    // The picture it draws, its own or the frame's, must be one the game
+    // defines.
+    std::string framePicture;
+    fields.read("background-sprite", &framePicture);
+    for (const auto& [name, picture] :
+         {std::pair{"background-id", &background}, std::pair{"background-sprite", &framePicture}})
+        if (!picture->empty() && !BoardSupport::hasSprite(*picture))
+            bounds.fault("no background sprite \"" + *picture + "\" (" + name + ")");
+    if (!complete)
+        bounds.fault("its definition lacks items-prefix, item-to-notiffy, goal-word or first-letter-id");
+    if (running && bounds.good())
+        bounds.fault(savedWordFault(savedLetters));
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "letters board", getId(),
+                                  fields.getFile()))
+        return;
+    Frame::load(element);
+    mFile = fields.getFile();
+    mTaken = true;
+    gameConfig = std::move(config);
+    if (!background.empty()) {
+        mBackgroundId = background;
+        setBackgroundSprite(mBackgroundId.c_str());
+    }
+    mSavedLetters = std::move(savedLetters);
     if (getBackgroundSprite() == nullptr)
         refuse("no background sprite \"" + mBackgroundId + "\" (background-id)");
-    if (!complete)
-        refuse("its definition lacks items-prefix, item-to-notiffy, goal-word or first-letter-id");
+    if (!bounds.good())
+        refuse(bounds.why());
 
     // A saved game given to a board that already runs: its word is entered
     // again from what was read.
@@ -100,6 +118,21 @@ void LettersGameObject::load(TiXmlElement* element)
         showProgress();
     }
     keepSnapshot();
+}
+
+std::string LettersGameObject::savedWordFault(const std::vector<std::string>& ids) const
+{
+    if (ids.size() > gameConfig.goalWord.size())
+        return "a saved word longer than the goal word, element: saved-letters, letters: " +
+               std::to_string(ids.size()) + ", goal-word: " + gameConfig.goalWord;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (findLetter(ids[i]) == nullptr)
+            return "no letter has its id, element: saved-letter, id: \"" + ids[i] + "\"";
+        const auto before = ids.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::find(ids.begin(), before, ids[i]) != before)
+            return "the word holds it already, element: saved-letter, id: \"" + ids[i] + "\"";
+    }
+    return {};
 }
 
 void LettersGameObject::save(TiXmlElement* element)

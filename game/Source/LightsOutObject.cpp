@@ -47,8 +47,8 @@ LightsOutObject::LightsOutObject()
 
 LightsOutObject::~LightsOutObject() = default;
 
-bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
-                                 BoardSupport::Bounds* bounds) const
+bool LightsOutData::readConfig(TiXmlElement* element, const char* name, std::vector<std::int32_t>* config,
+                               BoardSupport::Bounds* bounds) const
 {
     const TiXmlElement* child = element->FirstChildElement(name);
     if (child == nullptr || child->GetText() == nullptr)
@@ -60,14 +60,52 @@ bool LightsOutObject::readConfig(TiXmlElement* element, const char* name, std::v
     if (!bounds->words(name, child->GetText(), &values, -BoardSupport::kMaxCount, BoardSupport::kMaxCount - 1))
         return false;
     if (values.size() != static_cast<std::size_t>(mColumns) * mLines) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("A lights-out configuration does not fit its grid (config.size() == mColumns * mLines), board: "
-                      << getId() << ", element: " << name << ", entries: " << values.size() << ", grid: " << mColumns
-                      << " x " << mLines);
+        bounds->fault(std::string("a configuration does not fit its grid (config.size() == mColumns * mLines), "
+                                  "element: ") +
+                      name + ", entries: " + std::to_string(values.size()) + ", grid: " + std::to_string(mColumns) +
+                      " x " + std::to_string(mLines));
         return false;
     }
     *config = std::move(values);
     return true;
+}
+
+void LightsOutData::read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds)
+{
+    // Every number within the board's bounds before a tile is built.
+    bounds->read("column-count", &mColumns, 1, BoardSupport::kMaxCount);
+    bounds->read("line-count", &mLines, 1, BoardSupport::kMaxCount);
+    bounds->grid("line-count", mColumns, mLines);
+    fields.read("tile-id", &mTileId);
+    bounds->read("state-count", &mStateCount, 0, BoardSupport::kMaxCount);
+    if (const TiXmlElement* child = element->FirstChildElement("switch-offsets");
+        child != nullptr && child->GetText() != nullptr) {
+        const std::vector<std::string> words = BoardSupport::wordsOf(child->GetText());
+        mSwitchOffsets.clear();
+        if (words.size() % 2 != 0)
+            bounds->fault("switch offsets come in pairs (offsetList.size() % 2 == 0), element: switch-offsets, "
+                          "words: " +
+                          std::to_string(words.size()));
+        const auto limit = static_cast<float>(BoardSupport::kMaxCount);
+        for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+            Vector2 offset;
+            if (bounds->word("switch-offsets", i, words[i], &offset.x, -limit, limit) &&
+                bounds->word("switch-offsets", i + 1, words[i + 1], &offset.y, -limit, limit))
+                mSwitchOffsets.push_back(offset);
+        }
+    }
+    readConfig(element, "start-config", &mStartConfig, bounds);
+    readConfig(element, "finish-config", &mFinishConfig, bounds);
+    readConfig(element, "saved-config", &mSavedConfig, bounds);
+    fields.read("notify-item", &mNotifyItemId);
+    for (int i = 0; i < 3; ++i)
+        fields.read(kEffectChildren[i], &mEffectIds[i]);
+    // A switchable tile needs a state to go to: the count divides each step.
+    if (bounds->good() && mStateCount < 1 && hasSwitchableTile())
+        bounds->fault("a board with switchable tiles needs a state count of at least 1, state-count: " +
+                      std::to_string(mStateCount));
+    else if (bounds->good())
+        statesWithinCount(bounds);
 }
 
 void LightsOutObject::load(TiXmlElement* element)
@@ -75,61 +113,33 @@ void LightsOutObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
     // A board that runs takes a saved state of its own grid only: another
     // grid or state count would index past its tiles or step by zero.
     if (mInitialized && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("column-count", mColumns, 1, BoardSupport::kMaxCount);
-        fit.same("line-count", mLines, 1, BoardSupport::kMaxCount);
-        fit.same("state-count", mStateCount, 0, BoardSupport::kMaxCount);
+        bounds.keeps("column-count", mColumns);
+        bounds.keeps("line-count", mLines);
+        bounds.keeps("state-count", mStateCount);
         for (const char* config : {"start-config", "finish-config", "saved-config"})
-            fit.words(config, mTiles.size());
-        if (!fit.fits(kComponent, "lights-out", getId()))
-            return;
+            bounds.keepsCount(config, mTiles.size());
     }
+    // Read whole into a copy before any of it is taken.
+    LightsOutData data = *this;
+    data.read(element, fields, &bounds);
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "lights-out board", getId(),
+                                  fields.getFile()))
+        return;
     GraphicObject::load(element);
     mFile = fields.getFile();
-    // Every number within the board's bounds before a tile is built.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("column-count", &mColumns, 1, BoardSupport::kMaxCount);
-    bounds.read("line-count", &mLines, 1, BoardSupport::kMaxCount);
-    bounds.grid("line-count", mColumns, mLines);
-    fields.read("tile-id", &mTileId);
-    bounds.read("state-count", &mStateCount, 0, BoardSupport::kMaxCount);
-    if (const TiXmlElement* child = element->FirstChildElement("switch-offsets");
-        child != nullptr && child->GetText() != nullptr) {
-        const std::vector<std::string> words = BoardSupport::wordsOf(child->GetText());
-        mSwitchOffsets.clear();
-        if (words.size() % 2 != 0) {
-            QOR_LOG_COMPONENT(kComponent);
-            QOR_LOG_ERROR("Lights-out switch offsets come in pairs (offsetList.size() % 2 == 0), board: "
-                          << getId() << ", words: " << words.size());
-        }
-        const auto limit = static_cast<float>(BoardSupport::kMaxCount);
-        for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
-            Vector2 offset;
-            if (bounds.word("switch-offsets", i, words[i], &offset.x, -limit, limit) &&
-                bounds.word("switch-offsets", i + 1, words[i + 1], &offset.y, -limit, limit))
-                mSwitchOffsets.push_back(offset);
-        }
-    }
-    readConfig(element, "start-config", &mStartConfig, &bounds);
-    readConfig(element, "finish-config", &mFinishConfig, &bounds);
-    const bool saved = readConfig(element, "saved-config", &mSavedConfig, &bounds);
-    fields.read("notify-item", &mNotifyItemId);
-    for (int i = 0; i < 3; ++i)
-        fields.read(kEffectChildren[i], &mEffectIds[i]);
+    static_cast<LightsOutData&>(*this) = std::move(data);
+    mTaken = true;
     if (!bounds.good())
-        refuse(bounds.why());
-    // A switchable tile needs a state to go to: the count divides each step.
-    else if (mStateCount < 1 && hasSwitchableTile())
-        refuse("a board with switchable tiles needs a state count of at least 1, state-count: " +
-               std::to_string(mStateCount));
-    else if (!statesWithinCount(&bounds))
         refuse(bounds.why());
     // A saved game given to a board that already runs: its tiles take the
     // saved states at once.
-    if (saved && mInitialized && !mBroken && mSavedConfig.size() == mTiles.size()) {
+    const TiXmlElement* saved = element->FirstChildElement("saved-config");
+    if (saved != nullptr && saved->GetText() != nullptr && mInitialized && !mBroken &&
+        mSavedConfig.size() == mTiles.size()) {
         std::vector<void*> arguments;
         for (std::size_t i = 0; i < mTiles.size(); ++i) {
             mTiles[i].state = mSavedConfig[i];
@@ -146,7 +156,7 @@ void LightsOutObject::load(TiXmlElement* element)
     }
 }
 
-bool LightsOutObject::statesWithinCount(BoardSupport::Bounds* bounds) const
+bool LightsOutData::statesWithinCount(BoardSupport::Bounds* bounds) const
 {
     const std::pair<const char*, const std::vector<std::int32_t>*> configs[] = {
         {"start-config", &mStartConfig}, {"finish-config", &mFinishConfig}, {"saved-config", &mSavedConfig}};
@@ -160,7 +170,7 @@ bool LightsOutObject::statesWithinCount(BoardSupport::Bounds* bounds) const
     return true;
 }
 
-bool LightsOutObject::hasSwitchableTile() const
+bool LightsOutData::hasSwitchableTile() const
 {
     for (const std::vector<std::int32_t>* config : {&mStartConfig, &mFinishConfig, &mSavedConfig})
         for (std::int32_t state : *config)

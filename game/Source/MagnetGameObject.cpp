@@ -15,8 +15,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <tuple>
 
 namespace qor::gui {
 
@@ -83,30 +85,14 @@ void MagnetGameObject::refuse(const std::string& why)
     BoardSupport::refuse(&mBroken, kComponent, "magnet", getId(), mFile, why);
 }
 
-void MagnetGameObject::load(TiXmlElement* element)
+void MagnetData::read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds,
+                      BoardSupport::Bounds* savedBalls)
 {
-    if (element == nullptr)
-        return;
-    const XmlFieldReader fields(element);
-    // A built board takes a saved state of its own grid only: the grid is
-    // built again only with "need-load", and a tilt over other sides would
-    // walk past its cells.
-    if (mBuilt) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("row-count", mRowCount, 0, BoardSupport::kMaxCount);
-        fit.same("column-count", mColumnCount, 0, BoardSupport::kMaxCount);
-        fit.words("board-conf", mGrid.size());
-        if (!fit.fits(kComponent, "magnet", getId()))
-            return;
-    }
-    GraphicObject::load(element);
-    mFile = fields.getFile();
     // Every number within the board's bounds before a cell is built; the
     // pieces' counts and cells are checked the same way when it is built.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
-    bounds.read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
-    bounds.grid("column-count", mColumnCount, mRowCount);
+    bounds->read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
+    bounds->read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
+    bounds->grid("column-count", mColumnCount, mRowCount);
     fields.read("ball-conf", &mConfig.ballsConf);
     fields.read("ball-pos", &mConfig.ballsPos);
     fields.read("hole-conf", &mConfig.holeConf);
@@ -124,15 +110,52 @@ void MagnetGameObject::load(TiXmlElement* element)
         }
     }
     fields.read("wall-sprite", &mConfig.wallSprite);
-    bounds.read("cell-width", &mConfig.cellSize.x, 0.0f, BoardSupport::kMaxUnits);
-    bounds.read("cell-height", &mConfig.cellSize.y, 0.0f, BoardSupport::kMaxUnits);
+    bounds->read("cell-width", &mConfig.cellSize.x, 0.0f, BoardSupport::kMaxUnits);
+    bounds->read("cell-height", &mConfig.cellSize.y, 0.0f, BoardSupport::kMaxUnits);
     fields.read("item-to-notify", &mItemToNotify);
     fields.read("armed", &mArmed);
     mSavedBalls.clear();
-    if (std::string text; fields.read("ball-state", &text) == XmlFieldReader::Result::Read) {
-        BoardSupport::Bounds saved(fields);
-        if (!saved.words("ball-state", text, &mSavedBalls, 0, BoardSupport::kMaxCount))
-            savedBallsDropped(saved.why());
+    if (std::string text; fields.read("ball-state", &text) == XmlFieldReader::Result::Read)
+        savedBalls->words("ball-state", text, &mSavedBalls, 0, BoardSupport::kMaxCount);
+}
+
+void MagnetGameObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A built board takes a saved state of its own grid only: the grid is
+    // built again only with "need-load", and a tilt over other sides would
+    // walk past its cells.
+    if (mBuilt) {
+        bounds.keeps("row-count", mRowCount);
+        bounds.keeps("column-count", mColumnCount);
+        bounds.keepsCount("board-conf", mGrid.size());
+    }
+    // Read whole into a copy before any of it is taken.
+    BoardSupport::Bounds savedBalls(fields);
+    MagnetData data = *this;
+    data.read(element, fields, &bounds, &savedBalls);
+    const bool holds = mTaken && !mBroken;
+    if (holds) {
+        // A board that holds a state takes saved balls that fit or none at
+        // all, and one that builds again must be able to.
+        bounds.fault(savedBalls.why());
+        if (bounds.good() && fields.has("need-load")) {
+            bounds.fault(data.buildFault(true));
+            bounds.fault(data.missingPart());
+        }
+    }
+    if (!BoardSupport::takesWhole(bounds, holds, kComponent, "magnet board", getId(), fields.getFile()))
+        return;
+    GraphicObject::load(element);
+    mFile = fields.getFile();
+    static_cast<MagnetData&>(*this) = std::move(data);
+    mTaken = true;
+    if (!savedBalls.good()) {
+        mSavedBalls.clear();
+        savedBallsDropped(savedBalls.why());
     }
     mBroken = false;
     mDataFault = bounds.why();
@@ -196,7 +219,7 @@ void MagnetGameObject::keepSnapshot()
     mSnapshotBuilt = mBuilt;
 }
 
-bool MagnetGameObject::inside(std::int32_t column, std::int32_t row) const
+bool MagnetData::inside(std::int32_t column, std::int32_t row) const
 {
     return column >= 0 && row >= 0 && static_cast<std::uint32_t>(column) < mColumnCount &&
            static_cast<std::uint32_t>(row) < mRowCount;
@@ -208,8 +231,8 @@ Vector2 MagnetGameObject::centre(std::int32_t column, std::int32_t row) const
                    mConfig.cellSize.y * (static_cast<float>(row) + 0.5f));
 }
 
-bool MagnetGameObject::readPieces(const std::string& conf, const std::string& positions, const char* what,
-                                  std::vector<Piece>* pieces, std::string* why) const
+bool MagnetData::readPieces(const std::string& conf, const std::string& positions, const char* what,
+                            std::vector<Piece>* pieces, std::string* why) const
 {
     pieces->clear();
     const std::string confName = std::string(what) + "-conf";
@@ -283,25 +306,20 @@ void MagnetGameObject::buildBoard()
         return;
     }
 
-    const std::size_t count = static_cast<std::size_t>(mColumnCount) * mRowCount;
-    if (count == 0)
-        return refuse("no grid, row-count: " + std::to_string(mRowCount) +
-                      ", column-count: " + std::to_string(mColumnCount));
-    if (mConfig.cellSize.x <= 0.0f || mConfig.cellSize.y <= 0.0f)
-        return refuse("its cells have no size (cell-width, cell-height)");
-    if (mConfig.boardConf.size() != count)
-        return refuse("board-conf needs one flag per cell, cells: " + std::to_string(count) +
-                      ", flags: " + std::to_string(mConfig.boardConf.size()));
-    std::vector<Piece> balls;
-    std::vector<Piece> holes;
-    if (std::string why; !readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls, &why) ||
-                         !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes, &why)) {
+    // Judged whole before anything is built, so a build never stops half-way.
+    if (std::string why = buildFault(false); !why.empty()) {
         // Kept, so its command building it again refuses it without a second line.
         mDataFault = why;
         return refuse(why);
     }
-    if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr)
-        return refuse("no item to notify, item-to-notify: \"" + mItemToNotify + "\"");
+    if (const std::string missing = missingPart(); !missing.empty())
+        return refuse(missing);
+    const std::size_t count = static_cast<std::size_t>(mColumnCount) * mRowCount;
+    std::vector<MagnetData::Piece> balls;
+    std::vector<MagnetData::Piece> holes;
+    std::string why;
+    readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls, &why);
+    readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes, &why);
     SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
 
     mGrid.resize(count);
@@ -321,7 +339,7 @@ void MagnetGameObject::buildBoard()
             wall->setPosition(centre(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
             add(wall, kWallLayer);
         }
-    for (const Piece& piece : holes) {
+    for (const MagnetData::Piece& piece : holes) {
         Sprite* hole = sprites->createSprite(piece.sprite.c_str());
         if (hole == nullptr)
             return refuse("no sprite definition for a hole (holeObject!=NULL), sprite: \"" + piece.sprite + "\"");
@@ -337,7 +355,7 @@ void MagnetGameObject::buildBoard()
     std::uint32_t word = 0;
     std::uint32_t inKind = 0;
     for (std::size_t b = 0; b < balls.size(); ++b) {
-        const Piece& piece = balls[b];
+        const MagnetData::Piece& piece = balls[b];
         if (b == 0 || piece.word != word)
             inKind = 0;
         word = piece.word;
@@ -357,9 +375,6 @@ void MagnetGameObject::buildBoard()
         ball->row = ball->startRow = piece.row;
         ball->typeCode = typeCode(piece.type);
         Cell& at = cell(piece.column, piece.row);
-        if (at.ball != nullptr)
-            return refuse("two balls on one cell, cell: " + std::to_string(piece.column) + " " +
-                          std::to_string(piece.row));
         at.ball = ball.get();
         at.passable = false;
         mBalls.push_back(std::move(ball));
@@ -369,20 +384,74 @@ void MagnetGameObject::buildBoard()
     keepSnapshot();
 }
 
+std::string MagnetData::buildFault(bool withSavedBalls) const
+{
+    const std::size_t count = static_cast<std::size_t>(mColumnCount) * mRowCount;
+    if (count == 0)
+        return "no grid, row-count: " + std::to_string(mRowCount) + ", column-count: " + std::to_string(mColumnCount);
+    if (mConfig.cellSize.x <= 0.0f || mConfig.cellSize.y <= 0.0f)
+        return "its cells have no size (cell-width, cell-height)";
+    if (mConfig.boardConf.size() != count)
+        return "board-conf needs one flag per cell, cells: " + std::to_string(count) +
+               ", flags: " + std::to_string(mConfig.boardConf.size());
+    std::vector<Piece> balls;
+    std::vector<Piece> holes;
+    if (std::string why; !readPieces(mConfig.ballsConf, mConfig.ballsPos, "ball", &balls, &why) ||
+                         !readPieces(mConfig.holeConf, mConfig.holePos, "hole", &holes, &why))
+        return why;
+    std::vector<bool> taken(count, false);
+    for (const Piece& piece : balls) {
+        const std::size_t at = static_cast<std::size_t>(mColumnCount) * static_cast<std::size_t>(piece.row) +
+                               static_cast<std::size_t>(piece.column);
+        if (taken[at])
+            return "two balls on one cell, cell: " + std::to_string(piece.column) + " " + std::to_string(piece.row);
+        taken[at] = true;
+    }
+    return withSavedBalls && !mSavedBalls.empty() ? savedBallsFault(balls.size()) : std::string();
+}
+
+std::string MagnetData::missingPart() const
+{
+    if (!mItemToNotify.empty() && BoardSupport::findItem(mItemToNotify) == nullptr)
+        return "no item to notify, item-to-notify: \"" + mItemToNotify + "\"";
+    if (std::find(mConfig.boardConf.begin(), mConfig.boardConf.end(), true) != mConfig.boardConf.end() &&
+        !BoardSupport::hasSprite(mConfig.wallSprite))
+        return "no sprite definition for its walls (sprite != NULL), wall-sprite: \"" + mConfig.wallSprite + "\"";
+    for (const auto& [conf, positions, what] : {std::tuple{&mConfig.holeConf, &mConfig.holePos, "hole"},
+                                                std::tuple{&mConfig.ballsConf, &mConfig.ballsPos, "ball"}}) {
+        std::vector<Piece> pieces;
+        std::string why;
+        readPieces(*conf, *positions, what, &pieces, &why);
+        for (const Piece& piece : pieces)
+            if (!BoardSupport::hasSprite(piece.sprite))
+                return std::string("no sprite definition for a ") + what + ", sprite: \"" + piece.sprite + "\"";
+    }
+    return {};
+}
+
+std::string MagnetData::savedBallsFault(std::size_t balls) const
+{
+    if (mSavedBalls.size() != 3 * balls)
+        return "its saved balls do not fit its balls, element: ball-state, balls: " + std::to_string(balls) +
+               ", numbers: " + std::to_string(mSavedBalls.size());
+    for (std::size_t b = 0; b < balls; ++b)
+        if (!inside(mSavedBalls[3 * b], mSavedBalls[3 * b + 1]))
+            return "a ball lies outside the grid, element: ball-state, ball: " + std::to_string(b);
+    return {};
+}
+
 // The saved cells and dropped flags over the start cells; a list that does
 // not fit the balls is logged and the balls stay where the build put them.
 void MagnetGameObject::applySavedBalls()
 {
     if (mSavedBalls.empty())
         return;
+    if (const std::string why = savedBallsFault(mBalls.size()); !why.empty()) {
+        mSavedBalls.clear();
+        return savedBallsDropped(why);
+    }
     std::vector<std::int32_t> saved;
     saved.swap(mSavedBalls);
-    if (saved.size() != 3 * mBalls.size())
-        return savedBallsDropped("element: ball-state, balls: " + std::to_string(mBalls.size()) +
-                                 ", numbers: " + std::to_string(saved.size()));
-    for (std::size_t b = 0; b < mBalls.size(); ++b)
-        if (!inside(saved[3 * b], saved[3 * b + 1]))
-            return savedBallsDropped("a ball lies outside the grid, element: ball-state, ball: " + std::to_string(b));
     for (auto& ball : mBalls) {
         cell(ball->column, ball->row).ball = nullptr;
         cell(ball->column, ball->row).passable = !cell(ball->column, ball->row).wall;

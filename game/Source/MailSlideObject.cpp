@@ -70,12 +70,12 @@ MailSlideObject::MailSlideObject()
 
 MailSlideObject::~MailSlideObject() = default;
 
-std::uint32_t MailSlideObject::nodeCount() const
+std::uint32_t MailSlideData::nodeCount() const
 {
     return (mGameConfig.numOfHorizontals + 2) * mGameConfig.numOfVerticals;
 }
 
-MailSlideObject::Node* MailSlideObject::node(std::int64_t number) const
+MailSlideNode* MailSlideData::node(std::int64_t number) const
 {
     // The number is checked before it is used as an index.
     if (number < 1 || number > static_cast<std::int64_t>(mNodes.size()))
@@ -93,19 +93,14 @@ void MailSlideObject::refuse(const std::string& why)
     BoardSupport::refuse(&mBroken, kComponent, "mail-slide", getId(), mFile, why);
 }
 
-bool MailSlideObject::readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
-                                std::vector<std::uint32_t>* numbers) const
+bool MailSlideData::readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
+                              std::vector<std::uint32_t>* numbers) const
 {
     std::vector<std::int32_t> read;
     if (!bounds->words(name, text, &read, 1, static_cast<std::int32_t>(nodeCount())))
         return false;
     numbers->assign(read.begin(), read.end());
     return true;
-}
-
-void MailSlideObject::badData(const char* element, const std::string& why)
-{
-    refuse(std::string("element \"") + element + "\": " + why);
 }
 
 // ---- load and save -----------------------------------------------------------------
@@ -115,27 +110,60 @@ void MailSlideObject::load(TiXmlElement* element)
     if (element == nullptr)
         return;
     const XmlFieldReader fields(element);
+    // Read whole, apart from the board, before any of it is taken: a load
+    // replaces what came before. The saved sprites are the board's children
+    // or those the element brings back, found once the frame has loaded them.
+    struct Saved final : MailSlideData::SpriteLookup {
+        MailSlideObject* board;
+        TiXmlElement* element;
+        mutable std::vector<std::pair<Sprite**, std::string>> pending;
+        Saved(MailSlideObject* b, TiXmlElement* e)
+            : board(b)
+            , element(e)
+        {
+        }
+        bool find(const std::string& id, Sprite** into) const override
+        {
+            *into = id.empty() ? nullptr
+                               : dynamic_cast<Sprite*>(board->LayeredContainer<GraphicObject>::findById(id.c_str()));
+            if (*into != nullptr)
+                return true;
+            if (!holdsChild(element, id))
+                return false;
+            pending.emplace_back(into, id);
+            return true;
+        }
+    } sprite(this, element);
+    MailSlideData data;
+    BoardSupport::Bounds judged(fields);
     // A board laid out takes a saved state of its own tubes, rows and pieces
     // only.
     if (mLoaded && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("vert-num", mGameConfig.numOfVerticals, 2, BoardSupport::kMaxCount);
-        fit.same("horiz-num", mGameConfig.numOfHorizontals, 1, BoardSupport::kMaxCount);
-        fit.same("avalable-elements", mGameConfig.numberOfElements, 1, BoardSupport::kMaxCount);
-        if (!fit.fits(kComponent, "mail-slide", getId()))
-            return;
+        judged.keeps("vert-num", mGameConfig.numOfVerticals);
+        judged.keeps("horiz-num", mGameConfig.numOfHorizontals);
+        judged.keeps("avalable-elements", mGameConfig.numberOfElements);
     }
+    judged.fault(data.readDefinition(element, getWidth()));
+    if (judged.good() && data.mLoaded)
+        judged.fault(data.readSavedState(element, fields.getFile(), sprite));
+    if (!BoardSupport::takesWhole(judged, mTaken && !mBroken, kComponent, "mail-slide board", getId(),
+                                  fields.getFile()))
+        return;
     Frame::load(element);
     mFile = fields.getFile();
-    // A load replaces what came before, and its data is judged anew.
+    mTaken = true;
+    for (const auto& [into, id] : sprite.pending)
+        if ((*into = dynamic_cast<Sprite*>(LayeredContainer<GraphicObject>::findById(id.c_str()))) == nullptr)
+            judged.fault("element \"children\": no saved sprite \"" + id + "\"");
+    // What came before is replaced, and the data judged anew.
     mBroken = false;
     mResolved = false;
     mGoButton = mButtonsArea = nullptr;
     if (mSoundPlaying)
         stopLoopSound();
-    if (readDefinition(element) && mLoaded)
-        readSavedState(element);
-    if (mBroken) {
+    static_cast<MailSlideData&>(*this) = std::move(data);
+    if (!judged.good()) {
+        refuse(judged.why());
         mNodes.clear();
         mRewards.clear();
         mLetter = Letter{};
@@ -147,92 +175,105 @@ void MailSlideObject::load(TiXmlElement* element)
     keepSnapshot();
 }
 
-bool MailSlideObject::readDefinition(TiXmlElement* element)
+bool MailSlideObject::holdsChild(const TiXmlElement* element, const std::string& id)
+{
+    const TiXmlElement* children = element->FirstChildElement("children");
+    for (const TiXmlElement* child = children != nullptr ? children->FirstChildElement() : nullptr; child != nullptr;
+         child = child->NextSiblingElement()) {
+        std::string named;
+        if (XmlFieldReader(child).read("id", &named) == XmlFieldReader::Result::Read && named == id)
+            return true;
+    }
+    return false;
+}
+
+std::string MailSlideData::readDefinition(TiXmlElement* element, float width)
 {
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
-    GameConfig& c = mGameConfig;
-    c = GameConfig{};
+    MailSlideConfig& c = mGameConfig;
+    c = MailSlideConfig{};
+    std::string why;
+    const auto bad = [&why](const char* name, const std::string& what) {
+        return why = std::string("element \"") + name + "\": " + what;
+    };
     const auto required = [&](const char* name, auto* value) {
-        if (fields.read(name, value, Need::Required) != Result::Read) {
-            badData(name, "missing or unreadable");
-            return false;
-        }
-        return true;
+        if (fields.read(name, value, Need::Required) == Result::Read)
+            return true;
+        bad(name, "missing or unreadable");
+        return false;
     };
     // Every number within the board's bounds before a sprite is built: a
     // size that is no number would reach the whole-number conversions.
     BoardSupport::Bounds bounds(fields);
-    const auto given = [&](const char* name, auto* value, std::int32_t least, std::int32_t most) {
+    const auto given = [&](const char* name, auto* value, auto least, auto most) {
         if (XmlFieldReader::isGiven(bounds.read(name, value, least, most, Need::Required)))
             return true;
-        badData(name, "missing or unreadable");
+        bad(name, "missing or unreadable");
         return false;
     };
     const auto refused = [&] {
         if (bounds.good())
             return false;
-        refuse(bounds.why());
+        why = bounds.why();
         return true;
     };
     Vector2 size;
-    bounds.read("size", &size, 0.0f, BoardSupport::kMaxUnits);
+    if (bounds.read("size", &size, 0.0f, BoardSupport::kMaxUnits) == Result::Read)
+        width = size.x;
     if (!given("vert-num", &c.numOfVerticals, 2, BoardSupport::kMaxCount) ||
         !given("horiz-num", &c.numOfHorizontals, 1, BoardSupport::kMaxCount))
-        return false;
+        return why;
     bounds.grid("horiz-num", c.numOfVerticals, static_cast<std::int64_t>(c.numOfHorizontals) + 2);
     if (refused())
-        return false;
+        return why;
     const std::uint32_t count = nodeCount();
     const auto last = static_cast<std::int32_t>(count);
     if (!given("starting-node", &c.startingNodeNum, 1, last) || refused())
-        return false;
+        return why;
     // A narrow board would put every tube at one place.
-    const float width = getWidth();
     if (static_cast<std::int32_t>(width / static_cast<float>(c.numOfVerticals - 1)) < 1)
-        return badData("size", "the board is too narrow for " + number(c.numOfVerticals) + " tubes"), false;
+        return bad("size", "the board is too narrow for " + number(c.numOfVerticals) + " tubes");
 
     std::string ending;
     fields.read("ending-nodes", &ending);
     const std::uint32_t bottom = (c.numOfHorizontals + 1) * c.numOfVerticals;
     readNodes(&bounds, "ending-nodes", ending, &c.endingNodes);
     if (refused())
-        return false;
-    if (c.endingNodes.size() != kRewardCount)
-        return badData("ending-nodes", "it needs three node numbers, \"" + ending + "\""), false;
+        return why;
+    if (c.endingNodes.size() != MailSlideObject::kRewardCount)
+        return bad("ending-nodes", "it needs three node numbers, \"" + ending + "\"");
     for (std::uint32_t n : c.endingNodes)
         if (n <= bottom || n > count || n <= c.startingNodeNum)
-            return badData("ending-nodes", "node " + number(n) + " is not in the bottom row"), false;
+            return bad("ending-nodes", "node " + number(n) + " is not in the bottom row");
     if (!given("first-active", &c.firstAvailable, 1, last) || !given("last-active", &c.lastAvailable, 1, last) ||
         !given("avalable-elements", &c.numberOfElements, 1, last) ||
-        !XmlFieldReader::isGiven(bounds.read("speed", &c.moveSpeed, kLeastSpeed, BoardSupport::kMaxUnits,
-                                             Need::Required)) ||
-        refused())
-        return false;
+        !given("speed", &c.moveSpeed, kLeastSpeed, BoardSupport::kMaxUnits) || refused())
+        return why;
     if (c.firstAvailable <= c.startingNodeNum)
-        return badData("first-active", "it must lie past the starting node"), false;
+        return bad("first-active", "it must lie past the starting node");
     if (c.lastAvailable <= c.firstAvailable)
-        return badData("last-active", "it must lie past first-active"), false;
+        return bad("last-active", "it must lie past first-active");
     fields.read("nodes-connected-to-right", &c.nodesConnectedToRight);
     std::vector<std::uint32_t> fixed;
     readNodes(&bounds, "nodes-connected-to-right", c.nodesConnectedToRight, &fixed);
     if (refused())
-        return false;
+        return why;
     for (std::uint32_t t : fixed)
         if (t % c.numOfVerticals == 0 || t >= count)
-            return badData("nodes-connected-to-right", "node " + number(t) + " has no right neighbour"), false;
+            return bad("nodes-connected-to-right", "node " + number(t) + " has no right neighbour");
     // Carried and saved as written, never consulted: its words still name nodes.
     fields.read("solution", &c.solution);
     std::vector<std::uint32_t> solution;
     readNodes(&bounds, "solution", c.solution, &solution);
     if (refused())
-        return false;
+        return why;
     if (!required("notiffy-item-id", &c.itemToNotiffy) || !required("hud-frame-id", &c.hudFrame))
-        return false;
+        return why;
 
-    Names& n = mNames;
-    n = Names{};
+    MailSlideNames& n = mNames;
+    n = MailSlideNames{};
     for (auto [name, value] : {std::pair{"move-effect", &n.moveEffect}, std::pair{"bar-sprite", &n.barSprite},
                                std::pair{"connection-area-sprite", &n.inactiveConnectionSprite},
                                std::pair{"letter-sprite", &n.letterSprite}, std::pair{"piece-sprite", &n.pieceSprite},
@@ -246,7 +287,7 @@ bool MailSlideObject::readDefinition(TiXmlElement* element)
             *value = text;
     }
     if (n.moveEffect.empty())
-        return badData("move-effect", "the letter needs a move effect"), false;
+        return bad("move-effect", "the letter needs a move effect");
 
     mLoaded = false;
     fields.read("loaded", &mLoaded);
@@ -254,23 +295,26 @@ bool MailSlideObject::readDefinition(TiXmlElement* element)
     for (const char* name : {"reward1-logic-id", "reward2-logic-id", "reward3-logic-id"}) {
         std::string id;
         if (fields.read(name, &id) != Result::Read || id.empty())
-            return badData(name, "each of the three rewards needs an item"), false;
+            return bad(name, "each of the three rewards needs an item");
         mRewardLogicIds.push_back(id);
     }
     emptyNodesLogicId.clear();
-    if (!required("no-reward-logic-id", &emptyNodesLogicId))
-        return false;
-    return true;
+    required("no-reward-logic-id", &emptyNodesLogicId);
+    return why;
 }
 
-bool MailSlideObject::readSavedState(TiXmlElement* element)
+std::string MailSlideData::readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprite)
 {
     const XmlFieldReader fields(element);
+    std::string why;
+    const auto bad = [&why](const char* name, const std::string& what) {
+        why = std::string("element \"") + name + "\": " + what;
+        return why;
+    };
     mStuck = mStarted = mSpriteOnCursor = false;
     fields.read("stuck", &mStuck);
     bool sound = false;
     fields.read("sound", &sound); // the instance did not survive: the update starts it again
-    mSoundPlaying = false;
     fields.read("started", &mStarted);
     fields.read("sprite-on-cursor", &mSpriteOnCursor);
     // The saved numbers within the board's bounds, like its definition's.
@@ -281,93 +325,84 @@ bool MailSlideObject::readSavedState(TiXmlElement* element)
     bounds.read("horizontal-bars-offset", &mHorizontalBarsOffset, 1, units);
     bounds.read("vertical-bars-offset", &mVerticalBarsOffset, 1, units);
     if (!bounds.good())
-        return refuse(bounds.why()), false;
+        return bounds.why();
     if (mHorizontalBarsOffset <= 0 || mVerticalBarsOffset <= 0)
-        return badData("vertical-bars-offset", "a saved board needs both bar offsets above 0"), false;
-    const auto sprite = [this](const std::string& id) {
-        return id.empty() ? nullptr : dynamic_cast<Sprite*>(LayeredContainer<GraphicObject>::findById(id.c_str()));
-    };
+        return bad("vertical-bars-offset", "a saved board needs both bar offsets above 0");
     std::string dragId;
     fields.read("object-to-drag", &dragId);
-    mObjectToDrag = sprite(dragId);
-    if (mObjectToDrag == nullptr)
-        return badData("object-to-drag", "no saved sprite \"" + dragId + "\""), false;
+    if (!sprite.find(dragId, &mObjectToDrag))
+        return bad("object-to-drag", "no saved sprite \"" + dragId + "\"");
 
     mNodes.clear();
     if (TiXmlElement* nodes = element->FirstChildElement("game-nodes"))
         for (TiXmlElement* e = nodes->FirstChildElement("node"); e != nullptr; e = e->NextSiblingElement("node")) {
-            const XmlFieldReader saved(e, mFile.c_str());
+            const XmlFieldReader saved(e, file.c_str());
             BoardSupport::Bounds place(saved);
-            auto node = std::make_unique<Node>();
+            auto node = std::make_unique<MailSlideNode>();
             saved.read("active", &node->active);
             place.read("number", &node->number, 1, last);
             place.read("connected-to", &node->connectedTo, -1, 2);
             place.read("pos-x", &node->position.x, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
             place.read("pos-y", &node->position.y, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
             if (!place.good())
-                return refuse(place.why()), false;
+                return place.why();
             std::string id;
             const auto part = [&](const char* name, Sprite** into) {
                 id.clear();
-                if (saved.read(name, &id) == XmlFieldReader::Result::Read && (*into = sprite(id)) == nullptr)
-                    return false;
-                return true;
+                return saved.read(name, &id) != XmlFieldReader::Result::Read || sprite.find(id, into);
             };
             if (!part("active-sprite-top-id", &node->activeSpriteTop) ||
                 !part("active-sprite-bottom-id", &node->activeSpriteBottom) ||
                 !part("unactive-sprite-id", &node->unactiveSprite))
-                return badData("game-nodes", "node " + number(node->number) + " names no saved sprite \"" + id + "\""),
-                       false;
+                return bad("game-nodes", "node " + number(node->number) + " names no saved sprite \"" + id + "\"");
             const bool joined = node->connectedTo >= -1 && node->connectedTo <= 2;
             if (node->number != mNodes.size() + 1 || !joined)
-                return badData("game-nodes", "the nodes must be numbered 1, 2, ... in order, node " +
-                                                 number(node->number)),
-                       false;
+                return bad("game-nodes", "the nodes must be numbered 1, 2, ... in order, node " +
+                                             number(node->number));
             mNodes.push_back(std::move(node));
         }
     if (mNodes.size() != nodeCount())
-        return badData("game-nodes", "it holds " + number(static_cast<std::int64_t>(mNodes.size())) +
-                                         " nodes, the board has " + number(nodeCount())),
-               false;
+        return bad("game-nodes", "it holds " + number(static_cast<std::int64_t>(mNodes.size())) +
+                                     " nodes, the board has " + number(nodeCount()));
 
     mRewards.clear();
     if (TiXmlElement* rewards = element->FirstChildElement("rewards"))
         for (TiXmlElement* e = rewards->FirstChildElement("reward"); e != nullptr;
              e = e->NextSiblingElement("reward")) {
-            const XmlFieldReader saved(e, mFile.c_str());
+            const XmlFieldReader saved(e, file.c_str());
             BoardSupport::Bounds place(saved);
-            auto reward = std::make_unique<Reward>();
+            auto reward = std::make_unique<MailSlideReward>();
             if (place.read("reward-node", &reward->node, 1, last) == XmlFieldReader::Result::Unreadable)
-                return refuse(place.why()), false;
+                return place.why();
             saved.read("reward-item", &reward->itemId);
             saved.read("reward-pushed", &reward->pushed);
             mRewards.push_back(std::move(reward));
         }
-    if (mRewards.size() != kRewardCount)
-        return badData("rewards", "a saved board needs three rewards"), false;
+    if (mRewards.size() != MailSlideObject::kRewardCount)
+        return bad("rewards", "a saved board needs three rewards");
 
     TiXmlElement* letter = element->FirstChildElement("letter");
     if (letter == nullptr)
-        return badData("letter", "missing"), false;
-    const XmlFieldReader saved(letter, mFile.c_str());
+        return bad("letter", "missing");
+    const XmlFieldReader saved(letter, file.c_str());
     BoardSupport::Bounds place(saved);
-    Node** references[] = {&mLetter.lastNode, &mLetter.actualNode, &mLetter.targetNode, &mLetter.afterTargetNode};
+    MailSlideNode** references[] = {&mLetter.lastNode, &mLetter.actualNode, &mLetter.targetNode,
+                                    &mLetter.afterTargetNode};
     const char* names[] = {"last-node-number", "actual-node-number", "target-node-number",
                            "after-target-node-number"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         std::int32_t k = 0;
         if (place.read(names[i], &k, 1, last) == XmlFieldReader::Result::Unreadable)
-            return refuse(place.why()), false;
+            return place.why();
         *references[i] = node(k);
         if (*references[i] == nullptr)
-            return badData(names[i], "node " + number(k) + " is not on the board"), false;
+            return bad(names[i], "node " + number(k) + " is not on the board");
     }
     std::string letterId;
     saved.read("sprite-id", &letterId);
-    mLetter.sprite = sprite(letterId);
-    if (mLetter.sprite == nullptr)
-        return badData("sprite-id", "no saved letter sprite \"" + letterId + "\""), false;
-    return true;
+    if (!sprite.find(letterId, &mLetter.sprite))
+        return bad("sprite-id", "no saved letter sprite \"" + letterId + "\"");
+    return {};
 }
 
 void MailSlideObject::writeState(TiXmlElement* element)

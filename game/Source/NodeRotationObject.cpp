@@ -85,33 +85,18 @@ bool NodeRotationObject::parseConfig(const std::string& text, const char* name,
     return false;
 }
 
-void NodeRotationObject::load(TiXmlElement* element)
+void NodeRotationData::read(const XmlFieldReader& fields, BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
-    const XmlFieldReader fields(element);
-    // A board that runs takes a saved state of its own nodes only.
-    if (mInitialized && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("node-count", mNodeCount, 1, BoardSupport::kMaxCount);
-        for (const char* list : {"start-config", "current-config", "finish-config", "nodes-current-frame"})
-            fit.words(list, mNodeCount);
-        if (!fit.fits(kComponent, "node-rotation", getId()))
-            return;
-    }
-    GraphicObject::load(element);
-    mFile = fields.getFile();
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
     // Every number within the board's bounds before a node is laid out.
-    BoardSupport::Bounds bounds(fields);
     required("node-prefix", &mNodePrefix);
-    complete = XmlFieldReader::isGiven(bounds.read("node-count", &mNodeCount, 1, BoardSupport::kMaxCount,
-                                                   Need::Required)) &&
+    complete = XmlFieldReader::isGiven(bounds->read("node-count", &mNodeCount, 1, BoardSupport::kMaxCount,
+                                                    Need::Required)) &&
                complete;
     required("content-prefix", &mContentPrefix);
     required("start-config", &mStartConfig);
@@ -127,27 +112,82 @@ void NodeRotationObject::load(TiXmlElement* element)
                                std::pair{"node-incorrect-frame", &mIncorrectFrame}}) {
         required(name, frame);
         std::int32_t cell = 0;
-        bounds.read(name, &cell, 0, BoardSupport::kMaxCount);
+        bounds->read(name, &cell, 0, BoardSupport::kMaxCount);
     }
     if (fields.read("nodes-current-frame", &mNodeFrames) != Result::Read)
         mNodeFrames.clear();
-    bool solved = false;
-    fields.read("solved", &solved);
-    // Contents name their template items and frames their sprites' cells.
+    // Contents name their template items and frames their sprites' cells;
+    // each list holds one per node (the frames may be left out).
     const std::pair<const char*, const std::string*> lists[] = {{"start-config", &mStartConfig},
                                                                 {"current-config", &mCurrentConfig},
                                                                 {"finish-config", &mFinishConfig},
                                                                 {"nodes-current-frame", &mNodeFrames}};
     for (const auto& [name, text] : lists) {
         std::vector<std::int32_t> numbers;
-        bounds.words(name, *text, &numbers, 0, BoardSupport::kMaxCount);
+        if (bounds->words(name, *text, &numbers, 0, BoardSupport::kMaxCount) && mNodeCount != 0 &&
+            numbers.size() != mNodeCount && !(text == &mNodeFrames && text->empty()))
+            bounds->fault(std::string("a configuration needs one number per node, element: ") + name +
+                          ", entries: " + std::to_string(numbers.size()) + ", nodes: " + std::to_string(mNodeCount));
     }
+    if (!complete)
+        bounds->fault("its definition lacks a required value");
+    if (mNodeCount == 0)
+        bounds->fault("a board needs at least one node, node-count: 0");
+}
+
+std::string NodeRotationData::missingPart() const
+{
+    if (findItem(mNotifyItemId) == nullptr)
+        return "no notify item, notify-item: \"" + mNotifyItemId + "\"";
+    std::vector<std::int32_t> current;
+    BoardSupport::readNumbers(kComponent, mCurrentConfig.c_str(), "whole numbers, one per node", &current);
+    for (std::uint32_t k = 1; k <= mNodeCount && k <= current.size(); ++k) {
+        const std::string nodeId = numbered(mNodePrefix, k);
+        const qor::pa::PAItem* nodeItem = findItem(nodeId);
+        if (nodeItem == nullptr || nodeItem->peekGraphicObject() == nullptr)
+            return "no node item with a graphic object \"" + nodeId + "\"";
+        const std::string contentId = numbered(mContentPrefix, current[k - 1]);
+        const qor::pa::PAItem* templateItem = findItem(contentId);
+        auto* templateSprite =
+            templateItem != nullptr ? dynamic_cast<const Sprite*>(templateItem->peekGraphicObject()) : nullptr;
+        if (templateSprite == nullptr)
+            return "no content template sprite \"" + contentId + "\"";
+        if (!BoardSupport::hasSprite(templateSprite->getSpriteId()))
+            return std::string("no sprite definition \"") + templateSprite->getSpriteId() + "\" for its contents";
+    }
+    return {};
+}
+
+void NodeRotationObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A board that runs takes a saved state of its own nodes only.
+    const bool running = mInitialized && !mBroken;
+    if (running) {
+        bounds.keeps("node-count", mNodeCount);
+        for (const char* list : {"start-config", "current-config", "finish-config", "nodes-current-frame"})
+            bounds.keepsCount(list, mNodeCount);
+    }
+    // Read whole into a copy before any of it is taken; one the running
+    // board takes it lays out again at once.
+    NodeRotationData data = *this;
+    data.read(fields, &bounds);
+    if (running && bounds.good())
+        bounds.fault(data.missingPart());
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "node-rotation board", getId(),
+                                  fields.getFile()))
+        return;
+    GraphicObject::load(element);
+    mFile = fields.getFile();
+    static_cast<NodeRotationData&>(*this) = std::move(data);
+    mTaken = true;
+    bool solved = false;
+    fields.read("solved", &solved);
     if (!bounds.good())
         refuse(bounds.why());
-    if (!complete)
-        refuse("its definition lacks a required value");
-    if (mNodeCount == 0)
-        refuse("a board needs at least one node, node-count: 0");
     if (!mInitialized) {
         mSolved = solved;
         return;
@@ -276,11 +316,11 @@ bool NodeRotationObject::build()
         refuse("its configurations do not fit its nodes");
         return false;
     }
-    mNotifyItem = findItem(mNotifyItemId);
-    if (mNotifyItem == nullptr) {
-        refuse("no notify item, notify-item: \"" + mNotifyItemId + "\"");
+    if (const std::string missing = missingPart(); !missing.empty()) {
+        refuse(missing);
         return false;
     }
+    mNotifyItem = findItem(mNotifyItemId);
     // The board spans the screen at the origin so its contents sit where the
     // node items are; it lets clicks through to them and the buttons.
     setPosition(0.0f, 0.0f);

@@ -37,6 +37,8 @@ constexpr std::uint32_t kOneShotGroup = 0;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 // A move shorter than this is none at all.
 constexpr float kLeastSeconds = 0.001f;
+// The circles' configurations, bottom to top.
+constexpr const char* kCircleConfs[] = {"bottom-conf", "center-conf", "top-conf"};
 
 // Values joined by single blanks in a standard stream's default form.
 template <class... Values>
@@ -107,44 +109,63 @@ void OrbitsGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    // A board whose circles run takes a saved state of its own sky only.
-    if (!mCircles.empty() && !mBroken) {
-        const XmlFieldReader fields(element);
-        BoardSupport::RunningFit fit(fields);
-        fit.same("columns", gameConfig.columns, 3, BoardSupport::kMaxCount);
-        fit.same("rows", gameConfig.rows, 1, BoardSupport::kMaxCount);
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A board whose circles run takes a saved state of its own sky only:
+    // its parts, its columns and rows, a configuration and a planet kind
+    // for each of its slots.
+    const bool running = !mCircles.empty() && !mBroken;
+    if (running) {
+        bounds.keepsText("prefix", gameConfig.prefix);
+        bounds.keeps("columns", gameConfig.columns);
+        bounds.keeps("rows", gameConfig.rows);
         std::size_t slots = 0;
-        for (const OrbitCircle& circle : mCircles)
-            slots += circle.slots.size();
-        fit.words("slot-kinds", slots);
-        if (!fit.fits(kComponent, "orbits", getId()))
-            return;
+        for (std::size_t c = 0; c < mCircles.size(); ++c) {
+            slots += mCircles[c].slots.size();
+            if (c < std::size(kCircleConfs))
+                bounds.keepsCount(kCircleConfs[c], mCircles[c].slots.size());
+        }
+        bounds.keepsCount("slot-kinds", slots);
     }
+    // Read whole before any of it is taken.
+    Reading reading{gameConfig, mOneCorrect, mSoundPlaying, mSolved, mActualCircle, mStartCircle};
+    readConfig(fields, &reading, &bounds);
+    if (running && bounds.good())
+        bounds.fault(unfillable(reading.config.circlesConf));
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "orbits board", getId(), fields.getFile()))
+        return;
     Frame::load(element);
+    mTaken = true;
+    mFile = fields.getFile();
     mBroken = false;
     mStarted = false;
     mNotifyItem = nullptr;
-    const bool configured = readConfig(element);
+    gameConfig = std::move(reading.config);
+    mOneCorrect = reading.oneCorrect;
+    mSoundPlaying = reading.soundPlaying;
+    mSolved = reading.solved;
+    mActualCircle = reading.actualCircle;
+    mStartCircle = reading.startCircle;
+    if (!bounds.good())
+        refuse(bounds.why());
+    const bool configured = !mBroken;
     mPlanets.clear();
     mCircles.clear();
     mHolding = false;
     const bool parts = configured && findParts();
     if (parts) {
         // Where the sky, the vertical board and the indicator start; absent,
-        // where they stand.
-        const XmlFieldReader fields(element);
+        // where they stand. Their bounds were judged with the rest.
         mInitialSkyX = mSkyFrame->getPosition().x;
         mInitialSkyY = mSkyFrame->getPosition().y;
         mInitialBoardY = mVerticalBoard->getPosition().y;
         mInitialIndicatorRotation = mPositionIndicator->getRotation();
-        BoardSupport::Bounds bounds(fields);
+        BoardSupport::Bounds initial(fields);
         const float most = BoardSupport::kMaxUnits;
-        bounds.read("initial-sky-x", &mInitialSkyX, -most, most);
-        bounds.read("initial-sky-y", &mInitialSkyY, -most, most);
-        bounds.read("initial-board-y", &mInitialBoardY, -most, most);
-        bounds.read("initial-indicator-rotation", &mInitialIndicatorRotation, -most, most);
-        if (!bounds.good())
-            refuse(bounds.why());
+        initial.read("initial-sky-x", &mInitialSkyX, -most, most);
+        initial.read("initial-sky-y", &mInitialSkyY, -most, most);
+        initial.read("initial-board-y", &mInitialBoardY, -most, most);
+        initial.read("initial-indicator-rotation", &mInitialIndicatorRotation, -most, most);
     }
     if (parts && !mBroken && collectPlanetsAndCircles()) {
         applySavedPlay(element);
@@ -173,8 +194,9 @@ void OrbitsGameObject::applySavedPlay(TiXmlElement* element)
     std::vector<std::int32_t> kinds;
     if (fields.read("slot-kinds", &text) == XmlFieldReader::Result::Read)
         bounds.words("slot-kinds", text, &kinds, 0, BoardSupport::kMaxCount);
+    // Judged with the rest of the element before it was taken.
     if (!bounds.good())
-        return refuse(bounds.why());
+        return;
     if (moved)
         mSkyFrame->setPosition(x, mSkyFrame->getPosition().y);
     if (turned)
@@ -210,76 +232,80 @@ void OrbitsGameObject::captureFrame()
     mFrame = std::move(frame);
 }
 
-bool OrbitsGameObject::readConfig(TiXmlElement* element)
+void OrbitsGameObject::readConfig(const XmlFieldReader& fields, Reading* reading, BoardSupport::Bounds* bounds) const
 {
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
-    const XmlFieldReader fields(element);
-    mFile = fields.getFile();
-    bool good = true;
-    if (fields.read("prefix", &gameConfig.prefix, Need::Required) != Result::Read || gameConfig.prefix.empty()) {
-        refuse("it lacks its prefix (!gameConfig.prefix.empty())");
-        good = false;
-    }
+    GameConfig& config = reading->config;
+    if (fields.read("prefix", &config.prefix, Need::Required) != Result::Read || config.prefix.empty())
+        bounds->fault("it lacks its prefix (!gameConfig.prefix.empty())");
     // Every number within the board's bounds before a part moves: one row
     // more than the rows must not overflow.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("columns", &gameConfig.columns, 3, BoardSupport::kMaxCount);
-    bounds.read("rows", &gameConfig.rows, 1, BoardSupport::kMaxCount);
-    bounds.read("move-duration", &gameConfig.moveDuration, kLeastSeconds, BoardSupport::kMaxSeconds);
-    if (!bounds.good()) {
-        refuse(bounds.why());
-        good = false;
-    }
-    if (gameConfig.columns <= 2 || gameConfig.rows <= 0) {
-        refuse("it needs more than two columns and at least one row (gameConfig.columns != 0, gameConfig.rows != 0)");
-        good = false;
-    }
-    if (!(gameConfig.moveDuration > 0.0f) || !std::isfinite(gameConfig.moveDuration)) {
-        refuse("its move-duration must be a positive number of seconds (gameConfig.moveDuration != 0)");
-        good = false;
-    }
-    fields.read("one-correct", &mOneCorrect);
-    fields.read("sound-playing", &mSoundPlaying);
-    fields.read("solved", &mSolved);
+    bounds->read("columns", &config.columns, 3, BoardSupport::kMaxCount);
+    bounds->read("rows", &config.rows, 1, BoardSupport::kMaxCount);
+    bounds->read("move-duration", &config.moveDuration, kLeastSeconds, BoardSupport::kMaxSeconds);
+    if (config.columns <= 2 || config.rows <= 0)
+        bounds->fault("it needs more than two columns and at least one row (gameConfig.columns != 0, "
+                      "gameConfig.rows != 0)");
+    if (!(config.moveDuration > 0.0f) || !std::isfinite(config.moveDuration))
+        bounds->fault("its move-duration must be a positive number of seconds (gameConfig.moveDuration != 0)");
+    fields.read("one-correct", &reading->oneCorrect);
+    fields.read("sound-playing", &reading->soundPlaying);
+    fields.read("solved", &reading->solved);
     // Loads replace: the three configurations of this element only.
-    gameConfig.circlesConf.clear();
-    for (const char* name : {"bottom-conf", "center-conf", "top-conf"}) {
+    config.circlesConf.clear();
+    for (const char* name : kCircleConfs) {
         std::string conf;
-        if (fields.read(name, &conf, Need::Required) != Result::Read) {
-            refuse(std::string("it lacks its ") + name + " (gameConfig.circlesConf.size() > 2)");
-            good = false;
-        }
+        if (fields.read(name, &conf, Need::Required) != Result::Read)
+            bounds->fault(std::string("it lacks its ") + name + " (gameConfig.circlesConf.size() > 2)");
         // A planet kind per slot, or 0 for a slot left empty.
         std::vector<std::int32_t> kinds;
-        if (!bounds.words(name, conf, &kinds, 0, BoardSupport::kMaxCount)) {
-            refuse(bounds.why());
-            good = false;
-        }
-        gameConfig.circlesConf.push_back(conf);
+        bounds->words(name, conf, &kinds, 0, BoardSupport::kMaxCount);
+        config.circlesConf.push_back(conf);
     }
-    if (fields.read("notify-item", &gameConfig.notifyItemId, Need::Required) != Result::Read ||
-        gameConfig.notifyItemId.empty()) {
-        refuse("it lacks its notify-item (!gameConfig.notifyItemId.empty())");
-        good = false;
-    }
-    mActualCircle = 1;
+    if (fields.read("notify-item", &config.notifyItemId, Need::Required) != Result::Read ||
+        config.notifyItemId.empty())
+        bounds->fault("it lacks its notify-item (!gameConfig.notifyItemId.empty())");
+    reading->actualCircle = 1;
     const std::int32_t lastCircle = static_cast<std::int32_t>(kCircleCount) - 1;
-    bounds.read("actual-circle", &mActualCircle, 0, lastCircle);
+    bounds->read("actual-circle", &reading->actualCircle, 0, lastCircle);
     // The start circle is the one in view in the definition; a saved game
     // names it.
-    mStartCircle = mActualCircle;
-    bounds.read("start-circle", &mStartCircle, 0, lastCircle);
-    if (!bounds.good()) {
-        refuse(bounds.why());
-        good = false;
+    reading->startCircle = reading->actualCircle;
+    bounds->read("start-circle", &reading->startCircle, 0, lastCircle);
+    // Where the parts start and where a saved game left them, judged here:
+    // they are taken once the parts are found.
+    const float most = BoardSupport::kMaxUnits;
+    for (const char* name : {"initial-sky-x", "initial-sky-y", "initial-board-y", "initial-indicator-rotation",
+                             "sky-x", "indicator-rotation"}) {
+        float place = 0.0f;
+        bounds->read(name, &place, -most, most);
     }
-    if (mActualCircle < 0 || mActualCircle >= kCircleCount || mStartCircle < 0 || mStartCircle >= kCircleCount) {
-        refuse("its actual-circle and start-circle must lie from 0 to 2, actual-circle: " +
-               std::to_string(mActualCircle) + ", start-circle: " + std::to_string(mStartCircle));
-        good = false;
+    std::string text;
+    std::vector<std::int32_t> kinds;
+    if (fields.read("slot-kinds", &text) == Result::Read)
+        bounds->words("slot-kinds", text, &kinds, 0, BoardSupport::kMaxCount);
+}
+
+std::string OrbitsGameObject::unfillable(const std::vector<std::string>& circlesConf) const
+{
+    std::map<std::int32_t, int> wanted;
+    for (const std::string& conf : circlesConf) {
+        std::vector<std::int32_t> targets;
+        BoardSupport::readNumbers(kComponent, conf.c_str(), "a planet kind per slot", &targets);
+        for (std::int32_t target : targets)
+            if (target != 0)
+                ++wanted[target];
     }
-    return good;
+    // A target no planet can fill would leave the board unsolvable.
+    for (const auto& [kind, count] : wanted) {
+        const auto have = std::count_if(mPlanets.begin(), mPlanets.end(),
+                                        [kind = kind](const OrbitPlanet& p) { return p.kind == kind; });
+        if (have < count)
+            return "its slots want " + std::to_string(count) + " planets of kind " + std::to_string(kind) +
+                   " but the panel holds " + std::to_string(have);
+    }
+    return {};
 }
 
 bool OrbitsGameObject::findParts()
@@ -368,7 +394,6 @@ bool OrbitsGameObject::collectPlanetsAndCircles()
         refuse("it needs three circles (bottom, center, top), found: " + std::to_string(mCircles.size()));
         return false;
     }
-    std::map<std::int32_t, int> wanted;
     for (std::size_t c = 0; c < mCircles.size(); ++c) {
         OrbitCircle& circle = mCircles[c];
         std::vector<std::int32_t> targets;
@@ -389,8 +414,6 @@ bool OrbitsGameObject::collectPlanetsAndCircles()
             slot.current = kindFromName(sprite->getTextureId());
             slot.spinRun = gameConfig.prefix + "correct_rotation_effect_" + std::to_string(slot.target) + "_" +
                            std::to_string(c) + "_" + std::to_string(j);
-            if (slot.target != 0)
-                ++wanted[slot.target];
             circle.slots.push_back(std::move(slot));
             ++j;
         }
@@ -400,15 +423,9 @@ bool OrbitsGameObject::collectPlanetsAndCircles()
             return false;
         }
     }
-    // A target no planet can fill would leave the board unsolvable.
-    for (const auto& [kind, count] : wanted) {
-        const auto have = std::count_if(mPlanets.begin(), mPlanets.end(),
-                                        [kind = kind](const OrbitPlanet& p) { return p.kind == kind; });
-        if (have < count) {
-            refuse("its slots want " + std::to_string(count) + " planets of kind " + std::to_string(kind) +
-                   " but the panel holds " + std::to_string(have));
-            return false;
-        }
+    if (const std::string why = unfillable(gameConfig.circlesConf); !why.empty()) {
+        refuse(why);
+        return false;
     }
     return true;
 }

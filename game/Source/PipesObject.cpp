@@ -176,12 +176,11 @@ std::string PipesObject::readIndexes(TiXmlElement* element, const char* name, co
     return std::string();
 }
 
-bool PipesObject::readDefinition(TiXmlElement* element, Definition* d)
+std::string PipesObject::readDefinition(TiXmlElement* element, Definition* d) const
 {
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
-    mFile = fields.getFile();
     std::string missing;
     const auto required = [&](const char* name, auto* value) {
         if (fields.read(name, value, Need::Required) != Result::Read)
@@ -205,51 +204,51 @@ bool PipesObject::readDefinition(TiXmlElement* element, Definition* d)
     for (int slot = 0; slot < kEffectCount; ++slot)
         required(kEffectElements[slot], &d->effectIds[slot]);
     required("notify-item", &d->notifyItemId);
-    if (!missing.empty()) {
-        refuse("its definition lacks " + missing);
-        return false;
-    }
-    if (!bounds.good()) {
-        refuse(bounds.why());
-        return false;
-    }
-    if (d->columns == 0 || d->rows == 0) {
-        refuse("a board needs at least one cell, grid: " + std::to_string(d->columns) + " x " +
-               std::to_string(d->rows));
-        return false;
-    }
+    if (!missing.empty())
+        return "its definition lacks " + missing;
+    if (!bounds.good())
+        return bounds.why();
+    if (d->columns == 0 || d->rows == 0)
+        return std::string("a board needs at least one cell, element: ") +
+               (d->columns == 0 ? "column-count" : "line-count") + ", grid: " + std::to_string(d->columns) + " x " +
+               std::to_string(d->rows);
     // An empty list is no sources (or no drains); only a missing element or
     // an odd count is wrong.
     for (const auto& [name, list] : {std::pair{"initial-index", &d->sources}, std::pair{"final-indexes", &d->drains}})
-        if (const std::string wrong = readIndexes(element, name, *d, list); !wrong.empty()) {
-            refuse(wrong);
-            return false;
-        }
-    if (!(d->tileSize.x > 0.0f) || !(d->tileSize.y > 0.0f)) {
-        refuse("its tile size must be positive");
-        return false;
-    }
-    return true;
+        if (std::string wrong = readIndexes(element, name, *d, list); !wrong.empty())
+            return wrong;
+    if (!(d->tileSize.x > 0.0f) || !(d->tileSize.y > 0.0f))
+        return "its tile size must be positive";
+    return {};
 }
 
 void PipesObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    // A board that plays takes a saved layout of its own grid only.
-    if (mInitialized && !mBroken) {
-        const XmlFieldReader fields(element);
-        BoardSupport::RunningFit fit(fields);
-        fit.same("column-count", mDefinition.columns, 0, BoardSupport::kMaxCount);
-        fit.same("line-count", mDefinition.rows, 0, BoardSupport::kMaxCount);
+    const XmlFieldReader fields(element);
+    // Read whole before any of it is taken; a load replaces everything an
+    // earlier one read.
+    BoardSupport::Bounds judged(fields);
+    // A board that plays takes a saved layout of its own grid only, and one
+    // it can lay out again.
+    const bool running = mInitialized && !mBroken;
+    if (running) {
+        judged.keeps("column-count", mDefinition.columns);
+        judged.keeps("line-count", mDefinition.rows);
         for (const char* layout : {"start-config", "current-config", "finish-config"})
-            fit.words(layout, mCells.size());
-        if (!fit.fits(kComponent, "pipes", getId()))
-            return;
+            judged.keepsCount(layout, mCells.size());
     }
+    Definition definition;
+    judged.fault(readDefinition(element, &definition));
+    if (Plan plan; running && judged.good())
+        judged.fault(planBuild(definition, &plan));
+    if (!BoardSupport::takesWhole(judged, mTaken && !mBroken, kComponent, "pipes board", getId(), fields.getFile()))
+        return;
     GraphicObject::load(element);
-    // A load replaces everything an earlier one read, and a board that
-    // already plays is laid out again in the layout read.
+    mFile = fields.getFile();
+    mTaken = true;
+    // A board that already plays is laid out again in the layout read.
     const bool wasStarted = mInitialized;
     clearCells();
     mInitialized = false;
@@ -258,9 +257,9 @@ void PipesObject::load(TiXmlElement* element)
     mHighlightCleared = false;
     mPendingResult = -1;
     mNotifyItem = nullptr;
-    Definition definition;
-    readDefinition(element, &definition);
     mDefinition = std::move(definition);
+    if (!judged.good())
+        refuse(judged.why());
     {
         std::lock_guard<std::mutex> lock(mSnapshotMutex);
         mSnapshot = mDefinition;
@@ -361,66 +360,59 @@ void PipesObject::start()
 
 // A layout the board can reach from `current`: the same names, each locked
 // cell keeping its name.
-bool PipesObject::checkLayout(const std::vector<std::string>& layout, const char* name,
-                              const std::vector<std::string>& current, const std::vector<bool>& locked)
+std::string PipesObject::checkLayout(const std::vector<std::string>& layout, const char* name,
+                                     const std::vector<std::string>& current, const std::vector<bool>& locked)
 {
     std::vector<std::string> a = layout;
     std::vector<std::string> b = current;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    if (a != b) {
-        refuse(std::string(name) + " is no rearrangement of the tiles laid out (current-config)");
-        return false;
-    }
+    if (a != b)
+        return std::string(name) + " is no rearrangement of the tiles laid out (current-config)";
     for (std::size_t k = 0; k < current.size(); ++k)
-        if (locked[k] && layout[k] != current[k]) {
-            refuse(std::string(name) + " moves the locked tile \"" + current[k] + "\" of cell " + std::to_string(k));
-            return false;
-        }
-    return true;
+        if (locked[k] && layout[k] != current[k])
+            return std::string(name) + " moves the locked tile \"" + current[k] + "\" of cell " + std::to_string(k);
+    return {};
 }
 
-bool PipesObject::build()
+std::string PipesObject::planBuild(const Definition& d, Plan* plan) const
 {
-    const Definition& d = mDefinition;
     const std::size_t tileCount = static_cast<std::size_t>(d.columns) * d.rows;
-    const std::vector<std::string> current = words(d.currentConfig);
+    plan->current = words(d.currentConfig);
     const std::vector<std::string> start = words(d.startConfig);
     const std::vector<std::string> finish = words(d.finishConfig);
+    const std::vector<std::string>& current = plan->current;
     for (const auto& [name, layout] : {std::pair{"current-config", &current}, std::pair{"start-config", &start},
                                        std::pair{"finish-config", &finish}})
-        if (layout->size() != tileCount) {
-            refuse(std::string(name) + " has " + std::to_string(layout->size()) + " tiles for " +
-                   std::to_string(tileCount) + " cells");
-            return false;
-        }
+        if (layout->size() != tileCount)
+            return std::string(name) + " has " + std::to_string(layout->size()) + " tiles for " +
+                   std::to_string(tileCount) + " cells, element: " + name + ", tiles: " +
+                   std::to_string(layout->size());
 
     // The picture and the lock of every name.
-    std::map<std::string, Sprite*> pictures;
     std::map<std::string, bool> lockedNames;
-    for (const std::string& name : current) {
-        if (pictures.count(name) != 0)
+    for (const std::string& name : plan->current) {
+        if (plan->pictures.count(name) != 0)
             continue;
         qor::pa::PAItem* item = BoardSupport::findItem(d.tileId + name);
         auto* picture = item != nullptr ? dynamic_cast<Sprite*>(item->peekGraphicObject()) : nullptr;
-        if (picture == nullptr) {
-            refuse("no tile item with a sprite \"" + d.tileId + name + "\"");
-            return false;
-        }
-        pictures[name] = picture;
+        if (picture == nullptr)
+            return "no tile item with a sprite \"" + d.tileId + name + "\"";
+        if (!BoardSupport::hasSprite(picture->getSpriteId()))
+            return std::string("no sprite definition \"") + picture->getSpriteId() + "\" for the tile \"" + name +
+                   "\"";
+        plan->pictures[name] = picture;
         lockedNames[name] = item->getState() == 1;
     }
-    std::vector<bool> locked(tileCount);
+    plan->locked.assign(tileCount, false);
     for (std::size_t k = 0; k < tileCount; ++k)
-        locked[k] = lockedNames[current[k]];
-    if (!checkLayout(start, "start-config", current, locked) || !checkLayout(finish, "finish-config", current, locked))
-        return false;
+        plan->locked[k] = lockedNames[plan->current[k]];
+    for (const auto& [name, layout] : {std::pair{"start-config", &start}, std::pair{"finish-config", &finish}})
+        if (std::string why = checkLayout(*layout, name, plan->current, plan->locked); !why.empty())
+            return why;
 
-    mNotifyItem = BoardSupport::findItem(d.notifyItemId);
-    if (mNotifyItem == nullptr) {
-        refuse("no notify item \"" + d.notifyItemId + "\"");
-        return false;
-    }
+    if (BoardSupport::findItem(d.notifyItemId) == nullptr)
+        return "no notify item \"" + d.notifyItemId + "\"";
     // The result reaches the game only through the notify effect's call of
     // the result callback: without either, a solved board would never say so.
     // Vetted once here, as the highlight plays on every move of the pointer.
@@ -428,21 +420,27 @@ bool PipesObject::build()
     for (int slot = 0; slot < kEffectCount; ++slot) {
         const std::optional<EffectShape> shape =
             effects != nullptr ? effects->shapeOf(d.effectIds[slot].c_str()) : std::nullopt;
-        if (!shape) {
-            refuse(std::string("no effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ")");
-            return false;
-        }
-        if (!EffectRegistry::reads(*shape, kEffectLayouts[slot])) {
-            refuse(std::string("the effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ") reads " +
-                   EffectRegistry::describe(*shape) + ", not " + EffectRegistry::describe(kEffectLayouts[slot]));
-            return false;
-        }
+        if (!shape)
+            return std::string("no effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ")";
+        if (!EffectRegistry::reads(*shape, kEffectLayouts[slot]))
+            return std::string("the effect \"") + d.effectIds[slot] + "\" (" + kEffectElements[slot] + ") reads " +
+                   EffectRegistry::describe(*shape) + ", not " + EffectRegistry::describe(kEffectLayouts[slot]);
     }
     qor::CallbackManager* callbacks = qor::CallbackManager::instance();
-    if (callbacks == nullptr || !callbacks->hasCallback(kResultCallback)) {
-        refuse(std::string("the callback \"") + kResultCallback + "\" its notify effect reports through is missing");
+    if (callbacks == nullptr || !callbacks->hasCallback(kResultCallback))
+        return std::string("the callback \"") + kResultCallback + "\" its notify effect reports through is missing";
+    return {};
+}
+
+bool PipesObject::build()
+{
+    const Definition& d = mDefinition;
+    Plan plan;
+    if (std::string why = planBuild(d, &plan); !why.empty()) {
+        refuse(why);
         return false;
     }
+    mNotifyItem = BoardSupport::findItem(d.notifyItemId);
     for (const Vector2& drain : d.drains)
         if (inside(drain)) {
             QOR_LOG_COMPONENT(kComponent);
@@ -452,11 +450,12 @@ bool PipesObject::build()
 
     setSize(static_cast<float>(d.columns) * d.tileSize.x, static_cast<float>(d.rows) * d.tileSize.y);
     SpriteDefinitionManager* definitions = SpriteDefinitionManager::instance();
-    mCells.reserve(tileCount);
+    const std::vector<std::string>& current = plan.current;
+    mCells.reserve(current.size());
     for (std::uint32_t r = 0; r < d.rows; ++r)
         for (std::uint32_t c = 0; c < d.columns; ++c) {
             const std::size_t k = static_cast<std::size_t>(r) * d.columns + c;
-            const Sprite* picture = pictures[current[k]];
+            const Sprite* picture = plan.pictures[current[k]];
             Sprite* sprite = definitions != nullptr ? definitions->createSprite(picture->getSpriteId()) : nullptr;
             if (sprite == nullptr) {
                 refuse(std::string("no sprite definition \"") + picture->getSpriteId() + "\" for the tile \"" +
@@ -475,7 +474,7 @@ bool PipesObject::build()
             sprite->setPosition(tilePosition(c, r));
             sprite->setVisible(true);
             add(sprite, picture->getLayer());
-            mCells.push_back({sprite, current[k], !locked[k]});
+            mCells.push_back({sprite, current[k], !plan.locked[k]});
         }
     return true;
 }

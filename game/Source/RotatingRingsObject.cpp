@@ -77,42 +77,70 @@ RotatingRingsObject::~RotatingRingsObject() = default;
 
 // ---- data ------------------------------------------------------------------------
 
-void RotatingRingsObject::load(TiXmlElement* element)
+void RotatingRingsObject::read(const XmlFieldReader& fields, Reading* reading, BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
-    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
-    const XmlFieldReader fields(element);
-    mFile = fields.getFile();
+    GameConfig& config = reading->config;
     bool complete = true;
     const auto required = [&](const char* name, auto* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && complete;
     };
     // Every number within the board's bounds before a ring turns: a step of a
     // whole turn or more would leave every angle upright.
-    BoardSupport::Bounds bounds(fields);
     const auto given = [&](Result result) { complete = XmlFieldReader::isGiven(result) && complete; };
-    required("items-prefix", &mGameConfig.itemsPrefix);
-    required("starting-conf", &mGameConfig.startingConf);
-    required("item-to-nottify", &mGameConfig.itemToNotiffy);
-    given(bounds.read("duration", &mGameConfig.duration, kLeast, BoardSupport::kMaxSeconds, Need::Required));
-    given(bounds.read("rotation-step", &mGameConfig.rotation, kLeast, 360.0f - kLeast, Need::Required));
-    required("rotation-sound-id", &mGameConfig.rotationSoundId);
-    fields.read("loaded", &mGameConfig.loaded);
-    fields.read("allow-highlight", &mGameConfig.allowHighlight);
-    fields.read("solved", &mSolved);
+    required("items-prefix", &config.itemsPrefix);
+    required("starting-conf", &config.startingConf);
+    required("item-to-nottify", &config.itemToNotiffy);
+    given(bounds->read("duration", &config.duration, kLeast, BoardSupport::kMaxSeconds, Need::Required));
+    given(bounds->read("rotation-step", &config.rotation, kLeast, 360.0f - kLeast, Need::Required));
+    required("rotation-sound-id", &config.rotationSoundId);
+    fields.read("loaded", &config.loaded);
+    fields.read("allow-highlight", &config.allowHighlight);
+    fields.read("solved", &reading->solved);
     // Loads replace: a saved game's angles, or none.
-    mSavedAngles.clear();
-    mSavedAnglesPending = false;
+    reading->savedAngles.clear();
     std::vector<float> angles;
-    readAngles(&bounds, "starting-conf", mGameConfig.startingConf, &angles);
-    if (std::string text; fields.read("ring-angles", &text) == Result::Read) {
-        if (readAngles(&bounds, "ring-angles", text, &angles))
-            mSavedAngles = angles;
-        mSavedAnglesPending = !mSavedAngles.empty();
-    }
+    readAngles(bounds, "starting-conf", config.startingConf, &angles);
+    if (std::string text;
+        fields.read("ring-angles", &text) == Result::Read && readAngles(bounds, "ring-angles", text, &angles))
+        reading->savedAngles = angles;
+    if (!complete)
+        bounds->fault("its definition lacks a required value");
+    const auto bad = [bounds](const char* element, const std::string& what) {
+        bounds->fault(std::string("it cannot use its ") + element + ": " + what);
+    };
+    if (config.itemsPrefix.empty())
+        bad("items-prefix", "it is empty (!mGameConfig.itemsPrefix.empty())");
+    if (config.itemToNotiffy.empty())
+        bad("item-to-nottify", "it is empty (!mGameConfig.itemToNotiffy.empty())");
+    if (BoardSupport::wordsOf(config.startingConf).empty())
+        bad("starting-conf", "it needs one angle in degrees per ring, \"" + config.startingConf + "\"");
+}
+
+void RotatingRingsObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // Collected rings take saved angles of their own number only: others
+    // would turn these to another puzzle's places.
+    if (mCollected && !mBroken)
+        bounds.keepsCount("ring-angles", mRings.size());
+    // Read whole before any of it is taken.
+    Reading reading{mGameConfig, mSolved, {}};
+    read(fields, &reading, &bounds);
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "rotating-rings board", getId(),
+                                  fields.getFile()))
+        return;
+    Frame::load(element);
+    mFile = fields.getFile();
+    mTaken = true;
+    mGameConfig = std::move(reading.config);
+    mSolved = reading.solved;
+    mSavedAngles = std::move(reading.savedAngles);
+    mSavedAnglesPending = !mSavedAngles.empty();
 
     // A board that runs gives up its turns: the saved angles are where the
     // rings stand now. The rings are collected again at the next update.
@@ -122,30 +150,9 @@ void RotatingRingsObject::load(TiXmlElement* element)
     mCollected = false;
     mNotifyItem = nullptr;
     mBroken = false;
-    mDataError = !complete || !bounds.good() || !checkConfig(fields.getFile());
-    if (mDataError)
-        refuse(!bounds.good() ? bounds.why()
-               : complete     ? "its definition has a value it cannot use"
-                              : "its definition lacks a required value");
+    if (!bounds.good())
+        refuse(bounds.why());
     keepSnapshot(false);
-}
-
-bool RotatingRingsObject::checkConfig(const char* file)
-{
-    QOR_LOG_COMPONENT(kComponent);
-    bool good = true;
-    const auto bad = [&](const char* element, const std::string& what) {
-        QOR_LOG_ERROR("A rotating-rings board cannot use its " << element << ": " << what << ", board: " << getId()
-                                                               << ", file: " << file);
-        good = false;
-    };
-    if (mGameConfig.itemsPrefix.empty())
-        bad("items-prefix", "it is empty (!mGameConfig.itemsPrefix.empty())");
-    if (mGameConfig.itemToNotiffy.empty())
-        bad("item-to-nottify", "it is empty (!mGameConfig.itemToNotiffy.empty())");
-    if (BoardSupport::wordsOf(mGameConfig.startingConf).empty())
-        bad("starting-conf", "it needs one angle in degrees per ring, \"" + mGameConfig.startingConf + "\"");
-    return good;
 }
 
 bool RotatingRingsObject::readAngles(BoardSupport::Bounds* bounds, const char* name, const std::string& text,

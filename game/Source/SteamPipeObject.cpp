@@ -66,21 +66,8 @@ void SteamPipeObject::refuse(const std::string& why)
     BoardSupport::refuse(&mBroken, kComponent, "steam-pipe", getId(), mFile, why);
 }
 
-void SteamPipeObject::load(TiXmlElement* element)
+void SteamPipeData::read(TiXmlElement* element, const XmlFieldReader& fields, BoardSupport::Bounds* bounds)
 {
-    if (element == nullptr)
-        return;
-    const XmlFieldReader fields(element);
-    // A built board takes a saved grid of its own sides only.
-    if (mBuilt && !mBroken) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("column-count", mColumnCount, 0, BoardSupport::kMaxCount);
-        fit.same("row-count", mRowCount, 0, BoardSupport::kMaxCount);
-        if (!fit.fits(kComponent, "steam-pipe", getId()))
-            return;
-    }
-    GraphicObject::load(element);
-    mFile = fields.getFile();
     // A second load replaces every list, never appends to it.
     if (fields.has("cell-conf")) {
         mConfig.cellConf.clear();
@@ -93,34 +80,56 @@ void SteamPipeObject::load(TiXmlElement* element)
     fields.read("game-board", &mConfig.gameBoardId);
     // Every number within the board's bounds when it is read, whether the
     // board is built or not: presses divide by the whole cell size.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("cell-width", &mCellSize.x, 1.0f, BoardSupport::kMaxUnits);
-    bounds.read("cell-height", &mCellSize.y, 1.0f, BoardSupport::kMaxUnits);
-    bounds.read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
-    bounds.read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
-    bounds.grid("row-count", mColumnCount, mRowCount);
+    bounds->read("cell-width", &mCellSize.x, 1.0f, BoardSupport::kMaxUnits);
+    bounds->read("cell-height", &mCellSize.y, 1.0f, BoardSupport::kMaxUnits);
+    bounds->read("column-count", &mColumnCount, 0, BoardSupport::kMaxCount);
+    bounds->read("row-count", &mRowCount, 0, BoardSupport::kMaxCount);
+    bounds->grid("row-count", mColumnCount, mRowCount);
     fields.read("finish-item", &mFinishItemId);
     fields.read("group-id", &mGroupId);
     mConfig.savedBoardConfig.clear();
     fields.read("saved-board-config", &mConfig.savedBoardConfig);
-    mRestorePending = !mConfig.savedBoardConfig.empty();
     fields.read("door-item", &mConfig.doorItemId);
     if (const TiXmlElement* sprites = element->FirstChildElement("board-sprites")) {
         mCellSpriteIds.clear();
         for (const TiXmlElement* e = sprites->FirstChildElement("cell-sprite"); e != nullptr;
              e = e->NextSiblingElement("cell-sprite"))
             mCellSpriteIds.emplace_back(e->GetText() != nullptr ? e->GetText() : "");
-    } else if (mRestorePending) {
+    } else if (!mConfig.savedBoardConfig.empty()) {
         mCellSpriteIds.clear();
     }
+    if (bounds->good() && (mColumnCount < 1 || mRowCount < 1))
+        bounds->fault(std::string("no grid, element: ") + (mColumnCount < 1 ? "column-count" : "row-count") +
+                      ", column-count: " + std::to_string(mColumnCount) + ", row-count: " + std::to_string(mRowCount));
+}
+
+void SteamPipeObject::load(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A built board takes a saved grid of its own sides only.
+    if (mBuilt && !mBroken) {
+        bounds.keeps("column-count", mColumnCount);
+        bounds.keeps("row-count", mRowCount);
+    }
+    // Read whole into a copy before any of it is taken.
+    SteamPipeData data = *this;
+    data.read(element, fields, &bounds);
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mBroken, kComponent, "steam-pipe board", getId(),
+                                  fields.getFile()))
+        return;
+    GraphicObject::load(element);
+    mFile = fields.getFile();
+    static_cast<SteamPipeData&>(*this) = std::move(data);
+    mTaken = true;
+    mRestorePending = !mConfig.savedBoardConfig.empty();
     // Data that failed before may be mended by this load: the next build
     // judges it again. Numbers out of bounds, or no grid at all, keep it
     // refused. Reading the definition changes nothing to save.
     mBroken = false;
     mDataFault = bounds.why();
-    if (bounds.good() && (mColumnCount < 1 || mRowCount < 1))
-        mDataFault = "no grid, column-count: " + std::to_string(mColumnCount) +
-                     ", row-count: " + std::to_string(mRowCount);
     if (!mDataFault.empty())
         refuse(mDataFault);
     keepSnapshot(false);

@@ -105,40 +105,24 @@ TileSwapObject::~TileSwapObject() = default;
 
 // ---- definition and saved state ----------------------------------------------------
 
-void TileSwapObject::load(TiXmlElement* element)
+static_assert(std::tuple_size_v<decltype(TileSwapData::mEffectIds)> == TileSwapObject::EFFECT_KINDS);
+
+void TileSwapData::read(const XmlFieldReader& fields, const std::string& id, BoardSupport::Bounds* bounds)
 {
-    QOR_LOG_COMPONENT("Game");
-    if (element == nullptr)
-        return;
-    const XmlFieldReader fields(element);
-    // A board that plays takes a saved arrangement of its own grid only:
-    // another would index past its tiles or lay them out on other cells.
-    if (mInitialized) {
-        BoardSupport::RunningFit fit(fields);
-        fit.same("column-count", mColumns, 0, BoardSupport::kMaxCount);
-        fit.same("line-count", mLines, 0, BoardSupport::kMaxCount);
-        for (const char* config : {"start-config", "current-config", "finish-config"})
-            fit.words(config, mTiles.size());
-        if (!fit.fits("Game", "tile-swap", getId()))
-            return;
-    }
-    Frame::load(element);
-    mCellIds.clear(); // named after the id, which the element may change
-    mFile = fields.getFile();
     const XmlFieldReader::Need required = XmlFieldReader::Need::Required;
     // Every number within the board's bounds before a cell is built: two
     // sides whose product wraps would make a board of a few cells indexed
     // far past them.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("column-count", &mColumns, 0, BoardSupport::kMaxCount, required);
-    bounds.read("line-count", &mLines, 0, BoardSupport::kMaxCount, required);
-    bounds.grid("line-count", mColumns, mLines);
+    bounds->read("column-count", &mColumns, 0, BoardSupport::kMaxCount, required);
+    bounds->read("line-count", &mLines, 0, BoardSupport::kMaxCount, required);
+    bounds->grid("line-count", mColumns, mLines);
     fields.read("column-button", &mColumnButtonId);
     fields.read("line-button", &mLineButtonId);
     fields.read("tile-prefix", &mTilePrefix, required);
     mSelectionMask = 0;
-    const std::pair<const char*, std::uint32_t> selections[] = {
-        {"single-select", SINGLE}, {"column-select", COLUMN}, {"line-select", LINE}};
+    const std::pair<const char*, std::uint32_t> selections[] = {{"single-select", TileSwapObject::SINGLE},
+                                                                {"column-select", TileSwapObject::COLUMN},
+                                                                {"line-select", TileSwapObject::LINE}};
     for (const auto& [name, bit] : selections) {
         std::int32_t allowed = 0;
         fields.read(name, &allowed, required);
@@ -157,42 +141,80 @@ void TileSwapObject::load(TiXmlElement* element)
         fields.read(field.name, &mEffectIds[field.kind], required);
     fields.read("arrows-prefix", &mArrowsPrefix, required);
     // Tile numbers name the tile items: whole numbers within the most a
-    // board holds.
-    for (const auto& [name, config] : {std::pair{"start-config", &mStartConfig},
-                                       std::pair{"current-config", &mCurrentConfig},
-                                       std::pair{"finish-config", &mFinishConfig}}) {
-        std::vector<std::int32_t> numbers;
-        bounds.words(name, *config, &numbers, 0, BoardSupport::kMaxCount);
+    // board holds, one per cell, the finish a rearrangement of the tiles.
+    std::vector<std::int32_t> start;
+    std::vector<std::int32_t> current;
+    std::vector<std::int32_t> finish;
+    bounds->words("start-config", mStartConfig, &start, 0, BoardSupport::kMaxCount);
+    bounds->words("current-config", mCurrentConfig, &current, 0, BoardSupport::kMaxCount);
+    bounds->words("finish-config", mFinishConfig, &finish, 0, BoardSupport::kMaxCount);
+    const std::size_t tileCount = static_cast<std::size_t>(mColumns) * mLines;
+    if (bounds->good()) {
+        if (tileCount == 0)
+            bounds->fault(std::string("no cells, element: ") + (mColumns == 0 ? "column-count" : "line-count") +
+                          ", column-count: " + std::to_string(mColumns) + ", line-count: " + std::to_string(mLines));
+        else if (current.size() != tileCount || finish.size() != tileCount)
+            bounds->fault("current-config has " + std::to_string(current.size()) + " and finish-config " +
+                          std::to_string(finish.size()) + " numbers for " + std::to_string(tileCount) + " cells");
+        else if (!BoardSupport::isRearrangement(current, finish))
+            bounds->fault("finish-config is no rearrangement of current-config");
     }
+
+    QOR_LOG_COMPONENT("Game");
     std::string offset;
     if (fields.read("tile-offset", &offset) == XmlFieldReader::Result::Read) {
         const std::vector<std::string> words = splitString(offset.c_str(), ' ');
         if (words.size() == 2)
-            bounds.read("tile-offset", &mTileOffset, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
+            bounds->read("tile-offset", &mTileOffset, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
         else
             QOR_LOG_ERROR("A tile-swap board needs two numbers in \"tile-offset\", kept "
-                          << mTileOffset.x << " " << mTileOffset.y << ", id: " << mId << ", value: \"" << offset
+                          << mTileOffset.x << " " << mTileOffset.y << ", id: " << id << ", value: \"" << offset
                           << "\", file: " << fields.getFile());
     }
     std::int32_t mode = mInputMode;
     if (fields.read("input-mode", &mode, required) == XmlFieldReader::Result::Read) {
         if (mode < 0 || mode > 3)
             QOR_LOG_ERROR("A tile-swap board's \"input-mode\" is 0 to 3, tap input kept, id: "
-                          << mId << ", mode: " << mode << ", file: " << fields.getFile());
+                          << id << ", mode: " << mode << ", file: " << fields.getFile());
         mInputMode = mode >= 0 && mode <= 3 ? mode : 0;
     }
     for (std::size_t i = 0; i < mInputModes.size(); ++i)
         mInputModes[i] = mInputMode == static_cast<std::int32_t>(i + 1);
+}
 
+void TileSwapObject::load(TiXmlElement* element)
+{
+    QOR_LOG_COMPONENT("Game");
+    if (element == nullptr)
+        return;
+    const XmlFieldReader fields(element);
+    BoardSupport::Bounds bounds(fields);
+    // A board that plays takes a saved arrangement of its own grid and tiles
+    // only: another would index past its tiles or lay them out on other
+    // cells.
+    if (mInitialized) {
+        bounds.keeps("column-count", mColumns);
+        bounds.keeps("line-count", mLines);
+        for (const char* config : {"start-config", "current-config", "finish-config"})
+            bounds.keepsCount(config, mTiles.size());
+    }
+    // Read whole into a copy before any of it is taken.
+    TileSwapData data = *this;
+    data.read(fields, BoardSupport::idIn(fields, getIdString()), &bounds);
+    if (mInitialized && bounds.good() &&
+        !BoardSupport::isRearrangement(parseConfig(data.mCurrentConfig, "current-config"), contents()))
+        bounds.fault("current-config is no rearrangement of its tiles, element: current-config, config: \"" +
+                     data.mCurrentConfig + "\"");
+    if (!BoardSupport::takesWhole(bounds, mTaken && !mFailed, "Game", "tile-swap board", getIdString(),
+                                  fields.getFile()))
+        return;
+    Frame::load(element);
+    mCellIds.clear(); // named after the id, which the element may change
+    mFile = fields.getFile();
+    static_cast<TileSwapData&>(*this) = std::move(data);
+    mTaken = true;
     if (!bounds.good()) {
         fail(bounds.why());
-        return;
-    }
-    // A board that already plays keeps its tiles: a grid that does not hold
-    // them would index past them.
-    if (mInitialized && static_cast<std::size_t>(mColumns) * mLines != mTiles.size()) {
-        fail("its grid of " + std::to_string(mColumns) + " x " + std::to_string(mLines) + " cells does not hold its " +
-             std::to_string(mTiles.size()) + " tiles");
         return;
     }
     // A board that already plays takes the saved arrangement now: nothing
@@ -306,17 +328,12 @@ void TileSwapObject::dressSprite(Sprite* sprite, GraphicObject* picture)
 
 bool TileSwapObject::build()
 {
+    // The cells and configurations were judged when they were read.
     const std::size_t tileCount = static_cast<std::size_t>(mColumns) * mLines;
-    if (tileCount == 0)
-        return fail("no cells (column-count " + std::to_string(mColumns) + ", line-count " +
-                    std::to_string(mLines) + ")");
     const std::vector<std::int32_t> current = parseConfig(mCurrentConfig, "current-config");
     const std::vector<std::int32_t> finish = parseConfig(mFinishConfig, "finish-config");
-    if (current.size() != tileCount || finish.size() != tileCount)
-        return fail("current-config has " + std::to_string(current.size()) + " and finish-config " +
-                    std::to_string(finish.size()) + " numbers for " + std::to_string(tileCount) + " cells");
-    if (!BoardSupport::isRearrangement(current, finish))
-        return fail("finish-config is no rearrangement of current-config");
+    if (tileCount == 0 || current.size() != tileCount || finish.size() != tileCount)
+        return fail("its configurations do not fit its " + std::to_string(tileCount) + " cells");
 
     pa::PAItem* first = tileItem(1);
     GraphicObject* firstPicture = first != nullptr ? first->getGraphicObject() : nullptr;

@@ -80,47 +80,72 @@ void UntangleGameObject::load(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    Frame::load(element);
     using Need = XmlFieldReader::Need;
     using Result = XmlFieldReader::Result;
     const XmlFieldReader fields(element);
-    mSourceFile = fields.getFile();
+    // Read whole into copies before any of it is taken.
+    BoardSupport::Bounds bounds(fields);
+    Config config = gameConfig;
+    std::int32_t levelNr = mLevelNr;
+    std::map<std::int32_t, Vector2> designed = mDesigned;
     bool complete = true;
     const auto required = [&](const char* name, std::string* value) {
         complete = fields.read(name, value, Need::Required) == Result::Read && !value->empty() && complete;
     };
-    required("items-prefix", &gameConfig.objectsPrefix);
-    required("conn-texture-id", &gameConfig.textureName);
-    required("item-to-notiffy", &gameConfig.itemToNotiffyName);
-    fields.read("audio-logic-item", &gameConfig.audioLogicItemName);
+    required("items-prefix", &config.objectsPrefix);
+    required("conn-texture-id", &config.textureName);
+    required("item-to-notiffy", &config.itemToNotiffyName);
+    fields.read("audio-logic-item", &config.audioLogicItemName);
     // A level within the board's bounds: the next one is counted on from it.
-    BoardSupport::Bounds bounds(fields);
-    bounds.read("level-nr", &mLevelNr, 0, BoardSupport::kMaxCount);
-    if (!bounds.good())
-        refuse(bounds.why());
-    if (fields.read("background-id", &gameConfig.backgroundId) == Result::Read && !gameConfig.backgroundId.empty()) {
-        setBackgroundSprite(gameConfig.backgroundId.c_str());
-        if (getBackgroundSprite() == nullptr)
-            refuse("no background sprite \"" + gameConfig.backgroundId + "\"");
+    bounds.read("level-nr", &levelNr, 0, BoardSupport::kMaxCount);
+    std::string background;
+    if (fields.read("background-id", &background) == Result::Read && !background.empty()) {
+        config.backgroundId = background;
+        if (!BoardSupport::hasSprite(background))
+            bounds.fault("no background sprite \"" + background + "\"");
     }
     if (!complete)
-        refuse("its definition lacks items-prefix, conn-texture-id or item-to-notiffy");
-    for (const auto& [name, colour] : {std::pair{"correct-argb", &gameConfig.correctColor},
-                                       std::pair{"wrong-argb", &gameConfig.wrongColor}}) {
+        bounds.fault("its definition lacks items-prefix, conn-texture-id or item-to-notiffy");
+    // What the board holds to its rules: a colour held to its range, places
+    // skipped.
+    std::vector<std::string> held;
+    for (const auto& [name, colour] : {std::pair{"correct-argb", &config.correctColor},
+                                       std::pair{"wrong-argb", &config.wrongColor}}) {
         std::string text;
         if (fields.read(name, &text) == Result::Read)
-            readColour(name, text, colour);
+            if (std::string why = readColour(name, text, colour); !why.empty())
+                held.push_back(why);
     }
     // The designed places a saved game carries replace those known.
-    std::string designed;
-    if (fields.read("start-positions", &designed) == Result::Read)
-        readDesigned(designed);
+    if (std::string text; fields.read("start-positions", &text) == Result::Read)
+        if (std::string why = readDesigned(text, &designed); !why.empty())
+            held.push_back(why);
+    // A board that holds a state takes none of it held or skipped.
+    const bool holds = mTaken && !mBroken;
+    if (holds)
+        for (const std::string& why : held)
+            bounds.fault(why);
+    if (!BoardSupport::takesWhole(bounds, holds, kComponent, "untangle board", getId(), fields.getFile()))
+        return;
+    Frame::load(element);
+    mSourceFile = fields.getFile();
+    mTaken = true;
+    gameConfig = std::move(config);
+    mLevelNr = levelNr;
+    mDesigned = std::move(designed);
+    if (!background.empty())
+        setBackgroundSprite(background.c_str());
+    for (const std::string& why : held) {
+        QOR_LOG_COMPONENT(kComponent);
+        QOR_LOG_ERROR("An untangle board holds its data to its rules: " << why << ", board: " << getId()
+                                                                       << ", file: " << mSourceFile);
+    }
+    if (!bounds.good())
+        refuse(bounds.why());
     keepSnapshot();
 }
 
-// Four numbers, alpha, red, green and blue; one out of 0 to 255 is logged
-// and held to that range.
-void UntangleGameObject::readColour(const char* name, const std::string& text, Argb* colour)
+std::string UntangleGameObject::readColour(const char* name, const std::string& text, Argb* colour)
 {
     const std::vector<std::string> words = BoardSupport::wordsOf(text);
     std::vector<float> values(words.size(), 0.0f);
@@ -128,27 +153,18 @@ void UntangleGameObject::readColour(const char* name, const std::string& text, A
     bool numbers = words.size() == 4;
     for (std::size_t i = 0; i < words.size() && numbers; ++i)
         numbers = BoardSupport::numberWithin(words[i], -most, most, &values[i]);
-    if (!numbers) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("An untangle colour needs four numbers, element: " << name << ", value: \"" << text
-                                                                         << "\", board: " << getId()
-                                                                         << ", file: " << mSourceFile);
-        return;
-    }
+    const std::string where = std::string(", element: ") + name + ", value: \"" + text + "\"";
+    if (!numbers)
+        return "a colour needs four numbers; kept" + where;
     const auto outside = [](float v) { return v < 0.0f || v > 255.0f || std::floor(v) != v; };
-    if (std::any_of(values.begin(), values.end(), outside)) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("An untangle colour's numbers go from 0 to 255; held to that range, element: "
-                      << name << ", value: \"" << text << "\", board: " << getId() << ", file: " << mSourceFile);
-    }
     for (std::size_t i = 0; i < values.size(); ++i)
         (*colour)[i] = static_cast<std::int32_t>(std::clamp(std::floor(values[i]), 0.0f, 255.0f));
+    if (std::any_of(values.begin(), values.end(), outside))
+        return "a colour's numbers go from 0 to 255; held to that range" + where;
+    return {};
 }
 
-// Triples of a point number, x and y. A list without words keeps the places
-// known; a badly formed triple, or one out of the board's bounds, is
-// skipped, and logged once for the list.
-void UntangleGameObject::readDesigned(const std::string& text)
+std::string UntangleGameObject::readDesigned(const std::string& text, std::map<std::int32_t, Vector2>* designed)
 {
     const std::vector<std::string> words = BoardSupport::wordsOf(text);
     std::size_t bad = words.size() % 3 == 0 ? 0 : 1; // a triple cut short
@@ -161,16 +177,14 @@ void UntangleGameObject::readDesigned(const std::string& text)
                         BoardSupport::kMaxUnits) &&
             bounds.word("start-positions", i + 2, words[i + 2], &at.y, -BoardSupport::kMaxUnits,
                         BoardSupport::kMaxUnits))
-            mDesigned[number] = at;
+            (*designed)[number] = at;
         else
             ++bad;
     }
-    if (bad > 0) {
-        QOR_LOG_COMPONENT(kComponent);
-        QOR_LOG_ERROR("Untangle start positions need a point number, x and y per point; "
-                      << bad << " badly formed skipped, element: start-positions, value: \"" << text
-                      << "\", board: " << getId() << ", file: " << mSourceFile);
-    }
+    if (bad == 0)
+        return {};
+    return "start positions need a point number, x and y per point; " + std::to_string(bad) +
+           " badly formed skipped, element: start-positions, value: \"" + text + "\"";
 }
 
 void UntangleGameObject::save(TiXmlElement* element)

@@ -718,11 +718,17 @@ void Frame::loadChildren(TiXmlElement* children)
     if (mScrollOffset.x != 0.0f || mScrollOffset.y != 0.0f)
         updateScrollRange();
     mLoadingChildren = true;
-    // The children held by id, the first of each, looked up once each.
+    // The children held by id, the first of each, looked up once each; those
+    // without one in the order they were added, the order save writes them.
     std::unordered_map<std::string, GraphicObject*> byId;
-    for (GraphicObject* held : mObjects)
+    std::vector<GraphicObject*> unnamed;
+    for (GraphicObject* held : mObjects) {
         if (!held->getIdString().empty())
             byId.emplace(held->getIdString(), held);
+        else
+            unnamed.push_back(held);
+    }
+    std::size_t nextUnnamed = 0;
     for (TiXmlElement* element = children->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         const char* name = element->Value();
@@ -731,10 +737,17 @@ void Frame::loadChildren(TiXmlElement* children)
             continue;
         }
         // The id straight from the element: a saved frame reloaded onto
-        // itself reloads the children it has instead of adding copies.
+        // itself reloads the children it has instead of adding copies. A
+        // child without an id is the one at its place among those without
+        // one, or every load would add it again and every save keep it.
         const char* id = xmlChildText(element, "id");
-        const auto held = id != nullptr ? byId.find(id) : byId.end();
-        GraphicObject* child = held != byId.end() ? held->second : nullptr;
+        GraphicObject* child = nullptr;
+        if (id != nullptr && *id != '\0') {
+            if (const auto held = byId.find(id); held != byId.end())
+                child = held->second;
+        } else if (nextUnnamed < unnamed.size()) {
+            child = unnamed[nextUnnamed++];
+        }
         const bool existing = child != nullptr;
         if (existing)
             child->load(element);
