@@ -932,6 +932,46 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's panel answers a continued game as a new one: a player's new
+// game is left in the courtyard as the tutorial box goes, by the menus'
+// "Quit" (a full save) or by a kill once the courtyard's journal is on disk;
+// the next start's "Play" goes up to the tower, where "Ring" lights the
+// beacon (state, tag, hum), the slider swings the telescope up and shows the
+// feather, "Reset" undoes a swap of the picture and "Skip" opens the drawer
+// with its coin. Each press reached its widget (the scenario waits for the
+// widget's event before it reads what changed).
+TEST(ApplicationTest, TheTowersPanelAnswersAfterAQuitOrAKillAsInANewGame)
+{
+    struct Case {
+        const char* name;
+        const char* before; // the run that leaves the game, or none
+    };
+    const Case cases[] = {{"a new game", nullptr}, {"after a quit", "tower-quit"}, {"after a kill", "tower-kill"}};
+    std::vector<std::future<std::pair<std::string, std::string>>> runs;
+    for (const Case& c : cases)
+        runs.push_back(std::async(std::launch::async, [c] {
+            PlayersGame game;
+            std::string left = c.before != nullptr ? game.run(c.before) : std::string();
+            return std::pair{std::move(left), game.run("tower-panel")};
+        }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto [left, report] = runs[i].get();
+        if (cases[i].before != nullptr) {
+            EXPECT_EQ(field(left, "exit"), std::string(cases[i].before) == "tower-kill" ? "137" : "0") << left;
+        }
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "ring"), "1,1,1") << report;   // beacon state, "lit", hum
+        EXPECT_EQ(field(report, "slider"), "90,1") << report;  // telescope degrees, feather shown
+        EXPECT_EQ(field(report, "swapped"), "1") << report;
+        EXPECT_EQ(field(report, "reset"), "1") << report;      // the picture as before the swap
+        EXPECT_EQ(field(report, "skip"), "1,1") << report;     // drawer open, coin shown
+        EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+    }
+}
+
 } // namespace
 
 // The cellar's chest: a click shows its padlock (the lock drawn over the
