@@ -2,6 +2,7 @@
 // and the cellar, their transitions, close-ups and timed things, and the
 // tower's card and engine.
 
+#include "BoardScenarioSteps.h"
 #include "ScenarioDriver.h"
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
@@ -239,35 +240,25 @@ void probeTower(ScenarioDriver& driver, TowerProbe* probe)
     if (probe->dragStep < 0)
         return;
     auto* slider = dynamic_cast<gui::SliderBar*>(SceneManager::instance()->findObjectRecursive("tower_turn"));
-    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
-                                                           slider->getHeight() * slider->getHotspotY());
-    const Vector2 first = slider->localToWorld(corner.x, corner.y) + slider->getFirstPoint();
-    const Vector2 second = slider->localToWorld(corner.x, corner.y) + slider->getSecondPoint();
-    const Vector2 knob = first + (second - first) * slider->getValue();
-    const Vector2 half = first + (second - first) * 0.5f;
-    switch (probe->dragStep++) {
-    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); break;
-    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
-    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
-    case 3: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y); break;
-    default:
-        if (!feather->isVisible())
-            break;
-        if (probe->featherAt < 0)
-            probe->featherAt = probe->renders;
-        if (probe->renders < probe->featherAt + 2) // drawn by then
-            break;
-        probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
-        probe->report << "slider=" << slider->getValue() << "\n";
-        probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
-        probe->report << "featherShown=" << feather->isVisible() << "\n";
-        probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
-        probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
-        driver.screenshot();
-        driver.quit();
-        probe->dragStep = -1000000; // reported once
-        break;
+    if (probe->dragStep <= 3) {
+        driver.dragSlider(slider, 0.5f, probe->dragStep++);
+        return;
     }
+    if (!feather->isVisible())
+        return;
+    if (probe->featherAt < 0)
+        probe->featherAt = probe->renders;
+    if (probe->renders < probe->featherAt + 2) // drawn by then
+        return;
+    probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
+    probe->report << "slider=" << slider->getValue() << "\n";
+    probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
+    probe->report << "featherShown=" << feather->isVisible() << "\n";
+    probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
+    probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
+    driver.screenshot();
+    driver.quit();
+    probe->dragStep = -1000000; // reported once
 }
 
 // ---- the tower's panel in a continued game ------------------------------------------------
@@ -309,11 +300,6 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
     auto* slider = dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn"));
     const bool pictureIdle = picture != nullptr && picture->isInitialized() && !picture->isBusy() && !picture->hasSelection();
     const bool answered = probe->heard >= probe->waitFor && settled && pictureIdle;
-    auto clickCell = [&](std::uint32_t index) {
-        const Vector2 centre = picture->cellCentre(index % picture->getColumns(), index / picture->getColumns());
-        const Vector2 point = picture->localToWorld(centre.x, centre.y);
-        driver.click(point.x, point.y);
-    };
     auto press = [&](const char* button) {
         ++probe->waitFor;
         driver.clickButton("SCN_adv_tower", button);
@@ -352,23 +338,10 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
             probe->report << "ring=" << beacon->getState() << "," << at.adventure->getTagRegistry()->hasItem("lit", beacon)
                           << "," << hum.size() << "\n";
         }
-        const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
-                                                               slider->getHeight() * slider->getHotspotY());
-        const Vector2 first = slider->localToWorld(corner.x, corner.y) + slider->getFirstPoint();
-        const Vector2 second = slider->localToWorld(corner.x, corner.y) + slider->getSecondPoint();
-        const Vector2 knob = first + (second - first) * slider->getValue();
-        const Vector2 half = first + (second - first) * 0.5f;
-        Platform_Impl* platform = at.platform;
-        switch (probe->dragStep++) {
-        case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); break;
-        case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
-        case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
-        default:
+        if (probe->dragStep == 3)
             ++probe->waitFor;
-            platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y);
+        if (driver.dragSlider(slider, 0.5f, probe->dragStep++))
             probe->reached("ring");
-            break;
-        }
         break;
     }
     case 3: // dragged: one swap of the picture by hand
@@ -377,13 +350,13 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
             probe->report << "slider=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << ","
                           << scenes->findItem("feather", false)->isVisible() << "\n";
             probe->before = picture->contents();
-            clickCell(0);
+            clickPiece(driver, picture, 0);
             probe->reached("slider");
         }
         break;
     case 4:
         if (picture->hasSelection()) {
-            clickCell(1);
+            clickPiece(driver, picture, 1);
             probe->reached("taken");
         }
         break;

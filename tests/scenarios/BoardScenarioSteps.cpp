@@ -9,6 +9,7 @@
 #include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
+#include "TileSwapObject.h"
 
 namespace qor::scenarios {
 
@@ -120,6 +121,14 @@ void clickLamp(ScenarioDriver& driver, const gui::LightsOutObject* board, std::s
 {
     const Sprite* lamp = board->getTiles()[index].sprite;
     const Vector2 at = lamp->localToWorld(lamp->getX(), lamp->getY());
+    driver.click(at.x, at.y);
+}
+
+void clickPiece(ScenarioDriver& driver, const gui::TileSwapObject* board, std::size_t index)
+{
+    const Vector2 centre = board->cellCentre(static_cast<std::uint32_t>(index % board->getColumns()),
+                                             static_cast<std::uint32_t>(index / board->getColumns()));
+    const Vector2 at = board->localToWorld(centre.x, centre.y);
     driver.click(at.x, at.y);
 }
 

@@ -431,28 +431,12 @@ void beginPress(ScenarioDriver& driver, SweepProbe* probe, const Played& at, con
 }
 
 // A slider is dragged from its knob to half way, a step a render.
-void dragSlider(SweepProbe* probe, Platform_Impl* platform)
+void dragSlider(ScenarioDriver& driver, SweepProbe* probe)
 {
-    auto* slider = dynamic_cast<gui::SliderBar*>(widget(probe->pending));
-    if (slider == nullptr) {
-        probe->dragStep = -1;
-        return;
-    }
-    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
-                                                           slider->getHeight() * slider->getHotspotY());
-    const Vector2 first = slider->localToWorld(corner.x, corner.y) + slider->getFirstPoint();
-    const Vector2 second = slider->localToWorld(corner.x, corner.y) + slider->getSecondPoint();
-    const Vector2 knob = first + (second - first) * slider->getValue();
-    const Vector2 half = first + (second - first) * 0.5f;
-    switch (probe->dragStep++) {
-    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); break;
-    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
-    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
-    default:
-        platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y);
+    const auto* slider = dynamic_cast<const gui::SliderBar*>(widget(probe->pending));
+    if (slider == nullptr || driver.dragSlider(slider, 0.5f, probe->dragStep++)) {
         probe->dragStep = -1;
         probe->pressedAt = probe->renders;
-        break;
     }
 }
 
@@ -653,7 +637,7 @@ void probeSweep(ScenarioDriver& driver, SweepProbe* probe)
     }
     case Sweeping: {
         if (probe->dragStep >= 0) {
-            dragSlider(probe, at.platform);
+            dragSlider(driver, probe);
             break;
         }
         if (probe->renders < probe->pressedAt + 3 || !settled(driver, at, *probe))
