@@ -4037,6 +4037,7 @@ void expectEveryControlActsAfterAContinueAsInANewGame(const std::string& group)
     ASSERT_EQ(field(fresh, "exit"), "0") << fresh;
     ASSERT_EQ(field(fresh, "stuckAt"), "<missing stuckAt>") << fresh;
     ASSERT_EQ(field(fresh, "stuckIn"), "<missing stuckIn>") << fresh;
+    ASSERT_EQ(field(fresh, "missingScene"), "<missing missingScene>") << fresh;
     const std::vector<std::string> presses = pressLines(fresh);
     ASSERT_FALSE(presses.empty()) << fresh;
     std::printf("%s: %zu presses of %s\n", group.c_str(), presses.size(), field(fresh, "controls").c_str());

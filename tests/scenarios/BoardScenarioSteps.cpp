@@ -8,6 +8,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
+#include "SteamPipeObject.h"
 #include "StringHelpers.h"
 #include "TileSwapObject.h"
 
@@ -130,6 +131,17 @@ void clickPiece(ScenarioDriver& driver, const gui::TileSwapObject* board, std::s
                                              static_cast<std::uint32_t>(index / board->getColumns()));
     const Vector2 at = board->localToWorld(centre.x, centre.y);
     driver.click(at.x, at.y);
+}
+
+std::string steamGrid(const gui::SteamPipeObject* board)
+{
+    std::string text;
+    for (const gui::SteamPipeCell& cell : board->getCells()) {
+        if (!text.empty())
+            text += ' ';
+        text += !cell.usable ? "#" : cell.empty ? "." : cell.occupant;
+    }
+    return text;
 }
 
 std::string nodeContents(const gui::NodeRotationObject* board)

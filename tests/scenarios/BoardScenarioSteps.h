@@ -14,6 +14,7 @@
 namespace qor::gui {
 class LightsOutObject;
 class NodeRotationObject;
+class SteamPipeObject;
 class TileSwapObject;
 } // namespace qor::gui
 
@@ -161,6 +162,10 @@ void clickLamp(ScenarioDriver& driver, const gui::LightsOutObject* board, std::s
 
 // A click on a tile-swap board's cell, counted in reading order.
 void clickPiece(ScenarioDriver& driver, const gui::TileSwapObject* board, std::size_t index);
+
+// A steam pipe board's cells in reading order: "#" unusable, "." empty,
+// else the piece on it.
+std::string steamGrid(const gui::SteamPipeObject* board);
 
 // A node ring's contents in node order, and the frame every piece shows.
 std::string nodeContents(const gui::NodeRotationObject* board);

@@ -5,7 +5,9 @@
 // press's changes are reported, and the test compares the runs.
 //
 // The groups' table names each group's scene and the clicks that lead there
-// from a new game. The controls come from the data as loaded: the widgets
+// from a new game, the scenes over it whose controls are swept there too
+// (the HUD's, with the journal it opens) and the pieces put on a board's
+// cells from the inventory. The controls come from the data as loaded: the widgets
 // that the scene's items' receivers listen to and the Button and SliderBar
 // objects of its engine scene, the items with a click receiver or a pick,
 // the uses their receivers ask for (an item held on the cursor) and the keys
@@ -17,6 +19,7 @@
 // close-up or message box that shows is played through (its controls, its
 // exit last) before the scene goes on.
 
+#include "BoardScenarioSteps.h"
 #include "ScenarioDriver.h"
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
@@ -45,6 +48,8 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "SteamPipeObject.h"
+#include "Sprite.h"
 #include "TagRegistry.h"
 
 #include <algorithm>
@@ -66,19 +71,37 @@ namespace {
 
 // ---- the groups --------------------------------------------------------------------------
 
+// A piece put on a board's cell from the inventory, or with no piece a
+// click on the cell with nothing held (which takes its piece back).
+struct BoardPut {
+    const char* board;
+    const char* piece;
+    int column;
+    int row;
+};
+
 struct SweepGroup {
     const char* name;
     const char* home;              // the adventure scene the game is continued in
     std::vector<const char*> walk; // the items clicked from a new game's courtyard to get there
+    std::vector<const char*> also; // scenes over it whose controls are swept there too
+    std::vector<BoardPut> puts;    // a board's pieces, pressed before its buttons
 };
 
 const std::vector<SweepGroup>& sweepGroups()
 {
     static const std::vector<SweepGroup> groups = {
-        {"courtyard", "courtyard", {}},
-        {"tower", "tower", {"tower_door"}},
-        {"cellar", "cellar", {"key", "lever"}},
-        {"boiler", "boiler", {"pipe_long", "pipe_straight", "pipe_elbow_wn", "pipe_elbow_se", "boiler_door"}},
+        {"courtyard", "courtyard", {}, {}, {}},
+        {"tower", "tower", {"tower_door"}, {}, {}},
+        // The HUD's controls where the journal has pages to turn.
+        {"cellar", "cellar", {"key", "lever"}, {"hud"}, {}},
+        // Two pipes laid and one taken back, so that "Reset" and "Skip"
+        // still have work.
+        {"boiler",
+         "boiler",
+         {"pipe_long", "pipe_straight", "pipe_elbow_wn", "pipe_elbow_se", "boiler_door"},
+         {},
+         {{"boiler_board", "pipe_long", 0, 1}, {"boiler_board", "pipe_elbow_se", 2, 0}, {"boiler_board", nullptr, 0, 1}}},
     };
     return groups;
 }
@@ -110,6 +133,8 @@ struct Control {
     std::string held;   // a use's item, lifted from the inventory first
     int rank = 0;       // 0 acts in place, 1 opens a close-up, 2 leaves the scene
     int order = -1;     // its first receiver's place in the definition; -1 for none
+    int column = -1;    // a board's cell, where the press goes on one
+    int row = -1;
 };
 
 // Where a receiver stands in the definition: the game event numbering's
@@ -154,13 +179,31 @@ void collectWidgets(const LayeredContainer<GraphicObject>* container, std::vecto
     }
 }
 
+// Controls left out: the in-game menu's button opens the menus, no saved
+// scene; the runs that quit go out through it.
+bool swept(const std::string& id)
+{
+    return id != "hud_button_menu";
+}
+
+void pressOrder(std::vector<Control>& controls)
+{
+    std::stable_sort(controls.begin(), controls.end(), [](const Control& a, const Control& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+    });
+}
+
 // Every control of the scene, close-up openers after the rest and the ways
 // out last, each group in the order the definition gives its receivers
 // (a board's "Skip" after its other buttons), those without one first.
-std::vector<Control> controlsOf(pa::PAScene* scene)
+// `widgets`: also the buttons and sliders of its engine scene that no
+// receiver names (a board's).
+std::vector<Control> controlsOf(pa::PAScene* scene, bool widgets = true)
 {
     std::map<std::string, Control> found;
     auto add = [&found](Control control) {
+        if (!swept(control.id))
+            return;
         auto [at, added] = found.emplace(control.id, control);
         if (!added) {
             at->second.rank = std::max(at->second.rank, control.rank);
@@ -196,10 +239,10 @@ std::vector<Control> controlsOf(pa::PAScene* scene)
                 add({id + "+" + key, Kind::Use, id, key, 0});
         }
     }
-    if (const Scene* own = scene->peekEngineScene()) {
-        std::vector<GraphicObject*> widgets;
-        collectWidgets(own, widgets);
-        for (GraphicObject* object : widgets)
+    if (const Scene* own = scene->peekEngineScene(); own != nullptr && widgets) {
+        std::vector<GraphicObject*> objects;
+        collectWidgets(own, objects);
+        for (GraphicObject* object : objects)
             add({object->getIdString(),
                  dynamic_cast<gui::SliderBar*>(object) != nullptr ? Kind::Slider : Kind::Button,
                  object->getIdString(), "", 0});
@@ -207,9 +250,7 @@ std::vector<Control> controlsOf(pa::PAScene* scene)
     std::vector<Control> controls;
     for (auto& [id, control] : found)
         controls.push_back(control);
-    std::stable_sort(controls.begin(), controls.end(), [](const Control& a, const Control& b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
-    });
+    pressOrder(controls);
     return controls;
 }
 
@@ -218,7 +259,7 @@ std::vector<Control> controlsOf(pa::PAScene* scene)
 using Fields = std::map<std::string, std::string>;
 
 // The state a press may change: every item of the saved scenes (state,
-// visibility, enabled, lock, tags), the saved scenes shown, the
+// visibility, enabled, lock, tags, frame, a board's grid), the saved scenes shown, the
 // objectives, the inventory and the held item.
 Fields capture(pa::PAManager* adventure)
 {
@@ -243,6 +284,12 @@ Fields capture(pa::PAManager* adventure)
             fields[id + ".enabled"] = std::to_string(item->isEnabled());
             fields[id + ".locked"] = std::to_string(item->isLocked());
             fields[id + ".tags"] = tagText;
+            // A sprite's frame holds state too (the journal's page); one
+            // that plays on its own is only said to play.
+            if (const Sprite* sprite = item->getSprite())
+                fields[id + ".frame"] = sprite->isPlaying() ? "playing" : std::to_string(sprite->getFrame());
+            if (const auto* pipes = dynamic_cast<const gui::SteamPipeObject*>(item->peekGraphicObject()))
+                fields[id + ".grid"] = steamGrid(pipes);
         }
     }
     fields["scenes"] = shown;
@@ -296,6 +343,7 @@ struct SweepProbe : PhasedProbe, EventReceiver {
     Fields before;
     std::set<std::string> categoriesBefore;
     int heard = 0;
+    std::string heardBy;     // a field whose change says the press was heard
     std::mutex startsLock;   // sounds are told under the sound table's lock
     std::vector<Start> sounds;
     std::vector<Start> effects;
@@ -360,12 +408,19 @@ bool pressable(const Control& control, pa::PASceneManager* scenes, pa::PAInvento
 {
     if (control.kind == Kind::Button || control.kind == Kind::Slider) {
         const GraphicObject* object = widget(control);
-        return object != nullptr && object->isVisible() && object->isEnabled();
+        // A button greyed out (the journal's arrow at its first page) shows
+        // but takes no press.
+        const auto* button = dynamic_cast<const gui::Button*>(object);
+        return object != nullptr && object->isVisible() && object->isEnabled() &&
+               (button == nullptr || button->getState() != gui::Button::STATE_DISABLED);
     }
     const pa::PAItem* item = scenes->findItem(control.target.c_str(), false);
     const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
     if (object == nullptr || !item->isVisible() || !item->isEnabled())
         return false;
+    if (const auto* pipes = dynamic_cast<const gui::SteamPipeObject*>(object); pipes != nullptr && control.column >= 0)
+        if (pipes->isSolved())
+            return false;
     return control.kind != Kind::Use || inventory->findEntry(control.held) != nullptr;
 }
 
@@ -396,6 +451,10 @@ void listen(SweepProbe* probe, const Control& control, pa::PASceneManager* scene
     } else if (control.kind == Kind::Slider) {
         if (GraphicObject* object = widget(control))
             object->addListener(gui::SliderEvent::sTypeId, probe, &SweepProbe::onHeard);
+    } else if (control.column >= 0) {
+        // The scene routes a press on a board's cell to the board alone:
+        // heard when its grid changed.
+        probe->heardBy = control.target + ".grid";
     } else if (pa::PAItem* item = scenes->findItem(control.target.c_str(), false)) {
         item->addListener(pa::ClickEvent::sTypeId, probe, &SweepProbe::onHeard);
     }
@@ -413,6 +472,7 @@ void beginPress(ScenarioDriver& driver, SweepProbe* probe, const Played& at, con
         probe->effects.clear();
     }
     probe->heard = 0;
+    probe->heardBy.clear();
     probe->pressing = true;
     probe->pressId = id;
     probe->pressedAt = probe->renders;
@@ -425,6 +485,10 @@ void beginPress(ScenarioDriver& driver, SweepProbe* probe, const Played& at, con
         const GraphicObject* object = widget(control);
         const Vector2 point = object->localToWorld(object->getX(), object->getY());
         driver.click(point.x, point.y);
+    } else if (const auto* pipes = itemBoard<gui::SteamPipeObject>(at.scenes, control.target.c_str());
+               pipes != nullptr && control.column >= 0) {
+        const Vector2 cell = pipes->cellCentre(control.column, control.row);
+        driver.click(cell.x, cell.y);
     } else {
         driver.clickObjectOf(at.scenes, control.target.c_str());
     }
@@ -457,6 +521,9 @@ std::string startsLine(const std::vector<Start>& starts, const std::set<std::str
 void endPress(SweepProbe* probe, const Played& at)
 {
     const Fields after = capture(at.adventure);
+    if (!probe->heardBy.empty() && after.count(probe->heardBy) != 0 &&
+        after.at(probe->heardBy) != probe->before[probe->heardBy])
+        ++probe->heard;
     probe->report << "press=" << probe->pressId << "|heard=" << (probe->heard > 0 ? 1 : 0);
     for (const auto& [field, value] : after) {
         const auto was = probe->before.find(field);
@@ -556,9 +623,33 @@ bool nextPress(ScenarioDriver& driver, SweepProbe* probe, const Played& at)
     return true;
 }
 
-void startSweep(SweepProbe* probe, pa::PAScene* home)
+// The home's controls and those its group sweeps there from the scenes
+// over it (their receivers' only: the HUD's message box buttons are
+// pressed as boxes show).
+void startSweep(SweepProbe* probe, pa::PAScene* home, pa::PASceneManager* scenes)
 {
     probe->controls = controlsOf(home);
+    std::vector<Control> puts;
+    for (const BoardPut& put : probe->group->puts) {
+        const std::string cell = "@" + std::to_string(put.column) + "," + std::to_string(put.row);
+        Control control{std::string(put.board) + (put.piece != nullptr ? std::string("+") + put.piece : "") + cell,
+                        put.piece != nullptr ? Kind::Use : Kind::Click,
+                        put.board,
+                        put.piece != nullptr ? put.piece : "",
+                        0};
+        control.column = put.column;
+        control.row = put.row;
+        puts.push_back(control);
+    }
+    probe->controls.insert(probe->controls.begin(), puts.begin(), puts.end());
+    for (const char* id : probe->group->also)
+        if (pa::PAScene* over = scenes->getScene(id)) {
+            const std::vector<Control> more = controlsOf(over, false);
+            probe->controls.insert(probe->controls.end(), more.begin(), more.end());
+        } else {
+            probe->report << "missingScene=" << id << "\n";
+        }
+    pressOrder(probe->controls);
     probe->report << "controls=";
     for (const Control& control : probe->controls)
         probe->report << control.id << ",";
@@ -630,7 +721,7 @@ void probeSweep(ScenarioDriver& driver, SweepProbe* probe)
         } else if (probe->mode == "quit") {
             probe->phase = Quitting;
         } else {
-            startSweep(probe, top);
+            startSweep(probe, top, at.scenes);
             probe->phase = Sweeping;
         }
         break;

@@ -570,17 +570,6 @@ struct SteamProbe : PhasedProbe {
     std::size_t next = 0; // the next pipe to pick or to put
 };
 
-std::string steamGrid(const gui::SteamPipeObject* board)
-{
-    std::string text;
-    for (const gui::SteamPipeCell& cell : board->getCells()) {
-        if (!text.empty())
-            text += ' ';
-        text += !cell.usable ? "#" : cell.empty ? "." : cell.occupant;
-    }
-    return text;
-}
-
 struct SteamPut {
     const char* pipe;
     int column;
