@@ -631,7 +631,7 @@ void startSweep(SweepProbe* probe, pa::PAScene* home, pa::PASceneManager* scenes
     probe->controls = controlsOf(home);
     std::vector<Control> puts;
     for (const BoardPut& put : probe->group->puts) {
-        const std::string cell = "@" + std::to_string(put.column) + "," + std::to_string(put.row);
+        const std::string cell = "@c" + std::to_string(put.column) + "r" + std::to_string(put.row);
         Control control{std::string(put.board) + (put.piece != nullptr ? std::string("+") + put.piece : "") + cell,
                         put.piece != nullptr ? Kind::Use : Kind::Click,
                         put.board,
