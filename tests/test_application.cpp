@@ -954,6 +954,46 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's panel answers a continued game as a new one: a player's new
+// game is left in the courtyard as the tutorial box goes, by the menus'
+// "Quit" (a full save) or by a kill once the courtyard's journal is on disk;
+// the next start's "Play" goes up to the tower, where "Ring" lights the
+// beacon (state, tag, hum), the slider swings the telescope up and shows the
+// feather, "Reset" undoes a swap of the picture and "Skip" opens the drawer
+// with its coin. Each press reached its widget (the scenario waits for the
+// widget's event before it reads what changed).
+TEST(ApplicationTest, TheTowersPanelAnswersAfterAQuitOrAKillAsInANewGame)
+{
+    struct Case {
+        const char* name;
+        const char* before; // the run that leaves the game, or none
+    };
+    const Case cases[] = {{"a new game", nullptr}, {"after a quit", "tower-quit"}, {"after a kill", "tower-kill"}};
+    std::vector<std::future<std::pair<std::string, std::string>>> runs;
+    for (const Case& c : cases)
+        runs.push_back(std::async(std::launch::async, [c] {
+            PlayersGame game;
+            std::string left = c.before != nullptr ? game.run(c.before) : std::string();
+            return std::pair{std::move(left), game.run("tower-panel")};
+        }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto [left, report] = runs[i].get();
+        if (cases[i].before != nullptr) {
+            EXPECT_EQ(field(left, "exit"), std::string(cases[i].before) == "tower-kill" ? "137" : "0") << left;
+        }
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "ring"), "1,1,1") << report;   // beacon state, "lit", hum
+        EXPECT_EQ(field(report, "slider"), "90,1") << report;  // telescope degrees, feather shown
+        EXPECT_EQ(field(report, "swapped"), "1") << report;
+        EXPECT_EQ(field(report, "reset"), "1") << report;      // the picture as before the swap
+        EXPECT_EQ(field(report, "skip"), "1,1") << report;     // drawer open, coin shown
+        EXPECT_EQ(report.find("log=WARN"), std::string::npos) << report;
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+    }
+}
+
 } // namespace
 
 // The cellar's chest: a click shows its padlock (the lock drawn over the
@@ -2159,6 +2199,7 @@ TEST(ApplicationTest, AGameKilledWhileTheChestOpensComesBackWholeAtEveryMoment)
         ASSERT_EQ(field(killed, "killed"), "1") << killed;
         EXPECT_EQ(field(killed, "exit"), "137") << killed;
         ASSERT_EQ(field(continued, "exit"), "0") << continued;
+        ASSERT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
         EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
         EXPECT_EQ(chest(continued, "restored"), *c.before) << killed << continued;
         EXPECT_EQ(chest(continued, "played"), open) << continued;
@@ -3921,4 +3962,152 @@ TEST(ApplicationTest, PuzzleGalleryPaintersCornerRepaintsTurnsAndMirrors)
                     {"backToMenu", "1"},
                 });
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// ---- every control acts in a continued game as in a new one ------------------------------
+
+namespace {
+
+// A sweep's presses, one line each: "press=<control>|heard=<0 or 1>|<field>=<before>><after>|...|sounds=...|effects=...".
+std::vector<std::string> pressLines(const std::string& report)
+{
+    std::vector<std::string> presses;
+    std::stringstream in(report);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("press=", 0) == 0)
+            presses.push_back(line.substr(6));
+    return presses;
+}
+
+// A press line's control, then its fields in order, each "name=value".
+std::vector<std::string> pressFields(const std::string& press)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(press);
+    std::string field;
+    while (std::getline(in, field, '|'))
+        fields.push_back(field);
+    return fields;
+}
+
+std::string fieldName(const std::string& field)
+{
+    return field.substr(0, field.find('='));
+}
+
+// Where a continued game's press differs from the new game's: the control,
+// and the first field that differs with both values; empty when alike.
+std::string firstDifference(const std::string& fresh, const std::string& continued)
+{
+    const std::vector<std::string> a = pressFields(fresh);
+    const std::vector<std::string> b = pressFields(continued);
+    if (a.empty() || b.empty() || a[0] != b[0])
+        return "press " + (a.empty() ? std::string() : a[0]) + " is " + (b.empty() ? std::string() : b[0]) +
+               " in the continued game";
+    std::map<std::string, std::string> other;
+    for (std::size_t i = 1; i < b.size(); ++i)
+        other[fieldName(b[i])] = b[i];
+    std::set<std::string> seen;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        const std::string name = fieldName(a[i]);
+        seen.insert(name);
+        const auto found = other.find(name);
+        const std::string there = found != other.end() ? found->second : name + " unchanged";
+        if (there != a[i])
+            return a[0] + ": " + a[i] + " in the new game, " + there + " in the continued one";
+    }
+    for (std::size_t i = 1; i < b.size(); ++i)
+        if (seen.count(fieldName(b[i])) == 0)
+            return a[0] + ": " + fieldName(b[i]) + " unchanged in the new game, " + b[i] + " in the continued one";
+    return "";
+}
+
+// The continue sweep of a scene group (tests/scenarios/ContinueSweepScenarios.cpp):
+// three games side by side, a new one that presses every control of the
+// group once it is there, and two left there and continued at the next
+// start, one from the full save the menus' "Quit" wrote and one from its
+// journals alone (killed once the journal asked for there is on disk),
+// which press them the same way. Each press of a continued game changes
+// what it changed in the new game: the same items' states, visibility,
+// locks and tags, scenes, objectives, inventory, sounds and effects.
+void expectEveryControlActsAfterAContinueAsInANewGame(const std::string& group)
+{
+    const std::string sweep = "sweep-" + group;
+    struct Mode {
+        const char* name;
+        const char* leave; // the scenario that leaves the game, or none
+        const char* status; // its exit status
+    };
+    const Mode modes[] = {{"a new game", nullptr, nullptr},
+                          {"a game continued from its full save", "-quit", "0"},
+                          {"a game continued from its journals", "-kill", "137"}};
+    std::vector<std::future<std::pair<std::string, std::string>>> runs;
+    for (const Mode& mode : modes)
+        runs.push_back(std::async(std::launch::async, [&sweep, mode] {
+            PlayersGame game;
+            if (mode.leave == nullptr)
+                return std::pair{std::string(), game.run(sweep)};
+            std::string left = game.run(sweep + mode.leave);
+            return std::pair{std::move(left), game.run(sweep + "-continue")};
+        }));
+    std::vector<std::pair<std::string, std::string>> reports;
+    for (auto& run : runs)
+        reports.push_back(run.get());
+    const std::string& fresh = reports[0].second;
+    ASSERT_EQ(field(fresh, "exit"), "0") << fresh;
+    ASSERT_EQ(field(fresh, "stuckAt"), "<missing stuckAt>") << fresh;
+    ASSERT_EQ(field(fresh, "stuckIn"), "<missing stuckIn>") << fresh;
+    ASSERT_EQ(field(fresh, "missingScene"), "<missing missingScene>") << fresh;
+    const std::vector<std::string> presses = pressLines(fresh);
+    ASSERT_FALSE(presses.empty()) << fresh;
+    std::printf("%s: %zu presses of %s\n", group.c_str(), presses.size(), field(fresh, "controls").c_str());
+    // Each press reached its control in the new game, and the controls
+    // left unpressed never became pressable there.
+    for (const std::string& press : presses)
+        EXPECT_NE(press.find("|heard=1|"), std::string::npos) << press;
+    EXPECT_EQ(std::regex_replace(field(fresh, "unpressed"), std::regex("[^,]*\\(never\\),"), ""), "") << fresh;
+    for (std::size_t m = 1; m < std::size(modes); ++m) {
+        SCOPED_TRACE(modes[m].name);
+        const auto& [left, continued] = reports[m];
+        ASSERT_EQ(field(left, "exit"), modes[m].status) << left;
+        ASSERT_EQ(field(left, "stuckAt"), "<missing stuckAt>") << left;
+        ASSERT_EQ(field(continued, "exit"), "0") << continued;
+        ASSERT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+        EXPECT_EQ(field(continued, "controls"), field(fresh, "controls")) << continued;
+        const std::vector<std::string> again = pressLines(continued);
+        for (std::size_t i = 0; i < std::max(presses.size(), again.size()); ++i) {
+            const std::string difference = i < presses.size() && i < again.size()
+                                               ? firstDifference(presses[i], again[i])
+                                               : "the new game pressed " + std::to_string(presses.size()) +
+                                                     " controls, the continued one " + std::to_string(again.size());
+            if (!difference.empty()) {
+                ADD_FAILURE() << "control " << difference << "\n" << continued;
+                break;
+            }
+        }
+        EXPECT_EQ(field(continued, "unpressed"), field(fresh, "unpressed")) << continued;
+    }
+}
+
+} // namespace
+
+TEST(ApplicationTest, EveryControlOfTheCourtyardActsAfterAContinueAsInANewGame)
+{
+    expectEveryControlActsAfterAContinueAsInANewGame("courtyard");
+}
+
+TEST(ApplicationTest, EveryControlOfTheTowerActsAfterAContinueAsInANewGame)
+{
+    expectEveryControlActsAfterAContinueAsInANewGame("tower");
+}
+
+TEST(ApplicationTest, EveryControlOfTheCellarActsAfterAContinueAsInANewGame)
+{
+    expectEveryControlActsAfterAContinueAsInANewGame("cellar");
+}
+
+TEST(ApplicationTest, EveryControlOfTheBoilerRoomActsAfterAContinueAsInANewGame)
+{
+    expectEveryControlActsAfterAContinueAsInANewGame("boiler");
 }

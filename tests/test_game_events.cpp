@@ -296,21 +296,32 @@ TEST_F(GameEventTest, ReceiversAreNumberedPerEditionAndForeignSavesAreRefused)
     GameEventReceiver* a = factory->createByName("itemMouseClick");
     GameEventReceiver* shared = factory->createByName("itemMouseRelease");
     GameEventReceiver* extended = factory->createByName("itemMouseClick");
+    // A scene of both editions that the extended edition's document defines.
+    GameEventReceiver* sharedFromExtended = factory->createByName("buttonClicked");
     EXPECT_EQ(events.addReceiver(a), 0);
     events.setLoadingBothEditions(true);
     EXPECT_EQ(events.addReceiver(shared), 0); // the extended id
     events.setLoadingBothEditions(false);
     events.setLoadingExtended(true);
     EXPECT_EQ(events.addReceiver(extended), 1);
+    events.setLoadingBothEditions(true);
+    EXPECT_EQ(events.addReceiver(sharedFromExtended), 2);
+    events.setLoadingBothEditions(false);
     events.setLoadingExtended(false);
 
-    // The standard edition saves and finds the shared receiver by its main id.
+    // The standard edition saves and finds the shared receivers by their
+    // main ids; the extended one's receiver is not in its numbering.
     EXPECT_EQ(events.savedIdOf(shared), 1);
     EXPECT_EQ(events.getReceiver(1), shared);
+    EXPECT_EQ(events.savedIdOf(sharedFromExtended), 2);
+    EXPECT_EQ(events.getReceiver(2), sharedFromExtended);
+    EXPECT_EQ(events.getReceiver(3), nullptr);
     events.setExtended(true);
     EXPECT_EQ(events.savedIdOf(shared), 0);
     EXPECT_EQ(events.getReceiver(0), shared);
     EXPECT_EQ(events.getReceiver(1), extended);
+    EXPECT_EQ(events.savedIdOf(sharedFromExtended), 2);
+    EXPECT_EQ(events.getReceiver(2), sharedFromExtended);
     events.setExtended(false);
 
     TiXmlElement saved("x");
@@ -338,7 +349,7 @@ TEST_F(GameEventTest, ReceiversAreNumberedPerEditionAndForeignSavesAreRefused)
     EXPECT_TRUE(events.load(&current));
     EXPECT_EQ(events.getReceiver(0), a);
 
-    for (GameEventReceiver* receiver : {a, shared, extended, late}) {
+    for (GameEventReceiver* receiver : {a, shared, extended, sharedFromExtended, late}) {
         receiver->reset();
         factory->release(receiver);
     }

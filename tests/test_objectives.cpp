@@ -109,6 +109,21 @@ TEST_F(ObjectiveTest, OrderGroupsStayDescendingAndANewOneGoesAfterItsGroup)
     EXPECT_EQ(goals->addObjective("TXT_a", "", 0, false), "AUTO_ID_TXT_a1");
 }
 
+// The saved records hold no order group: an objective added after a load
+// goes after the restored ones, as it did in the game that was saved.
+TEST_F(ObjectiveTest, AnObjectiveAddedAfterALoadGoesAfterTheRestoredOnes)
+{
+    goals->insertObjective("high", "K", "", 2, false);
+    goals->insertObjective("low", "K", "", 1, false);
+    TiXmlElement saved("objectiveList");
+    goals->saveObjectives(&saved);
+    goals->insertObjective("later", "K", "", 1, false);
+    const std::vector<std::string> played = ids();
+    goals->loadObjectives(&saved);
+    goals->insertObjective("later", "K", "", 1, false);
+    EXPECT_EQ(ids(), played);
+}
+
 TEST_F(ObjectiveTest, ObjectivesFillTheColumnsAndTheRestGoOffScreen)
 {
     EXPECT_EQ(goals->getColumnPositions(), (std::vector<Vector2>{{100, 50}, {400, 50}})) << "ghost names nothing";

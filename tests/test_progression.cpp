@@ -104,12 +104,26 @@ TEST_F(ProgressionTest, StepsRunInIdOrderSwitchTheirEventsAndRoundTrip)
         frame();
     EXPECT_EQ(steps->getCurrentStep(), steps->findStep(30));
 
-    // Loading makes 20 current again without running its actions.
+    // Loading makes 20 current again without running its actions; its
+    // events hear again, so it can complete.
     steps->loadState(&saved);
+    EXPECT_TRUE(event->isReceiving());
     event->clearTriggered(); // as its receiver's own saved state has it
     frame();
     EXPECT_EQ(steps->getCurrentStep(), second);
     EXPECT_EQ(door(), 30);
+    event->setTriggered(true);
+    frame();
+    EXPECT_EQ(steps->getCurrentStep(), steps->findStep(30));
+
+    // A save made at a later step: the step begun before the load stops
+    // hearing.
+    steps->loadState(&saved);
+    TiXmlDocument later;
+    later.Parse("<stepManager><currentStep>30</currentStep></stepManager>");
+    steps->loadState(later.RootElement());
+    EXPECT_EQ(steps->getCurrentStep(), steps->findStep(30));
+    EXPECT_FALSE(event->isReceiving());
 }
 
 TEST_F(ProgressionTest, TheLastStepEndsTheProgressionAndBadSavesKeepTheCurrentStep)

@@ -98,6 +98,15 @@ public:
 
     bool hasReleaseItemToInventoryEffect() const;
 
+    // Called as a play's graph is scheduled, with the effect's name and its
+    // run name. Tests record what a press played with it. Null for none.
+    using PlayObserver = void (*)(void* context, const char* name, const char* runName);
+    void setPlayObserver(PlayObserver observer, void* context)
+    {
+        mPlayObserver = observer;
+        mPlayObserverContext = context;
+    }
+
     EffectRegistry(const EffectRegistry&) = delete;
     EffectRegistry& operator=(const EffectRegistry&) = delete;
 
@@ -110,4 +119,6 @@ private:
         EffectShape shape;
     };
     std::map<std::string, Entry, std::less<>> mEffects;
+    PlayObserver mPlayObserver = nullptr;
+    void* mPlayObserverContext = nullptr;
 };

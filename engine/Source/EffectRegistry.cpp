@@ -159,6 +159,8 @@ void EffectRegistry::playEffect(const char* name, const char* tag, bool appendTa
         return;
     if (qor::ActionManager::instance()->schedule(graph, runName.c_str(), logicLayer, true) == nullptr)
         delete graph; // an empty run name: nothing can hold the graph
+    else if (mPlayObserver != nullptr)
+        mPlayObserver(mPlayObserverContext, name, runName.c_str());
 }
 
 void EffectRegistry::playEffect1(const char* name, const char* tag, void* p1)

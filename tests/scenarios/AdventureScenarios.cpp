@@ -2,6 +2,7 @@
 // and the cellar, their transitions, close-ups and timed things, and the
 // tower's card and engine.
 
+#include "BoardScenarioSteps.h"
 #include "ScenarioDriver.h"
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
@@ -9,6 +10,8 @@
 #include "Camera.h"
 #include "EffectRegistry.h"
 #include "GUI/Button.h"
+#include "GUI/ButtonClickEvent.h"
+#include "GUI/SliderEvent.h"
 #include "GUI/SliderBar.h"
 #include "GameActionManager.h"
 #include "Mask.h"
@@ -17,6 +20,7 @@
 #include "PAItem.h"
 #include "PAItemPadLock.h"
 #include "PAObjectiveList.h"
+#include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "PAStep.h"
@@ -27,12 +31,15 @@
 #include "Sprite.h"
 #include "StepManager.h"
 #include "TagRegistry.h"
+#include "TileSwapObject.h"
 #include "Text.h"
 #include "VideoObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <iostream>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
@@ -233,33 +240,163 @@ void probeTower(ScenarioDriver& driver, TowerProbe* probe)
     if (probe->dragStep < 0)
         return;
     auto* slider = dynamic_cast<gui::SliderBar*>(SceneManager::instance()->findObjectRecursive("tower_turn"));
-    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
-                                                           slider->getHeight() * slider->getHotspotY());
-    const Vector2 first = slider->localToWorld(corner.x, corner.y) + slider->getFirstPoint();
-    const Vector2 second = slider->localToWorld(corner.x, corner.y) + slider->getSecondPoint();
-    const Vector2 knob = first + (second - first) * slider->getValue();
-    const Vector2 half = first + (second - first) * 0.5f;
-    switch (probe->dragStep++) {
-    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); break;
-    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); break;
-    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, half.x, knob.y); break;
-    case 3: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, half.x, knob.y); break;
+    if (probe->dragStep <= 3) {
+        driver.dragSlider(slider, 0.5f, probe->dragStep++);
+        return;
+    }
+    if (!feather->isVisible())
+        return;
+    if (probe->featherAt < 0)
+        probe->featherAt = probe->renders;
+    if (probe->renders < probe->featherAt + 2) // drawn by then
+        return;
+    probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
+    probe->report << "slider=" << slider->getValue() << "\n";
+    probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
+    probe->report << "featherShown=" << feather->isVisible() << "\n";
+    probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
+    probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
+    driver.screenshot();
+    driver.quit();
+    probe->dragStep = -1000000; // reported once
+}
+
+// ---- the tower's panel in a continued game ------------------------------------------------
+
+// A player's game left in the courtyard, as the tutorial box has gone:
+// "quit" through the menus ("Main menu" saves, then "Quit" and "Yes"), or
+// "kill": the courtyard's journal on disk, then SIGKILL. Without a mode the
+// game "Play" brings (new or continued) goes up to the tower and presses its
+// panel: "Ring", the slider dragged half way, one swap of the picture by
+// hand then "Reset", and "Skip". Each press waits for the widget's own event
+// (the press reached it) and for the game actions it queued to run out, then
+// reports what it changed.
+struct TowerPanelProbe : PhasedProbe, EventReceiver {
+    bool continued = false;
+    std::string mode;
+    MenuWalk walk;
+    int heard = 0;   // clicks and slider changes the panel's widgets sent out
+    int waitFor = 0; // the count the press in hand waits for
+    int dragStep = 0;
+    std::vector<std::int32_t> before;
+
+    static bool onWidget(EventReceiver* receiver, const Event*)
+    {
+        ++static_cast<TowerPanelProbe*>(receiver)->heard;
+        return false;
+    }
+};
+
+void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    SceneManager* engine = SceneManager::instance();
+    const bool settled = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                         at.adventure->getGameActionManager()->queuedCount() == 0;
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(engine->findObjectRecursive("tower_picture"));
+    auto* slider = dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn"));
+    const bool pictureIdle = picture != nullptr && picture->isInitialized() && !picture->isBusy() && !picture->hasSelection();
+    const bool answered = probe->heard >= probe->waitFor && settled && pictureIdle;
+    auto press = [&](const char* button) {
+        ++probe->waitFor;
+        driver.clickButton("SCN_adv_tower", button);
+    };
+    const bool inCourtyard = driver.sceneShown(scenes, "courtyard") && settled;
+    switch (probe->phase) {
+    case 0:
+        if (!inCourtyard)
+            break;
+        if (probe->mode == "quit") {
+            probe->phase = 20;
+        } else if (probe->mode == "kill") {
+            probe->phase = 30;
+        } else {
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: // the tower, its input handed over: the widgets listened to, "Ring"
+        if (driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && settled && pictureIdle &&
+            scenes->getScene("tower")->getEngineScene()->isEnabled()) {
+            for (const char* id : {"tower_ring", "tower_picture_reset", "tower_picture_skip"})
+                engine->findObjectRecursive(id)->addListener(gui::ButtonClickEvent::sTypeId, probe, &TowerPanelProbe::onWidget);
+            slider->addListener(gui::SliderEvent::sTypeId, probe, &TowerPanelProbe::onWidget);
+            press("tower_ring");
+            probe->reached("tower");
+        }
+        break;
+    case 2: { // rung: the slider dragged from its knob to half way
+        if (probe->dragStep == 0 && !answered)
+            break;
+        if (probe->dragStep == 0) {
+            pa::PAItem* beacon = scenes->findItem("beacon", false);
+            std::vector<std::uint32_t> hum;
+            SoundManager::instance()->getGroupInstances(30, hum);
+            probe->report << "ring=" << beacon->getState() << "," << at.adventure->getTagRegistry()->hasItem("lit", beacon)
+                          << "," << hum.size() << "\n";
+        }
+        if (probe->dragStep == 3)
+            ++probe->waitFor;
+        if (driver.dragSlider(slider, 0.5f, probe->dragStep++))
+            probe->reached("ring");
+        break;
+    }
+    case 3: // dragged: one swap of the picture by hand
+        if (answered) {
+            pa::PAItem* telescope = scenes->findItem("telescope", false);
+            probe->report << "slider=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << ","
+                          << scenes->findItem("feather", false)->isVisible() << "\n";
+            probe->before = picture->contents();
+            clickPiece(driver, picture, 0);
+            probe->reached("slider");
+        }
+        break;
+    case 4:
+        if (picture->hasSelection()) {
+            clickPiece(driver, picture, 1);
+            probe->reached("taken");
+        }
+        break;
+    case 5: // swapped: "Reset"
+        if (pictureIdle && settled && picture->contents() != probe->before) {
+            probe->report << "swapped=" << (picture->contents() != probe->before) << "\n";
+            press("tower_picture_reset");
+            probe->reached("swapped");
+        }
+        break;
+    case 6: // reset: "Skip"
+        if (answered) {
+            probe->report << "reset=" << (picture->contents() == probe->before) << "\n";
+            press("tower_picture_skip");
+            probe->reached("reset");
+        }
+        break;
+    case 7:
+        if (answered) {
+            probe->report << "skip=" << scenes->findItem("tower_drawer", false)->getState() << ","
+                          << scenes->findItem("tower_coin", false)->isVisible() << "\n";
+            probe->reached("skip");
+            driver.quit();
+        }
+        break;
+    case 20: // left through the menus
+        if (driver.quitThroughTheMenus(probe->walk, scenes))
+            probe->phase = 21;
+        break;
+    case 30: { // the courtyard's journal on disk: killed
+        pa::PASavingManager* saving = at.adventure->getSavingManager();
+        if (saving->isUpToDate() && saving->getJournalsBuilt() > 0) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            probe->report << "killed=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        }
+        break;
+    }
     default:
-        if (!feather->isVisible())
-            break;
-        if (probe->featherAt < 0)
-            probe->featherAt = probe->renders;
-        if (probe->renders < probe->featherAt + 2) // drawn by then
-            break;
-        probe->report << "featherPixel=" << hex(readLogicalPixel(platform, 260, 300)) << "\n";
-        probe->report << "slider=" << slider->getValue() << "\n";
-        probe->report << "telescopeDegrees=" << std::lround(telescope->getRotation() * 180.0 / 3.14159265358979) << "\n";
-        probe->report << "featherShown=" << feather->isVisible() << "\n";
-        probe->report << "featherX=" << feather->peekGraphicObject()->getX() << "\n";
-        probe->report << "humVolumeAfter=" << sound->getInstanceVolume(probe->hum) << "\n";
-        driver.screenshot();
-        driver.quit();
-        probe->dragStep = -1000000; // reported once
         break;
     }
 }
@@ -1621,6 +1758,9 @@ ScenarioList adventureScenarios()
         probed("adventure", &probeAdventure).after(&reportAdventureShown),
         probed("lever", &probeLever),
         probed("tower", &probeTower),
+        probed("tower-panel", &probeTowerPanel),
+        probed("tower-quit", &probeTowerPanel).inMode("quit"),
+        probed("tower-kill", &probeTowerPanel).inMode("kill"),
         probed("padlock", &probePadlock),
         probed("walkthrough", &probeWalkthrough).after(&stateAndQuitLines<WalkthroughProbe>),
         probed("tower-leave", &probeTowerLeave),

@@ -8,7 +8,9 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
+#include "SteamPipeObject.h"
 #include "StringHelpers.h"
+#include "TileSwapObject.h"
 
 namespace qor::scenarios {
 
@@ -121,6 +123,25 @@ void clickLamp(ScenarioDriver& driver, const gui::LightsOutObject* board, std::s
     const Sprite* lamp = board->getTiles()[index].sprite;
     const Vector2 at = lamp->localToWorld(lamp->getX(), lamp->getY());
     driver.click(at.x, at.y);
+}
+
+void clickPiece(ScenarioDriver& driver, const gui::TileSwapObject* board, std::size_t index)
+{
+    const Vector2 centre = board->cellCentre(static_cast<std::uint32_t>(index % board->getColumns()),
+                                             static_cast<std::uint32_t>(index / board->getColumns()));
+    const Vector2 at = board->localToWorld(centre.x, centre.y);
+    driver.click(at.x, at.y);
+}
+
+std::string steamGrid(const gui::SteamPipeObject* board)
+{
+    std::string text;
+    for (const gui::SteamPipeCell& cell : board->getCells()) {
+        if (!text.empty())
+            text += ' ';
+        text += !cell.usable ? "#" : cell.empty ? "." : cell.occupant;
+    }
+    return text;
 }
 
 std::string nodeContents(const gui::NodeRotationObject* board)

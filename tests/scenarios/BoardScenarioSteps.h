@@ -14,6 +14,8 @@
 namespace qor::gui {
 class LightsOutObject;
 class NodeRotationObject;
+class SteamPipeObject;
+class TileSwapObject;
 } // namespace qor::gui
 
 namespace qor::scenarios {
@@ -157,6 +159,13 @@ void finishPhases(ScenarioDriver& driver, Probe* probe, const char* name, const 
 // A lights-out board's lamps, 0 or 1 each, and a click on one of them.
 std::string lampStates(const gui::LightsOutObject* board);
 void clickLamp(ScenarioDriver& driver, const gui::LightsOutObject* board, std::size_t index);
+
+// A click on a tile-swap board's cell, counted in reading order.
+void clickPiece(ScenarioDriver& driver, const gui::TileSwapObject* board, std::size_t index);
+
+// A steam pipe board's cells in reading order: "#" unusable, "." empty,
+// else the piece on it.
+std::string steamGrid(const gui::SteamPipeObject* board);
 
 // A node ring's contents in node order, and the frame every piece shows.
 std::string nodeContents(const gui::NodeRotationObject* board);

@@ -6,6 +6,7 @@
 #include "EffectRegistry.h"
 #include "GUI/Button.h"
 #include "GUI/InputBox.h"
+#include "GUI/SliderBar.h"
 #include "GameActionManager.h"
 #include "LogManager.h"
 #include "PAInventory.h"
@@ -390,6 +391,24 @@ void ScenarioDriver::clickSlot(pa::PAInventory* inventory, const char* id)
 {
     const Vector2 slot = inventory->getItemSlotPosition(id);
     click(slot.x, slot.y);
+}
+
+bool ScenarioDriver::dragSlider(const gui::SliderBar* slider, float fraction, int step)
+{
+    const Vector2 corner = slider->getPosition() - Vector2(slider->getWidth() * slider->getHotspotX(),
+                                                           slider->getHeight() * slider->getHotspotY());
+    const Vector2 origin = slider->localToWorld(corner.x, corner.y);
+    const Vector2 first = origin + slider->getFirstPoint();
+    const Vector2 second = origin + slider->getSecondPoint();
+    const Vector2 knob = first + (second - first) * slider->getValue();
+    const Vector2 to = first + (second - first) * fraction;
+    Platform_Impl* platform = Platform_Impl::instance();
+    switch (step) {
+    case 0: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, knob.x, knob.y); return false;
+    case 1: platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0, knob.x, knob.y); return false;
+    case 2: platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, to.x, knob.y); return false;
+    default: platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0, to.x, knob.y); return true;
+    }
 }
 
 void ScenarioDriver::pressKey(int key)

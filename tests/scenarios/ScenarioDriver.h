@@ -22,6 +22,9 @@ namespace qor {
 class ApplicationManager;
 class GraphicObject;
 class Scene;
+namespace gui {
+class SliderBar;
+}
 namespace pa {
 class PAInventory;
 class PAItem;
@@ -185,6 +188,10 @@ public:
     static void lookAtCloseButton(const char* sceneId, const char* buttonId);
     // Clicks an item's slot in the inventory bar: lifts it onto the cursor.
     static void clickSlot(pa::PAInventory* inventory, const char* id);
+    // One input a call (`step` 0 to 3) of a drag of a slider's knob to
+    // `fraction` of its way: the pointer onto the knob, the press, the move,
+    // the release. True once released.
+    static bool dragSlider(const gui::SliderBar* slider, float fraction, int step);
     static void pressKey(int key);
     static void typeKeys(const char* keys);
 

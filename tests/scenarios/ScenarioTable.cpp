@@ -9,7 +9,7 @@ const Scenario* findScenario(const std::string& name)
         for (ScenarioList (*area)() : {&startupAndMenuScenarios, &playerAndSaveScenarios, &adventureScenarios,
                                        &adventureHudScenarios, &effectsGalleryScenarios, &storyBoardScenarios,
                                        &galleryBoardScenarios, &galleryMiniGameScenarios, &killAndReplayScenarios,
-                                       &displayScenarios})
+                                       &displayScenarios, &continueSweepScenarios})
             for (Scenario& scenario : area())
                 scenarios.push_back(std::move(scenario));
         return scenarios;

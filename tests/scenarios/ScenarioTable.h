@@ -95,6 +95,7 @@ ScenarioList galleryBoardScenarios();
 ScenarioList galleryMiniGameScenarios();
 ScenarioList killAndReplayScenarios();
 ScenarioList displayScenarios();
+ScenarioList continueSweepScenarios();
 
 // The scenario of that name, from every area's table; null if there is none.
 const Scenario* findScenario(const std::string& name);

@@ -136,12 +136,7 @@ void probeTowerPicture(ScenarioDriver& driver, TowerPictureProbe* probe)
     pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("tower_picture", false) : nullptr;
     auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
     const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6};
-    auto clickCell = [&](std::size_t index) {
-        const Vector2 centre = board->cellCentre(static_cast<std::uint32_t>(index % board->getColumns()),
-                                                 static_cast<std::uint32_t>(index / board->getColumns()));
-        const Vector2 at = board->localToWorld(centre.x, centre.y);
-        driver.click(at.x, at.y);
-    };
+    auto clickCell = [&](std::size_t index) { clickPiece(driver, board, index); };
     switch (probe->phase) {
     case 0:
         if (menu != nullptr && menu->isVisible() && scenes != nullptr && scenes->isAllLoaded()) {
@@ -411,12 +406,7 @@ void probeStorySkips(ScenarioDriver& driver, StorySkipsProbe* probe)
     const bool ringOpen = driver.sceneShown(scenes, "cellar_ring") &&
                           !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && settled;
     const bool pictureIdle = picture->isInitialized() && !picture->isBusy() && !picture->hasSelection();
-    auto clickCell = [&](std::size_t index) {
-        const Vector2 centre = picture->cellCentre(static_cast<std::uint32_t>(index % picture->getColumns()),
-                                                   static_cast<std::uint32_t>(index / picture->getColumns()));
-        const Vector2 point = picture->localToWorld(centre.x, centre.y);
-        driver.click(point.x, point.y);
-    };
+    auto clickCell = [&](std::size_t index) { clickPiece(driver, picture, index); };
     auto joined = [](const std::vector<std::int32_t>& values) {
         std::string text;
         for (std::int32_t v : values)
@@ -579,17 +569,6 @@ struct SteamProbe : PhasedProbe {
     std::string mode;
     std::size_t next = 0; // the next pipe to pick or to put
 };
-
-std::string steamGrid(const gui::SteamPipeObject* board)
-{
-    std::string text;
-    for (const gui::SteamPipeCell& cell : board->getCells()) {
-        if (!text.empty())
-            text += ' ';
-        text += !cell.usable ? "#" : cell.empty ? "." : cell.occupant;
-    }
-    return text;
-}
 
 struct SteamPut {
     const char* pipe;

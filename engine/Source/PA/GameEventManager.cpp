@@ -25,7 +25,11 @@ std::int32_t GameEventManager::addReceiver(GameEventReceiver* receiver)
     if (receiver == nullptr)
         return -1;
     std::int32_t id = -1;
-    if (!mLoadingExtended) {
+    // A receiver of a scene of both editions is numbered in both, whichever
+    // edition's document defines the scene: each edition's saves restore it
+    // and its load notice reaches it (a widget's receiver subscribes to the
+    // widget the load made anew).
+    if (!mLoadingExtended || mShared) {
         id = mNextMainId++;
         mMain[id] = receiver;
         receiver->mMainId = id;

@@ -586,6 +586,10 @@ void PAObjectiveList::loadRecords(TiXmlElement* element, std::vector<std::pair<T
             objective.mPicture = findSaved<Sprite>(picture.c_str());
             objective.mStrike = findSaved<Sprite>(strike.c_str());
             fields.read("complete", &objective.mComplete);
+            // Its group is not saved: it ranks first, so one added later goes
+            // after the restored ones, where the saved game put it unless its
+            // group was above theirs (a story's groups fall as it goes on).
+            objective.mOrderGroup = std::numeric_limits<std::int32_t>::max();
             fields.read("textId", &objective.mTextKey);
             fields.read("spriteId", &objective.mSpriteName);
             // A scene that is not saved lost its objects with the game left:

@@ -94,6 +94,11 @@ void StepManager::loadState(TiXmlElement* element)
         return;
     }
     mCurrent = found;
+    // Its events hear from now on, and no other step's: a game started in
+    // this run began the first step (its events would go on hearing), and
+    // the saved one never began here, so it could never complete.
+    for (const auto& [stepId, step] : mSteps)
+        step->mLists.setReceiving(stepId == id);
 }
 
 } // namespace qor::pa
