@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1446,7 +1447,7 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
               "AUTO_ID_TXT_objective_chest2:done,\n"
               "gameChestLocked=0\ngameChestFrame=20\ngameTorch=1 frame=9\n");
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
     const std::string heavy = readFile(save / "heavy_profile_1.xml");
 
     // The real binary on the same folder keeps the player and the game.
@@ -1456,7 +1457,7 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
                                  closeOnceLogged(log, ".Game."));
     EXPECT_EQ(real.status, 0) << real.err;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
     EXPECT_EQ(readFile(save / "heavy_profile_1.xml"), heavy);
 
     const std::string second = runChild("continue-player", install.path(), xdg);
@@ -1585,20 +1586,23 @@ TEST(GameBinaryTest, ATitleThatCannotNameAFolderStopsStartUp)
 constexpr int kKillRounds = 200;
 constexpr int kKillChains = 3;
 
-// One run of the "kill-play" scenario: its lines come through a pipe while it
-// plays; stderr goes to a file. It stops where it is to be killed (`killAt`:
-// a frame, or "journal") until go() is called. The run dies with the test.
-class KillPlayRun {
+// One run of a scenario whose lines come through a pipe while it plays
+// (stderr goes to a file), with more of the environment where given. A
+// scenario that stops where it waits for the test (the "kill-play" one where
+// it is to be killed) goes on once go() is called. The run dies with the
+// test.
+class PipedRun {
 public:
-    KillPlayRun(const fs::path& install, const fs::path& userData, const fs::path& errors, const std::string& killAt)
+    PipedRun(const std::string& scenario, const fs::path& install, const fs::path& userData, const fs::path& errors,
+             const std::vector<std::string>& more)
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
             if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
                 environment.push_back(*e);
         environment.push_back("XDG_DATA_HOME=" + userData.string());
-        environment.push_back("QOR_KILL_AT=" + killAt);
-        std::vector<std::string> args = {QOR_APPLICATION_CHILD, "kill-play", install.string()};
+        environment.insert(environment.end(), more.begin(), more.end());
+        std::vector<std::string> args = {QOR_APPLICATION_CHILD, scenario, install.string()};
         std::vector<char*> argv, envp;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -1631,7 +1635,7 @@ public:
         mLines = lines[0];
         mGo = go[0];
     }
-    ~KillPlayRun()
+    ~PipedRun()
     {
         kill();
         if (mLines >= 0)
@@ -1684,6 +1688,18 @@ public:
         mPid = -1;
         mKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         return mKilled;
+    }
+
+    // Waits for the run to end by itself: its exit status, 1000 + the signal
+    // that ended it.
+    int wait()
+    {
+        if (mPid <= 0)
+            return -1;
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+        mPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 
 private:
@@ -1782,8 +1798,8 @@ private:
                                ? 2 * ahead
                            : early ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
                                    : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
-        KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err",
-                        atJournal ? std::string("journal") : std::to_string(killAt));
+        PipedRun run("kill-play", mInstall, mUserData.path(), mErrors.path() / "err",
+                     {"QOR_KILL_AT=" + (atJournal ? std::string("journal") : std::to_string(killAt))});
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
@@ -2035,6 +2051,87 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     EXPECT_GT(inPlay, allRounds / 4);
     EXPECT_GT(atJournals, 0);
     EXPECT_GT(fromJournals, 0);
+}
+
+namespace {
+
+// Every file under a folder, by path, with its bytes and its last change.
+std::map<std::string, std::string> filesAndTimes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        files[fs::relative(entry.path(), folder).string()] =
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+            readFile(entry.path());
+    }
+    return files;
+}
+
+} // namespace
+
+// One game per save folder: while a game plays on a player's folders (its
+// full save, journals and log written), the game binary started again on
+// them stops at once with one line on stderr and a failure status, and
+// leaves every file of the first as it was; the first plays on and quits.
+TEST(GameBinaryTest, ASecondCopyOnTheSameSaveFolderStopsAndTouchesNoFile)
+{
+    TempFolder userData;
+    TempFolder errors;
+    InstallCopy install{{{"LogLevel", "Info"}}};
+    PipedRun first("hold-save-folder", install.path(), userData.path(), errors.path() / "err", {"QOR_PLAYER=Tester"});
+    std::optional<std::string> line;
+    while ((line = first.next()) && *line != "holding") {
+    }
+    ASSERT_EQ(line, std::optional<std::string>("holding")) << readFile(errors.path() / "err");
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    const std::string log = "Varnhold/Varnhold/debug/varnhold.log";
+    const std::map<std::string, std::string> before = filesAndTimes(userData.path());
+    const std::string logBefore = readFile(userData.path() / log);
+    ASSERT_EQ(before.count("Varnhold/Varnhold/save/heavy_profile_1.xml"), 1u) << ::testing::PrintToString(filesIn(save));
+    ASSERT_EQ(before.count(log), 1u);
+
+    // A copy that goes on to play (nothing stopped it) starts a log of its
+    // own over the first's: it is killed then, and fails below.
+    const auto killIfItPlays = [file = userData.path() / log, logBefore](pid_t child) {
+        for (;;) {
+            siginfo_t ended{};
+            if (::waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
+                return;
+            if (readFile(file).rfind(logBefore, 0) != 0) {
+                ::kill(child, SIGKILL);
+                return;
+            }
+            ::usleep(10000);
+        }
+    };
+    const GameRun second = runGame(install.path(), {},
+                                   {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                   killIfItPlays);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "varnhold: another copy of the game is running on the save folder " + save.string() +
+                              ": quit it first\n");
+    EXPECT_EQ(second.out, "");
+    // The first game's log only grows meanwhile (the music it streams logs
+    // its reads): kept, not rotated or cut.
+    std::map<std::string, std::string> after = filesAndTimes(userData.path());
+    if (readFile(userData.path() / log).rfind(logBefore, 0) == 0)
+        after[log] = before.at(log);
+    std::vector<std::string> changed;
+    for (const auto& [name, state] : before)
+        if (after.count(name) == 0 || after.at(name) != state)
+            changed.push_back(name);
+    for (const auto& [name, state] : after)
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+
+    first.go();
+    while (first.next()) {
+    }
+    EXPECT_EQ(first.wait(), 0) << readFile(errors.path() / "err");
 }
 
 namespace {
@@ -2509,7 +2606,8 @@ TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
     EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
     EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(filesIn(save),
+              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
     const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
     ASSERT_EQ(field(second, "exit"), "0") << second;
     ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
