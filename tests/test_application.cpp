@@ -2591,30 +2591,36 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
 
 // SIGTERM while a picked amulet piece flies ends the game as the exit box
 // does, without asking: the quit's full save (no journals left over), status
-// 0, and the saved game counts the piece once.
+// 0, and the saved game counts the piece once. So it does once the piece has
+// landed while its flight's tail still plays (the icon fading, the trail
+// dying out, its deletion to come): the continued game finds nothing of the
+// flight to look for, and logs no warning.
 TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
 {
-    PlayersGame game;
-    const fs::path save = game.save();
-    const std::string first = game.run("pick-signal");
-    ASSERT_EQ(field(first, "exit"), "0") << first;
-    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
-    EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
-    const auto infoLine = [&first](const std::string& text) {
-        return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
-    };
-    EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
-    EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
-    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    EXPECT_EQ(filesIn(save),
-              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
-    const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
-    ASSERT_EQ(field(second, "exit"), "0") << second;
-    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
-    EXPECT_EQ(field(second, "amuletCount"), "1") << second;
-    EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
-    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
-    EXPECT_EQ(second.find("saved target not found"), std::string::npos) << second;
+    for (const std::string moment : {"flight", "tail"}) {
+        SCOPED_TRACE(moment);
+        PlayersGame game;
+        const fs::path save = game.save();
+        const std::string first = game.run("pick-signal", "QOR_PICK_MOMENT=" + moment);
+        ASSERT_EQ(field(first, "exit"), "0") << first;
+        ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+        EXPECT_EQ(field(first, "amuletEntryAtQuit"), moment == "tail" ? "1" : "0") << first;
+        const auto infoLine = [&first](const std::string& text) {
+            return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
+        };
+        EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
+        EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
+        EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+        EXPECT_EQ(filesIn(save),
+                  (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+        const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
+        ASSERT_EQ(field(second, "exit"), "0") << second;
+        ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+        EXPECT_EQ(field(second, "amuletCount"), "1") << second;
+        EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
+        EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+        EXPECT_EQ(second.find("log=WARN"), std::string::npos) << second;
+    }
 }
 
 // A scene item's tooltip is as wide as its offset and text, one line high
