@@ -462,7 +462,7 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     for (const char* text : {"<profile><saveGame><n>0</n></saveGame></profile>",
                              "<profile><saveGame><n>1</n></saveGame></profile>"}) {
         const auto read = parse(text);
-        profile.addJournalSave(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(rootOf(read)->Clone())));
+        profile.addJournalSave(rootOf(read));
     }
     const std::vector<TiXmlElement*> journals = profile.getJournalSaves();
     ASSERT_EQ(journals.size(), 2u);
