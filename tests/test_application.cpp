@@ -1761,6 +1761,7 @@ public:
     int loadsChecked = 0;
     int loadsFromJournals = 0; // a journal's state, not the last full save's
     int killsAtJournal = 0;
+    int stepsJournaled = 0; // picks and uses a journal pass was asked for after
 
 private:
     void fail(int round, const std::string& what)
@@ -1871,6 +1872,11 @@ private:
                     killed = run.kill();
                     ++killsAtJournal;
                 }
+            } else if (kind == "journaled") {
+                ++stepsJournaled;
+            } else if (kind == "unsaved") {
+                return fail(round, "nothing asked for a journal pass after the " + rest +
+                                       ": a kill from now on until the next pass loses it");
             } else if (kind == "done") {
                 // The run waited for the writer: its last journal is on disk.
                 done = true;
@@ -2006,7 +2012,8 @@ private:
 // The game is killed at random moments while it plays (SIGKILL: no handler,
 // no save at the end); each restart must bring back a state the game passed
 // through, no older than what was on disk before the kill, keep the player
-// and set nothing aside.
+// and set nothing aside. Every pick and use is followed by a journal pass
+// that holds it, so a kill once that pass is on disk never loses it.
 // QOR_KILL_GROUP=<g>/<n> runs the g-th of n equal groups of the rounds (ctest
 // runs each group as an entry of its own); unset, all of them.
 TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
@@ -2033,7 +2040,7 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     for (std::thread& thread : threads)
         thread.join();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0, atJournals = 0;
+    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0, atJournals = 0, journaled = 0;
     for (int c = 0; c < kKillChains; ++c) {
         EXPECT_EQ(faults[c], "") << "chain " << c;
         beforeLoad += chains[c]->killsBeforeLoad;
@@ -2042,15 +2049,17 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
         checked += chains[c]->loadsChecked;
         fromJournals += chains[c]->loadsFromJournals;
         atJournals += chains[c]->killsAtJournal;
+        journaled += chains[c]->stepsJournaled;
     }
     std::printf("kills: %d before the load, %d in play (%d as a journal arrived), %d at the end; %d loads checked, "
-                "%d of a journal's state; %.1f s, %.2f s a round\n",
-                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, seconds, seconds / allRounds);
+                "%d of a journal's state; %d picks and uses followed by a journal pass; %.1f s, %.2f s a round\n",
+                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, journaled, seconds, seconds / allRounds);
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
     EXPECT_GT(inPlay, allRounds / 4);
     EXPECT_GT(atJournals, 0);
     EXPECT_GT(fromJournals, 0);
+    EXPECT_GT(journaled, 0);
 }
 
 namespace {
@@ -2178,6 +2187,50 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
     EXPECT_EQ(field(continued, "journalsAtRestart"), field(played, "journals")) << continued;
     EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
     EXPECT_EQ(field(continued, "journalsAfterLoad"), "0") << continued; // folded into the full save
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
+// Two players are made on the players' screen, the first one chosen again
+// ("Welcome, ANNA") and her game played to the cellar; once its journals
+// are on disk the game is killed (SIGKILL: no quit save). The next start
+// greets the player who was chosen, and "Play" continues her game.
+TEST(ApplicationTest, AKilledGameComesBackToThePlayerWhoWasChosen)
+{
+    TempFolder userData;
+    InstallCopy install{{{"LogLevel", "Info"}}};
+    const std::string home = "XDG_DATA_HOME='" + userData.path().string() + "'";
+    const std::string played = runChild("chosen-kill", install.path(), home);
+    ASSERT_EQ(field(played, "killed"), "1") << played;
+    EXPECT_EQ(field(played, "exit"), "137") << played; // the shell's status for SIGKILL
+    EXPECT_EQ(field(played, "menuPlayer"), "Welcome, ANNA") << played;
+    EXPECT_EQ(field(played, "playedBy"), "ANNA") << played;
+    EXPECT_EQ(field(played, "playedScenes"), "hud,cellar,") << played;
+
+    const std::string continued = runChild("chosen-kill", install.path(), home + " QOR_CHOSEN_CONTINUE=1");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "restartMenuPlayer"), "Welcome, ANNA") << continued;
+    EXPECT_EQ(field(continued, "continuedBy"), "ANNA") << continued;
+    EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
+}
+
+// A new game's gold coin is picked; once it has landed and the journal the
+// landing asked for is on disk, the game is killed (SIGKILL). The restart
+// continues with the coin in the bar, and the courtyard's tutorial box,
+// seen before the kill, is not shown again.
+TEST(ApplicationTest, AKilledGameKeepsThePickAndTheTutorialSeen)
+{
+    PlayersGame game;
+    const std::string played = game.run("coin-kill");
+    ASSERT_EQ(field(played, "killed"), "1") << played;
+    EXPECT_EQ(field(played, "exit"), "137") << played;
+    EXPECT_EQ(field(played, "tutorialShown"), "1") << played;
+    EXPECT_EQ(field(played, "playedInventory"), "coin,") << played;
+    EXPECT_NE(field(played, "passesSincePick"), "0") << played;
+
+    const std::string continued = game.run("coin-kill", "QOR_COIN_CONTINUE=1");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "continuedInventory"), "coin,") << continued;
+    EXPECT_EQ(field(continued, "tutorialShownAgain"), "0") << continued;
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 
