@@ -362,7 +362,8 @@ bool ApplicationManager::init()
                 return failStartup(reason);
             }
             mSaveFolderLock = lock.descriptor;
-            if (mSaveFolderLock < 0)
+            // No folder at all is the profiles' start-up failure, said by them.
+            if (mSaveFolderLock < 0 && !lock.path.empty())
                 lockWarning = "The save folder is not locked, a second copy of the game could use it too, path: " +
                               lock.path + ", reason: " + lock.reason;
         }
