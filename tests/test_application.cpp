@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1508,7 +1509,7 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
               "AUTO_ID_TXT_objective_chest2:done,\n"
               "gameChestLocked=0\ngameChestFrame=20\ngameTorch=1 frame=9\n");
     EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
     const std::string heavy = readFile(save / "heavy_profile_1.xml");
 
     // The real binary on the same folder keeps the player and the game.
@@ -1518,7 +1519,7 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
                                  closeOnceLogged(log, ".Game."));
     EXPECT_EQ(real.status, 0) << real.err;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
+    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
     EXPECT_EQ(readFile(save / "heavy_profile_1.xml"), heavy);
 
     const std::string second = runChild("continue-player", install.path(), xdg);
@@ -1647,20 +1648,23 @@ TEST(GameBinaryTest, ATitleThatCannotNameAFolderStopsStartUp)
 constexpr int kKillRounds = 200;
 constexpr int kKillChains = 3;
 
-// One run of the "kill-play" scenario: its lines come through a pipe while it
-// plays; stderr goes to a file. It stops where it is to be killed (`killAt`:
-// a frame, or "journal") until go() is called. The run dies with the test.
-class KillPlayRun {
+// One run of a scenario whose lines come through a pipe while it plays
+// (stderr goes to a file), with more of the environment where given. A
+// scenario that stops where it waits for the test (the "kill-play" one where
+// it is to be killed) goes on once go() is called. The run dies with the
+// test.
+class PipedRun {
 public:
-    KillPlayRun(const fs::path& install, const fs::path& userData, const fs::path& errors, const std::string& killAt)
+    PipedRun(const std::string& scenario, const fs::path& install, const fs::path& userData, const fs::path& errors,
+             const std::vector<std::string>& more)
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
             if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
                 environment.push_back(*e);
         environment.push_back("XDG_DATA_HOME=" + userData.string());
-        environment.push_back("QOR_KILL_AT=" + killAt);
-        std::vector<std::string> args = {QOR_APPLICATION_CHILD, "kill-play", install.string()};
+        environment.insert(environment.end(), more.begin(), more.end());
+        std::vector<std::string> args = {QOR_APPLICATION_CHILD, scenario, install.string()};
         std::vector<char*> argv, envp;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -1693,7 +1697,7 @@ public:
         mLines = lines[0];
         mGo = go[0];
     }
-    ~KillPlayRun()
+    ~PipedRun()
     {
         kill();
         if (mLines >= 0)
@@ -1746,6 +1750,18 @@ public:
         mPid = -1;
         mKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         return mKilled;
+    }
+
+    // Waits for the run to end by itself: its exit status, 1000 + the signal
+    // that ended it.
+    int wait()
+    {
+        if (mPid <= 0)
+            return -1;
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+        mPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 
 private:
@@ -1807,6 +1823,7 @@ public:
     int loadsChecked = 0;
     int loadsFromJournals = 0; // a journal's state, not the last full save's
     int killsAtJournal = 0;
+    int stepsJournaled = 0; // picks and uses a journal pass was asked for after
 
 private:
     void fail(int round, const std::string& what)
@@ -1844,8 +1861,8 @@ private:
                                ? 2 * ahead
                            : early ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
                                    : std::uniform_int_distribution<int>(mStartFrames, ahead)(mRandom);
-        KillPlayRun run(mInstall, mUserData.path(), mErrors.path() / "err",
-                        atJournal ? std::string("journal") : std::to_string(killAt));
+        PipedRun run("kill-play", mInstall, mUserData.path(), mErrors.path() / "err",
+                     {"QOR_KILL_AT=" + (atJournal ? std::string("journal") : std::to_string(killAt))});
         const auto started = std::chrono::steady_clock::now();
         auto lastFrame = started;
         std::chrono::microseconds frameTime{0};
@@ -1917,6 +1934,11 @@ private:
                     killed = run.kill();
                     ++killsAtJournal;
                 }
+            } else if (kind == "journaled") {
+                ++stepsJournaled;
+            } else if (kind == "unsaved") {
+                return fail(round, "nothing asked for a journal pass after the " + rest +
+                                       ": a kill from now on until the next pass loses it");
             } else if (kind == "done") {
                 // The run waited for the writer: its last journal is on disk.
                 done = true;
@@ -2052,7 +2074,8 @@ private:
 // The game is killed at random moments while it plays (SIGKILL: no handler,
 // no save at the end); each restart must bring back a state the game passed
 // through, no older than what was on disk before the kill, keep the player
-// and set nothing aside.
+// and set nothing aside. Every pick and use is followed by a journal pass
+// that holds it, so a kill once that pass is on disk never loses it.
 // QOR_KILL_GROUP=<g>/<n> runs the g-th of n equal groups of the rounds (ctest
 // runs each group as an entry of its own); unset, all of them.
 TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
@@ -2079,7 +2102,7 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
     for (std::thread& thread : threads)
         thread.join();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0, atJournals = 0;
+    int beforeLoad = 0, inPlay = 0, atEnd = 0, checked = 0, fromJournals = 0, atJournals = 0, journaled = 0;
     for (int c = 0; c < kKillChains; ++c) {
         EXPECT_EQ(faults[c], "") << "chain " << c;
         beforeLoad += chains[c]->killsBeforeLoad;
@@ -2088,15 +2111,98 @@ TEST(ApplicationTest, AGameKilledAtAnyMomentComesBackAsItWasLastSaved)
         checked += chains[c]->loadsChecked;
         fromJournals += chains[c]->loadsFromJournals;
         atJournals += chains[c]->killsAtJournal;
+        journaled += chains[c]->stepsJournaled;
     }
     std::printf("kills: %d before the load, %d in play (%d as a journal arrived), %d at the end; %d loads checked, "
-                "%d of a journal's state; %.1f s, %.2f s a round\n",
-                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, seconds, seconds / allRounds);
+                "%d of a journal's state; %d picks and uses followed by a journal pass; %.1f s, %.2f s a round\n",
+                beforeLoad, inPlay, atJournals, atEnd, checked, fromJournals, journaled, seconds, seconds / allRounds);
     // The kills fell all over the run.
     EXPECT_GT(beforeLoad, 0);
     EXPECT_GT(inPlay, allRounds / 4);
     EXPECT_GT(atJournals, 0);
     EXPECT_GT(fromJournals, 0);
+    EXPECT_GT(journaled, 0);
+}
+
+namespace {
+
+// Every file under a folder, by path, with its bytes and its last change.
+std::map<std::string, std::string> filesAndTimes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        files[fs::relative(entry.path(), folder).string()] =
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+            readFile(entry.path());
+    }
+    return files;
+}
+
+} // namespace
+
+// One game per save folder: while a game plays on a player's folders (its
+// full save, journals and log written), the game binary started again on
+// them stops at once with one line on stderr and a failure status, and
+// leaves every file of the first as it was; the first plays on and quits.
+TEST(GameBinaryTest, ASecondCopyOnTheSameSaveFolderStopsAndTouchesNoFile)
+{
+    TempFolder userData;
+    TempFolder errors;
+    InstallCopy install{{{"LogLevel", "Info"}}};
+    PipedRun first("hold-save-folder", install.path(), userData.path(), errors.path() / "err", {"QOR_PLAYER=Tester"});
+    std::optional<std::string> line;
+    while ((line = first.next()) && *line != "holding") {
+    }
+    ASSERT_EQ(line, std::optional<std::string>("holding")) << readFile(errors.path() / "err");
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    const std::string log = "Varnhold/Varnhold/debug/varnhold.log";
+    const std::map<std::string, std::string> before = filesAndTimes(userData.path());
+    const std::string logBefore = readFile(userData.path() / log);
+    ASSERT_EQ(before.count("Varnhold/Varnhold/save/heavy_profile_1.xml"), 1u) << ::testing::PrintToString(filesIn(save));
+    ASSERT_EQ(before.count(log), 1u);
+
+    // A copy that goes on to play (nothing stopped it) starts a log of its
+    // own over the first's: it is killed then, and fails below.
+    const auto killIfItPlays = [file = userData.path() / log, logBefore](pid_t child) {
+        for (;;) {
+            siginfo_t ended{};
+            if (::waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
+                return;
+            if (readFile(file).rfind(logBefore, 0) != 0) {
+                ::kill(child, SIGKILL);
+                return;
+            }
+            ::usleep(10000);
+        }
+    };
+    const GameRun second = runGame(install.path(), {},
+                                   {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", userData.path().string()}},
+                                   killIfItPlays);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "varnhold: another copy of the game is running on the save folder " + save.string() +
+                              ": quit it first\n");
+    EXPECT_EQ(second.out, "");
+    // The first game's log only grows meanwhile (the music it streams logs
+    // its reads): kept, not rotated or cut.
+    std::map<std::string, std::string> after = filesAndTimes(userData.path());
+    if (readFile(userData.path() / log).rfind(logBefore, 0) == 0)
+        after[log] = before.at(log);
+    std::vector<std::string> changed;
+    for (const auto& [name, state] : before)
+        if (after.count(name) == 0 || after.at(name) != state)
+            changed.push_back(name);
+    for (const auto& [name, state] : after)
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+
+    first.go();
+    while (first.next()) {
+    }
+    EXPECT_EQ(first.wait(), 0) << readFile(errors.path() / "err");
 }
 
 namespace {
@@ -2143,6 +2249,50 @@ TEST(ApplicationTest, ChangesReachJournalsWhilePlayingAndAKilledGameContinuesWit
     EXPECT_EQ(field(continued, "journalsAtRestart"), field(played, "journals")) << continued;
     EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
     EXPECT_EQ(field(continued, "journalsAfterLoad"), "0") << continued; // folded into the full save
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
+// Two players are made on the players' screen, the first one chosen again
+// ("Welcome, ANNA") and her game played to the cellar; once its journals
+// are on disk the game is killed (SIGKILL: no quit save). The next start
+// greets the player who was chosen, and "Play" continues her game.
+TEST(ApplicationTest, AKilledGameComesBackToThePlayerWhoWasChosen)
+{
+    TempFolder userData;
+    InstallCopy install{{{"LogLevel", "Info"}}};
+    const std::string home = "XDG_DATA_HOME='" + userData.path().string() + "'";
+    const std::string played = runChild("chosen-kill", install.path(), home);
+    ASSERT_EQ(field(played, "killed"), "1") << played;
+    EXPECT_EQ(field(played, "exit"), "137") << played; // the shell's status for SIGKILL
+    EXPECT_EQ(field(played, "menuPlayer"), "Welcome, ANNA") << played;
+    EXPECT_EQ(field(played, "playedBy"), "ANNA") << played;
+    EXPECT_EQ(field(played, "playedScenes"), "hud,cellar,") << played;
+
+    const std::string continued = runChild("chosen-kill", install.path(), home + " QOR_CHOSEN_CONTINUE=1");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "restartMenuPlayer"), "Welcome, ANNA") << continued;
+    EXPECT_EQ(field(continued, "continuedBy"), "ANNA") << continued;
+    EXPECT_EQ(playedFields(continued, "continued"), playedFields(played, "played")) << continued;
+}
+
+// A new game's gold coin is picked; once it has landed and the journal the
+// landing asked for is on disk, the game is killed (SIGKILL). The restart
+// continues with the coin in the bar, and the courtyard's tutorial box,
+// seen before the kill, is not shown again.
+TEST(ApplicationTest, AKilledGameKeepsThePickAndTheTutorialSeen)
+{
+    PlayersGame game;
+    const std::string played = game.run("coin-kill");
+    ASSERT_EQ(field(played, "killed"), "1") << played;
+    EXPECT_EQ(field(played, "exit"), "137") << played;
+    EXPECT_EQ(field(played, "tutorialShown"), "1") << played;
+    EXPECT_EQ(field(played, "playedInventory"), "coin,") << played;
+    EXPECT_NE(field(played, "passesSincePick"), "0") << played;
+
+    const std::string continued = game.run("coin-kill", "QOR_COIN_CONTINUE=1");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "continuedInventory"), "coin,") << continued;
+    EXPECT_EQ(field(continued, "tutorialShownAgain"), "0") << continued;
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 
@@ -2557,29 +2707,36 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
 
 // SIGTERM while a picked amulet piece flies ends the game as the exit box
 // does, without asking: the quit's full save (no journals left over), status
-// 0, and the saved game counts the piece once.
+// 0, and the saved game counts the piece once. So it does once the piece has
+// landed while its flight's tail still plays (the icon fading, the trail
+// dying out, its deletion to come): the continued game finds nothing of the
+// flight to look for, and logs no warning.
 TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
 {
-    PlayersGame game;
-    const fs::path save = game.save();
-    const std::string first = game.run("pick-signal");
-    ASSERT_EQ(field(first, "exit"), "0") << first;
-    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
-    EXPECT_EQ(field(first, "amuletEntryAtQuit"), "0") << first;
-    const auto infoLine = [&first](const std::string& text) {
-        return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
-    };
-    EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
-    EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
-    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
-    EXPECT_EQ(filesIn(save), (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml"}));
-    const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
-    ASSERT_EQ(field(second, "exit"), "0") << second;
-    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
-    EXPECT_EQ(field(second, "amuletCount"), "1") << second;
-    EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
-    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
-    EXPECT_EQ(second.find("saved target not found"), std::string::npos) << second;
+    for (const std::string moment : {"flight", "tail"}) {
+        SCOPED_TRACE(moment);
+        PlayersGame game;
+        const fs::path save = game.save();
+        const std::string first = game.run("pick-signal", "QOR_PICK_MOMENT=" + moment);
+        ASSERT_EQ(field(first, "exit"), "0") << first;
+        ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+        EXPECT_EQ(field(first, "amuletEntryAtQuit"), moment == "tail" ? "1" : "0") << first;
+        const auto infoLine = [&first](const std::string& text) {
+            return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
+        };
+        EXPECT_TRUE(infoLine("Terminate signal " + std::to_string(SIGTERM) + ": the game quits")) << first;
+        EXPECT_TRUE(infoLine("Quitting on a terminate signal")) << first;
+        EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+        EXPECT_EQ(filesIn(save),
+                  (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+        const std::string second = game.run("pick-signal", "QOR_PICK_CONTINUE=1");
+        ASSERT_EQ(field(second, "exit"), "0") << second;
+        ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+        EXPECT_EQ(field(second, "amuletCount"), "1") << second;
+        EXPECT_EQ(field(second, "pieceLocation"), "1") << second;
+        EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+        EXPECT_EQ(second.find("log=WARN"), std::string::npos) << second;
+    }
 }
 
 // A scene item's tooltip is as wide as its offset and text, one line high

@@ -462,7 +462,7 @@ TEST_F(PAProfileTest, SavedGameHooksKeepCopiesAndMarkOnlyWhatTheyWrite)
     for (const char* text : {"<profile><saveGame><n>0</n></saveGame></profile>",
                              "<profile><saveGame><n>1</n></saveGame></profile>"}) {
         const auto read = parse(text);
-        profile.addJournalSave(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(rootOf(read)->Clone())));
+        profile.addJournalSave(rootOf(read));
     }
     const std::vector<TiXmlElement*> journals = profile.getJournalSaves();
     ASSERT_EQ(journals.size(), 2u);
@@ -937,7 +937,9 @@ TEST_F(PAProfileManagerTest, AnotherBuildsHeaderKeepsEveryProfile)
     EXPECT_STREQ(profiles->getCurrentProfile()->getName(), "Bert");
 }
 
-TEST_F(PAProfileManagerTest, SelectingWritesTheSettingsOfTheProfileLeftButNotTheList)
+// The choice is on disk at once: a crash before the quit's save comes back
+// to the profile chosen.
+TEST_F(PAProfileManagerTest, SelectingWritesTheSettingsOfTheProfileLeftAndTheChoice)
 {
     put("light_profile_1.xml", settings("Anna"));
     put("light_profile_2.xml", settings("Bert"));
@@ -950,10 +952,12 @@ TEST_F(PAProfileManagerTest, SelectingWritesTheSettingsOfTheProfileLeftButNotThe
     EXPECT_EQ(profiles->getCurrentProfile(), bert);
     EXPECT_NE(file("light_profile_1.xml").find("<music-volume>0.250</music-volume>"), std::string::npos);
     EXPECT_EQ(file("light_profile_2.xml"), settings("Bert"));
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
-    ASSERT_TRUE(profiles->save());
     EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>");
+    ASSERT_NE(profiles->selectProfileByIndex(0), nullptr);
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
+    // A position with no profile changes nothing.
     EXPECT_EQ(profiles->selectProfileByIndex(2), nullptr);
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
 }
 
 TEST_F(PAProfileManagerTest, AProfileThatCannotBeWrittenIsNotCreated)

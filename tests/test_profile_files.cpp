@@ -69,7 +69,7 @@ public:
         Profile::writeMediumData(root);
         root->LinkEndChild(saveGame(mMedium));
     }
-    void addJournalSave(std::unique_ptr<TiXmlElement> root) override { mJournals.push_back(childText(root.get())); }
+    void addJournalSave(const TiXmlElement* root) override { mJournals.push_back(childText(root)); }
     void clearMediumData() override { mMedium.clear(); }
 
     void setSaveCounter(std::int32_t counter) { mSaveCounter = counter; }

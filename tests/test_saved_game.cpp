@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -913,6 +914,73 @@ TEST_F(SavedGameTest, AJournalThatCannotBeSetAsideIsNeverDeleted)
         EXPECT_EQ(item("torch")->getState(), 5);
         EXPECT_TRUE(std::filesystem::is_symlink(saveFolder / names[1]));
         EXPECT_EQ(std::filesystem::file_size(cut), 10u);
+    }
+}
+
+// A value refused in a saved game names the player's file it came from and
+// the saved object it is in: a scene's object or an action category of the
+// full save (each kept there as a text of its own), an item replayed from a
+// journal.
+TEST_F(SavedGameTest, ARefusedValueNamesTheSavedFileAndObjectItCameFrom)
+{
+    PAProfile* profile = playerWithAFullSave("Di");
+    ASSERT_NE(profile, nullptr);
+    ProfileManager* files = ProfileManager::instance();
+    const std::filesystem::path saveFolder = userData->path() / kSaveFolder;
+    const std::string heavy = files->heavyFileName(profile->getId(), "");
+    const std::string fullSave = readFile((saveFolder / heavy).string());
+    const std::string repeatedNode =
+        "<action-node-entry><id>1</id><action-node><action-wait><done>0</done><duration>1</duration></action-wait>"
+        "</action-node></action-node-entry>";
+    const std::string brokenCategory =
+        "<categoryData><![CDATA[<action-category><id>broken</id><action-category><action-element>"
+        "<weak-reference>1</weak-reference><action-scheduler><running>1</running><finished>0</finished>"
+        "<logic-layer>2</logic-layer><action-graph><node-indexer>9</node-indexer><nodes>" +
+        repeatedNode + repeatedNode + "</nodes></action-graph></action-scheduler></action-element></action-category>"
+        "</action-category>]]></categoryData>";
+    struct Case {
+        const char* label;
+        std::string from, to;         // replaced in the full save's text
+        std::string journalEntry;     // the items of a journal written after it, if any
+        std::vector<std::string> line; // the parts of the line logged
+    };
+    const Case cases[] = {
+        {"a scene's object", "<id>courtyard_background</id><position>512.000 384.000</position>",
+         "<id>courtyard_background</id><position>nan 384.000</position>", "",
+         {"Unreadable", "\"nan 384.000\"", "file: " + heavy + ", scene: courtyard"}},
+        {"an action category", "<action-categories />", "<action-categories>" + brokenCategory + "</action-categories>",
+         "", {"saved node id repeated", "file: " + heavy + ", action category: broken"}},
+        {"a journal's item", "", "", "<item><id>torch</id><rotation>nan</rotation></item>",
+         {"Unreadable number ignored, element: item/rotation, value: \"nan\"", "file: <journal>, item: torch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text = fullSave;
+        if (!c.from.empty()) {
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::ofstream(saveFolder / heavy, std::ios::trunc) << text;
+        ASSERT_TRUE(files->loadHeavyData(profile, ""));
+        std::vector<std::string> parts = c.line;
+        if (!c.journalEntry.empty()) {
+            const std::vector<std::string> written = writeJournals(profile, {c.journalEntry});
+            ASSERT_EQ(written.size(), 1u);
+            for (std::string& part : parts)
+                if (const std::size_t at = part.find("<journal>"); at != std::string::npos)
+                    part.replace(at, 9, written[0]);
+        }
+        takeLogLines();
+        manager->requestGameLoad(false);
+        EXPECT_TRUE(manager->loadGame());
+        frame();
+        const std::vector<std::string> lines = takeLogLines();
+        const bool named = std::any_of(lines.begin(), lines.end(), [&parts](const std::string& line) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&line](const std::string& part) { return line.find(part) != std::string::npos; });
+        });
+        EXPECT_TRUE(named) << ::testing::PrintToString(errorLines(lines));
     }
 }
 

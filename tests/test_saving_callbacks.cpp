@@ -330,7 +330,8 @@ TEST_F(SavingCallbackTest, AWipeTakesOnlyTheCurrentSlot)
 
     call("ActionSetXQ", "1");
     profile->setHeavySaveGame(std::make_unique<TiXmlElement>("saveGame"));
-    profile->addJournalSave(std::make_unique<TiXmlElement>("saveGame"));
+    const TiXmlElement journal("saveGame");
+    profile->addJournalSave(&journal);
     call("ActionCleanHeavyAndMediumProfile", "");
     EXPECT_EQ(filesIn(saveFolder()), kept);
     for (const auto& [name, text] : standard)

@@ -71,6 +71,8 @@ public:
     const std::string& failure() const { return mFailure; }
     // The file name of the log in the per-user "debug" folder.
     static constexpr const char* LOG_FILE_NAME = "varnhold.log";
+    // In the save folder, held locked while a game runs on it.
+    static constexpr const char* kSaveFolderLock = "varnhold.lock";
 
     ~ApplicationManager() override;
 
@@ -116,6 +118,7 @@ private:
     bool mCaughtException = false;
     std::string mFailure;
     std::string mLogFilePath;
+    int mSaveFolderLock = -1; // the save folder's lock file, held open for the whole run
     RenderObserver mRenderObserver = nullptr;
     void* mRenderObserverUser = nullptr;
 };

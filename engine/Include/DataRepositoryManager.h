@@ -61,6 +61,19 @@ public:
     // when the title is not a safe single component.
     static bool formUserFolders(const char* title, std::string* saveFolder, std::string* debugFolder);
 
+    // How taking a per-user folder for this process went.
+    struct FolderLock {
+        int descriptor = -1;      // held while it stays open (close-on-exec)
+        bool heldElsewhere = false; // another process holds the folder
+        std::string path;         // the lock file's
+        std::string reason;       // why it was not taken, otherwise
+    };
+    // An exclusive lock on a per-user sub-folder (created when missing): an
+    // flock on the file `lockName` there, created empty when missing and
+    // never written, without waiting. The kernel lets go of it when the
+    // process ends in any way; closing the descriptor lets go earlier.
+    static FolderLock lockUserFolder(const char* subFolder, const char* lockName);
+
 private:
     friend class ManagerInstance<DataRepositoryManager>;
     DataRepositoryManager() = default;

@@ -92,7 +92,9 @@ public:
     // through its flight when the save restored it, else at once.
     void expectLanding(const char* itemId, const char* runName);
     bool isLandingExpected(const char* itemId) const;
-    // The runs of the flights whose landings are expected.
+    // The runs of every flight into the inventory this game started: those
+    // still to land, and those landed whose tail still plays (the icon
+    // fading, the trail dying out, both made when the flight played).
     std::vector<std::string> getLandingRuns() const;
     // Once a frame: lands every item whose flight's run is gone.
     void landStrandedFlights();
@@ -163,6 +165,7 @@ private:
         std::string runName;
     };
     std::vector<Landing> mLandings;
+    std::vector<std::string> mFlightRuns; // every flight's run name, once
     Sprite* mCursorSprite = nullptr;             // owned; held by the hold-item scene
     ParticleEmitter* mCursorParticle = nullptr;  // owned; held by the hold-item scene
     EntryMap mEntries;

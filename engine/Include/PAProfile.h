@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 
 namespace qor::pa {
@@ -13,7 +14,9 @@ namespace qor::pa {
 // The game's profile: the player's settings, free string properties (the
 // "extra-fields" element, which also carries the saved-game markers) and, in
 // memory only, the saved game of the current slot: the full save, the newest
-// journal's and the list of journal files read.
+// journal's and the list of journal files read. Each is kept in a document
+// of its own named after the file it was read from, so a value refused in
+// it is logged with that file's name.
 class PAProfile : public qor::Profile {
 public:
     // Defaults, then the "PuzzleAdventure" options that replace them.
@@ -24,7 +27,7 @@ public:
     void save(TiXmlElement* element) const override;
     void setMediumData(const TiXmlElement* root) override;
     void writeMediumData(TiXmlElement* root) override;
-    void addJournalSave(std::unique_ptr<TiXmlElement> root) override;
+    void addJournalSave(const TiXmlElement* root) override;
     void setHeavyData(const TiXmlElement* root) override;
     void writeHeavyData(TiXmlElement* root) override;
     void clearHeavyData() override;
@@ -57,10 +60,10 @@ public:
     virtual bool isParticlesEnabled() const { return mParticlesEnabled; }
     virtual void setParticlesEnabled(bool on) { mParticlesEnabled = on; }
     // Still owned by the profile; null when there is none.
-    virtual TiXmlElement* getHeavySaveGame() const { return mHeavySaveGame.get(); }
-    // Takes the element; sets heavy data loaded.
+    virtual TiXmlElement* getHeavySaveGame() const;
+    // Takes the element (made in this run: from no file); sets heavy data loaded.
     virtual void setHeavySaveGame(std::unique_ptr<TiXmlElement> saveGame);
-    virtual TiXmlElement* getMediumSaveGame() const { return mMediumSaveGame.get(); }
+    virtual TiXmlElement* getMediumSaveGame() const;
     virtual void setMediumSaveGame(std::unique_ptr<TiXmlElement> saveGame);
     virtual std::int32_t getNumberSaves() const { return mNumberSaves; }
     virtual void setNumberSaves(std::int32_t saves) { mNumberSaves = saves; }
@@ -87,9 +90,10 @@ private:
     std::int32_t mNumberSaves = 0;
     bool mExtendedEdition = false;
     std::unique_ptr<TiXmlElement> mExtraFields;
-    std::unique_ptr<TiXmlElement> mHeavySaveGame;
-    std::unique_ptr<TiXmlElement> mMediumSaveGame;
-    std::vector<std::unique_ptr<TiXmlElement>> mJournalSaves;
+    // Each holds its saved game (or journal root) as its only element.
+    std::unique_ptr<TiXmlDocument> mHeavySaveGame;
+    std::unique_ptr<TiXmlDocument> mMediumSaveGame;
+    std::vector<std::unique_ptr<TiXmlDocument>> mJournalSaves;
 };
 
 // The profile factory handed to the profile manager.

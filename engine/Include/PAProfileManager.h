@@ -33,6 +33,8 @@ public:
     int getCurrentProfileIndex();
     int getProfileCount() const;
     PAProfile* getProfileByIndex(int position);
+    // Writes the settings of the profile left, makes the one at the position
+    // current and stores that choice in "profilesInfo.xml" at once.
     PAProfile* selectProfileByIndex(int position);
     PAProfile* findProfileByName(const char* name);
     // Null when the new profile's files could not be written (the profile is

@@ -82,6 +82,10 @@ public:
     virtual void writeLogLine(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
     // Only http and https addresses are opened.
     virtual bool openInShell(const char* address) = 0;
+    // Tells the player something that stops the game, in a box of the
+    // system's (over the window when it is up) where a display can show one;
+    // returns once it is closed. False when none was shown.
+    virtual bool showMessageBox(const char* /*title*/, const char* /*text*/) { return false; }
     virtual void saveScreenshot(const char* path, int width, int height) = 0; // does nothing
     // The frame drawn so far on the screen: ARGB pixels of the whole
     // drawable, top row first, and its size; empty without graphics.

@@ -43,8 +43,8 @@ public:
     // A journal file's "profile" root, read or to be written.
     virtual void setMediumData(const TiXmlElement* root);
     virtual void writeMediumData(TiXmlElement* root);
-    // A copy of a journal file's root, handed over.
-    virtual void addJournalSave(std::unique_ptr<TiXmlElement> root);
+    // A journal file's "profile" root, as read (the profile keeps a copy).
+    virtual void addJournalSave(const TiXmlElement* root);
     // A full save file's "profile" root (null: drop the saved game).
     virtual void setHeavyData(const TiXmlElement* root);
     virtual void writeHeavyData(TiXmlElement* root);

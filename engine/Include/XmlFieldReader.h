@@ -93,6 +93,9 @@ public:
     // Whether the child is there at all, text or not.
     bool has(const char* name) const;
     const char* getFile() const { return mFile.c_str(); }
+    // The file a node was read from, as a reader of it names it: its
+    // document's name, or "(not from a file)".
+    static std::string fileOf(const TiXmlNode* node);
 
 private:
     // The child's text, with the result for the cases where there is none.
@@ -106,6 +109,21 @@ private:
 
     const TiXmlNode* mElement;
     std::string mFile;
+};
+
+// While it lives, a node's document is named after its file and the saved
+// entry read from it ("medium_profile__1_0003.xml, item: torch"), so every
+// line logged about a value of that entry says where it came from.
+class XmlSourceDetail {
+public:
+    XmlSourceDetail(TiXmlNode* node, const std::string& detail);
+    ~XmlSourceDetail();
+    XmlSourceDetail(const XmlSourceDetail&) = delete;
+    XmlSourceDetail& operator=(const XmlSourceDetail&) = delete;
+
+private:
+    TiXmlNode* mDocument = nullptr;
+    std::string mName;
 };
 
 } // namespace qor

@@ -6,6 +6,7 @@
 #include "Assert.h"
 #include "LogManager.h"
 #include "StringHelpers.h"
+#include "XmlFieldReader.h"
 
 #include <tinyxml.h>
 
@@ -422,26 +423,30 @@ bool ActionGraph::loadState(const TiXmlElement* element)
          item = item->NextSiblingElement()) {
         std::uint32_t id = 0;
         if (!readStateUInt(item, "id", &id)) {
-            QOR_LOG_ERROR("ActionGraph: saved node without an id skipped");
+            QOR_LOG_ERROR("ActionGraph: saved node without an id skipped, file: " << XmlFieldReader::fileOf(element));
             continue;
         }
         const TiXmlElement* holder = findStateChild(item, "action-node");
         const TiXmlElement* state = holder != nullptr ? holder->FirstChildElement() : nullptr;
         if (state == nullptr) {
-            QOR_LOG_ERROR("ActionGraph: saved node without an action skipped, id: " << id);
+            QOR_LOG_ERROR("ActionGraph: saved node without an action skipped, id: " << id
+                                                                                 << ", file: " << XmlFieldReader::fileOf(element));
             continue;
         }
         if (mNodes.count(id) != 0) {
-            QOR_LOG_ERROR("ActionGraph: saved node id repeated, skipped, id: " << id);
+            QOR_LOG_ERROR("ActionGraph: saved node id repeated, skipped, id: " << id
+                                                                       << ", file: " << XmlFieldReader::fileOf(element));
             continue;
         }
         ActionNode* action = ActionFactory::instance()->createByName(state->Value());
         if (action == nullptr) {
-            QOR_LOG_ERROR("ActionGraph: unknown action element skipped, name: " << state->Value() << ", id: " << id);
+            QOR_LOG_ERROR("ActionGraph: unknown action element skipped, name: " << state->Value() << ", id: " << id
+                                                                               << ", file: " << XmlFieldReader::fileOf(element));
             continue;
         }
         if (!action->loadState(state)) {
-            QOR_LOG_ERROR("ActionGraph: action state refused, skipped, name: " << state->Value() << ", id: " << id);
+            QOR_LOG_ERROR("ActionGraph: action state refused, skipped, name: " << state->Value() << ", id: " << id
+                                                                             << ", file: " << XmlFieldReader::fileOf(element));
             releaseAction(action);
             continue;
         }

@@ -7,6 +7,7 @@
 #include "Assert.h"
 #include "LogManager.h"
 #include "ThreadManager.h"
+#include "XmlFieldReader.h"
 #include "XmlReader.h"
 
 #include <tinyxml.h>
@@ -403,18 +404,21 @@ bool ActionManager::loadState(const TiXmlElement* element, const std::vector<std
             QOR_LOG_ERROR("ActionManager: empty categoryData skipped");
             continue;
         }
+        // Named after the saved game's file, then its category too.
+        const std::string file = XmlFieldReader::fileOf(data);
         TiXmlDocument document;
-        if (!parseXmlDocument(document, first->Value(), nullptr, nullptr, XmlRoots::One, XmlReport::Log,
+        if (!parseXmlDocument(document, first->Value(), file.c_str(), nullptr, XmlRoots::One, XmlReport::Log,
                               XmlBytes::Any)) {
-            QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped");
+            QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped, file: " << file);
             continue;
         }
         const TiXmlElement* saved = document.FirstChildElement("action-category");
         const char* name = readStateText(saved, "id");
         if (saved == nullptr || name == nullptr) {
-            QOR_LOG_ERROR("ActionManager: categoryData without an action-category id skipped");
+            QOR_LOG_ERROR("ActionManager: categoryData without an action-category id skipped, file: " << file);
             continue;
         }
+        document.SetValue((file + ", action category: " + name).c_str());
         // Written before it was kept out: its moment is gone.
         if (keptOut(name, leftOut)) {
             QOR_LOG_INFO("ActionManager: saved category not restored, id: " << name);

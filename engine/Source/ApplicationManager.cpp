@@ -52,6 +52,8 @@
 #include "WordListReader.h"
 #include "XmlReader.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -346,8 +348,31 @@ bool ApplicationManager::init()
     mShowDebugInfo = false;
     mBuildNumber = mSettings.buildNumber;
 
+    // Before any file of the per-user folders is touched (the log's too):
+    // two games on one save folder would split a player's progress.
+    std::string lockWarning;
+    if (mUsePAProfileManager) {
+        std::string save;
+        if (mSettings.formUserFolders(&save, nullptr)) {
+            const DataRepositoryManager::FolderLock lock = DataRepositoryManager::lockUserFolder(save.c_str(), kSaveFolderLock);
+            if (lock.heldElsewhere) {
+                const std::string reason = "another copy of the game is running on the save folder " +
+                                           std::filesystem::path(lock.path).parent_path().string() + ": quit it first";
+                platform->showMessageBox(mSettings.applicationTitle.c_str(), reason.c_str());
+                return failStartup(reason);
+            }
+            mSaveFolderLock = lock.descriptor;
+            // No folder at all is the profiles' start-up failure, said by them.
+            if (mSaveFolderLock < 0 && !lock.path.empty())
+                lockWarning = "The save folder is not locked, a second copy of the game could use it too, path: " +
+                              lock.path + ", reason: " + lock.reason;
+        }
+    }
+
     openLogSinks();
     QOR_LOG_COMPONENT("ApplicationManager");
+    if (!lockWarning.empty())
+        QOR_LOG_WARN(lockWarning);
     StartupTrace::mark("settings and log");
     StartupTrace::startLogging();
 
@@ -791,6 +816,10 @@ ApplicationManager::~ApplicationManager()
     step("XmlReader");
     DataRepositoryManager::destroyInstance();
     step("DataRepositoryManager");
+    // Every file of the save folder is written: another copy may take it.
+    if (mSaveFolderLock >= 0)
+        ::close(mSaveFolderLock);
+    mSaveFolderLock = -1;
     ResourceManager::destroyInstance();
     step("ResourceManager");
     Random::destroyInstance();

@@ -4,7 +4,10 @@
 #include "LogManager.h"
 #include "StringHelpers.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -193,6 +196,36 @@ bool DataRepositoryManager::formUserFolders(const char* title, std::string* save
     if (debugFolder != nullptr)
         *debugFolder = base + "/debug";
     return true;
+}
+
+DataRepositoryManager::FolderLock DataRepositoryManager::lockUserFolder(const char* subFolder, const char* lockName)
+{
+    FolderLock lock;
+    std::string folder;
+    if (!isSafeFileName(viewOf(lockName)) || !userFolderPath(subFolder, &folder)) {
+        lock.reason = "no per-user folder " + printable(viewOf(subFolder)) + " to lock";
+        return lock;
+    }
+    lock.path = folder + "/" + lockName;
+    // Read and write: a lock taken over a network file system needs both.
+    // Close-on-exec: a program the game starts must not keep it held.
+    const int fd = ::open(lock.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        lock.reason = std::strerror(errno);
+        return lock;
+    }
+    int taken = -1;
+    do
+        taken = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (taken != 0 && errno == EINTR);
+    if (taken != 0) {
+        lock.heldElsewhere = errno == EWOULDBLOCK;
+        lock.reason = std::strerror(errno);
+        ::close(fd);
+        return lock;
+    }
+    lock.descriptor = fd;
+    return lock;
 }
 
 char* DataRepositoryManager::LoadFile(const char* subFolder, const char* fileName, std::uint32_t* size)

@@ -43,16 +43,32 @@ XmlFieldReader::XmlFieldReader(const TiXmlElement* element, const char* file)
 }
 
 XmlFieldReader::XmlFieldReader(const TiXmlNode* element, const char* file)
-    : mElement(element)
+    : mElement(element), mFile(file != nullptr && *file != '\0' ? std::string(file) : fileOf(element))
 {
-    if (file != nullptr && *file != '\0') {
-        mFile = file;
-    } else if (const TiXmlDocument* document = element != nullptr ? element->GetDocument() : nullptr;
-               document != nullptr && document->Value() != nullptr && *document->Value() != '\0') {
-        mFile = document->Value();
-    } else {
-        mFile = "(not from a file)";
-    }
+}
+
+std::string XmlFieldReader::fileOf(const TiXmlNode* node)
+{
+    const TiXmlDocument* document = node != nullptr ? node->GetDocument() : nullptr;
+    if (document != nullptr && document->Value() != nullptr && *document->Value() != '\0')
+        return document->Value();
+    return "(not from a file)";
+}
+
+XmlSourceDetail::XmlSourceDetail(TiXmlNode* node, const std::string& detail)
+{
+    TiXmlDocument* document = node != nullptr ? node->GetDocument() : nullptr;
+    if (document == nullptr || document->Value() == nullptr || *document->Value() == '\0')
+        return;
+    mDocument = document;
+    mName = document->Value();
+    document->SetValue((mName + ", " + detail).c_str());
+}
+
+XmlSourceDetail::~XmlSourceDetail()
+{
+    if (mDocument != nullptr)
+        mDocument->SetValue(mName.c_str());
 }
 
 bool XmlFieldReader::has(const char* name) const

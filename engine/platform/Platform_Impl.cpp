@@ -179,6 +179,17 @@ bool Platform_Impl::openInShell(const char* address)
     return SDL_OpenURL(address) == 0;
 }
 
+bool Platform_Impl::showMessageBox(const char* title, const char* text)
+{
+    // The offscreen and dummy drivers have no display: a box there would
+    // wait unseen for a click that never comes.
+    const char* driver = mSdlVideo ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver == nullptr || SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)
+        return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title != nullptr ? title : "", text != nullptr ? text : "",
+                                    mWindow) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // States
 

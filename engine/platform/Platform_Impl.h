@@ -46,6 +46,7 @@ public:
     const char* lastErrorText() override;
     void writeLogLine(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     bool openInShell(const char* address) override;
+    bool showMessageBox(const char* title, const char* text) override;
     void saveScreenshot(const char*, int, int) override {}
     std::vector<std::uint32_t> readFramePixels(int* width, int* height) override;
     bool queryFlag() override { return false; }

@@ -5,7 +5,8 @@
 #include <span>
 
 // The inventory's named callbacks: "ActionFinishPickEffect", with which a
-// pick flight ends and the item takes its slot.
+// flight into the inventory ends: the item takes its slot and a journal pass
+// is asked for.
 class InventoryCallbacks {
 public:
     static std::span<const GameCallbackEntry> callbacks();

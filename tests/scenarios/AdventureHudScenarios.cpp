@@ -22,6 +22,7 @@
 #include "PAItem.h"
 #include "PAObjectiveList.h"
 #include "PAScene.h"
+#include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ParticleEmitter.h"
 #include "Scene.h"
@@ -1505,12 +1506,15 @@ void probePickFlight(ScenarioDriver& driver, PickFlightProbe* probe)
 }
 
 // With QOR_PLAYER: an amulet piece is picked and the game quits while it
-// flies (the quit saves); with QOR_PICK_CONTINUE too, the saved game is
-// played on and the amulet's count read once nothing flies. "pick-signal"
+// flies (the quit saves); with QOR_PICK_MOMENT=tail, once it has landed
+// while its flight's tail still plays (its icon fading, its trail dying
+// out), no journal pass meanwhile. With QOR_PICK_CONTINUE the saved game
+// is played on and the amulet's count read once nothing flies. "pick-signal"
 // ends the first run with SIGTERM instead, its handler taken as main takes it.
 struct PickQuitProbe : PhasedProbe {
     bool continued = false;
     bool bySignal = false; // a terminate signal ends the game, not the exit box
+    bool atTail = std::getenv("QOR_PICK_MOMENT") != nullptr && std::string(std::getenv("QOR_PICK_MOMENT")) == "tail";
 };
 
 // As the game's entry point does before it runs the game.
@@ -1540,12 +1544,16 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
             probe->phase = 2;
             driver.quit();
         } else {
+            // A pass would end the flight where the quit is to meet it.
+            if (probe->atTail)
+                at.adventure->getSavingManager()->setAnimationInProgress(true);
             driver.clickItem(at.scenes, "amulet_piece_1");
             ++probe->phase;
         }
         break;
     case 1:
-        if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem")) {
+        if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem") &&
+            (!probe->atTail || at.inventory->findEntry("amulet") != nullptr)) {
             probe->report << "amuletEntryAtQuit=" << (at.inventory->findEntry("amulet") != nullptr) << "\n";
             ++probe->phase;
             if (probe->bySignal)

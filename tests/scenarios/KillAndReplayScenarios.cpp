@@ -43,6 +43,7 @@
 #include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
+#include "Text.h"
 #include "XmlElements.h"
 
 #include <tinyxml.h>
@@ -190,6 +191,10 @@ std::string runScripted(bool inject, std::uint32_t seedOffset)
 //   "built <count>"    the journals built so far, when it grew
 //   "file <n> <name>"  a full save or journal appeared or was replaced by frame n
 //   "done <n>"         nothing is left to play, and every journal built is written
+//   "journaled <step>" a pick ("coin", "key") or a use ("chest") has had its
+//                      effect, and a journal pass holding it was built or is
+//                      asked for
+//   "unsaved <step>"   the same, with no such pass built or asked for
 // The state is what a saved game must bring back: the scenes shown, the
 // inventory and the held item, each item's state, visibility and lock, and
 // the chest padlock's used keys.
@@ -267,6 +272,7 @@ struct KillPlayProbe : public EventReceiver {
     bool killAtJournal = false;
     bool stopped = false;
     std::string waitingFor; // the step whose click was made
+    std::string journaled;  // the step whose effect a pass built since its click held
     std::string lastState;
     std::uint64_t built = 0;
     bool filesSeen = false;
@@ -321,6 +327,15 @@ void reportSaveFiles(KillPlayProbe* probe)
 // with no pointer of its own.
 KillPlayProbe* gKillPlay = nullptr;
 
+// Whether the step clicked last has had its effect.
+bool stepDone(const std::string& step, pa::PAInventory* inventory, pa::PASceneManager* scenes)
+{
+    return (step == "coin" && inventory->findEntry("coin") != nullptr) ||
+           (step == "key" && inventory->findEntry("key") != nullptr) ||
+           (step == "lift" && inventory->getHeldItem() == scenes->findItem("key", false)) ||
+           (step == "chest" && !scenes->findItem("chest", false)->isLocked());
+}
+
 bool KillPlayProbe::mainMenuClicked(EventReceiver* receiver, const Event*)
 {
     auto* probe = static_cast<KillPlayProbe*>(receiver);
@@ -363,8 +378,12 @@ void endPickEffectsAndReport(const char*)
     if (ActionManager* actions = ActionManager::instance())
         for (const char* run : SavingCallbacks::kPickEffectRuns)
             actions->finishCategory(run);
-    if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr)
+    if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr) {
         writeLine("pass " + std::to_string(gKillPlay->renders + 1) + " " + gameState(adventure));
+        if (!gKillPlay->waitingFor.empty() &&
+            stepDone(gKillPlay->waitingFor, adventure->getInventory(), adventure->getSceneManager()))
+            gKillPlay->journaled = gKillPlay->waitingFor;
+    }
 }
 
 void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
@@ -440,11 +459,14 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
         return;
     }
     // The step clicked last has had its effect.
-    if (!step.empty() && settled &&
-        ((step == "coin" && inventory->findEntry("coin") != nullptr) ||
-         (step == "key" && inventory->findEntry("key") != nullptr) ||
-         (step == "lift" && inventory->getHeldItem() == key) ||
-         (step == "chest" && !chest->isLocked()))) {
+    if (!step.empty() && settled && stepDone(step, inventory, scenes)) {
+        // A pick or a use is kept by a journal: one built since holds it, or
+        // one is asked for (built from now on, it holds it too).
+        if (step == "coin" || step == "key" || step == "chest") {
+            pa::PASavingManager* saving = adventure->getSavingManager();
+            const bool asked = probe->journaled == step || (saving != nullptr && !saving->isUpToDate());
+            writeLine((asked ? "journaled " : "unsaved ") + step);
+        }
         // After the coin, a full save while no journal is on its way.
         probe->escapeDue = step == "coin";
         probe->waitingFor.clear();
@@ -482,8 +504,10 @@ void probeKillPlay(ScenarioDriver& driver, KillPlayProbe* probe)
     } else if (inCellar && inventory->getHeldItem() == key) {
         driver.clickItem(scenes, next = "chest");
     }
-    if (next != nullptr)
+    if (next != nullptr) {
         probe->waitingFor = next;
+        probe->journaled.clear();
+    }
 }
 
 // What the restart brought back, said on the adventure's first render: the
@@ -838,6 +862,181 @@ void probeChestKill(ScenarioDriver& driver, ChestKillProbe* probe)
     }
 }
 
+// ---- killed after a choice or a pick ----------------------------------------------------------
+
+// Kills the run (SIGKILL: no quit save, no teardown) once every journal built
+// so far is on disk, after the report so far is out.
+void killOnceJournalsAreWritten(pa::PASavingManager* saving, std::ostringstream& report)
+{
+    saving->waitForJournals(saving->getJournalsBuilt());
+    report << "killed=1\n";
+    std::cout << report.str() << std::flush;
+    std::raise(SIGKILL);
+}
+
+// No player yet: "Players" makes ANNA, then BEN (BEN is current), chooses
+// ANNA and "Done" goes back to the menu, whose "Play" starts her game; the
+// lever leads to the cellar, and once the journals the game asked for are
+// on disk the run kills itself. With QOR_CHOSEN_CONTINUE the next start
+// says whom the menu greets and what "Play" brings.
+struct ChosenKillProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeChosenKill(ScenarioDriver& driver, ChosenKillProbe* probe)
+{
+    ++probe->renders;
+    pa::PAManager* adventure = pa::PAManager::peekInstance();
+    pa::PASceneManager* scenes = adventure != nullptr ? adventure->getSceneManager() : nullptr;
+    Scene* menu = driver.shownMenu();
+    Game* game = Game::instance();
+    if (driver.stopIfStuck(probe, 40000) || scenes == nullptr || menu == nullptr)
+        return;
+    const bool inMenu = menu->isVisible() && scenes->isAllLoaded() && !game->isAdventureShown() &&
+                        !game->isProfileScreenShown() && !driver.sceneShown(scenes, "profiles");
+    const bool settled = game->isAdventureShown() && driver.sceneShown(scenes, "hud") && driver.hudSettled() &&
+                         !EffectRegistry::instance()->isEffectPlaying("EffectObjectiveAppear", "") &&
+                         !adventure->getGameActionManager()->isLayerBusy(0);
+    auto menuPlayer = [menu] {
+        auto* line = dynamic_cast<Text*>(menu->findObject("menu_player"));
+        return line != nullptr ? line->getText() : std::string("<none>");
+    };
+    switch (probe->phase) {
+    case 0:
+        if (!inMenu)
+            break;
+        if (std::getenv("QOR_CHOSEN_CONTINUE") != nullptr) {
+            probe->report << "restartMenuPlayer=" << menuPlayer() << "\n";
+            driver.pressPlay();
+            probe->phase = 10;
+        } else {
+            driver.clickButton("SCN_menu", "menu_players");
+            probe->reached("menu");
+        }
+        break;
+    case 1:
+        if (driver.profileScreenReady(scenes) && driver.typeInto(scenes, "profile_name", "ANNA")) {
+            driver.clickObjectOf(scenes, "profile_create");
+            probe->reached("anna");
+        }
+        break;
+    case 2: // ANNA is made: the next name
+        if (driver.itemText(scenes, "profile_1") == "ANNA" && driver.itemText(scenes, "profile_name").empty())
+            probe->reached("anna made");
+        break;
+    case 3:
+        if (driver.typeInto(scenes, "profile_name", "BEN")) {
+            driver.clickObjectOf(scenes, "profile_create");
+            probe->reached("ben");
+        }
+        break;
+    case 4: // BEN is made and current: ANNA is chosen
+        if (driver.itemText(scenes, "profile_2") == "BEN" && driver.itemText(scenes, "profile_welcome") == "Welcome, BEN") {
+            driver.clickObjectOf(scenes, "profile_1");
+            probe->reached("made");
+        }
+        break;
+    case 5:
+        if (driver.itemText(scenes, "profile_welcome") == "Welcome, ANNA") {
+            driver.clickObjectOf(scenes, "profile_done");
+            probe->reached("chosen");
+        }
+        break;
+    case 6:
+        if (inMenu) {
+            probe->report << "menuPlayer=" << menuPlayer() << "\n";
+            driver.pressPlay();
+            probe->reached("menuAgain");
+        }
+        break;
+    case 7: // her new game: the lever, down to the cellar
+        if (settled && driver.sceneShown(scenes, "courtyard") && objectiveCount() == 2) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("courtyard");
+        }
+        break;
+    case 8: // the cellar, and nothing more asked of the journal writer
+        if (settled && driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") &&
+            objectiveCount() == 3 && adventure->getSavingManager()->isUpToDate()) {
+            const pa::PAProfile* current = pa::PAProfileManager::instance()->getCurrentProfile();
+            probe->report << "playedBy=" << (current != nullptr ? current->getName() : "<none>") << "\n";
+            reportGame(probe->report, adventure, "played");
+            killOnceJournalsAreWritten(adventure->getSavingManager(), probe->report);
+        }
+        break;
+    case 10: // what "Play" brought after the restart
+        if (settled) {
+            const pa::PAProfile* current = pa::PAProfileManager::instance()->getCurrentProfile();
+            probe->report << "continuedBy=" << (current != nullptr ? current->getName() : "<none>") << "\n";
+            reportGame(probe->report, adventure, "continued");
+            ++probe->phase;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// With QOR_PLAYER: a new game's courtyard, its tutorial box put away (the
+// profile marks it seen) and the entry's journal on disk; the gold coin is
+// picked and, once it has landed and the journal asked for since (if any)
+// is on disk, the run kills itself. With QOR_COIN_CONTINUE the restart's
+// "Play" says what came back: the inventory, and whether the tutorial box
+// showed again.
+struct CoinKillProbe : PhasedProbe {
+    bool continued = false;
+    bool tutorialShown = false;
+    std::uint64_t builtAtClick = 0;
+};
+
+// Sees every render, those the driver holds for the tutorial box too.
+void watchTutorialBox(ScenarioDriver&, CoinKillProbe* probe)
+{
+    const GraphicObject* box = SceneManager::instance()->findObject("MSG_TUTORIAL");
+    probe->tutorialShown = probe->tutorialShown || (box != nullptr && box->isVisible());
+}
+
+void probeCoinKill(ScenarioDriver& driver, CoinKillProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    const pa::PAItem* seen = at.scenes->findItem("tut_seen", false);
+    // The entry rule has asked the profile, and the box (if any) is away.
+    const bool settled = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") &&
+                         driver.hudSettled() && objectiveCount() == 2 && seen != nullptr && seen->getState() == 1 &&
+                         !at.adventure->getGameActionManager()->isLayerBusy(0);
+    switch (probe->phase) {
+    case 0:
+        if (settled && std::getenv("QOR_COIN_CONTINUE") != nullptr) {
+            probe->report << "tutorialShownAgain=" << probe->tutorialShown << "\n";
+            reportGame(probe->report, at.adventure, "continued");
+            probe->phase = 10;
+            driver.quit();
+            break;
+        }
+        if (!settled || !saving->isUpToDate())
+            break;
+        probe->report << "tutorialShown=" << probe->tutorialShown << "\n";
+        saving->waitForJournals(saving->getJournalsBuilt());
+        probe->builtAtClick = saving->getJournalsBuilt();
+        driver.clickItem(at.scenes, "coin");
+        probe->reached("courtyard");
+        break;
+    case 1: // landed; a pass asked for since is built first
+        if (settled && at.inventory->findEntry("coin") != nullptr && saving->isUpToDate()) {
+            probe->report << "passesSincePick=" << saving->getJournalsBuilt() - probe->builtAtClick << "\n";
+            reportGame(probe->report, at.adventure, "played");
+            killOnceJournalsAreWritten(saving, probe->report);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the playthrough CI replays --------------------------------------------------------------
 
 // Plays the sample as a new player would while the engine records the
@@ -1006,6 +1205,13 @@ ScenarioList killAndReplayScenarios()
         probed("journal-play", &probeJournalPlay),
         probed("journal-continue", &probeJournalContinue),
         probed("chest-kill", &probeChestKill),
+        probed("chosen-kill", &probeChosenKill),
+        {"coin-kill",
+         [](ScenarioDriver& driver) {
+             RunOf<CoinKillProbe> how;
+             how.unheld = &watchTutorialBox;
+             return driver.run(&probeCoinKill, how);
+         }},
         probed("playthrough-record", &probePlaythroughRecord).withoutLog().after(&reportPlaythrough),
         {"saved-game", &runSavedGame},
     };

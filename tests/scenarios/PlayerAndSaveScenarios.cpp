@@ -32,6 +32,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qor::scenarios {
 
@@ -684,6 +687,34 @@ void reportQuitSave(QuitSaveProbe& probe, Game* game)
     probe.report << "state=" << game->getGameState() << "\nheavyAfter=" << heavyHash() << "\n";
 }
 
+// ---- one game per save folder ------------------------------------------------------------
+
+// With QOR_PLAYER: a new game's courtyard, once its journals are on disk;
+// then the run says "holding" on stdout and waits for a byte on stdin (the
+// test starts a second game on the same folders meanwhile), and quits.
+struct HoldProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeHoldSaveFolder(ScenarioDriver& driver, HoldProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000) || probe->phase != 0)
+        return;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled() &&
+        objectiveCount() == 2 && saving->isUpToDate()) {
+        saving->waitForJournals(saving->getJournalsBuilt());
+        const char holding[] = "holding\n";
+        char go = 0;
+        if (::write(1, holding, sizeof holding - 1) == static_cast<ssize_t>(sizeof holding - 1))
+            while (::read(0, &go, 1) < 0 && errno == EINTR) {
+            }
+        probe->reached("held");
+        driver.quit();
+    }
+}
+
 } // namespace
 
 ScenarioList playerAndSaveScenarios()
@@ -697,6 +728,7 @@ ScenarioList playerAndSaveScenarios()
         {"profile-start", &runProfileStart},
         probed("focus-saving", &probeFocusSaving),
         probed("quit-save", &probeQuitSave).withoutLog().after(&reportQuitSave),
+        probed("hold-save-folder", &probeHoldSaveFolder).withoutLog(),
     };
 }
 

@@ -496,6 +496,8 @@ void PAInventory::expectLanding(const char* itemId, const char* runName)
     if (itemId == nullptr || *itemId == '\0' || isLandingExpected(itemId))
         return;
     mLandings.push_back(Landing{itemId, runName != nullptr ? runName : ""});
+    if (std::find(mFlightRuns.begin(), mFlightRuns.end(), mLandings.back().runName) == mFlightRuns.end())
+        mFlightRuns.push_back(mLandings.back().runName);
 }
 
 bool PAInventory::isLandingExpected(const char* itemId) const
@@ -506,9 +508,12 @@ bool PAInventory::isLandingExpected(const char* itemId) const
 
 std::vector<std::string> PAInventory::getLandingRuns() const
 {
-    std::vector<std::string> runs;
+    // A run's name is its action category's: a landed flight's tail plays
+    // on under it, and would look for its icon and trail in a loaded game.
+    std::vector<std::string> runs = mFlightRuns;
     for (const Landing& landing : mLandings)
-        runs.push_back(landing.runName);
+        if (std::find(runs.begin(), runs.end(), landing.runName) == runs.end())
+            runs.push_back(landing.runName);
     return runs;
 }
 

@@ -65,6 +65,28 @@ std::unique_ptr<TiXmlElement> copyOf(const TiXmlElement* element)
     return element != nullptr ? std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(element->Clone())) : nullptr;
 }
 
+// A document holding the element, named `file` (empty: from no file).
+std::unique_ptr<TiXmlDocument> held(std::unique_ptr<TiXmlElement> element, const char* file)
+{
+    if (element == nullptr)
+        return nullptr;
+    auto document = std::make_unique<TiXmlDocument>(file != nullptr ? file : "");
+    document->LinkEndChild(element.release());
+    return document;
+}
+
+// A copy of an element of a file's tree, named after that file.
+std::unique_ptr<TiXmlDocument> heldCopyOf(const TiXmlElement* element)
+{
+    const TiXmlDocument* source = element != nullptr ? element->GetDocument() : nullptr;
+    return held(copyOf(element), source != nullptr ? source->Value() : nullptr);
+}
+
+TiXmlElement* elementOf(const std::unique_ptr<TiXmlDocument>& document)
+{
+    return document != nullptr ? document->RootElement() : nullptr;
+}
+
 // A property key becomes an element name in the settings file: a key that is
 // no XML name would make the whole file unreadable at the next start.
 bool isElementName(const char* key)
@@ -156,36 +178,36 @@ void PAProfile::save(TiXmlElement* element) const
 
 void PAProfile::setMediumData(const TiXmlElement* root)
 {
-    mMediumSaveGame = copyOf(root != nullptr ? root->FirstChildElement("saveGame") : nullptr);
+    mMediumSaveGame = heldCopyOf(root != nullptr ? root->FirstChildElement("saveGame") : nullptr);
 }
 
 void PAProfile::writeMediumData(TiXmlElement* root)
 {
     Profile::writeMediumData(root);
-    if (mMediumSaveGame == nullptr || root == nullptr)
+    if (getMediumSaveGame() == nullptr || root == nullptr)
         return;
     setProperty((std::string("medium") + getEditionSuffix()).c_str(), "1");
-    root->LinkEndChild(mMediumSaveGame->Clone());
+    root->LinkEndChild(getMediumSaveGame()->Clone());
 }
 
-void PAProfile::addJournalSave(std::unique_ptr<TiXmlElement> root)
+void PAProfile::addJournalSave(const TiXmlElement* root)
 {
     if (root != nullptr)
-        mJournalSaves.push_back(std::move(root));
+        mJournalSaves.push_back(heldCopyOf(root));
 }
 
 void PAProfile::setHeavyData(const TiXmlElement* root)
 {
     Profile::setHeavyData(root);
-    mHeavySaveGame = copyOf(root != nullptr ? root->FirstChildElement("saveGame") : nullptr);
+    mHeavySaveGame = heldCopyOf(root != nullptr ? root->FirstChildElement("saveGame") : nullptr);
 }
 
 void PAProfile::writeHeavyData(TiXmlElement* root)
 {
-    if (mHeavySaveGame == nullptr || root == nullptr)
+    if (getHeavySaveGame() == nullptr || root == nullptr)
         return;
     setProperty((std::string("heavy") + getEditionSuffix()).c_str(), "1");
-    root->LinkEndChild(mHeavySaveGame->Clone());
+    root->LinkEndChild(getHeavySaveGame()->Clone());
 }
 
 void PAProfile::clearHeavyData()
@@ -221,15 +243,25 @@ const char* PAProfile::getEditionSuffix() const
     return mExtendedEdition ? "_XQ" : "";
 }
 
+TiXmlElement* PAProfile::getHeavySaveGame() const
+{
+    return elementOf(mHeavySaveGame);
+}
+
 void PAProfile::setHeavySaveGame(std::unique_ptr<TiXmlElement> saveGame)
 {
-    mHeavySaveGame = std::move(saveGame);
+    mHeavySaveGame = held(std::move(saveGame), nullptr);
     setHeavyDataLoaded(true);
+}
+
+TiXmlElement* PAProfile::getMediumSaveGame() const
+{
+    return elementOf(mMediumSaveGame);
 }
 
 void PAProfile::setMediumSaveGame(std::unique_ptr<TiXmlElement> saveGame)
 {
-    mMediumSaveGame = std::move(saveGame);
+    mMediumSaveGame = held(std::move(saveGame), nullptr);
 }
 
 void PAProfile::setProperty(const char* key, const char* value)
@@ -260,8 +292,8 @@ std::vector<TiXmlElement*> PAProfile::getJournalSaves() const
 {
     std::vector<TiXmlElement*> saves;
     saves.reserve(mJournalSaves.size());
-    for (const std::unique_ptr<TiXmlElement>& save : mJournalSaves)
-        saves.push_back(save.get());
+    for (const std::unique_ptr<TiXmlDocument>& save : mJournalSaves)
+        saves.push_back(elementOf(save));
     return saves;
 }
 

@@ -244,6 +244,10 @@ PAProfile* PAProfileManager::selectProfileByIndex(int position)
     if (chosen == nullptr)
         return nullptr;
     profiles->setCurrentProfile(chosen);
+    // On disk at once: a crash before the quit's save comes back to this player.
+    if (!saveProfilesInfo())
+        QOR_LOG_ERROR("The player chosen could not be stored, the next start may greet another, file: "
+                      << kInfoFile << ", profile: " << chosen->getName());
     applyCurrentProfileSettings();
     return chosen;
 }

@@ -678,15 +678,18 @@ void PASceneManager::loadSceneData(TiXmlElement* element)
     for (TiXmlElement* data = element->FirstChildElement("sceneData"); data != nullptr;
          data = data->NextSiblingElement()) {
         const char* text = data->GetText();
+        // Named after the saved game's file, then its scene too.
+        const std::string file = XmlFieldReader::fileOf(data);
         std::unique_ptr<XmlDocumentHandle> document =
-            text != nullptr ? parseXmlText(text, "saved sceneData", nullptr, XmlRoots::One, XmlBytes::Any) : nullptr;
+            text != nullptr ? parseXmlText(text, file.c_str(), nullptr, XmlRoots::One, XmlBytes::Any) : nullptr;
         TiXmlElement* saved = document != nullptr ? document->document->FirstChildElement("scene") : nullptr;
         if (saved == nullptr) {
-            QOR_LOG_ERROR("Saved sceneData without a readable \"scene\", skipped");
+            QOR_LOG_ERROR("Saved sceneData without a readable \"scene\", skipped, file: " << file);
             continue;
         }
         std::string id;
         XmlFieldReader(saved).read("id", &id);
+        document->document->SetValue((file + ", scene: " + id).c_str());
         PAScene* scene = getScene(id);
         if (scene == nullptr) {
             QOR_LOG_WARN("Saved scene names no scene, skipped, id: " << id);
@@ -711,6 +714,7 @@ void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
             for (TiXmlElement* e = scenes->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
                 std::string id;
                 XmlFieldReader(e).read("id", &id);
+                const XmlSourceDetail named(e, "scene: " + id);
                 if (PAScene* scene = getScene(id))
                     scene->applyState(e);
             }
@@ -720,6 +724,7 @@ void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
                 XmlFieldReader(e).read("id", &id);
                 if (id.empty())
                     continue;
+                const XmlSourceDetail named(e, "object: " + id);
                 if (GraphicObject* object = engine->findObject(id.c_str()))
                     object->load(e);
             }
@@ -727,6 +732,7 @@ void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
             for (TiXmlElement* e = items->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
                 std::string id;
                 XmlFieldReader(e).read("id", &id);
+                const XmlSourceDetail named(e, "item: " + id);
                 if (PAItem* item = findItem(id.c_str(), false))
                     item->loadStateWithoutEvents(e);
             }

@@ -32,7 +32,7 @@ void Profile::writeMediumData(TiXmlElement*)
     ++mSaveCounter;
 }
 
-void Profile::addJournalSave(std::unique_ptr<TiXmlElement>) {}
+void Profile::addJournalSave(const TiXmlElement*) {}
 
 void Profile::setHeavyData(const TiXmlElement*)
 {

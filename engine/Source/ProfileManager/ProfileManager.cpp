@@ -536,7 +536,7 @@ bool ProfileManager::loadMediumData(Profile* profile, const char* suffix)
             continue;
         }
         const bool readOne = readProfileFile(name, [profile](const TiXmlElement* root) {
-            profile->addJournalSave(std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone())));
+            profile->addJournalSave(root);
             profile->setMediumData(root);
         });
         // The files before stay applied; the caller decides about the rest.

@@ -115,6 +115,14 @@ void writeToProfile(const char* parameter)
     PAProfile* profile = currentProfile();
     QOR_ASSERT_VOID(profile != NULL);
     profile->setProperty(words.getWords()[0].c_str(), words.getWords()[1].c_str());
+    // Written at once: what the data marks in the profile (a tutorial seen)
+    // is kept by a crash as the journals keep the game.
+    qor::ProfileManager* files = qor::ProfileManager::instance();
+    if (files != nullptr && !files->saveLightData(profile)) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR("The player's settings could not be written, key: " << words.getWords()[0]
+                                                                         << ", profile: " << profile->getName());
+    }
 }
 
 // State 1 when the property equals the expected text exactly (an absent one
