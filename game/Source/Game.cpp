@@ -453,6 +453,13 @@ bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
         check->setState(2);
         return false;
     }
+    // A box waiting for the player (its scene modal) holds the game: the
+    // key is dropped, not kept for the menu to open by itself once the box
+    // has gone.
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && engine->isModal())
+            return false;
     check->setState(1);
     check->setFrame(1);
     return false;
