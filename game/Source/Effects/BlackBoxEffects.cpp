@@ -89,7 +89,6 @@ void tie(const char* runName, const qor::pa::PAScene* scene, const std::string& 
     gTie.itemChanges = qor::pa::PAItem::changeCount();
 }
 
-
 bool sceneShown(const std::string& id)
 {
     const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
