@@ -589,6 +589,14 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     auto boardSlot = [inventory] {
         return fixed2((inventory->mBoardHome.x - inventory->mBoard->getX()) / inventory->mSlotStep.x);
     };
+    // The amulet whole and the chest open: the story's end is told again
+    // in the continued game; "Play on" stays.
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    if (probe->phase == 0 && box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+        !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+        driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+        return;
+    }
     switch (probe->phase) {
     case 0:
         if (probe->continued && driver.sceneShown(at.scenes, "cellar") && still) {
