@@ -40,15 +40,12 @@ std::string saveGame()
     return printed(root);
 }
 
-// Loads into managers and a factory made anew, as a restarted game would;
-// `unsaved` names the runs the new manager keeps out of saves.
-void loadGameFresh(const std::string& text, const std::vector<const char*>& unsaved = {})
+// Loads into managers and a factory made anew, as a game's load does.
+void loadGameFresh(const std::string& text)
 {
     ActionManager::destroyInstance();
     LogicLayerManager::destroyInstance();
     ActionFactory::destroyInstance();
-    for (const char* name : unsaved)
-        ActionManager::instance()->keepOutOfSaves(name);
     TiXmlDocument doc;
     doc.Parse(text.c_str());
     ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
@@ -210,7 +207,8 @@ TEST_F(ActionFixture, RandomAndThreadWaitsAreSavedInTheirRestoredForms)
 }
 
 // A run that belongs to the moment is never written, and one an older save
-// holds is not brought back; the others travel as before.
+// holds is not brought back, also by the manager a load makes anew; the
+// others travel as before.
 TEST_F(ActionFixture, RunsKeptOutOfSavesAreNeitherWrittenNorRestored)
 {
     EffectRegistry::instance()->playEffect1("Sequence", "kept", nullptr);
@@ -223,10 +221,13 @@ TEST_F(ActionFixture, RunsKeptOutOfSavesAreNeitherWrittenNorRestored)
     EXPECT_EQ(saved.find("Sequencemoment"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Sequencekept"), std::string::npos) << saved;
 
-    loadGameFresh(older, {"Sequencemoment"});
+    loadGameFresh(older);
     EXPECT_TRUE(ActionManager::instance()->hasCategory("Sequencekept"));
     EXPECT_FALSE(ActionManager::instance()->hasCategory("Sequencemoment"));
     EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 1u);
+    EffectRegistry::instance()->playEffect1("Sequence", "moment", nullptr);
+    step(1, 0.25f);
+    EXPECT_EQ(saveGame().find("Sequencemoment"), std::string::npos) << "written by the manager the load made";
 }
 
 TEST_F(ActionFixture, LoadingReplacesEveryCategoryAndReturnsItsNodes)

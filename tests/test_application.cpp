@@ -1071,10 +1071,10 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgClosed"), "1") << report;
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
-    // The HUD's "Menu" and "Journal" buttons slide off the screen out of the
-    // box's way, and back to where they stood once it has gone.
+    // The HUD's "Menu" and "Journal" buttons slide down out of the box's
+    // way, staying in sight, and back to where they stood once it has gone.
     EXPECT_EQ(field(report, "hudOffBefore"), "00") << report;
-    EXPECT_EQ(field(report, "hudOffWhileMsg"), "11") << report;
+    EXPECT_EQ(field(report, "hudOffWhileMsg"), "00") << report;
     EXPECT_EQ(field(report, "hudOffAfter"), "00") << report;
     EXPECT_EQ(field(report, "hudAfter"), field(report, "hudBefore")) << report;
     EXPECT_NE(field(report, "hudBefore").find(','), std::string::npos) << report;
@@ -2885,8 +2885,9 @@ TEST(ApplicationTest, ATooltipFollowsWhatIsUnderTheRestingPointer)
     EXPECT_EQ(field(report, "tooltipCameraBack"), "TXT_item_chest_open") << report;
 }
 
-// The notice board's box: the HUD, at the top, slides 150 up off the screen
-// before the box fades in, and back once the box is faded out and parked;
+// The notice board's box: the HUD, at the top, slides 150 down, still in
+// sight, before the box fades in, and back once the box is faded out and
+// parked;
 // the crate's reward box
 // hands its coin to the overlay the reward flies from. Read back from the
 // frame where it shows.
@@ -2898,13 +2899,13 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     ASSERT_EQ(field(report, "phase"), "6") << report;
     EXPECT_EQ(field(report, "hudBefore"), "36") << report;
     EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
-    EXPECT_EQ(field(report, "showHudWhenFading"), "-114") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "186") << report;
     EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
     EXPECT_EQ(field(report, "shownVisible"), "1") << report;
-    EXPECT_EQ(field(report, "shownHud"), "-114") << report;
+    EXPECT_EQ(field(report, "shownHud"), "186") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
-    EXPECT_EQ(field(report, "shownButtonBelow"), "0") << report; // gone up, not down into the scene
+    EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report; // down into the scene, in sight
     EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
     EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
     EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
@@ -2913,7 +2914,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
 
     EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
-    EXPECT_EQ(field(report, "rewardHud"), "-114") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "186") << report;
     EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
     EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
     EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
@@ -3190,6 +3191,8 @@ TEST(ApplicationTest, TheSplashShowsItsPicturesInTurnAndAClickSkipsToTheMenu)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     EXPECT_EQ(field(report, "splashShown"), "1") << report;
+    EXPECT_EQ(field(report, "firstFootDrawn"), "1") << report; // no black band at the foot
+    EXPECT_EQ(field(report, "secondFootDrawn"), "1") << report;
     EXPECT_EQ(field(report, "secondAlphaWithFirst"), "0") << report;
     EXPECT_EQ(field(report, "firstAlphaWithSecond"), "0") << report;
     EXPECT_EQ(field(report, "splashPlayingBeforeClick"), "1") << report;
@@ -4267,4 +4270,59 @@ TEST(ApplicationTest, EveryControlOfTheCellarActsAfterAContinueAsInANewGame)
 TEST(ApplicationTest, EveryControlOfTheBoilerRoomActsAfterAContinueAsInANewGame)
 {
     expectEveryControlActsAfterAContinueAsInANewGame("boiler");
+}
+
+// The game quits while the open chest's tooltip fades in: the continued game
+// shows no tooltip until the pointer rests on something, and then the
+// right one, which goes when the pointer leaves it.
+TEST(ApplicationTest, AContinuedGameShowsNoTooltipUntilThePointerRestsOnSomething)
+{
+    PlayersGame game;
+    const std::string first = game.run("tooltip-continue");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    ASSERT_EQ(field(first, "quitWhileFading"), "1") << first;
+    const std::string second = game.run("tooltip-continue", "QOR_TOOLTIP_CONTINUE=1");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"continuedDrawn", "0"}, {"continuedKey", ""}, {"onChestDrawn", "1"},
+             {"onChestKey", "TXT_item_chest_open"}, {"onChestText", "An open chest"}, {"offChestDrawn", "0"}})
+        EXPECT_EQ(field(second, key), value) << key << "\n" << second;
+    EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}
+
+// Escape while the crate's reward box waits does nothing, then or once the
+// box has gone; "Journal" and "Menu" stand lower meanwhile, in sight.
+TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("escape-box", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"journalYWithBox", "186.00"}, {"hudOffScreenWithBox", "00"}, {"menuWithBox", "0"},
+             {"escapeCheckWithBox", "0"}, {"menuAfterBox", "0"}, {"escapeCheckAfterBox", "0"}})
+        EXPECT_EQ(field(report, key), value) << key << "\n" << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The amulet restored and the chest opened: a box says the tale ends here
+// for now, once the ring has landed and the journal's last page is written;
+// its "Main menu" leads back to the main menu, its "Play on" stays.
+TEST(ApplicationTest, TheStorysEndIsToldAndOffersTheWayBackToTheMenu)
+{
+    for (const char* stay : {"", "QOR_STORY_STAY=1"}) {
+        SCOPED_TRACE(stay);
+        PlayersGame game;
+        const std::string report = game.run("story-end", stay);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "boxBeforeTheChest"), "0") << report;
+        EXPECT_EQ(field(report, "endBoxFirstLine"), "The chest is open, the amulet whole:") << report;
+        EXPECT_EQ(field(report, "ringInBar"), "1") << report;
+        EXPECT_EQ(field(report, "journalLastPage"), "2") << report;
+        EXPECT_EQ(field(report, "after"), *stay != '\0' ? "cellar" : "menu") << report;
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+    }
 }

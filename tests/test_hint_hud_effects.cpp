@@ -772,6 +772,45 @@ TEST_F(HintHudTest, TheBoxLeavesWithItsItemOrItsScene)
     }
 }
 
+// The box's own scene is known by its id: a box whose scene is deleted
+// while it shows ends with it, its runs dropped where they stand, and one in
+// a scene hidden under it fades out.
+TEST_F(HintHudTest, TheBoxEndsWithItsOwnSceneDeletedOrHidden)
+{
+    for (const bool deleted : {false, true}) { // deleted last: it takes the box
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        // The box in a scene of its own, as the game's HUD holds it.
+        GraphicObject* box = object("HUD_BLK_BOX");
+        ASSERT_NE(box, nullptr);
+        box->getScene()->remove(box);
+        auto* own = new Scene(2);
+        own->setId("SCN_box");
+        own->add(box, 0);
+        SceneManager::instance()->add(own, 30);
+        manager->getInventory()->addItem(find("rope"), true);
+        play("EffectShowMeWhereToUse", {find("hook"), manager->getInventory()->findEntry("rope")});
+        step(2, kStep);
+        BlackBoxEffects::update();
+        ASSERT_TRUE(playing("EffectShowMeWhereToUse"));
+        if (deleted) {
+            SceneManager::instance()->remove(own);
+            delete own;
+        } else {
+            own->setVisible(false);
+        }
+        BlackBoxEffects::update();
+        EXPECT_FALSE(playing("EffectShowMeWhereToUse"));
+        if (!deleted) {
+            EXPECT_FALSE(box->isVisible());
+            SceneManager::instance()->remove(own);
+            own->remove(box);
+            hall()->add(box, 0);
+            delete own;
+        }
+        manager->getInventory()->removeItem(find("rope"));
+    }
+}
+
 // The item's name inside the sentence takes the sentence's case: lower at
 // its first letter, unless it opens the sentence or its first word is in
 // capitals.

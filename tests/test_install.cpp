@@ -8,6 +8,8 @@
 #include <stb/stb_image.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -320,6 +322,144 @@ TEST_F(SampleAdventureTest, TheCratesRewardShowsTheCratesCoin)
                 ++differing;
         }
     EXPECT_EQ(differing, 0) << "the reward box's coin is not the crate coin's cell " << cell;
+}
+
+// ---- the sample's pictures ----------------------------------------------------------
+
+// A picture of the sample, RGBA, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    const unsigned char* at(int x, int y) const { return pixels.get() + (y * width + x) * 4; }
+};
+
+// The texture records of the sample (autogen/textures.xml), by id, with the
+// file each one's resource names.
+struct SampleTexture {
+    std::string file;
+    int rows = 1, columns = 1, cellWidth = 0, cellHeight = 0;
+};
+
+std::map<std::string, SampleTexture> sampleTextures()
+{
+    std::map<std::string, std::string> files;
+    TiXmlDocument resources("../data/autogen/resources.xml");
+    EXPECT_TRUE(resources.LoadFile());
+    for (const TiXmlElement* e = resources.RootElement()->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        std::string url = childText(e, "url");
+        std::replace(url.begin(), url.end(), '\\', '/');
+        files[childText(e, "id")] = "../" + url;
+    }
+    std::map<std::string, SampleTexture> textures;
+    TiXmlDocument records("../data/autogen/textures.xml");
+    EXPECT_TRUE(records.LoadFile());
+    for (const TiXmlElement* e = records.RootElement()->FirstChildElement("texture"); e != nullptr;
+         e = e->NextSiblingElement("texture")) {
+        SampleTexture texture;
+        texture.file = files[childText(e, "resource-id")];
+        texture.rows = std::stoi(childText(e, "rows"));
+        texture.columns = std::stoi(childText(e, "columns"));
+        texture.cellWidth = std::stoi(childText(e, "cell-width"));
+        texture.cellHeight = std::stoi(childText(e, "cell-height"));
+        textures[childText(e, "id")] = texture;
+    }
+    return textures;
+}
+
+Picture loadPicture(const std::string& file)
+{
+    Picture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4));
+    return picture;
+}
+
+// Where two cells of a board's tile sheet touch, a tile drawn at any scale
+// takes a little of its neighbour at its edge: opaque pixels there must look
+// alike, or tiles laid side by side show a seam of the neighbour's colour
+// (the lights-out lamps' lit and unlit sheets, whose second cell is the
+// lamp under the pointer).
+TEST(SampleTexturesTest, TouchingCellsOfABoardsTileSheetLookAlike)
+{
+    const std::map<std::string, SampleTexture> textures = sampleTextures();
+    for (const char* id : {"_17_MG_highlight_greenImageMap", "_17_MG_highlight_redImageMap"}) {
+        SCOPED_TRACE(id);
+        const auto found = textures.find(id);
+        ASSERT_NE(found, textures.end());
+        const SampleTexture& texture = found->second;
+        const Picture picture = loadPicture(texture.file);
+        ASSERT_NE(picture.pixels, nullptr) << texture.file;
+        int seams = 0;
+        auto compare = [&](int ax, int ay, int bx, int by) {
+            const unsigned char* a = picture.at(ax, ay);
+            const unsigned char* b = picture.at(bx, by);
+            if (a[3] < 128 || b[3] < 128)
+                return;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[c] - b[c]) > 48) {
+                    ++seams;
+                    return;
+                }
+        };
+        for (int row = 0; row < texture.rows; ++row)
+            for (int column = 0; column < texture.columns; ++column) {
+                const int left = column * texture.cellWidth, top = row * texture.cellHeight;
+                const int right = left + texture.cellWidth, bottom = top + texture.cellHeight;
+                for (int y = top; y < bottom && right < picture.width; ++y)
+                    compare(right - 1, y, right, y);
+                for (int x = left; x < right && bottom < picture.height; ++x)
+                    compare(x, bottom - 1, x, bottom);
+            }
+        EXPECT_EQ(seams, 0) << "pixels where a cell's edge and its neighbour's differ";
+    }
+}
+
+// Every item a player picks fits an inventory slot whole: its icon (the
+// cell of its sprite's texture) is no larger than the bar's slot tile, and
+// no part of the drawing runs off the icon's edge (its outermost pixels
+// are transparent), as the pipes' pieces once did.
+TEST_F(SampleAdventureTest, EachPickedItemsIconFitsAnInventorySlotWhole)
+{
+    const std::map<std::string, SampleTexture> textures = sampleTextures();
+    std::map<std::string, std::string> spriteTextures;
+    TiXmlDocument sprites("../data/autogen/sprites.xml");
+    ASSERT_TRUE(sprites.LoadFile());
+    for (const TiXmlElement* e = sprites.RootElement()->FirstChildElement("sprite"); e != nullptr;
+         e = e->NextSiblingElement("sprite"))
+        spriteTextures[childText(e, "id")] = childText(e, "texture");
+    const SampleTexture& slot = textures.at(spriteTextures.at("SPR_inventory_tile"));
+    std::map<std::string, Picture> pictures;
+    int icons = 0;
+    for (const auto& [id, item] : mItems) {
+        const std::string sprite = childText(item.element, "iconSpriteId");
+        // The puzzle gallery's pieces go to their boards' trays, not the bar.
+        if (childText(item.element, "pickable") != "1" || sprite.empty() || item.file.starts_with("puzzles_"))
+            continue;
+        SCOPED_TRACE(id + " (" + sprite + ")");
+        const auto texture = textures.find(spriteTextures[sprite]);
+        ASSERT_NE(texture, textures.end());
+        const SampleTexture& cell = texture->second;
+        EXPECT_LE(cell.cellWidth, slot.cellWidth);
+        EXPECT_LE(cell.cellHeight, slot.cellHeight);
+        Picture& picture = pictures[cell.file];
+        if (picture.pixels == nullptr)
+            picture = loadPicture(cell.file);
+        ASSERT_NE(picture.pixels, nullptr) << cell.file;
+        const std::string frameText = childText(item.element, "iconFrame");
+        const int frame = frameText.empty() ? 0 : std::stoi(frameText);
+        const int left = (frame % cell.columns) * cell.cellWidth, top = (frame / cell.columns) * cell.cellHeight;
+        // Drawn: more than an edge's soft fringe.
+        auto drawn = [&picture](int x, int y) { return picture.at(x, y)[3] >= 128 ? 1 : 0; };
+        int edge = 0;
+        for (int i = 0; i < cell.cellWidth; ++i)
+            edge += drawn(left + i, top) + drawn(left + i, top + cell.cellHeight - 1);
+        for (int i = 0; i < cell.cellHeight; ++i)
+            edge += drawn(left, top + i) + drawn(left + cell.cellWidth - 1, top + i);
+        EXPECT_EQ(edge, 0) << "opaque pixels on the icon's edge: the drawing is cut";
+        ++icons;
+    }
+    EXPECT_GT(icons, 15);
 }
 
 // ---- the sample's scenes ------------------------------------------------------------

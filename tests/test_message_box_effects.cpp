@@ -201,9 +201,7 @@ TEST_F(MessageBoxEffectsTest, EachBuilderAddsTheNodesOfItsTable)
     }
 }
 
-// The fixture's HUD stands at the top edge (y 36): it slides up, off the
-// screen, out of the box's way.
-TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudOffItsEdgeThenFadesTheBoxIn)
+TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudDownThenFadesTheBoxIn)
 {
     GraphicObject* box = object("FRM_box");
     box->setVisible(false);
@@ -218,11 +216,11 @@ TEST_F(MessageBoxEffectsTest, ShowSlidesTheHudOffItsEdgeThenFadesTheBoxIn)
 
     step(1);
     const std::vector<float> half = hudY();
-    EXPECT_LT(half[0], 36.0f - 75.0f); // eased out: past half at half time
-    EXPECT_GT(half[0], 36.0f - 150.0f);
+    EXPECT_GT(half[0], 36.0f + 75.0f); // eased out: past half at half time
+    EXPECT_LT(half[0], 36.0f + 150.0f);
     EXPECT_EQ(alpha(box), 0.0f);
     step(1);
-    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f}));
+    EXPECT_EQ(hudY(), (std::vector<float>{186.0f, 186.0f}));
     step(1);
     EXPECT_GT(alpha(box), 0.5f);
     EXPECT_LT(alpha(box), 1.0f);
@@ -238,7 +236,7 @@ TEST_F(MessageBoxEffectsTest, HideFadesParksAndDisablesThenTheHudSlidesBack)
 {
     GraphicObject* box = object("FRM_box");
     for (const char* id : {"hud_menu", "hud_map"})
-        object(id)->setPosition(object(id)->getPosition().x, -114.0f); // where a show left it
+        object(id)->setPosition(object(id)->getPosition().x, 186.0f); // where a show left it
     box->setAlpha(0.3f);
     box->setVisible(false);
     play("EffectMsgBoxHide", box);
@@ -250,15 +248,15 @@ TEST_F(MessageBoxEffectsTest, HideFadesParksAndDisablesThenTheHudSlidesBack)
     step(1);
     EXPECT_GT(alpha(box), 0.0f);
     EXPECT_LT(alpha(box), 0.5f);
-    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f}));
+    EXPECT_EQ(hudY(), (std::vector<float>{186.0f, 186.0f}));
     step(1);
     EXPECT_EQ(alpha(box), 0.0f);
     EXPECT_EQ(box->getPosition(), Vector2(0, 2000));
     EXPECT_FALSE(box->isVisible());
     EXPECT_FALSE(box->isEnabled());
     step(1);
-    EXPECT_GT(hudY()[0], -114.0f);
-    EXPECT_LT(hudY()[0], -114.0f + 75.0f); // eased in: short of half at half time
+    EXPECT_LT(hudY()[0], 186.0f);
+    EXPECT_GT(hudY()[0], 186.0f - 75.0f); // eased in: short of half at half time
     step(1);
     EXPECT_NEAR(hudY()[0], 36.0f, 0.01f);
     EXPECT_NEAR(hudY()[1], 36.0f, 0.01f);
@@ -266,25 +264,21 @@ TEST_F(MessageBoxEffectsTest, HideFadesParksAndDisablesThenTheHudSlidesBack)
     EXPECT_FALSE(playing("EffectMsgBoxHide"));
 }
 
-// Wherever the HUD stands, a box's show takes it towards its nearer edge
-// (off a 768-high screen from either edge) and the hide brings it back.
-TEST_F(MessageBoxEffectsTest, TheHudSlidesTowardsItsNearerEdgeAndBack)
+// Wherever the HUD stands, a box's show takes it 150 down and the hide
+// brings it back where it stood.
+TEST_F(MessageBoxEffectsTest, TheHudSlidesDownAndBackFromWhereverItStands)
 {
-    const struct {
-        float y;
-        float slid;
-    } cases[] = {{36.0f, -114.0f}, {300.0f, 150.0f}, {500.0f, 650.0f}, {740.0f, 890.0f}};
     GraphicObject* box = object("FRM_box");
     GraphicObject* hud = object("hud_menu");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.y);
-        hud->setPosition(800.0f, c.y);
+    for (const float y : {36.0f, 500.0f, 740.0f}) {
+        SCOPED_TRACE(y);
+        hud->setPosition(800.0f, y);
         play("EffectMsgBoxShow", box);
         step(8);
-        EXPECT_NEAR(hud->getPosition().y, c.slid, 0.01f);
+        EXPECT_NEAR(hud->getPosition().y, y + MessageBoxEffects::kHudSlide, 0.01f);
         play("EffectMsgBoxHide", box);
         step(8);
-        EXPECT_NEAR(hud->getPosition().y, c.y, 0.01f);
+        EXPECT_NEAR(hud->getPosition().y, y, 0.01f);
     }
 }
 
@@ -379,7 +373,7 @@ TEST_F(MessageBoxEffectsTest, RewardBoxHandsItsPictureToTheOverlayAndBothFadeInA
     step(2);
     EXPECT_EQ(alpha(box), 0.0f);
     EXPECT_EQ(alpha(overlay), 0.0f);
-    EXPECT_EQ(hudY(), (std::vector<float>{-114.0f, -114.0f})); // slid off its edge beside the wait
+    EXPECT_EQ(hudY(), (std::vector<float>{186.0f, 186.0f})); // slid beside the wait
     step(2);
     EXPECT_EQ(alpha(box), 1.0f);
     EXPECT_EQ(alpha(overlay), 1.0f);

@@ -64,8 +64,14 @@ TEST_F(ObjectiveEffectsTest, ACompletedTextIsDimmedAndStruckThroughToItsEnd)
 {
     GraphicObject* strike = hero();
     strike->setVisible(false);
+    // The objective's bullet beside its text, as the list names it.
+    GraphicObject* bullet = object("ref");
+    bullet->setId("label_sprite");
+    bullet->setColor(0xffffd050u);
     ASSERT_TRUE(play(ObjectiveEffects::kDisappear, {scene, label(), strike}));
     EXPECT_NEAR(label()->getAlpha(), ObjectiveEffects::kCompletedTextAlpha, 0.01f);
+    EXPECT_EQ(bullet->getColor() & 0xffffffu, ObjectiveEffects::kStruckBulletColor & 0xffffffu) << "in the line's red";
+    EXPECT_NEAR(bullet->getAlpha(), ObjectiveEffects::kCompletedTextAlpha, 0.01f) << "dimmed as its text";
     // The line runs from the picture's middle: half its width scaled to the text's.
     EXPECT_FLOAT_EQ(strike->getScaleX() * strike->getWidth() / 2.0f, label()->getTextWidth(false));
     EXPECT_TRUE(strike->isVisible());

@@ -27,7 +27,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -631,6 +636,58 @@ TEST_F(ScenesTest, PrefetchThreadDecodesTheTexturesGatheredAtItsStartAndNoObject
         std::this_thread::yield();
     EXPECT_EQ(gate.passed(), 1);
     EXPECT_EQ(lateGate.passed(), 0) << "gathered after the start";
+}
+
+// What a thread of this process is blocked in: the number of the system
+// call, or -1 while it runs.
+long blockedIn(pid_t thread)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    std::string first;
+    file >> first;
+    return first.empty() || first == "running" ? -1 : std::stol(first);
+}
+
+// A scene deleted while its prefetch worker decodes waits for the worker's
+// end in one blocked wait, not in timed sleeps: while the worker is held,
+// the deleting thread is only ever seen waiting on a futex.
+TEST_F(ScenesTest, ADeletedSceneWaitsForItsPrefetchThreadBlocked)
+{
+    Scene* scene = create("<scene><enabled>1</enabled></scene>");
+    PrefetchGate gate;
+    GateTexture held(gate);
+    Probe* slow = makeProbe("slow", 0, 0, 1);
+    slow->picture = &held;
+    scene->add(slow, 0);
+    gate.close();
+    ASSERT_GE(scene->startPrefetchThread(), 0);
+    gate.waitUntilHolding();
+    manager->remove(scene);
+
+    std::atomic<pid_t> deleterId{0};
+    std::atomic<bool> deleted{false};
+    std::thread deleter([&] {
+        deleterId = static_cast<pid_t>(syscall(SYS_gettid));
+        delete scene;
+        deleted = true;
+    });
+    while (deleterId == 0)
+        std::this_thread::yield();
+    // Each look is a fresh one; the worker stays held throughout.
+    std::vector<long> calls;
+    while (calls.size() < 40) {
+        const long call = blockedIn(deleterId);
+        if (call >= 0)
+            calls.push_back(call);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(deleted);
+    gate.open();
+    deleter.join();
+    EXPECT_TRUE(deleted);
+    for (long call : calls)
+        EXPECT_EQ(call, SYS_futex) << "the deleting thread was seen in system call " << call
+                                   << (call == SYS_clock_nanosleep || call == SYS_nanosleep ? " (a sleep)" : "");
 }
 
 class SceneEnvironment : public ::testing::Environment {

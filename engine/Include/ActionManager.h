@@ -50,8 +50,9 @@ public:
     void saveState(TiXmlElement* element, const std::vector<std::string>& leftOut);
     // Runs of this name are never written, nor read back from an older
     // save: they belong to the moment (a hint told on the HUD, which a
-    // loaded game does not show again).
-    void keepOutOfSaves(std::string_view name);
+    // loaded game does not show again). For the whole program: the list
+    // outlives the manager, which every load replaces.
+    static void keepOutOfSaves(std::string_view name);
     // The first category, by name, that acts on the target; else empty.
     virtual std::string findCategoryByTarget(const char* targetId);
     // The name of the category whose actions the frame's walk is running
@@ -132,7 +133,6 @@ private:
     bool mWalking = false;
     std::size_t mWalkNext = 0;
     const ActionCategory* mUpdating = nullptr;
-    std::vector<std::string> mUnsaved; // under lock 2026, like the categories
 
     // Guards only the two request lists; never held while taking another lock.
     std::mutex mRequestMutex;

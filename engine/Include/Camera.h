@@ -30,6 +30,13 @@ public:
     // top-left, for a logical screen of width by height. A zero scale
     // counts as 1 so bad data never produces infinities.
     Vector2 viewOrigin(float width, float height) const;
+
+    // Each move, zoom or turn counts as a change of the view
+    // (Scene::viewChanges).
+    void onPositionChanged() override;
+    void onHotspotChanged() override;
+    void onScaleChanged() override;
+    void onRotationChanged() override;
 };
 
 } // namespace qor

@@ -6,6 +6,7 @@
 #include "GameEventReceiverState.h"
 #include "ItemCollaborators.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,6 +65,13 @@ public:
     void unbind();
     // The item bound to that object, or null.
     static PAItem* fromObject(const GraphicObject* object);
+    // Counts the changes of every item (each setter's mark) and of where
+    // items stand for the player (picked, held, let go, the bar's slots
+    // moved): what lies under a resting pointer, or what a message speaks
+    // of, may have changed when the count has. Any thread (items are built
+    // on the loader's).
+    static void noteChange() { sChanges.fetch_add(1, std::memory_order_relaxed); }
+    static std::uint32_t changeCount() { return sChanges.load(std::memory_order_relaxed); }
 
     const char* getId() const { return mId.c_str(); }
     const std::string& getIdString() const { return mId; }
@@ -196,6 +204,7 @@ public:
     void restorePickable(bool pickable) { mPickable = pickable; }
 
 private:
+    static inline std::atomic<std::uint32_t> sChanges{0};
     template <class E>
     E* takeEvent();
     void fire(Event* event);

@@ -7,6 +7,7 @@
 #include "LayeredContainer.h"
 #include "ReceiverLayeredContainer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,11 +76,33 @@ public:
     bool mModal = false;     // claims every pointer event that reaches it
     bool mSuspended = false; // cameras, viewports and objects stand still
     bool isEnabled() const { return mEnabled; }
-    void setEnabled(bool enabled) { mEnabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        if (mEnabled != enabled)
+            noteViewChange();
+        mEnabled = enabled;
+    }
     bool isVisible() const { return mVisible; }
-    void setVisible(bool visible) { mVisible = visible; }
+    void setVisible(bool visible)
+    {
+        if (mVisible != visible)
+            noteViewChange();
+        mVisible = visible;
+    }
     bool isModal() const { return mModal; }
-    void setModal(bool modal) { mModal = modal; }
+    void setModal(bool modal)
+    {
+        if (mModal != modal)
+            noteViewChange();
+        mModal = modal;
+    }
+    // Counts what changes the view of every scene at once: a scene shown,
+    // hidden, enabled, disabled or made modal through its setters, added to
+    // or taken from the scene manager, and a camera's move, zoom or turn. What lies under a resting pointer may
+    // have changed when the count has. Any thread (scenes are built on the
+    // loader's).
+    static void noteViewChange() { sViewChanges.fetch_add(1, std::memory_order_relaxed); }
+    static std::uint32_t viewChanges() { return sViewChanges.load(std::memory_order_relaxed); }
     bool isSuspended() const { return mSuspended; }
     void setSuspended(bool suspended) { mSuspended = suspended; }
     bool areSoundsPaused() const { return mSoundsPaused; }
@@ -208,6 +231,8 @@ public:
     static const char* pickingVisibilityConstraintName(std::int32_t value);
 
 private:
+    static inline std::atomic<std::uint32_t> sViewChanges{0};
+
     template <class E>
     bool routePointer(const E& event);
     void deleteRemovedObjects();

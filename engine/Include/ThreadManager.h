@@ -66,6 +66,9 @@ public:
     int startThread(ThreadFunction function, void* argument);
     // True while a thread with that id is registered and has not finished.
     bool isRunning(int threadId) const;
+    // Blocks until the thread of that id has finished; returns at once for
+    // an id that is not registered. The thread must not wait for the caller.
+    void waitFor(int threadId) const;
     // Runs each job on a thread of its own while `meanwhile` runs on the
     // calling thread, and returns its result once every job has returned
     // (so what the jobs wrote is the caller's to read). A job whose thread

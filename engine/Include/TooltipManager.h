@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qor {
@@ -30,7 +31,10 @@ public:
     void onMouseMove(const MouseMoveEvent* event);
     // Once a frame: what lies under the pointer changes without a move too
     // (a camera's move, a scene or close-up shown or left, an item's state
-    // or its tooltip text), and the tooltip follows it.
+    // or its tooltip text, the held item, the bar's slots), and the tooltip
+    // follows it. The pointer's place is looked at again only when the
+    // counts of such changes (Scene::viewChanges, PAItem::changeCount)
+    // have moved, or after a load.
     void update();
     // The tooltip of whatever lies at the point, or none.
     void showAt(float x, float y);
@@ -50,6 +54,9 @@ private:
     Text* mText = nullptr;           // not owned
     std::string mCurrentKey;
     const PAScene* mCurrentScene = nullptr; // the shown item's scene; null in a slot
+    bool mLookAgain = true;            // bound anew: look whatever the counts say
+    std::uint32_t mViewChangesSeen = 0; // the counts looked at last
+    std::uint32_t mItemChangesSeen = 0;
     float mWidthMargin = 0.0f;
     float mOffsetX = 0.0f;
     float mOffsetY = 0.0f;

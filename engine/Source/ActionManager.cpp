@@ -373,17 +373,33 @@ void ActionManager::saveState(TiXmlElement* element, const std::vector<std::stri
     }
 }
 
+namespace {
+
+// The runs kept out of every save, named once by their owners.
+std::mutex gUnsavedMutex;
+std::vector<std::string>& unsavedRuns()
+{
+    static std::vector<std::string> runs; // under gUnsavedMutex
+    return runs;
+}
+
+} // namespace
+
 void ActionManager::keepOutOfSaves(std::string_view name)
 {
-    ThreadManager::ScopedLock lock(LockId::ActionCategories);
-    if (std::find(mUnsaved.begin(), mUnsaved.end(), name) == mUnsaved.end())
-        mUnsaved.emplace_back(name);
+    std::lock_guard<std::mutex> lock(gUnsavedMutex);
+    std::vector<std::string>& runs = unsavedRuns();
+    if (std::find(runs.begin(), runs.end(), name) == runs.end())
+        runs.emplace_back(name);
 }
 
 bool ActionManager::keptOut(std::string_view name, const std::vector<std::string>& leftOut) const
 {
     const auto named = [name](const std::string& run) { return run == name; };
-    return std::any_of(leftOut.begin(), leftOut.end(), named) || std::any_of(mUnsaved.begin(), mUnsaved.end(), named);
+    if (std::any_of(leftOut.begin(), leftOut.end(), named))
+        return true;
+    std::lock_guard<std::mutex> lock(gUnsavedMutex);
+    return std::any_of(unsavedRuns().begin(), unsavedRuns().end(), named);
 }
 
 bool ActionManager::loadState(const TiXmlElement* element)

@@ -1,5 +1,6 @@
 #include "Camera.h"
 
+#include "Scene.h"
 #include "ScopedPlatform.h"
 #include "XmlElements.h"
 
@@ -16,6 +17,30 @@ void Camera::save(TiXmlElement* element)
         return;
     GraphicObject::save(element);
     xmlSetName(element, "camera");
+}
+
+void Camera::onPositionChanged()
+{
+    GraphicObject::onPositionChanged();
+    Scene::noteViewChange();
+}
+
+void Camera::onHotspotChanged()
+{
+    GraphicObject::onHotspotChanged();
+    Scene::noteViewChange();
+}
+
+void Camera::onScaleChanged()
+{
+    GraphicObject::onScaleChanged();
+    Scene::noteViewChange();
+}
+
+void Camera::onRotationChanged()
+{
+    GraphicObject::onRotationChanged();
+    Scene::noteViewChange();
 }
 
 Vector2 Camera::viewOrigin(float width, float height) const

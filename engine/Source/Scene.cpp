@@ -27,11 +27,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <type_traits>
 
 namespace qor {
@@ -156,9 +154,11 @@ Scene::Scene(std::uint32_t logicLayer)
 
 Scene::~Scene()
 {
-    // Its textures outlive the scene, but not the program's exit.
-    while (isPrefetching())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Its textures outlive the scene, but not the program's exit: each
+    // worker is waited for until it ends.
+    if (const ThreadManager* threads = ThreadManager::instance())
+        for (const std::unique_ptr<PrefetchJob>& job : mPrefetchJobs)
+            threads->waitFor(job->threadId);
     mPrefetchJobs.clear();
 
     for (GraphicObject* object : mObjects)

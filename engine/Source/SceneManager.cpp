@@ -175,6 +175,7 @@ void SceneManager::add(Scene* scene, std::uint32_t layer)
     LayeredContainer<Scene>::add(scene, layer);
     scene->setSceneLayer(layer);
     subscribeScene(scene);
+    Scene::noteViewChange();
     // Held again: no longer queued for deletion.
     mRemovedScenes.erase(std::remove(mRemovedScenes.begin(), mRemovedScenes.end(), scene), mRemovedScenes.end());
 }
@@ -186,6 +187,7 @@ void SceneManager::remove(Scene* scene)
     LayeredContainer<Scene>::remove(scene);
     scene->setSceneLayer(0);
     unsubscribeScene(scene);
+    Scene::noteViewChange();
 }
 
 Scene* SceneManager::removeById(const char* id)
@@ -194,6 +196,7 @@ Scene* SceneManager::removeById(const char* id)
     if (scene != nullptr) {
         scene->setSceneLayer(0);
         unsubscribeScene(scene);
+        Scene::noteViewChange();
     }
     return scene;
 }

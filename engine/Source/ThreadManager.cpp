@@ -37,6 +37,9 @@ struct ThreadState {
     void* argument = nullptr;
     std::atomic<bool> finished{false};
     std::atomic<bool> result{false};
+    // Told when finished is set, for those waiting for it.
+    std::mutex finishMutex;
+    std::condition_variable finishedChanged;
 };
 
 class ThreadManager::ThreadEntry final : public PoolableObject {
@@ -83,7 +86,11 @@ void reportLeftRunning(int id)
 void runThread(const std::shared_ptr<ThreadState>& state)
 {
     state->result.store(state->function(state->argument), std::memory_order_relaxed);
-    state->finished.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(state->finishMutex);
+        state->finished.store(true, std::memory_order_release);
+    }
+    state->finishedChanged.notify_all();
 }
 
 } // namespace
@@ -248,6 +255,20 @@ bool ThreadManager::isRunning(int threadId) const
     std::lock_guard<std::recursive_mutex> guard(mMasterLock);
     auto it = mThreads.find(threadId);
     return it != mThreads.end() && !it->second->mState->finished.load(std::memory_order_acquire);
+}
+
+void ThreadManager::waitFor(int threadId) const
+{
+    std::shared_ptr<ThreadState> state;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mMasterLock);
+        auto it = mThreads.find(threadId);
+        if (it == mThreads.end())
+            return;
+        state = it->second->mState; // kept alive by this wait, whatever reaps the record
+    }
+    std::unique_lock<std::mutex> lock(state->finishMutex);
+    state->finishedChanged.wait(lock, [&state] { return state->finished.load(std::memory_order_acquire); });
 }
 
 void ThreadManager::reapFinished()

@@ -18,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,8 @@
 namespace qor {
 namespace {
 
-std::int32_t gTextureCounter = 0;
+// Videos are made on the scene loader's thread and the main thread alike.
+std::atomic<std::int32_t> gTextureCounter{0};
 VideoObject::ProfileVolumeProvider gProfileVolume = nullptr;
 
 BasicObject* createVideoObject()
@@ -42,7 +44,7 @@ void VideoStateEvent::registerFamily(EventFactory& factory)
 
 VideoObject::VideoObject()
     : mSprite(new Sprite(1.0f, 1.0f))
-    , mTextureName("#VideoTexture#" + std::to_string(gTextureCounter++))
+    , mTextureName("#VideoTexture#" + std::to_string(gTextureCounter.fetch_add(1, std::memory_order_relaxed)))
     , mClip(std::make_unique<VideoClip>())
 {
     EventFactory::addFamily(&VideoStateEvent::registerFamily);

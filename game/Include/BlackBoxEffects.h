@@ -23,7 +23,8 @@ constexpr const char* kToPlaceId = "hintEffectShowMeWhereToUse_place";
 std::span<const GameEffectEntry> effects();
 
 // Once a frame: a box whose scene has gone (left, the menus, another
-// player's game), or whose "Where?" item was used up, leaves at once.
+// player's game), or whose "Where?" item was used up, leaves at once. It
+// looks only when scenes or items have changed since it last looked.
 void update();
 // The box leaves at once, whatever showed it.
 void dismiss();

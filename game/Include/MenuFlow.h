@@ -42,6 +42,9 @@ public:
     // The in-game menu's way back to the main menu.
     static constexpr const char* kInGameMenuScene = "SCN_menu_ingame";
     static constexpr const char* kMainMenuButton = "menu_ingame_main";
+    // The data's other way back: this item's state set to 1 (once the
+    // story's end box has gone) leaves the adventure as "Main menu" does.
+    static constexpr const char* kLeaveForMenuItem = "story_end_leave";
     // The puzzle gallery: its pages are adventure scenes of the menus, each
     // with a way back to the menu ("<page>_back") and to the next page
     // ("<page>_next"; the last leads to the first). Their engine scenes are
@@ -83,6 +86,7 @@ public:
     static bool onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesNextClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onLeaveForMenuItem(qor::EventReceiver* receiver, const qor::Event* event);
 
     MenuFlow(const MenuFlow&) = delete;
     MenuFlow& operator=(const MenuFlow&) = delete;
@@ -132,6 +136,9 @@ private:
     std::vector<std::string> mLeftScenes; // shown when the adventure was left for the menu
     bool mContinueRequested = false;
     bool mAdventureShown = false;
+    // Asked by the data during the game actions' pass, done by the next
+    // update, once that pass is over.
+    bool mLeaveRequested = false;
     bool mEffectsRequested = false;
     bool mEffectsShown = false;
     // Asked by a click, done by the next update: a page's index, -1 the

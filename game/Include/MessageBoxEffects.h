@@ -10,9 +10,8 @@
 // button. Every builder takes the box as its subject and no parameters.
 namespace MessageBoxEffects {
 
-// Items with this tag slide by kHudSlide towards the screen edge they stand
-// nearer to (down in the lower half, up in the upper half) while a box shows,
-// so a HUD at the top edge leaves the screen as one at the bottom does.
+// Items with this tag slide down by kHudSlide while a box shows: the
+// sample's HUD, at the top, stays in sight above the box.
 constexpr const char* kHudTag = "_hud_objects";
 constexpr float kHudSlide = 150.0f;
 

@@ -194,6 +194,7 @@ bool Game::init()
     if (qor::ApplicationManager* application = qor::ApplicationManager::instance())
         adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
     adventure->init();
+    InventoryScenes::hangOnAdventureScenes(adventure->getSceneManager());
     adventure->createGameScene();
     if (qor::pa::PASavingManager* saving = adventure->getSavingManager())
         saving->setFailureReport([] { SavingCallbacks::tellSaveFailure(); });
@@ -452,6 +453,13 @@ bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
         check->setState(2);
         return false;
     }
+    // A box waiting for the player (its scene modal) holds the game: the
+    // key is dropped, not kept for the menu to open by itself once the box
+    // has gone.
+    for (const auto& [layer, scene] : scenes->getScenesByLayer())
+        if (const qor::Scene* engine = scene->peekEngineScene();
+            engine != nullptr && engine->isVisible() && engine->isModal())
+            return false;
     check->setState(1);
     check->setFrame(1);
     return false;

@@ -4,10 +4,14 @@
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
+#include "PAManager.h"
+#include "PAScene.h"
+#include "PASceneManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -52,14 +56,68 @@ void keepHeldItemOnPress(qor::GraphicObject* object)
         object->addListener(qor::MouseButtonPressEvent::sTypeId, keepHeldItem(), &KeepHeldItem::onPress);
 }
 
+// The bar's arrows, found once as the bar's scene is made; the scene's end
+// forgets them. Lives on past the scene, which it watches.
+class BarArrows final : public qor::EventReceiver {
+public:
+    void watch(qor::Scene* bar)
+    {
+        mBar = bar;
+        const char* ids[] = {InventoryScenes::kScrollLeft, InventoryScenes::kScrollRight};
+        for (int side = 0; side < 2; ++side) {
+            mArrows[side] = bar->findObject(ids[side]);
+            if (mArrows[side] == nullptr)
+                QOR_LOG_ERROR("The inventory bar has no arrow " << ids[side] << ", scene: " << bar->getId());
+            keepHeldItemOnPress(mArrows[side]);
+        }
+        bar->addDestroyWatcher(this);
+    }
+    void onRouterDestroyed(qor::EventRouter* router) override
+    {
+        if (router == static_cast<qor::EventRouter*>(mBar)) {
+            mBar = nullptr;
+            mArrows[0] = mArrows[1] = nullptr;
+        }
+    }
+    qor::GraphicObject* arrow(int side) const { return mArrows[side]; }
+
+private:
+    qor::Scene* mBar = nullptr;
+    qor::GraphicObject* mArrows[2] = {};
+};
+
+BarArrows& barArrows()
+{
+    static BarArrows arrows;
+    return arrows;
+}
+
+void keepHeldItemOnShowWhere(qor::pa::PAScene& scene)
+{
+    qor::Scene* engine = scene.peekEngineScene();
+    if (engine != nullptr && std::string(engine->getId()) == InventoryScenes::kHudScene)
+        keepHeldItemOnPress(engine->findObject(InventoryScenes::kShowWhere));
+}
+
 } // namespace
 
 void InventoryScenes::load()
 {
     QOR_LOG_COMPONENT("Game");
-    if (loadScene(kInventoryScene, kInventorySceneLayer) != nullptr)
+    if (qor::Scene* bar = loadScene(kInventoryScene, kInventorySceneLayer)) {
+        barArrows().watch(bar);
         showBar(false);
+    }
     loadScene(kHoldItemScene, kHoldItemSceneLayer);
+}
+
+void InventoryScenes::hangOnAdventureScenes(qor::pa::PASceneManager* scenes)
+{
+    if (scenes == nullptr)
+        return;
+    scenes->setSceneReadyHandler(&keepHeldItemOnShowWhere);
+    // Those made before the handler was there.
+    scenes->forEachScene([](qor::pa::PAScene& scene) { keepHeldItemOnShowWhere(scene); });
 }
 
 // A hidden bar takes no input either: its slots and arrows would otherwise
@@ -81,17 +139,14 @@ void InventoryScenes::update()
     qor::Scene* hold = inventory->mHoldItemScene;
     if (hold != nullptr && hold->isVisible() != inventory->hasHeldItem())
         hold->setVisible(inventory->hasHeldItem());
-    qor::Scene* bar = inventory->mInventoryScene;
-    if (bar == nullptr)
+    if (inventory->mInventoryScene == nullptr)
         return;
     const int first = inventory->mFirstVisibleSlot;
     const bool more[] = {first > 0, first + inventory->mVisibleSlots < inventory->mVisibleEntryCount};
-    const char* arrows[] = {kScrollLeft, kScrollRight};
     for (int side = 0; side < 2; ++side) {
-        qor::GraphicObject* arrow = bar->findObject(arrows[side]);
+        qor::GraphicObject* arrow = barArrows().arrow(side);
         if (arrow == nullptr)
             continue;
-        keepHeldItemOnPress(arrow);
         if (arrow->isVisible() != more[side]) {
             arrow->setVisible(more[side]);
             arrow->setEnabled(more[side]);

@@ -26,6 +26,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
+#include "StatePropertyChangedEvent.h"
 #include "StringHelpers.h"
 #include "Text.h"
 
@@ -190,6 +191,9 @@ void MenuFlow::attachListeners()
             button->addListener(qor::gui::ButtonClickEvent::sTypeId, this, b.callback);
     }
     attachPuzzlesPages(true);
+    if (qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
+        if (qor::pa::PAItem* leave = scenes->findItem(kLeaveForMenuItem, false))
+            leave->addListener(qor::pa::StatePropertyChangedEvent::sTypeId, this, &MenuFlow::onLeaveForMenuItem);
 }
 
 void MenuFlow::attachPuzzlesPages(bool attach)
@@ -230,6 +234,9 @@ void MenuFlow::detachListeners()
         if (qor::gui::Button* button = findButton(scene, id))
             button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     attachPuzzlesPages(false);
+    if (qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager())
+        if (qor::pa::PAItem* leave = scenes->findItem(kLeaveForMenuItem, false))
+            leave->removeListener(qor::pa::StatePropertyChangedEvent::sTypeId, this);
 }
 
 // Whoever showed the main menu (the flow, or the loading scene's data), its
@@ -304,6 +311,11 @@ void MenuFlow::update()
         qor::pa::PAScene* scene = builtScene(kProfileScene);
         if (scene == nullptr || !scene->getEngineScene()->isVisible())
             onProfileScreenClosed();
+    }
+    if (mLeaveRequested) {
+        mLeaveRequested = false;
+        if (mAdventureShown)
+            leaveAdventure();
     }
     if (mContinueRequested && !mAdventureShown)
         showFirstAdventureScene();
@@ -567,6 +579,15 @@ bool MenuFlow::onMainMenuClicked(qor::EventReceiver* receiver, const qor::Event*
     auto* flow = static_cast<MenuFlow*>(receiver);
     if (flow->mAdventureShown)
         flow->leaveAdventure();
+    return false;
+}
+
+// Set by a game action: the save waits for the actions' pass to end, so
+// that it holds none of them half done.
+bool MenuFlow::onLeaveForMenuItem(qor::EventReceiver* receiver, const qor::Event* event)
+{
+    if (static_cast<const qor::pa::StatePropertyChangedEvent*>(event)->mValue == 1)
+        static_cast<MenuFlow*>(receiver)->mLeaveRequested = true;
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "GUI/Frame.h"
 #include "GameActionManager.h"
 #include "InputManager.h"
+#include "KeyPressEvent.h"
 #include "LightsOutObject.h"
 #include "ObjectiveListManager.h"
 #include "PACursorManager.h"
@@ -59,7 +60,7 @@ namespace {
 // button; clicks the notice board, whose message box opens, and presses its
 // first button ("Read") once the box listens; closes the notice's close-up
 // that opens; reports when both have closed. While the box shows, the HUD's
-// "Menu" and "Journal" buttons are off the screen; after, back in place.
+// "Menu" and "Journal" buttons stand lower, in sight; after, back in place.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
@@ -589,6 +590,14 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     auto boardSlot = [inventory] {
         return fixed2((inventory->mBoardHome.x - inventory->mBoard->getX()) / inventory->mSlotStep.x);
     };
+    // The amulet whole and the chest open: the story's end is told again
+    // in the continued game; "Play on" stays.
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    if (probe->phase == 0 && box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+        !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+        driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+        return;
+    }
     switch (probe->phase) {
     case 0:
         if (probe->continued && driver.sceneShown(at.scenes, "cellar") && still) {
@@ -1252,6 +1261,9 @@ void probeHudClear(ScenarioDriver& driver, HudClearProbe* probe)
         const GraphicObject* object = item->peekGraphicObject();
         if (object == nullptr || !(item->isVisible() || item->isPickable()))
             continue;
+        // The splash pictures fill the game area before there is a bar.
+        if (item->getScene() != nullptr && item->getScene()->getId() == "scene_splash")
+            continue;
         ++checked;
         const Box box = boxOf(object);
         for (const Box& part : hud)
@@ -1560,6 +1572,102 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
                 std::raise(SIGTERM);
             else
                 driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+
+// ---- a tooltip across a continue --------------------------------------------------------
+
+// The key opens the cellar's chest and the game quits while the open chest's
+// tooltip fades in under the resting pointer. With QOR_TOOLTIP_CONTINUE the
+// saved game is played on: no tooltip shows while the pointer rests on
+// nothing; on the chest its tooltip reads open, and off it the tooltip goes.
+struct TooltipContinueProbe : PhasedProbe {
+    bool continued = false;
+};
+
+// Whether the tooltip's frame is drawn at all.
+bool tooltipDrawn(const pa::TooltipManager* tooltips)
+{
+    const GraphicObject* frame = tooltips->getFrame();
+    return frame != nullptr && frame->isVisible() && frame->getAlpha() > 0.01f;
+}
+
+void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    const bool tooltipStill = !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+                              !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    const GraphicObject* chest = itemObject(at.scenes, "chest");
+    auto move = [&](float x, float y) { at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
+    auto drawn = [&](const char* name) {
+        probe->report << name << "Drawn=" << tooltipDrawn(tooltips) << "\n";
+        probe->report << name << "Key=" << tooltips->getCurrentTooltipId() << "\n";
+        probe->report << name << "Text=" << (tooltips->getText() != nullptr ? tooltips->getText()->getText() : "") << "\n";
+    };
+    if (probe->phase == 0 && std::getenv("QOR_TOOLTIP_CONTINUE") != nullptr)
+        probe->phase = 10;
+    switch (probe->phase) {
+    case 0:
+        if (ready && objectiveCount() == 2) {
+            driver.clickItem(at.scenes, "key");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the key has landed: the lever, down to the cellar
+        if (ready && at.inventory->findEntry("key") != nullptr) {
+            driver.clickItem(at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the cellar: the key from its slot
+        if (ready && driver.sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
+            driver.clickSlot(at.inventory, "key");
+            ++probe->phase;
+        }
+        break;
+    case 3: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            driver.clickItem(at.scenes, "chest");
+            ++probe->phase;
+        }
+        break;
+    case 4: // the open chest's tooltip fades in under the pointer: quit (the game saves)
+        if (tooltips->getCurrentTooltipId() == "TXT_item_chest_open" && !tooltipStill) {
+            probe->report << "quitWhileFading=1\n";
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    case 10: // the continued game, the pointer where "Play" was: nothing under it
+        if (ready && driver.sceneShown(at.scenes, "cellar") && tooltipStill && chest != nullptr) {
+            drawn("continued");
+            move(chest->getX(), chest->getY());
+            ++probe->phase;
+        }
+        break;
+    case 11: // on the chest
+        if (!tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+            drawn("onChest");
+            move(chest->getX(), 120.0f); // the cellar's bare wall
+            ++probe->phase;
+        }
+        break;
+    case 12: // off it
+        if (tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+            drawn("offChest");
+            probe->phase = 20;
+            driver.quit();
         }
         break;
     default:
@@ -1901,8 +2009,8 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
         break;
     case 1:
         if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            // The HUD at the top slides 150 up, off the screen: from 36 to -114.
-            if (hudY > -114.0f)
+            // The HUD slides 150 down, staying in sight: from 36 to 186.
+            if (hudY < 186.0f)
                 probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
             else if (!probe->slidSeen && box->getAlpha() > 0.0f) {
                 probe->slidAt = hudY;
@@ -1986,6 +2094,171 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             probe->report << "coinInInventory=" << (at.inventory->findEntry("crate_coin") != nullptr) << "\n";
             probe->report << "phase=" << probe->phase << "\n";
             ++probe->phase;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Escape pressed while the crate's reward box waits for its "Take it" does
+// nothing, then or later: once the box has gone and the game is idle again,
+// no in-game menu opens by itself. The HUD's "Journal" and "Menu" stay in
+// sight, 150 lower, while the box shows.
+struct EscapeBoxProbe : PhasedProbe {
+    bool continued = false;
+    bool seen = false;
+    // Hears the game's key presses: the step knows one went through a frame.
+    struct Keys final : EventReceiver {
+        bool escapeHeard = false;
+        static bool onKey(EventReceiver* receiver, const Event* event)
+        {
+            if (static_cast<const KeyPressEvent*>(event)->mKey == 27)
+                static_cast<Keys*>(receiver)->escapeHeard = true;
+            return false;
+        }
+    } keys;
+};
+
+void probeEscapeBox(ScenarioDriver& driver, EscapeBoxProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0);
+    auto ran = [&](const char* name) {
+        const bool now = effects->isEffectPlaying(name, "msgBoxEffect");
+        probe->seen = probe->seen || now;
+        if (!probe->seen || now)
+            return false;
+        probe->seen = false;
+        return true;
+    };
+    const pa::PAItem* check = at.scenes->findItem("menu_ingame_escape_check", false);
+    switch (probe->phase) {
+    case 0:
+        if (ready && objectiveCount() == 2) {
+            driver.clickItem(at.scenes, "lever");
+            ++probe->phase;
+        }
+        break;
+    case 1: // the cellar: the crate
+        if (ready && driver.sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
+            driver.clickItem(at.scenes, "crate");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the reward box waits: Escape
+        if (ran("EffectMsgBoxShowReward")) {
+            const GraphicObject* journal = SceneManager::instance()->findObject("hud_button_journal");
+            probe->report << "journalYWithBox=" << (journal != nullptr ? fixed2(journal->getY()) : "missing") << "\n";
+            probe->report << "hudOffScreenWithBox=" << hudOffScreen() << "\n";
+            InputManager::instance()->addListener(KeyPressEvent::sTypeId, &probe->keys, &EscapeBoxProbe::Keys::onKey);
+            driver.pressKey(27);
+            ++probe->phase;
+        }
+        break;
+    case 3: // a frame has gone by with it: "Take it"
+        if (probe->keys.escapeHeard) {
+            InputManager::instance()->removeListener(KeyPressEvent::sTypeId, &probe->keys);
+            probe->report << "menuWithBox=" << driver.sceneShown(at.scenes, "scene_menu_ingame") << "\n";
+            probe->report << "escapeCheckWithBox=" << (check != nullptr ? check->getState() : -1) << "\n";
+            driver.click(512, 462); // "Take it"
+            ++probe->phase;
+        }
+        break;
+    case 4: // the box gone, the coin in the bar, every queue idle
+        if (ran("EffectMsgBoxHideReward"))
+            ++probe->phase;
+        break;
+    case 5:
+        if (ready && at.inventory->findEntry("crate_coin") != nullptr &&
+            !at.adventure->getGameActionManager()->isLayerBusy(1)) {
+            probe->report << "menuAfterBox=" << driver.sceneShown(at.scenes, "scene_menu_ingame") << "\n";
+            probe->report << "escapeCheckAfterBox=" << (check != nullptr ? check->getState() : -1) << "\n";
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the story's end -----------------------------------------------------------------------
+
+// The amulet restored, then the key opens the chest: with the journal's last
+// page written, a box says the tale ends here for now. Its "Main menu" leads
+// back to the main menu; with QOR_STORY_STAY its "Play on" leaves the player
+// in the cellar.
+struct StoryEndProbe : PhasedProbe {
+    bool continued = false;
+    std::size_t picked = 0;
+};
+
+int frameOfItem(pa::PASceneManager* scenes, const char* id); // the sprite's frame of an item, or -1
+
+constexpr const char* kAmuletPieces[] = {"amulet_piece_1", "amulet_piece_2", "amulet_piece_3", "key"};
+
+void probeStoryEnd(ScenarioDriver& driver, StoryEndProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0) &&
+                       !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    const bool boxUp = box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+                       !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect");
+    switch (probe->phase) {
+    case 0: // the amulet's pieces, then the key
+        if (!ready || objectiveCount() < 2)
+            break;
+        if (probe->picked < std::size(kAmuletPieces)) {
+            driver.clickItem(at.scenes, kAmuletPieces[probe->picked++]);
+        } else if (at.inventory->findEntry("key") != nullptr) {
+            probe->report << "boxBeforeTheChest=" << (box != nullptr && box->isVisible()) << "\n";
+            driver.clickItem(at.scenes, "lever");
+            probe->reached("picked");
+        }
+        break;
+    case 1: // the cellar: the key from its slot
+        if (ready && driver.sceneShown(at.scenes, "cellar") && objectiveCount() == 3) {
+            driver.clickSlot(at.inventory, "key");
+            ++probe->phase;
+        }
+        break;
+    case 2: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            driver.clickItem(at.scenes, "chest");
+            ++probe->phase;
+        }
+        break;
+    case 3: // the end's box
+        if (boxUp) {
+            const auto* text = dynamic_cast<const Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+            const std::string said = text != nullptr ? text->getText() : "";
+            probe->report << "endBoxFirstLine=" << said.substr(0, said.find('\n')) << "\n";
+            probe->report << "ringInBar=" << (at.inventory->findEntry("chest_ring") != nullptr) << "\n";
+            probe->report << "journalLastPage=" << frameOfItem(at.scenes, "_log_max_page") << "\n";
+            driver.screenshot("-end");
+            driver.clickButton("SCN_adv_hud", std::getenv("QOR_STORY_STAY") != nullptr ? "FRM_msg_BUTTON_2" : "FRM_msg_BUTTON_1");
+            ++probe->phase;
+        }
+        break;
+    case 4: // gone to the main menu, or played on
+        if (driver.shownMenu() != nullptr && !Game::instance()->isAdventureShown()) {
+            probe->report << "after=menu\n";
+            probe->phase = 20;
+            driver.quitFromMenu();
+        } else if (std::getenv("QOR_STORY_STAY") != nullptr && box != nullptr && !box->isVisible() && ready) {
+            probe->report << "after=" << (driver.sceneShown(at.scenes, "cellar") ? "cellar" : "other") << "\n";
+            probe->phase = 20;
             driver.quit();
         }
         break;
@@ -2652,6 +2925,8 @@ ScenarioList adventureHudScenarios()
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
+        probed("escape-box", &probeEscapeBox),
+        probed("story-end", &probeStoryEnd),
         probed("inventory-scroll-continued", &probeInventoryScrollContinued),
         probed("hud-looks", &probeHudLooks),
         probed("coin-looks", &probeCoinLooks),
@@ -2664,6 +2939,7 @@ ScenarioList adventureHudScenarios()
         probed("pick-quit", &probePickQuit),
         probed("pick-signal", &probePickQuit).before(&takeTerminateSignals),
         probed("chest-reward", &probeChestReward),
+        probed("tooltip-continue", &probeTooltipContinue),
         probed("hint-hud", &probeHintHud),
         probed("where-story", &probeWhereStory),
         probed("tooltip-rest", &probeTooltipRest),

@@ -1492,6 +1492,9 @@ void probeSplash(ScenarioDriver& driver, SplashProbe* probe)
         probe->menuBeforeClick = probe->menuBeforeClick || menu;
         if (driver.sceneShown(scenes, "scene_splash") && first != nullptr && first->getAlpha() >= 1.0f) {
             probe->report << "splashShown=1\nsecondAlphaWithFirst=" << second->getAlpha() << "\n";
+            // The picture fills the game area: no black band at its foot.
+            probe->report << "firstFootDrawn="
+                          << differs(readLogicalPixel(Platform_Impl::instance(), 512.0f, 760.0f), 0xff000000u) << "\n";
             driver.screenshot("-first");
             ++probe->phase;
         }
@@ -1500,6 +1503,8 @@ void probeSplash(ScenarioDriver& driver, SplashProbe* probe)
         probe->menuBeforeClick = probe->menuBeforeClick || menu;
         if (second != nullptr && second->getAlpha() >= 1.0f) {
             probe->report << "firstAlphaWithSecond=" << first->getAlpha() << "\n";
+            probe->report << "secondFootDrawn="
+                          << differs(readLogicalPixel(Platform_Impl::instance(), 512.0f, 760.0f), 0xff000000u) << "\n";
             probe->report << "splashPlayingBeforeClick=" << effects->isEffectPlaying("EffectSplashScreen", "splash_1")
                           << "\n";
             driver.screenshot("-second");

@@ -27,14 +27,17 @@ std::uint32_t copper(float t, bool flange)
 
 // One piece of pipe on cells of 64 pixels: a straight run between the left
 // and right edges, or an elbow between two neighbouring edges, with a flange
-// where it meets each edge. Edges: 'W', 'E', 'N', 'S'. The long piece is two
-// cells of straight pipe with a valve wheel at its joint.
+// at each mouth a little short of the edge: the piece is its own inventory
+// icon, drawn whole, and on the board two neighbours' flanges meet at the
+// cells' seam. Edges: 'W', 'E', 'N', 'S'. The long piece is two cells of
+// straight pipe with a valve wheel at its joint.
 // `cell` is the picture's cell size in pixels: the long piece is drawn on
-// cells of 48, so its icon fits an inventory slot (the board scales every
-// piece to the cells it covers).
+// cells of 32, so its icon fits an inventory slot of 64 (the board scales
+// every piece to the cells it covers).
 enum class PipeShape { Horizontal, Elbow, Long };
 Image makePipe(PipeShape shape, char from = 'W', char to = 'N', int cell = 64)
 {
+    constexpr float kMargin = 3.0f;      // between a mouth and its edge
     constexpr float kHalf = 12.0f;       // the tube's half width
     constexpr float kFlangeHalf = 16.0f; // the flange's
     constexpr float kFlange = 7.0f;      // its length along the tube
@@ -61,6 +64,9 @@ Image makePipe(PipeShape shape, char from = 'W', char to = 'N', int cell = 64)
                 // Along the arc, measured from each edge it meets.
                 along = std::min(std::fabs(dx), std::fabs(dy));
             }
+            along -= kMargin;
+            if (along < 0.0f)
+                continue;
             const bool flange = along < kFlange;
             const float half = flange ? kFlangeHalf : kHalf;
             if (std::fabs(across) >= half)
@@ -279,7 +285,7 @@ bool writeBoilerArt(const fs::path& root, std::string* textures, std::string* sp
     for (const PipePiece& piece : pipes) {
         std::string lower = piece.code;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        const Image image = makePipe(piece.shape, piece.from, piece.to, piece.shape == PipeShape::Long ? 48 : 64);
+        const Image image = makePipe(piece.shape, piece.from, piece.to, piece.shape == PipeShape::Long ? 32 : 64);
         if (!writePng(root / ("data/textures/steam_pipe_" + lower + ".png"), image))
             return false;
         *textures += textureRecord(("TEX_steam_pipe_" + lower).c_str(), ("IMG_steam_pipe_" + lower).c_str(), 1, 1,

@@ -22,8 +22,11 @@ Image makeLightTile(int r, int g, int b)
                     return mix(static_cast<std::uint8_t>(full / 3), static_cast<std::uint8_t>(full), glow);
                 };
                 std::uint32_t c = argb(255, tone(r), tone(g), tone(b));
+                // The rim: the highlight's is light within a dark outer
+                // pixel, so that where a drawn tile's edge samples its
+                // neighbouring cell both are dark, and no light seam shows.
                 if (inset < 3)
-                    c = cell == 1 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
+                    c = cell == 1 && inset > 0 ? argb(255, 255, 244, 200) : argb(255, 40, 30, 24);
                 image.at(cell * 48 + x, y) = c;
             }
     return image;

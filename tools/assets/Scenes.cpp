@@ -32,14 +32,14 @@ Image makeBackground()
     return image;
 }
 
-// The splash pictures shown at start (above the bottom band), one after the
-// other: a dark field with a gold tower in a ring (the game), then a blue
+// The splash pictures shown at start over the whole game area, one after
+// the other: a dark field with a gold tower in a ring (the game), then a blue
 // one with three nested rings (the engine).
 Image makeSplash(int which)
 {
-    Image image(1024, 640);
+    Image image(1024, 768);
     const float cx = 512.0f;
-    const float cy = 320.0f;
+    const float cy = 384.0f;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const float dx = static_cast<float>(x) - cx;
@@ -390,8 +390,8 @@ bool writeSplashArt(const fs::path& root, std::string* textures, std::string* sp
         !writePng(root / "data/textures/splash_2.png", makeSplash(2)) ||
         !writePng(root / "data/textures/tutorial_pointer.png", makeTutorialPointer()))
         return false;
-    *textures += textureRecord("TEX_splash_1", "IMG_splash_1", 1, 1, 1024, 640, 1024, 640);
-    *textures += textureRecord("TEX_splash_2", "IMG_splash_2", 1, 1, 1024, 640, 1024, 640);
+    *textures += textureRecord("TEX_splash_1", "IMG_splash_1", 1, 1, 1024, 768, 1024, 768);
+    *textures += textureRecord("TEX_splash_2", "IMG_splash_2", 1, 1, 1024, 768, 1024, 768);
     *textures += textureRecord("TEX_tutorial_pointer", "IMG_tutorial_pointer", 1, 1, 96, 96, 96, 96);
     *sprites += "    <sprite><id>SPR_splash_1</id><texture>TEX_splash_1</texture></sprite>\n"
                 "    <sprite><id>SPR_splash_2</id><texture>TEX_splash_2</texture></sprite>\n"

@@ -225,6 +225,7 @@ InventoryEntry* PAInventory::createEntry(PAItem* item, bool visible, const char*
     entry->visible = visible;
     InventoryEntry* raw = entry.get();
     mEntries[item->getIdString()] = std::move(entry);
+    PAItem::noteChange();
     // Objects are made only where they are shown: an invisible entry and a
     // plain entry's counter would have nothing to hold them.
     if (visible) {
@@ -300,6 +301,7 @@ void PAInventory::eraseEntry(EntryMap::iterator it)
 {
     EffectRegistry::instance()->finishEffect("EffectInventoryItemHighlighted", "");
     mEntries.erase(it);
+    PAItem::noteChange();
 }
 
 void PAInventory::completeGroup(const char* groupItemId, bool completeObjectiveToo)
@@ -467,6 +469,7 @@ void PAInventory::releaseHeldItem(bool returnIt)
     if (mHoldItemScene != nullptr)
         mHoldItemScene->removeDestroyWatcher(this);
     mHeldItem = nullptr;
+    PAItem::noteChange(); // scene items have tooltips again
     for (GraphicObject* object : {static_cast<GraphicObject*>(mCursorSprite), static_cast<GraphicObject*>(mCursorParticle)}) {
         if (object == nullptr)
             continue;

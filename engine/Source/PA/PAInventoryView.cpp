@@ -200,6 +200,7 @@ int PAInventory::placedEntryCount() const
 
 void PAInventory::playShift(int* amount)
 {
+    PAItem::noteChange(); // the slots move under the pointer
     EffectRegistry::instance()->playEffect2("EffectInventoryShift", "", this, amount,
                                             EffectRegistry::kDefaultLogicLayer);
 }

@@ -454,6 +454,7 @@ PAItemPadLock* PAItem::getOrCreatePadlock()
 void PAItem::mark() const
 {
     PASavingManager::instance()->markItemChanged(this);
+    noteChange();
 }
 
 template <class E>

@@ -1,5 +1,6 @@
 #include "TooltipManager.h"
 
+#include "ActionManager.h"
 #include "EffectRegistry.h"
 #include "GUI/Frame.h"
 #include "InputManager.h"
@@ -9,6 +10,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
+#include "Scene.h"
 #include "SceneManager.h"
 #include "../ScopedPlatform.h"
 #include "Text.h"
@@ -32,6 +34,11 @@ GraphicObject* child(GraphicObject* frame, const char* id)
 
 TooltipManager::TooltipManager()
 {
+    // The tooltip belongs to the pointer of the moment: a saved game never
+    // brings back a show or hide half done, which would fade in a frame
+    // the manager does not know as shown.
+    ActionManager::keepOutOfSaves(std::string(kShow) + kShow);
+    ActionManager::keepOutOfSaves(std::string(kHide) + kHide);
     bindObjects();
     if (mFrame == nullptr || mText == nullptr)
         return;
@@ -55,9 +62,11 @@ void TooltipManager::bindObjects()
     }
     mFrame->setVisible(true);
     mFrame->setAlpha(0.0f);
-    // The frame starts hidden: no tooltip is up, whatever was before.
+    // The frame starts hidden: no tooltip is up, whatever was before; the
+    // next update shows what the pointer rests on.
     mCurrentKey.clear();
     mCurrentScene = nullptr;
+    mLookAgain = true;
 }
 
 void TooltipManager::onMouseMove(const MouseMoveEvent* event)
@@ -68,6 +77,13 @@ void TooltipManager::onMouseMove(const MouseMoveEvent* event)
 
 void TooltipManager::update()
 {
+    const std::uint32_t viewChanges = Scene::viewChanges();
+    const std::uint32_t itemChanges = PAItem::changeCount();
+    if (!mLookAgain && viewChanges == mViewChangesSeen && itemChanges == mItemChangesSeen)
+        return;
+    mLookAgain = false;
+    mViewChangesSeen = viewChanges;
+    mItemChangesSeen = itemChanges;
     InputManager* input = InputManager::instance();
     if (input == nullptr)
         return;

@@ -47,11 +47,17 @@ struct BoxNodes {
 
 // What the box shown now belongs to: it leaves with its scene (or the HUD),
 // and a "Where?" box with its item too, used or gone from the inventory.
+// Names only, looked up when asked: a load or the menus may replace what
+// they name.
 struct Tie {
-    std::string run;         // the run that shows it; empty: no box
-    std::string sceneId;     // the adventure scene it speaks of; empty: none
-    std::string itemId;      // the item it names; empty: none
-    const qor::Scene* hud = nullptr; // the box's own scene
+    std::string run;     // the run that shows it; empty: no box
+    std::string sceneId; // the adventure scene it speaks of; empty: none
+    std::string itemId;  // the item it names; empty: none
+    std::string hudId;   // the box's own engine scene; empty: none
+    // The counts of changes (Scene::viewChanges, PAItem::changeCount) last
+    // looked at: nothing it is tied to can have gone while they stand.
+    std::uint32_t viewChanges = 0;
+    std::uint32_t itemChanges = 0;
 };
 Tie gTie;
 constexpr float kFade = 0.5f; // the box's fade in and out
@@ -76,7 +82,11 @@ void tie(const char* runName, const qor::pa::PAScene* scene, const std::string& 
     const qor::pa::PAManager* adventure = qor::pa::PAManager::peekInstance();
     const GraphicObject* box =
         qor::SceneManager::instance()->findObjectRecursive(adventure != nullptr && adventure->isExtendedEdition() ? kBoxXQ : kBox);
-    gTie.hud = box != nullptr ? box->getScene() : nullptr;
+    const qor::Scene* hud = box != nullptr ? box->getScene() : nullptr;
+    gTie.hudId = hud != nullptr ? hud->getId() : "";
+    // Looked at in the next update whatever the counts say.
+    gTie.viewChanges = qor::Scene::viewChanges() - 1;
+    gTie.itemChanges = qor::pa::PAItem::changeCount();
 }
 
 bool sceneShown(const std::string& id)
@@ -331,12 +341,29 @@ void update()
 {
     if (gTie.run.empty())
         return;
+    const std::uint32_t viewChanges = qor::Scene::viewChanges();
+    const std::uint32_t itemChanges = qor::pa::PAItem::changeCount();
+    if (viewChanges == gTie.viewChanges && itemChanges == gTie.itemChanges)
+        return;
+    gTie.viewChanges = viewChanges;
+    gTie.itemChanges = itemChanges;
     qor::ActionManager* actions = qor::ActionManager::peekInstance();
     if (actions == nullptr || !actions->hasCategory(gTie.run.c_str())) {
         gTie = Tie{};
         return;
     }
-    const bool hudGone = gTie.hud != nullptr && !gTie.hud->isVisible();
+    const qor::SceneManager* engineScenes = qor::SceneManager::instance();
+    const qor::Scene* hud = !gTie.hudId.empty() && engineScenes != nullptr ? engineScenes->findById(gTie.hudId.c_str())
+                                                                            : nullptr;
+    if (!gTie.hudId.empty() && hud == nullptr) {
+        // The box went with its scene: its runs end where they stand, with
+        // nothing left to fade.
+        actions->removeCategory(kWhereRun);
+        actions->removeCategory(kHintTextRun);
+        gTie = Tie{};
+        return;
+    }
+    const bool hudGone = hud != nullptr && !hud->isVisible();
     const bool sceneGone = !gTie.sceneId.empty() && !sceneShown(gTie.sceneId);
     const bool itemGone = !gTie.itemId.empty() && !itemAtHand(gTie.itemId);
     if (hudGone || sceneGone || itemGone)

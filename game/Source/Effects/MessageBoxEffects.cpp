@@ -57,15 +57,6 @@ std::vector<GraphicObject*> hudObjects()
     return objects;
 }
 
-// How far a HUD object slides out of a box's way: towards its nearer edge.
-// Its way back is the opposite, and it is still on that side of the middle
-// then (slid or sliding), so show and hide stay paired.
-float hudSlide(const GraphicObject* object)
-{
-    const float middle = logicalScreenSize().y * 0.5f;
-    return object->getPosition().y < middle ? -MessageBoxEffects::kHudSlide : MessageBoxEffects::kHudSlide;
-}
-
 // The item standing for the box, when the data has one (not every box has).
 qor::pa::PAItem* boxItem(const GraphicObject* box)
 {
@@ -101,7 +92,7 @@ ActionGraph* buildShow(const char* runName, Arguments* arguments)
     showNow(box);
     const std::uint32_t fade = fadeTo(b, box, 1.0f);
     for (GraphicObject* object : hud)
-        b.chain(b.moveBy(object, 0.0f, hudSlide(object), kFade, qor::EASEOUT), fade);
+        b.chain(b.moveBy(object, 0.0f, MessageBoxEffects::kHudSlide, kFade, qor::EASEOUT), fade);
     return b.release();
 }
 
@@ -156,7 +147,7 @@ ActionGraph* buildShowReward(const char* runName, Arguments* arguments)
     b.chain(EffectBuilder::kRoot, wait);
     b.chain(wait, fade);
     for (GraphicObject* object : hudObjects())
-        b.moveBy(object, 0.0f, hudSlide(object), kFade, qor::EASEOUT);
+        b.moveBy(object, 0.0f, MessageBoxEffects::kHudSlide, kFade, qor::EASEOUT);
     if (std::strcmp(box->getId(), kRewardBox) == 0)
         prepareRewardOverlay(b, box, wait);
     return b.release();
@@ -175,7 +166,7 @@ ActionGraph* buildHide(const char* runName, Arguments* arguments)
     box->setEnabled(true);
     const EffectBuilder::Steps hidden = b.fadeAndHide(box);
     for (GraphicObject* object : hudObjects())
-        b.moveBy(object, 0.0f, -hudSlide(object), kFade, qor::EASEIN, hidden.alsoLast);
+        b.moveBy(object, 0.0f, -MessageBoxEffects::kHudSlide, kFade, qor::EASEIN, hidden.alsoLast);
     return b.release();
 }
 

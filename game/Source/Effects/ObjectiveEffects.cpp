@@ -5,7 +5,10 @@
 #include "EffectBuilder.h"
 #include "GraphicObject.h"
 #include "InterpolatableAction.h"
+#include "LayeredContainer.h"
 #include "Text.h"
+
+#include <string>
 
 namespace {
 
@@ -30,6 +33,15 @@ qor::ActionGraph* buildAppear(const char* runName, EffectRegistry::Arguments* ar
     return b.release();
 }
 
+// The objective's bullet: its picture, beside its text in the list's
+// container, named after it.
+GraphicObject* bulletOf(const qor::Text& text)
+{
+    qor::LayeredContainer<GraphicObject>* parent = text.getParent();
+    const std::string id = std::string(text.getId()) + "_sprite";
+    return parent != nullptr ? parent->findById(id.c_str()) : nullptr;
+}
+
 qor::ActionGraph* buildDisappear(const char* runName, EffectRegistry::Arguments* arguments)
 {
     EffectArguments args(ObjectiveEffects::kDisappear, arguments, "");
@@ -46,6 +58,11 @@ qor::ActionGraph* buildDisappear(const char* runName, EffectRegistry::Arguments*
         const float half = 0.5f * strike->getWidth();
         if (half > 0.0f)
             strike->setScale(text->getTextWidth(false) / half, strike->getScaleY());
+        // The bullet goes with its text: dimmed as far, in the line's red.
+        if (GraphicObject* bullet = bulletOf(*text)) {
+            bullet->setColor(ObjectiveEffects::kStruckBulletColor);
+            bullet->setAlpha(ObjectiveEffects::kCompletedTextAlpha);
+        }
     }
     fadeIn(b, strike, 0.4f);
     return b.release();
