@@ -74,16 +74,6 @@ public:
     std::size_t getSceneCount() const { return mScenesById.size(); }
     // Every scene, in id order.
     void forEachScene(const std::function<void(PAScene&)>& visit) const;
-    // Told on the main thread as each scene's engine scene is ready, its
-    // objects made (built at start, by the loader or on first use), so
-    // whoever hangs on them does so once.
-    using SceneReadyHandler = std::function<void(PAScene&)>;
-    void setSceneReadyHandler(SceneReadyHandler handler) { mSceneReady = std::move(handler); }
-    void onSceneReady(PAScene& scene) const
-    {
-        if (mSceneReady)
-            mSceneReady(scene);
-    }
     const std::vector<std::string>& getPreInitScenes() const { return mPreInitScenes; }
     void setExtendedEdition(bool extended) { mExtendedEdition = extended; }
     bool isExtendedEdition() const { return mExtendedEdition; }
@@ -202,7 +192,6 @@ private:
     bool mLoaderFailed = false;    // no thread: the main thread parses too
     std::atomic<bool> mAllLoaded{false};
     bool mExtendedEdition = false;
-    SceneReadyHandler mSceneReady;
     std::vector<std::string> mPreInitScenes;
     std::vector<std::string> mUnreachableScenes;
 

@@ -1,9 +1,5 @@
 #pragma once
 
-namespace qor::pa {
-class PASceneManager;
-}
-
 // The scenes of the inventory bar ("SCN_inventory") and of the held item
 // ("SCN_hold_item") in the sample game.
 class InventoryScenes {
@@ -18,8 +14,6 @@ public:
     // stays hidden until `showBar`, and hides again with the adventure. The
     // bar's arrows keep a held item from here on.
     static void load();
-    // So does "Where?", from the moment the HUD's objects are made.
-    static void hangOnAdventureScenes(qor::pa::PASceneManager* scenes);
     static void showBar(bool shown);
     // Once per frame: the held item's scene shows only while an item is
     // held, and each arrow of the bar only while there is more of the bar

@@ -194,7 +194,6 @@ bool Game::init()
     if (qor::ApplicationManager* application = qor::ApplicationManager::instance())
         adventure->setDebugCommandsEnabled(application->areDebugCommandsEnabled());
     adventure->init();
-    InventoryScenes::hangOnAdventureScenes(adventure->getSceneManager());
     adventure->createGameScene();
     if (qor::pa::PASavingManager* saving = adventure->getSavingManager())
         saving->setFailureReport([] { SavingCallbacks::tellSaveFailure(); });

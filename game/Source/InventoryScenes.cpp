@@ -5,8 +5,6 @@
 #include "MouseButtonPressEvent.h"
 #include "PAInventory.h"
 #include "PAManager.h"
-#include "PAScene.h"
-#include "PASceneManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 
@@ -92,12 +90,6 @@ BarArrows& barArrows()
     return arrows;
 }
 
-void keepHeldItemOnShowWhere(qor::pa::PAScene& scene)
-{
-    qor::Scene* engine = scene.peekEngineScene();
-    if (engine != nullptr && std::string(engine->getId()) == InventoryScenes::kHudScene)
-        keepHeldItemOnPress(engine->findObject(InventoryScenes::kShowWhere));
-}
 
 } // namespace
 
@@ -109,15 +101,6 @@ void InventoryScenes::load()
         showBar(false);
     }
     loadScene(kHoldItemScene, kHoldItemSceneLayer);
-}
-
-void InventoryScenes::hangOnAdventureScenes(qor::pa::PASceneManager* scenes)
-{
-    if (scenes == nullptr)
-        return;
-    scenes->setSceneReadyHandler(&keepHeldItemOnShowWhere);
-    // Those made before the handler was there.
-    scenes->forEachScene([](qor::pa::PAScene& scene) { keepHeldItemOnShowWhere(scene); });
 }
 
 // A hidden bar takes no input either: its slots and arrows would otherwise

@@ -133,8 +133,6 @@ void PAScene::prepareEngineScene()
     mEngineScene->setReceiving(false);
     mEngineScene->setVisible(false);
     mEngineScene->setEnabled(false);
-    if (const PASceneManager* scenes = PAManager::peekSceneManager())
-        scenes->onSceneReady(*this);
 }
 
 Scene* PAScene::getEngineScene()
