@@ -498,7 +498,21 @@ void onWatchdog(int)
     ::raise(SIGALRM);
 }
 
-void startWatchdog(int seconds)
+constexpr int kWatchdogSeconds = 60;
+timer_t gWatchdog{};
+bool gWatchdogTimer = false;
+
+// Armed again at every sign of progress: only a child that stops moving for
+// the whole span ends, however slow a busy machine makes it.
+void feedWatchdog()
+{
+    itimerspec when{};
+    when.it_value.tv_sec = kWatchdogSeconds;
+    if (!gWatchdogTimer || ::timer_settime(gWatchdog, 0, &when, nullptr) != 0)
+        ::alarm(static_cast<unsigned>(kWatchdogSeconds));
+}
+
+void startWatchdog()
 {
     void* warm[1];
     ::backtrace(warm, 1); // loads the unwinder now rather than in the handler
@@ -507,11 +521,8 @@ void startWatchdog(int seconds)
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = SIGALRM;
     event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
-    timer_t timer{};
-    itimerspec when{};
-    when.it_value.tv_sec = seconds;
-    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 || ::timer_settime(timer, 0, &when, nullptr) != 0)
-        ::alarm(static_cast<unsigned>(seconds));
+    gWatchdogTimer = ::timer_create(CLOCK_MONOTONIC, &event, &gWatchdog) == 0;
+    feedWatchdog();
 }
 
 // The child: one run of the game. It loads the profile's game (making the
@@ -521,7 +532,7 @@ void startWatchdog(int seconds)
 // stops after the report.
 [[noreturn]] void childRun(AdventureFiles& files, int reportFd, bool verifyOnly)
 {
-    startWatchdog(60); // never outlive the test
+    startWatchdog(); // never outlive the test
     FileManager::setSystemCalls(&kWithoutFlush);
     GameRun run(files);
     if (run.profiles->getProfileCount() == 0) {
@@ -551,6 +562,7 @@ void startWatchdog(int seconds)
             cycle += t;
         if (!send(reportFd, Report{1, s, {}, 0, cycle}))
             ::_exit(6);
+        feedWatchdog();
         // The full save also holds what changed since the last journal, as
         // when the player quits between two journal passes.
         if (s % kFullSaveEvery != 0 ? !run.journal(stepState(s)) : (run.change(stepState(s)), !run.fullSave()))
