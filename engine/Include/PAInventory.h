@@ -92,6 +92,7 @@ public:
     // through its flight when the save restored it, else at once.
     void expectLanding(const char* itemId, const char* runName);
     bool isLandingExpected(const char* itemId) const;
+    bool hasLandingsExpected() const { return !mLandings.empty(); }
     // The runs of every flight into the inventory this game started: those
     // still to land, and those landed whose tail still plays (the icon
     // fading, the trail dying out, both made when the flight played).

@@ -432,7 +432,7 @@ bool settled(ScenarioDriver& driver, const Played& at, const SweepProbe& probe)
 {
     const bool waitingForBox = messageBoxButton(at.adventure) != nullptr;
     if ((!waitingForBox && at.adventure->getGameActionManager()->queuedCount() != 0) || !driver.hudSettled() ||
-        at.inventory->hasHeldItemRequests() || !at.inventory->getLandingRuns().empty())
+        at.inventory->hasHeldItemRequests() || at.inventory->hasLandingsExpected())
         return false;
     pa::PAScene* top = topScene(at.scenes);
     if (top == nullptr || !top->peekEngineScene()->isEnabled())
