@@ -25,6 +25,7 @@
 #include "LogManager.h"
 #include "PAInventory.h"
 #include "PAItem.h"
+#include "PAFrameManager.h"
 #include "PAManager.h"
 #include "PAScene.h"
 #include "PASavingManager.h"
@@ -452,13 +453,12 @@ bool Game::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
         check->setState(2);
         return false;
     }
-    // A box waiting for the player (its scene modal) holds the game: the
-    // key is dropped, not kept for the menu to open by itself once the box
-    // has gone.
-    for (const auto& [layer, scene] : scenes->getScenesByLayer())
-        if (const qor::Scene* engine = scene->peekEngineScene();
-            engine != nullptr && engine->isVisible() && engine->isModal())
-            return false;
+    // A message box waiting for the player holds the game: the key is
+    // dropped, not kept for the menu to open by itself once the box has
+    // gone. A close-up, modal too, still lets Escape open the menu.
+    if (const qor::pa::PAFrameManager* boxes = qor::pa::PAManager::instance()->getFrameManager();
+        boxes != nullptr && boxes->mCurrentFrame != nullptr && boxes->mCurrentFrame->isVisible())
+        return false;
     check->setState(1);
     check->setFrame(1);
     return false;
