@@ -1142,8 +1142,9 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 // it (a held item stays held), a press on a slot while an item is held
 // sends that item back, and it and an item picked while it flies land in
 // sight at the bar's end; the key, scrolled back to, opens the chest,
-// whose ring lands in sight. The game continued shows the bar from its
-// start, and its arrows scroll it.
+// whose ring lands in sight; the amulet whole too, the story's end is
+// answered "Play on". The game continued shows the bar from its start, and
+// its arrows scroll it.
 TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
 {
     PlayersGame game;
@@ -1188,6 +1189,7 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     EXPECT_EQ(field(continued, "continuedBoardSlot"), "0.00") << continued;
     EXPECT_EQ(field(continued, "rightBar"), "1/12 < >") << continued;
     EXPECT_EQ(field(continued, "rightBoardSlot"), "1.00") << continued;
+    EXPECT_EQ(field(continued, "storyEndShown"), "0") << continued; // answered before the game was left
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 

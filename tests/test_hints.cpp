@@ -749,6 +749,31 @@ TEST_F(MsgBoxTest, AModalBoxWithoutButtonsClosesOnAPressInItsScene)
     EXPECT_EQ(closed, 1);
 }
 
+// A game left with a box still to be answered: its frame comes back hidden
+// (no part of the saved game), and the restored box opens it again.
+TEST_F(MsgBoxTest, ABoxSavedWhileWaitingOpensAgainWhenRestored)
+{
+    frame->setVisible(false);
+    GameAction* restored = GameActionPool::instance()->acquire("msgBox");
+    TiXmlDocument source;
+    source.Parse("<msgBox><logicLayer>2</logicLayer><running>1</running><finished>0</finished><frameId>MSG</frameId>"
+                 "<position>100 200</position><modal>1</modal><waitingClickEvent>1</waitingClickEvent>"
+                 "<leaveEffect>0</leaveEffect><buttonControlId1>key</buttonControlId1>"
+                 "<buttonControlId2>chest</buttonControlId2></msgBox>");
+    restored->load(source.RootElement());
+    manager->getGameActionManager()->append(restored);
+    manager->update(0.016f);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->getPosition().x, 100.0f);
+    EXPECT_TRUE(hall()->isModal());
+    press(buttons[1]);
+    EXPECT_EQ(find("chest")->getState(), 1);
+    manager->update(0.016f); // no leave effect: closes
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(hall()->isModal());
+    EXPECT_FALSE(manager->getGameActionManager()->isLayerBusy(2));
+}
+
 // ---- the engine's callbacks ------------------------------------------------------------
 
 TEST_F(HintTest, EngineCallbacksParseTheirParameters)

@@ -369,13 +369,33 @@ void probeInventory(ScenarioDriver& driver, InventoryProbe* probe)
 // arrows scroll and the coin stays held; a press on the key's slot sends
 // the coin back and the bottle is picked while it flies: both land in
 // sight at the bar's end; the left arrow again, then the key lifted from
-// its slot opens the chest, whose ring lands in sight.
+// its slot opens the chest, whose ring lands in sight. The amulet whole
+// and the chest open, the story's end is told: "Play on", and the game is
+// left once the box has gone.
 struct InventoryScrollProbe : PhasedProbe {
     bool continued = false;
     std::size_t picked = 0;  // of the scene's list below
     int scrolls = 0;         // clicks on the left arrow before the key showed
     std::string unseen;      // items that landed outside the bar's window
+    bool storyEndShown = false;
 };
+
+// The story's end box, shown whole and taking presses.
+bool storyEndBoxUp()
+{
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    return box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+           !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect");
+}
+
+// "Play on" counted and the box gone, its queue free again.
+bool storyEndAnswered(const Played& at)
+{
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    const pa::PAItem* stay = at.scenes->findItem("story_end_stay", false);
+    return stay != nullptr && stay->getState() == 1 && box != nullptr && !box->isVisible() &&
+           !at.adventure->getGameActionManager()->isLayerBusy(2);
+}
 
 constexpr const char* kCourtyardPicks[] = {"key",           "coin",          "lantern",       "apple",
                                            "pipe_long",     "pipe_straight", "pipe_elbow_wn", "pipe_elbow_se",
@@ -568,6 +588,17 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
             probe->report << "openedBar=" << barState(inventory) << "\n";
             driver.screenshot("-opened");
             probe->reached("chestOpen");
+        }
+        break;
+    case 12: // the amulet whole and the chest open: the story's end, "Play on"
+        if (storyEndBoxUp()) {
+            driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+            probe->reached("storyEnd");
+        }
+        break;
+    case 13: // answered, the box gone: the game saved as it goes on
+        if (storyEndAnswered(at)) {
+            probe->reached("playOn");
             driver.quit();
         }
         break;
@@ -590,14 +621,9 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     auto boardSlot = [inventory] {
         return fixed2((inventory->mBoardHome.x - inventory->mBoard->getX()) / inventory->mSlotStep.x);
     };
-    // The amulet whole and the chest open: the story's end is told again
-    // in the continued game; "Play on" stays.
-    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
-    if (probe->phase == 0 && box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
-        !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-        driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
-        return;
-    }
+    // Answered before the game was left, the story's end is not told again.
+    if (const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg"); box != nullptr && box->isVisible())
+        probe->storyEndShown = true;
     switch (probe->phase) {
     case 0:
         if (probe->continued && driver.sceneShown(at.scenes, "cellar") && still) {
@@ -610,6 +636,7 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     case 1:
         if (still && inventory->mFirstVisibleSlot != 0) {
             probe->report << "rightBar=" << barState(inventory) << "\nrightBoardSlot=" << boardSlot() << "\n";
+            probe->report << "storyEndShown=" << probe->storyEndShown << "\n";
             probe->reached("right");
             driver.quit();
         }

@@ -77,6 +77,12 @@ void GameActionMsgBox::load(TiXmlElement* element)
     if (mLeaveEffect && mPlayedLeaveEffect.empty())
         mPlayedLeaveEffect = mLeaveEffectId;
     mButton1Listening = mButton2Listening = false;
+    // Still to be answered: its frame is no part of the saved game, so the
+    // queue opens the box again rather than wait on one nobody can see.
+    if (mRunning && !mFinished && mWaitingClickEvent && !mLeaveEffect) {
+        mRunning = false;
+        return;
+    }
     if (mWaitingClickEvent)
         subscribeToClicks();
 }
