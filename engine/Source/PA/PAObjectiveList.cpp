@@ -249,8 +249,12 @@ const PAObjectiveList::Objective* PAObjectiveList::findObjective(const char* id)
 std::string PAObjectiveList::addObjective(const char* textKey, const char* spriteName, std::int32_t orderGroup,
                                           bool randomPosition)
 {
-    std::string id = std::string("AUTO_ID_") + (textKey != nullptr ? textKey : "") + formatUInt(mAutoId);
-    ++mAutoId;
+    std::string id;
+    {
+        // The saving thread writes the counter with the records.
+        ThreadManager::ScopedLock lock(LockId::ObjectiveLists);
+        id = std::string("AUTO_ID_") + (textKey != nullptr ? textKey : "") + formatUInt(mAutoId++);
+    }
     insertObjective(id, textKey, spriteName, orderGroup, randomPosition);
     return id;
 }
