@@ -1855,10 +1855,16 @@ private:
         const bool early = round % 8 == 1;
         // One round in four is killed as soon as a journal reaches the disk
         // (or, failing one, well after the end): its restart must come back
-        // from that journal, whatever the timing. So is a state with next to
-        // nothing left: the game ends, and the next run starts a new one.
+        // from that journal, whatever the timing. Such a kill waits for a
+        // round whose state is not known to write no journal before the end,
+        // so every chain lands some. A state with next to nothing left plays
+        // to the end instead: the game ends, and the next run starts a new one.
+        if (round % 4 == 3)
+            mJournalKillDue = true;
         const bool toTheEnd = known != mRemaining.end() && left < kNothingLeft;
-        const bool atJournal = round % 4 == 3 && !toTheEnd;
+        const auto journals = mJournalsAhead.find(expectedLoad());
+        const bool atJournal =
+            mJournalKillDue && !toTheEnd && (journals == mJournalsAhead.end() || journals->second > 0);
         const int killAt = atJournal || toTheEnd
                                ? 2 * ahead
                            : early ? std::uniform_int_distribution<int>(0, std::max(mStartFrames - 1, 0))(mRandom)
@@ -1871,7 +1877,7 @@ private:
         bool loaded = false, done = false, killed = false;
         std::size_t statesAtLoad = 0;
         std::string loadedState; // empty for a new game
-        int frame = 0, loadedAt = 0;
+        int frame = 0, loadedAt = 0, journalsSinceLoad = 0;
         // A journal may be built as the game shows, before the run says what
         // it loaded: those come after the loaded state.
         std::vector<std::string> passesBeforeLoad;
@@ -1932,9 +1938,12 @@ private:
                     mDurable = mStates.size() - 1;
                 else if (++mJournals <= mPasses.size())
                     mDurable = std::max(mDurable, mPasses[mJournals - 1]);
+                if (loaded && name.rfind("medium_", 0) == 0)
+                    ++journalsSinceLoad;
                 if (atJournal && loaded && !ended && name.rfind("medium_", 0) == 0) {
                     killed = run.kill();
                     ++killsAtJournal;
+                    mJournalKillDue = false;
                 }
             } else if (kind == "journaled") {
                 ++stepsJournaled;
@@ -1948,6 +1957,7 @@ private:
                     mDurable = std::max(mDurable, mPasses.back());
                 if (loaded) {
                     mRemaining[loadedState] = std::stoi(rest) - loadedAt;
+                    mJournalsAhead[loadedState] = journalsSinceLoad;
                     if (loadedState.empty())
                         mPlayFrames = std::stoi(rest) - loadedAt;
                 }
@@ -2064,11 +2074,14 @@ private:
     std::size_t mJournals = 0;        // the journals that reached the disk in that run
     std::size_t mBuilt = 0;           // the journals built in that run, as far as it said
     bool mPlayerMade = false;
+    bool mJournalKillDue = false; // a kill as a journal arrives, until one lands
     int mStartFrames = 30;  // from start-up to the game shown, as the last run took
     int mPlayFrames = 200;  // from a new game to its end, as the last one took
     std::chrono::microseconds mStartUp{500000};
     // For each state a run loaded, the frames it then played to the end.
     std::map<std::string, int> mRemaining;
+    // For each, the journals that reached the disk on the way there.
+    std::map<std::string, int> mJournalsAhead;
     static constexpr int kNothingLeft = 10;
     std::string mFaults;
 };
