@@ -4294,6 +4294,22 @@ TEST(ApplicationTest, AContinuedGameShowsNoTooltipUntilThePointerRestsOnSomethin
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
 
+// With the key held, a second press on the bar's right arrow while the bar
+// still slides from the first keeps the key: the arrow stays until the bar
+// has stopped.
+TEST(ApplicationTest, AHeldItemStaysWhenTheBarsArrowIsPressedAgainWhileTheBarSlides)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("held-slide", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "heldBar"), "0/10 >") << report;
+    EXPECT_EQ(field(report, "arrowShownWhileSliding"), "1") << report;
+    EXPECT_EQ(field(report, "heldAfter"), "key") << report;
+    EXPECT_EQ(field(report, "settledBar"), "1/10 <") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // Escape while the crate's reward box waits does nothing, then or once the
 // box has gone; "Journal" and "Menu" stand lower meanwhile, in sight.
 TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
