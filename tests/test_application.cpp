@@ -3070,6 +3070,22 @@ TEST(ApplicationTest, TowerCandleGoesOutByItsTimerAndTheStairsVideoEndsInTheCour
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// Down the tower's stairs, the lever takes the first click made once its
+// tooltip shows: the way down holds the clicks only while it is on screen.
+TEST(ApplicationTest, AtTheFootOfTheTowersStairsTheLeverAnswersTheFirstClickOnceItsTooltipShows)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("stairs-lever", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "tooltipWhileWalking"), "<missing tooltipWhileWalking>") << report;
+    EXPECT_EQ(field(report, "tooltipShownWith"), "110") << report; // the courtyard shown and taking input, the tower gone
+    EXPECT_EQ(field(report, "leverAfterFirstClick"), "1") << report;
+    EXPECT_EQ(field(report, "torchAfterFirstClick"), "1") << report;
+    EXPECT_EQ(field(report, "cellarShown"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 TEST(ApplicationTest, EachFrameClearsTheScreenOnce)
 {
     const std::string report = runChild("clears", fs::absolute(".."));
