@@ -3083,6 +3083,22 @@ TEST(ApplicationTest, TowerCandleGoesOutByItsTimerAndTheStairsVideoEndsInTheCour
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// Down the tower's stairs, the lever takes the first click made once its
+// tooltip shows: the way down holds the clicks only while it is on screen.
+TEST(ApplicationTest, AtTheFootOfTheTowersStairsTheLeverAnswersTheFirstClickOnceItsTooltipShows)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("stairs-lever", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "tooltipWhileWalking"), "<missing tooltipWhileWalking>") << report;
+    EXPECT_EQ(field(report, "tooltipShownWith"), "110") << report; // the courtyard shown and taking input, the tower gone
+    EXPECT_EQ(field(report, "leverAfterFirstClick"), "1") << report;
+    EXPECT_EQ(field(report, "torchAfterFirstClick"), "1") << report;
+    EXPECT_EQ(field(report, "cellarShown"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 TEST(ApplicationTest, EachFrameClearsTheScreenOnce)
 {
     const std::string report = runChild("clears", fs::absolute(".."));
@@ -4305,6 +4321,22 @@ TEST(ApplicationTest, AContinuedGameShowsNoTooltipUntilThePointerRestsOnSomethin
              {"onChestKey", "TXT_item_chest_open"}, {"onChestText", "An open chest"}, {"offChestDrawn", "0"}})
         EXPECT_EQ(field(second, key), value) << key << "\n" << second;
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
+}
+
+// With the key held, a second press on the bar's right arrow while the bar
+// still slides from the first keeps the key: the arrow stays until the bar
+// has stopped.
+TEST(ApplicationTest, AHeldItemStaysWhenTheBarsArrowIsPressedAgainWhileTheBarSlides)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("held-slide", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "heldBar"), "0/10 >") << report;
+    EXPECT_EQ(field(report, "arrowShownWhileSliding"), "1") << report;
+    EXPECT_EQ(field(report, "heldAfter"), "key") << report;
+    EXPECT_EQ(field(report, "settledBar"), "1/10 <") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
 // Escape while the crate's reward box waits does nothing, then or once the

@@ -17,6 +17,6 @@ public:
     static void showBar(bool shown);
     // Once per frame: the held item's scene shows only while an item is
     // held, and each arrow of the bar only while there is more of the bar
-    // to see on its side.
+    // to see on its side, or, while the bar slides, as long as it showed.
     static void update();
 };

@@ -1,5 +1,6 @@
 #include "InventoryScenes.h"
 
+#include "GUI/Frame.h"
 #include "GraphicObject.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
@@ -8,6 +9,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -126,13 +128,23 @@ void InventoryScenes::update()
         return;
     const int first = inventory->mFirstVisibleSlot;
     const bool more[] = {first > 0, first + inventory->mVisibleSlots < inventory->mVisibleEntryCount};
+    // The board still on its way to the window's first slot: the player
+    // still sees more on the side it comes from, and an arrow shown there
+    // stays (a second press on it keeps the held item, as the first did).
+    const qor::gui::Frame* board = inventory->mBoard;
+    const qor::Vector2 home(inventory->mBoardHome.x - static_cast<float>(first) * inventory->mSlotStep.x,
+                            inventory->mBoardHome.y - static_cast<float>(first) * inventory->mSlotStep.y);
+    constexpr float kNear = 0.5f; // a move's end lands within rounding
+    const bool sliding =
+        board != nullptr && (std::fabs(board->getX() - home.x) > kNear || std::fabs(board->getY() - home.y) > kNear);
     for (int side = 0; side < 2; ++side) {
         qor::GraphicObject* arrow = barArrows().arrow(side);
         if (arrow == nullptr)
             continue;
-        if (arrow->isVisible() != more[side]) {
-            arrow->setVisible(more[side]);
-            arrow->setEnabled(more[side]);
+        const bool shown = more[side] || (sliding && arrow->isVisible());
+        if (arrow->isVisible() != shown) {
+            arrow->setVisible(shown);
+            arrow->setEnabled(shown);
         }
     }
 }

@@ -646,6 +646,90 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     }
 }
 
+// A second press on the bar's right arrow while the bar still slides from
+// the first keeps the held item: with eleven entries for nine slots the key
+// is lifted from the bar's start, the right arrow pressed, and pressed again
+// where it stood while the board moves.
+struct HeldSlideProbe : InventoryScrollProbe {
+    Vector2 arrowAt;
+};
+
+void probeHeldSlide(ScenarioDriver& driver, HeldSlideProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool sliding = effects->isEffectPlaying("EffectInventoryShift", "");
+    const bool still = driver.hudSettled() && !sliding && !effects->isEffectPlaying("EffectReleaseItemToInventory", "");
+    auto held = [&] { return inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : "none"; };
+    switch (probe->phase) {
+    case 0: // the courtyard: everything in it, the key first
+        if (!Game::instance()->isAdventureShown() || !driver.sceneShown(at.scenes, "courtyard") || !still)
+            break;
+        if (probe->picked == std::size(kCourtyardPicks)) {
+            probe->picked = 0;
+            driver.clickItem(at.scenes, "tower_door");
+            probe->reached("courtyard");
+        } else {
+            driver.clickItem(at.scenes, kCourtyardPicks[probe->picked++]);
+        }
+        break;
+    case 1: // the tower: two of the card's pieces
+        if (!driver.sceneShown(at.scenes, "tower") || driver.sceneShown(at.scenes, "courtyard") || !still)
+            break;
+        if (probe->picked == std::size(kTowerPicks)) {
+            probe->report << "fullBar=" << barState(inventory) << "\n";
+            probe->reached("picked");
+        } else {
+            driver.clickItem(at.scenes, kTowerPicks[probe->picked++]);
+        }
+        break;
+    case 2: // back to the bar's start
+        if (!still)
+            break;
+        if (gui::Button* left = shownArrow(kScrollLeft)) {
+            pressArrow(driver, left);
+        } else {
+            driver.clickSlot(inventory, "key");
+            probe->reached("atStart");
+        }
+        break;
+    case 3: // the key held: the right arrow
+        if (held() == "key" && still) {
+            probe->report << "heldBar=" << barState(inventory) << "\n";
+            gui::Button* right = shownArrow(kScrollRight);
+            if (right == nullptr) {
+                probe->report << "noRightArrow=1\n";
+                probe->phase = 20;
+                driver.quit();
+                break;
+            }
+            probe->arrowAt = right->localToWorld(right->getX(), right->getY());
+            driver.click(probe->arrowAt.x, probe->arrowAt.y);
+            probe->reached("firstPress");
+        }
+        break;
+    case 4: // the bar slides: the same place pressed again
+        if (sliding) {
+            probe->report << "arrowShownWhileSliding=" << (shownArrow(kScrollRight) != nullptr) << "\n";
+            driver.click(probe->arrowAt.x, probe->arrowAt.y);
+            probe->reached("secondPress");
+        }
+        break;
+    case 5: // settled
+        if (still && !sliding) {
+            probe->report << "heldAfter=" << held() << "\nsettledBar=" << barState(inventory) << "\n";
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the heads-up display, read back -------------------------------------------------------
 
 // A logical rectangle of the frame, read once, row by row.
@@ -2952,6 +3036,7 @@ ScenarioList adventureHudScenarios()
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
+        probed("held-slide", &probeHeldSlide),
         probed("escape-box", &probeEscapeBox),
         probed("story-end", &probeStoryEnd),
         probed("inventory-scroll-continued", &probeInventoryScrollContinued),

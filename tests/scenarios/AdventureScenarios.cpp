@@ -32,6 +32,7 @@
 #include "StepManager.h"
 #include "TagRegistry.h"
 #include "TileSwapObject.h"
+#include "TooltipManager.h"
 #include "Text.h"
 #include "VideoObject.h"
 
@@ -1301,6 +1302,83 @@ void probeTimed(ScenarioDriver& driver, TimedProbe* probe)
     }
 }
 
+// ---- the lever at the foot of the tower's stairs -------------------------------------------
+
+// Down the tower's stairs with the pointer resting where the courtyard's
+// lever will stand: the way down shows no tooltip (its video takes the
+// pointer); the first render with the lever's tooltip up, one click, and the
+// lever answers it, on to the cellar.
+struct StairsLeverProbe : PhasedProbe {
+    bool continued = false;
+    int clickedAt = -1;
+};
+
+void probeStairsLever(ScenarioDriver& driver, StairsLeverProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::GameActionManager* queues = at.adventure->getGameActionManager();
+    const bool idle = driver.hudSettled() && queues->queuedCount() == 0 && !queues->isLayerBusy(2);
+    pa::PAItem* lever = scenes->findItem("lever", false);
+    const GraphicObject* leverObject = lever != nullptr ? lever->peekGraphicObject() : nullptr;
+    const Scene* courtyard = scenes->getScene("courtyard")->getEngineScene();
+    const Scene* tower = scenes->getScene("tower")->getEngineScene();
+    if (leverObject == nullptr || courtyard == nullptr || tower == nullptr)
+        return;
+    const bool walking = EffectRegistry::instance()->isEffectPlaying("EffectSceneChangeVideo", "tower_way");
+    const std::string& tooltip = at.adventure->getTooltipManager()->getCurrentTooltipId();
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && courtyard->isVisible() && idle) {
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: // the tower, its input handed over: the stairs, then the pointer to rest
+        if (tower->isVisible() && tower->isEnabled() && !courtyard->isVisible() && idle) {
+            driver.clickItem(scenes, "tower_stairs");
+            at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, leverObject->getX(),
+                                          leverObject->getY());
+            probe->reached("tower");
+        }
+        break;
+    case 2: // on the way down, then the lever's tooltip: one click
+        if (walking && tooltip == "TXT_item_lever")
+            probe->report << "tooltipWhileWalking=1\n";
+        if (tooltip == "TXT_item_lever") {
+            probe->report << "tooltipShownWith=" << courtyard->isVisible() << courtyard->isEnabled() << tower->isVisible()
+                          << "\n";
+            driver.click(leverObject->getX(), leverObject->getY());
+            probe->clickedAt = probe->renders;
+            probe->reached("tooltip");
+        }
+        break;
+    case 3: // the frame after the click: its actions have run, or nothing came of it
+        if (probe->renders > probe->clickedAt) {
+            probe->report << "leverAfterFirstClick=" << lever->getState() << "\n";
+            probe->report << "torchAfterFirstClick=" << scenes->findItem("torch", false)->getState() << "\n";
+            if (lever->getState() != 1) {
+                probe->probeQuit = true;
+                driver.quit();
+            }
+            probe->reached("clicked");
+        }
+        break;
+    case 4: // the lever's rule: through black to the cellar
+        if (driver.sceneShown(scenes, "cellar") && !courtyard->isVisible() && idle) {
+            probe->report << "cellarShown=1\n";
+            probe->probeQuit = true;
+            driver.quit();
+            probe->reached("cellar");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the courtyard's first look, one step a render --------------------------------------------
 
 // Game time moves by the loop's waits alone (see StillClock): every render
@@ -1769,6 +1847,7 @@ ScenarioList adventureScenarios()
         probed("closeup-save", &probeCloseUp).inMode("save"),
         probed("closeup-load", &probeCloseUp).inMode("load"),
         probed("timed", &probeTimed),
+        probed("stairs-lever", &probeStairsLever),
         probed("courtyard-first-look", &probeCourtyardFirstLook),
         probed("tower-card", &probeTowerCard),
         probed("card-save", &probeTowerCard).inMode("save"),
