@@ -886,7 +886,7 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     };
     damage(data / "config/languages.xml",
            [](std::string& text) { text.replace(0, text.find('\n'), "<?)ml version=\"1.0\" encodigg=\"utf-8\"?>"); });
-    damage(data / "adventure/puzzles_collapse.xml", [](std::string& text) { text.insert(text.find("Each visit"), "\xAA"); });
+    damage(data / "adventure/puzzles_collapse.xml", [](std::string& text) { text.insert(text.find("Each visit"), 1, '\xAA'); });
     // Every image of the game: 4096 x 4096 declared, far beyond its pixel data.
     for (const auto& entry : fs::directory_iterator(data / "textures")) {
         std::ifstream in(entry.path(), std::ios::binary);

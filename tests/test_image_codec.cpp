@@ -219,6 +219,7 @@ void fixCrc(Bytes& png, std::size_t at)
 Bytes chunk(const char* type, const Bytes& body)
 {
     Bytes c(4, 0);
+    c.reserve(12 + body.size()); // spares GCC 12 a false -Warray-bounds on the inserts
     putBig(c, 0, static_cast<std::uint32_t>(body.size()));
     c.insert(c.end(), type, type + 4);
     c.insert(c.end(), body.begin(), body.end());
@@ -297,6 +298,7 @@ Bytes segment(std::uint8_t marker, const Bytes& body)
 {
     Bytes s = {0xFF, marker, static_cast<std::uint8_t>((body.size() + 2) >> 8),
                static_cast<std::uint8_t>(body.size() + 2)};
+    s.reserve(s.size() + body.size()); // spares GCC 12 a false -Warray-bounds on the insert
     s.insert(s.end(), body.begin(), body.end());
     return s;
 }

@@ -50,14 +50,21 @@ bool readAnimation(XmlReader* reader, const std::string& sprite, std::string* na
     animation->cells.clear();
     std::string bad;
     std::string loose; // read with text after the number passed over
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + s + "\"".
+    const auto quoted = [](const std::string& piece) {
+        std::string text = "\"";
+        text += printable(piece);
+        text += '"';
+        return text;
+    };
     for (const std::string& piece : splitString(cellsText, ' ')) {
         std::int32_t cell = 0;
         std::string note;
         if (!parseInt(piece.c_str(), &cell, &note) || cell < 0) {
-            appendWord(bad, "\"" + printable(piece) + "\"", ", ");
+            appendWord(bad, quoted(piece), ", ");
             cell = 0;
         } else if (!note.empty()) {
-            appendWord(loose, "\"" + printable(piece) + "\" " + note, ", ");
+            appendWord(loose, quoted(piece) + " " + note, ", ");
         }
         animation->cells.push_back(cell);
     }

@@ -95,7 +95,10 @@ void PhysicObject::load(TiXmlElement* element)
         BoardSupport::Bounds bounds(fields);
         if (bounds.read(name, value, least, most) != XmlFieldReader::Result::Unreadable)
             return false;
-        logBadData("\"" + std::string(name) + "\" is out of its bounds, " + taken + " taken, " + bounds.why());
+        // Appended, not chained with +: GCC 12 warns falsely (-Wrestrict) on the chain.
+        std::string what = "\"";
+        what.append(name).append("\" is out of its bounds, ").append(taken).append(" taken, ").append(bounds.why());
+        logBadData(what);
         return true;
     };
     mObjectType = 0;

@@ -263,7 +263,7 @@ std::string shownAndEnabled(pa::PASceneManager* scenes, const char* id)
     const GraphicObject* object = item != nullptr ? item->peekGraphicObject() : nullptr;
     if (object == nullptr)
         return "missing";
-    return std::to_string(object->isVisible() ? 1 : 0) + std::to_string(object->isEnabled() ? 1 : 0);
+    return {object->isVisible() ? '1' : '0', object->isEnabled() ? '1' : '0'};
 }
 
 void probeRing(ScenarioDriver& driver, RingProbe* probe)
