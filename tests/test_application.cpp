@@ -1422,6 +1422,21 @@ TEST(ApplicationTest, ASetsCountIsDrawnInsideItsSlotLargeEnoughToReadAtEveryScre
     }
 }
 
+// The gallery's sliding picture of the tower and its "Reset" and "Skip",
+// full screen on desktops large and small: the buttons stand clear of the
+// picture's right edge, and no button of the page stands over a board.
+TEST(ApplicationTest, NoButtonOfTheFirstPuzzlePageStandsOverABoardAtEveryScreenSize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "800x600"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report = runChild("boards-clear", fs::absolute(".."), std::string("QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "reached"), "looked") << report;
+        EXPECT_GE(std::stoi(field(report, "tilesGap")), 8) << report;
+        EXPECT_EQ(field(report, "buttonsOverBoards"), "") << report;
+    }
+}
+
 // A required scene cut in half stops start-up with one line naming the file
 // and where the parser gave up, not a loading scene that never ends.
 TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
