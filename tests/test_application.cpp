@@ -1437,6 +1437,21 @@ TEST(ApplicationTest, NoButtonOfTheFirstPuzzlePageStandsOverABoardAtEveryScreenS
     }
 }
 
+// The picture on the tower's wall and its "Reset" and "Skip" beside it, full
+// screen on desktops large and small: the buttons stand clear of it.
+TEST(ApplicationTest, TheTowersPictureKeepsItsButtonsClearAtEveryScreenSize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "800x600"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report =
+            runChild("tower-clear", fs::absolute(".."), std::string("QOR_PLAYER=Tester QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_NE(report.find("\nreached=looked\n"), std::string::npos) << report;
+        EXPECT_GE(std::stoi(field(report, "towerGap")), 8) << report;
+        EXPECT_EQ(field(report, "towerButtonsOver"), "") << report;
+    }
+}
+
 // A required scene cut in half stops start-up with one line naming the file
 // and where the parser gave up, not a loading scene that never ends.
 TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)
