@@ -1398,6 +1398,60 @@ TEST(ApplicationTest, NoItemOfTheSampleHidesBehindTheInventoryBar)
     EXPECT_EQ(field(report, "underBar"), "") << report;
 }
 
+// The count on a set's slot ("1/2" on the fruit basket's, the apple picked)
+// as drawn full screen on desktops large and small: its ink lies inside the
+// slot's frame, clear of its edges, and is tall enough to read there.
+TEST(ApplicationTest, ASetsCountIsDrawnInsideItsSlotLargeEnoughToReadAtEveryScreenSize)
+{
+    struct Case {
+        const char* desktop;
+        int inkHeight; // pixels at the least
+    };
+    for (const Case& c : {Case{"1920x1080", 20}, Case{"1280x720", 13}, Case{"800x600", 11}}) {
+        SCOPED_TRACE(c.desktop);
+        const std::string report =
+            runChild("count-badge", fs::absolute(".."), std::string("QOR_PLAYER=Tester QOR_DESKTOP=") + c.desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        ASSERT_NE(report.find("\nreached=looked\n"), std::string::npos) << report;
+        EXPECT_GE(std::stoi(field(report, "countInkHeight")), c.inkHeight) << report;
+        const std::vector<int> margins = numbers(field(report, "countMargins"));
+        ASSERT_EQ(margins.size(), 4u) << report;
+        for (int margin : margins) // left, top, right, bottom
+            EXPECT_GE(margin, 3) << report;
+    }
+}
+
+// The gallery's sliding picture of the tower and its "Reset" and "Skip",
+// full screen on desktops large and small: the buttons stand clear of the
+// picture's right edge, and no button of the page stands over a board.
+TEST(ApplicationTest, NoButtonOfTheFirstPuzzlePageStandsOverABoardAtEveryScreenSize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "800x600"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report = runChild("boards-clear", fs::absolute(".."), std::string("QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "reached"), "looked") << report;
+        EXPECT_GE(std::stoi(field(report, "tilesGap")), 8) << report;
+        EXPECT_EQ(field(report, "buttonsOverBoards"), "") << report;
+    }
+}
+
+// The picture on the tower's wall and its "Reset" and "Skip" beside it, full
+// screen on desktops large and small: the buttons stand clear of it.
+TEST(ApplicationTest, TheTowersPictureKeepsItsButtonsClearAtEveryScreenSize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "800x600"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report =
+            runChild("tower-clear", fs::absolute(".."), std::string("QOR_PLAYER=Tester QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_NE(report.find("\nreached=looked\n"), std::string::npos) << report;
+        EXPECT_GE(std::stoi(field(report, "towerGap")), 8) << report;
+        EXPECT_EQ(field(report, "towerButtonsOver"), "") << report;
+    }
+}
+
 // A required scene cut in half stops start-up with one line naming the file
 // and where the parser gave up, not a loading scene that never ends.
 TEST(GameBinaryTest, ATruncatedMenuSceneStopsStartUpWithItsFileAndLine)

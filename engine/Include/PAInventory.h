@@ -137,6 +137,7 @@ private:
     InventoryEntry* createEntry(PAItem* item, bool visible, const char* objectiveListId,
                                 const char* objectiveTextId, const char* objectiveSpriteId, bool random);
     void buildObjects(InventoryEntry& entry);
+    void dressCountText(Text* text) const;
     void eraseEntry(EntryMap::iterator it);
     void deleteBoardObject(GraphicObject* object);
     const std::string& keyOf(const PAItem* item) const;

@@ -3029,6 +3029,84 @@ void probeTooltipLeave(ScenarioDriver& driver, TooltipLeaveProbe* probe)
     }
 }
 
+// ---- the count on a set's slot -------------------------------------------------------------
+
+// Full screen on the desktop QOR_DESKTOP asks for: the apple is picked in the
+// courtyard and the fruit basket's slot counts "1/2". The count's ink is
+// what the screen shows differently with the count and without it (and the
+// same in two frames with it); reported in the drawable's pixels beside the
+// slot's frame.
+struct CountBadgeProbe : PhasedProbe {
+    bool continued = false;
+    ScreenRect box;    // read back round the slot
+    ScreenRect slot;   // the slot's frame
+    std::vector<std::uint32_t> shown, hidden;
+};
+
+void probeCountBadge(ScenarioDriver& driver, CountBadgeProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    const pa::InventoryEntry* basket = at.inventory->findEntry("fruit_basket");
+    Text* count = basket != nullptr ? basket->countText : nullptr;
+    auto read = [&] {
+        const ScreenRect& b = probe->box;
+        return at.platform->readTargetPixels(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    };
+    switch (probe->phase) {
+    case 0:
+        if (driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled()) {
+            driver.clickItem(at.scenes, "apple");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: { // the count shows: read with it, then without it
+        const GraphicObject* frame = at.inventory->mBoard != nullptr ? at.inventory->mBoard->findChildById("iv_item0")
+                                                                     : nullptr;
+        if (count == nullptr || std::string(count->getText()) != "1/2" || frame == nullptr || !driver.hudSettled() ||
+            EffectRegistry::instance()->isEffectPlaying("EffectInventoryShift", ""))
+            break;
+        const Vector2 c = at.inventory->getItemSlotPosition("fruit_basket");
+        const float w = frame->getWidth() * frame->getScaleX();
+        const float h = frame->getHeight() * frame->getScaleY();
+        probe->slot = screenRect(at.platform, c.x - w / 2.0f, c.y - h / 2.0f, c.x + w / 2.0f, c.y + h / 2.0f);
+        probe->box = screenRect(at.platform, c.x - w, c.y - h, c.x + w, c.y + h);
+        probe->shown = read();
+        count->setVisible(false);
+        probe->reached("counted");
+        break;
+    }
+    case 2:
+        probe->hidden = read();
+        count->setVisible(true);
+        ++probe->phase;
+        break;
+    case 3: {
+        const std::vector<std::uint32_t> again = read();
+        const int width = probe->box.right - probe->box.left;
+        ScreenRect ink{probe->box.right, probe->box.bottom, probe->box.left, probe->box.top};
+        for (std::size_t i = 0; i < again.size() && i < probe->shown.size() && i < probe->hidden.size(); ++i) {
+            if (!differs(probe->shown[i], probe->hidden[i]) || differs(probe->shown[i], again[i]))
+                continue;
+            const int x = probe->box.left + static_cast<int>(i) % width;
+            const int y = probe->box.top + static_cast<int>(i) / width;
+            ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+        }
+        const ScreenRect& slot = probe->slot;
+        probe->report << "countSlot=" << printed(slot) << "\ncountInk=" << printed(ink)
+                      << "\ncountInkHeight=" << ink.bottom - ink.top << "\ncountMargins=" << ink.left - slot.left << ","
+                      << ink.top - slot.top << "," << slot.right - ink.right << "," << slot.bottom - ink.bottom << "\n";
+        driver.screenshot();
+        driver.quit();
+        probe->reached("looked");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 ScenarioList adventureHudScenarios()
 {
     return {
@@ -3057,6 +3135,9 @@ ScenarioList adventureHudScenarios()
         probed("tooltip-rest", &probeTooltipRest),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
+        probed("count-badge", &probeCountBadge).before([](ScenarioDriver&, CountBadgeProbe&) {
+            ScenarioDriver::useDesktopAsked();
+        }),
     };
 }
 

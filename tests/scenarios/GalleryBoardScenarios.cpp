@@ -8,6 +8,7 @@
 #include "ScenarioTable.h"
 
 #include "ActionManager.h"
+#include "GUI/Button.h"
 #include "BridgesGameObject.h"
 #include "GameActionManager.h"
 #include "GearPatternObject.h"
@@ -28,6 +29,7 @@
 #include "TileSwapObject.h"
 #include "UntangleGameObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -1145,6 +1147,59 @@ void probeRings(ScenarioDriver& driver, RingsProbe* probe)
     }
 }
 
+// ---- the first page's boards and their buttons, on the screen --------------------------------
+
+// Full screen on the desktop QOR_DESKTOP asks for, the gallery's first page
+// once its sliding picture is built: where the picture and its "Reset" and
+// "Skip" are drawn, in the drawable's pixels, and every button of the page
+// that stands over one of its boards (the picture, the lamps, the magnet's).
+struct BoardsClearProbe : PhasedProbe {
+    GalleryWalk walk;
+};
+
+void probeBoardsClear(ScenarioDriver& driver, BoardsClearProbe* probe)
+{
+    pa::PASceneManager* scenes = galleryPageScenes(driver, probe, &probe->walk, "puzzles", 30000);
+    if (scenes == nullptr || probe->phase != 2)
+        return;
+    Scene* page = SceneManager::instance()->findById("SCN_adv_puzzles");
+    auto* picture = itemBoard<gui::TileSwapObject>(scenes, "gallery_tiles");
+    if (page == nullptr || picture == nullptr || !picture->isInitialized() || picture->isBusy())
+        return;
+    Platform_Impl* platform = driver.platform();
+    const ScreenRect drawn = screenRectOf(platform, picture);
+    probe->report << "tilesPicture=" << printed(drawn) << "\n";
+    int gap = 1 << 20; // from the picture's right edge to the nearest of its buttons
+    for (const char* id : {"gallery_tiles_reset", "gallery_tiles_skip"}) {
+        const GraphicObject* button = page->findObject(id);
+        const ScreenRect at = screenRectOf(platform, button);
+        probe->report << id << "=" << printed(at) << "\n";
+        gap = std::min(gap, at.left - drawn.right);
+    }
+    probe->report << "tilesGap=" << gap << "\n";
+    // The boards drawn as one rectangle (the node ring's frame is the
+    // screen, its nodes lie where the data puts them).
+    auto isBoard = [](const GraphicObject* object) {
+        return dynamic_cast<const gui::TileSwapObject*>(object) != nullptr ||
+               dynamic_cast<const gui::LightsOutObject*>(object) != nullptr ||
+               dynamic_cast<const gui::MagnetGameObject*>(object) != nullptr;
+    };
+    std::string over;
+    for (const GraphicObject* board : page->LayeredContainer<GraphicObject>::getObjects()) {
+        if (!isBoard(board) || !board->isVisible())
+            continue;
+        const ScreenRect boardAt = screenRectOf(platform, board);
+        for (const GraphicObject* button : page->LayeredContainer<GraphicObject>::getObjects())
+            if (dynamic_cast<const gui::Button*>(button) != nullptr && button->isVisible() &&
+                screenRectOf(platform, button).intersects(boardAt))
+                appendWord(over, std::string(button->getId()) + "/" + board->getId());
+    }
+    probe->report << "buttonsOverBoards=" << over << "\n";
+    driver.screenshot();
+    driver.quit();
+    probe->reached("looked");
+}
+
 } // namespace
 
 ScenarioList galleryBoardScenarios()
@@ -1160,6 +1215,9 @@ ScenarioList galleryBoardScenarios()
         probed("puzzles-pipes", &probePipes),
         probed("puzzles-gear", &probeGearPage),
         probed("puzzles-rings", &probeRings),
+        probed("boards-clear", &probeBoardsClear).before([](ScenarioDriver&, BoardsClearProbe&) {
+            ScenarioDriver::useDesktopAsked();
+        }),
     };
 }
 

@@ -23,6 +23,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -62,6 +63,18 @@ void noteCloseContrast(const std::string& id, const GraphicObject* button)
 } // namespace
 
 // ---- running ----------------------------------------------------------------------
+
+void ScenarioDriver::useDesktopAsked()
+{
+    const char* asked = std::getenv("QOR_DESKTOP");
+    int width = 0, height = 0;
+    if (asked == nullptr || std::sscanf(asked, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return;
+    // The platform is the game's and its manager's: they are made first, as the run will find them.
+    Game::instance();
+    ApplicationManager::instance();
+    platform()->setDesktopSize(width, height);
+}
 
 void ScenarioDriver::observe(void* driver)
 {

@@ -103,6 +103,10 @@ public:
     template <class Probe>
     std::string run(void (*step)(ScenarioDriver&, Probe*), const RunOf<Probe>& how = {});
 
+    // Full screen on a desktop of the size QOR_DESKTOP asks ("1280x720"),
+    // for a scenario that looks at the game at that size; without it, the
+    // platform's own.
+    static void useDesktopAsked();
     // For a scenario that runs the manager itself: `step` sees every render,
     // and the driver does nothing else for it.
     template <class Probe>

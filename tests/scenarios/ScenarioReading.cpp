@@ -6,6 +6,7 @@
 #include "PAObjectiveList.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "GraphicObject.h"
 #include "ObjectiveListManager.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -75,6 +76,32 @@ std::uint32_t LogicalPixels::at(float x, float y) const
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y)
 {
     return LogicalPixels(platform, x, y, 0.0f, 0.0f).at(x, y);
+}
+
+ScreenRect screenRect(Platform_Impl* platform, float left, float top, float right, float bottom)
+{
+    float ratioX = 1.0f, ratioY = 1.0f;
+    int marginX = 0, marginY = 0;
+    platform->logicalToScreenScale(&ratioX, &ratioY);
+    platform->letterboxMargin(&marginX, &marginY);
+    return {marginX + static_cast<int>(std::lround(left * ratioX)), marginY + static_cast<int>(std::lround(top * ratioY)),
+            marginX + static_cast<int>(std::lround(right * ratioX)),
+            marginY + static_cast<int>(std::lround(bottom * ratioY))};
+}
+
+ScreenRect screenRectOf(Platform_Impl* platform, const GraphicObject* object)
+{
+    const float width = object->getWidth() * object->getScaleX();
+    const float height = object->getHeight() * object->getScaleY();
+    const Vector2 corner = object->localToWorld(object->getX() - width * object->getHotspotX(),
+                                                object->getY() - height * object->getHotspotY());
+    return screenRect(platform, corner.x, corner.y, corner.x + width, corner.y + height);
+}
+
+std::string printed(const ScreenRect& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
 }
 
 void writePng(const std::string& file, int width, int height, const std::vector<std::uint32_t>& pixels)

@@ -47,6 +47,21 @@ private:
 // What a pixel of the logical screen looks like in the drawable.
 std::uint32_t readLogicalPixel(Platform_Impl* platform, float x, float y);
 
+// A rectangle in the drawable's pixels, right and bottom past its last pixel.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool intersects(const ScreenRect& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+// A rectangle of the logical screen as the drawable shows it.
+ScreenRect screenRect(Platform_Impl* platform, float left, float top, float right, float bottom);
+// Where an object is drawn: its size round its hotspot, its parents' places counted.
+ScreenRect screenRectOf(Platform_Impl* platform, const GraphicObject* object);
+// "left,top,right,bottom".
+std::string printed(const ScreenRect& rect);
+
 // Writes pixels (0xAARRGGBB, row by row) as an RGB PNG file.
 void writePng(const std::string& file, int width, int height, const std::vector<std::uint32_t>& pixels);
 

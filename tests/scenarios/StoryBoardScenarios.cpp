@@ -700,6 +700,55 @@ void probeSteam(ScenarioDriver& driver, SteamProbe* probe)
     }
 }
 
+// ---- the tower's picture and its buttons, on the screen ----------------------------------------
+
+// Full screen on the desktop QOR_DESKTOP asks for: into the tower, where the
+// picture on the wall, once built, and its "Reset" and "Skip" are measured
+// as drawn, in the drawable's pixels.
+struct TowerClearProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeTowerClear(ScenarioDriver& driver, TowerClearProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    auto* picture = itemBoard<gui::TileSwapObject>(at.scenes, "tower_picture");
+    switch (probe->phase) {
+    case 0:
+        if (driver.sceneShown(at.scenes, "courtyard") && driver.hudSettled()) {
+            driver.clickItem(at.scenes, "tower_door");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: {
+        if (!driver.sceneShown(at.scenes, "tower") || driver.sceneShown(at.scenes, "courtyard") ||
+            !driver.hudSettled() || picture == nullptr || !picture->isInitialized() || picture->isBusy())
+            break;
+        const ScreenRect drawn = screenRectOf(at.platform, picture);
+        probe->report << "towerPicture=" << printed(drawn) << "\n";
+        int gap = 1 << 20; // from the picture's right edge to the nearest of its buttons
+        std::string over;
+        for (const char* id : {"tower_picture_reset", "tower_picture_skip"}) {
+            const GraphicObject* button = itemObject(at.scenes, id);
+            const ScreenRect place = screenRectOf(at.platform, button);
+            probe->report << id << "=" << printed(place) << "\n";
+            gap = std::min(gap, place.left - drawn.right);
+            if (place.intersects(drawn))
+                over += std::string(id) + " ";
+        }
+        probe->report << "towerGap=" << gap << "\ntowerButtonsOver=" << over << "\n";
+        driver.screenshot();
+        driver.quit();
+        probe->reached("looked");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 ScenarioList storyBoardScenarios()
@@ -713,6 +762,9 @@ ScenarioList storyBoardScenarios()
         probed("story-skips", &probeStorySkips),
         probed("steam-save", &probeSteam).inMode("save"),
         probed("steam-load", &probeSteam).inMode("load"),
+        probed("tower-clear", &probeTowerClear).before([](ScenarioDriver&, TowerClearProbe&) {
+            ScenarioDriver::useDesktopAsked();
+        }),
     };
 }
 

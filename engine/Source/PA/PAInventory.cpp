@@ -274,18 +274,28 @@ void PAInventory::buildObjects(InventoryEntry& entry)
         return;
     entry.countText = new Text();
     entry.countText->setId((kTextPrefix + id).c_str());
-    if (mTextTemplate != nullptr) {
-        entry.countText->setFont(mTextTemplate->getFontNumber());
-        entry.countText->setHorizontalAlignment(mTextTemplate->getHorizontalAlignment());
-        entry.countText->setVerticalAlignment(mTextTemplate->getVerticalAlignment());
-        entry.countText->setTextScale(mTextTemplate->getTextScale());
-    }
+    dressCountText(entry.countText);
     bool singular = false;
     if (entry.groupNr == 1)
         parseBool(optionValue("ShowSingularGroupsText"), &singular);
     entry.countText->setVisible(entry.groupNr != 1 || singular);
     mBoard->add(entry.countText, static_cast<std::uint32_t>(mTextLayer));
     entry.countText->setTextSource(countText(entry.nr, entry.groupNr), true);
+}
+
+// A count looks as the board's template says, one restored from a saved
+// game too: the template may have changed since it was saved.
+void PAInventory::dressCountText(Text* text) const
+{
+    if (text == nullptr || mTextTemplate == nullptr)
+        return;
+    text->setFont(mTextTemplate->getFontNumber());
+    text->setColor(mTextTemplate->getColor());
+    text->setHorizontalAlignment(mTextTemplate->getHorizontalAlignment());
+    text->setVerticalAlignment(mTextTemplate->getVerticalAlignment());
+    text->setTextScale(mTextTemplate->getTextScale());
+    text->setTracking(mTextTemplate->getTracking());
+    text->setWrap(false);
 }
 
 // Entry objects are always children of the board, which owns them.
@@ -776,6 +786,7 @@ void PAInventory::reinitAfterLoad()
         entry->background = dynamic_cast<Sprite*>(objectNamed(entry->loadedBackgroundId));
         entry->particle = dynamic_cast<ParticleEmitter*>(objectNamed(entry->loadedParticleId));
         entry->countText = dynamic_cast<Text*>(objectNamed(entry->loadedTextId));
+        dressCountText(entry->countText);
     }
     if (mBoard == nullptr)
         return;
