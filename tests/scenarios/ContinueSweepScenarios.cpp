@@ -781,7 +781,11 @@ ScenarioList continueSweepScenarios()
     ScenarioList scenarios;
     for (const SweepGroup& group : sweepGroups())
         for (const char* mode : {"fresh", "quit", "kill", "continue"}) {
-            names.push_back(std::string("sweep-") + group.name + (std::string(mode) == "fresh" ? "" : "-" + std::string(mode)));
+            std::string name = "sweep-";
+            name += group.name;
+            if (std::string(mode) != "fresh")
+                name.append("-").append(mode);
+            names.push_back(name);
             const SweepGroup* chosen = &group;
             const std::string how = mode;
             scenarios.push_back(probed(names.back().c_str(), &probeSweep).before([chosen, how](ScenarioDriver&, SweepProbe& probe) {
