@@ -976,6 +976,45 @@ TEST_F(ActionFixture, WalkGoesOnPastCategoriesRemovedDuringIt)
     }
 }
 
+// Finishing the chosen graphs of a run ends those alone, in the run's
+// order; the others play on to their own end. A chosen graph's forced
+// callback that finishes the whole run ends the others too, once the
+// chosen ones are through.
+TEST_F(ActionFixture, FinishingTheChosenGraphsOfARunLeavesTheOthersPlaying)
+{
+    struct Case {
+        const char* label;
+        const char* twoCalls; // the callback the chosen graph's last node calls; "": none
+        std::vector<std::string> atFinish;
+        std::vector<std::string> atEnd;
+    };
+    const Case cases[] = {
+        {"plain", "", {"two"}, {"two", "one", "three"}},
+        {"finishing the run", "op", {"two", "one", "three"}, {"two", "one", "three"}},
+    };
+    CallbackManager::instance()->registerCallback("op", &opFinish);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gTrace.clear();
+        for (const char* name : {"one", "two", "three"}) {
+            GraphBuilder g;
+            g.chain({g.wait(std::string(name) == "three" ? 2.0f : 1.0f), g.trace(name),
+                     g.callback(std::string(name) == "two" ? c.twoCalls : "", "run")});
+            ActionManager::instance()->schedule(g.graph, "run")->setRunning(true);
+        }
+        ActionManager::instance()->finishInCategory("run", [](const qor::ActionGraph& graph) {
+            return graph.hasNode([](const qor::ActionNode& node) {
+                const auto* trace = dynamic_cast<const qor::ActionCallback*>(&node);
+                return trace != nullptr && trace->getParameters() == "two";
+            });
+        });
+        EXPECT_EQ(traceNames(), c.atFinish);
+        step(12, 0.25f);
+        EXPECT_EQ(traceNames(), c.atEnd);
+        EXPECT_EQ(ActionManager::instance()->getCategoryCount(), 0u);
+    }
+}
+
 // What a callback node learns of the run it plays in: the walked category,
 // a category finished from inside another's walk, and nothing outside.
 TEST_F(ActionFixture, ACallbackNodeKnowsTheCategoryItRunsIn)

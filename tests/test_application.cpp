@@ -2777,9 +2777,10 @@ TEST(ApplicationTest, AnItemInFlightWhenTheGameQuitsIsInTheSavedInventoryOnce)
 // SIGTERM while a picked amulet piece flies ends the game as the exit box
 // does, without asking: the quit's full save (no journals left over), status
 // 0, and the saved game counts the piece once. So it does once the piece has
-// landed while its flight's tail still plays (the icon fading, the trail
-// dying out, its deletion to come): the continued game finds nothing of the
-// flight to look for, and logs no warning.
+// landed and the journal pass its landing asked for was taken, while its
+// flight's tail still plays (the icon fading, the trail dying out, its
+// deletion to come): the pass left the tail alone, the continued game finds
+// nothing of the flight to look for, and logs no warning.
 TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
 {
     for (const std::string moment : {"flight", "tail"}) {
@@ -2790,6 +2791,9 @@ TEST(ApplicationTest, ATerminateSignalQuitsThroughTheQuitSave)
         ASSERT_EQ(field(first, "exit"), "0") << first;
         ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
         EXPECT_EQ(field(first, "amuletEntryAtQuit"), moment == "tail" ? "1" : "0") << first;
+        if (moment == "tail") {
+            EXPECT_EQ(field(first, "tailAfterTheLandingsPass"), "1") << first;
+        }
         const auto infoLine = [&first](const std::string& text) {
             return std::regex_search(first, std::regex("(^|\n)log=INFO - [^\n]* - " + text + "\n"));
         };

@@ -20,12 +20,15 @@
 #include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ParticleEmitter.h"
 #include "ParticleEmitterFactory.h"
 #include "PickEffects.h"
+#include "ProfileManager.h"
 #include "HintCallbacks.h"
 #include "RewardEffects.h"
+#include "SavingCallbacks.h"
 #include "TagRegistry.h"
 #include "PyroLibraryWriter.h"
 #include "Random.h"
@@ -39,6 +42,7 @@
 
 #include <tinyxml.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -337,6 +341,69 @@ TEST_F(PickEffectsTest, APickedItemFliesWithItsTrailAndLandsOnArrival)
     runFor(0.1f);
     EXPECT_EQ(object("particle_gem"), nullptr);
     EXPECT_EQ(gCalls.size(), 1u);
+}
+
+// The journal pass a landing asks for ends the flights still in the air,
+// whose items the journal must hold in their slots, and leaves the landed
+// flight's tail to play out: the gem lands at 0.9 s while the coin, picked
+// at 0.7 s, still flies; after the pass the coin is in its slot and its
+// icon and trail are gone, while the gem's icon fades till 1.15 s and its
+// trail dies out till 2.15 s, as without a pass.
+TEST_F(PickEffectsTest, TheJournalPassALandingAsksForEndsOnlyTheFlightsStillInTheAir)
+{
+    for (const GameCallbackEntry& entry : SavingCallbacks::callbacks())
+        if (std::string(entry.name) == "ActionEndPickEffects")
+            CallbackManager::instance()->registerCallback(entry.name, entry.callback);
+    PASavingManager* saving = manager->getSavingManager();
+    ASSERT_NE(saving, nullptr);
+    PASavingManager::Clock::time_point now{};
+    saving->setClock([&now] { return now; });
+    manager->setSaveStateEnabled(true);
+    saving->setSavingEnabled(true);
+    ASSERT_TRUE(saving->isStarted());
+    saving->setUpToDate(false);
+    manager->update(0.0f); // a first pass, with nothing flying
+    ASSERT_EQ(saving->getJournalsBuilt(), 1u);
+    now += std::chrono::seconds(1);
+
+    schedule(build("EffectPickItem", kPickRun, {object("gem")}), kPickRun);
+    runFor(0.7f);
+    schedule(build("EffectPickItem", kPickRun, {object("coin")}), kPickRun);
+    runFor(0.2f);
+    ASSERT_EQ(gCalls, std::vector<std::string>{"gem"});
+    EXPECT_TRUE(inventory->isLandingExpected("coin"));
+    EXPECT_FALSE(saving->isUpToDate()) << "the landing asks for a pass";
+
+    manager->update(0.0f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 2u);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"gem", "coin"}));
+    EXPECT_NE(inventory->findEntry("coin"), nullptr);
+    EXPECT_EQ(object("icon_coin"), nullptr);
+    EXPECT_EQ(object("particle_coin"), nullptr);
+    ASSERT_TRUE(ActionManager::instance()->hasCategory(kPickRun)) << "the gem's tail";
+    auto* icon = dynamic_cast<Sprite*>(object("icon_gem"));
+    auto* trail = dynamic_cast<ParticleEmitter*>(object("particle_gem"));
+    ASSERT_NE(icon, nullptr) << "0.9 s: the gem's icon starts to fade";
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(trail->isEmitting());
+
+    runFor(0.1f);
+    EXPECT_GT(icon->getAlpha(), 0.0f) << "1.0 s: fading";
+    EXPECT_LT(icon->getAlpha(), 1.0f) << "1.0 s: fading";
+    runFor(0.15f);
+    EXPECT_EQ(object("icon_gem"), nullptr) << "1.15 s: faded, hidden and deleted";
+    EXPECT_FALSE(trail->isEmitting());
+    runFor(0.95f);
+    EXPECT_NE(object("particle_gem"), nullptr) << "2.1 s: its particles still die out";
+    runFor(0.1f);
+    EXPECT_EQ(object("particle_gem"), nullptr);
+    EXPECT_FALSE(ActionManager::instance()->hasCategory(kPickRun));
+    EXPECT_EQ(gCalls.size(), 2u);
+    EXPECT_NE(inventory->findEntry("gem"), nullptr);
+    // The writer ends before the profiles it looked up go.
+    saving->stop();
+    ProfileManager::destroyInstance();
 }
 
 TEST_F(PickEffectsTest, TheTrailAndTheFireflyLightFollowTheEdition)

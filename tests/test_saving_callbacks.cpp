@@ -5,6 +5,7 @@
 // in the profile, wiping only the current slot, and the edition switch with
 // the slot its full save goes to.
 
+#include "ActionCategory.h"
 #include "ActionScheduler.h"
 #include "ActionTestSupport.h"
 #include "AdventureGame.h"
@@ -14,6 +15,8 @@
 #include "GameActionManager.h"
 #include "GameEventManager.h"
 #include "InstallFixture.h"
+#include "InventoryCallbacks.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfile.h"
@@ -216,27 +219,55 @@ TEST_F(SavingCallbackTest, HardModeWithoutAProfileDoesNothing)
     EXPECT_FALSE(profile->isHardMode());
 }
 
-// The five flights into the inventory end in the callback's order, each
-// running its remaining nodes once; other effects play on.
-TEST_F(SavingCallbackTest, EndPickEffectsFinishesTheFlightsInOrderAndNothingElse)
+// The flights into the inventory still in the air end in the callback's
+// order, each running its remaining nodes once (its landing among them).
+// A landed flight's tail, in the run of a flight that ends, plays on, and
+// so do other effects.
+TEST_F(SavingCallbackTest, EndPickEffectsFinishesTheFlightsInTheAirInOrderAndNothingElse)
 {
     std::vector<std::string> runs(std::begin(SavingCallbacks::kPickEffectRuns), std::end(SavingCallbacks::kPickEffectRuns));
     ASSERT_EQ(runs, (std::vector<std::string>{"EffectReleaseItemToInventory", "EffectPickItemPickItem",
                                                "EffectRewardToInventory", "EffectItemFromPositionToInventory",
                                                "EffectBringTaggedRewardToInventory"}));
-    runs.insert(runs.begin(), "EffectAnOrb"); // first by name: played before and after
+    CallbackManager::instance()->registerCallback(InventoryCallbacks::kLanding, &actiontest::traceCallback);
+    PAInventory* inventory = manager->getInventory();
+    ActionManager* actions = ActionManager::instance();
+    struct Play {
+        std::string run;
+        std::string item;   // the item its landing names
+        bool landingExpected; // false: already landed, its tail plays
+    };
+    std::vector<Play> plays = {{"EffectAnOrb", "orb_item", true}, // first by name: played before and after
+                               {"EffectPickItemPickItem", "landed", false}};
+    for (const std::string& run : runs)
+        plays.push_back({run, "flying_" + run, true});
     // Scheduled backwards, so the order seen is the callback's, not the map's.
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    for (auto it = plays.rbegin(); it != plays.rend(); ++it) {
+        if (it->landingExpected)
+            inventory->expectLanding(it->item.c_str(), it->run.c_str());
         actiontest::GraphBuilder b;
-        b.chain({b.wait(100.0f), b.trace(*it)});
-        ActionManager::instance()->schedule(b.graph, it->c_str())->setRunning(true);
+        b.chain({b.wait(100.0f), b.callback(InventoryCallbacks::kLanding, it->item.c_str())});
+        actions->schedule(b.graph, it->run.c_str())->setRunning(true);
     }
     call("ActionEndPickEffects", "");
     std::vector<std::string> ended;
     for (const actiontest::TraceEntry& entry : actiontest::gTrace)
         ended.push_back(entry.name);
-    EXPECT_EQ(ended, std::vector<std::string>(runs.begin() + 1, runs.end()));
-    EXPECT_TRUE(ActionManager::instance()->hasCategory("EffectAnOrb"));
+    std::vector<std::string> flying;
+    for (const std::string& run : runs)
+        flying.push_back("flying_" + run);
+    EXPECT_EQ(ended, flying);
+    actions->update(0.0f);
+    EXPECT_TRUE(actions->hasCategory("EffectAnOrb"));
+    ActionCategory* picks = actions->findCategory("EffectPickItemPickItem");
+    ASSERT_NE(picks, nullptr) << "the landed flight's tail";
+    ASSERT_EQ(picks->size(), 1u);
+    EXPECT_FALSE(picks->getScheduler(0)->isFinished());
+    for (const std::string& run : runs) {
+        if (run != "EffectPickItemPickItem") {
+            EXPECT_FALSE(actions->hasCategory(run.c_str())) << run;
+        }
+    }
 }
 
 // Quitting without a save also stops the adventure's changes from being

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class TiXmlElement;
@@ -40,6 +41,10 @@ public:
     // call made from inside this category's own walk is carried out when
     // the walk returns.
     void finishAll();
+    // Forces to their end the graphs that `chosen` picks; the others play
+    // on. A graph walked right now (it asked for this itself) is left to
+    // its walk.
+    void finishChosen(const std::function<bool(const ActionGraph&)>& chosen);
     void setRunning(bool running);
 
     // The manager took the category out while it was being walked: its walk

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TiXmlElement;
@@ -54,6 +55,9 @@ public:
     void saveState(TiXmlElement* element) const;
     // True when some node's target id equals the text exactly.
     bool hasTarget(const char* targetId) const;
+    // True when some node still in the graph passes the test (a graph that
+    // deletes its finished nodes no longer holds them).
+    bool hasNode(const std::function<bool(const ActionNode&)>& test) const;
 
     // Refuses a null action or an id already in use.
     bool addNode(ActionNode* action, std::uint32_t id);

@@ -3,6 +3,7 @@
 #include "ActionMemory.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ public:
     void pauseCategory(const char* name);
     void resumeCategory(const char* name);
     void finishCategory(const char* name);
+    // Forces to their end the graphs of that category that `chosen` picks;
+    // the others play on.
+    void finishInCategory(const char* name, const std::function<bool(const ActionGraph&)>& chosen);
     bool hasCategory(const char* name);
     // Appends the names in ascending order.
     void getCategoryNames(std::vector<std::string>& names);

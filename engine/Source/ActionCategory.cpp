@@ -112,6 +112,25 @@ void ActionCategory::finishAll()
     mFinishPending = false;
 }
 
+void ActionCategory::finishChosen(const std::function<bool(const ActionGraph&)>& chosen)
+{
+    {
+        const ScopedWalk walk(this);
+        // By index: a forced callback may schedule into this very category.
+        for (std::size_t i = 0; i < mElements.size() && !mRemoved; ++i) {
+            ActionScheduler* scheduler = mElements[i].getScheduler();
+            const ActionGraph* graph = scheduler->getGraph();
+            if (!scheduler->isFinished() && !graph->isUpdating() && chosen(*graph))
+                scheduler->finishGraph();
+        }
+    }
+    // A forced callback asked for every graph of this category to end.
+    if (mFinishPending && !mRemoved && !isWalking()) {
+        mFinishPending = false;
+        finishAll();
+    }
+}
+
 void ActionCategory::setRunning(bool running)
 {
     for (const ActionElement& element : mElements)

@@ -357,6 +357,14 @@ bool ActionGraph::hasTarget(const char* targetId) const
     return false;
 }
 
+bool ActionGraph::hasNode(const std::function<bool(const ActionNode&)>& test) const
+{
+    for (const auto& node : mNodes)
+        if (test(*node.second->action))
+            return true;
+    return false;
+}
+
 void ActionGraph::saveState(TiXmlElement* element) const
 {
     element->SetValue("action-graph");

@@ -194,6 +194,20 @@ void ActionManager::finishCategory(const char* name)
     endWalk();
 }
 
+void ActionManager::finishInCategory(const char* name, const std::function<bool(const ActionGraph&)>& chosen)
+{
+    ThreadManager::ScopedLock lock(LockId::ActionCategories);
+    ActionCategory* category = findCategory(name);
+    if (category == nullptr || !chosen)
+        return;
+    beginWalk();
+    const ActionCategory* outer = mUpdating;
+    mUpdating = category;
+    category->finishChosen(chosen);
+    mUpdating = outer;
+    endWalk();
+}
+
 bool ActionManager::hasCategory(const char* name)
 {
     ThreadManager::ScopedLock lock(LockId::ActionCategories);

@@ -10,4 +10,6 @@
 class InventoryCallbacks {
 public:
     static std::span<const GameCallbackEntry> callbacks();
+    // The callback a flight's graph calls with the item's id as it lands.
+    static constexpr const char* kLanding = "ActionFinishPickEffect";
 };

@@ -27,4 +27,8 @@ public:
     static constexpr const char* kPickEffectRuns[] = {
         "EffectReleaseItemToInventory", "EffectPickItemPickItem", "EffectRewardToInventory",
         "EffectItemFromPositionToInventory", "EffectBringTaggedRewardToInventory"};
+    // What "ActionEndPickEffects" does: the flights still in the air end,
+    // their items in their slots; a landed flight's tail (its icon fading,
+    // its trail dying out) plays on, as it is no part of a save.
+    static void endFlightsInTheAir();
 };

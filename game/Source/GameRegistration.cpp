@@ -324,7 +324,7 @@ std::vector<Entry> offered(const Provider (&providers)[N])
 // effect, its shape); the offers of names not listed follow, each once. A
 // name offered twice keeps its first function (logged: two modules claim it).
 template <class Entry, class Function, std::size_t N>
-Table<Entry> bind(const char* const (&names)[N], const std::vector<Entry>& offers, Function Entry::*function)
+Table<Entry> bindNames(const char* const (&names)[N], const std::vector<Entry>& offers, Function Entry::*function)
 {
     QOR_LOG_COMPONENT("Game");
     std::map<std::string_view, const Entry*> first;
@@ -376,12 +376,12 @@ std::vector<GameCallbackEntry> offeredCallbacks()
 
 Table<GameEffectEntry> effectTable()
 {
-    return bind(kEffectNames, offeredEffects(), &GameEffectEntry::builder);
+    return bindNames(kEffectNames, offeredEffects(), &GameEffectEntry::builder);
 }
 
 Table<GameCallbackEntry> callbackTable()
 {
-    return bind(kCallbackNames, offeredCallbacks(), &GameCallbackEntry::callback);
+    return bindNames(kCallbackNames, offeredCallbacks(), &GameCallbackEntry::callback);
 }
 
 void registerSceneObjectTypes()

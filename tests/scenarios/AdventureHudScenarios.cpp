@@ -38,6 +38,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -1630,15 +1631,30 @@ void probePickFlight(ScenarioDriver& driver, PickFlightProbe* probe)
 
 // With QOR_PLAYER: an amulet piece is picked and the game quits while it
 // flies (the quit saves); with QOR_PICK_MOMENT=tail, once it has landed
-// while its flight's tail still plays (its icon fading, its trail dying
-// out), no journal pass meanwhile. With QOR_PICK_CONTINUE the saved game
-// is played on and the amulet's count read once nothing flies. "pick-signal"
-// ends the first run with SIGTERM instead, its handler taken as main takes it.
+// and the journal pass its landing asked for was taken, while its flight's
+// tail still plays (its icon fading, its trail dying out). With
+// QOR_PICK_CONTINUE the saved game is played on and the amulet's count read
+// once nothing flies. "pick-signal" ends the first run with SIGTERM instead,
+// its handler taken as main takes it.
 struct PickQuitProbe : PhasedProbe {
     bool continued = false;
     bool bySignal = false; // a terminate signal ends the game, not the exit box
     bool atTail = std::getenv("QOR_PICK_MOMENT") != nullptr && std::string(std::getenv("QOR_PICK_MOMENT")) == "tail";
+    std::uint64_t passesBeforeLanding = 0;
 };
+
+// The journal's turn counted in game time from now on, as the tail's is:
+// however fast the frames run, the landing's pass falls within the tail.
+void turnInGameTime(pa::PASavingManager* saving, Platform_Impl* platform)
+{
+    using Clock = pa::PASavingManager::Clock;
+    const Clock::time_point from = Clock::now();
+    const double gameFrom = platform->elapsedSeconds();
+    saving->setClock([=] {
+        return from + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(platform->elapsedSeconds() - gameFrom));
+    });
+}
 
 // As the game's entry point does before it runs the game.
 void takeTerminateSignals(ScenarioDriver&, PickQuitProbe& probe)
@@ -1667,17 +1683,29 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
             probe->phase = 2;
             driver.quit();
         } else {
-            // A pass would end the flight where the quit is to meet it.
             if (probe->atTail)
-                at.adventure->getSavingManager()->setAnimationInProgress(true);
+                turnInGameTime(at.adventure->getSavingManager(), at.platform);
             driver.clickItem(at.scenes, "amulet_piece_1");
             ++probe->phase;
         }
         break;
-    case 1:
-        if (EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem") &&
-            (!probe->atTail || at.inventory->findEntry("amulet") != nullptr)) {
-            probe->report << "amuletEntryAtQuit=" << (at.inventory->findEntry("amulet") != nullptr) << "\n";
+    case 1: {
+        const std::uint64_t passes = at.adventure->getSavingManager()->getJournalsBuilt();
+        const bool landed = at.inventory->findEntry("amulet") != nullptr;
+        if (!landed)
+            probe->passesBeforeLanding = passes;
+        // At the tail: once the landing's pass was taken, whether the trail
+        // still dies out (a pass that ended the tail deleted it).
+        const bool quitNow = probe->atTail
+                                 ? landed && passes > probe->passesBeforeLanding
+                                 : EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem");
+        if (quitNow) {
+            probe->report << "amuletEntryAtQuit=" << landed << "\n";
+            if (probe->atTail)
+                probe->report << "tailAfterTheLandingsPass="
+                              << (SceneManager::instance()->findObjectRecursive("particle_amulet_piece_1") != nullptr &&
+                                  EffectRegistry::instance()->isEffectPlaying("EffectPickItem", "PickItem"))
+                              << "\n";
             ++probe->phase;
             if (probe->bySignal)
                 std::raise(SIGTERM);
@@ -1685,6 +1713,7 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
                 driver.quit();
         }
         break;
+    }
     default:
         break;
     }

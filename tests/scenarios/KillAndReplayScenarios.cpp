@@ -6,7 +6,6 @@
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
 
-#include "ActionManager.h"
 #include "ApplicationManager.h"
 #include "ApplicationSettings.h"
 #include "CallbackManager.h"
@@ -375,9 +374,7 @@ const FileManager::SystemCalls kSlowJournalDisk{&slowJournalWrite, &flushFile};
 // game's own does (ends the flights into the inventory), then says so.
 void endPickEffectsAndReport(const char*)
 {
-    if (ActionManager* actions = ActionManager::instance())
-        for (const char* run : SavingCallbacks::kPickEffectRuns)
-            actions->finishCategory(run);
+    SavingCallbacks::endFlightsInTheAir();
     if (pa::PAManager* adventure = pa::PAManager::peekInstance(); adventure != nullptr && gKillPlay != nullptr) {
         writeLine("pass " + std::to_string(gKillPlay->renders + 1) + " " + gameState(adventure));
         if (!gKillPlay->waitingFor.empty() &&

@@ -29,7 +29,7 @@ void finishPickEffect(const char* itemId)
 std::span<const GameCallbackEntry> InventoryCallbacks::callbacks()
 {
     static constexpr GameCallbackEntry kAll[] = {
-        {"ActionFinishPickEffect", &finishPickEffect},
+        {kLanding, &finishPickEffect},
     };
     return kAll;
 }

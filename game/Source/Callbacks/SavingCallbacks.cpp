@@ -1,11 +1,15 @@
 #include "SavingCallbacks.h"
 
+#include "ActionCallback.h"
+#include "ActionGraph.h"
 #include "ActionManager.h"
 #include "GameAction.h"
 #include "GameActionManager.h"
 #include "GameActionPool.h"
+#include "InventoryCallbacks.h"
 #include "Assert.h"
 #include "LogManager.h"
+#include "PAInventory.h"
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfile.h"
@@ -84,11 +88,7 @@ void suspendSavingThread(const char* parameter)
 // it lands, never a half-flown sprite.
 void endPickEffects(const char*)
 {
-    qor::ActionManager* actions = qor::ActionManager::instance();
-    if (actions == nullptr)
-        return;
-    for (const char* run : SavingCallbacks::kPickEffectRuns)
-        actions->finishCategory(run);
+    SavingCallbacks::endFlightsInTheAir();
 }
 
 void setSaveBeforeQuitting(const char* parameter)
@@ -194,6 +194,26 @@ std::span<const GameCallbackEntry> SavingCallbacks::callbacks()
         {"ActionCleanHeavyAndMediumProfile", &cleanHeavyAndMediumProfile},
     };
     return kAll;
+}
+
+// A flight is in the air while its graph still holds the landing of an
+// item the inventory waits for. Its runs hold the landed flights' tails too
+// (one run name for every pick): those are left to end as they were built.
+void SavingCallbacks::endFlightsInTheAir()
+{
+    qor::ActionManager* actions = qor::ActionManager::instance();
+    qor::pa::PAInventory* inventory = qor::pa::currentInventory();
+    if (actions == nullptr || inventory == nullptr)
+        return;
+    const auto inTheAir = [inventory](const qor::ActionGraph& graph) {
+        return graph.hasNode([inventory](const qor::ActionNode& node) {
+            const auto* callback = dynamic_cast<const qor::ActionCallback*>(&node);
+            return callback != nullptr && callback->getCallbackId() == InventoryCallbacks::kLanding &&
+                   inventory->isLandingExpected(callback->getParameters().c_str());
+        });
+    };
+    for (const char* run : kPickEffectRuns)
+        actions->finishInCategory(run, inTheAir);
 }
 
 void SavingCallbacks::setQuitSwitch(SaveBeforeQuittingSetter quitSwitch)
