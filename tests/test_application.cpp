@@ -1915,7 +1915,9 @@ private:
         // to the end instead: the game ends, and the next run starts a new one.
         if (round % 4 == 3)
             mJournalKillDue = true;
-        const bool toTheEnd = known != mRemaining.end() && left < kNothingLeft;
+        // Each chain's first game is played whole: every pick and use in it
+        // is seen through to its journal pass, whatever the seed.
+        const bool toTheEnd = round == 0 || (known != mRemaining.end() && left < kNothingLeft);
         const auto journals = mJournalsAhead.find(expectedLoad());
         const bool atJournal =
             mJournalKillDue && !toTheEnd && (journals == mJournalsAhead.end() || journals->second > 0);
