@@ -3217,6 +3217,32 @@ TEST(ApplicationTest, EffectsGalleryPlaysEveryListedEffectAndLeavesNothingRunnin
     EXPECT_GE(entries, 59u) << report;
 }
 
+// The effects gallery's "Back", clicked while an entry that changed an item
+// of the stage plays, leaves for the menu as Escape does: the menu shows,
+// the scene hides and takes no input, the entry is stopped and the stage
+// put back, and the player's change records are on again with nothing of
+// the gallery in them. The button stands clear of every other piece of the
+// scene, and its label reads on it.
+TEST(ApplicationTest, EffectsGalleryBackLeavesForTheMenuAsEscapeDoes)
+{
+    const std::string report = runChild("gallery-back", fs::absolute(".."));
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    ASSERT_EQ(field(report, "backButton"), "1") << report;
+    EXPECT_EQ(field(report, "backOverlaps"), "") << report;
+    EXPECT_GE(std::stoi(field(report, "backLabelPixels")), 40) << report;
+    EXPECT_GE(std::stoi(field(report, "backLabelRows")), 10) << report;
+    ASSERT_EQ(field(report, "itemChanged"), "1") << report;
+    EXPECT_EQ(field(report, "backToMenu"), "1") << report;
+    EXPECT_EQ(field(report, "sceneReceiving"), "0") << report;
+    EXPECT_EQ(field(report, "backStopped"), "1") << report;
+    EXPECT_EQ(field(report, "itemsBack"), "1") << report;
+    EXPECT_EQ(field(report, "sampleBack"), "1") << report;
+    EXPECT_EQ(field(report, "galleryRecords"), "0") << report;
+    EXPECT_EQ(field(report, "recordsBack"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // The lit beacon's chime loop belongs to the tower: going down the stairs
 // or out to the menu ends it and silences its sound; coming back up starts
 // it again.

@@ -39,6 +39,8 @@ public:
     static constexpr const char* kPuzzlesButton = "menu_puzzles";
     static constexpr const char* kQuitButton = "menu_quit";
     static constexpr const char* kOptionsButton = "menu_options";
+    // The effects scene's way back to the menu, as Escape there.
+    static constexpr const char* kEffectsBackButton = "effects_back";
     // The in-game menu's way back to the main menu.
     static constexpr const char* kInGameMenuScene = "SCN_menu_ingame";
     static constexpr const char* kMainMenuButton = "menu_ingame_main";
@@ -82,6 +84,7 @@ public:
     static bool onPlayClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPlayersClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onEffectsClicked(qor::EventReceiver* receiver, const qor::Event* event);
+    static bool onEffectsBackClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesBackClicked(qor::EventReceiver* receiver, const qor::Event* event);
     static bool onPuzzlesNextClicked(qor::EventReceiver* receiver, const qor::Event* event);

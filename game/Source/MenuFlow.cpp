@@ -176,7 +176,8 @@ void MenuFlow::attachListeners()
                    {kMenuScene, kEffectsButton, &MenuFlow::onEffectsClicked},
                    {kMenuScene, kPlayersButton, &MenuFlow::onPlayersClicked},
                    {kInGameMenuScene, kMainMenuButton, &MenuFlow::onMainMenuClicked},
-                   {kMenuScene, kPuzzlesButton, &MenuFlow::onPuzzlesClicked}};
+                   {kMenuScene, kPuzzlesButton, &MenuFlow::onPuzzlesClicked},
+                   {SampleEffects::kScene, kEffectsBackButton, &MenuFlow::onEffectsBackClicked}};
     for (const auto& b : buttons) {
         qor::gui::Button* button = findButton(b.scene, b.button);
         if (button == nullptr) {
@@ -230,7 +231,8 @@ void MenuFlow::detachListeners()
         return;
     for (auto [scene, id] : {std::pair{kMenuScene, kPlayButton}, std::pair{kMenuScene, kEffectsButton},
                              std::pair{kMenuScene, kPlayersButton}, std::pair{kInGameMenuScene, kMainMenuButton},
-                             std::pair{kMenuScene, kPuzzlesButton}})
+                             std::pair{kMenuScene, kPuzzlesButton},
+                             std::pair{SampleEffects::kScene, kEffectsBackButton}})
         if (qor::gui::Button* button = findButton(scene, id))
             button->removeListener(qor::gui::ButtonClickEvent::sTypeId, this);
     attachPuzzlesPages(false);
@@ -551,6 +553,15 @@ bool MenuFlow::onEffectsClicked(qor::EventReceiver* receiver, const qor::Event*)
     return false;
 }
 
+// The way Escape leaves the effects scene.
+bool MenuFlow::onEffectsBackClicked(qor::EventReceiver* receiver, const qor::Event*)
+{
+    auto* flow = static_cast<MenuFlow*>(receiver);
+    if (flow->mEffectsShown)
+        flow->showEffectsScene(false);
+    return false;
+}
+
 bool MenuFlow::onPuzzlesClicked(qor::EventReceiver* receiver, const qor::Event*)
 {
     auto* flow = static_cast<MenuFlow*>(receiver);
@@ -662,8 +673,8 @@ void MenuFlow::leaveAdventure()
     mAdventureShown = false;
 }
 
-// Escape leaves the effects scene and the puzzle gallery, and the players' screen as "Done" does;
-// in the adventure it is the game's.
+// Escape leaves the effects scene and the puzzle gallery as their "Back" does, and the players' screen as
+// "Done" does; in the adventure it is the game's.
 bool MenuFlow::onKeyPress(qor::EventReceiver* receiver, const qor::Event* event)
 {
     auto* flow = static_cast<MenuFlow*>(receiver);

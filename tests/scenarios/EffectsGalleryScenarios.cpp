@@ -12,6 +12,7 @@
 #include "GUI/ScrollBar.h"
 #include "InputManager.h"
 #include "Mask.h"
+#include "PAItem.h"
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
@@ -395,6 +396,140 @@ void probeGallery(ScenarioDriver& driver, GalleryProbe* probe)
     }
 }
 
+// ---- the gallery's way back ----------------------------------------------------------
+
+// Opens the effects scene from the menu and looks at its "Back": clear of
+// every other piece of the scene, its label readable on it. Then plays an
+// entry that changes an item of the stage and, while it runs, clicks
+// "Back": the menu shows, the scene hides and takes no input, and the entry
+// is stopped and the stage put back as Escape leaves them.
+struct GalleryBackProbe : PhasedProbe {
+    bool menuClicked = false;
+    std::size_t index = 0;
+    std::string itemsRest;
+    Vector2 sampleRest;
+};
+
+constexpr const char* kBackButton = "effects_back";
+// Counts a play on the sample's item: its state reads 1 for a while.
+constexpr const char* kItemEntry = "EffectAntiSpamIncrement";
+
+// Each item of the stage: its state, whether shown, enabled and locked.
+std::string stageItems()
+{
+    std::ostringstream items;
+    const pa::PASceneManager* scenes = pa::PAManager::peekSceneManager();
+    const pa::PAScene* stage = scenes != nullptr ? scenes->getScene(EffectsGallery::kAdventureScene) : nullptr;
+    if (stage != nullptr)
+        for (const auto& [id, item] : stage->getItems())
+            items << id << ":" << item->getState() << item->isVisible() << item->isEnabled() << item->isLocked() << ";";
+    return items.str();
+}
+
+void probeGalleryBack(ScenarioDriver& driver, GalleryBackProbe* probe)
+{
+    ++probe->renders;
+    if (probe->probeQuit || driver.stopIfStuck(probe, 20000))
+        return;
+    Platform_Impl* platform = Platform_Impl::instance();
+    Scene* effects = SceneManager::instance()->findById(SampleEffects::kScene);
+    EffectsGallery* gallery = EffectsGallery::instance();
+    if (effects == nullptr || (probe->phase > 0 && gallery == nullptr)) {
+        probe->report << "gallery=0\n";
+        probe->probeQuit = true;
+        driver.quit();
+        return;
+    }
+    auto* back = dynamic_cast<gui::Button*>(effects->findObject(kBackButton));
+    switch (probe->phase) {
+    case 0: {
+        Scene* menu = driver.shownMenu();
+        auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
+        if (!probe->menuClicked && button != nullptr) {
+            // The records a played game keeps on.
+            pa::PASavingManager::instance()->setSavingEnabled(true);
+            SavingManager::instance()->setSavingEnabled(true);
+            const Vector2 at = button->localToWorld(button->getX(), button->getY());
+            driver.click(at.x, at.y);
+            probe->menuClicked = true;
+        }
+        if (effects->isVisible())
+            probe->reached("effects");
+        break;
+    }
+    case 1: {
+        // A frame drawn with the scene shown.
+        driver.screenshot();
+        probe->report << "backButton=" << (back != nullptr && back->isVisible()) << "\n";
+        if (back == nullptr) {
+            probe->probeQuit = true;
+            driver.quit();
+            return;
+        }
+        const ScreenRect at = screenRectOf(platform, back);
+        probe->report << "backOverlaps=";
+        for (const GraphicObject* object : effects->getObjects())
+            if (object != back && object->isVisible() && std::string(object->getId()) != "effects_background" &&
+                screenRectOf(platform, object).intersects(at))
+                probe->report << object->getId() << ",";
+        probe->report << "\n";
+        // The label against the button's own face near its left end.
+        const Rect face = worldBounds(*back);
+        Rect inside = face;
+        inside.left += 24.0f;
+        inside.right -= 24.0f;
+        inside.top += 4.0f;
+        inside.bottom -= 4.0f;
+        const Ink label = inkIn(platform, inside, face.left + 12.0f);
+        probe->report << "backLabelPixels=" << label.pixels << "\n";
+        probe->report << "backLabelRows=" << (label.pixels > 0 ? label.rows() : 0) << "\n";
+        const auto& entries = gallery->getEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [](const EffectsGallery::Entry& e) { return e.name == kItemEntry; });
+        if (entry == entries.end()) {
+            probe->report << "itemEntry=0\n";
+            probe->probeQuit = true;
+            driver.quit();
+            return;
+        }
+        probe->itemsRest = stageItems();
+        probe->sampleRest = effects->findObject("fx_sample")->getPosition();
+        probe->index = static_cast<std::size_t>(entry - entries.begin());
+        gallery->play(probe->index);
+        ++probe->phase;
+        break;
+    }
+    case 2:
+        // Once the entry has changed an item, while it still runs.
+        if (stageItems() == probe->itemsRest ||
+            !EffectRegistry::instance()->isEffectCategoryPlaying(gallery->runName(probe->index).c_str()))
+            break;
+        probe->report << "itemChanged=1\n";
+        driver.clickButton(SampleEffects::kScene, kBackButton);
+        ++probe->phase;
+        break;
+    case 3: {
+        if (effects->isVisible())
+            break;
+        Scene* menu = driver.shownMenu();
+        probe->report << "backToMenu=" << (menu != nullptr && menu->isVisible() && menu->isReceiving()) << "\n";
+        probe->report << "sceneReceiving=" << effects->isReceiving() << "\n";
+        probe->report << "backStopped="
+                      << !EffectRegistry::instance()->isEffectCategoryPlaying(gallery->runName(probe->index).c_str())
+                      << "\n";
+        probe->report << "itemsBack=" << (stageItems() == probe->itemsRest) << "\n";
+        const Vector2 sample = effects->findObject("fx_sample")->getPosition();
+        probe->report << "sampleBack=" << (sample == probe->sampleRest) << "\n";
+        probe->report << "galleryRecords=" << galleryRecords() << "\n";
+        probe->report << "recordsBack=" << SavingManager::instance()->isSavingEnabled() << "\n";
+        probe->probeQuit = true;
+        driver.quit();
+        break;
+    }
+    default: break;
+    }
+}
+
 } // namespace
 
 ScenarioList effectsGalleryScenarios()
@@ -402,6 +537,7 @@ ScenarioList effectsGalleryScenarios()
     return {
         probed("effects", &probeEffectsScene).after(&stateLine<EffectsProbe>),
         probed("gallery", &probeGallery),
+        probed("gallery-back", &probeGalleryBack),
     };
 }
 

@@ -207,6 +207,40 @@ int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std:
     return count;
 }
 
+Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold)
+{
+    Ink ink;
+    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
+        const std::uint32_t background = readLogicalPixel(platform, referenceX, static_cast<float>(y));
+        for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
+            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(x), static_cast<float>(y));
+            int difference = 0;
+            for (int shift : {16, 8, 0})
+                difference = std::max(difference, std::abs(channel(p, shift) - channel(background, shift)));
+            if (difference < threshold)
+                continue;
+            if (ink.pixels++ == 0)
+                ink.top = y;
+            ink.bottom = y;
+            ink.left = std::min(ink.left, x);
+        }
+    }
+    return ink;
+}
+
+Rect worldBounds(const GraphicObject& object)
+{
+    Rect bounds;
+    object.getBounds(&bounds);
+    const Vector2 topLeft = object.localToWorld(bounds.left, bounds.top);
+    const Vector2 bottomRight = object.localToWorld(bounds.right, bounds.bottom);
+    bounds.left = topLeft.x;
+    bounds.top = topLeft.y;
+    bounds.right = bottomRight.x;
+    bounds.bottom = bottomRight.y;
+    return bounds;
+}
+
 // ---- the game -----------------------------------------------------------------------
 
 std::string printed(const TiXmlElement* element)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform_Impl.h"
+#include "Rect.h"
 
 #include <cstdint>
 #include <sstream>
@@ -81,6 +82,23 @@ int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std:
 // the button's darker or lighter part (a twentieth of its middle), whichever
 // stands off more; the figure of its weakest side.
 double contrastWithSurroundings(Platform_Impl* platform, const GraphicObject* button);
+
+// Ink of a logical rectangle: the pixels whose largest channel difference
+// from the background of their own row (the pixel at `referenceX`) reaches
+// `threshold`, the rows they span and the first column that has any.
+struct Ink {
+    int pixels = 0;
+    int top = 0;
+    int bottom = -1;
+    int left = 1 << 20;
+    int rows() const { return bottom - top + 1; }
+};
+
+constexpr int kInkContrast = 80;
+
+Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold = kInkContrast);
+// An object's bounds on the logical screen, its parents' places counted.
+Rect worldBounds(const GraphicObject& object);
 
 // ---- the game -----------------------------------------------------------------------
 

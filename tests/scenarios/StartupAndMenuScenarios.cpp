@@ -634,40 +634,6 @@ std::string runThrowing(ScenarioDriver&)
 
 // ---- the menu's widgets as the player sees them ---------------------------------------
 
-// Ink of a logical rectangle: the pixels whose largest channel difference
-// from the background of their own row (the pixel at `referenceX`) reaches
-// `threshold`, the rows they span and the first column that has any.
-struct Ink {
-    int pixels = 0;
-    int top = 0;
-    int bottom = -1;
-    int left = 1 << 20;
-    int rows() const { return bottom - top + 1; }
-};
-
-constexpr int kInkContrast = 80;
-
-Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold = kInkContrast)
-{
-    Ink ink;
-    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
-        const std::uint32_t background = readLogicalPixel(platform, referenceX, static_cast<float>(y));
-        for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
-            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(x), static_cast<float>(y));
-            int difference = 0;
-            for (int shift : {16, 8, 0})
-                difference = std::max(difference, std::abs(channel(p, shift) - channel(background, shift)));
-            if (difference < threshold)
-                continue;
-            if (ink.pixels++ == 0)
-                ink.top = y;
-            ink.bottom = y;
-            ink.left = std::min(ink.left, x);
-        }
-    }
-    return ink;
-}
-
 // A text's line in the screen's space: its laid-out width about its
 // position (centred texts), one line high.
 Rect lineOf(Text& text, const GraphicObject& inSpaceOf)
@@ -681,19 +647,6 @@ Rect lineOf(Text& text, const GraphicObject& inSpaceOf)
     line.top = at.y - height / 2.0f;
     line.bottom = at.y + height / 2.0f;
     return line;
-}
-
-Rect worldBounds(const GraphicObject& object)
-{
-    Rect bounds;
-    object.getBounds(&bounds);
-    const Vector2 topLeft = object.localToWorld(bounds.left, bounds.top);
-    const Vector2 bottomRight = object.localToWorld(bounds.right, bounds.bottom);
-    bounds.left = topLeft.x;
-    bounds.top = topLeft.y;
-    bounds.right = bottomRight.x;
-    bounds.bottom = bottomRight.y;
-    return bounds;
 }
 
 // Reads back what shows: the disabled "Online" label against its button,
