@@ -38,6 +38,7 @@
 #include "PlatformInputEvent.h"
 #include "ProfileManager.h"
 #include "Random.h"
+#include "Rect.h"
 #include "Scene.h"
 #include "ScenePlatform.h"
 #include "Text.h"
@@ -523,6 +524,76 @@ TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
     find("a")->setBlockPick(false);
     moveTo(111, 110);
     EXPECT_EQ(tooltips.getCurrentTooltipId(), "TXT_a"); // b's key shows through
+}
+
+// Wherever the pointer rests, near every edge and corner, on screens of
+// other sizes and with the frame scaled up, the frame (round its hotspot)
+// and its text are drawn whole on the logical screen.
+TEST_F(HintTest, TheTooltipLiesWholeOnTheScreenAtEveryEdge)
+{
+    auto* frame = new gui::Frame();
+    frame->setId("TOOLTIP_FRAME");
+    frame->setSize(100.0f, 30.0f);
+    auto* text = new Text();
+    text->setId("TOOLTIP_TEXT");
+    text->setSize(80.0f, 20.0f);
+    auto* offset = new GraphicObject();
+    offset->setId("TOOLTIP_OFFSET");
+    offset->setPosition(-10.0f, -20.0f);
+    frame->add(text, 0);
+    frame->add(offset, 0);
+    hall()->add(frame, 0);
+    TooltipManager tooltips;
+    find("a")->setSceneTooltipTextId("TXT_a");
+
+    struct Case {
+        float x, y;
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1024, 768, 1.0f},     {512.0f, 1.0f, 1024, 768, 1.0f},   {1023.0f, 1.0f, 1024, 768, 1.0f},
+        {1.0f, 384.0f, 1024, 768, 1.0f},   {1023.0f, 384.0f, 1024, 768, 1.0f}, {1.0f, 767.0f, 1024, 768, 1.0f},
+        {512.0f, 767.0f, 1024, 768, 1.0f}, {1023.0f, 767.0f, 1024, 768, 1.0f}, {-40.0f, -40.0f, 1024, 768, 1.0f},
+        {1100.0f, 800.0f, 1024, 768, 1.0f}, {1365.0f, 767.0f, 1366, 768, 1.0f}, {1.0f, 599.0f, 800, 600, 1.0f},
+        {1.0f, 1.0f, 1024, 768, 1.5f},     {1023.0f, 767.0f, 1024, 768, 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " on " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height) + " scale " + std::to_string(c.scale));
+        platform.logicalWidth = c.width;
+        platform.logicalHeight = c.height;
+        frame->setScale(c.scale, c.scale);
+        tooltips.hideTooltip();
+        tooltips.showText(c.x, c.y, find("a"), false, false);
+        ASSERT_EQ(tooltips.getCurrentTooltipId(), "TXT_a");
+        Rect drawn;
+        frame->getBounds(&drawn);
+        Rect words;
+        text->getBounds(&words);
+        const Vector2 origin = text->localToWorld(0.0f, 0.0f);
+        EXPECT_GE(drawn.left, 0.0f);
+        EXPECT_GE(drawn.top, 0.0f);
+        EXPECT_LE(drawn.right, static_cast<float>(c.width));
+        EXPECT_LE(drawn.bottom, static_cast<float>(c.height));
+        EXPECT_GE(words.left + origin.x, 0.0f);
+        EXPECT_GE(words.top + origin.y, 0.0f);
+        EXPECT_LE(words.right + origin.x, static_cast<float>(c.width));
+        EXPECT_LE(words.bottom + origin.y, static_cast<float>(c.height));
+    }
+
+    // A frame moved off the screen after its show (the pointer it
+    // follows) is brought back by the next update.
+    platform.logicalWidth = 1024;
+    platform.logicalHeight = 768;
+    frame->setScale(1.0f, 1.0f);
+    platform.mouseX = 110; // still over a
+    platform.mouseY = 110;
+    frame->setPosition(-30.0f, 790.0f);
+    tooltips.update();
+    EXPECT_EQ(tooltips.getCurrentTooltipId(), "TXT_a");
+    EXPECT_FLOAT_EQ(frame->getX(), frame->getWidth() / 2.0f);
+    EXPECT_FLOAT_EQ(frame->getY(), 768.0f - frame->getHeight() / 2.0f);
 }
 
 // Leaving the scene takes its item's tooltip away: the next scene may have

@@ -213,6 +213,16 @@ TEST_F(InventoryListCallbackTest, FollowCursorKeepsTheItemOnTheScreen)
         EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().x, c.x);
         EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().y, c.y);
     }
+    // Scaled up, its drawn rectangle is what stays on the screen.
+    objectOf("needle")->setScale(2.0f, 2.0f);
+    pointAt(1360.0f, 767.0f);
+    call("ActionFollowCursor", "needle");
+    EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().x, 1366.0f - 40.0f);
+    EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().y, 768.0f - 20.0f);
+    pointAt(-500.0f, -500.0f);
+    call("ActionFollowCursor", "needle");
+    EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().x, 40.0f);
+    EXPECT_FLOAT_EQ(objectOf("needle")->getPosition().y, 20.0f);
 }
 
 TEST_F(InventoryListCallbackTest, CursorBlockSetSwapsTheImageAndBack)

@@ -16,7 +16,9 @@
 #include "PAInventory.h"
 #include "PAManager.h"
 #include "ScenePlatform.h"
+#include "Rect.h"
 #include "Text.h"
+#include "TooltipManager.h"
 #include "TooltipEffects.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,8 @@ protected:
             "hall", 10, "SCN_hall",
             item("lamp", "<sceneTooltipTextId>TXT_lamp</sceneTooltipTextId>") +
                 item("rope", "<tags>pre_tooltip</tags><pickable>1</pickable><iconSpriteId>SPR_grid</iconSpriteId>"
-                             "<sceneTooltipTextId>TXT_rope</sceneTooltipTextId>") +
+                             "<sceneTooltipTextId>TXT_rope</sceneTooltipTextId>"
+                             "<inventoryTooltipTextId>TXT_rope_inv</inventoryTooltipTextId>") +
                 "<item><id>follow_cursor_tooltip</id><visible>0</visible><enabled>0</enabled></item>");
         files.text["SCN_hall"] = std::string("<scene><objects>") + boxObject("lamp", 100, 100) +
                                  boxObject("rope", 200, 100) + boxObject("follow_cursor_tooltip", 0, 0) + kFrame +
@@ -159,6 +162,30 @@ TEST_F(TooltipEffectsTest, InventoryTooltipStandsAtTheSlotAndDoesNotFollow)
     step(2, 0.05f);
     EXPECT_EQ(alphaByte(frame), 255);
     EXPECT_TRUE(gFollowed.empty());
+}
+
+// Played by the manager, an inventory tooltip stands at its slot, which on
+// a scrolled bar lies near the screen's left edge: a wide tooltip there is
+// still drawn whole.
+TEST_F(TooltipEffectsTest, TheManagerKeepsAnInventoryTooltipAtTheEdgeWhole)
+{
+    for (const GameEffectEntry& entry : TooltipEffects::effects())
+        EffectRegistry::instance()->registerEffect(entry.name, entry.builder, entry.shape);
+    child("TOOLTIP_OFFSET")->setWidth(400.0f); // a long text's frame
+    manager->getInventory()->addItem(find("rope"), true);
+    const float slotX = manager->getInventory()->getItemSlotPosition("rope").x;
+    ASSERT_LT(slotX, 200.0f); // the frame, round its middle, would reach past the left edge
+    TooltipManager* tooltips = manager->getTooltipManager();
+    ASSERT_NE(tooltips, nullptr);
+    tooltips->bindObjects();
+    tooltips->showText(slotX, 700.0f, find("rope"), true, false);
+    ASSERT_EQ(tooltips->getCurrentTooltipId(), "TXT_rope_inv");
+    EXPECT_FLOAT_EQ(frame->getWidth(), 400.0f); // laid out by the show
+    Rect drawn;
+    frame->getBounds(&drawn);
+    EXPECT_GE(drawn.left, 0.0f);
+    EXPECT_LE(drawn.right, 1024.0f);
+    EXPECT_FLOAT_EQ(frame->getY(), 650.0f); // at the bar's height still
 }
 
 struct PreCase {

@@ -46,6 +46,11 @@ public:
     // scene may show nothing under the pointer to replace it.
     void onSceneLeft(const PAScene* scene);
 
+    // Moves the frame so that it and its text lie whole inside the logical
+    // screen (the game area, whatever the window); on a screen too small,
+    // their left and top edges stay on it.
+    void keepOnScreen();
+
     GraphicObject* getFrame() const { return mFrame; }
     Text* getText() const { return mText; }
 

@@ -10,6 +10,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PASceneManager.h"
+#include "Rect.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "../ScopedPlatform.h"
@@ -77,6 +78,10 @@ void TooltipManager::onMouseMove(const MouseMoveEvent* event)
 
 void TooltipManager::update()
 {
+    // Whatever moved, sized or scaled the frame since (the pointer it
+    // follows, its show), it is drawn whole.
+    if (!mCurrentKey.empty())
+        keepOnScreen();
     const std::uint32_t viewChanges = Scene::viewChanges();
     const std::uint32_t itemChanges = PAItem::changeCount();
     if (!mLookAgain && viewChanges == mViewChangesSeen && itemChanges == mItemChangesSeen)
@@ -154,21 +159,46 @@ void TooltipManager::showText(float x, float y, PAItem* item, bool inInventory, 
     mCurrentScene = inInventory || onPadlock ? nullptr : item->getScene();
     mText->setTextSource(key, false);
     mFrame->setWidth(mText->getTextWidth(false) + mWidthMargin);
-
-    float screenWidth = 0.0f, screenHeight = 0.0f;
-    ScopedPlatform platform;
-    platform.logicalSize(&screenWidth, &screenHeight);
-    const float width = mFrame->getWidth(), height = mFrame->getHeight();
-    const float lowX = width * mFrame->getScaleX(), lowY = height * mFrame->getScaleY();
-    // Clamped low first: on a screen narrower than the frame it stays at the left.
-    const float px = std::max(lowX, std::min(x - mOffsetX, screenWidth - width + lowX));
-    const float py = std::max(lowY, std::min(y - mOffsetY, screenHeight - height + lowY));
-    mFrame->setPosition(px, py);
+    mFrame->setPosition(x - mOffsetX, y - mOffsetY);
     mFrame->setVisible(true);
 
     EffectRegistry* effects = EffectRegistry::instance();
     effects->stopEffect(kHide, kHide);
     effects->playEffect4(kShow, kShow, mFrame, item, &firstShow, &inInventory);
+    // The show lays the frame out anew (its font, its size, an inventory
+    // tooltip's place at the slot): kept on screen after that.
+    keepOnScreen();
+}
+
+void TooltipManager::keepOnScreen()
+{
+    if (mFrame == nullptr || mText == nullptr)
+        return;
+    float screenWidth = 0.0f, screenHeight = 0.0f;
+    ScopedPlatform platform;
+    platform.logicalSize(&screenWidth, &screenHeight);
+    if (screenWidth <= 0.0f || screenHeight <= 0.0f)
+        return;
+    // What is drawn: the frame round its hotspot at its scale, and its text,
+    // which may reach past the frame (a frame lower than its line).
+    Rect frame, text;
+    mFrame->getBounds(&frame);
+    mText->getBounds(&text);
+    const Vector2 origin = mText->localToWorld(0.0f, 0.0f);
+    const float left = std::min(frame.left, text.left + origin.x);
+    const float right = std::max(frame.right, text.right + origin.x);
+    const float top = std::min(frame.top, text.top + origin.y);
+    const float bottom = std::max(frame.bottom, text.bottom + origin.y);
+    // Pushed in from the far side first: on a screen smaller than the
+    // tooltip its left and top stay on screen.
+    auto shift = [](float low, float high, float limit) {
+        const float in = high > limit ? limit - high : 0.0f;
+        return low + in < 0.0f ? -low : in;
+    };
+    const float dx = shift(left, right, screenWidth);
+    const float dy = shift(top, bottom, screenHeight);
+    if (dx != 0.0f || dy != 0.0f)
+        mFrame->setPosition(mFrame->getX() + dx, mFrame->getY() + dy);
 }
 
 } // namespace qor::pa

@@ -102,7 +102,8 @@ void followCursor(const char* parameter)
     qor::GraphicObject* object = pointer != nullptr ? item->getGraphicObject() : nullptr;
     if (object == nullptr)
         return;
-    const qor::Vector2 size = object->getSize();
+    // Drawn at its scale (a tooltip's show may scale it).
+    const qor::Vector2 size(object->getWidth() * object->getScaleX(), object->getHeight() * object->getScaleY());
     const qor::Vector2 hotspot = object->getHotspot();
     const qor::Vector2 screen = logicalScreen();
     float x = pointer->getPosition().x + pointer->getWidth() + size.x / 2.0f;
