@@ -20,6 +20,7 @@
 #include "ProfileManager.h"
 #include "Scene.h"
 #include "ScenePlatform.h"
+#include "SoundManager.h"
 #include "XmlReader.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,9 @@ public:
         ActionManager::destroyInstance();
         PAProfileManager::destroyInstance();
         ProfileManager::destroyInstance();
+        // Its thread (and the sound library's) would outlive the run: a fork
+        // while one of them holds a lock leaves the child that lock for good.
+        SoundManager::destroyInstance();
     }
 
     PAItem* item(const char* id) const { return scenes->findItem(id, false); }
