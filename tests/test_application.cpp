@@ -1193,6 +1193,48 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 
+// A bar full to its window when the tower's card is mended, the game left
+// while the frame shows (killed after the frame's journal pass, or quit):
+// played on, the bar shows as it did in the game left, each slot upright and
+// the board at its window, nothing sliding; the frame closed, the card flies
+// in and the bar moves on by one.
+TEST(ApplicationTest, AFullBarLeftWhileTheMendedCardShowsComesBackPlacedAsItWas)
+{
+    const char* ways[] = {"bar-card-kill", "bar-card-quit"};
+    std::vector<std::future<std::pair<std::string, std::string>>> runs;
+    for (const char* way : ways)
+        runs.push_back(std::async(std::launch::async, [way] {
+            PlayersGame game;
+            std::string left = game.run(way);
+            return std::pair{std::move(left), game.run("bar-card-load")};
+        }));
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(ways[i]);
+        const auto [left, loaded] = runs[i].get();
+        EXPECT_EQ(field(left, "exit"), std::string(ways[i]) == "bar-card-kill" ? "137" : "0") << left;
+        ASSERT_EQ(field(left, "stuckAt"), "<missing stuckAt>") << left;
+        EXPECT_EQ(field(left, "fullBar"), "0/9") << left;
+        EXPECT_EQ(field(left, "frameBar"), "0/9") << left;
+        EXPECT_EQ(field(left, "frameBoardSlot"), "0.00 0.00") << left;
+        // Each of the board's twelve tiles upright.
+        std::string upright;
+        for (int i = 0; i < 12; ++i)
+            upright += "0.00,";
+        EXPECT_EQ(field(left, "frameSlotTurns"), upright) << left;
+        EXPECT_EQ(field(left, "frameShifting"), "0") << left;
+
+        ASSERT_EQ(field(loaded, "exit"), "0") << loaded;
+        ASSERT_EQ(field(loaded, "stuckAt"), "<missing stuckAt>") << loaded;
+        EXPECT_EQ(field(loaded, "continuedAtFrame"), "1") << loaded;
+        for (const char* name : {"frameBar", "frameBoardSlot", "frameSlotTurns", "frameShifting"})
+            EXPECT_EQ(field(loaded, name), field(left, name)) << name << "\n" << loaded;
+        EXPECT_EQ(field(loaded, "closedBar"), "1/10 <") << loaded;
+        EXPECT_EQ(field(loaded, "closedBoardSlot"), "1.00 0.00") << loaded;
+        EXPECT_EQ(field(loaded, "closedSlotTurns"), field(left, "frameSlotTurns")) << loaded;
+        EXPECT_EQ(loaded.find("log=ERROR"), std::string::npos) << loaded;
+    }
+}
+
 // The adventure HUD as the player sees it, read back from the real game's
 // frames: the inventory bar shows whole slots only, the tooltip's text and
 // the completed objective's text stand out from what lies behind them, the

@@ -496,6 +496,35 @@ TEST_F(InventoryTest, TheStateRoundTripsAndRepeatedLoadsLeaveNoDuplicates)
     EXPECT_EQ(inventory->mNextPosIndex, 3);
 }
 
+// A loaded bar is placed, not slid: the window starts at the slot the
+// board was restored at (the nearest, for a board saved half-way), within
+// what the entries fill, and the board stands exactly there.
+TEST_F(InventoryTest, ALoadedBarStandsAtTheSlotItsBoardWasRestoredAt)
+{
+    for (const char* id : {"gem", "ring", "cup", "bell", "lamp"})
+        pick(id);
+    const std::string five = saved();
+    const Vector2 home = inventory->mBoardHome;
+    const Vector2 step = inventory->mSlotStep;
+    const struct {
+        float restoredAt; // slots from home
+        int first;
+    } cases[] = {{0.0f, 0}, {2.0f, 2}, {1.4f, 1}, {1.6f, 2}, {5.0f, 2}, {-1.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restoredAt);
+        inventory->mFirstVisibleSlot = 0;
+        inventory->mBoard->setPosition(home - step * c.restoredAt);
+        load(five);
+        EXPECT_EQ(inventory->mFirstVisibleSlot, c.first);
+        EXPECT_EQ(inventory->mBoard->getPosition(), home - step * static_cast<float>(c.first));
+    }
+    // Fewer entries than the board's place asks for: back to the start.
+    inventory->mBoard->setPosition(home - step * 2.0f);
+    load("<inventory><items/></inventory>");
+    EXPECT_EQ(inventory->mFirstVisibleSlot, 0);
+    EXPECT_EQ(inventory->mBoard->getPosition(), home);
+}
+
 // Loading used to keep the cursor copy and the pending held item of the
 // state it replaced.
 TEST_F(InventoryTest, ALoadWithoutAHeldItemLetsGoOfTheOneHeld)

@@ -354,6 +354,39 @@ TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
     }
 }
 
+// A saved record leaves a turn of 0 and a scale of 1 out: read over an
+// object turned and scaled since (a journal replayed after an older one),
+// it stands the object upright at its size; a value that does not read
+// keeps the current one.
+TEST_F(ObjectsTest, ASavedRecordReadOverATurnedObjectStandsItUprightAtItsSize)
+{
+    GraphicObject upright;
+    upright.setId("tile");
+    TiXmlElement record("sprite");
+    upright.save(&record);
+    TiXmlPrinter printer;
+    record.Accept(&printer);
+    ASSERT_EQ(std::string(printer.CStr()).find("<rotation>"), std::string::npos) << printer.CStr();
+    ASSERT_EQ(std::string(printer.CStr()).find("<scale>"), std::string::npos) << printer.CStr();
+
+    GraphicObject turned;
+    turned.setRotation(-0.4f);
+    turned.setScale(1.5f, 0.5f);
+    turned.load(&record);
+    EXPECT_EQ(turned.getRotation(), 0.0f);
+    EXPECT_EQ(turned.getScale(), Vector2(1.0f, 1.0f));
+
+    TiXmlDocument damaged;
+    damaged.Parse("<sprite><id>tile</id><rotation>nan</rotation><scale>x y</scale></sprite>");
+    turned.setRotation(-0.4f);
+    turned.setScale(1.5f, 0.5f);
+    takeLines();
+    turned.load(damaged.RootElement());
+    EXPECT_EQ(turned.getRotation(), -0.4f);
+    EXPECT_EQ(turned.getScale(), Vector2(1.5f, 0.5f));
+    EXPECT_EQ(takeLines().size(), 2u);
+}
+
 TEST_F(ObjectsTest, ColoursAreClampedBeforePacking)
 {
     GraphicObject object;

@@ -604,6 +604,48 @@ TEST_F(PickEffectsTest, TheBoardShiftsToItsWindowAndItsIconsSwayAgainstTheMotion
     }
 }
 
+// A journal pass waits while the board shifts, so no journal holds it
+// between two windows with its icons swayed; a shift with nothing to move
+// holds no pass.
+TEST_F(PickEffectsTest, AJournalPassWaitsForTheBoardsShiftToEnd)
+{
+    PASavingManager* saving = manager->getSavingManager();
+    ASSERT_NE(saving, nullptr);
+    PASavingManager::Clock::time_point now{};
+    saving->setClock([&now] { return now; });
+    manager->setSaveStateEnabled(true);
+    saving->setSavingEnabled(true);
+    ASSERT_TRUE(saving->isStarted());
+    saving->setUpToDate(false);
+    manager->update(0.0f);
+    ASSERT_EQ(saving->getJournalsBuilt(), 1u);
+    saving->waitForJournals(1); // a pass waits for the writer to take the last one
+
+    const Vector2 home = inventory->mBoard->getPosition();
+    inventory->shift(1, true);
+    saving->setUpToDate(false);
+    now += std::chrono::seconds(1);
+    runFor(0.5f);
+    manager->update(0.0f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 1u) << "0.5 s: the board on its way";
+    runFor(0.6f);
+    manager->update(0.0f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 1u) << "1.1 s: the icons still settle";
+    runFor(0.2f);
+    manager->update(0.0f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 2u);
+    expectAt(inventory->mBoard, home - inventory->mSlotStep, "shifted");
+    EXPECT_NEAR(object("iv_item0")->getRotation(), 0.0f, 0.001f);
+    saving->waitForJournals(2);
+
+    inventory->shift(0, true); // already there
+    saving->setUpToDate(false);
+    now += std::chrono::seconds(1);
+    manager->update(0.0f);
+    EXPECT_EQ(saving->getJournalsBuilt(), 3u);
+    saving->stop();
+}
+
 TEST_F(PickEffectsTest, AShiftWithNothingToMoveLeavesARunningShiftAlone)
 {
     const char* run = "EffectInventoryShift";

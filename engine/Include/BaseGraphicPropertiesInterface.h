@@ -66,7 +66,8 @@ public:
 
     // Reads "position", "rotation", "size", "scale", "hotspot" (stored
     // without hooks), "flip-h"/"flip-v" (true inverts the flag through its
-    // setter) and "visible" (absent means visible).
+    // setter) and "visible" (absent means visible, as an absent rotation
+    // means 0 and an absent scale 1).
     virtual void load(TiXmlElement* element);
     // Names the element "base-graphic-properties"; "position" and "size"
     // always, the rest only when not at their defaults.

@@ -38,6 +38,8 @@ class PAItem;
 class PAInventory : public EventReceiver, public EventRouter {
 public:
     using EntryMap = std::map<std::string, std::unique_ptr<InventoryEntry>>;
+    // The run the board's shift plays under (the effect's own name).
+    static constexpr const char* kShiftRun = "EffectInventoryShift";
 
     PAInventory();
     ~PAInventory() override;
@@ -146,6 +148,9 @@ private:
     Vector2 framePosition() const;
     int placedEntryCount() const;
     void playShift(int* amount);
+    // The board stands at the window's first slot, taken from where the
+    // board was restored, with no shift played.
+    void placeRestoredBoard();
     void listenOnBoard();
     void stopListeningOnBoard();
     void listenOnScene();

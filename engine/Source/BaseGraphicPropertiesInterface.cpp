@@ -72,9 +72,15 @@ void BaseGraphicPropertiesInterface::load(TiXmlElement* element)
     // Far past any screen is a fault in the data: logged, the field kept.
     const float most = kLargestDataNumber;
     fields.read("position", &mPosition, -most, most);
-    fields.read("rotation", &mRotation, -most, most);
+    // Left out, as save() leaves them at their defaults: a saved record read
+    // over an object turned or scaled since (a journal after an older one)
+    // stands it upright at its size again. An unreadable value keeps the
+    // current one.
+    if (!XmlFieldReader::isGiven(fields.read("rotation", &mRotation, -most, most)))
+        mRotation = 0.0f;
     fields.read("size", &mSize, -most, most);
-    fields.read("scale", &mScale, -most, most);
+    if (!XmlFieldReader::isGiven(fields.read("scale", &mScale, -most, most)))
+        mScale = Vector2(1.0f, 1.0f);
     fields.read("hotspot", &mHotspot, -most, most);
     bool flag = false;
     if (fields.read("flip-h", &flag) == XmlFieldReader::Result::Read && flag)

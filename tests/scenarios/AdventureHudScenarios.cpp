@@ -12,6 +12,7 @@
 #include "GUI/BaseProgressBar.h"
 #include "GUI/Button.h"
 #include "GUI/Frame.h"
+#include "GUI/SliderBar.h"
 #include "GameActionManager.h"
 #include "InputManager.h"
 #include "KeyPressEvent.h"
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -642,6 +644,181 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
             driver.quit();
         }
         break;
+    default:
+        break;
+    }
+}
+
+// A bar full to its window when the tower's card is mended: the courtyard's
+// coin, amulet, three pipes, key and apple, then in the tower "Ring",
+// "Skip" and its drawer's coin, the slider to the right and its feather:
+// nine entries for nine slots. The three card pieces picked, the frame
+// mends the card; once its close button shows, the bar is reported as the
+// player sees it. "kill" then waits for the journal pass the mended card
+// asks for and kills the game; "quit" quits (a full save); "load" plays the
+// game on, reports the bar the moment the frame shows again and closes it;
+// without a mode the frame is closed at once. Closed, the card flies in and
+// the bar is reported once it has settled.
+struct BarCardProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode;
+    std::size_t picked = 0;
+    int dragStep = 0;
+};
+
+constexpr const char* kBarCourtyardPicks[] = {"coin",      "amulet_piece_1", "amulet_piece_2", "amulet_piece_3",
+                                              "pipe_long", "pipe_straight",  "pipe_elbow_wn",  "key",
+                                              "apple"};
+constexpr const char* kBarCardPieces[] = {"card_shred_1", "card_shred_2", "card_shred_3"};
+
+// The bar as drawn: its window and arrows, where the board stands (in slots
+// from its home) and each slot's turn.
+void reportBar(std::ostringstream& report, const std::string& prefix, const pa::PAInventory* inventory)
+{
+    report << prefix << "Bar=" << barState(inventory) << "\n";
+    gui::Frame* board = inventory->mBoard;
+    if (board == nullptr || inventory->mSlotStep.x == 0.0f) {
+        report << prefix << "Board=none\n";
+        return;
+    }
+    report << prefix << "BoardSlot=" << fixed2((inventory->mBoardHome.x - board->getX()) / inventory->mSlotStep.x)
+           << " " << fixed2(board->getY() - inventory->mBoardHome.y) << "\n";
+    report << prefix << "SlotTurns=";
+    for (int i = 0;; ++i) {
+        const GraphicObject* slot = board->findChildById(("iv_item" + std::to_string(i)).c_str());
+        if (slot == nullptr)
+            break;
+        report << fixed2(slot->getRotation()) << ",";
+    }
+    report << "\n" << prefix << "Shifting=" << EffectRegistry::instance()->isEffectPlaying("EffectInventoryShift", "")
+           << "\n";
+}
+
+void probeBarCard(ScenarioDriver& driver, BarCardProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 60000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    const bool settled = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                         at.adventure->getGameActionManager()->queuedCount() == 0;
+    const bool still = settled && !effects->isEffectPlaying("EffectInventoryShift", "");
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(engine->findObjectRecursive("tower_picture"));
+    const bool pictureIdle = picture != nullptr && picture->isInitialized() && !picture->isBusy();
+    auto landed = [&](const char* id) {
+        const pa::PAItem* item = scenes->findItem(id, false);
+        const std::string& group = item != nullptr ? item->getGroupItemIdString() : std::string();
+        return (inventory->findEntry(id) != nullptr || (!group.empty() && inventory->findEntry(group) != nullptr)) &&
+               !inventory->isLandingExpected(id);
+    };
+    // The frame's close button shown and taking presses.
+    auto closeShown = [&] {
+        pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
+        return driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled();
+    };
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "load") {
+            if (closeShown() && Game::instance()->isAdventureShown() && driver.hudSettled()) {
+                probe->report << "continuedAtFrame=" << probe->continued << "\n";
+                reportBar(probe->report, "frame", inventory);
+                driver.screenshot("-loaded");
+                driver.clickObjectOf(scenes, "_hudclose_combine_card");
+                probe->phase = 10;
+            }
+            break;
+        }
+        // The courtyard: each pick once the one before has landed.
+        if (!still || !driver.sceneShown(scenes, "courtyard"))
+            break;
+        if (probe->picked > 0 && !landed(kBarCourtyardPicks[probe->picked - 1]))
+            break;
+        if (probe->picked < std::size(kBarCourtyardPicks)) {
+            driver.clickItem(scenes, kBarCourtyardPicks[probe->picked++]);
+            break;
+        }
+        probe->report << "courtyardBar=" << barState(inventory) << "\n";
+        probe->picked = 0;
+        driver.clickItem(scenes, "tower_door");
+        probe->reached("courtyard");
+        break;
+    case 1: // the tower: "Ring"
+        if (still && driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") && pictureIdle &&
+            scenes->getScene("tower")->getEngineScene()->isEnabled()) {
+            driver.clickButton("SCN_adv_tower", "tower_ring");
+            probe->reached("tower");
+        }
+        break;
+    case 2: // rung: "Skip" opens the drawer
+        if (still && pictureIdle && scenes->findItem("beacon", false)->getState() == 1) {
+            driver.clickButton("SCN_adv_tower", "tower_picture_skip");
+            probe->reached("rung");
+        }
+        break;
+    case 3:
+        if (still && scenes->findItem("tower_coin", false)->isVisible()) {
+            driver.clickItem(scenes, "tower_coin");
+            probe->reached("drawer");
+        }
+        break;
+    case 4: // the coin in: the slider to the right
+        if (probe->dragStep == 0 && !(still && landed("tower_coin")))
+            break;
+        if (driver.dragSlider(dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn")), 1.0f,
+                              probe->dragStep++))
+            probe->reached("towerCoin");
+        break;
+    case 5:
+        if (still && scenes->findItem("feather", false)->isVisible()) {
+            driver.clickItem(scenes, "feather");
+            probe->reached("slid");
+        }
+        break;
+    case 6: // the bar full: the card's pieces, each once the one before has landed
+        if (!still || (probe->picked == 0 && !landed("feather")) ||
+            (probe->picked > 0 && !landed(kBarCardPieces[probe->picked - 1])))
+            break;
+        if (probe->picked == 0)
+            reportBar(probe->report, "full", inventory);
+        driver.clickItem(scenes, kBarCardPieces[probe->picked++]);
+        if (probe->picked == std::size(kBarCardPieces))
+            probe->reached("pieces");
+        break;
+    case 7: // mended: the bar while the frame shows
+        if (still && closeShown()) {
+            reportBar(probe->report, "frame", inventory);
+            driver.screenshot("-mended");
+            if (probe->mode == "quit") {
+                probe->phase = 20;
+                driver.quit();
+            } else if (probe->mode == "kill") {
+                probe->phase = 30;
+            } else {
+                driver.clickObjectOf(scenes, "_hudclose_combine_card");
+                probe->phase = 10;
+            }
+        }
+        break;
+    case 10: // closed: the card flies in and the bar shifts to it
+        if (still && !driver.sceneShown(scenes, "combine_card") && landed("engine_card")) {
+            reportBar(probe->report, "closed", inventory);
+            probe->phase = 20;
+            driver.quit();
+        }
+        break;
+    case 30: { // the mended card's journal pass on disk: killed
+        pa::PASavingManager* saving = at.adventure->getSavingManager();
+        if (saving->isUpToDate() && saving->getJournalsBuilt() > 0) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            probe->report << "killed=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -3144,6 +3321,10 @@ ScenarioList adventureHudScenarios()
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
         probed("held-slide", &probeHeldSlide),
+        probed("bar-card", &probeBarCard),
+        probed("bar-card-kill", &probeBarCard).inMode("kill"),
+        probed("bar-card-quit", &probeBarCard).inMode("quit"),
+        probed("bar-card-load", &probeBarCard).inMode("load"),
         probed("escape-box", &probeEscapeBox),
         probed("story-end", &probeStoryEnd),
         probed("inventory-scroll-continued", &probeInventoryScrollContinued),

@@ -142,6 +142,10 @@ PAInventory::PAInventory()
 {
     setReceiving(true);
     setHearsHandled(true);
+    // A loaded bar is placed where it was saved, never slid there: a shift
+    // brought back half-way would go on moving a board that no longer
+    // stands where the shift left it.
+    ActionManager::keepOutOfSaves(kShiftRun);
 }
 
 PAInventory::~PAInventory()
@@ -790,6 +794,7 @@ void PAInventory::reinitAfterLoad()
     }
     if (mBoard == nullptr)
         return;
+    placeRestoredBoard();
     // Board objects that no entry claims belong to the state the load
     // replaced; visible entries whose icon is gone get their objects anew.
     const std::vector<GraphicObject*> children = mBoard->LayeredContainer<GraphicObject>::getObjects();

@@ -12,6 +12,7 @@
 #include "MouseMoveEvent.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PASavingManager.h"
 #include "PASceneManager.h"
 #include "ParticleEmitter.h"
 #include "Scene.h"
@@ -201,8 +202,24 @@ int PAInventory::placedEntryCount() const
 void PAInventory::playShift(int* amount)
 {
     PAItem::noteChange(); // the slots move under the pointer
-    EffectRegistry::instance()->playEffect2("EffectInventoryShift", "", this, amount,
-                                            EffectRegistry::kDefaultLogicLayer);
+    EffectRegistry::instance()->playEffect2(kShiftRun, "", this, amount, EffectRegistry::kDefaultLogicLayer);
+    // A journal taken half-way would hold the board between two windows
+    // and its slots swayed: passes wait for the end of a shift that moves.
+    PASavingManager* saving = PASavingManager::peekInstance();
+    if (saving != nullptr && mBoard != nullptr &&
+        mBoard->getPosition() != mBoardHome - mSlotStep * static_cast<float>(mFirstVisibleSlot))
+        saving->holdWhileRunning(kShiftRun);
+}
+
+void PAInventory::placeRestoredBoard()
+{
+    if (mBoard == nullptr)
+        return;
+    const float step = mSlotStep.x * mSlotStep.x + mSlotStep.y * mSlotStep.y;
+    const Vector2 off = mBoardHome - mBoard->getPosition();
+    const int restored = step > 0.0f ? static_cast<int>(std::lround((off.x * mSlotStep.x + off.y * mSlotStep.y) / step)) : 0;
+    mFirstVisibleSlot = std::clamp(restored, 0, std::max(0, mVisibleEntryCount - mVisibleSlots));
+    mBoard->setPosition(mBoardHome - mSlotStep * static_cast<float>(mFirstVisibleSlot));
 }
 
 void PAInventory::arrangeSlots()
