@@ -1143,13 +1143,15 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 // sends that item back, and it and an item picked while it flies land in
 // sight at the bar's end; the key, scrolled back to, opens the chest,
 // whose ring lands in sight; the amulet whole too, the story's end is
-// answered "Play on". The game continued shows the bar from its start, and
-// its arrows scroll it.
+// answered "Play on", and the game killed once a journal since is on disk.
+// The game continued shows the bar from its start, its arrows scroll it, and
+// the end is not told again.
 TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
 {
     PlayersGame game;
     const std::string report = game.run("inventory-scroll");
-    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "killed"), "1") << report;
+    EXPECT_EQ(field(report, "exit"), "137") << report;
     EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     // The bar as "first slot shown/entries", then the arrows that show.
     const struct {
@@ -1189,7 +1191,7 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     EXPECT_EQ(field(continued, "continuedBoardSlot"), "0.00") << continued;
     EXPECT_EQ(field(continued, "rightBar"), "1/12 < >") << continued;
     EXPECT_EQ(field(continued, "rightBoardSlot"), "1.00") << continued;
-    EXPECT_EQ(field(continued, "storyEndShown"), "0") << continued; // answered before the game was left
+    EXPECT_EQ(field(continued, "storyEndShown"), "0") << continued; // answered before the game was killed
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 

@@ -381,6 +381,8 @@ struct InventoryScrollProbe : PhasedProbe {
     int scrolls = 0;         // clicks on the left arrow before the key showed
     std::string unseen;      // items that landed outside the bar's window
     bool storyEndShown = false;
+    std::size_t journalsAtAnswer = 0; // built when "Play on" was pressed
+    int settledWithoutJournal = 0;    // frames since, with no journal on its way
 };
 
 // The story's end box, shown whole and taking presses.
@@ -595,16 +597,28 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
         break;
     case 12: // the amulet whole and the chest open: the story's end, "Play on"
         if (storyEndBoxUp()) {
+            probe->journalsAtAnswer = at.adventure->getSavingManager()->getJournalsBuilt();
             driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
             probe->reached("storyEnd");
         }
         break;
-    case 13: // answered, the box gone: the game saved as it goes on
-        if (storyEndAnswered(at)) {
+    case 13: { // answered, the box gone: killed once a journal since the answer is on disk
+        pa::PASavingManager* saving = at.adventure->getSavingManager();
+        if (!storyEndAnswered(at) || !saving->isUpToDate())
+            break;
+        if (saving->getJournalsBuilt() > probe->journalsAtAnswer) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            probe->reached("playOn");
+            probe->report << "killed=1\n";
+            std::cout << probe->report.str() << std::flush;
+            std::raise(SIGKILL);
+        } else if (++probe->settledWithoutJournal > 120) { // two seconds of settled play: none is coming
+            probe->report << "answerJournaled=0\n";
             probe->reached("playOn");
             driver.quit();
         }
         break;
+    }
     default:
         break;
     }
