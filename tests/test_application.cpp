@@ -1144,7 +1144,7 @@ TEST(ApplicationTest, PickingFillsTheInventoryAndALiftedItemTurnsOnTheCursor)
 // sight at the bar's end; the key, scrolled back to, opens the chest,
 // whose ring lands in sight; the amulet whole too, the story's end is
 // answered "Play on", and the game killed once a journal since is on disk.
-// The game continued shows the bar from its start, its arrows scroll it, and
+// The game continued shows the bar as it stood, its arrows scroll it, and
 // the end is not told again.
 TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest)
 {
@@ -1187,10 +1187,11 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     const std::string continued = game.run("inventory-scroll-continued");
     ASSERT_EQ(field(continued, "exit"), "0") << continued;
     EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
-    EXPECT_EQ(field(continued, "continuedBar"), "0/12 >") << continued;
-    EXPECT_EQ(field(continued, "continuedBoardSlot"), "0.00") << continued;
-    EXPECT_EQ(field(continued, "rightBar"), "1/12 < >") << continued;
-    EXPECT_EQ(field(continued, "rightBoardSlot"), "1.00") << continued;
+    // Continued from the journals: the bar where it stood, board and window as one.
+    EXPECT_EQ(field(continued, "continuedBar"), "3/12 <") << continued;
+    EXPECT_EQ(field(continued, "continuedBoardSlot"), "3.00") << continued;
+    EXPECT_EQ(field(continued, "rightBar"), "2/12 < >") << continued;
+    EXPECT_EQ(field(continued, "rightBoardSlot"), "2.00") << continued;
     EXPECT_EQ(field(continued, "storyEndShown"), "0") << continued; // answered before the game was killed
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }

@@ -383,6 +383,7 @@ struct InventoryScrollProbe : PhasedProbe {
     bool storyEndShown = false;
     std::size_t journalsAtAnswer = 0; // built when "Play on" was pressed
     int settledWithoutJournal = 0;    // frames since, with no journal on its way
+    int continuedSlot = 0;            // the bar's first slot shown as the game continued
 };
 
 // The story's end box, shown whole and taking presses.
@@ -624,7 +625,7 @@ void probeInventoryScroll(ScenarioDriver& driver, InventoryScrollProbe* probe)
     }
 }
 
-// The game above continued: the bar comes back at its start, the board
+// The game above continued: the bar comes back where it stood, the board
 // where its window says, and its arrows still scroll it.
 void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe* probe)
 {
@@ -645,13 +646,16 @@ void probeInventoryScrollContinued(ScenarioDriver& driver, InventoryScrollProbe*
     case 0:
         if (probe->continued && driver.sceneShown(at.scenes, "cellar") && still) {
             probe->report << "continuedBar=" << barState(inventory) << "\ncontinuedBoardSlot=" << boardSlot() << "\n";
+            probe->continuedSlot = inventory->mFirstVisibleSlot;
             if (gui::Button* right = shownArrow(kScrollRight))
                 pressArrow(driver, right);
+            else if (gui::Button* left = shownArrow(kScrollLeft))
+                pressArrow(driver, left);
             probe->reached("continued");
         }
         break;
     case 1:
-        if (still && inventory->mFirstVisibleSlot != 0) {
+        if (still && inventory->mFirstVisibleSlot != probe->continuedSlot) {
             probe->report << "rightBar=" << barState(inventory) << "\nrightBoardSlot=" << boardSlot() << "\n";
             probe->report << "storyEndShown=" << probe->storyEndShown << "\n";
             probe->reached("right");
