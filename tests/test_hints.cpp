@@ -117,6 +117,30 @@ std::string item(const std::string& id, const std::string& extra)
 
 class HintTest : public ::testing::Test {
 protected:
+    struct TooltipParts {
+        gui::Frame* frame;
+        Text* text;
+        GraphicObject* offset;
+    };
+
+    // The tooltip's frame, text and offset marker, in the hall.
+    TooltipParts addTooltipFrame()
+    {
+        auto* frame = new gui::Frame();
+        frame->setId("TOOLTIP_FRAME");
+        frame->setSize(100.0f, 30.0f);
+        auto* text = new Text();
+        text->setId("TOOLTIP_TEXT");
+        text->setSize(80.0f, 20.0f);
+        auto* offset = new GraphicObject();
+        offset->setId("TOOLTIP_OFFSET");
+        offset->setPosition(-10.0f, -20.0f);
+        frame->add(text, 0);
+        frame->add(offset, 0);
+        hall()->add(frame, 0);
+        return {frame, text, offset};
+    }
+
     void SetUp() override
     {
         gPlays.clear();
@@ -475,18 +499,7 @@ TEST_F(HintTest, HintActions)
 
 TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
 {
-    auto* frame = new gui::Frame();
-    frame->setId("TOOLTIP_FRAME");
-    frame->setSize(100.0f, 30.0f);
-    auto* text = new Text();
-    text->setId("TOOLTIP_TEXT");
-    text->setSize(80.0f, 20.0f);
-    auto* offset = new GraphicObject();
-    offset->setId("TOOLTIP_OFFSET");
-    offset->setPosition(-10.0f, -20.0f);
-    frame->add(text, 0);
-    frame->add(offset, 0);
-    hall()->add(frame, 0);
+    auto [frame, text, offset] = addTooltipFrame();
     TooltipManager tooltips;
     EXPECT_FALSE(offset->isVisible());
 
@@ -531,18 +544,7 @@ TEST_F(HintTest, TooltipShowsOnceAndHidesOnce)
 // and its text are drawn whole on the logical screen.
 TEST_F(HintTest, TheTooltipLiesWholeOnTheScreenAtEveryEdge)
 {
-    auto* frame = new gui::Frame();
-    frame->setId("TOOLTIP_FRAME");
-    frame->setSize(100.0f, 30.0f);
-    auto* text = new Text();
-    text->setId("TOOLTIP_TEXT");
-    text->setSize(80.0f, 20.0f);
-    auto* offset = new GraphicObject();
-    offset->setId("TOOLTIP_OFFSET");
-    offset->setPosition(-10.0f, -20.0f);
-    frame->add(text, 0);
-    frame->add(offset, 0);
-    hall()->add(frame, 0);
+    auto [frame, text, offset] = addTooltipFrame();
     TooltipManager tooltips;
     find("a")->setSceneTooltipTextId("TXT_a");
 

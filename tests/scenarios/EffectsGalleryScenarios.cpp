@@ -49,6 +49,21 @@ struct EffectsProbe {
     bool menuClicked = false;
 };
 
+// The main menu's "Effects" pressed, with the records a played game keeps
+// on; false while the menu is not shown.
+bool pressEffectsWithSavingOn(ScenarioDriver& driver)
+{
+    Scene* menu = driver.shownMenu();
+    auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
+    if (button == nullptr)
+        return false;
+    pa::PASavingManager::instance()->setSavingEnabled(true);
+    SavingManager::instance()->setSavingEnabled(true);
+    const Vector2 at = button->localToWorld(button->getX(), button->getY());
+    driver.click(at.x, at.y);
+    return true;
+}
+
 void probeEffectsScene(ScenarioDriver& driver, EffectsProbe* probe)
 {
     SceneManager* scenes = SceneManager::instance();
@@ -241,16 +256,8 @@ void probeGallery(ScenarioDriver& driver, GalleryProbe* probe)
     }
     switch (probe->phase) {
     case GalleryProbe::Menu: {
-        Scene* menu = driver.shownMenu();
-        auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
-        if (!probe->menuClicked && button != nullptr) {
-            // The records a played game keeps on.
-            pa::PASavingManager::instance()->setSavingEnabled(true);
-            SavingManager::instance()->setSavingEnabled(true);
-            const Vector2 at = button->localToWorld(button->getX(), button->getY());
-            driver.click(at.x, at.y);
-            probe->menuClicked = true;
-        }
+        if (!probe->menuClicked)
+            probe->menuClicked = pressEffectsWithSavingOn(driver);
         if (effects->isVisible())
             galleryPhase(probe, GalleryProbe::Shown);
         break;
@@ -443,16 +450,8 @@ void probeGalleryBack(ScenarioDriver& driver, GalleryBackProbe* probe)
     auto* back = dynamic_cast<gui::Button*>(effects->findObject(kBackButton));
     switch (probe->phase) {
     case 0: {
-        Scene* menu = driver.shownMenu();
-        auto* button = menu != nullptr ? dynamic_cast<gui::Button*>(menu->findObject("menu_effects")) : nullptr;
-        if (!probe->menuClicked && button != nullptr) {
-            // The records a played game keeps on.
-            pa::PASavingManager::instance()->setSavingEnabled(true);
-            SavingManager::instance()->setSavingEnabled(true);
-            const Vector2 at = button->localToWorld(button->getX(), button->getY());
-            driver.click(at.x, at.y);
-            probe->menuClicked = true;
-        }
+        if (!probe->menuClicked)
+            probe->menuClicked = pressEffectsWithSavingOn(driver);
         if (effects->isVisible())
             probe->reached("effects");
         break;
