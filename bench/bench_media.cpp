@@ -8,9 +8,9 @@
 // taking turns on the same files; the cost of hostile images (files that
 // end early or lie about their size, arithmetic-coded ones among them, a
 // PNG of 1 x 1 with 10 to 1,200 text chunks of 7 MB each, a JPEG of 600
-// scans), each by the codec and by its library alone (the old path, which
-// handed such files to it), beside a valid file of the same size both ways,
-// taking turns. Ends with one summary line.
+// scans, one of 64 single-band scans), each by the codec and by its path
+// before (the libraries behind the checks the codec had), beside a valid
+// file of the same size both ways, taking turns. Ends with one summary line.
 
 #include "ImageCodec.h"
 #include "ImageFixtures.h"
@@ -226,23 +226,53 @@ std::vector<unsigned char> endlessScansJpeg()
     return jpeg;
 }
 
-// The old path: the library alone, as the codec handed these files to it
-// before (libjpeg's API up to its first warning after the header; libpng
-// with its own chunk handling, the codec's transforms), into a picture of
-// the declared size. False when it refuses.
-struct LibjpegAlone {
+// The codec's path before: for JPEG libjpeg's API, to its first warning
+// after the header, once the first scan's data held at least 2 bits a block
+// (1 for a progressive DC scan; arithmetic-coded files passed), the scans'
+// walks held to 32 of each block as libjpeg starts each; for PNG libpng
+// with its own chunk handling and the codec's transforms. Each into a
+// picture of the declared size; false when refused.
+struct OldJpegPath {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool decoding = false;
+    int scans = 0;
+    std::uint64_t walked = 0;
+    std::uint64_t walkLimit = 0;
 };
 
-bool libjpegAloneRead(LibjpegAlone& r, const std::vector<unsigned char>& file, std::vector<std::uint32_t>* pixels)
+OldJpegPath& oldPathOf(j_common_ptr info)
+{
+    return *static_cast<OldJpegPath*>(info->client_data);
+}
+
+bool oldJpegRead(OldJpegPath& r, const std::vector<unsigned char>& file, std::vector<std::uint32_t>* pixels)
 {
     if (setjmp(r.jump))
         return false;
     jpeg_mem_src(&r.info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&r.info, TRUE);
+    std::uint64_t firstScan = 0;
+    for (int i = 0; i < r.info.comps_in_scan; ++i)
+        firstScan += static_cast<std::uint64_t>(r.info.cur_comp_info[i]->width_in_blocks) *
+                     r.info.cur_comp_info[i]->height_in_blocks;
+    if (!r.info.arith_code && r.info.src->bytes_in_buffer * 8 < firstScan * (r.info.progressive_mode ? 1 : 2))
+        return false;
+    for (int c = 0; c < r.info.num_components; ++c)
+        r.walkLimit += 32ull * r.info.comp_info[c].width_in_blocks * r.info.comp_info[c].height_in_blocks;
+    r.progress.progress_monitor = [](j_common_ptr common) {
+        auto* info = reinterpret_cast<j_decompress_ptr>(common);
+        OldJpegPath& self = oldPathOf(common);
+        if (info->input_scan_number == self.scans)
+            return;
+        self.scans = info->input_scan_number;
+        self.walked += static_cast<std::uint64_t>(info->MCUs_per_row) * info->MCU_rows_in_scan * info->blocks_in_MCU;
+        if (self.walked > self.walkLimit)
+            std::longjmp(self.jump, 1);
+    };
+    r.info.progress = &r.progress;
     r.decoding = true;
     r.info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&r.info);
@@ -256,20 +286,19 @@ bool libjpegAloneRead(LibjpegAlone& r, const std::vector<unsigned char>& file, s
     return true;
 }
 
-bool libjpegAlone(const std::vector<unsigned char>& file)
+bool oldJpegPath(const std::vector<unsigned char>& file)
 {
-    LibjpegAlone r;
+    OldJpegPath r;
     r.info.err = jpeg_std_error(&r.errors);
     r.info.client_data = &r;
-    r.errors.error_exit = [](j_common_ptr info) { std::longjmp(static_cast<LibjpegAlone*>(info->client_data)->jump, 1); };
+    r.errors.error_exit = [](j_common_ptr info) { std::longjmp(oldPathOf(info).jump, 1); };
     r.errors.emit_message = [](j_common_ptr info, int level) {
-        auto* self = static_cast<LibjpegAlone*>(info->client_data);
-        if (level < 0 && self->decoding)
-            std::longjmp(self->jump, 1);
+        if (level < 0 && oldPathOf(info).decoding)
+            std::longjmp(oldPathOf(info).jump, 1);
     };
     jpeg_create_decompress(&r.info);
     std::vector<std::uint32_t> pixels;
-    const bool read = libjpegAloneRead(r, file, &pixels);
+    const bool read = oldJpegRead(r, file, &pixels);
     jpeg_destroy_decompress(&r.info);
     return read;
 }
@@ -279,7 +308,7 @@ struct PngSource {
     std::size_t at;
 };
 
-bool libpngAloneRead(png_structp png, png_infop info, std::vector<std::uint32_t>* pixels)
+bool oldPngRead(png_structp png, png_infop info, std::vector<std::uint32_t>* pixels)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -303,7 +332,7 @@ bool libpngAloneRead(png_structp png, png_infop info, std::vector<std::uint32_t>
     return true;
 }
 
-bool libpngAlone(const std::vector<unsigned char>& file)
+bool oldPngPath(const std::vector<unsigned char>& file)
 {
     png_structp png = png_create_read_struct(
         PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
@@ -318,18 +347,18 @@ bool libpngAlone(const std::vector<unsigned char>& file)
         s->at += count;
     });
     std::vector<std::uint32_t> pixels;
-    const bool read = libpngAloneRead(png, info, &pixels);
+    const bool read = oldPngRead(png, info, &pixels);
     png_destroy_read_struct(&png, &info, nullptr);
     return read;
 }
 
-bool decodeAlone(const std::vector<unsigned char>& file)
+bool decodeAsBeforeThisChange(const std::vector<unsigned char>& file)
 {
-    return file.size() > 1 && file[0] == 0xFF ? libjpegAlone(file) : libpngAlone(file);
+    return file.size() > 1 && file[0] == 0xFF ? oldJpegPath(file) : oldPngPath(file);
 }
 
 // A hostile file beside a valid one of the same size; `oldPath` false where
-// the library alone would take too long to wait for.
+// the path before would take too long to wait for.
 struct HostileCase {
     const char* item;
     std::string name;
@@ -350,10 +379,10 @@ HostileTimes timeHostile(const HostileCase& c, int rounds)
     for (int round = 0; round < rounds; ++round) {
         if (c.oldPath) {
             auto start = Clock::now();
-            decodeAlone(c.bad);
+            decodeAsBeforeThisChange(c.bad);
             best.oldBad = std::min(best.oldBad, msSince(start));
             start = Clock::now();
-            decodeAlone(c.valid);
+            decodeAsBeforeThisChange(c.valid);
             best.oldValid = std::min(best.oldValid, msSince(start));
         }
         // Each into a new image, as a texture's load is.
@@ -369,8 +398,6 @@ HostileTimes timeHostile(const HostileCase& c, int rounds)
             std::fprintf(stderr, "the codec refused the valid file beside %s: %s\n", c.name.c_str(), error.c_str());
         best.newValid = std::min(best.newValid, msSince(start));
     }
-    if (!c.oldPath)
-        best.oldBad = best.oldValid = -1.0;
     return best;
 }
 
@@ -597,19 +624,22 @@ int main()
 
     // Hostile images beside valid ones of the same size, by the library
     // alone (as before) and by the codec.
-    std::printf("hostile images, ms (best of 3, A2 of 2, taking turns): library alone (as before) / codec, "
-                "beside a valid file of the same size\n");
+    std::printf("hostile images, ms (best of 3, A2 of 2, taking turns): the codec's path before / now [its verdict "
+                "now], beside a valid file of the same size\n");
     const std::vector<HostileCase> cases = hostileCases();
     std::vector<HostileTimes> times;
     for (const HostileCase& c : cases) {
         times.push_back(timeHostile(c, std::string(c.item) == "A2" ? 2 : 3));
         const HostileTimes& t = times.back();
-        char old[32] = "not run";
-        if (c.oldPath)
-            std::snprintf(old, sizeof old, "%.2f", t.oldBad);
-        std::printf("  %s %-62s %8zu B: %8s / %7.3f [%s]; valid %8zu B: %7.2f / %7.2f\n", c.item, c.name.c_str(),
-                    c.bad.size(), old, t.newBad, t.refusal.empty() ? "read" : t.refusal.c_str(), c.valid.size(),
-                    t.oldValid, t.newValid);
+        char oldBad[32] = "not run";
+        char oldValid[32] = "not run";
+        if (c.oldPath) {
+            std::snprintf(oldBad, sizeof oldBad, "%.2f", t.oldBad);
+            std::snprintf(oldValid, sizeof oldValid, "%.2f", t.oldValid);
+        }
+        std::printf("  %s %-62s %8zu B: %8s / %7.3f [%s]; valid %8zu B: %8s / %7.2f\n", c.item, c.name.c_str(),
+                    c.bad.size(), oldBad, t.newBad, t.refusal.empty() ? "read" : t.refusal.c_str(), c.valid.size(),
+                    oldValid, t.newValid);
     }
     // The worst of the files that end early or lie (A1, A3): the codec's
     // cost against the valid file's, the old path's likewise.
@@ -640,13 +670,13 @@ int main()
                 "update-us=%.1f draw-us=%.1f image-4096x4096-ms-per-MP png-stb=%.2f png-libpng=%.2f "
                 "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f hostile-ms old/new "
                 "arithmetic-cut-4096=%.1f/%.3f png-half-rows-4096=%.1f/%.3f png-text-100=%.0f/%.3f "
-                "png-text-1200=-/%.3f lying-300B-4096=%.1f/%.3f 600-scans-4096=%.1f/%.3f 64-bands-4096=-/%.1f "
+                "png-text-1200=-/%.3f lying-300B-4096=%.1f/%.3f 600-scans-4096=%.1f/%.3f 64-bands-4096=%.1f/%.1f "
                 "valid-4096-png-half-rows=%.1f/%.1f worst-to-valid A1-A3 old=%.2f new=%.4f\n",
                 decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand,
                 png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg,
                 arithmeticCut.oldBad, arithmeticCut.newBad, halfRows.oldBad, halfRows.newBad, text100.oldBad,
                 text100.newBad, text1200.newBad, lying.oldBad, lying.newBad, endless.oldBad, endless.newBad,
-                singleBands.newBad, halfRows.oldValid, halfRows.newValid, worstOld, worstNew);
+                singleBands.oldBad, singleBands.newBad, halfRows.oldValid, halfRows.newValid, worstOld, worstNew);
     holder.platform->releaseReference();
     return 0;
 }

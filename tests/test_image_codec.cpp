@@ -719,7 +719,7 @@ TEST(ImageCodec, FilesThatCannotHoldTheirSizeAreRefusedBeforeDecoding)
         return data + entropyBytes < big.size() ? cut(big, data + entropyBytes, true) : big;
     };
     // Rows of 1024 bytes of which the stream holds only half.
-    const Bytes halfRows = sparseRows(1024, 512, 8);
+    const Bytes halfRows = sparseRows(1024, 512, 4);
     // 1-bit rows of 16384 pixels, the stream 2 KB and 300 rows long.
     const Bytes fewRows = sparseRows(2048, 300, 3);
     const struct {

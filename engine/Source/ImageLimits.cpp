@@ -12,10 +12,11 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 // Deflate's best: a 258-byte match in 2 bits.
 constexpr std::uint64_t kDeflateMaxRatio = 1032;
 // A stream claiming more than this many times its size is inflated once,
-// counting its bytes, before the picture is allocated: such streams inflate
-// fast, and below it a stream that ends early costs no more than decoding a
-// real file of its size.
-constexpr std::uint64_t kDeflateCountedRatio = 64;
+// counting its bytes, before the picture is allocated, so that a few bytes
+// never cost a whole picture. Below it a stream that ends early costs what
+// a real file of its size does, and real pictures (the bundled ones reach
+// about 100 to 1) are inflated once only.
+constexpr std::uint64_t kDeflateCountedRatio = 128;
 
 std::uint32_t readBigEndian(const unsigned char* p)
 {
