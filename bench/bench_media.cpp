@@ -5,12 +5,15 @@
 // (SDL offscreen) until its pixels are done; per megapixel the decoding of
 // PNG and JPEG images from 256 × 256 to 4096 × 4096 by the image codec
 // (libpng, libjpeg-turbo) against stb_image, which decoded them before,
-// taking turns on the same files; the cost of refusing hostile JPEGs (a
-// 300-byte file declaring 4096 × 4096, an arithmetic-coded progressive
-// 4096 × 4096 of 600 scans) against decoding a valid 256 × 256 one, taking
-// turns. Ends with one summary line.
+// taking turns on the same files; the cost of hostile images (files that
+// end early or lie about their size, arithmetic-coded ones among them, a
+// PNG of 1 x 1 with 10 to 1,200 text chunks of 7 MB each, a JPEG of 600
+// scans, one of 64 single-band scans), each by the codec and by its path
+// before (the libraries behind the checks the codec had), beside a valid
+// file of the same size both ways, taking turns. Ends with one summary line.
 
 #include "ImageCodec.h"
+#include "ImageFixtures.h"
 #include "ImageLimits.h"
 #include "OffscreenPlatform.h"
 #include "ParticleEmitter.h"
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 #include <ogg/ogg.h>
+#include <png.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <theora/theoradec.h>
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <csetjmp>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,39 +214,10 @@ std::vector<unsigned char> lyingJpeg()
 // libjpeg reads every one).
 std::vector<unsigned char> endlessScansJpeg()
 {
-    constexpr int kSide = 4096;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &data, &size);
-    info.image_width = info.image_height = kSide;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.arith_code = TRUE;
-    jpeg_scan_info scans[2] = {};
-    scans[0].comps_in_scan = scans[1].comps_in_scan = 1;
-    scans[1].Ss = 1;
-    scans[1].Se = 63;
-    info.scan_info = scans;
-    info.num_scans = 2;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(kSide, 128);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<unsigned char> jpeg(data, data + size);
-    std::free(data);
-    std::size_t last = 0;
-    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
-        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)
-            last = at;
+    std::string error;
+    std::vector<unsigned char> jpeg = imagefiles::libjpegFile(
+        {4096, 4096, 1, true, {{-1, 0, 0, 0, 0}, {0, 1, 63, 0, 0}}, false, 128}, &error);
+    const std::size_t last = imagefiles::scanData(jpeg).back().first - 10; // its header (one component)
     const std::vector<unsigned char> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
     jpeg.resize(jpeg.size() - 2);
     for (int i = 1; i < 600; ++i)
@@ -250,19 +226,243 @@ std::vector<unsigned char> endlessScansJpeg()
     return jpeg;
 }
 
-// Best of `rounds` codec decodes of each file, taking turns, in ms.
-std::vector<double> timeCodec(const std::vector<const std::vector<unsigned char>*>& files, int rounds)
+// The codec's path before: for JPEG libjpeg's API, to its first warning
+// after the header, once the first scan's data held at least 2 bits a block
+// (1 for a progressive DC scan; arithmetic-coded files passed), the scans'
+// walks held to 32 of each block as libjpeg starts each; for PNG libpng
+// with its own chunk handling and the codec's transforms. Each into a
+// picture of the declared size; false when refused.
+struct OldJpegPath {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    bool decoding = false;
+    int scans = 0;
+    std::uint64_t walked = 0;
+    std::uint64_t walkLimit = 0;
+};
+
+OldJpegPath& oldPathOf(j_common_ptr info)
 {
-    std::vector<double> best(files.size(), 1e30);
-    for (int round = 0; round < rounds; ++round)
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            image_codec::Image image;
-            std::string error;
-            const auto start = Clock::now();
-            image_codec::decode(files[i]->data(), files[i]->size(), &image, &error);
-            best[i] = std::min(best[i], msSince(start));
+    return *static_cast<OldJpegPath*>(info->client_data);
+}
+
+bool oldJpegRead(OldJpegPath& r, const std::vector<unsigned char>& file, std::vector<std::uint32_t>* pixels)
+{
+    if (setjmp(r.jump))
+        return false;
+    jpeg_mem_src(&r.info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&r.info, TRUE);
+    std::uint64_t firstScan = 0;
+    for (int i = 0; i < r.info.comps_in_scan; ++i)
+        firstScan += static_cast<std::uint64_t>(r.info.cur_comp_info[i]->width_in_blocks) *
+                     r.info.cur_comp_info[i]->height_in_blocks;
+    if (!r.info.arith_code && r.info.src->bytes_in_buffer * 8 < firstScan * (r.info.progressive_mode ? 1 : 2))
+        return false;
+    for (int c = 0; c < r.info.num_components; ++c)
+        r.walkLimit += 32ull * r.info.comp_info[c].width_in_blocks * r.info.comp_info[c].height_in_blocks;
+    r.progress.progress_monitor = [](j_common_ptr common) {
+        auto* info = reinterpret_cast<j_decompress_ptr>(common);
+        OldJpegPath& self = oldPathOf(common);
+        if (info->input_scan_number == self.scans)
+            return;
+        self.scans = info->input_scan_number;
+        self.walked += static_cast<std::uint64_t>(info->MCUs_per_row) * info->MCU_rows_in_scan * info->blocks_in_MCU;
+        if (self.walked > self.walkLimit)
+            std::longjmp(self.jump, 1);
+    };
+    r.info.progress = &r.progress;
+    r.decoding = true;
+    r.info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&r.info);
+    pixels->resize(static_cast<std::size_t>(r.info.output_width) * r.info.output_height);
+    while (r.info.output_scanline < r.info.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels->data() + static_cast<std::size_t>(r.info.output_scanline) *
+                                                                       r.info.output_width);
+        jpeg_read_scanlines(&r.info, &row, 1);
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+bool oldJpegPath(const std::vector<unsigned char>& file)
+{
+    OldJpegPath r;
+    r.info.err = jpeg_std_error(&r.errors);
+    r.info.client_data = &r;
+    r.errors.error_exit = [](j_common_ptr info) { std::longjmp(oldPathOf(info).jump, 1); };
+    r.errors.emit_message = [](j_common_ptr info, int level) {
+        if (level < 0 && oldPathOf(info).decoding)
+            std::longjmp(oldPathOf(info).jump, 1);
+    };
+    jpeg_create_decompress(&r.info);
+    std::vector<std::uint32_t> pixels;
+    const bool read = oldJpegRead(r, file, &pixels);
+    jpeg_destroy_decompress(&r.info);
+    return read;
+}
+
+struct PngSource {
+    const std::vector<unsigned char>* file;
+    std::size_t at;
+};
+
+bool oldPngRead(png_structp png, png_infop info, std::vector<std::uint32_t>* pixels)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    pixels->resize(static_cast<std::size_t>(width) * height);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<std::size_t>(y) * width);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool oldPngPath(const std::vector<unsigned char>& file)
+{
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    png_infop info = png_create_info_struct(png);
+    PngSource source{&file, 0};
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep to, std::size_t count) {
+        auto* s = static_cast<PngSource*>(png_get_io_ptr(p));
+        if (count > s->file->size() - s->at)
+            png_error(p, "cut short");
+        std::memcpy(to, s->file->data() + s->at, count);
+        s->at += count;
+    });
+    std::vector<std::uint32_t> pixels;
+    const bool read = oldPngRead(png, info, &pixels);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return read;
+}
+
+bool decodeAsBeforeThisChange(const std::vector<unsigned char>& file)
+{
+    return file.size() > 1 && file[0] == 0xFF ? oldJpegPath(file) : oldPngPath(file);
+}
+
+// A hostile file beside a valid one of the same size; `oldPath` false where
+// the path before would take too long to wait for.
+struct HostileCase {
+    const char* item;
+    std::string name;
+    std::vector<unsigned char> bad;
+    std::vector<unsigned char> valid;
+    bool oldPath = true;
+};
+
+struct HostileTimes {
+    double oldBad = 0.0, newBad = 0.0, oldValid = 0.0, newValid = 0.0;
+    std::string refusal;
+};
+
+// Best of `rounds` of each of the four, taking turns, in ms.
+HostileTimes timeHostile(const HostileCase& c, int rounds)
+{
+    HostileTimes best{1e30, 1e30, 1e30, 1e30, ""};
+    for (int round = 0; round < rounds; ++round) {
+        if (c.oldPath) {
+            auto start = Clock::now();
+            decodeAsBeforeThisChange(c.bad);
+            best.oldBad = std::min(best.oldBad, msSince(start));
+            start = Clock::now();
+            decodeAsBeforeThisChange(c.valid);
+            best.oldValid = std::min(best.oldValid, msSince(start));
         }
+        // Each into a new image, as a texture's load is.
+        image_codec::Image image;
+        std::string error;
+        auto start = Clock::now();
+        if (!image_codec::decode(c.bad.data(), c.bad.size(), &image, &error))
+            best.refusal = error;
+        best.newBad = std::min(best.newBad, msSince(start));
+        image = image_codec::Image{};
+        start = Clock::now();
+        if (!image_codec::decode(c.valid.data(), c.valid.size(), &image, &error))
+            std::fprintf(stderr, "the codec refused the valid file beside %s: %s\n", c.name.c_str(), error.c_str());
+        best.newValid = std::min(best.newValid, msSince(start));
+    }
     return best;
+}
+
+// The hostile images of each kind, made from flat pictures of libjpeg-turbo
+// and zlib (as small as real encoders make them), beside the whole files.
+std::vector<HostileCase> hostileCases()
+{
+    using namespace imagefiles;
+    std::string error;
+    const Bytes arithmeticGrey = libjpegFile({4096, 4096, 1, true, {}, false, 128}, &error);
+    const Bytes arithmeticColour = libjpegFile({4096, 4096, 3, true, {}, false, 37}, &error);
+    const Bytes arithmeticProgressive = libjpegFile({4096, 4096, 3, true, {}, true, 37}, &error);
+    const Bytes arithmeticWide = libjpegFile({8224, 1792, 3, true, {}, true, 37}, &error);
+    const Bytes progressive = libjpegFile({4096, 4096, 1, false, {}, true, 128}, &error);
+    const Bytes leastHuffman = libjpegFile({4096, 4096, 1, false, {}, false, 128, true}, &error);
+    const Bytes standardHuffman = libjpegFile({4096, 4096, 1, false, {}, false, 128}, &error);
+    std::vector<ScanStep> bands = {{-1, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k)
+        bands.push_back({0, k, k, 0, 0});
+    const Bytes singleBands = libjpegFile({4096, 4096, 1, true, bands, false, 128}, &error);
+    const auto middle = [](const std::pair<std::size_t, std::size_t>& data) { return (data.first + data.second) / 2; };
+    const Bytes halfRows = sparseRows(4096 * 4, 2048, 64);
+    const Bytes allRows = sparseRows(4096 * 4, 4096, 64);
+    const Bytes fewBitRows = sparseRows(2048, 300, 3);
+    const Bytes allBitRows = sparseRows(2048, 1024, 3);
+    std::vector<HostileCase> cases = {
+        {"A1", "arithmetic grey 4096x4096, cut after its scan header",
+         cut(arithmeticGrey, scanData(arithmeticGrey)[0].first), arithmeticGrey},
+        {"A3", "arithmetic colour 4096x4096, 2 bytes of its data",
+         cut(arithmeticColour, scanData(arithmeticColour)[0].first + 2), arithmeticColour},
+        {"A3", "arithmetic progressive 4096x4096, cut in its first scan",
+         cut(arithmeticProgressive, scanData(arithmeticProgressive)[0].first + 1), arithmeticProgressive},
+        {"A3", "arithmetic progressive 8224x1792, cut after 3 scans",
+         cut(arithmeticWide, scanData(arithmeticWide)[2].second), arithmeticWide},
+        {"A3", "Huffman progressive 4096x4096, its DC scan only", cut(progressive, scanData(progressive)[0].second),
+         progressive},
+        {"A3", "Huffman 4096x4096, cut to half its data", cut(standardHuffman, middle(scanData(standardHuffman)[0])),
+         standardHuffman},
+        {"A3", "Huffman 4096x4096 of 2 bits a block, half its data and an end",
+         cut(leastHuffman, middle(scanData(leastHuffman)[0]), true), leastHuffman},
+        {"A3", "PNG RGBA 4096x4096, its stream ending after half its rows",
+         pngOfStream(4096, 4096, 8, 6, deflated(halfRows)), pngOfStream(4096, 4096, 8, 6, deflated(allRows))},
+        {"A3", "PNG 1-bit 16384x1024, its stream ending early",
+         pngOfStream(16384, 1024, 1, 0, deflated(fewBitRows)), pngOfStream(16384, 1024, 1, 0, deflated(allBitRows))},
+        {"--", "Huffman 300-byte baseline declaring 4096x4096", lyingJpeg(), leastHuffman},
+        {"A4", "arithmetic progressive 4096x4096 of 600 scans", endlessScansJpeg(),
+         libjpegFile({4096, 4096, 1, true, {{-1, 0, 0, 0, 0}, {0, 1, 63, 0, 0}}, false, 128}, &error)},
+        {"A4", "arithmetic grey 4096x4096 of 64 single-band scans (read)", singleBands, arithmeticGrey},
+    };
+    // Text chunks, each of 7 MB of one letter deflated.
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const Bytes letters = deflated(Bytes(7u << 20, 'a'));
+    text.insert(text.end(), letters.begin(), letters.end());
+    const Bytes textChunk = chunk("zTXt", text);
+    const Bytes pixel = deflated({0, 0x80});
+    for (int count : {10, 100, 1200}) {
+        Bytes chunks;
+        for (int i = 0; i < count; ++i)
+            chunks.insert(chunks.end(), textChunk.begin(), textChunk.end());
+        cases.push_back({"A2", "PNG 1x1 of " + std::to_string(count) + " zTXt chunks of 7 MB",
+                         pngOfStream(1, 1, 8, 0, pixel, 0, chunks), pngOfStream(1, 1, 8, 0, pixel), count <= 100});
+    }
+    if (!error.empty())
+        std::fprintf(stderr, "libjpeg could not write a file: %s\n", error.c_str());
+    return cases;
 }
 
 } // namespace
@@ -422,32 +622,61 @@ int main()
                     jpeg.stbMsPerMp, jpeg.codecMsPerMp, jpeg.codecMsPerMp / jpeg.stbMsPerMp);
     }
 
-    // Hostile JPEGs against a valid 256 x 256 one.
-    const std::vector<unsigned char> lying = lyingJpeg();
-    const std::vector<unsigned char> endless = endlessScansJpeg();
-    std::vector<unsigned char> valid;
-    {
-        const std::vector<unsigned char> rgba = paintedRgba(256, 256);
-        std::vector<unsigned char> rgb(256u * 256u * 3u);
-        for (std::size_t i = 0; i < rgb.size() / 3; ++i)
-            std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
-        stbi_write_jpg_to_func(appendBytes, &valid, 256, 256, 3, rgb.data(), 90);
+    // Hostile images beside valid ones of the same size, by the library
+    // alone (as before) and by the codec.
+    std::printf("hostile images, ms (best of 3, A2 of 2, taking turns): the codec's path before / now [its verdict "
+                "now], beside a valid file of the same size\n");
+    const std::vector<HostileCase> cases = hostileCases();
+    std::vector<HostileTimes> times;
+    for (const HostileCase& c : cases) {
+        times.push_back(timeHostile(c, std::string(c.item) == "A2" ? 2 : 3));
+        const HostileTimes& t = times.back();
+        char oldBad[32] = "not run";
+        char oldValid[32] = "not run";
+        if (c.oldPath) {
+            std::snprintf(oldBad, sizeof oldBad, "%.2f", t.oldBad);
+            std::snprintf(oldValid, sizeof oldValid, "%.2f", t.oldValid);
+        }
+        std::printf("  %s %-62s %8zu B: %8s / %7.3f [%s]; valid %8zu B: %8s / %7.2f\n", c.item, c.name.c_str(),
+                    c.bad.size(), oldBad, t.newBad, t.refusal.empty() ? "read" : t.refusal.c_str(), c.valid.size(),
+                    oldValid, t.newValid);
     }
-    const std::vector<double> hostile = timeCodec({&valid, &lying, &endless}, 5);
-    std::printf("hostile JPEGs, ms (best of 5, taking turns): valid 256x256 (%zu bytes) %.3f, lying %zu-byte "
-                "4096x4096 %.4f (%.3fx), arithmetic progressive 4096x4096 of 600 scans (%zu bytes) %.1f (%.0fx)\n",
-                valid.size(), hostile[0], lying.size(), hostile[1], hostile[1] / hostile[0], endless.size(),
-                hostile[2], hostile[2] / hostile[0]);
+    // The worst of the files that end early or lie (A1, A3): the codec's
+    // cost against the valid file's, the old path's likewise.
+    double worstNew = 0.0;
+    double worstOld = 0.0;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (std::string(cases[i].item) == "A1" || std::string(cases[i].item) == "A3") {
+            worstNew = std::max(worstNew, times[i].newBad / times[i].newValid);
+            worstOld = std::max(worstOld, times[i].oldBad / times[i].oldValid);
+        }
+    const auto find = [&](const char* start) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].name.rfind(start, 0) == 0)
+                return times[i];
+        return HostileTimes{};
+    };
+    const HostileTimes arithmeticCut = find("arithmetic grey 4096x4096, cut");
+    const HostileTimes text100 = find("PNG 1x1 of 100 ");
+    const HostileTimes text1200 = find("PNG 1x1 of 1200 ");
+    const HostileTimes halfRows = find("PNG RGBA 4096x4096");
+    const HostileTimes endless = find("arithmetic progressive 4096x4096 of 600");
+    const HostileTimes singleBands = find("arithmetic grey 4096x4096 of 64");
+    const HostileTimes lying = find("Huffman 300-byte");
 
     std::printf("video frames shown: %d (whole path %.2f ms per shown frame), particles alive: %.0f\n", shown,
                 perFrame, alive);
     std::printf("media: video-1024x768 decode-ms=%.2f convert-ms=%.2f upload-ms=%.2f particles-per-1000 "
                 "update-us=%.1f draw-us=%.1f image-4096x4096-ms-per-MP png-stb=%.2f png-libpng=%.2f "
-                "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f jpeg-refused-ms lying-300B-4096=%.4f "
-                "600-scans-4096=%.1f valid-256=%.3f lying-ratio=%.3f\n",
+                "jpeg-stb=%.2f jpeg-libjpeg=%.2f worst-ratio png=%.2f jpeg=%.2f hostile-ms old/new "
+                "arithmetic-cut-4096=%.1f/%.3f png-half-rows-4096=%.1f/%.3f png-text-100=%.0f/%.3f "
+                "png-text-1200=-/%.3f lying-300B-4096=%.1f/%.3f 600-scans-4096=%.1f/%.3f 64-bands-4096=%.1f/%.1f "
+                "valid-4096-png-half-rows=%.1f/%.1f worst-to-valid A1-A3 old=%.2f new=%.4f\n",
                 decode, convert, upload, updateUs / rounds * perThousand, drawUs / rounds * perThousand,
-                png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg, hostile[1],
-                hostile[2], hostile[0], hostile[1] / hostile[0]);
+                png.stbMsPerMp, png.codecMsPerMp, jpeg.stbMsPerMp, jpeg.codecMsPerMp, worstPng, worstJpeg,
+                arithmeticCut.oldBad, arithmeticCut.newBad, halfRows.oldBad, halfRows.newBad, text100.oldBad,
+                text100.newBad, text1200.newBad, lying.oldBad, lying.newBad, endless.oldBad, endless.newBad,
+                singleBands.oldBad, singleBands.newBad, halfRows.oldValid, halfRows.newValid, worstOld, worstNew);
     holder.platform->releaseReference();
     return 0;
 }

@@ -4,11 +4,15 @@
 // (tests/fixtures/jpeg), and broken copies of them (checksums wrong, sizes
 // that lie, cut short, tables that overflow, scans without end). Good files
 // decode to what stb_image made of them, JPEGs to the bytes the libjpeg API
-// gives; broken ones are refused with a reason and nothing leaks. Every
+// gives; broken ones are refused with a reason and nothing leaks. Files
+// whose data can't hold the picture they declare are refused before it is
+// made, compressed text is never inflated (every inflate of the process is
+// counted here), and flat pictures of the largest sizes still decode. Every
 // image of the bundled data decodes as stb_image decodes it, and the decoder
 // runs on several threads at once.
 
 #include "ImageCodec.h"
+#include "ImageFixtures.h"
 #include "StbImageDecoding.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +27,10 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
@@ -35,16 +42,25 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+// Every byte inflated in this process (by libpng, by the codec's checks):
+// a decode's work on compressed data, counted rather than timed.
+std::atomic<std::uint64_t> bytesInflated{0};
 
-// Sample values that differ from pixel to pixel and channel to channel.
-std::uint32_t noise(std::uint32_t x, std::uint32_t y, std::uint32_t channel)
+} // namespace
+
+extern "C" int inflate(z_streamp stream, int flush)
 {
-    std::uint32_t v = x * 73856093u ^ y * 19349663u ^ (channel + 1) * 83492791u;
-    v ^= v >> 13;
-    v *= 0x5bd1e995u;
-    return v ^ (v >> 15);
+    using Inflate = int (*)(z_streamp, int);
+    static const auto real = reinterpret_cast<Inflate>(dlsym(RTLD_NEXT, "inflate"));
+    const uLong before = stream->total_out;
+    const int status = real(stream, flush);
+    bytesInflated += stream->total_out - before;
+    return status;
 }
+
+namespace {
+
+using namespace imagefiles;
 
 // ---- PNG files written by libpng ----
 
@@ -59,6 +75,9 @@ struct PngForm {
     int transparentCount = -1; // entries of tRNS: palette alphas, or 0 for a colour key
     bool gamma = false;        // a gAMA chunk of 1.0, which the pixels ignore
     bool text = false;         // a tEXt chunk
+    int compressedTexts = 0;   // zTXt or iTXt chunks of `textBytes` each
+    int textCompression = PNG_TEXT_COMPRESSION_zTXt;
+    std::size_t textBytes = 0;
 };
 
 int channelsOf(int colour)
@@ -127,6 +146,16 @@ Bytes writePng(const PngForm& form)
         text.text = const_cast<char*>("made by the codec's tests");
         png_set_text(png, info, &text, 1);
     }
+    // Text of one letter repeated, which deflates to a thousandth of it.
+    std::string longText(form.textBytes, 'a');
+    std::vector<png_text> texts(static_cast<std::size_t>(form.compressedTexts));
+    for (png_text& t : texts) {
+        t.compression = form.textCompression;
+        t.key = const_cast<char*>("Comment");
+        t.text = longText.data();
+    }
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), form.compressedTexts);
     png_write_info(png, info);
     // Rows of samples packed as PNG keeps them; every 5th pixel repeats
     // pixel (1, 0), so a colour key hits several.
@@ -163,20 +192,6 @@ void appendBytes(void* context, void* data, int size)
     out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
 }
 
-Bytes rgbaPixels(int width, int height, int channels)
-{
-    Bytes rgba(static_cast<std::size_t>(width) * height * channels);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                // Smooth shades with a little noise: what photographs hold.
-                const int smooth = x * 150 / std::max(1, width - 1) + y * (c + 1) * 30 / height;
-                rgba[(static_cast<std::size_t>(y) * width + x) * channels + c] =
-                    static_cast<std::uint8_t>(std::clamp(smooth + static_cast<int>(noise(x, y, c) % 9) - 4, 0, 255));
-            }
-    return rgba;
-}
-
 Bytes stbPng(int width, int height)
 {
     Bytes png;
@@ -184,8 +199,7 @@ Bytes stbPng(int width, int height)
     return png;
 }
 
-// Chunks: the offset of the first chunk of a type (its length field), and
-// the checksum made right after a chunk is changed.
+// The offset of the first chunk of a type (its length field).
 std::size_t chunkAt(const Bytes& png, const char* type)
 {
     for (std::size_t at = 8; at + 12 <= png.size();) {
@@ -199,51 +213,11 @@ std::size_t chunkAt(const Bytes& png, const char* type)
     return 8;
 }
 
-std::uint32_t chunkLength(const Bytes& png, std::size_t at)
-{
-    return static_cast<std::uint32_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-}
-
-void putBig(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-void fixCrc(Bytes& png, std::size_t at)
-{
-    const std::uint32_t length = chunkLength(png, at);
-    putBig(png, at + 8 + length, static_cast<std::uint32_t>(crc32(0, &png[at + 4], length + 4)));
-}
-
-Bytes chunk(const char* type, const Bytes& body)
-{
-    Bytes c(4, 0);
-    c.reserve(12 + body.size()); // spares GCC 12 a false -Warray-bounds on the inserts
-    putBig(c, 0, static_cast<std::uint32_t>(body.size()));
-    c.insert(c.end(), type, type + 4);
-    c.insert(c.end(), body.begin(), body.end());
-    c.resize(c.size() + 4);
-    fixCrc(c, 0);
-    return c;
-}
-
 // A PNG of one IDAT holding `raw` (filter bytes and samples) deflated.
 Bytes pngOfRows(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour, const Bytes& raw,
                 std::uint8_t interlace = 0)
 {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header(8);
-    putBig(header, 0, width);
-    putBig(header, 4, height);
-    header.insert(header.end(), {depth, colour, 0, 0, interlace});
-    Bytes compressed(compressBound(raw.size()));
-    uLongf size = compressed.size();
-    compress2(compressed.data(), &size, raw.data(), raw.size(), 6);
-    compressed.resize(size);
-    for (const Bytes& c : {chunk("IHDR", header), chunk("IDAT", compressed), chunk("IEND", {})})
-        png.insert(png.end(), c.begin(), c.end());
-    return png;
+    return pngOfStream(width, height, depth, colour, deflated(raw), interlace);
 }
 
 template <typename Edit>
@@ -255,10 +229,13 @@ Bytes edited(Bytes bytes, Edit edit)
 
 // ---- JPEG files written by libjpeg-turbo ----
 
-Bytes writeJpeg(int width, int height, int pixelFormat, int sampling, int flags, int quality = 85)
+// Of shades with noise, or every sample `flat`.
+Bytes writeJpeg(int width, int height, int pixelFormat, int sampling, int flags, int quality = 85, int flat = -1)
 {
     const int channels = tjPixelSize[pixelFormat];
-    const Bytes pixels = rgbaPixels(width, height, channels);
+    const Bytes pixels = flat < 0 ? rgbaPixels(width, height, channels)
+                                  : Bytes(static_cast<std::size_t>(width) * height * channels,
+                                          static_cast<std::uint8_t>(flat));
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
@@ -427,6 +404,9 @@ TEST(ImageCodec, BrokenFilesAreRefusedWithAReason)
     const Bytes progressive = writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE);
     const std::size_t sof = markerAt(jpeg, 0xC0);
     const std::size_t sos = markerAt(jpeg, 0xDA);
+    // The header of its second scan: Y alone (id 1), coefficients 1 to 5 to
+    // bit 2.
+    const std::size_t secondScan = scanData(progressive)[1].first - 10;
     struct Case {
         const char* name;
         Bytes bytes;
@@ -493,12 +473,24 @@ TEST(ImageCodec, BrokenFilesAreRefusedWithAReason)
          }),
          "PNG QORZ: unhandled critical chunk"},
         // JPEG.
-        {"JPEG cut in its pixel data",
-         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos + (jpeg.size() - sos) / 2)),
-         "JPEG Premature end of JPEG file"},
-        {"progressive JPEG cut short",
-         Bytes(progressive.begin(), progressive.begin() + static_cast<std::ptrdiff_t>(progressive.size() * 2 / 3)),
-         "JPEG Premature end of JPEG file"},
+        {"JPEG cut in its pixel data", cut(jpeg, sos + (jpeg.size() - sos) / 2), "JPEG cut short: no end marker"},
+        {"JPEG cut in its pixel data, an end marker after",
+         cut(jpeg, sos + (jpeg.size() - sos) / 2, true), "JPEG Corrupt JPEG data: premature end of data segment"},
+        {"progressive JPEG cut short", cut(progressive, progressive.size() * 2 / 3), "JPEG cut short: no end marker"},
+        {"progressive JPEG cut in a segment between scans", cut(progressive, secondScan + 3),
+         "JPEG cut short: no end marker"},
+        {"a later scan of a component the frame lacks", edited(progressive, [&](Bytes& b) { b[secondScan + 5] = 9; }),
+         "JPEG Invalid component ID 9 in SOS"},
+        {"a later scan's header of the wrong length", edited(progressive, [&](Bytes& b) { b[secondScan + 3] += 2; }),
+         "JPEG Bogus marker length"},
+        {"a later scan refining bits never sent", edited(progressive, [&](Bytes& b) { b[secondScan + 9] = 0x32; }),
+         "JPEG Inconsistent progression sequence for component 0 coefficient 1"},
+        {"a stray byte between segments", edited(progressive, [&](Bytes& b) {
+             const Bytes strayAfterComment = {0xFF, 0xFE, 0x00, 0x03, 'c', 0x00};
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(secondScan), strayAfterComment.begin(),
+                      strayAfterComment.end());
+         }),
+         "JPEG bytes out of place between segments"},
         {"JPEG of its start marker only", Bytes(jpeg.begin(), jpeg.begin() + 3), "image size 0x0 outside the limits"},
         {"JPEG cut before its pixel data", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos)),
          "JPEG Invalid JPEG file structure: missing SOS marker"},
@@ -563,19 +555,6 @@ TEST(ImageCodec, AJpegOfEndlessScansIsRefused)
 
 // ---- The libjpeg API itself: a reference decode and a writer of scan scripts ----
 
-struct LibjpegErrors {
-    jpeg_error_mgr manager{};
-    std::jmp_buf jump{};
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-void libjpegFailed(j_common_ptr info)
-{
-    auto* errors = reinterpret_cast<LibjpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
 // The rows as the libjpeg API gives them with its defaults: R, G, B (or C,
 // M, Y, K of an Adobe file, 255 = no ink). Empty when libjpeg refuses.
 struct LibjpegRows {
@@ -639,72 +618,11 @@ image_codec::Image libjpegDecode(const Bytes& file, std::string* error)
     return image;
 }
 
-struct ScanStep {
-    int component; // -1: every component, interleaved
-    int ss, se, ah, al;
-};
-
-bool libjpegWrite(jpeg_compress_struct& info, LibjpegErrors& errors, int width, int height, int components,
-                  bool arithmetic, const std::vector<jpeg_scan_info>& script, unsigned char** data,
-                  unsigned long* size)
+Bytes libjpegWriteFile(const JpegForm& form)
 {
-    if (setjmp(errors.jump))
-        return false;
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, data, size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1; // 4:4:4
-    info.arith_code = arithmetic ? TRUE : FALSE;
-    info.optimize_coding = FALSE;
-    if (!script.empty()) {
-        info.scan_info = script.data();
-        info.num_scans = static_cast<int>(script.size());
-    }
-    const Bytes pixels = rgbaPixels(width, height, components);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(&pixels[static_cast<std::size_t>(info.next_scanline) * width * components]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    return true;
-}
-
-// A JPEG written by the libjpeg API: Huffman or arithmetic coded, in the
-// scans given (none: one sequential scan).
-Bytes libjpegWriteFile(int width, int height, int components, bool arithmetic,
-                       const std::vector<ScanStep>& steps = {})
-{
-    std::vector<jpeg_scan_info> script;
-    for (const ScanStep& step : steps) {
-        jpeg_scan_info scan{};
-        scan.comps_in_scan = step.component < 0 ? components : 1;
-        for (int c = 0; c < scan.comps_in_scan; ++c)
-            scan.component_index[c] = step.component < 0 ? c : step.component;
-        scan.Ss = step.ss;
-        scan.Se = step.se;
-        scan.Ah = step.ah;
-        scan.Al = step.al;
-        script.push_back(scan);
-    }
-    jpeg_compress_struct info{};
-    LibjpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = libjpegFailed;
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    const bool written = libjpegWrite(info, errors, width, height, components, arithmetic, script, &data, &size);
-    jpeg_destroy_compress(&info);
-    EXPECT_TRUE(written) << errors.message;
-    Bytes out;
-    if (written && data != nullptr)
-        out.assign(data, data + size);
-    std::free(data);
+    std::string error;
+    Bytes out = libjpegFile(form, &error);
+    EXPECT_FALSE(out.empty()) << error;
     return out;
 }
 
@@ -742,8 +660,8 @@ TEST(ImageCodec, JpegsOfEverySamplingDecodeAsTheLibjpegApiDecodesThem)
         {"Cb 2x2 over Y 1x1", fixture("cb2x2.jpg"), true},
         {"progressive Y 3x1", fixture("y3x1_progressive.jpg"), true},
         {"Adobe CMYK, C 2x2", fixture("cmyk_c2x2.jpg"), true},
-        {"arithmetic", libjpegWriteFile(37, 21, 3, true), false},
-        {"arithmetic progressive", libjpegWriteFile(37, 21, 1, true, progression), false},
+        {"arithmetic", libjpegWriteFile({37, 21, 3, true}), false},
+        {"arithmetic progressive", libjpegWriteFile({37, 21, 1, true, progression}), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -767,30 +685,77 @@ TEST(ImageCodec, JpegsOfEverySamplingDecodeAsTheLibjpegApiDecodesThem)
     }
 }
 
-// A JPEG whose entropy data is far too short for the size it declares is
-// refused from its header, before anything of that size is allocated, and
-// the image is left empty.
-TEST(ImageCodec, AJpegTooShortForItsSizeIsRefusedBeforeDecoding)
+// Files whose data can't hold the picture they declare are refused before
+// anything of its size is allocated or decoded, and the image is left
+// empty: files cut short (a JPEG without its end marker, a PNG whose pixel
+// stream ends or stops before its rows), and entropy data too short for the
+// bits its scans' blocks take at least. Sizes edited into small files, and
+// cuts of large flat ones.
+TEST(ImageCodec, FilesThatCannotHoldTheirSizeAreRefusedBeforeDecoding)
 {
-    // The file with its frame header (marker `frameMarker`) saying 4096 x
-    // 4096, cut `entropyBytes` after its first scan's header.
-    const auto lying = [](Bytes jpeg, std::size_t entropyBytes, std::uint8_t frameMarker = 0xC0) {
-        const std::size_t sof = markerAt(jpeg, frameMarker);
-        jpeg[sof + 5] = jpeg[sof + 7] = 0x10;
-        jpeg[sof + 6] = jpeg[sof + 8] = 0x00;
-        const std::size_t sos = markerAt(jpeg, 0xDA);
-        const std::size_t data = sos + 2 + (static_cast<std::size_t>(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
-        jpeg.resize(std::min(data + entropyBytes, jpeg.size()));
-        return jpeg;
+    const char* const cutShort = "JPEG cut short: no end marker";
+    const char* const tooShort = "JPEG pixel data smaller than its size needs";
+    const char* const pngTooShort = "PNG pixel data smaller than its size needs";
+    const Bytes arithmeticGrey = libjpegWriteFile({.width = 64, .height = 64, .components = 1, .arithmetic = true});
+    const Bytes arithmeticColour =
+        libjpegWriteFile({.width = 64, .height = 64, .components = 3, .arithmetic = true, .flat = 37});
+    const Bytes arithmeticProgressive = libjpegWriteFile(
+        {.width = 64, .height = 64, .components = 3, .arithmetic = true, .progressive = true, .flat = 37});
+    // 4096 x 4096 grey, 2 bits a block: the fewest Huffman coding takes;
+    // with the standard tables, 6.
+    const Bytes flat = libjpegWriteFile({.width = 4096, .height = 4096, .components = 1, .flat = 128, .optimized = true});
+    const Bytes standard = writeJpeg(4096, 4096, TJPF_GRAY, TJSAMP_GRAY, 0, 85, 128);
+    const auto standardData = scanData(standard)[0];
+    // Scans: DC, three of AC, DC refined a bit (1 bit a block), AC refined.
+    const Bytes flatProgressive =
+        libjpegWriteFile({.width = 4096, .height = 4096, .components = 1, .progressive = true, .flat = 128});
+    const auto flatData = scanData(flat)[0];
+    const auto dcRefined = scanData(flatProgressive)[4];
+    // As the first scan's header reads: 4096 x 4096, the data cut
+    // `entropyBytes` after it, and an end marker after that.
+    const auto lying = [](const Bytes& jpeg, std::size_t entropyBytes) {
+        const Bytes big = sized(jpeg, 4096, 4096);
+        const std::size_t data = scanData(big)[0].first;
+        return data + entropyBytes < big.size() ? cut(big, data + entropyBytes, true) : big;
     };
+    // Rows of 1024 bytes of which the stream holds only half.
+    const Bytes halfRows = sparseRows(1024, 512, 4);
+    // 1-bit rows of 16384 pixels, the stream 2 KB and 300 rows long.
+    const Bytes fewRows = sparseRows(2048, 300, 3);
     const struct {
         const char* name;
         Bytes bytes;
+        const char* reason;
     } cases[] = {
-        {"baseline 4:2:0, cut", lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, 0), 100)},
-        {"baseline grey, whole", lying(writeJpeg(64, 48, TJPF_GRAY, TJSAMP_GRAY, 0), 100000)},
-        {"CMYK, cut", lying(writeJpeg(64, 48, TJPF_CMYK, TJSAMP_444, 0), 100)},
-        {"progressive, whole", lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE), 100000, 0xC2)},
+        {"arithmetic 4096 x 4096 grey, cut after its scan header",
+         cut(sized(arithmeticGrey, 4096, 4096), scanData(arithmeticGrey)[0].first), cutShort},
+        {"arithmetic 4096 x 4096 colour, 2 bytes of its data",
+         cut(sized(arithmeticColour, 4096, 4096), scanData(arithmeticColour)[0].first + 2), cutShort},
+        {"arithmetic progressive 4096 x 4096, cut in its first scan",
+         cut(sized(arithmeticProgressive, 4096, 4096), scanData(arithmeticProgressive)[0].first + 1), cutShort},
+        {"arithmetic 8192 x 1833, without its end marker",
+         cut(sized(arithmeticGrey, 8192, 1833), scanData(arithmeticGrey)[0].second), cutShort},
+        {"arithmetic progressive 8224 x 1792, cut after 3 scans",
+         cut(sized(arithmeticProgressive, 8224, 1792), scanData(arithmeticProgressive)[2].second), cutShort},
+        {"Huffman progressive 4096 x 4096 holding its DC scan only",
+         cut(flatProgressive, scanData(flatProgressive)[0].second), cutShort},
+        {"Huffman 4096 x 4096 cut to half its data", cut(standard, (standardData.first + standardData.second) / 2),
+         cutShort},
+        {"Huffman 4096 x 4096, half its data and an end marker",
+         cut(flat, (flatData.first + flatData.second) / 2, true), tooShort},
+        {"Huffman progressive 4096 x 4096, its DC refined over half the blocks, and an end marker",
+         cut(flatProgressive, (dcRefined.first + dcRefined.second) / 2, true), tooShort},
+        {"baseline 4:2:0 claiming 4096 x 4096, cut", lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, 0), 100), tooShort},
+        {"baseline grey claiming 4096 x 4096, whole", lying(writeJpeg(64, 48, TJPF_GRAY, TJSAMP_GRAY, 0), 100000),
+         tooShort},
+        {"CMYK claiming 4096 x 4096, cut", lying(writeJpeg(64, 48, TJPF_CMYK, TJSAMP_444, 0), 100), tooShort},
+        {"progressive claiming 4096 x 4096, whole",
+         lying(writeJpeg(64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE), 100000), tooShort},
+        {"PNG whose stream ends after half its rows", pngOfStream(1024, 1024, 8, 0, deflated(halfRows)), pngTooShort},
+        {"PNG whose stream stops after half its rows", pngOfStream(1024, 1024, 8, 0, deflated(halfRows, false)),
+         pngTooShort},
+        {"1-bit PNG of 16384 x 1024 in 2 KB, its stream ending early",
+         pngOfStream(16384, 1024, 1, 0, deflated(fewRows)), pngTooShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -800,31 +765,172 @@ TEST(ImageCodec, AJpegTooShortForItsSizeIsRefusedBeforeDecoding)
         image.pixels = {1, 2};
         std::string error;
         EXPECT_FALSE(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error));
-        EXPECT_EQ(error, "JPEG pixel data smaller than its size needs");
+        EXPECT_EQ(error, c.reason);
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
     }
     // Other formats refused leave the image empty too.
     const Bytes png = writePng({"base", 16, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8});
-    const Bytes cut(png.begin(), png.end() - 12);
+    const Bytes cutPng(png.begin(), png.end() - 12);
     image_codec::Image image;
     image.pixels = {1};
     std::string error;
-    EXPECT_FALSE(image_codec::decode(cut.data(), cut.size(), &image, &error));
+    EXPECT_FALSE(image_codec::decode(cutPng.data(), cutPng.size(), &image, &error));
     EXPECT_TRUE(image.pixels.empty());
 }
 
-// A progressive file's scans each walk every block of their components,
-// however few bytes they hold (arithmetic coding makes them a few bytes
-// each): repeated scans that stay in order are read up to 32 walks of each
-// block, and a file asking for more is refused. The image's size does not
-// matter: the limit is walks per block.
-TEST(ImageCodec, AJpegsScansMayWalkEachBlockOnlySoOften)
+// A flat picture of `width` x `height`, every sample byte `fill`, written by
+// libpng at its best compression.
+Bytes flatPng(int width, int height, int colour, int depth, bool interlaced, std::uint8_t fill)
 {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const Bytes row((static_cast<std::size_t>(width) * channelsOf(colour) * depth + 7) / 8, fill);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write a flat picture";
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, flushPng);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width, height, depth, colour, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Flat pictures, which real encoders make smallest, are no lie and still
+// decode: at the largest sizes where they meet the bounds (2 bits a block of
+// Huffman-coded JPEG, 1 of a progressive DC scan, a few bytes of
+// arithmetic-coded JPEG for the whole picture, a thousandth of the rows of
+// a PNG), and as the other writers make them.
+TEST(ImageCodec, FlatPicturesOfTheLargestSizesStillDecode)
+{
+    const auto stbFlat = [](bool jpeg) {
+        Bytes file;
+        const Bytes pixels(1024u * 1024u * 4u, 0x5A);
+        if (jpeg)
+            stbi_write_jpg_to_func(appendBytes, &file, 1024, 1024, 4, pixels.data(), 90);
+        else
+            stbi_write_png_to_func(appendBytes, &file, 1024, 1024, 4, pixels.data(), 1024 * 4);
+        return file;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+        std::uint32_t pixel;
+        int tolerance;
+    } cases[] = {
+        {"libjpeg-turbo grey, its own tables: 2 bits a block",
+         libjpegWriteFile({.width = 4096, .height = 4096, .components = 1, .flat = 128, .optimized = true}), 4096,
+         4096, 0xFF808080u, 0},
+        {"libjpeg-turbo progressive grey",
+         libjpegWriteFile({.width = 4096, .height = 4096, .components = 1, .progressive = true, .flat = 128}), 4096,
+         4096, 0xFF808080u, 0},
+        {"libjpeg-turbo arithmetic colour",
+         libjpegWriteFile({.width = 4096, .height = 4096, .components = 3, .arithmetic = true, .flat = 37}), 4096,
+         4096, 0xFF252525u, 2},
+        {"libjpeg-turbo arithmetic progressive colour",
+         libjpegWriteFile(
+             {.width = 1024, .height = 1024, .components = 3, .arithmetic = true, .progressive = true, .flat = 200}),
+         1024, 1024, 0xFFC8C8C8u, 2},
+        {"TurboJPEG progressive 4:2:0", writeJpeg(1024, 1024, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE, 85, 37), 1024,
+         1024, 0xFF252525u, 2},
+        {"stb_image_write JPEG", stbFlat(true), 1024, 1024, 0xFF5A5A5Au, 2},
+        {"libpng RGBA", flatPng(4096, 4096, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0x5A), 4096, 4096, 0x5A5A5A5Au, 0},
+        {"libpng 1-bit grey of 16384 x 1024", flatPng(16384, 1024, PNG_COLOR_TYPE_GRAY, 1, false, 0xFF), 16384, 1024,
+         0xFFFFFFFFu, 0},
+        {"libpng interlaced RGBA", flatPng(1024, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 0x5A), 1024, 1024,
+         0x5A5A5A5Au, 0},
+        {"stb_image_write PNG", stbFlat(false), 1024, 1024, 0x5A5A5A5Au, 0},
+        {"the tests' own PNG writer", pngOfRows(1024, 1024, 8, 0, Bytes(1024u * 1025u, 0)), 1024, 1024, 0xFF000000u,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        image_codec::Image image;
+        std::string error;
+        ASSERT_TRUE(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error)) << error;
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        // The first, middle and last pixels: the data's start, middle and end.
+        for (std::size_t i : {std::size_t{0}, image.pixels.size() / 2, image.pixels.size() - 1})
+            for (int shift : {0, 8, 16, 24})
+                EXPECT_LE(std::abs(static_cast<int>(image.pixels[i] >> shift & 0xFF) -
+                                   static_cast<int>(c.pixel >> shift & 0xFF)),
+                          c.tolerance)
+                    << i;
+    }
+}
+
+// A PNG's pixels need none of its text or profile chunks: compressed text,
+// however much it inflates to, is skipped uninflated (its checksums still
+// checked), so a small file of many such chunks costs what its pixels cost.
+TEST(ImageCodec, APngsCompressedTextIsNeverInflated)
+{
+    // The count sees libpng's inflating: a plain file inflates its rows.
+    const Bytes plain = writePng({"plain", 64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    image_codec::Image image;
+    std::string error;
+    bytesInflated = 0;
+    ASSERT_TRUE(image_codec::decode(plain.data(), plain.size(), &image, &error)) << error;
+    ASSERT_GE(bytesInflated.load(), 64u * (1 + 64 * 4));
+    const auto texts = [](int compression) {
+        return writePng({.name = "texts", .width = 1, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .depth = 8,
+                         .compressedTexts = 40, .textCompression = compression, .textBytes = 2u << 20});
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"40 zTXt chunks of 2 MB", texts(PNG_TEXT_COMPRESSION_zTXt)},
+        {"40 compressed iTXt chunks of 2 MB", texts(PNG_ITXT_COMPRESSION_zTXt)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 200000u);
+        bytesInflated = 0;
+        ASSERT_TRUE(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error)) << error;
+        EXPECT_LE(bytesInflated.load(), 64u);
+        image_codec::Image theirs;
+        ASSERT_TRUE(decodeWithStbImage(c.bytes.data(), c.bytes.size(), &theirs));
+        EXPECT_TRUE(image.pixels == theirs.pixels);
+    }
+}
+
+// A progressive file may send each coefficient of each component once, then
+// refine it a bit at a time. Real files split into single coefficient
+// bands, 64 scans of a grey picture in either order, are read; a band sent
+// again is refused at once, and so are scans that together walk each block
+// more than once per band (64 times), however they keep the order.
+TEST(ImageCodec, AJpegsScansAreHeldToItsBands)
+{
+    // A DC scan, then a scan for each AC coefficient of each of `components`,
+    // from the first or the last, to bit `al`.
+    const auto bands = [](int components, bool fromLast, int al) {
+        std::vector<ScanStep> steps = {{-1, 0, 0, 0, al}};
+        for (int c = 0; c < components; ++c)
+            for (int k = 1; k < 64; ++k)
+                steps.push_back({c, fromLast ? 64 - k : k, fromLast ? 64 - k : k, 0, al});
+        return steps;
+    };
+    // Each band to bit 1, then each refined to bit 0: 128 walks.
+    std::vector<ScanStep> refined = bands(1, false, 1);
+    refined.push_back({-1, 0, 0, 1, 0});
+    for (int k = 1; k < 64; ++k)
+        refined.push_back({0, k, k, 1, 0});
     // A DC scan, then the same full AC scan `repeats` times.
     const auto repeated = [](bool arithmetic, int components, int repeats) {
-        const Bytes jpeg = libjpegWriteFile(40, 40, components, arithmetic, {{-1, 0, 0, 0, 0}, {0, 1, 63, 0, 0}});
+        const Bytes jpeg = libjpegWriteFile({40, 40, components, arithmetic, {{-1, 0, 0, 0, 0}, {0, 1, 63, 0, 0}}});
         std::size_t last = 0;
         for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
             if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)
@@ -838,15 +944,22 @@ TEST(ImageCodec, AJpegsScansMayWalkEachBlockOnlySoOften)
     const struct {
         const char* name;
         Bytes bytes;
-        bool read;
+        const char* reason; // null: read
     } cases[] = {
-        {"arithmetic grey, 31 walks", repeated(true, 1, 30), true},
-        {"arithmetic grey, 33 walks", repeated(true, 1, 32), false},
-        {"arithmetic grey, 151 walks", repeated(true, 1, 150), false},
-        {"Huffman grey, 151 walks", repeated(false, 1, 150), false},
-        // Y is a third of the blocks: 1 + 90 / 3 = 31 walks.
-        {"arithmetic colour, Y 90 times", repeated(true, 3, 90), true},
-        {"arithmetic colour, Y 150 times", repeated(true, 3, 150), false},
+        {"Huffman grey, 64 bands in order", libjpegWriteFile({40, 40, 1, false, bands(1, false, 0)}), nullptr},
+        {"Huffman grey, 64 bands, AC from the last", libjpegWriteFile({40, 40, 1, false, bands(1, true, 0)}), nullptr},
+        {"arithmetic grey, 64 bands in order", libjpegWriteFile({40, 40, 1, true, bands(1, false, 0)}), nullptr},
+        {"arithmetic grey, 64 bands, AC from the last", libjpegWriteFile({40, 40, 1, true, bands(1, true, 0)}),
+         nullptr},
+        {"Huffman colour, 64 bands of each component", libjpegWriteFile({40, 40, 3, false, bands(3, false, 0)}),
+         nullptr},
+        {"arithmetic grey, its AC band sent twice", repeated(true, 1, 2), "JPEG of more scans than its size allows (3)"},
+        {"Huffman grey, its AC band sent 150 times", repeated(false, 1, 150),
+         "JPEG of more scans than its size allows (3)"},
+        {"arithmetic colour, Y's AC band sent twice", repeated(true, 3, 2),
+         "JPEG of more scans than its size allows (3)"},
+        {"Huffman grey, 64 bands, each refined", libjpegWriteFile({40, 40, 1, false, refined}),
+         "JPEG of more scans than its size allows (65)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -854,11 +967,14 @@ TEST(ImageCodec, AJpegsScansMayWalkEachBlockOnlySoOften)
         const image_codec::Image expected = libjpegDecode(c.bytes, &error);
         ASSERT_EQ(expected.width, 40) << "libjpeg itself reads the file: " << error;
         image_codec::Image image;
-        EXPECT_EQ(image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error), c.read) << error;
-        if (c.read)
+        const bool read = image_codec::decode(c.bytes.data(), c.bytes.size(), &image, &error);
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(read) << error;
             EXPECT_TRUE(image.pixels == expected.pixels);
-        else
-            EXPECT_EQ(error.rfind("JPEG of more scans than its size allows", 0), 0u) << error;
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, c.reason);
+        }
     }
 }
 

@@ -16,10 +16,11 @@ inline constexpr std::uint64_t MAX_IMAGE_PIXELS = 4096ull * 4096ull; // 64 MiB a
 // sizes its header declares; a PNG is also walked chunk by chunk: every chunk
 // must lie inside the data, the header must come first, the image must end,
 // and the pixel rows must be within reach of the compressed bytes (deflate
-// expands at most about 1032 to 1). Uncompressed TGA and BMP data must hold
-// every declared pixel (a compressed BMP is refused), and run-length TGA
-// data at least the bytes its longest runs expand from. Otherwise false
-// with the reason in `error`.
+// expands at most about 1032 to 1); a stream claiming over 128 times its
+// bytes is inflated, keeping nothing, to see that it holds the rows.
+// Uncompressed TGA and BMP data must hold every declared pixel (a
+// compressed BMP is refused), and run-length TGA data at least the bytes
+// its longest runs expand from. Otherwise false with the reason in `error`.
 bool checkImageLimits(const void* data, std::size_t size, std::uint32_t width, std::uint32_t height,
                       std::string* error);
 

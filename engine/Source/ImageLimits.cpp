@@ -1,5 +1,7 @@
 #include "ImageLimits.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,14 @@ namespace qor {
 namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Deflate's best: a 258-byte match in 2 bits.
 constexpr std::uint64_t kDeflateMaxRatio = 1032;
+// A stream claiming more than this many times its size is inflated once,
+// counting its bytes, before the picture is allocated, so that a few bytes
+// never cost a whole picture. Below it a stream that ends early costs what
+// a real file of its size does, and real pictures (the bundled ones reach
+// about 100 to 1) are inflated once only.
+constexpr std::uint64_t kDeflateCountedRatio = 128;
 
 std::uint32_t readBigEndian(const unsigned char* p)
 {
@@ -20,12 +29,63 @@ bool isPng(const unsigned char* bytes, std::size_t size)
     return size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
 }
 
+// The bytes a PNG's stream inflates to: per row a filter byte and the
+// packed samples, per pass of Adam7 when interlaced.
+std::uint64_t pngStreamBytes(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel, bool interlaced)
+{
+    const auto rows = [&](std::uint64_t w, std::uint64_t h) { return w == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8); };
+    if (!interlaced)
+        return rows(width, height);
+    // Each pass: first column and row, then the steps between them.
+    static constexpr std::uint64_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t bytes = 0;
+    for (const auto& [x, y, dx, dy] : kPasses)
+        if (width > x && height > y)
+            bytes += rows((width - x + dx - 1) / dx, (height - y + dy - 1) / dy);
+    return bytes;
+}
+
+// Inflates the stream of the IDAT chunks from `at` on into a small buffer,
+// keeping nothing, until `needed` bytes came out: false, with the reason,
+// when it ends or its chunks end before.
+bool pngStreamHolds(const unsigned char* bytes, std::size_t at, std::uint64_t needed, std::string* error)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        *error = "PNG IDAT: inflate not available";
+        return false;
+    }
+    unsigned char out[32768];
+    int status = Z_OK;
+    while (stream.total_out < needed && status == Z_OK) {
+        if (stream.avail_in == 0) {
+            if (std::memcmp(bytes + at + 4, "IDAT", 4) != 0)
+                break;
+            stream.next_in = const_cast<unsigned char*>(bytes + at + 8);
+            stream.avail_in = readBigEndian(bytes + at);
+            at += 12 + static_cast<std::size_t>(stream.avail_in);
+        }
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof out, needed - stream.total_out));
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+            status = Z_OK; // wants the next chunk
+    }
+    const bool holds = stream.total_out >= needed;
+    if (!holds)
+        *error = status == Z_DATA_ERROR && stream.msg != nullptr ? std::string("PNG IDAT: ") + stream.msg
+                                                                  : "PNG pixel data smaller than its size needs";
+    inflateEnd(&stream);
+    return holds;
+}
+
 bool checkPng(const unsigned char* bytes, std::size_t size, std::string* error)
 {
     std::size_t at = sizeof kPngSignature;
+    std::size_t firstData = 0;
     std::uint64_t compressed = 0;
-    std::uint64_t rowBytes = 0;
-    std::uint64_t height = 0;
+    std::uint64_t streamBytes = 0;
     bool first = true;
     for (;;) {
         if (size - at < 12) {
@@ -52,23 +112,24 @@ bool checkPng(const unsigned char* bytes, std::size_t size, std::string* error)
                 *error = "PNG with an unknown pixel format";
                 return false;
             }
-            // One filter byte per row, and per pass when interlaced.
-            rowBytes = (static_cast<std::uint64_t>(readBigEndian(body)) * channels * depth + 7) / 8 + 1;
-            height = readBigEndian(body + 4);
-            if (body[12] != 0)
-                height += 7 * 8; // the passes' extra rows, at most
+            streamBytes = pngStreamBytes(readBigEndian(body), readBigEndian(body + 4),
+                                         static_cast<std::uint64_t>(channels) * depth, body[12] != 0);
             first = false;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (firstData == 0)
+                firstData = at;
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }
         at += 12 + static_cast<std::size_t>(length);
     }
-    if (rowBytes * height > (compressed + 64) * kDeflateMaxRatio) {
+    if (streamBytes > (compressed + 64) * kDeflateMaxRatio) {
         *error = "PNG pixel data smaller than its size needs";
         return false;
     }
+    if (firstData != 0 && streamBytes > compressed * kDeflateCountedRatio)
+        return pngStreamHolds(bytes, firstData, streamBytes, error);
     return true;
 }
 

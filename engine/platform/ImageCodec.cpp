@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 // stb_image reads only the formats no library here does, and holds no
 // other parser: its own copy, private to this file.
@@ -96,6 +97,9 @@ void pngRead(png_structp png, png_bytep to, std::size_t count)
     reader->at += count;
 }
 
+// The most a chunk's data may ask to be held: a palette's colours.
+constexpr png_alloc_size_t kPngChunkBytes = 3 * 256;
+
 // Reads up to the pixels and asks for 8-bit B, G, R, A whatever the file
 // holds, as stb_image gave them: 16-bit samples keep their high byte, low
 // grey depths are scaled to 0-255, the transparent colour becomes alpha 0.
@@ -107,6 +111,13 @@ bool readPngHeader(PngReader& r)
     png_set_read_fn(r.png, &r, pngRead);
     png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_user_limits(r.png, qor::MAX_IMAGE_SIDE, qor::MAX_IMAGE_SIDE);
+    // The pixels need no ancillary chunk but tRNS: the rest (text, profiles,
+    // gamma) are skipped unread, checksums still checked, so no compressed
+    // text or profile is inflated; none is kept, and no chunk's data is
+    // held past a palette's size.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(r.png, 1); // 1: none kept
+    png_set_chunk_malloc_max(r.png, kPngChunkBytes);
     png_read_info(r.png, r.info);
     const int colour = png_get_color_type(r.png, r.info);
     const int depth = png_get_bit_depth(r.png, r.info);
@@ -178,7 +189,6 @@ bool decodePng(const std::uint8_t* bytes, std::size_t size, Image* out, std::str
 struct JpegReader {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
-    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool created = false;
     // Warnings met while the header is read are held until the size is
@@ -186,9 +196,6 @@ struct JpegReader {
     // once decoding starts the first one refuses the file.
     bool warningsRefuse = false;
     bool warned = false;
-    int scansCounted = 0;
-    std::uint64_t blocksVisited = 0;
-    std::uint64_t blockLimit = 0;
     char message[JMSG_LENGTH_MAX + 8] = {};
 
     JpegReader() = default;
@@ -233,6 +240,30 @@ void jpegMessage(j_common_ptr info, int level)
         std::longjmp(r.jump, 1);
 }
 
+// A fault the scan check finds before libjpeg would, in libjpeg's words.
+bool jpegRefuse(JpegReader& r, int code, int a = 0, int b = 0, int c = 0, int d = 0)
+{
+    r.errors.msg_code = code;
+    r.errors.msg_parm.i[0] = a;
+    r.errors.msg_parm.i[1] = b;
+    r.errors.msg_parm.i[2] = c;
+    r.errors.msg_parm.i[3] = d;
+    jpegKeepMessage(reinterpret_cast<j_common_ptr>(&r.info));
+    return false;
+}
+
+bool jpegRefuse(JpegReader& r, const char* reason)
+{
+    std::snprintf(r.message, sizeof r.message, "%s", reason);
+    return false;
+}
+
+bool jpegRefuseScans(JpegReader& r, int scan)
+{
+    std::snprintf(r.message, sizeof r.message, "JPEG of more scans than its size allows (%d)", scan);
+    return false;
+}
+
 // Every block of every component, counted as a scan holding all of it
 // walks them (whole MCUs).
 std::uint64_t jpegBlocks(const jpeg_decompress_struct& info)
@@ -246,25 +277,205 @@ std::uint64_t jpegBlocks(const jpeg_decompress_struct& info)
     return blocks;
 }
 
-// Each scan of a progressive or multi-scan file walks every block of its
-// components, whatever few bytes it holds (an arithmetic-coded scan of a
-// flat image is a few bytes), so the scans together may walk each block a
-// bounded number of times: past that the file is refused before the next
-// scan is read. Real encoders walk each block 4 to 10 times.
-constexpr std::uint64_t kJpegBlockWalks = 32;
+// Each scan walks every block of its components, whatever few bytes it
+// holds (an arithmetic-coded scan of a flat image is a few bytes), so the
+// scans together may walk each block only as often as a file split into
+// single coefficients does (the finest spectral selection): 64 times. Real
+// encoders walk each block 1 to 10 times.
+constexpr std::uint64_t kJpegBlockWalks = 64;
 
-void jpegProgress(j_common_ptr common)
+struct JpegScan {
+    int count = 0;
+    int components[MAX_COMPS_IN_SCAN] = {};
+    int ss = 0, se = 0, ah = 0, al = 0;
+};
+
+// The blocks a scan walks: whole MCUs when it interleaves components, else
+// the component's own blocks.
+std::uint64_t jpegScanBlocks(const jpeg_decompress_struct& info, const JpegScan& scan)
 {
-    auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    JpegReader& r = jpegReaderOf(common);
-    if (info->input_scan_number == r.scansCounted)
-        return;
-    r.scansCounted = info->input_scan_number;
-    r.blocksVisited += static_cast<std::uint64_t>(info->MCUs_per_row) * info->MCU_rows_in_scan * info->blocks_in_MCU;
-    if (r.blocksVisited > r.blockLimit) {
-        std::snprintf(r.message, sizeof r.message, "JPEG of more scans than its size allows (%d)",
-                      info->input_scan_number);
-        std::longjmp(r.jump, 1);
+    if (scan.count == 1) {
+        const jpeg_component_info& comp = info.comp_info[scan.components[0]];
+        return static_cast<std::uint64_t>(comp.width_in_blocks) * comp.height_in_blocks;
+    }
+    const auto divideUp = [](std::uint64_t n, std::uint64_t d) { return (n + d - 1) / d; };
+    std::uint64_t blocksInMcu = 0;
+    for (int i = 0; i < scan.count; ++i)
+        blocksInMcu += static_cast<std::uint64_t>(info.comp_info[scan.components[i]].h_samp_factor) *
+                       info.comp_info[scan.components[i]].v_samp_factor;
+    return divideUp(info.image_width, static_cast<std::uint64_t>(info.max_h_samp_factor) * DCTSIZE) *
+           divideUp(info.image_height, static_cast<std::uint64_t>(info.max_v_samp_factor) * DCTSIZE) * blocksInMcu;
+}
+
+// The fewest bits a real encoder's Huffman codes take for a scan's blocks:
+// a block of a sequential scan takes a DC code and an end-of-block (or AC)
+// code, 1 bit at least each (libjpeg-turbo's optimized tables code a flat
+// 4096 x 4096 grey picture in exactly 2 bits a block); a block of a
+// progressive DC scan, first or refining, 1 bit; an AC scan may end the
+// bands of 32767 blocks with one code. Arithmetic coding has no such
+// floor: a flat 4096 x 4096 picture takes 3 bytes, and its decoder reads
+// zeros past the data's end by design.
+std::uint64_t jpegLeastBits(const jpeg_decompress_struct& info, const JpegScan& scan, std::uint64_t blocks)
+{
+    if (info.arith_code)
+        return 0;
+    if (!info.progressive_mode)
+        return 2 * blocks;
+    return scan.ss == 0 ? blocks : (blocks + 32766) / 32767;
+}
+
+// What is known of the scans read so far: the bit each coefficient of each
+// component is coded down to (-1: not yet), and the blocks walked.
+struct JpegProgression {
+    signed char coded[MAX_COMPONENTS][DCTSIZE2];
+    std::uint64_t walked = 0;
+    int scans = 0;
+
+    JpegProgression() { std::memset(coded, -1, sizeof coded); }
+};
+
+// One scan with its entropy-coded bytes, checked before anything of it is
+// decoded: its parameters as libjpeg checks them, each coefficient bit
+// coded once and in order (a first scan, then refinements a bit each; a
+// sequential file codes each component once), the walks within the bound,
+// the bytes holding the bits its blocks need.
+bool checkJpegScan(JpegReader& r, JpegProgression& p, const JpegScan& scan, std::size_t dataBytes)
+{
+    const jpeg_decompress_struct& info = r.info;
+    ++p.scans;
+    if (info.progressive_mode) {
+        const bool dc = scan.ss == 0;
+        const bool bad = (dc ? scan.se != 0 : scan.ss > scan.se || scan.se >= DCTSIZE2 || scan.count != 1) ||
+                         (scan.ah != 0 && scan.al != scan.ah - 1) || scan.al > 13;
+        if (bad)
+            return jpegRefuse(r, JERR_BAD_PROGRESSION, scan.ss, scan.se, scan.ah, scan.al);
+    } else if (scan.ss != 0 || scan.se != DCTSIZE2 - 1 || scan.ah != 0 || scan.al != 0) {
+        return jpegRefuse(r, JWRN_NOT_SEQUENTIAL);
+    }
+    for (int i = 0; i < scan.count; ++i) {
+        signed char* coded = p.coded[scan.components[i]];
+        if (scan.ss > 0 && coded[0] < 0)
+            return jpegRefuse(r, JWRN_BOGUS_PROGRESSION, scan.components[i], 0);
+        for (int k = scan.ss; k <= scan.se; ++k) {
+            if (scan.ah == 0 && coded[k] >= 0)
+                return jpegRefuseScans(r, p.scans);
+            if (scan.ah != 0 && coded[k] != scan.ah)
+                return jpegRefuse(r, JWRN_BOGUS_PROGRESSION, scan.components[i], k);
+            coded[k] = static_cast<signed char>(scan.al);
+        }
+    }
+    const std::uint64_t blocks = jpegScanBlocks(info, scan);
+    p.walked += blocks;
+    if (p.walked > kJpegBlockWalks * jpegBlocks(info))
+        return jpegRefuseScans(r, p.scans);
+    if (static_cast<std::uint64_t>(dataBytes) * 8 < jpegLeastBits(info, scan, blocks))
+        return jpegRefuse(r, "JPEG pixel data smaller than its size needs");
+    return true;
+}
+
+// A scan header's components, by their ids in the frame, and parameters.
+bool readJpegScanHeader(JpegReader& r, const std::uint8_t* body, std::size_t length, JpegScan* scan)
+{
+    const int count = length > 0 ? body[0] : 0;
+    if (count < 1 || count > MAX_COMPS_IN_SCAN || length != 4 + 2 * static_cast<std::size_t>(count))
+        return jpegRefuse(r, JERR_BAD_LENGTH);
+    scan->count = count;
+    for (int i = 0; i < count; ++i) {
+        const int id = body[1 + 2 * i];
+        int index = 0;
+        while (index < r.info.num_components && r.info.comp_info[index].component_id != id)
+            ++index;
+        for (int j = 0; j < i; ++j)
+            if (scan->components[j] == index)
+                index = r.info.num_components;
+        if (index == r.info.num_components)
+            return jpegRefuse(r, JERR_BAD_COMPONENT_ID, id);
+        scan->components[i] = index;
+    }
+    const std::uint8_t* tail = body + 1 + 2 * count;
+    scan->ss = tail[0];
+    scan->se = tail[1];
+    scan->ah = tail[2] >> 4;
+    scan->al = tail[2] & 15;
+    return true;
+}
+
+// Reads the rest of the file from the first scan's data on as libjpeg will,
+// without decoding: each scan's entropy-coded bytes (up to the next marker
+// that is not a restart), the segments between scans, the scan headers, to
+// the end marker. A file without its end is refused here, before anything
+// of its size is allocated; libjpeg would read every scan first.
+bool checkJpegScans(JpegReader& r)
+{
+    const jpeg_decompress_struct& info = r.info;
+    const std::uint8_t* at = info.src->next_input_byte;
+    const std::uint8_t* const end = at + info.src->bytes_in_buffer;
+    const char* const cut = "JPEG cut short: no end marker";
+    JpegProgression progression;
+    JpegScan scan;
+    scan.count = info.comps_in_scan;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        scan.components[i] = info.cur_comp_info[i]->component_index;
+    scan.ss = info.Ss;
+    scan.se = info.Se;
+    scan.ah = info.Ah;
+    scan.al = info.Al;
+    for (;;) {
+        // The entropy-coded bytes: 0xFF is followed by 0 (a stuffed byte),
+        // a restart marker, or the marker after the scan.
+        const std::uint8_t* data = at;
+        std::uint8_t marker = 0;
+        while (marker == 0) {
+            at = static_cast<const std::uint8_t*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
+            if (at == nullptr)
+                return jpegRefuse(r, cut);
+            const std::uint8_t* next = at + 1;
+            while (next < end && *next == 0xFF)
+                ++next;
+            if (next == end)
+                return jpegRefuse(r, cut);
+            if (*next == 0 || (*next >= JPEG_RST0 && *next <= JPEG_RST0 + 7))
+                at = next + 1;
+            else
+                marker = *next;
+        }
+        if (!checkJpegScan(r, progression, scan, static_cast<std::size_t>(at - data)))
+            return false;
+        // Segments up to the next scan or the end; fill bytes may come
+        // before a marker, nothing else.
+        for (;;) {
+            if (at == end)
+                return jpegRefuse(r, cut);
+            if (*at != 0xFF)
+                return jpegRefuse(r, "JPEG bytes out of place between segments");
+            while (at < end && *at == 0xFF)
+                ++at;
+            if (at == end)
+                return jpegRefuse(r, cut);
+            marker = *at++;
+            if (marker == 0)
+                return jpegRefuse(r, "JPEG bytes out of place between segments");
+            if (marker == JPEG_EOI)
+                return true;
+            if (marker == 0xD8)
+                return jpegRefuse(r, JERR_SOI_DUPLICATE);
+            if (marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7))
+                continue;
+            if (end - at < 2)
+                return jpegRefuse(r, cut);
+            const std::size_t length = static_cast<std::size_t>(at[0]) << 8 | at[1];
+            if (length < 2)
+                return jpegRefuse(r, JERR_BAD_LENGTH);
+            if (length > static_cast<std::size_t>(end - at))
+                return jpegRefuse(r, cut);
+            const std::uint8_t* body = at + 2;
+            at += length;
+            if (marker == 0xDA) {
+                if (!readJpegScanHeader(r, body, length - 2, &scan))
+                    return false;
+                break;
+            }
+        }
     }
 }
 
@@ -283,31 +494,10 @@ bool readJpegHeader(JpegReader& r, const std::uint8_t* bytes, std::size_t size)
     return true;
 }
 
-// The entropy-coded bytes after the first scan's header must hold the bits
-// that scan needs at least: a Huffman-coded block of a sequential scan
-// takes at least 2 (its DC code and an end-of-block or AC code), one of a
-// progressive file's first scan, its DC scan (anything else first is refused
-// as out of order), at least 1. Arithmetic coding can take less than a bit
-// a block: its files are held by the scans' walks only.
-bool jpegDataHoldsFirstScan(const jpeg_decompress_struct& info)
-{
-    if (info.arith_code)
-        return true;
-    std::uint64_t blocks = 0;
-    for (int i = 0; i < info.comps_in_scan; ++i)
-        blocks += static_cast<std::uint64_t>(info.cur_comp_info[i]->width_in_blocks) *
-                  info.cur_comp_info[i]->height_in_blocks;
-    const std::uint64_t bitsPerBlock = info.progressive_mode ? 1 : 2;
-    return static_cast<std::uint64_t>(info.src->bytes_in_buffer) * 8 >= blocks * bitsPerBlock;
-}
-
 bool startJpeg(JpegReader& r)
 {
     if (setjmp(r.jump))
         return false;
-    r.progress.progress_monitor = jpegProgress;
-    r.info.progress = &r.progress;
-    r.blockLimit = kJpegBlockWalks * jpegBlocks(r.info);
     jpeg_start_decompress(&r.info);
     return true;
 }
@@ -344,8 +534,8 @@ bool readJpegRows(JpegReader& r, std::uint32_t* pixels, std::uint8_t* cmykRow)
 
 // Read through the libjpeg API, so every sampling layout the format allows
 // decodes. Hostile files are refused before anything big is allocated: the
-// sizes are held to the limits and to the data there is, and the scans'
-// work to the size; any warning refuses the file.
+// sizes are held to the limits, every scan to the bytes it holds and the
+// scans' work to the size, and the file must end; any warning refuses it.
 bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image* out, std::string* error)
 {
     JpegReader reader;
@@ -360,8 +550,8 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image* out, std::st
         *error = reader.message;
         return false;
     }
-    if (!jpegDataHoldsFirstScan(info)) {
-        *error = "JPEG pixel data smaller than its size needs";
+    if (!checkJpegScans(reader)) {
+        *error = reader.message;
         return false;
     }
     reader.warningsRefuse = true;

@@ -19,9 +19,11 @@ struct Image {
 // sizes held to ImageLimits.h's limits before anything is allocated, and a
 // file cut short or with bytes out of place is refused: false, with the
 // reason in `error` and `out` left empty, for anything else. JPEGs are read
-// through the libjpeg API (every sampling layout); their data must hold the
-// bits the first scan needs, and their scans may walk each block only a
-// bounded number of times. Safe on any thread.
+// through the libjpeg API (every sampling layout); before decoding, each
+// scan's data must hold the bits its blocks need, each coefficient bit be
+// coded once, the scans walk each block at most 64 times, and the file
+// reach its end marker. A PNG's ancillary chunks but tRNS are skipped
+// uninflated. Safe on any thread.
 bool decode(const void* data, std::size_t size, Image* out, std::string* error);
 
 enum class DdsFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
