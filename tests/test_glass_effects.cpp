@@ -457,8 +457,10 @@ TEST_F(GlassEffectsTest, TheCollapseShakesOnlyALocationShownAndTheQuakeSoundsAlw
     callback("ActionCollapseFindScene", boardtest::kScene);
     EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
     EXPECT_FALSE(running(SceneEventCallbacks::kCollapseEvents));
+    recorder.clear();
     play("EffectCollapse", nullptr, "0.5 0.5 board", "EffectCollapseWords");
-    EXPECT_FALSE(running("EffectCollapseWords"));
+    ASSERT_TRUE(settle("EffectCollapseWords")); // nothing loops
+    EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 0);
     EXPECT_TRUE(logged("EffectCollapse needs a shortest and a longest wait in seconds: exactly 2 words wanted, 3 given"));
 
     stopBoard();

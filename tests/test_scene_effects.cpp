@@ -255,10 +255,14 @@ TEST_F(SceneEffectsTest, TheLoadingBarAndCollapseLoopsRunUntilRemoved)
     const std::size_t collapses = gCalls.size();
     step(8);
     EXPECT_EQ(gCalls.size(), collapses);
+    // A wait missing or a word more: nothing loops.
     for (const char* words : {"1", "1 1 hall"}) {
+        gCalls.clear();
         play("EffectCollapse", nullptr, words);
         EXPECT_TRUE(logged("EffectCollapse"));
+        step(8);
         EXPECT_FALSE(playing("EffectCollapse"));
+        EXPECT_TRUE(gCalls.empty());
     }
 }
 

@@ -940,7 +940,7 @@ constexpr const char* kCollapseItem = "puzzles_collapse_cellar";
 
 bool collapseLoopRunning()
 {
-    return ActionManager::instance()->hasCategory(std::string("EffectWaitAndSetState") + kCollapseItem);
+    return ActionManager::instance()->hasCategory((std::string("EffectWaitAndSetState") + kCollapseItem).c_str());
 }
 
 void probeCollapse(ScenarioDriver& driver, CollapseProbe* probe)
@@ -949,7 +949,7 @@ void probeCollapse(ScenarioDriver& driver, CollapseProbe* probe)
     if (scenes == nullptr)
         return;
     // A tremor is counted as its shake starts.
-    const bool shaking = ActionManager::instance()->hasCategory(std::string("EffectShakeCamera") + kCollapseItem);
+    const bool shaking = ActionManager::instance()->hasCategory((std::string("EffectShakeCamera") + kCollapseItem).c_str());
     if (shaking && !probe->shaking)
         ++probe->tremors;
     probe->shaking = shaking;
