@@ -244,6 +244,8 @@ protected:
     // (250, 700)) and a hold scene for the item on the cursor. Set before
     // startBoard().
     bool withInventory = false;
+    // The adventure scene's id. Set before startBoard().
+    std::string sceneId = kScene;
 
     void SetUp() override
     {
@@ -301,7 +303,7 @@ protected:
         files.text["CFG_XQ_game_scenes"] = "<sceneResources/>";
         files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>0</andLogic></step></steps>";
         files.text["CFG_game_rules"] = "<rules/>";
-        files.text["PAS_board"] = adventureScene(kScene, 10, kEngineScene, mItems);
+        files.text["PAS_board"] = adventureScene(sceneId.c_str(), 10, kEngineScene, mItems);
         files.text[kEngineScene] = "<scene><objects>" + mObjects + "</objects></scene>";
         if (withInventory)
             writeInventoryBar();
@@ -311,8 +313,8 @@ protected:
                 loadInventoryBar();
         });
         scenes = manager->getSceneManager();
-        scenes->setSceneVisible(kScene, true);
-        scenes->setSceneEnabled(kScene, true);
+        scenes->setSceneVisible(sceneId, true);
+        scenes->setSceneEnabled(sceneId, true);
         qor::SoundManager::instance()->setPaused(true); // nothing removed behind the test's back
         recorder.attach();
         mStarted = true;

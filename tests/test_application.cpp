@@ -4100,13 +4100,13 @@ TEST(ApplicationTest, PuzzleGalleryGlassesArePouredToTheirMarks)
 }
 
 // The puzzle gallery's collapse page: its tremors start as the page shows
-// and shake it after a random wait; once "Back" has left the page, the
-// page's data ends the loop of tremors and nothing shakes any more.
+// and shake it after each wait, one after another; once "Back" has left the
+// page, the page's data ends the waits and nothing shakes any more.
 TEST(ApplicationTest, PuzzleGalleryCollapseTremblesOnlyWhileShown)
 {
     const std::string report = playGalleryPage("puzzles-collapse");
     EXPECT_EQ(field(report, "loopOnEntry"), "1") << report;
-    EXPECT_EQ(field(report, "tremorsShown"), "1") << report;
+    EXPECT_EQ(field(report, "tremorsShown"), "2") << report;
     EXPECT_EQ(field(report, "loopAfterLeaving"), "0 tremorsAfterLeaving=0") << report;
 }
 

@@ -106,6 +106,7 @@ TEST_F(ExpressionTest, OperatorsFollowTheirTypeTablesAndPrecedence)
         {"1 = 1", "int 1"},
         {"16777217", "int 16777216"},
         {"1e20", "float 100000002004087734272.000"},
+        {"1e-50 == 0", "bool 1"}, // too small for a float: 0, as single precision holds it
         // missing values
         {"1 +", "none"},
         {"!", "none"},
@@ -128,7 +129,6 @@ TEST_F(ExpressionTest, OperatorsFollowTheirTypeTablesAndPrecedence)
         // a number past a float's range has no value to compute with
         {"1e39", "no expression"},
         {"1 + 1e39 * 0", "no expression"},
-        {"1e-50 == 0", "no expression"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evaluate(c.text), c.expected) << c.text;

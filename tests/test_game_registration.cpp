@@ -68,6 +68,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using GameRegistration::Table;
@@ -293,6 +294,19 @@ TEST_F(GameRegistrationTest, SceneObjectNamesMakeTheirClassAndTheJointsShareOneC
     for (const auto& [name, isItsClass] : classes) {
         const std::unique_ptr<qor::BasicObject> made(factory->create(name));
         EXPECT_TRUE(isItsClass(made.get())) << name;
+    }
+    // Each names, as its kind, the element its save writes: a frame matches
+    // a saved child without an id by it.
+    for (const GameRegistration::SceneObjectType& type : objects.listed) {
+        const std::unique_ptr<qor::BasicObject> made(factory->create(type.name));
+        auto* object = dynamic_cast<qor::GraphicObject*>(made.get());
+        ASSERT_NE(object, nullptr) << type.name;
+        TiXmlElement element("unwritten");
+        object->save(&element);
+        // The mail slide writes the snapshot its first build takes: nothing yet.
+        if (type.name != std::string_view("mail-slide-object")) {
+            EXPECT_STREQ(element.Value(), object->getElementName()) << type.name;
+        }
     }
     const std::unique_ptr<qor::BasicObject> bridges(factory->create("bridges-game-object"));
     EXPECT_NE(dynamic_cast<qor::gui::BridgesGameObject*>(bridges.get()), nullptr);

@@ -538,6 +538,38 @@ TEST_F(GearPatternTest, TheRotateRuleAndTheCellTypeTableMatchAReferenceForAll512
     }
 }
 
+// A pattern or solution number is kept as its low 16 bits, as the board
+// has always stored it: 65537 is 1. Only what then lies past the table is
+// refused.
+TEST_F(GearPatternTest, NumbersAreKeptAsTheirLow16Bits)
+{
+    const struct {
+        const char* number;
+        bool usable;
+        std::uint16_t kept;
+    } cases[] = {
+        {"1", true, 1}, {"65537", true, 1}, {"-65535", true, 1}, {"65536", true, 0}, {"66048", false, 0},
+        {"65535", false, 0}, {"-1", false, 0}, {"4294967297", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        GearPatternObject board;
+        TiXmlDocument document;
+        document.Parse((std::string("<gear-pattern-object><columns-rows-on-level>1x1</columns-rows-on-level>"
+                                    "<pattern-numbers-0>") + c.number + "</pattern-numbers-0><solution-numbers-0>" +
+                        c.number + "</solution-numbers-0><max-columns>1</max-columns><max-rows>1</max-rows>"
+                                   "<cell-size>10</cell-size><cell-types>0:SPR_x 1:SPR_x</cell-types>"
+                                   "</gear-pattern-object>")
+                           .c_str());
+        board.load(document.RootElement());
+        EXPECT_EQ(board.isUsable(), c.usable);
+        if (c.usable) {
+            EXPECT_EQ(board.getConfig().patternNumbers, std::vector<std::uint16_t>{c.kept});
+            EXPECT_EQ(board.getConfig().solutionNumbers, std::vector<std::uint16_t>{c.kept});
+        }
+    }
+}
+
 // Data the board can't play is logged with the board's id and leaves it
 // without tiles: clicks pass on and the commands change nothing.
 TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
@@ -552,7 +584,7 @@ TEST_F(GearPatternTest, DefinitionsItCannotPlayAreRefusedAndLogged)
          "outside 0..511"},
         {"negative number", [](GearData& d) { d.solution = "-1 16 0 0 17 0 0 1 0 20 68 80 17 0 17 5 324 65"; },
          "outside 0..511"},
-        {"65537", [](GearData& d) { d.pattern = "65537 64 0 0 68 0 0 4 0 80 17 65 68 0 68 20 324 5"; },
+        {"512 in its low 16 bits", [](GearData& d) { d.pattern = "66048 64 0 0 68 0 0 4 0 80 17 65 68 0 68 20 324 5"; },
          "outside 0..511"},
         {"more than 500 numbers",
          [](GearData& d) {

@@ -447,12 +447,27 @@ TEST_F(GlassEffectsTest, ThePaintingBrushFollowsThePointerAndChangesItsPicture)
     EXPECT_STREQ(dynamic_cast<qor::Sprite*>(object("brush"))->getTextureId(), "TEX_brush_wide");
 }
 
-// A location shown: the quake sounds and the shake plays under its fixed
-// run name. With no location shown the quake still sounds at every call,
-// nothing shakes, and the loop that calls the collapse goes on.
+// One of the game's own locations shown: the quake sounds and the shake
+// plays under its fixed run name. With none shown the quake still sounds at
+// every call, nothing shakes, and the loop that calls the collapse goes on.
+// Neither reads more: a scene named in the words is no location, and the
+// loop takes exactly its two waits.
 TEST_F(GlassEffectsTest, TheCollapseShakesOnlyALocationShownAndTheQuakeSoundsAlways)
 {
     callback("ActionCollapseFindScene", boardtest::kScene);
+    EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
+    EXPECT_FALSE(running(SceneEventCallbacks::kCollapseEvents));
+    recorder.clear();
+    play("EffectCollapse", nullptr, "0.5 0.5 board", "EffectCollapseWords");
+    ASSERT_TRUE(settle("EffectCollapseWords")); // nothing loops
+    EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 0);
+    EXPECT_TRUE(logged("EffectCollapse needs a shortest and a longest wait in seconds: exactly 2 words wanted, 3 given"));
+
+    stopBoard();
+    sceneId = "scene_XQ_06_LVL_spare_parts";
+    startBoard();
+    recorder.clear();
+    callback("ActionCollapseFindScene", "");
     EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
     EXPECT_TRUE(running(SceneEventCallbacks::kCollapseEvents));
     settle(SceneEventCallbacks::kCollapseEvents);
@@ -462,14 +477,14 @@ TEST_F(GlassEffectsTest, TheCollapseShakesOnlyALocationShownAndTheQuakeSoundsAlw
     EXPECT_FALSE(logged("EffectCollapseEvents"));
 
     recorder.clear();
-    play("EffectCollapse", nullptr, "0.5 0.5 board", "EffectCollapseHere");
+    play("EffectCollapse", nullptr, "0.5 0.5", "EffectCollapseHere");
     ASSERT_TRUE(stepUntil([this] { return recorder.count(SceneEventCallbacks::kQuakeSound) == 2; }));
     EXPECT_TRUE(running("EffectCollapseHere"));
 
-    scenes->setSceneVisible(boardtest::kScene, false);
+    scenes->setSceneVisible(sceneId, false);
     settle(SceneEventCallbacks::kCollapseEvents);
     recorder.clear();
-    callback("ActionCollapseFindScene", boardtest::kScene);
+    callback("ActionCollapseFindScene", "");
     EXPECT_EQ(recorder.count(SceneEventCallbacks::kQuakeSound), 1);
     EXPECT_FALSE(running(SceneEventCallbacks::kCollapseEvents));
     ASSERT_TRUE(stepUntil([this] { return recorder.count(SceneEventCallbacks::kQuakeSound) == 2; }));

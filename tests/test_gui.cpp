@@ -6,6 +6,10 @@
 
 #include "EventFactory.h"
 #include "GUI/Button.h"
+#include "GUI/CircularProgressBar.h"
+#include "GUI/InputBox.h"
+#include "GUI/LinearProgressBar.h"
+#include "GUI/SliderBar.h"
 #include "GUI/ButtonClickEvent.h"
 #include "GUI/Frame.h"
 #include "GUI/ScrollBar.h"
@@ -25,11 +29,13 @@
 #include "SoundManager.h"
 #include "SpriteDefinitionManager.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "TextureRegistry.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -513,6 +519,71 @@ TEST_F(GuiTest, ChildrenWithoutAnIdAreReloadedInPlaceNotAddedAgain)
         TiXmlElement again("graphic-object");
         frame->save(&again);
         EXPECT_EQ(print(again), print(saved));
+    }
+}
+
+// A saved child without an id goes back only into a live child of its own
+// kind (the element its save writes), at its place among those: a saved
+// text where the frame holds a sprite without an id is made as a text,
+// never read into the sprite and lost.
+TEST_F(GuiTest, ChildrenWithoutAnIdAreReloadedOnlyIntoChildrenOfTheirKind)
+{
+    SceneObjectFactory::instance()->registerCreator("text", []() -> BasicObject* { return new Text(); });
+    auto live = parse(R"(<frame><id>box</id><position>100 100</position><size>200 100</size><children>
+        <sprite><sprite-id>bg</sprite-id><position>110 110</position><size>10 10</size></sprite>
+        <button><sprite-id>btn</sprite-id><position>150 150</position><size>20 20</size></button>
+      </children></frame>)");
+    auto saved = parse(R"(<frame><id>box</id><position>100 100</position><size>200 100</size><children>
+        <text><text>lost?</text><literal>1</literal><position>120 120</position></text>
+        <button><sprite-id>btn</sprite-id><position>160 160</position><size>20 20</size></button>
+        <sprite><sprite-id>bg</sprite-id><position>130 130</position><size>10 10</size></sprite>
+      </children></frame>)");
+    Frame frame;
+    frame.load(live->RootElement());
+    const std::vector<GraphicObject*> before = frame.getObjects();
+    ASSERT_EQ(before.size(), 2u);
+    frame.load(saved->RootElement());
+    const std::vector<GraphicObject*> after = frame.getObjects();
+    ASSERT_EQ(after.size(), 3u);
+    auto* sprite = dynamic_cast<Sprite*>(before[0]);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(std::count(after.begin(), after.end(), before[0]), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), before[1]), 1);
+    EXPECT_EQ(sprite->getPosition(), Vector2(30, 30));
+    EXPECT_EQ(before[1]->getPosition(), Vector2(60, 60));
+    Text* text = nullptr;
+    for (GraphicObject* child : after)
+        if (auto* made = dynamic_cast<Text*>(child))
+            text = made;
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->getText(), "lost?");
+    EXPECT_EQ(text->getPosition(), Vector2(20, 20));
+
+    // Loaded again, each keeps its place: nothing is added.
+    frame.load(saved->RootElement());
+    EXPECT_EQ(frame.getObjects(), after);
+}
+
+// The name a child gives as its kind is the name of the element its save
+// writes.
+TEST_F(GuiTest, EachKindNamesTheElementItsSaveWrites)
+{
+    auto button = parse("<button><sprite-id>btn</sprite-id></button>");
+    std::vector<std::unique_ptr<GraphicObject>> objects;
+    objects.emplace_back(new GraphicObject());
+    objects.emplace_back(SpriteDefinitionManager::instance()->createSprite("bg"));
+    objects.emplace_back(new Text());
+    objects.emplace_back(new Frame());
+    objects.emplace_back(createObjectFromElement(button->RootElement()));
+    objects.emplace_back(new SliderBar());
+    objects.emplace_back(new LinearProgressBar());
+    objects.emplace_back(new CircularProgressBar());
+    objects.emplace_back(new InputBox());
+    for (const std::unique_ptr<GraphicObject>& object : objects) {
+        ASSERT_NE(object, nullptr);
+        TiXmlElement element("graphic-object");
+        object->save(&element);
+        EXPECT_STREQ(element.Value(), object->getElementName());
     }
 }
 

@@ -138,7 +138,13 @@ TEST(ParseNumberTest, TheNumberAtTheStartIsReadAndTheRestNoted)
         {"-infinity", None, 0, 0, false, false},
         {"1e39", Int | UInt, 1, 0, true, false},
         {"-1e309", Int, -1, 0, true, false},
-        {"1e-50", Int | UInt, 1, 0, true, false},
+        // too small for a float: 0, as sscanf reads it
+        {"1e-50", All, 1, 0, true, false},
+        {"-1e-50", Int | Float, -1, 0, true, false},
+        {"1e-400", All, 1, 0, true, false},
+        {"0.00000000000000000000000000000000000000000000000001", All, 0, 0, true, false},
+        {"0x1p-200", All, 0, 0, true, false},
+        {"1e-45", All, 1, 1e-45, true, false}, // the least float there is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");

@@ -248,13 +248,22 @@ TEST_F(SceneEffectsTest, TheLoadingBarAndCollapseLoopsRunUntilRemoved)
     step(40); // 10 s of waits of exactly 1 s
     EXPECT_GE(gCalls.size(), 8u);
     EXPECT_LE(gCalls.size(), 10u);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "ActionCollapseFindScene "),
+              static_cast<std::ptrdiff_t>(gCalls.size())); // with an empty text
     EXPECT_TRUE(playing("EffectCollapse"));
     EffectRegistry::instance()->stopEffect("EffectCollapse", "Tag");
     const std::size_t collapses = gCalls.size();
     step(8);
     EXPECT_EQ(gCalls.size(), collapses);
-    play("EffectCollapse", nullptr, "1");
-    EXPECT_TRUE(logged("EffectCollapse"));
+    // A wait missing or a word more: nothing loops.
+    for (const char* words : {"1", "1 1 hall"}) {
+        gCalls.clear();
+        play("EffectCollapse", nullptr, words);
+        EXPECT_TRUE(logged("EffectCollapse"));
+        step(8);
+        EXPECT_FALSE(playing("EffectCollapse"));
+        EXPECT_TRUE(gCalls.empty());
+    }
 }
 
 // The picture's texture goes to the saving callback; an object without an

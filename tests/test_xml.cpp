@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -260,7 +261,7 @@ std::vector<HostileCase> hostileCases()
         {"wide, not deep", [] {
              std::string text = "<r>";
              for (int i = 0; i < 5000; ++i)
-                 text += "<a/><!-- <b> --><c x='<d>'></c>";
+                 text += "<a/><!-- <b> --><c x='/>'></c>";
              return text + "</r>";
          }(),
          true, nullptr},
@@ -363,6 +364,7 @@ std::vector<TopLevelCase> topLevelCases()
         {"upper-case name", "<?XML version=\"1.0\"?><a/>", "a malformed XML declaration", 1},
         {"a declaration after a comment", "<!-- c -->\n<?xml version=\"1.0\"?><a/>",
          "an XML declaration after the start", 2},
+        {"a declaration after white space", "\n <?xml version=\"1.0\"?><a/>", "an XML declaration after the start", 2},
         // Accepted.
         {"a plain document", document, nullptr, 0},
         {"no declaration", "<a/>", nullptr, 0},
@@ -372,10 +374,10 @@ std::vector<TopLevelCase> topLevelCases()
         {"comments, a document type and an instruction before the root",
          declaration + "<!-- c -->\n<!DOCTYPE a>\n<?tool x?>\n<a/>", nullptr, 0},
         {"a byte-order mark, single quotes, standalone",
-         "\xEF\xBB\xBF<?xml version='1.1' encoding='ISO-8859-1' standalone='no'?><a/>", nullptr, 0},
+         "\xEF\xBB\xBF<?xml version='1.1' encoding='utf-8' standalone='no'?><a/>", nullptr, 0},
         {"a declaration with spaces", "<?xml  version = \"1.0\"  encoding = \"UTF-8\"  ?>\n<a/>", nullptr, 0},
-        {"tags in quotes and comments inside the root", "<a x='<b>'><!-- </a> --><![CDATA[</a>]]><b/></a>", nullptr,
-         0},
+        {"tag ends in quotes and tags in comments inside the root",
+         "<a x='/>' y=\"b>\"><!-- </a> --><![CDATA[</a>]]><b/></a>", nullptr, 0},
     };
 }
 
@@ -574,6 +576,7 @@ TEST(XmlFieldReaderTest, ValuesAreReadAsTheNumberFormsReadThemAndLoggedOnce)
         {"float", "nan", Taken::Refused, std::to_string(7.5f)},
         {"float", "-inf", Taken::Refused, std::to_string(7.5f)},
         {"float", "1e309", Taken::Refused, std::to_string(7.5f)},
+        {"float", "1e-50", Taken::Read, std::to_string(0.0f)}, // too small: 0, as sscanf reads it
         {"float", "true", Taken::Refused, std::to_string(7.5f)},
         {"flag", "TRUE", Taken::Read, "true"},
         {"flag", "false", Taken::Read, "false"},
@@ -767,6 +770,7 @@ TEST(WordListReaderTest, GoodListsAreReadAndShortOrBadOnesLoggedOnce)
          "7 4 0 1 name 1 -2"},
         {"7 4 0.5 -1 name 1 -2", Taken::Warned, "word 4 \"-1\" a flag is 0 or 1, -1 read as true",
          "7 4 0.5 1 name 1 -2"},
+        {"7 4 1e-50 true name -1e-50 2", Taken::Read, "", "7 4 0 1 name -0 2"},
         {"7 4 0.5 true name 1 inf", Taken::Refused, "word 7 \"inf\" is not a number", "7 4 0.5 1 name 0 0"},
         {"7 4 0.5 TRUE", Taken::Refused, "at least 7 words wanted, 4 given", "0 0 0 0 - 0 0"},
         {"", Taken::Refused, "at least 7 words wanted, 0 given", "0 0 0 0 - 0 0"},
@@ -873,7 +877,7 @@ TEST(WordListReaderTest, ExactCountsAndMissingWordsAreShortLists)
 // error names the end of the text, never line 0.
 // A character reference to no legal XML character, or an entity XML does
 // not know, is refused where it stands, in a text or an attribute value; the
-// five entities, legal references and a lone '&' are read.
+// five entities and legal references are read.
 TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirPlace)
 {
     constexpr const char* kCharacter = "a character reference that is no legal XML character";
@@ -894,7 +898,7 @@ TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirP
         {"<a>&#X41;</a>", kCharacter, 1, 4},
         {"<a>\n<b>&nbsp;</b></a>", kEntity, 2, 4},
         {"<a y=\"&foo;\"/>", kEntity, 1, 7},
-        {"<a x='&lt;&#x41;&#65;'>&amp;&gt;&quot;&apos;&#x10FFFF;&#9; & b<!-- &#0; --><![CDATA[&x;]]></a>", nullptr, 0,
+        {"<a x='&lt;&#x41;&#65;'>&amp;&gt;&quot;&apos;&#x10FFFF;&#9; b<!-- &#0; --><![CDATA[&x;]]></a>", nullptr, 0,
          0},
     };
     for (const Case& c : cases) {
@@ -917,10 +921,8 @@ TEST(XmlErrors, IllegalCharacterReferencesAndUnknownEntitiesAreRefusedWithTheirP
 }
 
 // TinyXML takes any "<?...>" and any byte; a processing instruction whose
-// target is no XML name, and a document meant as UTF-8 (declared so, with
-// a byte-order mark, or declaring nothing) that is not, are refused with one
-// line naming the file and the place. Another encoding declared is taken
-// at its word.
+// target is no XML name, and a document that is not UTF-8, are refused with
+// one line naming the file and the place.
 TEST(XmlErrors, InstructionsWithoutANameAndTextThatIsNotUtf8AreRefusedWithTheirPlace)
 {
     constexpr const char* kTarget = "a processing instruction whose target is no XML name";
@@ -942,10 +944,9 @@ TEST(XmlErrors, InstructionsWithoutANameAndTextThatIsNotUtf8AreRefusedWithTheirP
         {"<a>\n<!-- \xE0\x80\x80 --></a>", kUtf8, 2, 6},
         {"<a x='\xFF'/>", kUtf8, 1, 7},
         // Read.
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\xAA</a>", nullptr, 0, 0},
         {"<?xml-stylesheet href='s'?><a><?pi data?><?_x?><?a:b-c.d?></a>", nullptr, 0, 0},
         {"<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>", nullptr, 0, 0},
-        {"<a><!-- <?)no?> --><![CDATA[<?)no?>]]><b x='<?)no?>'/></a>", nullptr, 0, 0},
+        {"<a><!-- <?)no?> --><![CDATA[<?)no?>]]><b x='?)no?>'/></a>", nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -970,6 +971,102 @@ TEST(XmlErrors, InstructionsWithoutANameAndTextThatIsNotUtf8AreRefusedWithTheirP
                                                std::to_string(c.line) + ", column: " + std::to_string(c.column)));
         EXPECT_EQ(parseXmlText(c.text.c_str(), "odd.xml"), nullptr);
     }
+}
+
+// Forms XML forbids that TinyXML takes as they stand: characters no XML
+// document may hold, a declaration anywhere but at the very start, an '&'
+// that starts no reference, "]]>" in text, a '<' in an attribute value, and
+// an encoding other than UTF-8 (which the reader can't read; every spelling
+// of UTF-8 is read as UTF-8). Each is refused with one line naming the file,
+// line and column. Saved games and profiles (XmlBytes::Any) keep any byte
+// a builder before wrote, but not a control byte or another encoding.
+TEST(XmlErrors, FormsTheStandardForbidsAreRefusedWithTheirPlace)
+{
+    constexpr const char* kCharacter = "a character XML does not allow";
+    constexpr const char* kDeclaration = "an XML declaration after the start";
+    constexpr const char* kAmpersand = "an '&' that starts no reference";
+    constexpr const char* kCdataEnd = "a \"]]>\" in text";
+    constexpr const char* kLessThan = "a '<' in an attribute value";
+    constexpr const char* kEncoding = "an encoding other than UTF-8";
+    constexpr const char* kUtf8 = "a byte sequence that is not UTF-8";
+    const std::string declared = "<?xml version=\"1.0\" encoding=\""; // the name starts at column 31
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason; // null: read
+        int line = 0, column = 0;
+        XmlBytes bytes = XmlBytes::Utf8;
+        const char* rootText = nullptr; // the root's text when read, when it matters
+    };
+    const Case cases[] = {
+        {"0x01 in text", "<a>x\x01</a>", kCharacter, 1, 5},
+        {"0x02 in an attribute", "<a>\n<b c='\x02'/></a>", kCharacter, 2, 7},
+        {"0x1F in a comment", "<a><!-- \x1F --></a>", kCharacter, 1, 9},
+        {"U+FFFE in text", "<a>\xEF\xBF\xBE</a>", kCharacter, 1, 4},
+        {"U+FFFF in an attribute", "<a b=\"\xEF\xBF\xBF\"/>", kCharacter, 1, 7},
+        {"a declaration inside the root", "<a>\n  <?xml version=\"1.0\"?></a>", kDeclaration, 2, 3},
+        {"a declaration in other case inside the root", "<a><?XML version=\"1.0\"?></a>", kDeclaration, 1, 4},
+        {"a declaration after leading white space", "  <?xml version=\"1.0\"?>\n<a/>", kDeclaration, 1, 3},
+        {"a declaration after a byte-order mark and a line", "\xEF\xBB\xBF\n<?xml version=\"1.0\"?><a/>",
+         kDeclaration, 2, 1},
+        {"a lone '&'", "<a>fish & chips</a>", kAmpersand, 1, 9},
+        {"a lone '&' at the end of the text", "<a>&</a>", kAmpersand, 1, 4},
+        {"a lone '&' in an attribute", "<a b='x &y'/>", kAmpersand, 1, 9},
+        {"a reference without its ';'", "<a>\n&amp</a>", kAmpersand, 2, 1},
+        {"\"]]>\" in text", "<a>\n x ]]> y</a>", kCdataEnd, 2, 4},
+        {"\"]]>\" after a reference", "<a>&amp;]]></a>", kCdataEnd, 1, 9},
+        {"'<' in an attribute", "<a b='1 < 2'/>", kLessThan, 1, 9},
+        {"'<' in a double-quoted attribute", "<a>\n<b c=\"<d/>\"/></a>", kLessThan, 2, 7},
+        {"\"utf8\" with a byte that is not UTF-8", declared + "utf8\"?>\n<a>\xFF</a>", kUtf8, 2, 4},
+        {"\"UTF-16\" on 8-bit text", declared + "UTF-16\"?>\n<a>\xFF</a>", kEncoding, 1, 31},
+        {"\"bogus-enc\"", declared + "bogus-enc\"?><a>\xFF</a>", kEncoding, 1, 31},
+        {"Latin-1 declared", declared + "ISO-8859-1\"?><a>\xE9</a>", kEncoding, 1, 31},
+        {"another encoding after a byte-order mark", "\xEF\xBB\xBF" + declared + "latin1\"?><a/>", kEncoding, 1, 34},
+        // Read.
+        {"their references and escapes", "<a b='&lt;&amp; ]]>'>&#x9;&lt;&amp;]]&gt;<![CDATA[&<]]><!-- & < --></a>",
+         nullptr, 0, 0, XmlBytes::Utf8, "\t<&]]>"},
+        {"\"utf8\"", declared + "utf8\"?><a>\xC3\xA9&#xE9;</a>", nullptr, 0, 0, XmlBytes::Utf8, "\xC3\xA9\xC3\xA9"},
+        {"\"UTF8\"", declared + "UTF8\"?><a>&#x20AC;</a>", nullptr, 0, 0, XmlBytes::Utf8, "\xE2\x82\xAC"},
+        {"an alias of UTF-8", declared + "unicode-1-1-utf-8\"?><a>&#xE9;</a>", nullptr, 0, 0, XmlBytes::Utf8,
+         "\xC3\xA9"},
+        {"no declaration", "<a>&#xE9;</a>", nullptr, 0, 0, XmlBytes::Utf8, "\xC3\xA9"},
+        // Saved games and profiles.
+        {"a saved Latin-1 name", "<profile><name>J\xF6rg</name></profile>", nullptr, 0, 0, XmlBytes::Any},
+        {"a saved name with a control byte", "<profile>\n<name>J\x01rg</name></profile>", kCharacter, 2, 8,
+         XmlBytes::Any},
+        {"a saved game declaring Latin-1", declared + "ISO-8859-1\"?><profile/>", kEncoding, 1, 31, XmlBytes::Any},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuardedText text(c.text);
+        takeLogLines();
+        TiXmlDocument document;
+        XmlError error;
+        EXPECT_EQ(parseXmlDocument(document, text.get(), "forms.xml", &error, XmlRoots::One, XmlReport::Log, c.bytes),
+                  c.reason == nullptr);
+        const std::vector<std::string> lines = takeLogLines();
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(anyLineContains(lines, "ERROR")) << error.reason;
+            if (c.rootText != nullptr && document.RootElement() != nullptr) {
+                EXPECT_STREQ(document.RootElement()->GetText(), c.rootText);
+            }
+            continue;
+        }
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(document.FirstChild(), nullptr);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("ERROR") != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(anyLineContains(lines, std::string("XML document refused: ") + c.reason + ", file: forms.xml, line: " +
+                                               std::to_string(c.line) + ", column: " + std::to_string(c.column)));
+    }
+    // A saved name keeps its bytes.
+    TiXmlDocument saved;
+    ASSERT_TRUE(parseXmlDocument(saved, "<profile><name>J\xF6rg</name></profile>", "p.xml", nullptr, XmlRoots::One,
+                                 XmlReport::Log, XmlBytes::Any));
+    EXPECT_STREQ(saved.RootElement()->FirstChildElement("name")->GetText(), "J\xF6rg");
 }
 
 TEST(XmlErrors, ACutDocumentIsReportedAtAPlaceInIt)

@@ -17,6 +17,7 @@ public:
     TypeId getTypeId() const override { return sTypeId; }
     // The graphic object's sections, named "camera".
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "camera"; }
     using GraphicObject::render;
     // The view, with (x, y) as the transform's origin pair.
     void render(float x, float y) override { applyTransform(x, y); }

@@ -25,6 +25,7 @@ public:
     TypeId getTypeId() const override { return GraphicObject::sTypeId; }
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "displace-object"; }
     void update(float seconds) override;
     using GraphicObject::render;
     void render(float x, float y) override;

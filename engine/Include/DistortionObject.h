@@ -35,6 +35,7 @@ public:
     TypeId getTypeId() const override { return GraphicObject::sTypeId; }
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "distortion-object"; }
     // The object's start (once): behaviours, start position, texture, mesh.
     void startBehaviors() override;
     void update(float seconds) override;

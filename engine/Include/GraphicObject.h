@@ -57,6 +57,9 @@ public:
     void load(TiXmlElement* element) override;
     // Writes the same sections and names the element "graphic-object".
     void save(TiXmlElement* element) override;
+    // The name of the element its save writes: a frame reloads a saved child
+    // without an id only into a child of the same name.
+    virtual const char* getElementName() const { return "graphic-object"; }
 
     // Even-odd test on the object's transformed polygon.
     virtual bool pointInPolygon(const std::vector<Vector2>& points, float x, float y) const;

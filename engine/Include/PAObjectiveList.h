@@ -46,6 +46,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "pa-objective-list"; }
     void setVisible(bool visible) override;
 
     // Returns the generated id ("AUTO_ID_" + key + counter).

@@ -38,6 +38,7 @@ public:
     TypeId getTypeId() const override { return sTypeId; }
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "particle-emitter"; }
     void update(float seconds) override;
     void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;

@@ -34,6 +34,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "sprite"; }
     void saveState(TiXmlElement* element) override;
     // The object's start: behaviours, then the current animation (or the
     // default one) plays from its first cell.

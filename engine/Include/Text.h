@@ -36,6 +36,7 @@ public:
     TypeId getTypeId() const override { return sTypeId; }
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "text"; }
     void getBounds(Rect* bounds) const override;
     using GraphicObject::render;
     void render(float x, float y) override;

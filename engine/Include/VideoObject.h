@@ -42,6 +42,7 @@ public:
     TypeId getTypeId() const override { return sTypeId; }
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "video-object"; }
     void update(float seconds) override;
     void prefetchResources() override;
     void acquireResources() override;

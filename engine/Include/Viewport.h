@@ -23,6 +23,7 @@ public:
     // The graphic object's sections named "viewport", then "camera-id" when
     // a camera is shown.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "viewport"; }
     using GraphicObject::render;
     // The viewport's drawing is apply().
     void render(float, float) override { apply(); }

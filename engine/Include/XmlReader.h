@@ -25,11 +25,11 @@ enum class XmlRoots { One, Distinct };
 // Who says that a document was refused: the parser's error line, or the
 // caller alone (a start-up failure is one line of the caller's own).
 enum class XmlReport { Log, ByCaller };
-// The bytes a document that declares UTF-8, or no encoding, may hold. Data
-// files and the players' list must be UTF-8 (a stray byte is damage).
-// Saved games and profiles take any byte: builds before wrote the text a
-// player typed as it came (Latin-1 is shown converted), and their
-// checksum guards them against damage.
+// The bytes a document may hold. Data files and the players' list must be
+// UTF-8 (a stray byte is damage). Saved games and profiles, which declare
+// no encoding, take any byte but a control byte, read as they stand:
+// builds before wrote the text a player typed as it came (Latin-1 is shown
+// converted), and their checksum guards them against damage.
 enum class XmlBytes { Utf8, Any };
 
 // The registry loaders' XML front end: one document and a cursor over its
@@ -119,9 +119,12 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 // only white space, comments and processing instructions around it (and a
 // document type before it), after a well-formed XML declaration when it has
 // one; TinyXML itself stops quietly at trailing bytes and takes any number of
-// roots. Every processing instruction's target is an XML name, and a
-// document that declares UTF-8 or no encoding (or starts with a byte-order
-// mark) is UTF-8 unless `bytes` takes any. False when refused or when
+// roots. Every processing instruction's target is an XML name; the
+// declaration stands at the very start or nowhere; every '&' starts a
+// reference; no text holds "]]>" and no attribute value a '<'; no character
+// XML forbids is written as it stands. A document is read as UTF-8 (any
+// spelling of the name declared) and must be UTF-8 unless `bytes` takes
+// any; one that declares another encoding is refused. False when refused or when
 // TinyXML reports an error (the document then holds nothing), with an
 // error line giving the reason, `source` (the file, when given), the line
 // and the column, also put in `error` (no line with XmlReport::ByCaller). An

@@ -1,5 +1,6 @@
 #include "StringHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -21,12 +22,51 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether a number from_chars found past a float's range (its text from
+// `p` to `end`) is too small rather than too large: the order of magnitude
+// of its leading digit and its exponent below zero. Out of range it lies
+// far from one either way, so the estimate cannot mistake the side.
+bool belowOne(const char* p, const char* end, bool hex)
+{
+    long long order = 0;
+    bool leading = true;
+    bool fraction = false;
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (hex ? std::isxdigit(static_cast<unsigned char>(*p)) == 0 : std::isdigit(static_cast<unsigned char>(*p)) == 0)
+            break;
+        if (leading && *p == '0') {
+            if (fraction)
+                --order;
+            continue;
+        }
+        leading = false;
+        if (!fraction)
+            ++order;
+    }
+    long long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P')) {
+        const bool negative = ++p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < end && std::isdigit(static_cast<unsigned char>(*p)) != 0; ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return (hex ? order * 4 : order) + exponent < 0;
+}
+
 // The number at the start of the text as sscanf reads it with "%d", "%u"
 // or "%f": white space skipped, one sign, then the longest number form;
 // `*used` is where reading stopped. Refuses what sscanf leaves undefined or
 // what no writer means: no digits, a value past the type's range (C gives
-// it no defined value), "nan" and "inf", and a minus sign on an unsigned
-// number (sscanf wraps "-7" to four billion). from_chars reads no locale,
+// it no defined value; a float too small for its type is 0, as sscanf
+// reads it), "nan" and "inf", and a minus sign on an unsigned number
+// (sscanf wraps "-7" to four billion). from_chars reads no locale,
 // so "0.750" is read the same under any LC_NUMERIC.
 template <class T>
 bool leadingNumber(std::string_view text, T* value, std::size_t* used)
@@ -55,9 +95,13 @@ bool leadingNumber(std::string_view text, T* value, std::size_t* used)
                          (std::isxdigit(static_cast<unsigned char>(digits[2])) != 0 ||
                           (digits[2] == '.' && end - digits > 3 &&
                            std::isxdigit(static_cast<unsigned char>(digits[3])) != 0));
-        result = hex ? std::from_chars(digits + 2, end, read, std::chars_format::hex)
-                     : std::from_chars(digits, end, read);
-        if (result.ec != std::errc() || !std::isfinite(read))
+        const char* const start = hex ? digits + 2 : digits;
+        result = hex ? std::from_chars(start, end, read, std::chars_format::hex) : std::from_chars(start, end, read);
+        // Too small for a float is 0, as sscanf reads it ("1e-50"); too
+        // large has no defined value.
+        if (result.ec == std::errc::result_out_of_range && belowOne(start, result.ptr, hex))
+            read = 0;
+        else if (result.ec != std::errc() || !std::isfinite(read))
             return false;
         if (negative)
             read = -read;

@@ -248,6 +248,13 @@ const char* readDeclaration(const char* p, std::string_view* encoding = nullptr)
     return startsWith(q, "?>") ? q + 2 : nullptr;
 }
 
+// Where a declaration may stand: the first byte, or the first after a
+// byte-order mark. One after white space or anything else is none.
+const char* documentStart(const char* text)
+{
+    return startsWith(text, "\xEF\xBB\xBF") ? text + 3 : text;
+}
+
 // What stands around the root element, in a text TinyXML has taken: TinyXML
 // stops without an error at bytes it cannot place after a node and reads
 // declarations leniently. The top-level elements and their ends are the
@@ -257,10 +264,7 @@ const char* readDeclaration(const char* p, std::string_view* encoding = nullptr)
 bool checkTopLevel(const char* text, const std::vector<TopElement>& elements, XmlRoots roots,
                    const char** reason, const char** at)
 {
-    const char* p = text;
-    if (startsWith(p, "\xEF\xBB\xBF"))
-        p += 3;
-    p = skipSpace(p);
+    const char* p = documentStart(text);
     if (isDeclaration(p)) {
         const char* end = startsWith(p, "<?xml") ? readDeclaration(p) : nullptr;
         if (end == nullptr) {
@@ -347,18 +351,44 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-// Whether the text must be UTF-8: it starts with a byte-order mark, or its
-// declaration names UTF-8 or no encoding, or it has none. Another encoding
-// named is taken at its word.
-bool meantAsUtf8(const char* text)
+// Spellings of UTF-8, case aside: its name, the name without the hyphen
+// (as TinyXML takes it) and the aliases registered for it.
+bool namesUtf8(std::string_view encoding)
 {
-    if (startsWith(text, "\xEF\xBB\xBF"))
-        return true;
-    const char* p = skipSpace(text);
+    for (const char* name : {"UTF-8", "UTF8", "csUTF8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8",
+                             "x-unicode20utf8"})
+        if (equalsIgnoringCase(encoding, name))
+            return true;
+    return false;
+}
+
+// The encoding the declaration at the start names; empty when it names
+// none or there is no well-formed declaration there (a malformed one is
+// refused apart).
+std::string_view declaredEncoding(const char* text)
+{
+    const char* p = documentStart(text);
     std::string_view encoding;
-    if (!startsWith(p, "<?xml") || readDeclaration(p, &encoding) == nullptr || encoding.empty())
-        return true;
-    return equalsIgnoringCase(encoding, "UTF-8");
+    if (!startsWith(p, "<?xml") || readDeclaration(p, &encoding) == nullptr)
+        return {};
+    return encoding;
+}
+
+// The first character XML allows in no way, written as it stands: a control
+// byte other than tab, line feed and carriage return, and in UTF-8 text
+// U+FFFE and U+FFFF (their references are refused apart). TinyXML keeps
+// them. Null when there is none before `end`.
+const char* forbiddenCharacter(const char* p, const char* end, bool utf8)
+{
+    for (; p < end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return p;
+        if (utf8 && byte == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+            (static_cast<unsigned char>(p[2]) & 0xFEu) == 0xBE)
+            return p;
+    }
+    return nullptr;
 }
 
 // The reference at p ('&'): past it when it is good, null when it is not
@@ -383,13 +413,15 @@ const char* checkReference(const char* p, const char** reason)
         }
         return q + 1;
     }
-    if (!isNameStart(p[1]))
-        return p + 1; // a lone '&': TinyXML keeps it as text
+    // TinyXML keeps a lone '&', and one whose name runs on without a ';',
+    // as text.
     const char* q = p + 1;
     while (isEntityNameChar(*q))
         ++q;
-    if (*q != ';')
-        return q;
+    if (!isNameStart(p[1]) || *q != ';') {
+        *reason = "an '&' that starts no reference";
+        return nullptr;
+    }
     const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
     for (const char* known : {"amp", "lt", "gt", "quot", "apos"})
         if (name == known)
@@ -398,14 +430,55 @@ const char* checkReference(const char* p, const char** reason)
     return nullptr;
 }
 
+// The start tag at p: every '&' in it starts a good reference, and no
+// quoted value holds a '<' (TinyXML takes one as it stands). *end is set to
+// the tag's '>', or to the terminating zero.
+bool checkStartTag(const char* p, const char** end, const char** reason, const char** at)
+{
+    int attributes = 0;
+    *end = startTagEnd(p, &attributes);
+    char quote = 0;
+    for (const char* q = p + 1; q < *end;) {
+        if (*q == '&') {
+            const char* past = checkReference(q, reason);
+            if (past == nullptr) {
+                *at = q;
+                return false;
+            }
+            q = past; // a reference holds no quote and ends before the '>'
+            continue;
+        }
+        if (quote != 0 && *q == '<') {
+            *reason = "a '<' in an attribute value";
+            *at = q;
+            return false;
+        }
+        if (quote != 0 && *q == quote)
+            quote = 0;
+        else if (quote == 0 && (*q == '"' || *q == '\''))
+            quote = *q;
+        ++q;
+    }
+    return true;
+}
+
 // Every reference in the text and in the attribute values (comments, CDATA,
-// instructions and declarations hold none), and the target of every
-// processing instruction.
+// instructions and declarations hold none), no "]]>" in the text, no '<' in
+// an attribute value, the target of every processing instruction, and no
+// declaration but at the start.
 bool checkMarkup(const char* text, const char** reason, const char** at)
 {
+    const char* const start = documentStart(text);
     const char* p = text;
     while (*p != '\0') {
         const char* stop = std::strpbrk(p, "<&");
+        const std::string_view run(p, stop != nullptr ? static_cast<std::size_t>(stop - p) : std::strlen(p));
+        // It ends a CDATA section; as character data TinyXML keeps it.
+        if (const std::size_t close = run.find("]]>"); close != std::string_view::npos) {
+            *reason = "a \"]]>\" in text";
+            *at = p + close;
+            return false;
+        }
         if (stop == nullptr)
             break;
         p = stop;
@@ -415,20 +488,18 @@ bool checkMarkup(const char* text, const char** reason, const char** at)
                 *at = p;
                 return false;
             }
+            if (p != start && isDeclaration(p)) {
+                *reason = "an XML declaration after the start";
+                *at = p;
+                return false;
+            }
             if (const char* past = skipMarkup(p)) {
                 p = past;
                 continue;
             }
-            int attributes = 0;
-            const char* end = startTagEnd(p, &attributes);
-            for (const char* q = std::find(p, end, '&'); q != end; q = std::find(q, end, '&')) {
-                const char* past = checkReference(q, reason);
-                if (past == nullptr) {
-                    *at = q;
-                    return false;
-                }
-                q = std::min(past, end);
-            }
+            const char* end = nullptr;
+            if (!checkStartTag(p, &end, reason, at))
+                return false;
             p = *end != '\0' ? end + 1 : end;
             continue;
         }
@@ -672,13 +743,23 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             QOR_LOG_ERROR("XML document refused: " << error->reason << ", line: " << line);
         return false;
     }
-    // Before the parser, which takes some bad references and instructions
-    // without a word.
+    // Before the parser, which takes some bad references, instructions,
+    // characters and encodings without a word. Every document is read as
+    // UTF-8: one that declares another encoding can't be read.
+    const std::string_view encoding = declaredEncoding(text);
+    const bool declaredUtf8 = !encoding.empty() || startsWith(text, "\xEF\xBB\xBF");
     {
         const char* reason = nullptr;
         const char* at = nullptr;
         if (!checkMarkup(text, &reason, &at)) {
             error->reason = reason;
+        } else if (!encoding.empty() && !namesUtf8(encoding)) {
+            error->reason = "an encoding other than UTF-8";
+            at = encoding.data();
+        } else if ((at = forbiddenCharacter(text, scan.end, bytes == XmlBytes::Utf8 || declaredUtf8)) != nullptr) {
+            error->reason = "a character XML does not allow";
+        }
+        if (at != nullptr) {
             locate(text, at, error);
             if (logged)
                 logRefusal("XML document refused: ", *error, source);
@@ -700,7 +781,12 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
     // stay above them and keep their freed memory from the heap's free end.
     if (source != nullptr)
         document.SetValue(source);
-    document.Parse(parsed, nullptr, TIXML_DEFAULT_ENCODING);
+    // Read as UTF-8 whatever spelling the declaration used (TinyXML reads
+    // only two as UTF-8, and a document that declares nothing byte by byte,
+    // turning "&#xE9;" into one byte). Saved games and profile files that
+    // declare nothing keep their bytes as they are (see XmlBytes).
+    document.Parse(parsed, nullptr,
+                   bytes == XmlBytes::Utf8 || declaredUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN);
     if (document.Error()) {
         error->reason = document.ErrorDesc() != nullptr ? document.ErrorDesc() : "error";
         error->line = document.ErrorRow();
@@ -723,8 +809,8 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
             logRefusal("XML document refused: ", *error, source);
         return false;
     }
-    // TinyXML reads any byte; a document meant as UTF-8 must be UTF-8.
-    if (bytes == XmlBytes::Utf8 && meantAsUtf8(text)) {
+    // TinyXML reads any byte; a document read as UTF-8 must be UTF-8.
+    if (bytes == XmlBytes::Utf8) {
         if (const std::size_t bad = Utf8Text::firstInvalid(text); bad != Utf8Text::npos) {
             error->reason = "a byte sequence that is not UTF-8";
             locate(text, text + bad, error);

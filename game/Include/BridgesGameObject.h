@@ -74,6 +74,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Builds the nodes from the enabled node items and lays the pending
     // bridges. The update and render start the board once; the reload
     // command starts it again. Data it can't play (missing texture, items,

@@ -93,6 +93,7 @@ public:
     // Writes the snapshot the main thread keeps: reads no live object, so
     // the save writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     void update(float seconds) override;
     void render(float x, float y) override;
     void render() override { render(0.0f, 0.0f); }

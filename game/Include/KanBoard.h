@@ -70,6 +70,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Attaches the pieces and finds the picture and the logic item. Runs
     // once; data it can't play is logged with the board's id and leaves the
     // board inert.

@@ -69,6 +69,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Hit where its sprite is; nowhere before it is attached.
     bool hitTest(float x, float y) override;
     // Hears every press of its scene: it acts only for its held sprite,

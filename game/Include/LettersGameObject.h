@@ -66,6 +66,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Finds the letters, rings, lines, word slots and the notify item, and
     // enters the saved word. Runs once; the update, render, a press or a
     // command start it. Data it can't play is logged with the board's id

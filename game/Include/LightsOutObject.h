@@ -76,6 +76,7 @@ public:
     // Writes the snapshot of the tile states the main thread keeps: runs no
     // effect and reads no live object, so the save writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Builds the tiles once; later calls do nothing. A board whose data is
     // unusable (missing items, bad sizes, no states) logs it and disables
     // itself.

@@ -119,6 +119,7 @@ public:
     // Writes the snapshot the main thread keeps: runs no effect and reads
     // no live object, so the save writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     void update(float seconds) override;
 
     // Builds walls, balls and holes from the definition; data it can't use

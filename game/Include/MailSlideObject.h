@@ -177,6 +177,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     void update(float seconds) override;
     void render(float x, float y) override;
     void render() override { render(0.0f, 0.0f); }

@@ -75,6 +75,7 @@ public:
     // Writes the snapshot the main thread keeps: runs no effect and reads no
     // live object, so the save writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Lays the contents out once; later calls do nothing. A board whose data
     // is unusable (missing items, sizes that differ) logs it with its id and
     // stays inert.

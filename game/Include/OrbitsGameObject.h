@@ -92,6 +92,7 @@ public:
     // thread keeps (slot kinds, circle, sky column, dial), so the save
     // writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     void update(float seconds) override;
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
 

@@ -58,6 +58,8 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    // Its kind's name, "graphic-object" for a joint of no kind (as save writes).
+    const char* getElementName() const override;
     // Builds and registers the joint, once.
     void startBehaviors() override;
     void update(float seconds) override;

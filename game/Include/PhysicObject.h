@@ -33,6 +33,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Makes the body and its fixture, once.
     void startBehaviors() override;
     void update(float seconds) override;

@@ -72,6 +72,7 @@ public:
     // Writes the snapshot the main thread keeps: runs no effect and reads no
     // live tile, so the save writer's thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Builds the tiles once; later calls do nothing. Data it cannot play
     // (missing items or effects, layouts that do not fit) is logged with the
     // board's id and leaves the board inert.

@@ -89,6 +89,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     void update(float seconds) override;
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
 

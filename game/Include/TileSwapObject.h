@@ -107,6 +107,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "tile-swap-game-object"; }
     void start();
     void update(float seconds) override;
     void subscribeInput() override;

@@ -66,6 +66,7 @@ public:
     // Writes the snapshot the main thread keeps, so the save writer's
     // thread may call it.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return kElementName; }
     // Builds points, slots and connections from the enabled items; ends a
     // drag first, since the held point goes. The update and render start
     // the board once; the reload command starts it again. Data it can't

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 namespace qor::gui {
@@ -214,14 +215,18 @@ bool GearPatternObject::readNumbers(TiXmlElement* element, const char* prefix, s
         if (child == nullptr || child->GetText() == nullptr)
             continue;
         for (const std::string& word : BoardSupport::wordsOf(child->GetText())) {
-            // A number past the table would index outside it.
+            // Kept as its low 16 bits (65537 is 1); one past the table
+            // would index outside it.
             std::int32_t value = 0;
-            if (!BoardSupport::wholeWithin(word, 0, static_cast<std::int32_t>(kTableSize) - 1, &value)) {
+            const bool whole = BoardSupport::wholeWithin(word, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max(), &value);
+            const auto kept = static_cast<std::uint16_t>(value);
+            if (!whole || kept >= kTableSize) {
                 bounds->fault("a cell number lies outside 0..511 (number < 512), element: " + name +
                               ", number: " + word);
                 return false;
             }
-            numbers->push_back(static_cast<std::uint16_t>(value));
+            numbers->push_back(kept);
         }
     }
     // A saved game holds five elements of 100: more would need a sixth.

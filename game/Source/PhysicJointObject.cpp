@@ -185,6 +185,13 @@ const char* PhysicJointObject::elementName(Kind kind)
     return nullptr;
 }
 
+const char* PhysicJointObject::getElementName() const
+{
+    std::lock_guard lock(mMutex);
+    const char* name = elementName(mParameters.kind);
+    return name != nullptr ? name : GraphicObject::getElementName();
+}
+
 PhysicJointObject::Kind PhysicJointObject::kindOf(const char* name)
 {
     for (const KindName& k : kKinds)

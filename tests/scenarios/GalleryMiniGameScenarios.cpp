@@ -926,23 +926,21 @@ void probeGlass(ScenarioDriver& driver, GlassProbe* probe)
     }
 }
 
-// On by "Next" to the collapse page: once a tremor has shaken it (the
-// shake's effect and its quake sound), "Back" leaves for the menu, and the
-// page's data ends the loop of tremors, with no tremor after it.
+// On by "Next" to the collapse page: once two tremors have shaken it (each
+// the shake of the page's camera, beside the quake sound), "Back" leaves for
+// the menu, and the page's data ends the waits between tremors, with no
+// tremor after it.
 struct CollapseProbe : PhasedProbe {
     GalleryWalk walk;
     int tremors = 0;
     bool shaking = false;
 };
 
+constexpr const char* kCollapseItem = "puzzles_collapse_cellar";
+
 bool collapseLoopRunning()
 {
-    std::vector<std::string> names;
-    ActionManager::instance()->getCategoryNames(names);
-    for (const std::string& name : names)
-        if (name.starts_with("EffectCollapse") && name != "EffectCollapseEvents")
-            return true;
-    return false;
+    return ActionManager::instance()->hasCategory((std::string("EffectWaitAndSetState") + kCollapseItem).c_str());
 }
 
 void probeCollapse(ScenarioDriver& driver, CollapseProbe* probe)
@@ -951,7 +949,7 @@ void probeCollapse(ScenarioDriver& driver, CollapseProbe* probe)
     if (scenes == nullptr)
         return;
     // A tremor is counted as its shake starts.
-    const bool shaking = ActionManager::instance()->hasCategory("EffectCollapseEvents");
+    const bool shaking = ActionManager::instance()->hasCategory((std::string("EffectShakeCamera") + kCollapseItem).c_str());
     if (shaking && !probe->shaking)
         ++probe->tremors;
     probe->shaking = shaking;
@@ -961,7 +959,7 @@ void probeCollapse(ScenarioDriver& driver, CollapseProbe* probe)
         ++probe->phase;
         break;
     case 3:
-        if (probe->tremors >= 1) {
+        if (probe->tremors >= 2) {
             driver.screenshot("-shaking");
             probe->report << "tremorsShown=" << probe->tremors << "\n";
             ++probe->phase;

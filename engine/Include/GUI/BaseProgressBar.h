@@ -37,6 +37,7 @@ public:
     void load(TiXmlElement* element) override;
     // The graphic object sections, then the bar's own values.
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "base-progress-bar"; }
     using GraphicObject::render;
     // Background, progress part, foreground, all in the bar's colour.
     void render(float x, float y) override;

@@ -58,6 +58,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "button"; }
     void update(float seconds) override;
     void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;

@@ -19,6 +19,7 @@ public:
     ~CircularProgressBar() override;
 
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "circular-progress-bar"; }
     TypeId getTypeId() const override { return sTypeId; }
     void updateProgress() override;
     using BaseProgressBar::setProgressRect;

@@ -15,6 +15,7 @@ public:
     ~LinearProgressBar() override;
 
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "linear-progress-bar"; }
     TypeId getTypeId() const override { return sTypeId; }
     void updateProgress() override;
 

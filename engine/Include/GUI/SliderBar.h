@@ -31,6 +31,7 @@ public:
 
     void load(TiXmlElement* element) override;
     void save(TiXmlElement* element) override;
+    const char* getElementName() const override { return "slider-bar"; }
     void collectPrefetchTextures(std::vector<Texture*>& textures) const override;
     void acquireResources() override;
     void releaseResources() override;

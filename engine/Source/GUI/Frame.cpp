@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qor::gui {
@@ -719,16 +720,20 @@ void Frame::loadChildren(TiXmlElement* children)
         updateScrollRange();
     mLoadingChildren = true;
     // The children held by id, the first of each, looked up once each; those
-    // without one in the order they were added, the order save writes them.
+    // without one by the name of the element their save writes, each kind in
+    // the order they were added, the order save writes them.
     std::unordered_map<std::string, GraphicObject*> byId;
-    std::vector<GraphicObject*> unnamed;
+    struct Unnamed {
+        std::vector<GraphicObject*> children;
+        std::size_t next = 0;
+    };
+    std::unordered_map<std::string_view, Unnamed> unnamed; // the names are the classes' own
     for (GraphicObject* held : mObjects) {
         if (!held->getIdString().empty())
             byId.emplace(held->getIdString(), held);
         else
-            unnamed.push_back(held);
+            unnamed[held->getElementName()].children.push_back(held);
     }
-    std::size_t nextUnnamed = 0;
     for (TiXmlElement* element = children->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         const char* name = element->Value();
@@ -738,15 +743,18 @@ void Frame::loadChildren(TiXmlElement* children)
         }
         // The id straight from the element: a saved frame reloaded onto
         // itself reloads the children it has instead of adding copies. A
-        // child without an id is the one at its place among those without
-        // one, or every load would add it again and every save keep it.
+        // child without an id is the one at its place among those of its
+        // kind without one, or every load would add it again and every save
+        // keep it; read into another kind, it would be lost.
         const char* id = xmlChildText(element, "id");
         GraphicObject* child = nullptr;
         if (id != nullptr && *id != '\0') {
             if (const auto held = byId.find(id); held != byId.end())
                 child = held->second;
-        } else if (nextUnnamed < unnamed.size()) {
-            child = unnamed[nextUnnamed++];
+        } else if (const auto kind = unnamed.find(name); kind != unnamed.end()) {
+            Unnamed& same = kind->second;
+            if (same.next < same.children.size())
+                child = same.children[same.next++];
         }
         const bool existing = child != nullptr;
         if (existing)

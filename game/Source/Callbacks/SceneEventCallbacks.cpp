@@ -153,20 +153,16 @@ qor::Scene* shown(const qor::pa::PASceneManager* scenes, const std::string& id)
 }
 
 // The shake of the location shown, named by its adventure scene (the camera
-// callback at the shake's end finds it so). The loop's words may name further
-// locations of the game's own, looked at after the built-in ones. The quake
-// sounds on every call; with no location shown, or a close-up open, nothing
-// shakes, and the loops that call go on.
-void collapseFindScene(const char* parameter)
+// callback at the shake's end finds it so); the parameter is not read. The
+// quake sounds on every call; with no location shown, or a close-up open,
+// nothing shakes, and the loops that call go on.
+void collapseFindScene(const char* /*parameter*/)
 {
     const qor::pa::PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
-    std::vector<std::string> locations(std::begin(kLocations), std::end(kLocations));
-    const qor::WordListReader extras("ActionCollapseFindScene", text(parameter), "further location scene ids");
-    locations.insert(locations.end(), extras.getWords().begin(), extras.getWords().end());
-    const std::string* location = nullptr;
-    for (const std::string& id : locations)
+    const char* location = nullptr;
+    for (const char* id : kLocations)
         if (shown(scenes, id) != nullptr) {
-            location = &id;
+            location = id;
             break;
         }
     bool closeUp = false;
@@ -180,8 +176,7 @@ void collapseFindScene(const char* parameter)
     if (location == nullptr || closeUp)
         return;
     char shake[320];
-    std::snprintf(shake, sizeof shake, "1.025 1.025 1.0 1.0 %.3f %s", static_cast<double>(jitterTime),
-                  location->c_str());
+    std::snprintf(shake, sizeof shake, "1.025 1.025 1.0 1.0 %.3f %s", static_cast<double>(jitterTime), location);
     EffectRegistry::Arguments arguments{shake};
     if (EffectRegistry* effects = EffectRegistry::instance())
         effects->playEffect(SceneEventCallbacks::kCollapseEvents, SceneEventCallbacks::kCollapseEvents, false,

@@ -135,25 +135,20 @@ ActionGraph* buildSceneChangeVideo(const char* runName, Arguments* arguments)
     return b.release();
 }
 
-// A collapse after every random wait until the category is removed (the
-// collapse removes it once no location is shown). Words after the two waits
-// name locations of the game's own, handed on to the collapse.
+// A collapse after every random wait until the category is removed from
+// outside. The collapse shakes only the game's own locations.
 ActionGraph* buildCollapse(const char* runName, Arguments* arguments)
 {
-    EffectArguments args("EffectCollapse", arguments,
-                         "a shortest and a longest wait in seconds, then optional location scene ids");
+    EffectArguments args("EffectCollapse", arguments, "a shortest and a longest wait in seconds");
     EffectBuilder b(runName, CategoryPolicy::None);
     qor::WordListReader& words = args.words();
     float shortest = 0.0f;
     float longest = 0.0f;
-    if (!words.atLeast(2) || !words.read(0, &shortest) || !words.read(1, &longest))
+    if (!words.exactly(2) || !words.read(0, &shortest) || !words.read(1, &longest))
         return b.release();
-    std::string locations;
-    for (std::size_t i = 2; i < words.size(); ++i)
-        locations += (i > 2 ? " " : "") + words.getWords()[i];
     const std::uint32_t wait = b.addNode<qor::ActionWaitRandom>(shortest, longest);
     b.chain(EffectBuilder::kRoot, wait);
-    const std::uint32_t collapse = b.addNode<qor::ActionCallback>("ActionCollapseFindScene", locations.c_str());
+    const std::uint32_t collapse = b.addNode<qor::ActionCallback>("ActionCollapseFindScene", "");
     b.chain(wait, collapse);
     b.loopBack(collapse, wait);
     return b.release();
