@@ -231,7 +231,8 @@ protected:
         manager->setSaveStateEnabled(true);
         saving = manager->getSavingManager();
         saving->setClock([this] { return now; });
-        fullSave();
+        manager->requestGameSave(false, false); // the full save
+        frame();
         saving->setSavingEnabled(true);
         frame();
     }
@@ -239,11 +240,6 @@ protected:
     {
         ProgressionTest::TearDown();
         stopProfiles();
-    }
-    void fullSave()
-    {
-        manager->requestGameSave(false, false);
-        frame();
     }
     void load()
     {
@@ -253,14 +249,8 @@ protected:
     // A journal asked for, its turn come, and on disk.
     void pass()
     {
-        saving->waitForJournals(saving->getJournalsBuilt());
-        saving->setUpToDate(false);
-        now += PASavingManager::kTurn;
-        const std::uint64_t built = saving->getJournalsBuilt();
-        frame();
-        ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
-        saving->waitForJournals(built + 1);
-        ASSERT_EQ(saving->getJournalsWritten(), built + 1);
+        ASSERT_TRUE(journalPass(saving, &now, [this] { frame(); }));
+        ASSERT_EQ(saving->getJournalsWritten(), saving->getJournalsBuilt());
     }
     // What a new run of the game starts from: no event has fired.
     void newRun()
