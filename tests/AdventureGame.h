@@ -11,6 +11,7 @@
 #include "PAItem.h"
 #include "PAManager.h"
 #include "PAProfileManager.h"
+#include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
 #include "ProfileManager.h"
@@ -21,6 +22,7 @@
 #include "TextureRegistry.h"
 #include "ThreadManager.h"
 
+#include <cstdint>
 #include <functional>
 
 // Writes the files, builds the layer and lets the loader build every scene.
@@ -95,4 +97,23 @@ inline void stopAdventure()
     AdventureFiles::clear();
     ExpressionEvaluator::destroy();
     qor::LogicLayerManager::destroyInstance();
+}
+
+// Asks the journal writer for a pass, lets its turn go by on the test's
+// clock `now` and runs the frame that builds it (`frame`); waits until the
+// writer has dealt with it. False when that frame built no journal.
+inline bool journalPass(qor::pa::PASavingManager* saving, qor::pa::PASavingManager::Clock::time_point* now,
+                        const std::function<void()>& frame)
+{
+    // The previous tree must have left the mailbox, or this request joins
+    // the next turn.
+    saving->waitForJournals(saving->getJournalsBuilt());
+    saving->setUpToDate(false);
+    *now += qor::pa::PASavingManager::kTurn;
+    const std::uint64_t built = saving->getJournalsBuilt();
+    frame();
+    if (saving->getJournalsBuilt() != built + 1)
+        return false;
+    saving->waitForJournals(built + 1);
+    return true;
 }

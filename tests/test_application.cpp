@@ -2419,18 +2419,21 @@ TEST(ApplicationTest, AKilledGameKeepsThePickAndTheTutorialSeen)
 // shown or not, its picture, tooltip, inventory and objective agreeing,
 // without a warning; played on, it ends opened with the ring once. Once the
 // full save also holds the padlock's pictures (shown, saved, played on).
+// The chest opened ends the story's step: the restart is at the next step,
+// the journal's page for it written.
 TEST(ApplicationTest, AGameKilledWhileTheChestOpensComesBackWholeAtEveryMoment)
 {
     using Fields = std::map<std::string, std::string>;
     const Fields open = {{"Locked", "0"}, {"Frame", "20"}, {"Tooltip", "TXT_item_chest_open"},
                          {"PadlockShown", "0"}, {"PadlockDrawn", ""}, {"Key", ""},
-                         {"Rings", "1"}, {"Objective", "done"}};
+                         {"Rings", "1"}, {"Objective", "done"}, {"Step", "3"}, {"Pages", "2"}};
     const Fields locked = {{"Locked", "1"}, {"Frame", "19"}, {"Tooltip", "TXT_item_chest"},
                      {"PadlockShown", "1"}, {"PadlockDrawn", "PadLock_chest_Main,PadLock_cog_chest0,PadLock_item_chest0,"},
-                     {"Key", "inventory"}, {"Rings", "0"}, {"Objective", "open"}};
+                     {"Key", "inventory"}, {"Rings", "0"}, {"Objective", "open"}, {"Step", "2"}, {"Pages", "1"}};
     const auto chest = [](const std::string& report, const std::string& prefix) {
         Fields fields;
-        for (const char* name : {"Locked", "Frame", "Tooltip", "PadlockShown", "PadlockDrawn", "Key", "Rings", "Objective"})
+        for (const char* name : {"Locked", "Frame", "Tooltip", "PadlockShown", "PadlockDrawn", "Key", "Rings", "Objective",
+                                 "Step", "Pages"})
             fields[name] = field(report, prefix + name);
         return fields;
     };

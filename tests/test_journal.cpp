@@ -176,15 +176,7 @@ protected:
     // waits until the writer has dealt with it.
     void pass()
     {
-        // The previous tree must have left the mailbox, or this request
-        // joins the next turn.
-        saving->waitForJournals(saving->getJournalsBuilt());
-        saving->setUpToDate(false);
-        now += PASavingManager::kTurn;
-        const std::uint64_t built = saving->getJournalsBuilt();
-        frame();
-        ASSERT_EQ(saving->getJournalsBuilt(), built + 1);
-        saving->waitForJournals(built + 1);
+        ASSERT_TRUE(journalPass(saving, &now, [this] { frame(); }));
     }
 
     // The slot's journal files, in name order.

@@ -520,6 +520,36 @@ TEST_F(MailSlideTest, SavedLetterNodesOutsideTheBoardRefuseTheSavedStateWhole)
     }
 }
 
+// A saved board read by a board that holds no state yet, whose first node
+// names a sprite only its own children bring (built by the frame's load,
+// after the read) and whose second node is out of order: the element is
+// refused with the node named, the board stays inert, and the sprite
+// found later goes into no node the read dropped.
+TEST_F(MailSlideTest, ASavedNodeOutOfOrderAfterOneNamingALaterSpriteIsRefused)
+{
+    BoardData saved;
+    saved.extra = "<loaded>1</loaded><horizontal-bars-offset>70</horizontal-bars-offset>"
+                  "<vertical-bars-offset>100</vertical-bars-offset><object-to-drag>ms_drag</object-to-drag>"
+                  "<children><sprite><id>ms_drag</id><sprite-id>SPR_grid</sprite-id></sprite>"
+                  "<sprite><id>ms_pipe</id><sprite-id>SPR_grid</sprite-id></sprite></children>"
+                  "<game-nodes><node><number>1</number><active-sprite-top-id>ms_pipe</active-sprite-top-id>"
+                  "<active-sprite-bottom-id>ms_pipe</active-sprite-bottom-id>"
+                  "<unactive-sprite-id>ms_pipe</unactive-sprite-id></node>"
+                  "<node><number>3</number><active-sprite-top-id>ms_pipe</active-sprite-top-id></node>"
+                  "</game-nodes>";
+    qor::LogManager::instance()->getBufferAppender()->clear();
+    startWith(saved);
+    ASSERT_NE(mail(), nullptr);
+    EXPECT_FALSE(mail()->isUsable());
+    EXPECT_EQ(loggedLines("the nodes must be numbered 1, 2, ... in order, node 3"), 1);
+    EXPECT_TRUE(mail()->getNodes().empty());
+    EXPECT_EQ(mail()->getObjectToDrag(), nullptr);
+    step();
+    render();
+    callback("ActionStartMailSlideGame", "ms_board");
+    EXPECT_FALSE(mail()->isStarted());
+}
+
 // A saved element of other tubes, rows or pieces given to the laid-out
 // board (its own save with a count changed) is refused with one line; the
 // pieces stay laid and the letter still runs. One tube, out of the board's

@@ -387,6 +387,77 @@ TEST_F(ObjectsTest, ASavedRecordReadOverATurnedObjectStandsItUprightAtItsSize)
     EXPECT_EQ(takeLines().size(), 2u);
 }
 
+// The flips and the hotspot of every object over every record, each read
+// once and twice. A saved record (the writer leaves an unflipped side and a
+// hotspot of 0.5, 0.5 out) gives the object the looks it was saved with,
+// whatever the object showed and however often it is read (a journal over
+// the object the data made, or over an older journal); a data definition
+// inverts the flips it names and keeps a hotspot it leaves out.
+TEST_F(ObjectsTest, ARecordSetsTheFlipsAndHotspotItWasSavedWithADefinitionInvertsThem)
+{
+    struct Looks {
+        const char* name;
+        bool h, v;
+        Vector2 hotspot;
+    };
+    const Looks looks[] = {
+        {"plain", false, false, {0.5f, 0.5f}},
+        {"mirrored", true, false, {0.5f, 0.5f}},
+        {"upside down, foot held", false, true, {0.25f, 1.0f}},
+        {"both, corner held", true, true, {0.0f, 0.0f}},
+    };
+    const auto made = [](GraphicObject* object, const Looks& l) {
+        object->setFlipHorizontal(l.h);
+        object->setFlipVertical(l.v);
+        object->setHotspot(l.hotspot);
+    };
+    for (const Looks& live : looks)
+        for (const Looks& saved : looks)
+            for (int reads : {1, 2}) {
+                SCOPED_TRACE(std::string(live.name) + " read " + std::to_string(reads) + "x from " + saved.name);
+                GraphicObject source;
+                made(&source, saved);
+                TiXmlElement record("o");
+                source.save(&record);
+
+                GraphicObject restored;
+                made(&restored, live);
+                {
+                    const SavedRecordRead reading;
+                    for (int i = 0; i < reads; ++i)
+                        restored.load(&record);
+                }
+                EXPECT_EQ(restored.isFlippedHorizontally(), saved.h);
+                EXPECT_EQ(restored.isFlippedVertically(), saved.v);
+                EXPECT_EQ(restored.getHotspot(), saved.hotspot);
+
+                GraphicObject defined;
+                made(&defined, live);
+                for (int i = 0; i < reads; ++i)
+                    defined.load(&record);
+                const bool odd = reads % 2 == 1;
+                EXPECT_EQ(defined.isFlippedHorizontally(), live.h != (saved.h && odd));
+                EXPECT_EQ(defined.isFlippedVertically(), live.v != (saved.v && odd));
+                EXPECT_EQ(defined.getHotspot(), record.FirstChildElement("hotspot") != nullptr ? saved.hotspot
+                                                                                              : live.hotspot);
+            }
+    // A value that does not read keeps the object's own, logged.
+    auto damaged = parse("<o><flip-h>sideways</flip-h><hotspot>x y</hotspot></o>");
+    GraphicObject kept;
+    kept.setFlipHorizontal(true);
+    kept.setFlipVertical(true);
+    kept.setHotspot(0.0f, 1.0f);
+    takeLines();
+    {
+        const SavedRecordRead reading;
+        kept.load(damaged->RootElement());
+    }
+    EXPECT_TRUE(kept.isFlippedHorizontally());
+    EXPECT_FALSE(kept.isFlippedVertically()); // left out: unflipped
+    EXPECT_EQ(kept.getHotspot(), Vector2(0.0f, 1.0f));
+    EXPECT_FALSE(takeLines().empty());
+}
+
 TEST_F(ObjectsTest, ColoursAreClampedBeforePacking)
 {
     GraphicObject object;

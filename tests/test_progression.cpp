@@ -11,6 +11,7 @@
 #include "InstallFixture.h"
 #include "PAItem.h"
 #include "PAManager.h"
+#include "PAProfileManager.h"
 #include "PARule.h"
 #include "PASavingManager.h"
 #include "PASceneManager.h"
@@ -23,6 +24,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 using namespace qor;
 using namespace qor::pa;
@@ -163,6 +165,151 @@ TEST_F(ProgressionTest, TheLastStepEndsTheProgressionAndBadSavesKeepTheCurrentSt
     frame(); // complete again: ends, without beginning anything
     EXPECT_EQ(steps->getCurrentStep(), nullptr);
     EXPECT_EQ(door(), 1);
+}
+
+// A step given back with its events' saved states: only the step's own,
+// and an older save that has none leaves them as they are.
+TEST_F(ProgressionTest, ASavedStepGivesItsOwnEventsTheirStatesAndAnOlderSaveLeavesThem)
+{
+    files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>1</andLogic><gameEvents>" +
+                                   std::string(kClickDoor) + kClickDoor +
+                                   "</gameEvents></step><step><id>2</id><andLogic>0</andLogic><gameEvents>" +
+                                   kClickDoor + "</gameEvents></step></steps>";
+    start();
+    const std::vector<GameEventReceiver*>& own = steps->findStep(1)->mLists.events;
+    GameEventReceiver* later = steps->findStep(2)->mLists.events[0];
+    own[0]->setTriggered(true);
+    TiXmlElement saved("x");
+    steps->saveState(&saved);
+    EXPECT_STREQ(saved.FirstChildElement("currentStep")->GetText(), "1");
+    // The other step's event slipped into the saved step's list.
+    TiXmlElement alien("gEv");
+    later->saveState(&alien);
+    alien.FirstChildElement("eS")->FirstChild()->SetValue("1");
+    saved.FirstChildElement("gameEvents")->InsertEndChild(alien);
+
+    own[0]->clearTriggered();
+    own[1]->setTriggered(true);
+    takeLogLines();
+    steps->loadState(&saved);
+    EXPECT_TRUE(own[0]->isTriggered());
+    EXPECT_FALSE(own[1]->isTriggered());
+    EXPECT_FALSE(later->isTriggered());
+    EXPECT_TRUE(anyLineContains(takeLogLines(), "Saved step event names no event of the step, skipped, step: 1"));
+
+    TiXmlDocument older;
+    older.Parse("<stepManager><currentStep>1</currentStep></stepManager>");
+    own[1]->setTriggered(true);
+    steps->loadState(older.RootElement());
+    EXPECT_TRUE(own[0]->isTriggered());
+    EXPECT_TRUE(own[1]->isTriggered());
+    EXPECT_TRUE(own[1]->isReceiving());
+}
+
+// Steps saved into a player's files: full saves and the journals the
+// writer writes, read back as a continued game reads them.
+class StepSavingTest : public ProgressionTest {
+protected:
+    void SetUp() override
+    {
+        ProgressionTest::SetUp();
+        // 1 needs the door's click and the gate's; 2 sets the door.
+        files.text["PAS_hall"] =
+            adventureScene("hall", 10, "SCN_hall",
+                           "<item><id>door</id><visible>1</visible><enabled>1</enabled></item>"
+                           "<item><id>gate</id><visible>1</visible><enabled>1</enabled></item>");
+        files.text["SCN_hall"] =
+            "<scene><objects>" + boxObject("door", 100, 300) + boxObject("gate", 300, 300) + "</objects></scene>";
+        files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>1</andLogic><gameEvents>" +
+                                       std::string(kClickDoor) +
+                                       "<itemMouseClick><itemId>gate</itemId></itemMouseClick></gameEvents></step>"
+                                       "<step><id>2</id><andLogic>0</andLogic><gameActions>" +
+                                       setDoor(2) + "</gameActions></step></steps>";
+        ASSERT_TRUE(PAProfileManager::instance()->init(kSaveFolder, "Varnhold/Steps/debug", "", false));
+        ASSERT_NE(PAProfileManager::instance()->createProfile("Stepper"), nullptr);
+        start();
+        manager->setSaveStateEnabled(true);
+        saving = manager->getSavingManager();
+        saving->setClock([this] { return now; });
+        manager->requestGameSave(false, false); // the full save
+        frame();
+        saving->setSavingEnabled(true);
+        frame();
+    }
+    void TearDown() override
+    {
+        ProgressionTest::TearDown();
+        stopProfiles();
+    }
+    void load()
+    {
+        manager->requestGameLoad(false);
+        frame();
+    }
+    // A journal asked for, its turn come, and on disk.
+    void pass()
+    {
+        ASSERT_TRUE(journalPass(saving, &now, [this] { frame(); }));
+        ASSERT_EQ(saving->getJournalsWritten(), saving->getJournalsBuilt());
+    }
+    // What a new run of the game starts from: no event has fired.
+    void newRun()
+    {
+        for (GameEventReceiver* event : steps->findStep(1)->mLists.events)
+            event->clearTriggered();
+    }
+    GameEventReceiver* event(std::size_t i) { return steps->findStep(1)->mLists.events[i]; }
+
+    static constexpr const char* kSaveFolder = "Varnhold/Steps/save";
+    TempFolder userData;
+    ScopedEnv xdg{"XDG_DATA_HOME", userData.path().c_str()};
+    PASavingManager* saving = nullptr;
+    PASavingManager::Clock::time_point now{};
+};
+
+// A step that needs both its events, one fired before the save (a padlock
+// opened, which never fires again): the continued game has it fired, so
+// the other completes the step, whether the game comes from the journal
+// written after the event (a game killed then) or from a full save. A step
+// completed before a journal is the continued game's step.
+TEST_F(StepSavingTest, AnAndStepHalfFiredBeforeASaveCompletesInTheContinuedGame)
+{
+    ASSERT_EQ(steps->getCurrentStep(), steps->findStep(1));
+    {
+        SCOPED_TRACE("from the journal");
+        event(0)->setTriggered(true);
+        frame();
+        pass();
+        newRun();
+        load(); // the journal replayed over the full save, and folded into a new one
+        EXPECT_EQ(steps->getCurrentStep(), steps->findStep(1));
+        EXPECT_TRUE(event(0)->isTriggered());
+        EXPECT_FALSE(event(1)->isTriggered());
+        event(1)->setTriggered(true);
+        frame();
+        EXPECT_EQ(steps->getCurrentStep(), steps->findStep(2));
+    }
+    {
+        SCOPED_TRACE("from the full save");
+        newRun();
+        load(); // the fold's full save: no journal since
+        EXPECT_EQ(steps->getCurrentStep(), steps->findStep(1));
+        EXPECT_TRUE(event(0)->isTriggered());
+        event(1)->setTriggered(true);
+        frame();
+        EXPECT_EQ(steps->getCurrentStep(), steps->findStep(2));
+        frame();
+        EXPECT_EQ(door(), 2);
+    }
+    {
+        SCOPED_TRACE("completed before the journal");
+        pass();
+        newRun();
+        load();
+        EXPECT_EQ(steps->getCurrentStep(), steps->findStep(2));
+        EXPECT_FALSE(event(0)->isReceiving());
+        EXPECT_EQ(door(), 2);
+    }
 }
 
 class RuleTest : public ProgressionTest {

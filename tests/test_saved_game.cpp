@@ -679,6 +679,56 @@ TEST_F(SavedGameTest, ARemovalRecordWithoutAnIdTakesNothingOut)
     manager->setSaveStateEnabled(true);
 }
 
+// Two journals record the cellar's stairs mirrored, the older with its
+// hotspot moved, the newer with it back in the middle (which the writer
+// leaves out): the load replays the older over the object the full save
+// made and the newer over that, and the stairs come back as the newer one
+// says, mirrored once, held by the middle; so again at a second load.
+TEST_F(SavedGameTest, ObjectRecordsReplayedOverEachOtherKeepTheFlipAndHotspotOfTheNewest)
+{
+    PAProfile* profile = playerWithAFullSave("Flo");
+    ASSERT_NE(profile, nullptr);
+    GraphicObject* stairs = SceneManager::instance()->findObject("cellar_stairs");
+    ASSERT_NE(stairs, nullptr);
+    ASSERT_FALSE(stairs->isFlippedHorizontally());
+    const Vector2 hotspot = stairs->getHotspot();
+    const auto record = [stairs] {
+        TiXmlElement saved("o");
+        stairs->save(&saved);
+        return "<saveGame><gObjs>" + printed(&saved) + "</gObjs></saveGame>";
+    };
+    stairs->setFlipHorizontal(true);
+    stairs->setHotspot(0.25f, 0.75f);
+    const std::string older = record();
+    stairs->setHotspot(0.5f, 0.5f);
+    const std::string newer = record();
+    ASSERT_EQ(newer.find("hotspot"), std::string::npos) << newer;
+    stairs->setFlipHorizontal(false);
+    stairs->setHotspot(hotspot);
+
+    ProfileManager* files = ProfileManager::instance();
+    for (const std::string& journal : {older, newer}) {
+        TiXmlDocument document;
+        document.Parse(journal.c_str());
+        ASSERT_NE(document.RootElement(), nullptr) << journal;
+        profile->setMediumSaveGame(std::unique_ptr<TiXmlElement>(document.RootElement()->Clone()->ToElement()));
+        ASSERT_TRUE(files->saveMediumData(profile, ""));
+    }
+    // Saving state off: the load keeps its journals, so the second reads them too.
+    manager->setSaveStateEnabled(false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager->loadGame());
+        frame();
+        stairs = SceneManager::instance()->findObject("cellar_stairs");
+        ASSERT_NE(stairs, nullptr);
+        EXPECT_TRUE(stairs->isFlippedHorizontally());
+        EXPECT_FALSE(stairs->isFlippedVertically());
+        EXPECT_EQ(stairs->getHotspot(), Vector2(0.5f, 0.5f));
+    }
+    manager->setSaveStateEnabled(true);
+}
+
 // A full save into the current profile, then two journal files: the load
 // replays both in order for the items, takes the inventory and the hints
 // from the newest alone, and folds everything into a new full save at once,

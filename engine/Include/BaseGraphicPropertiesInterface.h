@@ -6,6 +6,19 @@ class TiXmlElement;
 
 namespace qor {
 
+// While one lives, the objects loaded on its thread read saved records
+// (what `save` wrote, read over the object the data made or over an older
+// record), not data definitions: what `save` leaves out at its default is
+// that default. Held by the readers of saved games around their objects.
+class SavedRecordRead {
+public:
+    SavedRecordRead();
+    ~SavedRecordRead();
+    SavedRecordRead(const SavedRecordRead&) = delete;
+    SavedRecordRead& operator=(const SavedRecordRead&) = delete;
+    static bool active();
+};
+
 // Position, rotation, size, scale, hotspot, flips and visibility, with one
 // change hook per property. Every setter funnels into one virtual primary
 // setter per property, which stores the value and then runs the hook, so a
@@ -67,7 +80,9 @@ public:
     // Reads "position", "rotation", "size", "scale", "hotspot" (stored
     // without hooks), "flip-h"/"flip-v" (true inverts the flag through its
     // setter) and "visible" (absent means visible, as an absent rotation
-    // means 0 and an absent scale 1).
+    // means 0 and an absent scale 1). Under a `SavedRecordRead` it reads a
+    // saved record: the flips become what it says, absent unflipped, and an
+    // absent hotspot is 0.5, 0.5.
     virtual void load(TiXmlElement* element);
     // Names the element "base-graphic-properties"; "position" and "size"
     // always, the rest only when not at their defaults.

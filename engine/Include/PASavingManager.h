@@ -22,7 +22,8 @@ class PAScene;
 
 // The adventure saving manager and its journal writer. It records, by id,
 // the items (lock 2021), scenes (2022) and rules (2023) changed since the
-// last journal; its flags live under lock 8787.
+// last journal, and whether the steps changed (2023 too); its flags live
+// under lock 8787.
 //
 // A journal pass is split in two. The main thread builds the "saveGame"
 // tree in update(), at the end of the adventure manager's frame, when a
@@ -98,15 +99,20 @@ public:
     void markItemChanged(const PAItem* item);
     void markSceneChanged(const PAScene* scene);
     void markRuleChanged(const char* ruleId);
+    // The current step or its events' states changed: like the rules,
+    // journals hold the steps ("stepManager") until the next full save.
+    void markStepsChanged();
     void clearChangedItems();
     void clearChangedScenes();
     void clearChangedRules();
+    void clearChangedSteps();
     // Drops the records of the items of that scene.
     void forgetSceneItems(const char* sceneId);
 
     std::set<std::string> changedItems();
     std::set<std::string> changedScenes();
     std::set<std::string> changedRules();
+    bool stepsChanged();
 
     // Holds lock 2020 for its life and first writes a tree still waiting
     // for the writer, on this thread: no journal is written while it lives,
@@ -156,7 +162,8 @@ private:
     PASavingManager();
 
     // A journal as the main thread hands it over: the tree with its eleven
-    // sections, the items' section still empty, and the items' saved states
+    // sections (twelve once the steps changed after the full save), the
+    // items' section still empty, and the items' saved states
     // (copied values) that the writer makes its elements from.
     struct Journal {
         std::unique_ptr<TiXmlElement> tree;
@@ -170,6 +177,7 @@ private:
     // The ids a failed journal held, marked again by the next update.
     struct Records {
         std::vector<std::string> items, scenes, rules;
+        bool steps = false;
         std::shared_ptr<TiXmlElement> objects, removed; // its "gObjs" and "gORemoved"
     };
     static Records recordsOf(const TiXmlElement* journal);
@@ -184,6 +192,7 @@ private:
     std::map<std::string, std::string> mItems; // id -> its scene's id; lock 2021
     std::set<std::string> mScenes; // lock 2022
     std::set<std::string> mRules;  // lock 2023
+    bool mStepsChanged = false;    // lock 2023
 
     // Flags, lock 8787.
     bool mStarted = false;

@@ -8,6 +8,19 @@
 #include <tinyxml.h>
 
 namespace qor {
+
+namespace {
+
+thread_local int tSavedRecordReads = 0;
+
+} // namespace
+
+SavedRecordRead::SavedRecordRead() { ++tSavedRecordReads; }
+
+SavedRecordRead::~SavedRecordRead() { --tSavedRecordReads; }
+
+bool SavedRecordRead::active() { return tSavedRecordReads > 0; }
+
 void BaseGraphicPropertiesInterface::setPosition(float x, float y)
 {
     mPosition = Vector2(x, y);
@@ -81,13 +94,21 @@ void BaseGraphicPropertiesInterface::load(TiXmlElement* element)
     fields.read("size", &mSize, -most, most);
     if (!XmlFieldReader::isGiven(fields.read("scale", &mScale, -most, most)))
         mScale = Vector2(1.0f, 1.0f);
-    fields.read("hotspot", &mHotspot, -most, most);
-    bool flag = false;
-    if (fields.read("flip-h", &flag) == XmlFieldReader::Result::Read && flag)
-        flipHorizontal();
-    flag = false;
-    if (fields.read("flip-v", &flag) == XmlFieldReader::Result::Read && flag)
-        flipVertical();
+    const bool record = SavedRecordRead::active();
+    if (!XmlFieldReader::isGiven(fields.read("hotspot", &mHotspot, -most, most)) && record)
+        mHotspot = Vector2(0.5f, 0.5f);
+    // A definition's flip inverts the object's; a record's is the flip the
+    // object had, so reading it again, or over the object the data made,
+    // leaves it as saved. An unreadable value changes nothing.
+    const auto readFlip = [&](const char* name, bool flipped, void (BaseGraphicPropertiesInterface::*invert)()) {
+        bool flag = false;
+        const XmlFieldReader::Result read = fields.read(name, &flag);
+        if (record ? read != XmlFieldReader::Result::Unreadable && flag != flipped
+                   : read == XmlFieldReader::Result::Read && flag)
+            (this->*invert)();
+    };
+    readFlip("flip-h", mFlipHorizontal, &BaseGraphicPropertiesInterface::flipHorizontal);
+    readFlip("flip-v", mFlipVertical, &BaseGraphicPropertiesInterface::flipVertical);
     // Not given is visible; an unreadable value keeps the current one.
     bool visible = mVisible;
     if (!XmlFieldReader::isGiven(fields.read("visible", &visible)))

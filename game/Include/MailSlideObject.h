@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -89,22 +90,36 @@ struct MailSlideNames {
 // board, and judged before the board takes any of it. A load replaces all
 // of it.
 struct MailSlideData {
-    // Finds a saved sprite: whether the id names one, and where it is;
-    // `into` may be left null for one the frame's load has still to build.
+    // Whether a saved sprite's id names one the board has or the element
+    // brings back (which the frame's load has still to build).
     class SpriteLookup {
     public:
-        virtual bool find(const std::string& id, Sprite** into) const = 0;
+        virtual bool holds(const std::string& id) const = 0;
 
     protected:
         ~SpriteLookup() = default;
+    };
+    // A sprite a saved state names, by its place and id: taken once the
+    // frame's load has built it, into the state that was kept, never into
+    // one read and dropped.
+    enum class SpritePlace { Drag, Letter, NodeTop, NodeBottom, NodeInactive };
+    struct SavedSprite {
+        SpritePlace place;
+        std::uint32_t node = 0; // its node's number, for a node's sprites
+        std::string id;
     };
 
     // The definition over a board `width` wide (unless it gives its own
     // size); why the board can't be played from it, or nothing.
     std::string readDefinition(TiXmlElement* element, float width);
-    // A saved board's state, its sprites found by `sprite`; why it can't be
-    // taken, or nothing.
-    std::string readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprite);
+    // A saved board's state; the sprites it names, each known to `sprites`,
+    // are listed in `named`. Why it can't be taken, or nothing.
+    std::string readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprites,
+                               std::vector<SavedSprite>* named);
+    // Each named sprite found by `find` and put in its place; why one is
+    // missing, or nothing.
+    std::string takeSprites(const std::vector<SavedSprite>& named,
+                            const std::function<Sprite*(const std::string&)>& find);
     // Node numbers of the board, each within its nodes; `numbers` is
     // replaced only when all are.
     bool readNodes(BoardSupport::Bounds* bounds, const char* name, const std::string& text,
@@ -112,6 +127,8 @@ struct MailSlideData {
     // The node of that number, null outside 1 to the node count.
     MailSlideNode* node(std::int64_t number) const;
     std::uint32_t nodeCount() const;
+    // Where a saved sprite goes; null for a node the state does not hold.
+    Sprite** spriteSlot(const SavedSprite& saved);
 
     MailSlideNames mNames;
     std::vector<std::string> mRewardLogicIds;

@@ -112,28 +112,24 @@ void MailSlideObject::load(TiXmlElement* element)
     const XmlFieldReader fields(element);
     // Read whole, apart from the board, before any of it is taken: a load
     // replaces what came before. The saved sprites are the board's children
-    // or those the element brings back, found once the frame has loaded them.
+    // or those the element brings back: named by id while the element is
+    // read, taken once the frame has loaded them.
     struct Saved final : MailSlideData::SpriteLookup {
         MailSlideObject* board;
         TiXmlElement* element;
-        mutable std::vector<std::pair<Sprite**, std::string>> pending;
         Saved(MailSlideObject* b, TiXmlElement* e)
             : board(b)
             , element(e)
         {
         }
-        bool find(const std::string& id, Sprite** into) const override
+        bool holds(const std::string& id) const override
         {
-            *into = id.empty() ? nullptr
-                               : dynamic_cast<Sprite*>(board->LayeredContainer<GraphicObject>::findById(id.c_str()));
-            if (*into != nullptr)
-                return true;
-            if (!holdsChild(element, id))
-                return false;
-            pending.emplace_back(into, id);
-            return true;
+            return !id.empty() &&
+                   (dynamic_cast<Sprite*>(board->LayeredContainer<GraphicObject>::findById(id.c_str())) != nullptr ||
+                    holdsChild(element, id));
         }
-    } sprite(this, element);
+    } sprites(this, element);
+    std::vector<SavedSprite> named;
     MailSlideData data;
     BoardSupport::Bounds judged(fields);
     // A board laid out takes a saved state of its own tubes, rows and pieces
@@ -145,16 +141,13 @@ void MailSlideObject::load(TiXmlElement* element)
     }
     judged.fault(data.readDefinition(element, getWidth()));
     if (judged.good() && data.mLoaded)
-        judged.fault(data.readSavedState(element, fields.getFile(), sprite));
+        judged.fault(data.readSavedState(element, fields.getFile(), sprites, &named));
     if (!BoardSupport::takesWhole(judged, mTaken && !mBroken, kComponent, "mail-slide board", getId(),
                                   fields.getFile()))
         return;
     Frame::load(element);
     mFile = fields.getFile();
     mTaken = true;
-    for (const auto& [into, id] : sprite.pending)
-        if ((*into = dynamic_cast<Sprite*>(LayeredContainer<GraphicObject>::findById(id.c_str()))) == nullptr)
-            judged.fault("element \"children\": no saved sprite \"" + id + "\"");
     // What came before is replaced, and the data judged anew.
     mBroken = false;
     mResolved = false;
@@ -162,6 +155,10 @@ void MailSlideObject::load(TiXmlElement* element)
     if (mSoundPlaying)
         stopLoopSound();
     static_cast<MailSlideData&>(*this) = std::move(data);
+    if (judged.good())
+        judged.fault(takeSprites(named, [this](const std::string& id) {
+            return dynamic_cast<Sprite*>(LayeredContainer<GraphicObject>::findById(id.c_str()));
+        }));
     if (!judged.good()) {
         refuse(judged.why());
         mNodes.clear();
@@ -173,6 +170,37 @@ void MailSlideObject::load(TiXmlElement* element)
     }
     mDirty = true;
     keepSnapshot();
+}
+
+Sprite** MailSlideData::spriteSlot(const SavedSprite& saved)
+{
+    MailSlideNode* at = node(saved.node);
+    switch (saved.place) {
+    case SpritePlace::Drag:
+        return &mObjectToDrag;
+    case SpritePlace::Letter:
+        return &mLetter.sprite;
+    case SpritePlace::NodeTop:
+        return at != nullptr ? &at->activeSpriteTop : nullptr;
+    case SpritePlace::NodeBottom:
+        return at != nullptr ? &at->activeSpriteBottom : nullptr;
+    case SpritePlace::NodeInactive:
+        return at != nullptr ? &at->unactiveSprite : nullptr;
+    }
+    return nullptr;
+}
+
+std::string MailSlideData::takeSprites(const std::vector<SavedSprite>& named,
+                                       const std::function<Sprite*(const std::string&)>& find)
+{
+    for (const SavedSprite& saved : named) {
+        Sprite** slot = spriteSlot(saved);
+        if (slot == nullptr)
+            return "element \"game-nodes\": no node " + number(saved.node) + " for saved sprite \"" + saved.id + "\"";
+        if ((*slot = find(saved.id)) == nullptr)
+            return "element \"children\": no saved sprite \"" + saved.id + "\"";
+    }
+    return {};
 }
 
 bool MailSlideObject::holdsChild(const TiXmlElement* element, const std::string& id)
@@ -303,7 +331,8 @@ std::string MailSlideData::readDefinition(TiXmlElement* element, float width)
     return why;
 }
 
-std::string MailSlideData::readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprite)
+std::string MailSlideData::readSavedState(TiXmlElement* element, const std::string& file, const SpriteLookup& sprites,
+                                          std::vector<SavedSprite>* named)
 {
     const XmlFieldReader fields(element);
     std::string why;
@@ -328,10 +357,12 @@ std::string MailSlideData::readSavedState(TiXmlElement* element, const std::stri
         return bounds.why();
     if (mHorizontalBarsOffset <= 0 || mVerticalBarsOffset <= 0)
         return bad("vertical-bars-offset", "a saved board needs both bar offsets above 0");
+    named->clear();
     std::string dragId;
     fields.read("object-to-drag", &dragId);
-    if (!sprite.find(dragId, &mObjectToDrag))
+    if (!sprites.holds(dragId))
         return bad("object-to-drag", "no saved sprite \"" + dragId + "\"");
+    named->push_back({SpritePlace::Drag, 0, dragId});
 
     mNodes.clear();
     if (TiXmlElement* nodes = element->FirstChildElement("game-nodes"))
@@ -346,20 +377,24 @@ std::string MailSlideData::readSavedState(TiXmlElement* element, const std::stri
             place.read("pos-y", &node->position.y, -BoardSupport::kMaxUnits, BoardSupport::kMaxUnits);
             if (!place.good())
                 return place.why();
-            std::string id;
-            const auto part = [&](const char* name, Sprite** into) {
-                id.clear();
-                return saved.read(name, &id) != XmlFieldReader::Result::Read || sprite.find(id, into);
-            };
-            if (!part("active-sprite-top-id", &node->activeSpriteTop) ||
-                !part("active-sprite-bottom-id", &node->activeSpriteBottom) ||
-                !part("unactive-sprite-id", &node->unactiveSprite))
-                return bad("game-nodes", "node " + number(node->number) + " names no saved sprite \"" + id + "\"");
+            // A node's sprites are named once the node is kept.
+            std::vector<SavedSprite> parts;
+            for (auto [name, where] : {std::pair{"active-sprite-top-id", SpritePlace::NodeTop},
+                                       std::pair{"active-sprite-bottom-id", SpritePlace::NodeBottom},
+                                       std::pair{"unactive-sprite-id", SpritePlace::NodeInactive}}) {
+                std::string id;
+                if (saved.read(name, &id) != XmlFieldReader::Result::Read)
+                    continue;
+                if (!sprites.holds(id))
+                    return bad("game-nodes", "node " + number(node->number) + " names no saved sprite \"" + id + "\"");
+                parts.push_back({where, node->number, id});
+            }
             const bool joined = node->connectedTo >= -1 && node->connectedTo <= 2;
             if (node->number != mNodes.size() + 1 || !joined)
                 return bad("game-nodes", "the nodes must be numbered 1, 2, ... in order, node " +
                                              number(node->number));
             mNodes.push_back(std::move(node));
+            named->insert(named->end(), parts.begin(), parts.end());
         }
     if (mNodes.size() != nodeCount())
         return bad("game-nodes", "it holds " + number(static_cast<std::int64_t>(mNodes.size())) +
@@ -400,8 +435,9 @@ std::string MailSlideData::readSavedState(TiXmlElement* element, const std::stri
     }
     std::string letterId;
     saved.read("sprite-id", &letterId);
-    if (!sprite.find(letterId, &mLetter.sprite))
+    if (!sprites.holds(letterId))
         return bad("sprite-id", "no saved letter sprite \"" + letterId + "\"");
+    named->push_back({SpritePlace::Letter, 0, letterId});
     return {};
 }
 

@@ -32,6 +32,7 @@
 #include "PASavingManager.h"
 #include "PAScene.h"
 #include "PASceneManager.h"
+#include "PAStep.h"
 #include "PhysicManager.h"
 #include "ProfileManager.h"
 #include "Random.h"
@@ -41,6 +42,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
+#include "StepManager.h"
 #include "StringHelpers.h"
 #include "Text.h"
 #include "XmlElements.h"
@@ -683,9 +685,15 @@ struct ChestKillProbe : PhasedProbe, EventReceiver {
 // The chest as the player meets it: its lock, picture, tooltip, its
 // padlock's state and what is drawn of the padlock (whether or not the
 // padlock holds those pictures now), where the key and the ring are, and
-// the chest's objective.
+// the chest's objective; and the story's step with the journal's pages
+// written (the last page "Next" reaches).
 void reportChest(std::ostringstream& report, const Played& at, const std::string& prefix)
 {
+    const pa::PAStep* step = at.adventure->getStepManager()->getCurrentStep();
+    const pa::PAItem* pages = at.scenes->findItem("_log_max_page", false);
+    const Sprite* counter = pages != nullptr ? pages->getSprite() : nullptr;
+    report << prefix << "Step=" << (step != nullptr ? step->mId : -1) << "\n"
+           << prefix << "Pages=" << (counter != nullptr ? counter->getFrame() : -1) << "\n";
     pa::PAItem* chest = at.scenes->findItem("chest", false);
     const pa::PAItem* key = at.scenes->findItem("key", false);
     std::set<std::string> drawn;

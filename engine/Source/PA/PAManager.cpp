@@ -244,8 +244,8 @@ void PAManager::update(float dt)
         mTooltipManager->update();
     if (mGameActionManager != nullptr)
         mGameActionManager->update(dt);
-    if (mStepManager != nullptr && mStepManager->isCurrentStepComplete())
-        mStepManager->advance();
+    if (mStepManager != nullptr)
+        mStepManager->update();
     if (mRuleManager != nullptr)
         mRuleManager->update();
     if (mHintManager != nullptr)
@@ -440,6 +440,7 @@ void PAManager::clearChangeRecords()
         saving->clearChangedItems();
         saving->clearChangedScenes();
         saving->clearChangedRules();
+        saving->clearChangedSteps();
     }
     if (SavingManager* engine = SavingManager::instance()) {
         engine->clearChangedObjects(); // under lock 2024
@@ -653,8 +654,11 @@ void PAManager::applySavedGame(TiXmlElement* source, TiXmlElement* journal, cons
         mObjectiveLists->loadState(newest("objectiveListManager"));
     if (mGameEventManager != nullptr && newest("gameEventManager") != nullptr)
         mGameEventManager->notifyGameLoaded();
-    if (mStepManager != nullptr)
-        mStepManager->loadState(full("stepManager"));
+    // A journal holds the steps once they changed after the full save.
+    if (mStepManager != nullptr) {
+        TiXmlElement* steps = journal != nullptr ? journal->FirstChildElement("stepManager") : nullptr;
+        mStepManager->loadState(steps != nullptr ? steps : full("stepManager"));
+    }
     if (mRuleManager != nullptr) {
         mRuleManager->loadState(full("ruleManager"));
         if (journal != nullptr)

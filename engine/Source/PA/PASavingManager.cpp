@@ -19,6 +19,7 @@
 #include "ProfileManager.h"
 #include "RuleManager.h"
 #include "SavingManager.h"
+#include "StepManager.h"
 #include "ThreadManager.h"
 #include "XmlElements.h"
 #include "../ScopedPlatform.h"
@@ -104,6 +105,7 @@ PASavingManager::~PASavingManager()
     clearChangedItems();
     clearChangedScenes();
     clearChangedRules();
+    clearChangedSteps();
     stop();
     if (ThreadManager* threads = ThreadManager::instance())
         for (int id : kOwnLocks)
@@ -503,6 +505,16 @@ std::unique_ptr<PASavingManager::Journal> PASavingManager::buildJournal()
             if (const PARule* rule = rules != nullptr ? rules->findRule(id) : nullptr)
                 rule->saveState(xmlAddChild(section, "rule"));
     });
+    // The steps too, once they changed after the full save; the load takes
+    // them from the full save otherwise.
+    bool steps = false;
+    {
+        ThreadManager::ScopedLock lock(LockId::ChangedRules);
+        steps = mStepsChanged;
+    }
+    StepManager* stepManager = manager != nullptr ? manager->getStepManager() : nullptr;
+    if (steps && stepManager != nullptr)
+        appendSection(root.get(), "stepManager", [&](TiXmlElement* section) { stepManager->saveState(section); });
     SavingManager* engine = SavingManager::instance();
     appendSection(root.get(), "gObjs", [&](TiXmlElement* section) {
         if (engine != nullptr)
@@ -563,6 +575,7 @@ PASavingManager::Records PASavingManager::recordsOf(const TiXmlElement* journal)
     ids("items", &records.items);
     ids("scenes", &records.scenes);
     ids("rules", &records.rules);
+    records.steps = journal->FirstChildElement("stepManager") != nullptr;
     auto copy = [journal](const char* section) -> std::shared_ptr<TiXmlElement> {
         const TiXmlElement* e = journal->FirstChildElement(section);
         return e != nullptr ? std::make_shared<TiXmlElement>(*e) : nullptr;
@@ -587,6 +600,7 @@ void PASavingManager::remark(const Records& records)
     {
         ThreadManager::ScopedLock lock(LockId::ChangedRules);
         mRules.insert(records.rules.begin(), records.rules.end());
+        mStepsChanged = mStepsChanged || records.steps;
     }
     if (SavingManager* engine = SavingManager::instance())
         engine->restoreFromFailedJournal(records.objects.get(), records.removed.get());
@@ -625,6 +639,14 @@ void PASavingManager::markRuleChanged(const char* ruleId)
     mRules.insert(ruleId);
 }
 
+void PASavingManager::markStepsChanged()
+{
+    if (!journaling())
+        return;
+    ThreadManager::ScopedLock lock(LockId::ChangedRules);
+    mStepsChanged = true;
+}
+
 void PASavingManager::clearChangedItems()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedItems);
@@ -641,6 +663,12 @@ void PASavingManager::clearChangedRules()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedRules);
     mRules.clear();
+}
+
+void PASavingManager::clearChangedSteps()
+{
+    ThreadManager::ScopedLock lock(LockId::ChangedRules);
+    mStepsChanged = false;
 }
 
 void PASavingManager::forgetSceneItems(const char* sceneId)
@@ -675,6 +703,12 @@ std::set<std::string> PASavingManager::changedRules()
 {
     ThreadManager::ScopedLock lock(LockId::ChangedRules);
     return mRules;
+}
+
+bool PASavingManager::stepsChanged()
+{
+    ThreadManager::ScopedLock lock(LockId::ChangedRules);
+    return mStepsChanged;
 }
 
 } // namespace qor::pa

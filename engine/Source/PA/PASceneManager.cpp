@@ -675,6 +675,7 @@ void PASceneManager::loadSceneData(TiXmlElement* element)
 {
     if (element == nullptr)
         return;
+    const SavedRecordRead records;
     for (TiXmlElement* data = element->FirstChildElement("sceneData"); data != nullptr;
          data = data->NextSiblingElement()) {
         const char* text = data->GetText();
@@ -706,6 +707,9 @@ void PASceneManager::loadSceneData(TiXmlElement* element)
 
 void PASceneManager::loadScenesState(const std::vector<TiXmlElement*>& journals)
 {
+    // Read over the objects the full save made, or those an older journal
+    // read into: each record says the object's whole looks.
+    const SavedRecordRead records;
     SceneManager* engine = SceneManager::instance();
     for (TiXmlElement* journal : journals) {
         if (journal == nullptr)

@@ -1,12 +1,18 @@
 #include "StepManager.h"
 
+#include "GameEventManager.h"
+#include "GameEventReceiver.h"
 #include "LogManager.h"
+#include "PAManager.h"
+#include "PASavingManager.h"
 #include "PAStep.h"
 #include "StringHelpers.h"
 #include "XmlElements.h"
 #include "XmlFieldReader.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
 
 namespace qor::pa {
 
@@ -36,6 +42,7 @@ void StepManager::startFirstStep()
     mCurrent = mSteps.begin();
     if (mCurrent != mSteps.end())
         mCurrent->second->start();
+    mJournaled = snapshot();
 }
 
 PAStep* StepManager::getCurrentStep() const
@@ -70,13 +77,51 @@ PAStep* StepManager::advance()
     return mCurrent->second.get();
 }
 
+void StepManager::update()
+{
+    if (isCurrentStepComplete())
+        advance();
+    // An event that fired, or a step begun, reaches the journal: a game
+    // continued from it would otherwise wait for an event that has fired
+    // already and can't fire again (a padlock opened).
+    std::vector<std::int32_t> now = snapshot();
+    if (now == mJournaled)
+        return;
+    mJournaled = std::move(now);
+    PAManager* manager = PAManager::peekInstance();
+    if (PASavingManager* saving = manager != nullptr ? manager->getSavingManager() : nullptr)
+        saving->markStepsChanged();
+}
+
+std::vector<std::int32_t> StepManager::snapshot() const
+{
+    std::vector<std::int32_t> state;
+    if (const PAStep* step = getCurrentStep()) {
+        state.push_back(step->mId);
+        for (const GameEventReceiver* receiver : step->mLists.events)
+            state.push_back(receiver->isTriggered() ? 1 : 0);
+    }
+    return state;
+}
+
 void StepManager::saveState(TiXmlElement* element) const
 {
     if (element == nullptr)
         return;
     element->SetValue("stepManager");
-    if (const PAStep* step = getCurrentStep())
-        xmlAddChildText(element, "currentStep", formatInt(step->mId));
+    const PAStep* step = getCurrentStep();
+    if (step == nullptr)
+        return;
+    xmlAddChildText(element, "currentStep", formatInt(step->mId));
+    if (step->mLists.events.empty())
+        return;
+    TiXmlElement events("gameEvents");
+    for (GameEventReceiver* receiver : step->mLists.events) {
+        TiXmlElement one("gEv");
+        receiver->saveState(&one);
+        events.InsertEndChild(one);
+    }
+    element->InsertEndChild(events);
 }
 
 void StepManager::loadState(TiXmlElement* element)
@@ -94,11 +139,29 @@ void StepManager::loadState(TiXmlElement* element)
         return;
     }
     mCurrent = found;
+    // Its events as they were saved (by their number, like a rule's): one
+    // that fired before the save may never fire again.
+    const std::vector<GameEventReceiver*>& own = found->second->mLists.events;
+    PAManager* manager = PAManager::peekInstance();
+    GameEventManager* receivers = manager != nullptr ? manager->getGameEventManager() : nullptr;
+    TiXmlElement* events = receivers != nullptr ? element->FirstChildElement("gameEvents") : nullptr;
+    for (TiXmlElement* e = events != nullptr ? events->FirstChildElement("gEv") : nullptr; e != nullptr;
+         e = e->NextSiblingElement("gEv")) {
+        std::int32_t evId = -1;
+        XmlFieldReader(e).read("evId", &evId);
+        GameEventReceiver* receiver = receivers->getReceiver(evId);
+        if (receiver != nullptr && std::find(own.begin(), own.end(), receiver) != own.end())
+            receiver->loadState(e);
+        else if (!receivers->isRestoreRefused())
+            QOR_LOG_WARN("Saved step event names no event of the step, skipped, step: "
+                         << id << ", evId: " << evId << ", file: " << XmlFieldReader::fileOf(e));
+    }
     // Its events hear from now on, and no other step's: a game started in
     // this run began the first step (its events would go on hearing), and
     // the saved one never began here, so it could never complete.
     for (const auto& [stepId, step] : mSteps)
         step->mLists.setReceiving(stepId == id);
+    mJournaled = snapshot();
 }
 
 } // namespace qor::pa
