@@ -356,8 +356,8 @@ TEST_F(ObjectsTest, SharedFieldsOutOfRangeAreLoggedOnceAndKeepTheirDefault)
 
 // A saved record leaves a turn of 0 and a scale of 1 out: read over an
 // object turned and scaled since (a journal replayed after an older one),
-// it stands the object upright at its size; a value that does not read
-// keeps the current one.
+// it stands the object upright at its size; a data definition that leaves
+// them out leaves them be; a value that does not read keeps the current one.
 TEST_F(ObjectsTest, ASavedRecordReadOverATurnedObjectStandsItUprightAtItsSize)
 {
     GraphicObject upright;
@@ -373,6 +373,12 @@ TEST_F(ObjectsTest, ASavedRecordReadOverATurnedObjectStandsItUprightAtItsSize)
     turned.setRotation(-0.4f);
     turned.setScale(1.5f, 0.5f);
     turned.load(&record);
+    EXPECT_EQ(turned.getRotation(), -0.4f);
+    EXPECT_EQ(turned.getScale(), Vector2(1.5f, 0.5f));
+    {
+        const SavedRecordRead reading;
+        turned.load(&record);
+    }
     EXPECT_EQ(turned.getRotation(), 0.0f);
     EXPECT_EQ(turned.getScale(), Vector2(1.0f, 1.0f));
 
@@ -381,6 +387,7 @@ TEST_F(ObjectsTest, ASavedRecordReadOverATurnedObjectStandsItUprightAtItsSize)
     turned.setRotation(-0.4f);
     turned.setScale(1.5f, 0.5f);
     takeLines();
+    const SavedRecordRead reading;
     turned.load(damaged.RootElement());
     EXPECT_EQ(turned.getRotation(), -0.4f);
     EXPECT_EQ(turned.getScale(), Vector2(1.5f, 0.5f));

@@ -79,10 +79,10 @@ public:
 
     // Reads "position", "rotation", "size", "scale", "hotspot" (stored
     // without hooks), "flip-h"/"flip-v" (true inverts the flag through its
-    // setter) and "visible" (absent means visible, as an absent rotation
-    // means 0 and an absent scale 1). Under a `SavedRecordRead` it reads a
-    // saved record: the flips become what it says, absent unflipped, and an
-    // absent hotspot is 0.5, 0.5.
+    // setter) and "visible" (absent means visible); any other field left
+    // out stays as it is. Under a `SavedRecordRead` it reads a saved record:
+    // the flips become what it says, absent unflipped, and an absent
+    // rotation, scale or hotspot is 0, 1 or 0.5, 0.5.
     virtual void load(TiXmlElement* element);
     // Names the element "base-graphic-properties"; "position" and "size"
     // always, the rest only when not at their defaults.

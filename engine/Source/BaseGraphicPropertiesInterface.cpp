@@ -84,17 +84,18 @@ void BaseGraphicPropertiesInterface::load(TiXmlElement* element)
     const XmlFieldReader fields(element);
     // Far past any screen is a fault in the data: logged, the field kept.
     const float most = kLargestDataNumber;
+    const bool record = SavedRecordRead::active();
     fields.read("position", &mPosition, -most, most);
-    // Left out, as save() leaves them at their defaults: a saved record read
-    // over an object turned or scaled since (a journal after an older one)
-    // stands it upright at its size again. An unreadable value keeps the
+    // A record leaves them out at their defaults (save() does): read over an
+    // object turned or scaled since (a journal after an older one), it
+    // stands the object upright at its size again. A definition that leaves
+    // them out leaves them as they are. An unreadable value keeps the
     // current one.
-    if (!XmlFieldReader::isGiven(fields.read("rotation", &mRotation, -most, most)))
+    if (!XmlFieldReader::isGiven(fields.read("rotation", &mRotation, -most, most)) && record)
         mRotation = 0.0f;
     fields.read("size", &mSize, -most, most);
-    if (!XmlFieldReader::isGiven(fields.read("scale", &mScale, -most, most)))
+    if (!XmlFieldReader::isGiven(fields.read("scale", &mScale, -most, most)) && record)
         mScale = Vector2(1.0f, 1.0f);
-    const bool record = SavedRecordRead::active();
     if (!XmlFieldReader::isGiven(fields.read("hotspot", &mHotspot, -most, most)) && record)
         mHotspot = Vector2(0.5f, 0.5f);
     // A definition's flip inverts the object's; a record's is the flip the
