@@ -206,6 +206,35 @@ TEST_F(ProgressionTest, ASavedStepGivesItsOwnEventsTheirStatesAndAnOlderSaveLeav
     EXPECT_TRUE(own[1]->isReceiving());
 }
 
+// A game played further in this run (another player's, or this one's past
+// its save) fired a later step's event; the game loaded after it has not:
+// that step waits for its event when it begins.
+TEST_F(ProgressionTest, ALaterStepsEventFiredBeforeALoadWaitsAgainInTheLoadedGame)
+{
+    files.text["CFG_game_steps"] = "<steps><step><id>1</id><andLogic>0</andLogic><gameEvents>" +
+                                   std::string(kClickDoor) +
+                                   "</gameEvents></step><step><id>2</id><andLogic>0</andLogic><gameEvents>" +
+                                   kClickDoor +
+                                   "</gameEvents></step><step><id>3</id><andLogic>0</andLogic><gameActions>" +
+                                   setDoor(3) + "</gameActions></step></steps>";
+    start();
+    TiXmlElement saved("x");
+    steps->saveState(&saved); // at step 1, nothing fired
+    steps->findStep(1)->mLists.events[0]->setTriggered(true);
+    frame();
+    ASSERT_EQ(steps->getCurrentStep(), steps->findStep(2));
+    steps->findStep(2)->mLists.events[0]->setTriggered(true);
+
+    steps->loadState(&saved);
+    ASSERT_EQ(steps->getCurrentStep(), steps->findStep(1));
+    steps->findStep(1)->mLists.events[0]->setTriggered(true);
+    frame();
+    frame();
+    EXPECT_EQ(steps->getCurrentStep(), steps->findStep(2));
+    EXPECT_FALSE(steps->findStep(2)->mLists.events[0]->isTriggered());
+    EXPECT_NE(door(), 3);
+}
+
 // Steps saved into a player's files: full saves and the journals the
 // writer writes, read back as a continued game reads them.
 class StepSavingTest : public ProgressionTest {

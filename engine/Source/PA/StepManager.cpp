@@ -158,9 +158,15 @@ void StepManager::loadState(TiXmlElement* element)
     }
     // Its events hear from now on, and no other step's: a game started in
     // this run began the first step (its events would go on hearing), and
-    // the saved one never began here, so it could never complete.
-    for (const auto& [stepId, step] : mSteps)
+    // the saved one never began here, so it could never complete. No other
+    // step's event has fired in the loaded game: one fired in a game played
+    // earlier in this run would complete its step the moment it begins.
+    for (const auto& [stepId, step] : mSteps) {
         step->mLists.setReceiving(stepId == id);
+        if (stepId != id)
+            for (GameEventReceiver* receiver : step->mLists.events)
+                receiver->clearTriggered();
+    }
     mJournaled = snapshot();
 }
 
