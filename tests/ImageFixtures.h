@@ -79,6 +79,7 @@ struct JpegForm {
     bool progressive = false;         // libjpeg's own scans, when no steps are given
     int flat = -1;                    // every sample this value; -1: shades with noise
     bool optimized = false;           // Huffman tables made for the picture
+    int restartInterval = 0;          // MCUs between restart markers; 0: none
 };
 
 // The frame and scans as `form` says; the error longjumps back here.
@@ -98,6 +99,7 @@ inline bool libjpegCompress(jpeg_compress_struct& info, LibjpegErrors& errors, c
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1; // 4:4:4
     info.arith_code = form.arithmetic ? TRUE : FALSE;
     info.optimize_coding = form.optimized ? TRUE : FALSE;
+    info.restart_interval = static_cast<unsigned int>(form.restartInterval);
     if (!script.empty()) {
         info.scan_info = script.data();
         info.num_scans = static_cast<int>(script.size());

@@ -636,7 +636,8 @@ Bytes fixture(const char* name)
 // Every sampling layout decodes, byte for byte as the libjpeg API decodes it
 // (and within rounding of stb_image, a decoder of its own, where it reads
 // the file): those TurboJPEG names, those it has no name for (made by
-// ImageMagick), arithmetic coding.
+// ImageMagick), arithmetic coding, restart markers, a sequential scan per
+// component.
 TEST(ImageCodec, JpegsOfEverySamplingDecodeAsTheLibjpegApiDecodesThem)
 {
     const std::vector<ScanStep> progression = {{-1, 0, 0, 0, 1}, {0, 1, 5, 0, 2}, {0, 6, 63, 0, 2},
@@ -662,6 +663,18 @@ TEST(ImageCodec, JpegsOfEverySamplingDecodeAsTheLibjpegApiDecodesThem)
         {"Adobe CMYK, C 2x2", fixture("cmyk_c2x2.jpg"), true},
         {"arithmetic", libjpegWriteFile({37, 21, 3, true}), false},
         {"arithmetic progressive", libjpegWriteFile({37, 21, 1, true, progression}), false},
+        // Restart markers inside the scans' data, and sequential scans of
+        // one component each.
+        {"restart markers", libjpegWriteFile({.width = 37, .height = 21, .components = 3, .restartInterval = 1}),
+         true},
+        {"progressive with restart markers",
+         libjpegWriteFile({.width = 37, .height = 21, .components = 3, .progressive = true, .restartInterval = 2}),
+         true},
+        {"arithmetic with restart markers",
+         libjpegWriteFile({.width = 37, .height = 21, .components = 3, .arithmetic = true, .restartInterval = 1}),
+         false},
+        {"sequential, a scan per component",
+         libjpegWriteFile({37, 21, 3, false, {{0, 0, 63, 0, 0}, {1, 0, 63, 0, 0}, {2, 0, 63, 0, 0}}}), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

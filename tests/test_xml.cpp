@@ -1025,6 +1025,9 @@ TEST(XmlErrors, FormsTheStandardForbidsAreRefusedWithTheirPlace)
         // Read.
         {"their references and escapes", "<a b='&lt;&amp; ]]>'>&#x9;&lt;&amp;]]&gt;<![CDATA[&<]]><!-- & < --></a>",
          nullptr, 0, 0, XmlBytes::Utf8, "\t<&]]>"},
+        {"sections, instructions and comments that hold them, lines ending in CRLF",
+         "<?xml version=\"1.0\"?>\r\n<a><![CDATA[x]]y ]]]]><?pi a & b < ]]>?><!-- ]]> & < --></a>\r\n", nullptr, 0, 0,
+         XmlBytes::Utf8, "x]]y ]]"},
         {"\"utf8\"", declared + "utf8\"?><a>\xC3\xA9&#xE9;</a>", nullptr, 0, 0, XmlBytes::Utf8, "\xC3\xA9\xC3\xA9"},
         {"\"UTF8\"", declared + "UTF8\"?><a>&#x20AC;</a>", nullptr, 0, 0, XmlBytes::Utf8, "\xE2\x82\xAC"},
         {"an alias of UTF-8", declared + "unicode-1-1-utf-8\"?><a>&#xE9;</a>", nullptr, 0, 0, XmlBytes::Utf8,
