@@ -1219,9 +1219,10 @@ TEST(ApplicationTest, AFullBarLeftWhileTheMendedCardShowsComesBackPlacedAsItWas)
         EXPECT_EQ(field(left, "fullBar"), "0/9") << left;
         EXPECT_EQ(field(left, "frameBar"), "0/9") << left;
         EXPECT_EQ(field(left, "frameBoardSlot"), "0.00 0.00") << left;
-        // Each of the board's twelve tiles upright.
+        // Each of the board's slot frames upright: one for every entry the
+        // game can make and one more.
         std::string upright;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 23; ++i)
             upright += "0.00,";
         EXPECT_EQ(field(left, "frameSlotTurns"), upright) << left;
         EXPECT_EQ(field(left, "frameShifting"), "0") << left;
