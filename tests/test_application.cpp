@@ -1196,6 +1196,38 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 
+// A long game fills the bar past the first twelve slots of its board: in
+// the boiler room a pipe taken back from the grid lands at the bar's end, on
+// a frame, and is taken again from there; "Reset" gives every laid pipe back
+// to the end and each pipe is taken again; continued from the full save the
+// bar shows the same, every pipe is taken from its slot and laid, and the
+// whistle blows.
+TEST(ApplicationTest, EveryEntryOfALongBarStandsOnAFrameAndLiftsAfterASendBackAResetAndAContinue)
+{
+    PlayersGame game;
+    const std::string report = game.run("long-bar");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "notTaken"), "<missing notTaken>") << report;
+    EXPECT_EQ(field(report, "boilerBar"), "7/16 <") << report; // sixteen entries, the bar at its end
+    EXPECT_EQ(field(report, "elbowSlot"), "13") << report;       // past the board's first twelve slots
+    for (const char* name : {"boilerUnframed", "elbowBackUnframed", "resetUnframed", "sentBackUnframed"})
+        EXPECT_EQ(field(report, name), "") << name << "\n" << report;
+    EXPECT_EQ(field(report, "taken"), "pipe_long,pipe_straight,pipe_elbow_wn,pipe_elbow_wn,pipe_long,pipe_straight,"
+                                      "pipe_elbow_wn,pipe_elbow_se,")
+        << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+
+    const std::string continued = game.run("long-bar-continued");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+    EXPECT_EQ(field(continued, "notTaken"), "<missing notTaken>") << continued;
+    EXPECT_EQ(field(continued, "continuedUnframed"), "") << continued;
+    EXPECT_EQ(field(continued, "solved"), "1") << continued;
+    EXPECT_EQ(field(continued, "taken"), "pipe_long,pipe_straight,pipe_elbow_wn,pipe_elbow_se,") << continued;
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
 // A bar full to its window when the tower's card is mended, the game left
 // while the frame shows (killed after the frame's journal pass, or quit):
 // played on, the bar shows as it did in the game left, each slot upright and
