@@ -1213,6 +1213,12 @@ TEST(ApplicationTest, EveryEntryOfALongBarStandsOnAFrameAndLiftsAfterASendBackAR
     EXPECT_EQ(field(report, "elbowSlot"), "13") << report;       // past the board's first twelve slots
     for (const char* name : {"boilerUnframed", "elbowBackUnframed", "resetUnframed", "sentBackUnframed"})
         EXPECT_EQ(field(report, name), "") << name << "\n" << report;
+    // Back from the grid, the elbow's slot looks as it did before: the
+    // same icon, on its frame.
+    EXPECT_LT(std::stoi(field(report, "elbowLookChanged")), 200) << report;
+    // A pipe keeps the shape the grid asks for: the right button turns
+    // only what turns (the coin and the key).
+    EXPECT_EQ(field(report, "heldPipeTurn"), "0.00") << report;
     EXPECT_EQ(field(report, "taken"), "pipe_long,pipe_straight,pipe_elbow_wn,pipe_elbow_wn,pipe_long,pipe_straight,"
                                       "pipe_elbow_wn,pipe_elbow_se,")
         << report;
@@ -1264,6 +1270,7 @@ TEST(ApplicationTest, AFullBarLeftWhileTheMendedCardShowsComesBackPlacedAsItWas)
         EXPECT_EQ(field(loaded, "continuedAtFrame"), "1") << loaded;
         for (const char* name : {"frameBar", "frameBoardSlot", "frameSlotTurns", "frameShifting"})
             EXPECT_EQ(field(loaded, name), field(left, name)) << name << "\n" << loaded;
+        EXPECT_EQ(field(loaded, "frameShownAtLanding"), "0") << loaded; // closed as the card flew out
         EXPECT_EQ(field(loaded, "closedBar"), "1/10 <") << loaded;
         EXPECT_EQ(field(loaded, "closedBoardSlot"), "1.00 0.00") << loaded;
         EXPECT_EQ(field(loaded, "closedSlotTurns"), field(left, "frameSlotTurns")) << loaded;
@@ -3507,6 +3514,8 @@ TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
     EXPECT_EQ(field(loaded, "loadedLamps"), "111110100") << loaded;
     EXPECT_EQ(field(loaded, "solvedLamps"), "111111111") << loaded;
     EXPECT_EQ(field(loaded, "solved"), "1") << loaded;
+    // The panel rests once lit: the lamp last clicked keeps no outline.
+    EXPECT_EQ(field(loaded, "solvedOutlined"), "") << loaded;
     EXPECT_EQ(field(loaded, "gemInInventory"), "1") << loaded;
     EXPECT_EQ(field(loaded, "gemShown"), "0") << loaded;
     EXPECT_EQ(loaded.find("stuckAt="), std::string::npos) << loaded;

@@ -684,6 +684,7 @@ struct BarCardProbe : PhasedProbe {
     std::string mode;
     std::size_t picked = 0;
     int dragStep = 0;
+    bool cardLanded = false;
 };
 
 constexpr const char* kBarCourtyardPicks[] = {"coin",      "amulet_piece_1", "amulet_piece_2", "amulet_piece_3",
@@ -823,6 +824,12 @@ void probeBarCard(ScenarioDriver& driver, BarCardProbe* probe)
         }
         break;
     case 10: // closed: the card flies in and the bar shifts to it
+        // The frame closes as the card flies out of it: gone by the time
+        // the card lands in its slot.
+        if (!probe->cardLanded && inventory->findEntry("engine_card") != nullptr) {
+            probe->cardLanded = true;
+            probe->report << "frameShownAtLanding=" << driver.sceneShown(scenes, "combine_card") << "\n";
+        }
         if (still && !driver.sceneShown(scenes, "combine_card") && landed("engine_card")) {
             reportBar(probe->report, "closed", inventory);
             probe->phase = 20;
@@ -950,6 +957,7 @@ struct LongBarProbe : PhasedProbe {
     int dragStep = 0;
     int clickedAt = 0;   // the render a slot was clicked on
     std::string taken;   // the pipes taken from their slots, in turn
+    std::vector<std::uint32_t> elbowLook; // its slot as drawn before it sat in the grid
     MenuWalk walk;
 };
 
@@ -1076,10 +1084,29 @@ void probeLongBar(ScenarioDriver& driver, LongBarProbe* probe)
     auto add = [&steps](const char* reached, std::function<bool()> ready, std::function<void()> act) {
         steps.push_back({reached, std::move(ready), std::move(act)});
     };
-    // A pipe from its slot onto its cell.
-    auto lay = [&](const PipeCell& cell) {
-        add(cell.pipe, [&, cell] { return inSight(cell.pipe); }, clickSlot(cell.pipe));
-        add("held", [&, cell] { return lifted(cell.pipe); }, [&, cell] { pressCell(cell.column, cell.row); });
+    // A pipe from its slot onto its cell. Its slot as drawn is kept for the
+    // elbow, and "turn" tries the right button on the held pipe first.
+    auto lay = [&](const PipeCell& cell, bool turn = false) {
+        add(cell.pipe, [&, cell] { return inSight(cell.pipe); }, [&, cell] {
+            if (std::string(cell.pipe) == "pipe_elbow_wn" && probe->elbowLook.empty()) {
+                const Vector2 slot = inventory->getItemSlotPosition(cell.pipe);
+                probe->elbowLook = readBox(at.platform, slot.x, slot.y);
+            }
+            clickSlot(cell.pipe)();
+        });
+        if (turn) {
+            add("held", [&, cell] { return lifted(cell.pipe); }, [&] {
+                at.platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, 900, 560);
+                at.platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, 900, 560);
+            });
+            add("turned", [&, cell] { return still && held() == cell.pipe; }, [&, cell] {
+                const Sprite* copy = inventory->getCursorSprite();
+                probe->report << "heldPipeTurn=" << fixed2(copy != nullptr ? copy->getRotation() : -1.0f) << "\n";
+                pressCell(cell.column, cell.row);
+            });
+        } else {
+            add("held", [&, cell] { return lifted(cell.pipe); }, [&, cell] { pressCell(cell.column, cell.row); });
+        }
         add("laid", [&, cell] { return still && onCell(cell); }, [] {});
     };
     if (probe->mode == "continued") {
@@ -1136,11 +1163,14 @@ void probeLongBar(ScenarioDriver& driver, LongBarProbe* probe)
             driver.screenshot("-boiler");
         });
         for (std::size_t i = 0; i < 3; ++i)
-            lay(kPipeCells[i]);
+            lay(kPipeCells[i], i == 0);
         // The elbow taken back lands at the bar's end, and is taken from there again.
         add("threeLaid", [&] { return still && held().empty(); }, [&] { pressCell(2, 1); });
         add("elbowBack", [&] { return landed("pipe_elbow_wn"); }, [&] {
-            probe->report << "elbowSlot=" << inventory->findEntry("pipe_elbow_wn")->slotIndex << "\n";
+            const Vector2 slot = inventory->getItemSlotPosition("pipe_elbow_wn");
+            probe->report << "elbowSlot=" << inventory->findEntry("pipe_elbow_wn")->slotIndex << "\n"
+                          << "elbowLookChanged=" << clearlyDifferent(probe->elbowLook, readBox(at.platform, slot.x, slot.y))
+                          << "\n";
             reportBar("elbowBack");
             driver.screenshot("-elbowBack");
         });
