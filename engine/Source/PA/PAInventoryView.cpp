@@ -237,9 +237,10 @@ void PAInventory::reachSlots(int count)
     if (mBoard == nullptr || count <= mSlotsReached)
         return;
     if (count > mSlotCount && mSlotsReached <= mSlotCount)
-        QOR_LOG_ERROR("The inventory holds more entries than its board has slots, the row goes on past the last "
-                      "placeholder, board: "
-                      << mBoard->getId() << ", slots: " << mSlotCount << ", entries: " << count);
+        QOR_LOG_ERROR("The inventory holds more entries than its board has slots: the row goes on past the last "
+                      "placeholder, and the board grows to take presses there, board: "
+                      << mBoard->getId() << ", scene: " << (mInventoryScene != nullptr ? mInventoryScene->getId() : "")
+                      << ", slots: " << mSlotCount << ", entries: " << count);
     Vector2 low = slotPosition(0);
     Vector2 high = low;
     for (int i = 1; i < count; ++i) {
@@ -266,13 +267,14 @@ void PAInventory::reachSlots(int count)
     };
     const Vector2 wanted(needed(size.x, hotspot.x, scale.x, low.x, high.x),
                          needed(size.y, hotspot.y, scale.y, low.y, high.y));
-    if (wanted != size) {
+    // The row gone on past the data's slots was told above.
+    if (wanted != size && count <= mSlotCount)
         QOR_LOG_ERROR("Inventory slots lie off their board, where no press reaches them: the board is widened, board: "
                       << mBoard->getId() << ", scene: " << (mInventoryScene != nullptr ? mInventoryScene->getId() : "")
                       << ", slots: " << count << ", size: " << size.x << " " << size.y << ", widened to: " << wanted.x
                       << " " << wanted.y);
+    if (wanted != size)
         mBoard->setSize(wanted.x, wanted.y);
-    }
     mSlotsReached = count;
 }
 
