@@ -937,6 +937,17 @@ void probeHeldSlide(ScenarioDriver& driver, HeldSlideProbe* probe)
 
 // ---- a bar longer than the board's first twelve slots ---------------------------------------
 
+// The board of a scene's puzzle (the lamp panel or the tower's picture),
+// once it takes clicks.
+bool boardReady(const char* id)
+{
+    GraphicObject* board = SceneManager::instance()->findObjectRecursive(id);
+    if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
+        return lamps->isInitialized() && !lamps->isBusy();
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
+    return picture != nullptr && picture->isInitialized() && !picture->isBusy();
+}
+
 // The long game: everything in the courtyard; in the tower the book, the
 // drawer's coin (the picture skipped), the feather (the telescope's slider)
 // and the card mended from its three pieces; in the cellar the bottle, the
@@ -1018,13 +1029,6 @@ void probeLongBar(ScenarioDriver& driver, LongBarProbe* probe)
     auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
     auto button = [&driver](const char* scene, const char* id) {
         return [&driver, scene, id] { driver.clickButton(scene, id); };
-    };
-    auto boardReady = [engine](const char* id) {
-        GraphicObject* board = engine->findObjectRecursive(id);
-        if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
-            return lamps->isInitialized() && !lamps->isBusy();
-        auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
-        return picture != nullptr && picture->isInitialized() && !picture->isBusy();
     };
     auto* pipes = itemBoard<gui::SteamPipeObject>(scenes, "boiler_board");
     const bool inBoiler = pipes != nullptr && pipes->isBuilt() && in("boiler", "courtyard");
@@ -2907,7 +2911,6 @@ void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
         return;
     pa::PASceneManager* scenes = at.scenes;
     EffectRegistry* effects = EffectRegistry::instance();
-    SceneManager* engine = SceneManager::instance();
     const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
                        !effects->isEffectPlaying("EffectInventoryShift", "") &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0);
@@ -2919,14 +2922,6 @@ void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
     auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
     auto skip = [&driver](const char* scene, const char* button) {
         return [&driver, scene, button] { driver.clickButton(scene, button); };
-    };
-    // The board of the scene's puzzle, once it takes clicks.
-    auto boardReady = [engine](const char* id) {
-        GraphicObject* board = engine->findObjectRecursive(id);
-        if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
-            return lamps->isInitialized() && !lamps->isBusy();
-        auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
-        return picture != nullptr && picture->isInitialized() && !picture->isBusy();
     };
     // The reward box's effect seen through: its coin is read, "Take it" pressed.
     auto rewardShown = [&] {
