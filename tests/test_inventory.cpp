@@ -233,6 +233,11 @@ TEST_F(InventoryTest, PickedItemsFillTheSlotsInOrderAndARemovalClosesTheGap)
     EXPECT_EQ(slot1, Vector2(310, 500));
     EXPECT_EQ(inventory->findItemAt(slot1.x, slot1.y), find("cup"));
     EXPECT_EQ(inventory->findItemAt(700, 500), nullptr);
+    // A slot of the window that the sliding board carries past the bar's
+    // frame (200..600) is cropped away: nothing there to show a tooltip for.
+    inventory->mBoard->setPosition(inventory->mBoard->getPosition() - Vector2(100.0f, 0.0f));
+    EXPECT_EQ(inventory->findItemAt(150, 500), nullptr); // "gem", slot 0
+    EXPECT_EQ(inventory->findItemAt(210, 500), find("cup"));
 }
 
 // A second plain add used to build objects nothing showed and move the

@@ -376,6 +376,11 @@ PAItem* PAInventory::findItemAt(float x, float y)
 {
     if (mEntries.empty() || mInventoryFrame == nullptr || !mInventoryFrame->isEnabled())
         return nullptr;
+    // Only what the bar's frame shows: while the board slides, a slot of the
+    // window passes outside it, cropped away.
+    const Vector2 inFrame = mInventoryFrame->worldToLocal(x, y);
+    if (!mInventoryFrame->hitTest(inFrame.x, inFrame.y))
+        return nullptr;
     for (const auto& [id, entry] : mEntries) {
         if (!entry->visible || !entry->enabled || entry->icon == nullptr || entry->slotIndex < mFirstVisibleSlot ||
             entry->slotIndex >= mFirstVisibleSlot + mVisibleSlots)
