@@ -1196,6 +1196,44 @@ TEST(ApplicationTest, TheBarsArrowsReachEveryItemAndTheKeyOffItsEndOpensTheChest
     EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
 }
 
+// A long game fills the bar past the first twelve slots of its board: in
+// the boiler room a pipe taken back from the grid lands at the bar's end, on
+// a frame, and is taken again from there; "Reset" gives every laid pipe back
+// to the end and each pipe is taken again; continued from the full save the
+// bar shows the same, every pipe is taken from its slot and laid, and the
+// whistle blows.
+TEST(ApplicationTest, EveryEntryOfALongBarStandsOnAFrameAndLiftsAfterASendBackAResetAndAContinue)
+{
+    PlayersGame game;
+    const std::string report = game.run("long-bar");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "notTaken"), "<missing notTaken>") << report;
+    EXPECT_EQ(field(report, "boilerBar"), "7/16 <") << report; // sixteen entries, the bar at its end
+    EXPECT_EQ(field(report, "elbowSlot"), "13") << report;       // past the board's first twelve slots
+    for (const char* name : {"boilerUnframed", "elbowBackUnframed", "resetUnframed", "sentBackUnframed"})
+        EXPECT_EQ(field(report, name), "") << name << "\n" << report;
+    // Back from the grid, the elbow's slot looks as it did before: the
+    // same icon, on its frame.
+    EXPECT_LT(std::stoi(field(report, "elbowLookChanged")), 200) << report;
+    // A pipe keeps the shape the grid asks for: the right button turns
+    // only what turns (the coin and the key).
+    EXPECT_EQ(field(report, "heldPipeTurn"), "0.00") << report;
+    EXPECT_EQ(field(report, "taken"), "pipe_long,pipe_straight,pipe_elbow_wn,pipe_elbow_wn,pipe_long,pipe_straight,"
+                                      "pipe_elbow_wn,pipe_elbow_se,")
+        << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+
+    const std::string continued = game.run("long-bar-continued");
+    ASSERT_EQ(field(continued, "exit"), "0") << continued;
+    EXPECT_EQ(field(continued, "stuckAt"), "<missing stuckAt>") << continued;
+    EXPECT_EQ(field(continued, "notTaken"), "<missing notTaken>") << continued;
+    EXPECT_EQ(field(continued, "continuedUnframed"), "") << continued;
+    EXPECT_EQ(field(continued, "solved"), "1") << continued;
+    EXPECT_EQ(field(continued, "taken"), "pipe_long,pipe_straight,pipe_elbow_wn,pipe_elbow_se,") << continued;
+    EXPECT_EQ(continued.find("log=ERROR"), std::string::npos) << continued;
+}
+
 // A bar full to its window when the tower's card is mended, the game left
 // while the frame shows (killed after the frame's journal pass, or quit):
 // played on, the bar shows as it did in the game left, each slot upright and
@@ -1219,9 +1257,10 @@ TEST(ApplicationTest, AFullBarLeftWhileTheMendedCardShowsComesBackPlacedAsItWas)
         EXPECT_EQ(field(left, "fullBar"), "0/9") << left;
         EXPECT_EQ(field(left, "frameBar"), "0/9") << left;
         EXPECT_EQ(field(left, "frameBoardSlot"), "0.00 0.00") << left;
-        // Each of the board's twelve tiles upright.
+        // Each of the board's slot frames upright: one for every entry the
+        // game can make and one more.
         std::string upright;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 23; ++i)
             upright += "0.00,";
         EXPECT_EQ(field(left, "frameSlotTurns"), upright) << left;
         EXPECT_EQ(field(left, "frameShifting"), "0") << left;
@@ -1231,6 +1270,7 @@ TEST(ApplicationTest, AFullBarLeftWhileTheMendedCardShowsComesBackPlacedAsItWas)
         EXPECT_EQ(field(loaded, "continuedAtFrame"), "1") << loaded;
         for (const char* name : {"frameBar", "frameBoardSlot", "frameSlotTurns", "frameShifting"})
             EXPECT_EQ(field(loaded, name), field(left, name)) << name << "\n" << loaded;
+        EXPECT_EQ(field(loaded, "frameShownAtLanding"), "0") << loaded; // closed as the card flew out
         EXPECT_EQ(field(loaded, "closedBar"), "1/10 <") << loaded;
         EXPECT_EQ(field(loaded, "closedBoardSlot"), "1.00 0.00") << loaded;
         EXPECT_EQ(field(loaded, "closedSlotTurns"), field(left, "frameSlotTurns")) << loaded;
@@ -3477,6 +3517,8 @@ TEST(ApplicationTest, TheCellarsLampPanelIsSolvedByClicksAcrossASavedGame)
     EXPECT_EQ(field(loaded, "loadedLamps"), "111110100") << loaded;
     EXPECT_EQ(field(loaded, "solvedLamps"), "111111111") << loaded;
     EXPECT_EQ(field(loaded, "solved"), "1") << loaded;
+    // The panel rests once lit: the lamp last clicked keeps no outline.
+    EXPECT_EQ(field(loaded, "solvedOutlined"), "") << loaded;
     EXPECT_EQ(field(loaded, "gemInInventory"), "1") << loaded;
     EXPECT_EQ(field(loaded, "gemShown"), "0") << loaded;
     EXPECT_EQ(loaded.find("stuckAt="), std::string::npos) << loaded;

@@ -31,6 +31,11 @@
 
 #include <tinyxml.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,6 +233,11 @@ TEST_F(InventoryTest, PickedItemsFillTheSlotsInOrderAndARemovalClosesTheGap)
     EXPECT_EQ(slot1, Vector2(310, 500));
     EXPECT_EQ(inventory->findItemAt(slot1.x, slot1.y), find("cup"));
     EXPECT_EQ(inventory->findItemAt(700, 500), nullptr);
+    // A slot of the window that the sliding board carries past the bar's
+    // frame (200..600) is cropped away: nothing there to show a tooltip for.
+    inventory->mBoard->setPosition(inventory->mBoard->getPosition() - Vector2(100.0f, 0.0f));
+    EXPECT_EQ(inventory->findItemAt(150, 500), nullptr); // "gem", slot 0
+    EXPECT_EQ(inventory->findItemAt(210, 500), find("cup"));
 }
 
 // A second plain add used to build objects nothing showed and move the
@@ -450,6 +460,58 @@ TEST_F(InventoryTest, TheWindowClampsAndScrollsToAnItem)
     inventory->shift(-9, false);
     inventory->scrollToItem("watcher");
     EXPECT_EQ(inventory->mFirstVisibleSlot, 3);
+}
+
+// A press reaches the slots through the board's rectangle only. A board the
+// data made narrower than its slots, or fewer slots than entries (the row
+// goes on past the last), is logged, and every entry still lifts when its
+// icon is pressed as the player does: through the scenes, at its slot.
+TEST_F(InventoryTest, EveryEntryLiftsWhenTheDataGivesTooNarrowABoardOrTooFewSlots)
+{
+    struct Case {
+        const char* name;
+        float boardWidth; // about the board's position, 500
+        int placeholders; // of the six
+        const char* error;
+    } cases[] = {
+        {"narrow board", 100.0f, 6, "Inventory slots lie off their board"},
+        {"too few slots", 600.0f, 2, "The inventory holds more entries than its board has slots"},
+    };
+    const char* ids[] = {"gem", "ring", "cup", "bell", "lamp"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* id : ids)
+            if (inventory->findEntry(id) != nullptr)
+                inventory->removeItem(find(id));
+        inventory->mBoard->setSize(c.boardWidth, 100.0f);
+        for (int i = c.placeholders; i < 6; ++i)
+            if (GraphicObject* extra = inventory->mBoard->findChildById(("ph_inventory_item_" + std::to_string(i)).c_str())) {
+                inventory->mBoard->remove(extra);
+                delete extra;
+            }
+        takeLogLines();
+        inventory->init();
+        for (const char* id : ids)
+            pick(id);
+        // The fixture has no shift effect: its errors are not the board's.
+        std::vector<std::string> errors;
+        for (const std::string& line : errorLines(takeLogLines()))
+            if (line.find("board") != std::string::npos)
+                errors.push_back(line);
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        if (!errors.empty()) {
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        }
+        for (const char* id : ids) {
+            const Vector2 at = inventory->getItemSlotPosition(id);
+            auto* press = EventFactory::instance()->create<MouseButtonPressEvent>();
+            press->mPosition = at;
+            SceneManager::instance()->onInputEvent(*press);
+            EventFactory::instance()->release(press);
+            EXPECT_EQ(inventory->getHeldItem(), find(id)) << id << " at " << at.x;
+            inventory->releaseHeldItem(true); // back to the end of the bar
+        }
+    }
 }
 
 // Only groups with pieces left in a shown scene light up.
@@ -803,4 +865,90 @@ TEST_F(InventoryTest, RemovingTheHeldItemLetsGoOfItUsedUp)
     EXPECT_EQ(inventory->getHeldItem(), find("cup"));
     EXPECT_NE(inventory->getCursorSprite(), nullptr);
     EXPECT_EQ(inventory->findEntry("ring"), nullptr);
+}
+
+namespace {
+
+std::string childText(const TiXmlElement* element, const char* name)
+{
+    const TiXmlElement* child = element != nullptr ? element->FirstChildElement(name) : nullptr;
+    return child != nullptr && child->GetText() != nullptr ? child->GetText() : "";
+}
+
+Vector2 pairOf(const TiXmlElement* element, const char* name, Vector2 fallback)
+{
+    std::istringstream words(childText(element, name));
+    Vector2 value;
+    return words >> value.x >> value.y ? value : fallback;
+}
+
+// The objects of a frame's "children", by id.
+std::map<std::string, const TiXmlElement*> childrenById(const TiXmlElement* frame)
+{
+    std::map<std::string, const TiXmlElement*> byId;
+    const TiXmlElement* children = frame->FirstChildElement("children");
+    for (const TiXmlElement* e = children != nullptr ? children->FirstChildElement() : nullptr; e != nullptr;
+         e = e->NextSiblingElement())
+        byId.emplace(childText(e, "id"), e);
+    return byId;
+}
+
+} // namespace
+
+// The sample's bar holds every entry its game can make at once, each in a
+// framed slot on the board (a press reaches a slot only there), and one
+// more for the next to fly in: an entry per item a player can pick, a
+// group's pieces sharing their group's, items kept out of the inventory
+// making none.
+TEST(SampleInventoryBarTest, HasAFramedSlotOnItsBoardForEveryEntryTheGameCanMakeAndOneMore)
+{
+    std::map<std::string, const TiXmlElement*> items;
+    std::vector<std::unique_ptr<TiXmlDocument>> documents;
+    for (const auto& file : std::filesystem::directory_iterator("../data/adventure")) {
+        auto document = std::make_unique<TiXmlDocument>();
+        ASSERT_TRUE(document->LoadFile(file.path().string().c_str())) << file.path();
+        for (const TiXmlNode* node = document->RootElement(); node != nullptr; node = node->NextSiblingElement())
+            for (const TiXmlElement* list = node->FirstChildElement("items"); list != nullptr;
+                 list = list->NextSiblingElement("items"))
+                for (const TiXmlElement* e = list->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement("item"))
+                    items.emplace(childText(e, "id"), e);
+        documents.push_back(std::move(document));
+    }
+    auto keptOut = [](const TiXmlElement* item) { return childText(item, "dontPickToInventory") == "1"; };
+    std::set<std::string> entries;
+    for (const auto& [id, item] : items) {
+        if (childText(item, "pickable") != "1" || keptOut(item))
+            continue;
+        const std::string group = childText(item, "groupItemId");
+        const auto found = items.find(group);
+        entries.insert(group.empty() || (found != items.end() && keptOut(found->second)) ? id : group);
+    }
+    ASSERT_GE(entries.size(), 20u) << "the sample's items were not found";
+
+    TiXmlDocument bar;
+    ASSERT_TRUE(bar.LoadFile("../data/scenes/inventory.xml"));
+    const TiXmlElement* board = nullptr;
+    for (const TiXmlElement* e = bar.RootElement()->FirstChildElement("objects")->FirstChildElement("frame");
+         e != nullptr && board == nullptr; e = e->NextSiblingElement("frame"))
+        board = childrenById(e)["BRD_inventory"];
+    ASSERT_NE(board, nullptr);
+    const Vector2 at = pairOf(board, "position", Vector2());
+    const Vector2 size = pairOf(board, "size", Vector2());
+    const Vector2 hotspot = pairOf(board, "hotspot", Vector2(0.5f, 0.5f));
+    const float left = at.x - hotspot.x * size.x;
+    const float right = left + size.x;
+    std::map<std::string, const TiXmlElement*> slots = childrenById(board);
+    std::size_t count = 0;
+    while (slots.count("ph_inventory_item_" + std::to_string(count)) != 0)
+        ++count;
+    EXPECT_GE(count, entries.size() + 1) << "entries: " << ::testing::PrintToString(entries);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TiXmlElement* slot = slots["ph_inventory_item_" + std::to_string(i)];
+        const TiXmlElement* frame = slots["iv_item" + std::to_string(i)];
+        const Vector2 p = pairOf(slot, "position", Vector2());
+        const Vector2 half = pairOf(slot, "size", Vector2()) * 0.5f;
+        ASSERT_NE(frame, nullptr) << "slot " << i << " has no frame";
+        EXPECT_EQ(pairOf(frame, "position", Vector2()), p) << "slot " << i;
+        EXPECT_TRUE(p.x - half.x >= left && p.x + half.x <= right) << "slot " << i << " off the board";
+    }
 }

@@ -410,7 +410,8 @@ TEST_F(LightsOutTest, AJournalRemovalWithoutAnIdTakesNoTile)
 }
 
 // The tile under the pointer shows frame 1, the one left frame 0 again;
-// off the board nothing stays lit, even while a switch look plays.
+// off the board nothing stays lit, even while a switch look plays, nor on a
+// board disabled under the pointer.
 TEST_F(LightsOutTest, TheHoveredTileShowsItsHighlightUntilThePointerLeaves)
 {
     startWith({});
@@ -425,5 +426,13 @@ TEST_F(LightsOutTest, TheHoveredTileShowsItsHighlightUntilThePointerLeaves)
     ASSERT_TRUE(lights()->isBusy());
     move(100.0f, 100.0f);
     EXPECT_EQ(frameOf(0), 0);
+    EXPECT_EQ(lights()->getHoverTile(), qor::Vector2(-1.0f, -1.0f));
+    // Disabled under the pointer (a solved board the data lets rest), the
+    // board hears no more moves: the tile loses its highlight at once.
+    settle(LightsOutObject::kRunName);
+    move(300.0f, 300.0f);
+    ASSERT_EQ(frameOf(4), 1);
+    lights()->setEnabled(false);
+    EXPECT_EQ(frameOf(4), 0);
     EXPECT_EQ(lights()->getHoverTile(), qor::Vector2(-1.0f, -1.0f));
 }

@@ -151,6 +151,9 @@ private:
     // The board stands at the window's first slot, taken from where the
     // board was restored, with no shift played.
     void placeRestoredBoard();
+    // Slots 0 to count - 1 lie on the board's rectangle, where a press
+    // reaches them: a board narrower than its slots is widened.
+    void reachSlots(int count);
     void listenOnBoard();
     void stopListeningOnBoard();
     void listenOnScene();
@@ -162,6 +165,8 @@ private:
     static bool onHeldPress(EventReceiver* receiver, const Event* event);
     static bool onBoardIgnored(EventReceiver* receiver, const Event* event);
 
+    Vector2 mSlotHalf;     // half a slot's size: its icon's reach about its position
+    int mSlotsReached = 0; // slots known to lie on the board
     PAItem* mHeldItem = nullptr;
     bool mHeldItemReleaseRequested = false;
     bool mHeldItemUsed = false;

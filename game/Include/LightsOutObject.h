@@ -86,6 +86,9 @@ public:
     void render() override { render(0.0f, 0.0f); }
     bool onMouseMove(const MouseMoveEvent* event) override;
     bool onMouseButtonPress(const MouseButtonPressEvent* event) override;
+    // A disabled board hears no pointer, so the tile under it loses its
+    // outline then: a solved panel the data lets rest would keep it for good.
+    void onEnabledChanged() override;
 
     // Sets every tile to the configuration with the switch effect, starting
     // the board first if it has not started.

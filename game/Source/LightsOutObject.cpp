@@ -399,6 +399,13 @@ bool LightsOutObject::onMouseMove(const MouseMoveEvent* event)
     return true;
 }
 
+void LightsOutObject::onEnabledChanged()
+{
+    Frame::onEnabledChanged();
+    if (!isEnabled())
+        setHoverTile(-1.0f, -1.0f);
+}
+
 void LightsOutObject::setHoverTile(float column, float row)
 {
     if ((column != mHoverTile.x || row != mHoverTile.y) && mHoverTile.x >= 0.0f && mHoverTile.y >= 0.0f)

@@ -1,6 +1,7 @@
 // The adventure's heads-up display: the inventory and picked items, tooltips,
 // hints, message boxes, rewards and the journal.
 
+#include "BoardScenarioSteps.h"
 #include "ScenarioDriver.h"
 #include "ScenarioReading.h"
 #include "ScenarioTable.h"
@@ -30,6 +31,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sprite.h"
+#include "SteamPipeObject.h"
 #include "StringHelpers.h"
 #include "TerminateSignal.h"
 #include "TileSwapObject.h"
@@ -682,6 +684,7 @@ struct BarCardProbe : PhasedProbe {
     std::string mode;
     std::size_t picked = 0;
     int dragStep = 0;
+    bool cardLanded = false;
 };
 
 constexpr const char* kBarCourtyardPicks[] = {"coin",      "amulet_piece_1", "amulet_piece_2", "amulet_piece_3",
@@ -821,6 +824,12 @@ void probeBarCard(ScenarioDriver& driver, BarCardProbe* probe)
         }
         break;
     case 10: // closed: the card flies in and the bar shifts to it
+        // The frame closes as the card flies out of it: gone by the time
+        // the card lands in its slot.
+        if (!probe->cardLanded && inventory->findEntry("engine_card") != nullptr) {
+            probe->cardLanded = true;
+            probe->report << "frameShownAtLanding=" << driver.sceneShown(scenes, "combine_card") << "\n";
+        }
         if (still && !driver.sceneShown(scenes, "combine_card") && landed("engine_card")) {
             reportBar(probe->report, "closed", inventory);
             probe->phase = 20;
@@ -923,6 +932,285 @@ void probeHeldSlide(ScenarioDriver& driver, HeldSlideProbe* probe)
         break;
     default:
         break;
+    }
+}
+
+// ---- a bar longer than the board's first twelve slots ---------------------------------------
+
+// The board of a scene's puzzle (the lamp panel or the tower's picture),
+// once it takes clicks.
+bool boardReady(const char* id)
+{
+    GraphicObject* board = SceneManager::instance()->findObjectRecursive(id);
+    if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
+        return lamps->isInitialized() && !lamps->isBusy();
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
+    return picture != nullptr && picture->isInitialized() && !picture->isBusy();
+}
+
+// The long game: everything in the courtyard; in the tower the book, the
+// drawer's coin (the picture skipped), the feather (the telescope's slider)
+// and the card mended from its three pieces; in the cellar the bottle, the
+// mouse, the pear and the niche's coin (the lamp panel skipped): sixteen
+// entries for the bar's nine slots, the bar at its end. In the boiler room
+// the long pipe, the straight one and the west-north elbow are laid on
+// their cells from the bar, the elbow taken back (it lands at the bar's
+// end), taken again from there and laid again; "Reset" gives the three
+// back, and each of the four pipes is taken from its slot and sent back by
+// a click on the wall. "quit" then leaves through the menus (a full save).
+// "continued" plays that game on in the boiler room: each pipe is taken from
+// its slot and laid, and the whistle blows. The bar is reported as the
+// player sees it each time it changes: the entries that stand on no frame
+// of the board or off its rectangle, where a press never reaches them.
+struct LongBarProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode;
+    int dragStep = 0;
+    int clickedAt = 0;   // the render a slot was clicked on
+    std::string taken;   // the pipes taken from their slots, in turn
+    std::vector<std::uint32_t> elbowLook; // its slot as drawn before it sat in the grid
+    MenuWalk walk;
+};
+
+struct PipeCell {
+    const char* pipe;
+    int column;
+    int row;
+};
+
+// Each pipe's cell on the solved grid.
+constexpr PipeCell kPipeCells[] = {
+    {"pipe_long", 0, 1}, {"pipe_straight", 3, 0}, {"pipe_elbow_wn", 2, 1}, {"pipe_elbow_se", 2, 0}};
+
+// The visible entries no press can take: on no frame of the board ("iv_item"
+// of its slot, standing where the entry does) or reaching off the board's
+// rectangle, as "id:slot,".
+std::string unframedEntries(const pa::PAInventory* inventory)
+{
+    std::string out;
+    gui::Frame* board = inventory->mBoard;
+    for (const auto& [id, entry] : inventory->copyEntries()) {
+        if (!entry->visible || entry->icon == nullptr || board == nullptr)
+            continue;
+        const GraphicObject* frame = board->findChildById(("iv_item" + std::to_string(entry->slotIndex)).c_str());
+        const Vector2 at = entry->icon->getPosition() + board->getPosition(); // in the board's parent
+        const float half = entry->icon->getSize().x / 2.0f - 1.0f;
+        const bool onBoard = board->hitTest(at.x - half, at.y) && board->hitTest(at.x + half, at.y);
+        if (frame == nullptr || !frame->isVisible() || frame->getPosition() != entry->icon->getPosition() || !onBoard)
+            out += id + ":" + std::to_string(entry->slotIndex) + ",";
+    }
+    return out;
+}
+
+void probeLongBar(ScenarioDriver& driver, LongBarProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 60000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                       !effects->isEffectPlaying("EffectInventoryShift", "") &&
+                       !effects->isEffectPlaying("EffectReleaseItemToInventory", "") &&
+                       !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+                       at.adventure->getGameActionManager()->queuedCount() == 0;
+    auto in = [&](const char* scene, const char* left) {
+        return still && driver.sceneShown(scenes, scene) && !driver.sceneShown(scenes, left);
+    };
+    auto landed = [&](const char* id) {
+        return still && inventory->findEntry(id) != nullptr && !inventory->isLandingExpected(id);
+    };
+    auto pieceIn = [&](const char* id) { // in, on its own or counted towards its group's entry
+        return still && !scenes->findItem(id, false)->isVisible() && !inventory->isLandingExpected(id);
+    };
+    auto shown = [&](const char* id) { return still && scenes->findItem(id, false)->isVisible(); };
+    auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
+    auto button = [&driver](const char* scene, const char* id) {
+        return [&driver, scene, id] { driver.clickButton(scene, id); };
+    };
+    auto* pipes = itemBoard<gui::SteamPipeObject>(scenes, "boiler_board");
+    const bool inBoiler = pipes != nullptr && pipes->isBuilt() && in("boiler", "courtyard");
+    auto held = [&] { return inventory->getHeldItem() != nullptr ? inventory->getHeldItem()->getIdString() : ""; };
+    auto onCell = [&](const PipeCell& cell) {
+        return pipes != nullptr &&
+               pipes->getCells()[static_cast<std::size_t>(cell.row * pipes->getColumnCount() + cell.column)].occupant ==
+                   cell.pipe;
+    };
+    auto pressCell = [&](int column, int row) {
+        const Vector2 centre = pipes->cellCentre(column, row);
+        driver.click(centre.x, centre.y);
+    };
+    auto reportBar = [&](const char* prefix) {
+        probe->report << prefix << "Bar=" << barState(inventory) << "\n"
+                      << prefix << "Unframed=" << unframedEntries(inventory) << "\n";
+    };
+    // The entry shown in the bar's window: the bar's arrows pressed towards
+    // it until it is; true then.
+    auto inSight = [&](const char* id) {
+        const pa::InventoryEntry* entry = inventory->findEntry(id);
+        if (!still || !inBoiler || entry == nullptr || !held().empty())
+            return false;
+        if (inWindow(inventory, entry))
+            return true;
+        if (gui::Button* arrow = shownArrow(entry->slotIndex < inventory->mFirstVisibleSlot ? kScrollLeft : kScrollRight))
+            pressArrow(driver, arrow);
+        return false;
+    };
+    auto clickSlot = [&](const char* id) {
+        return [&driver, inventory, probe, id] {
+            driver.clickSlot(inventory, id);
+            probe->clickedAt = probe->renders;
+        };
+    };
+    // Its slot clicked, the pipe rides the cursor; a pipe still in its slot
+    // two dozen renders later never will: said, and the run ends.
+    auto lifted = [&](const char* id) {
+        if (held() == id) {
+            probe->taken += std::string(id) + ",";
+            return true;
+        }
+        if (probe->renders - probe->clickedAt > 24 && inventory->findEntry(id) != nullptr) {
+            probe->report << "notTaken=" << id << "\ntaken=" << probe->taken << "\n";
+            driver.screenshot("-notTaken");
+            probe->phase = 1000;
+            driver.quit();
+        }
+        return false;
+    };
+    struct Step {
+        const char* reached;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    std::vector<Step> steps;
+    auto add = [&steps](const char* reached, std::function<bool()> ready, std::function<void()> act) {
+        steps.push_back({reached, std::move(ready), std::move(act)});
+    };
+    // A pipe from its slot onto its cell. Its slot as drawn is kept for the
+    // elbow, and "turn" tries the right button on the held pipe first.
+    auto lay = [&](const PipeCell& cell, bool turn = false) {
+        add(cell.pipe, [&, cell] { return inSight(cell.pipe); }, [&, cell] {
+            if (std::string(cell.pipe) == "pipe_elbow_wn" && probe->elbowLook.empty()) {
+                const Vector2 slot = inventory->getItemSlotPosition(cell.pipe);
+                probe->elbowLook = readBox(at.platform, slot.x, slot.y);
+            }
+            clickSlot(cell.pipe)();
+        });
+        if (turn) {
+            add("held", [&, cell] { return lifted(cell.pipe); }, [&] {
+                at.platform->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Right, 0, 0, 900, 560);
+                at.platform->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Right, 0, 0, 900, 560);
+            });
+            add("turned", [&, cell] { return still && held() == cell.pipe; }, [&, cell] {
+                const Sprite* copy = inventory->getCursorSprite();
+                probe->report << "heldPipeTurn=" << fixed2(copy != nullptr ? copy->getRotation() : -1.0f) << "\n";
+                pressCell(cell.column, cell.row);
+            });
+        } else {
+            add("held", [&, cell] { return lifted(cell.pipe); }, [&, cell] { pressCell(cell.column, cell.row); });
+        }
+        add("laid", [&, cell] { return still && onCell(cell); }, [] {});
+    };
+    if (probe->mode == "continued") {
+        add("continued", [&] { return probe->continued && inBoiler; }, [&] {
+            reportBar("continued");
+            driver.screenshot("-continued");
+        });
+        for (const PipeCell& cell : kPipeCells)
+            lay(cell);
+        add("solved", [&] { return still && pipes->isSolved() && scenes->findItem("boiler_steam", false)->getState() == 1; },
+            [&] {
+                probe->report << "solved=1\ntaken=" << probe->taken << "\n";
+                reportBar("solved");
+                driver.quit();
+            });
+    } else {
+        add("courtyard", [&] { return in("courtyard", "cellar"); }, click(kCourtyardPicks[0]));
+        for (std::size_t i = 1; i < std::size(kCourtyardPicks); ++i)
+            add(kCourtyardPicks[i - 1], [&, i] { return pieceIn(kCourtyardPicks[i - 1]); }, click(kCourtyardPicks[i]));
+        add("courtyardPicked", [&] { return pieceIn(kCourtyardPicks[std::size(kCourtyardPicks) - 1]); },
+            click("tower_door"));
+        add("tower", [&] { return in("tower", "courtyard") && boardReady("tower_picture"); }, click("book"));
+        add("book", [&] { return landed("book"); }, button("SCN_adv_tower", "tower_picture_skip"));
+        add("drawer", [&] { return shown("tower_coin"); }, click("tower_coin"));
+        add("towerCoin",
+            [&] {
+                return landed("tower_coin") &&
+                       driver.dragSlider(dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn")), 1.0f,
+                                         probe->dragStep++);
+            },
+            [] {});
+        add("slid", [&] { return shown("feather"); }, click("feather"));
+        add("feather", [&] { return landed("feather"); }, click("card_shred_1"));
+        add("shred1", [&] { return landed("card_shred_1"); }, click("card_shred_2"));
+        add("shred2", [&] { return landed("card_shred_2"); }, click("card_shred_3"));
+        add("mended",
+            [&] {
+                pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
+                return still && driver.sceneShown(scenes, "combine_card") && close->isVisible() && close->isEnabled();
+            },
+            [&] { driver.clickObjectOf(scenes, "_hudclose_combine_card"); });
+        add("card", [&] { return landed("engine_card") && !driver.sceneShown(scenes, "combine_card"); },
+            click("tower_stairs"));
+        add("courtyardAgain", [&] { return in("courtyard", "tower"); }, click("lever"));
+        add("cellar", [&] { return in("cellar", "courtyard") && boardReady("cellar_panel"); }, click("bottle"));
+        add("bottle", [&] { return landed("bottle"); }, click("mouse"));
+        add("mouse", [&] { return landed("mouse"); }, click("pear"));
+        add("pear", [&] { return pieceIn("pear"); }, button("SCN_adv_cellar", "cellar_panel_skip"));
+        add("panel", [&] { return shown("cellar_panel_gem"); }, click("cellar_panel_gem"));
+        add("nicheCoin", [&] { return landed("cellar_panel_gem"); }, click("cellar_stairs"));
+        add("courtyardLast", [&] { return in("courtyard", "cellar"); }, click("boiler_door"));
+        add("boiler", [&] { return inBoiler; }, [&] {
+            reportBar("boiler");
+            driver.screenshot("-boiler");
+        });
+        for (std::size_t i = 0; i < 3; ++i)
+            lay(kPipeCells[i], i == 0);
+        // The elbow taken back lands at the bar's end, and is taken from there again.
+        add("threeLaid", [&] { return still && held().empty(); }, [&] { pressCell(2, 1); });
+        add("elbowBack", [&] { return landed("pipe_elbow_wn"); }, [&] {
+            const Vector2 slot = inventory->getItemSlotPosition("pipe_elbow_wn");
+            probe->report << "elbowSlot=" << inventory->findEntry("pipe_elbow_wn")->slotIndex << "\n"
+                          << "elbowLookChanged=" << clearlyDifferent(probe->elbowLook, readBox(at.platform, slot.x, slot.y))
+                          << "\n";
+            reportBar("elbowBack");
+            driver.screenshot("-elbowBack");
+        });
+        lay(kPipeCells[2]);
+        add("elbowAgain", [&] { return still && held().empty(); }, button("SCN_adv_boiler", "boiler_reset"));
+        add("reset",
+            [&] {
+                for (const PipeCell& cell : kPipeCells)
+                    if (!landed(cell.pipe))
+                        return false;
+                return true;
+            },
+            [&] {
+                probe->report << "resetSlots=";
+                for (const PipeCell& cell : kPipeCells)
+                    probe->report << inventory->findEntry(cell.pipe)->slotIndex << ",";
+                probe->report << "\n";
+                reportBar("reset");
+                driver.screenshot("-reset");
+            });
+        // Each pipe taken from its slot, then sent back by a click on the wall.
+        for (const PipeCell& cell : kPipeCells) {
+            add(cell.pipe, [&, cell] { return inSight(cell.pipe); }, clickSlot(cell.pipe));
+            add("held", [&, cell] { return lifted(cell.pipe); }, [&driver] { driver.click(900.0f, 560.0f); });
+            add("sentBack", [&, cell] { return landed(cell.pipe) && held().empty(); }, [] {});
+        }
+        add("allTaken", [&] { return still; }, [&] {
+            probe->report << "taken=" << probe->taken << "\n";
+            reportBar("sentBack");
+        });
+        add("left", [&] { return driver.quitThroughTheMenus(probe->walk, scenes); }, [] {});
+    }
+    if (probe->phase < static_cast<int>(steps.size()) && steps[static_cast<std::size_t>(probe->phase)].ready()) {
+        const Step& step = steps[static_cast<std::size_t>(probe->phase)];
+        step.act();
+        probe->reached(step.reached);
     }
 }
 
@@ -2623,7 +2911,6 @@ void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
         return;
     pa::PASceneManager* scenes = at.scenes;
     EffectRegistry* effects = EffectRegistry::instance();
-    SceneManager* engine = SceneManager::instance();
     const bool still = Game::instance()->isAdventureShown() && driver.hudSettled() &&
                        !effects->isEffectPlaying("EffectInventoryShift", "") &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0);
@@ -2635,14 +2922,6 @@ void probeCoinLooks(ScenarioDriver& driver, CoinLooksProbe* probe)
     auto click = [&](const char* id) { return [&driver, scenes, id] { driver.clickItem(scenes, id); }; };
     auto skip = [&driver](const char* scene, const char* button) {
         return [&driver, scene, button] { driver.clickButton(scene, button); };
-    };
-    // The board of the scene's puzzle, once it takes clicks.
-    auto boardReady = [engine](const char* id) {
-        GraphicObject* board = engine->findObjectRecursive(id);
-        if (auto* lamps = dynamic_cast<gui::LightsOutObject*>(board))
-            return lamps->isInitialized() && !lamps->isBusy();
-        auto* picture = dynamic_cast<gui::TileSwapObject*>(board);
-        return picture != nullptr && picture->isInitialized() && !picture->isBusy();
     };
     // The reward box's effect seen through: its coin is read, "Take it" pressed.
     auto rewardShown = [&] {
@@ -3339,6 +3618,8 @@ ScenarioList adventureHudScenarios()
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
         probed("held-slide", &probeHeldSlide),
+        probed("long-bar", &probeLongBar).inMode("quit"),
+        probed("long-bar-continued", &probeLongBar).inMode("continued"),
         probed("bar-card", &probeBarCard),
         probed("bar-card-kill", &probeBarCard).inMode("kill"),
         probed("bar-card-quit", &probeBarCard).inMode("quit"),

@@ -49,6 +49,16 @@ struct LightsProbe : PhasedProbe {
     std::string mode;
 };
 
+// The lamps drawn with the pointer's outline (their highlight frame), as "8,".
+std::string outlinedLamps(const gui::LightsOutObject* board)
+{
+    std::string outlined;
+    for (std::size_t i = 0; i < board->getTiles().size(); ++i)
+        if (board->getTiles()[i].sprite->getFrame() != 0)
+            outlined += std::to_string(i) + ",";
+    return outlined;
+}
+
 void probeLights(ScenarioDriver& driver, LightsProbe* probe)
 {
     Played at;
@@ -91,13 +101,18 @@ void probeLights(ScenarioDriver& driver, LightsProbe* probe)
             probe->phase = 10;
         }
         break;
-    case 5: // the last lamp's look over, the finish test run
+    case 5: // the last lamp's look over, the finish test run: the pointer goes off the panel
         if (ready && done->getState() == 1 && gem->peekGraphicObject()->isVisible()) {
             probe->report << "solvedLamps=" << lampStates(board) << "\nsolved=1\n";
-            driver.screenshot("-solved");
-            driver.clickItem(scenes, "cellar_panel_gem");
-            ++probe->phase;
+            at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, 640, 520);
+            probe->phase = 7;
         }
+        break;
+    case 7: // the panel at rest: no lamp keeps the outline the pointer gave it
+        probe->report << "solvedOutlined=" << outlinedLamps(board) << "\n";
+        driver.screenshot("-solved");
+        driver.clickItem(scenes, "cellar_panel_gem");
+        probe->phase = 6;
         break;
     case 6: // the coin clicked: it flies into the inventory
         if (at.inventory->findEntry("cellar_panel_gem") != nullptr && driver.hudSettled()) {

@@ -795,6 +795,8 @@ void PAInventory::reinitAfterLoad()
     if (mBoard == nullptr)
         return;
     placeRestoredBoard();
+    mSlotsReached = 0;
+    reachSlots(std::max(mSlotCount, mVisibleEntryCount));
     // Board objects that no entry claims belong to the state the load
     // replaced; visible entries whose icon is gone get their objects anew.
     const std::vector<GraphicObject*> children = mBoard->LayeredContainer<GraphicObject>::getObjects();

@@ -105,6 +105,7 @@ void PAInventory::init()
         return;
     }
     mBoardHome = mBoard->getPosition();
+    mSlotsReached = 0;
     int tile = 0;
     requiredInt("InventoryTile", &tile);
     if (tile > 0) {
@@ -115,6 +116,7 @@ void PAInventory::init()
         } else {
             const Vector2 p0 = first->getPosition();
             mIconLayer = static_cast<int>(first->getLayer());
+            mSlotHalf = first->getSize() * 0.5f;
             const int step = static_cast<int>(second->getX() - p0.x);
             for (int i = 0; i < tile; ++i, ++mSlotCount)
                 mSlotPositions.emplace_back(p0.x + static_cast<float>(i * step), p0.y);
@@ -123,6 +125,8 @@ void PAInventory::init()
             retire(placeholder);
     } else {
         for (int i = 0; GraphicObject* placeholder = boardChild(mBoard, placeholderId(i)); ++i, ++mSlotCount) {
+            if (i == 0)
+                mSlotHalf = placeholder->getSize() * 0.5f;
             mSlotPositions.push_back(placeholder->getPosition());
             retire(placeholder);
             mIconLayer = static_cast<int>(placeholder->getLayer());
@@ -152,6 +156,7 @@ void PAInventory::init()
             sprite->setPosition(slot);
         }
     }
+    reachSlots(mSlotCount);
     listenOnBoard();
 }
 
@@ -222,6 +227,57 @@ void PAInventory::placeRestoredBoard()
     mBoard->setPosition(mBoardHome - mSlotStep * static_cast<float>(mFirstVisibleSlot));
 }
 
+// A press reaches a slot only over the board's rectangle. A board the data
+// made narrower than its slots, and a row gone on past the last slot (more
+// entries than the data gave slots for), would leave icons that show a
+// tooltip yet never lift: the board is widened about its position, so
+// nothing on it moves, and the data's fault is logged.
+void PAInventory::reachSlots(int count)
+{
+    if (mBoard == nullptr || count <= mSlotsReached)
+        return;
+    if (count > mSlotCount && mSlotsReached <= mSlotCount)
+        QOR_LOG_ERROR("The inventory holds more entries than its board has slots: the row goes on past the last "
+                      "placeholder, and the board grows to take presses there, board: "
+                      << mBoard->getId() << ", scene: " << (mInventoryScene != nullptr ? mInventoryScene->getId() : "")
+                      << ", slots: " << mSlotCount << ", entries: " << count);
+    Vector2 low = slotPosition(0);
+    Vector2 high = low;
+    for (int i = 1; i < count; ++i) {
+        const Vector2 at = slotPosition(i);
+        low = Vector2(std::min(low.x, at.x), std::min(low.y, at.y));
+        high = Vector2(std::max(high.x, at.x), std::max(high.y, at.y));
+    }
+    low = low - mSlotHalf;
+    high = high + mSlotHalf;
+    // The rectangle spans -hotspot to 1 - hotspot of the scaled size about
+    // the board's position, in the space its children stand in.
+    const Vector2 hotspot = mBoard->getHotspot();
+    const Vector2 scale = mBoard->getScale();
+    const Vector2 size = mBoard->getSize();
+    auto needed = [](float now, float hot, float s, float lo, float hi) {
+        float wanted = now;
+        if (s <= 0.0f)
+            return wanted;
+        if (hot > 0.0f)
+            wanted = std::max(wanted, -lo / (hot * s));
+        if (hot < 1.0f)
+            wanted = std::max(wanted, hi / ((1.0f - hot) * s));
+        return wanted;
+    };
+    const Vector2 wanted(needed(size.x, hotspot.x, scale.x, low.x, high.x),
+                         needed(size.y, hotspot.y, scale.y, low.y, high.y));
+    // The row gone on past the data's slots was told above.
+    if (wanted != size && count <= mSlotCount)
+        QOR_LOG_ERROR("Inventory slots lie off their board, where no press reaches them: the board is widened, board: "
+                      << mBoard->getId() << ", scene: " << (mInventoryScene != nullptr ? mInventoryScene->getId() : "")
+                      << ", slots: " << count << ", size: " << size.x << " " << size.y << ", widened to: " << wanted.x
+                      << " " << wanted.y);
+    if (wanted != size)
+        mBoard->setSize(wanted.x, wanted.y);
+    mSlotsReached = count;
+}
+
 void PAInventory::arrangeSlots()
 {
     shift(0, false);
@@ -234,7 +290,8 @@ void PAInventory::arrangeSlots()
         if (entry->particle != nullptr)
             entry->particle->setEmitting(false);
     }
-    for (int slot = 0;; ++slot) {
+    int slot = 0;
+    for (;; ++slot) {
         InventoryEntry* next = nullptr;
         for (auto& [id, entry] : mEntries)
             if (entry->visible && !entry->updated && (next == nullptr || entry->posIndex < next->posIndex))
@@ -266,6 +323,7 @@ void PAInventory::arrangeSlots()
                                                                  : Vector2()));
         }
     }
+    reachSlots(slot);
 }
 
 void PAInventory::shift(int n, bool noClamp)
@@ -317,6 +375,11 @@ bool PAInventory::onSlotPressed(EventReceiver* receiver, const Event* event)
 PAItem* PAInventory::findItemAt(float x, float y)
 {
     if (mEntries.empty() || mInventoryFrame == nullptr || !mInventoryFrame->isEnabled())
+        return nullptr;
+    // Only what the bar's frame shows: while the board slides, a slot of the
+    // window passes outside it, cropped away.
+    const Vector2 inFrame = mInventoryFrame->worldToLocal(x, y);
+    if (!mInventoryFrame->hitTest(inFrame.x, inFrame.y))
         return nullptr;
     for (const auto& [id, entry] : mEntries) {
         if (!entry->visible || !entry->enabled || entry->icon == nullptr || entry->slotIndex < mFirstVisibleSlot ||
