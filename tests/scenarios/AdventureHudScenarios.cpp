@@ -1921,7 +1921,11 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
 // tooltip fades in under the resting pointer. With QOR_TOOLTIP_CONTINUE the
 // saved game is played on: no tooltip shows while the pointer rests on
 // nothing; on the chest its tooltip reads open, and off it the tooltip goes.
+// Game time moves by the loop's waits alone (see StillClock): the fade lasts
+// a tenth of a second, which a loaded machine's turn of several steps would
+// pass between two renders, and the quit would never see it playing.
 struct TooltipContinueProbe : PhasedProbe {
+    StillClock clock;
     bool continued = false;
 };
 
@@ -1934,6 +1938,8 @@ bool tooltipDrawn(const pa::TooltipManager* tooltips)
 
 void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
 {
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
         return;
