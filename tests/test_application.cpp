@@ -484,6 +484,27 @@ TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTake
     EXPECT_EQ(field(report, "echo"), "Welcome, ANNA") << report;
 }
 
+// A tooltip goes once what it names leaves the resting pointer, with no
+// move of the mouse: the lever's as the courtyard fades to black under the
+// pull, before the cellar replaces it; the HUD's "Journal" button's as the
+// story's end box makes the HUD give way.
+TEST(ApplicationTest, ATooltipGoesWhenWhatItNamesIsCoveredOrMovedFromUnderTheRestingPointer)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tooltip-away", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "leverTooltip"), "TXT_item_lever") << report;
+    EXPECT_EQ(field(report, "tooltipInFade"), "") << report;
+    EXPECT_EQ(field(report, "journalTooltip"), "TXT_item_hud_journal") << report;
+    // The box came after the tooltip, and the button left the pointer.
+    ASSERT_EQ(field(report, "boxBeforeJournalTooltip"), "0") << report;
+    ASSERT_EQ(field(report, "journalUnderPointerWithBox"), "0") << report;
+    EXPECT_EQ(field(report, "tooltipWithBox"), "") << report;
+    EXPECT_EQ(field(report, "tooltipDrawnWithBox"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // A tooltip goes with its scene: the lever's, shown while the pointer rests
 // on it, is not left beside the cellar's chest once the pull leads there.
 TEST(ApplicationTest, ATooltipGoesWhenItsSceneIsLeft)
