@@ -10,19 +10,10 @@
 // of every scene the compare spares). Best of three rounds each. Ends with
 // one summary line.
 
-#include "GeneratedAdventure.h"
-#include "GlobalOptions.h"
-#include "OffscreenPlatform.h"
 #include "PAItem.h"
-#include "PAManager.h"
 #include "PAScene.h"
-#include "PASceneManager.h"
-#include "ResourceTexture.h"
+#include "ProfiledGame.h"
 #include "Scene.h"
-#include "SceneManager.h"
-#include "SpriteDefinitionManager.h"
-#include "TextureRegistry.h"
-#include "ThreadManager.h"
 #include "TooltipManager.h"
 
 #include <algorithm>
@@ -62,7 +53,7 @@ struct Figures {
     std::size_t under = 0; // items under the pointer
 };
 
-Figures measure(Platform* platform)
+Figures measure()
 {
     qor::pa::PAManager* manager = qor::pa::PAManager::instance();
     manager->init();
@@ -72,9 +63,6 @@ Figures measure(Platform* platform)
     while (!scenes->isAllLoaded()) {
         manager->update(0.016f);
         qor::SceneManager::instance()->update(0.016f);
-        platform->Gfx_BeginScene(nullptr);
-        qor::SceneManager::instance()->render();
-        platform->finishScene();
     }
     for (const auto& entry : scenes->getScenesByLayer())
         if (entry.second->peekEngineScene() != nullptr)
@@ -107,27 +95,13 @@ Figures measure(Platform* platform)
 
 int main()
 {
-    PlatformHolder holder;
-    Platform* platform = openOffscreenPlatform(holder, 1024, 768);
-    if (!platform->System_Initiate()) {
-        std::printf("tooltip: n/a (%s)\n", platform->lastErrorText());
-        platform->releaseReference();
+    bench::SavingBench setUp("tooltip");
+    if (!setUp.ok())
         return 0;
-    }
-    fs::current_path(QOR_SOURCE_ROOT);
-    char pattern[] = "/tmp/qor_bench_tooltip_XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    loadRegistries({});
-    qor::loadTextureDefinitions();
-    SpriteDefinitionManager::instance()->load();
-    GlobalOptions::instance()->load();
-
     std::string summary = "tooltip:";
     for (int count : {10, 100, 1000}) {
-        const fs::path definition = folder / std::to_string(count);
-        fs::create_directories(definition);
-        loadRegistries(generate(definition, count, 50, true, false, true));
-        const Figures f = measure(platform);
+        loadRegistries(generate(setUp.caseFolder(std::to_string(count)), count, 50, true, false, true));
+        const Figures f = measure();
         std::printf("tooltip: scenes=%d items_under_pointer=%zu steady_frame_ns old_counts=%.1f update=%.1f "
                     "look_us=%.1f\n",
                     count, f.under, f.oldNs, f.newNs, f.lookUs);
@@ -136,11 +110,6 @@ int main()
         std::snprintf(part, sizeof part, " %d(old=%.1f new=%.1f look=%.1f)", count, f.oldNs, f.newNs, f.lookUs);
         summary += part;
     }
-    fs::remove_all(folder);
-    GlobalOptions::instance()->clear();
-    SpriteDefinitionManager::instance()->clear();
-    qor::deleteAllTextures();
-    platform->releaseReference();
     std::printf("%s (scenes(steady frame ns: the old compare of two counts, TooltipManager::update with four objects "
                 "watched; look us: one walk of every scene at the point), best of %d rounds)\n",
                 summary.c_str(), kRounds);

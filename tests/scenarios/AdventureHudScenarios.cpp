@@ -1936,6 +1936,14 @@ bool tooltipDrawn(const pa::TooltipManager* tooltips)
     return frame != nullptr && frame->isVisible() && frame->getAlpha() > 0.01f;
 }
 
+// Whether no show or hide of the tooltip is on its way.
+bool tooltipStill()
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    return !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+           !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+}
+
 void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
 {
     if (probe->renders == 0)
@@ -1944,11 +1952,9 @@ void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
     if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
         return;
     pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
-    EffectRegistry* effects = EffectRegistry::instance();
     const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0);
-    const bool tooltipStill = !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
-                              !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    const bool tooltipSettled = tooltipStill();
     const GraphicObject* chest = itemObject(at.scenes, "chest");
     auto move = [&](float x, float y) { at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
     auto drawn = [&](const char* name) {
@@ -1984,28 +1990,28 @@ void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
         }
         break;
     case 4: // the open chest's tooltip fades in under the pointer: quit (the game saves)
-        if (tooltips->getCurrentTooltipId() == "TXT_item_chest_open" && !tooltipStill) {
+        if (tooltips->getCurrentTooltipId() == "TXT_item_chest_open" && !tooltipSettled) {
             probe->report << "quitWhileFading=1\n";
             probe->phase = 20;
             driver.quit();
         }
         break;
     case 10: // the continued game, the pointer where "Play" was: nothing under it
-        if (ready && driver.sceneShown(at.scenes, "cellar") && tooltipStill && chest != nullptr) {
+        if (ready && driver.sceneShown(at.scenes, "cellar") && tooltipSettled && chest != nullptr) {
             drawn("continued");
             move(chest->getX(), chest->getY());
             ++probe->phase;
         }
         break;
     case 11: // on the chest
-        if (!tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+        if (!tooltips->getCurrentTooltipId().empty() && tooltipSettled) {
             drawn("onChest");
             move(chest->getX(), 120.0f); // the cellar's bare wall
             ++probe->phase;
         }
         break;
     case 12: // off it
-        if (tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+        if (tooltips->getCurrentTooltipId().empty() && tooltipSettled) {
             drawn("offChest");
             probe->phase = 20;
             driver.quit();
@@ -3168,8 +3174,7 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
     const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0) &&
                        !effects->isEffectPlaying("EffectPickItem", "PickItem");
-    const bool tooltipStill = !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
-                              !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    const bool tooltipSettled = tooltipStill();
     const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
     const bool boxShown = box != nullptr && box->isVisible() && box->getAlpha() > 0.0f;
     // Rests the pointer on an item's object, where the player sees it.
@@ -3192,7 +3197,7 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
         }
         break;
     case 1: // the lever's tooltip up: pulled where the pointer rests
-        if (tooltips->getCurrentTooltipId() == "TXT_item_lever" && tooltipStill) {
+        if (tooltips->getCurrentTooltipId() == "TXT_item_lever" && tooltipSettled) {
             probe->report << "leverTooltip=" << tooltips->getCurrentTooltipId() << "\n";
             driver.click(probe->pointer.x, probe->pointer.y);
             probe->reached("lever");
@@ -3225,7 +3230,7 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
             probe->reached("chest");
         break;
     case 6: // its tooltip up, before the story's end comes
-        if (tooltips->getCurrentTooltipId() == "TXT_item_hud_journal" && tooltipStill) {
+        if (tooltips->getCurrentTooltipId() == "TXT_item_hud_journal" && tooltipSettled) {
             probe->report << "journalTooltip=" << tooltips->getCurrentTooltipId() << "\n";
             probe->report << "boxBeforeJournalTooltip=" << boxShown << "\n";
             probe->reached("journal");
@@ -3233,7 +3238,7 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
         break;
     case 7: // the end's box up whole and the tooltip settled
         if (boxShown && box->getAlpha() >= 1.0f && !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
-            tooltipStill) {
+            tooltipSettled) {
             bool journalUnder = false;
             for (pa::PAItem* item : at.adventure->findItemsAt(probe->pointer.x, probe->pointer.y))
                 journalUnder = journalUnder || (item->getIdString() == "hud_button_journal" &&
