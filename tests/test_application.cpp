@@ -17,11 +17,15 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -478,6 +482,27 @@ TEST(ApplicationTest, DraggingTheSampleSliderSetsTheMusicVolumeAndTheNameBoxTake
     EXPECT_EQ(field(report, "name"), "ANNA") << report;
     EXPECT_EQ(field(report, "inputOn"), "1") << report;
     EXPECT_EQ(field(report, "echo"), "Welcome, ANNA") << report;
+}
+
+// A tooltip goes once what it names leaves the resting pointer, with no
+// move of the mouse: the lever's as the courtyard fades to black under the
+// pull, before the cellar replaces it; the HUD's "Journal" button's as the
+// story's end box makes the HUD give way.
+TEST(ApplicationTest, ATooltipGoesWhenWhatItNamesIsCoveredOrMovedFromUnderTheRestingPointer)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tooltip-away", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "leverTooltip"), "TXT_item_lever") << report;
+    EXPECT_EQ(field(report, "tooltipInFade"), "") << report;
+    EXPECT_EQ(field(report, "journalTooltip"), "TXT_item_hud_journal") << report;
+    // The box came after the tooltip, and the button left the pointer.
+    ASSERT_EQ(field(report, "boxBeforeJournalTooltip"), "0") << report;
+    ASSERT_EQ(field(report, "journalUnderPointerWithBox"), "0") << report;
+    EXPECT_EQ(field(report, "tooltipWithBox"), "") << report;
+    EXPECT_EQ(field(report, "tooltipDrawnWithBox"), "0") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
 // A tooltip goes with its scene: the lever's, shown while the pointer rests
@@ -2359,6 +2384,184 @@ TEST(GameBinaryTest, ASecondCopyOnTheSameSaveFolderStopsAndTouchesNoFile)
     while (first.next()) {
     }
     EXPECT_EQ(first.wait(), 0) << readFile(errors.path() / "err");
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The top-level windows programs show on the X display (DISPLAY), watched
+// from before they are made: a box a program shows before any window of its
+// own, found by its title, and its end. Each wait ends on the display's
+// events, or fails after its limit.
+class TopLevelWatch {
+public:
+    TopLevelWatch() : mDisplay(XOpenDisplay(nullptr))
+    {
+        if (mDisplay == nullptr)
+            return;
+        // A window may go between its event and a look at it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+        XSync(mDisplay, False);
+    }
+    ~TopLevelWatch()
+    {
+        if (mDisplay != nullptr)
+            XCloseDisplay(mDisplay);
+    }
+    TopLevelWatch(const TopLevelWatch&) = delete;
+    TopLevelWatch& operator=(const TopLevelWatch&) = delete;
+
+    bool ok() const { return mDisplay != nullptr; }
+
+    // A window made since, titled `title` and mapped; 0 after the limit.
+    Window waitShown(const std::string& title, std::chrono::seconds limit)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        Window found = 0;
+        while (found == 0 && waitForEvents(until)) {
+            while (found == 0 && XPending(mDisplay) > 0) {
+                XEvent event;
+                XNextEvent(mDisplay, &event);
+                Window window = 0;
+                if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(mDisplay)) {
+                    window = event.xcreatewindow.window;
+                    // From here its own map and title changes reach us (a
+                    // window manager takes it off the root).
+                    XSelectInput(mDisplay, window, StructureNotifyMask | PropertyChangeMask);
+                    XSync(mDisplay, False);
+                    mMade.insert(window);
+                } else if (event.type == MapNotify || event.type == PropertyNotify) {
+                    window = event.type == MapNotify ? event.xmap.window : event.xproperty.window;
+                }
+                if (mMade.count(window) != 0 && mapped(window) && titleOf(window) == title)
+                    found = window;
+            }
+        }
+        return found;
+    }
+
+    // Whether the window was destroyed or unmapped within the limit.
+    bool waitGone(Window window, std::chrono::seconds limit)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (!mapped(window))
+                return true;
+            if (!waitForEvents(until))
+                return false;
+            while (XPending(mDisplay) > 0) {
+                XEvent event;
+                XNextEvent(mDisplay, &event);
+            }
+        }
+    }
+
+private:
+    // Events queued or arriving before `until`.
+    bool waitForEvents(std::chrono::steady_clock::time_point until)
+    {
+        XFlush(mDisplay);
+        while (XPending(mDisplay) == 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
+            ::poll(&connection, 1, static_cast<int>(left.count()));
+        }
+        return true;
+    }
+
+    bool mapped(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
+    }
+
+    // _NET_WM_NAME, else WM_NAME.
+    std::string titleOf(Window window)
+    {
+        for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty(mDisplay, window, XInternAtom(mDisplay, name, False), 0, 1024, False,
+                                   AnyPropertyType, &type, &format, &count, &after, &value) == Success &&
+                value != nullptr) {
+                const std::string title(reinterpret_cast<const char*>(value), format == 8 ? count : 0);
+                XFree(value);
+                if (!title.empty())
+                    return title;
+            }
+        }
+        return "";
+    }
+
+    Display* mDisplay;
+    std::set<Window> mMade;
+};
+
+// Whether the child ended within the limit; it is left to be waited for.
+bool endsWithin(pid_t child, std::chrono::seconds limit)
+{
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (process < 0)
+        return false;
+    pollfd ended{process, POLLIN, 0};
+    const bool done = ::poll(&ended, 1, static_cast<int>(std::chrono::milliseconds(limit).count())) == 1;
+    ::close(process);
+    return done;
+}
+
+} // namespace
+
+// A second copy refused the save folder shows its box on a display and
+// waits there for the click. A terminate signal (a logout, `kill`, the end
+// of a `timeout`) ends it all the same, and the box with it: status 1, no
+// file of the folder touched.
+TEST(ApplicationOnADisplay, ASecondCopyWaitingOnItsBoxEndsOnATerminateSignalAndTakesTheBoxAlong)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    TempFolder userData;
+    InstallCopy install({});
+    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+    const fs::path debug = userData.path() / "Varnhold/Varnhold/debug";
+    fs::create_directories(save);
+    fs::create_directories(debug);
+    std::ofstream(save / "heavy_profile_1.xml") << "<profile/>\n";
+    std::ofstream(debug / "varnhold.log") << "the first copy's log\n";
+    // The first copy's hold on the folder, as the game takes it.
+    const int held = ::open((save / "varnhold.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::map<std::string, std::string> before = filesAndTimes(userData.path());
+
+    TopLevelWatch windows;
+    ASSERT_TRUE(windows.ok());
+    bool boxShown = false, ended = false, boxGone = false;
+    const GameRun second =
+        runGame(install.path(), {}, {{"SDL_VIDEODRIVER", "x11"}, {"XDG_DATA_HOME", userData.path().string()}},
+                [&](pid_t game) {
+                    const Window box = windows.waitShown("Varnhold", 120s);
+                    boxShown = box != 0;
+                    ::kill(game, SIGTERM);
+                    ended = endsWithin(game, 60s);
+                    if (!ended)
+                        ::kill(game, SIGKILL);
+                    boxGone = boxShown && windows.waitGone(box, 60s);
+                });
+    ::close(held);
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(ended) << "still waiting on its box a minute after the signal";
+    EXPECT_TRUE(boxGone);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "varnhold: another copy of the game is running on the save folder " + save.string() +
+                              ": quit it first\n");
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(filesAndTimes(userData.path()), before);
 }
 
 namespace {

@@ -7,10 +7,13 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <SDL2/SDL.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -502,6 +505,19 @@ TEST_F(PlatformTextures, TexturesMadeInSlicesDrawAsOneUploadDoes)
 // spend tens of ms on a large one in a single frame): each draws texel for
 // texel as one uploaded whole; one wanted at once (looked at, drawn) is
 // waited for; one freed before it is taken leaves nothing behind.
+// The GL texture names in use, as the main context sees them; the names are
+// handed out from 1 up, reusing freed ones first.
+std::set<unsigned> liveTextureNames()
+{
+    using IsTexture = unsigned char (*)(unsigned);
+    const auto isTexture = reinterpret_cast<IsTexture>(SDL_GL_GetProcAddress("glIsTexture"));
+    std::set<unsigned> names;
+    for (unsigned name = 1; isTexture != nullptr && name <= 4096; ++name)
+        if (isTexture(name))
+            names.insert(name);
+    return names;
+}
+
 std::atomic<int> gMadeOffMain{0};
 std::atomic<int> gMadeOnMain{0};
 std::thread::id gMainThread;
@@ -532,9 +548,6 @@ TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
         background.push_back(mPlatform->createTextureInBackground(std::move(laidOut), realWidth, width, height, 1));
         ASSERT_NE(background.back(), 0u) << mPlatform->lastErrorText();
     }
-    // Freed before it is taken.
-    mPlatform->freeTexture(mPlatform->createTextureInBackground(std::vector<std::uint32_t>(256 * 256, 1u), 256, 256,
-                                                               256, 1));
     // Looked at before it is taken (made next if not yet begun): the last.
     EXPECT_EQ(mPlatform->textureWidth(background.back(), true), 1);
     for (std::size_t i = 0; i < background.size(); ++i) {
@@ -559,6 +572,16 @@ TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
         mPlatform->freeTexture(whole[i]);
         mPlatform->freeTexture(background[i]);
     }
+    // Freed before it is taken, with no other job on the way: the handle is
+    // gone, and so is the GL texture the uploader made or was making of it
+    // (its names are shared with the main context).
+    const std::set<unsigned> namesBefore = liveTextureNames();
+    const TextureHandle freed =
+        mPlatform->createTextureInBackground(std::vector<std::uint32_t>(256 * 256, 1u), 256, 256, 256, 1);
+    ASSERT_NE(freed, 0u) << mPlatform->lastErrorText();
+    mPlatform->freeTexture(freed);
+    EXPECT_EQ(mPlatform->textureWidth(freed, false), 0);
+    EXPECT_EQ(liveTextureNames(), namesBefore);
     TextureUploader::setMadeObserver(nullptr);
     EXPECT_EQ(gMadeOnMain, 0);
     EXPECT_GE(gMadeOffMain, 4);

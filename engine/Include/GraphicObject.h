@@ -49,7 +49,18 @@ public:
     enum PickMethod { PICK_AABB = 0, PICK_OBB = 1, PICK_ALPHA = 2, PICK_POLYGON = 3 };
 
     GraphicObject();
+    // Counts as a shown change: the object is no longer under any pointer.
     ~GraphicObject() override;
+
+    // Count a change of the flag as a shown change.
+    void setVisible(bool visible) override;
+    void setEnabled(bool enabled) override;
+    // Counts the objects shown, hidden, enabled, disabled (a change of the
+    // flag, not a set to the same) or deleted: what lies under a resting
+    // pointer may have changed when the count has, and an object seen when
+    // it last stood still is still there when it has not. Any thread
+    // (objects are built on the loader's).
+    static std::uint32_t shownChanges() { return sShownChanges.load(std::memory_order_relaxed); }
 
     void onEnabledChanged() override;
     // Reads the basic object, the three property sections and then
@@ -186,6 +197,10 @@ protected:
     LayeredContainer<GraphicObject>* mParent = nullptr;
     EventRouter* mInputRouter = nullptr;
     std::vector<Vector2> mUnitSquare;
+
+private:
+    static void noteShownChange() { sShownChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint32_t> sShownChanges{0};
 };
 
 } // namespace qor

@@ -60,7 +60,9 @@ public:
     void createGameScene();
     void update(float dt);
     // Cleared and refilled on every call: the enabled items under the screen
-    // point, nearest scene first.
+    // point, nearest scene first, ending at a disabled item that blocks
+    // picks whose object is enabled (an overlay an effect shows), which
+    // stands for all that lies under it.
     std::vector<PAItem*>& findItemsAt(float x, float y);
 
     static bool onMousePress(EventReceiver* receiver, const Event* event);

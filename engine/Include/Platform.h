@@ -84,7 +84,8 @@ public:
     virtual bool openInShell(const char* address) = 0;
     // Tells the player something that stops the game, in a box of the
     // system's (over the window when it is up) where a display can show one;
-    // returns once it is closed. False when none was shown.
+    // returns once it is closed, or at a terminate signal, which closes it.
+    // False when none was shown or a signal closed it.
     virtual bool showMessageBox(const char* /*title*/, const char* /*text*/) { return false; }
     virtual void saveScreenshot(const char* path, int width, int height) = 0; // does nothing
     // The frame drawn so far on the screen: ARGB pixels of the whole

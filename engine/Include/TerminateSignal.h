@@ -14,6 +14,11 @@ void install();
 int pending();
 // Forgets a noted signal (tests).
 void clear();
+// Waits until `descriptor` can be read (or its other end is closed), or a
+// terminate signal is noted, whichever thread the signal reaches: true for
+// the descriptor, false for a signal (noted before the call too). Without
+// install only the descriptor ends the wait.
+bool waitFor(int descriptor);
 
 } // namespace TerminateSignal
 } // namespace qor

@@ -84,9 +84,24 @@ GraphicObject::GraphicObject()
 
 GraphicObject::~GraphicObject()
 {
+    noteShownChange();
     if (SavingManager* saving = SavingManager::instance())
         saving->forgetChangedObject(this);
     delete mMask;
+}
+
+void GraphicObject::setVisible(bool visible)
+{
+    if (visible != mVisible)
+        noteShownChange();
+    BaseGraphicPropertiesInterface::setVisible(visible);
+}
+
+void GraphicObject::setEnabled(bool enabled)
+{
+    if (enabled != mEnabled)
+        noteShownChange();
+    BasicObject::setEnabled(enabled);
 }
 
 std::int32_t GraphicObject::parsePickMethod(const char* name)

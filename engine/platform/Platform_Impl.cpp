@@ -9,14 +9,21 @@
 #include <SDL2/SDL.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of this toolchain tracks dynamically loaded TLS through
@@ -186,8 +193,48 @@ bool Platform_Impl::showMessageBox(const char* title, const char* text)
     const char* driver = mSdlVideo ? SDL_GetCurrentVideoDriver() : nullptr;
     if (driver == nullptr || SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)
         return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title != nullptr ? title : "", text != nullptr ? text : "",
-                                    mWindow) == 0;
+    // The box waits for its click in a process of its own (SDL's box forks
+    // again, or runs zenity): the program waits for that process or a
+    // terminate signal, and a signal ends the box's whole process group.
+    // Should the program die otherwise, the box goes with it.
+    int closed[2];
+    if (::pipe2(closed, O_CLOEXEC) != 0)
+        return false;
+    const pid_t parent = ::getpid();
+    const pid_t box = ::fork();
+    if (box == 0) {
+        ::setpgid(0, 0);
+        ::close(closed[0]);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            ::sigaction(signal, &byDefault, nullptr);
+        // The parent's death kills this process; killGroup then takes its own children along.
+        struct sigaction killGroup {};
+        killGroup.sa_handler = [](int) { ::kill(0, SIGKILL); };
+        ::sigaction(SIGUSR1, &killGroup, nullptr);
+        ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+        if (::getppid() != parent)
+            ::_exit(1);
+        const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title != nullptr ? title : "",
+                                                   text != nullptr ? text : "", mWindow);
+        ::_exit(shown == 0 ? 0 : 1);
+    }
+    ::close(closed[1]);
+    if (box < 0) {
+        ::close(closed[0]);
+        return false;
+    }
+    ::setpgid(box, box);
+    // The box's end closes the pipe's other end (its process held it).
+    const bool answered = qor::TerminateSignal::waitFor(closed[0]);
+    ::close(closed[0]);
+    if (!answered)
+        ::kill(-box, SIGKILL);
+    int status = 0;
+    while (::waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    }
+    return answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -2209,7 +2209,11 @@ void probePickQuit(ScenarioDriver& driver, PickQuitProbe* probe)
 // tooltip fades in under the resting pointer. With QOR_TOOLTIP_CONTINUE the
 // saved game is played on: no tooltip shows while the pointer rests on
 // nothing; on the chest its tooltip reads open, and off it the tooltip goes.
+// Game time moves by the loop's waits alone (see StillClock): the fade lasts
+// a tenth of a second, which a loaded machine's turn of several steps would
+// pass between two renders, and the quit would never see it playing.
 struct TooltipContinueProbe : PhasedProbe {
+    StillClock clock;
     bool continued = false;
 };
 
@@ -2220,17 +2224,25 @@ bool tooltipDrawn(const pa::TooltipManager* tooltips)
     return frame != nullptr && frame->isVisible() && frame->getAlpha() > 0.01f;
 }
 
+// Whether no show or hide of the tooltip is on its way.
+bool tooltipStill()
+{
+    EffectRegistry* effects = EffectRegistry::instance();
+    return !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+           !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+}
+
 void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
 {
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
     Played at;
     if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
         return;
     pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
-    EffectRegistry* effects = EffectRegistry::instance();
     const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
                        !at.adventure->getGameActionManager()->isLayerBusy(0);
-    const bool tooltipStill = !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
-                              !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    const bool tooltipSettled = tooltipStill();
     const GraphicObject* chest = itemObject(at.scenes, "chest");
     auto move = [&](float x, float y) { at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, x, y); };
     auto drawn = [&](const char* name) {
@@ -2266,28 +2278,28 @@ void probeTooltipContinue(ScenarioDriver& driver, TooltipContinueProbe* probe)
         }
         break;
     case 4: // the open chest's tooltip fades in under the pointer: quit (the game saves)
-        if (tooltips->getCurrentTooltipId() == "TXT_item_chest_open" && !tooltipStill) {
+        if (tooltips->getCurrentTooltipId() == "TXT_item_chest_open" && !tooltipSettled) {
             probe->report << "quitWhileFading=1\n";
             probe->phase = 20;
             driver.quit();
         }
         break;
     case 10: // the continued game, the pointer where "Play" was: nothing under it
-        if (ready && driver.sceneShown(at.scenes, "cellar") && tooltipStill && chest != nullptr) {
+        if (ready && driver.sceneShown(at.scenes, "cellar") && tooltipSettled && chest != nullptr) {
             drawn("continued");
             move(chest->getX(), chest->getY());
             ++probe->phase;
         }
         break;
     case 11: // on the chest
-        if (!tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+        if (!tooltips->getCurrentTooltipId().empty() && tooltipSettled) {
             drawn("onChest");
             move(chest->getX(), 120.0f); // the cellar's bare wall
             ++probe->phase;
         }
         break;
     case 12: // off it
-        if (tooltips->getCurrentTooltipId().empty() && tooltipStill) {
+        if (tooltips->getCurrentTooltipId().empty() && tooltipSettled) {
             drawn("offChest");
             probe->phase = 20;
             driver.quit();
@@ -3412,6 +3424,118 @@ void probeWhereStory(ScenarioDriver& driver, WhereStoryProbe* probe)
     }
 }
 
+// ---- a tooltip goes with what it names ----------------------------------------------------------
+
+// The pointer rests on the courtyard's lever until its tooltip shows, and
+// pulls it there: while the courtyard fades to black the tooltip goes,
+// though the courtyard is left only in the dark. In the cellar the key opens
+// the chest (the amulet restored before), and the pointer rests on the
+// HUD's "Journal" until its tooltip shows; the story's end then comes as a
+// message box the HUD makes way for, sliding or fading the button from
+// under the resting pointer: its tooltip goes too. Game time moves by the
+// loop's waits alone (see StillClock): each step is looked at.
+struct TooltipAwayProbe : PhasedProbe {
+    StillClock clock;
+    bool continued = false;
+    std::size_t picked = 0;
+    Vector2 pointer;
+};
+
+void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
+{
+    if (probe->renders == 0)
+        Platform_Impl::instance()->setClock(&probe->clock);
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool ready = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && driver.hudSettled() &&
+                       !at.adventure->getGameActionManager()->isLayerBusy(0) &&
+                       !effects->isEffectPlaying("EffectPickItem", "PickItem");
+    const bool tooltipSettled = tooltipStill();
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    const bool boxShown = box != nullptr && box->isVisible() && box->getAlpha() > 0.0f;
+    // Rests the pointer on an item's object, where the player sees it.
+    auto restOn = [&](const char* id) {
+        const GraphicObject* object = itemObject(at.scenes, id);
+        if (object == nullptr)
+            return false;
+        probe->pointer = object->localToWorld(object->getX(), object->getY());
+        at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, probe->pointer.x, probe->pointer.y);
+        return true;
+    };
+    switch (probe->phase) {
+    case 0: // the amulet's pieces, then the key
+        if (!ready || objectiveCount() < 2)
+            break;
+        if (probe->picked < std::size(kAmuletPieces)) {
+            driver.clickItem(at.scenes, kAmuletPieces[probe->picked++]);
+        } else if (at.inventory->findEntry("key") != nullptr && restOn("lever")) {
+            probe->reached("picked");
+        }
+        break;
+    case 1: // the lever's tooltip up: pulled where the pointer rests
+        if (tooltips->getCurrentTooltipId() == "TXT_item_lever" && tooltipSettled) {
+            probe->report << "leverTooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.click(probe->pointer.x, probe->pointer.y);
+            probe->reached("lever");
+        }
+        break;
+    case 2: { // half way to black, the courtyard still there
+        const GraphicObject* overlay = itemObject(at.scenes, "_black_fade");
+        if (overlay != nullptr && overlay->isVisible() && overlay->getAlpha() >= 0.5f &&
+            driver.sceneShown(at.scenes, "courtyard")) {
+            probe->report << "tooltipInFade=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->reached("fade");
+        }
+        break;
+    }
+    case 3: // the cellar: the key from its slot
+        if (ready && driver.sceneShown(at.scenes, "cellar") && !driver.sceneShown(at.scenes, "courtyard") &&
+            objectiveCount() == 3) {
+            driver.clickSlot(at.inventory, "key");
+            ++probe->phase;
+        }
+        break;
+    case 4: // the key rides the cursor: the chest
+        if (at.inventory->getHeldItem() == at.scenes->findItem("key", false)) {
+            driver.clickItem(at.scenes, "chest");
+            ++probe->phase;
+        }
+        break;
+    case 5: // the chest open: the pointer onto "Journal"
+        if (!at.scenes->findItem("chest", false)->isLocked() && !at.inventory->hasHeldItem() && restOn("hud_button_journal"))
+            probe->reached("chest");
+        break;
+    case 6: // its tooltip up, before the story's end comes
+        if (tooltips->getCurrentTooltipId() == "TXT_item_hud_journal" && tooltipSettled) {
+            probe->report << "journalTooltip=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "boxBeforeJournalTooltip=" << boxShown << "\n";
+            probe->reached("journal");
+        }
+        break;
+    case 7: // the end's box up whole and the tooltip settled
+        if (boxShown && box->getAlpha() >= 1.0f && !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+            tooltipSettled) {
+            bool journalUnder = false;
+            for (pa::PAItem* item : at.adventure->findItemsAt(probe->pointer.x, probe->pointer.y))
+                journalUnder = journalUnder || (item->getIdString() == "hud_button_journal" &&
+                                                item->peekGraphicObject()->getAlpha() > 0.0f);
+            probe->report << "journalUnderPointerWithBox=" << journalUnder << "\n";
+            probe->report << "tooltipWithBox=" << tooltips->getCurrentTooltipId() << "\n";
+            probe->report << "tooltipDrawnWithBox=" << tooltipDrawn(tooltips) << "\n";
+            driver.screenshot("-box");
+            probe->probeQuit = true;
+            driver.quit();
+            probe->reached("box");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- a tooltip follows what is under the resting pointer ---------------------------------
 
 // In the cellar the pointer rests on the locked chest: its tooltip. The key
@@ -3639,6 +3763,7 @@ ScenarioList adventureHudScenarios()
         probed("pick-signal", &probePickQuit).before(&takeTerminateSignals),
         probed("chest-reward", &probeChestReward),
         probed("tooltip-continue", &probeTooltipContinue),
+        probed("tooltip-away", &probeTooltipAway),
         probed("hint-hud", &probeHintHud),
         probed("where-story", &probeWhereStory),
         probed("tooltip-rest", &probeTooltipRest),

@@ -448,9 +448,20 @@ void PASceneManager::findItemsAt(float x, float y, std::vector<PAItem*>& items) 
         const std::unique_ptr<Scene::ObjectList> hits = engine->pickObjects(viewport, x, y, 3, false);
         if (hits == nullptr)
             continue;
-        for (GraphicObject* object : *hits)
-            if (PAItem* item = PAItem::fromObject(object); item != nullptr && item->isEnabled() && item->getLocationId() == 0)
+        for (GraphicObject* object : *hits) {
+            PAItem* item = PAItem::fromObject(object);
+            if (item == nullptr || item->getLocationId() != 0)
+                continue;
+            if (item->isEnabled()) {
                 items.push_back(item);
+            } else if (item->isBlockPick()) {
+                // Its object, enabled by an effect (a transition's overlay),
+                // takes the presses meant for what lies under it: nothing
+                // there answers the pointer.
+                items.push_back(item);
+                return;
+            }
+        }
         if (engine->isModal())
             break;
     }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kShow = "EffectTooltipShow";
 constexpr const char* kHide = "EffectTooltipHide";
+// At most this opaque, a scene item is taken as faded out (no byte of alpha).
+constexpr float kFadedOut = 0.5f / 255.0f;
 
 // A frame's own child, for frames and plain containers alike.
 GraphicObject* child(GraphicObject* frame, const char* id)
@@ -84,11 +86,14 @@ void TooltipManager::update()
         keepOnScreen();
     const std::uint32_t viewChanges = Scene::viewChanges();
     const std::uint32_t itemChanges = PAItem::changeCount();
-    if (!mLookAgain && viewChanges == mViewChangesSeen && itemChanges == mItemChangesSeen)
+    const std::uint32_t shownChanges = GraphicObject::shownChanges();
+    if (!mLookAgain && viewChanges == mViewChangesSeen && itemChanges == mItemChangesSeen &&
+        shownChanges == mShownChangesSeen && !seenChanged())
         return;
     mLookAgain = false;
     mViewChangesSeen = viewChanges;
     mItemChangesSeen = itemChanges;
+    mShownChangesSeen = shownChanges;
     InputManager* input = InputManager::instance();
     if (input == nullptr)
         return;
@@ -108,12 +113,15 @@ void TooltipManager::showAt(float x, float y)
     PAItem* target = nullptr;
     bool inInventory = false;
     bool onPadlock = false;
+    mWatchedCount = 0;
     if (PAItem* key = scenes != nullptr ? scenes->findPadlockAt(x, y) : nullptr) {
         target = key;
         onPadlock = true;
     } else if (inventory == nullptr || !inventory->hasHeldItem()) {
         for (PAItem* item : manager->findItemsAt(x, y)) {
-            if (!item->getSceneTooltipTextId().empty()) {
+            const GraphicObject* object = item->peekGraphicObject();
+            watch(object);
+            if (!item->getSceneTooltipTextId().empty() && object != nullptr && see(object).alpha > kFadedOut) {
                 target = item;
                 break;
             }
@@ -126,6 +134,43 @@ void TooltipManager::showAt(float x, float y)
         inInventory = target != nullptr;
     }
     showText(x, y, target, inInventory, onPadlock);
+}
+
+TooltipManager::Seen TooltipManager::see(const GraphicObject* object)
+{
+    Seen seen;
+    seen.object = object;
+    Rect bounds;
+    object->getBounds(&bounds);
+    const Vector2 offset = object->localToWorld(0.0f, 0.0f);
+    seen.left = bounds.left + offset.x;
+    seen.top = bounds.top + offset.y;
+    seen.right = bounds.right + offset.x;
+    seen.bottom = bounds.bottom + offset.y;
+    // A frame draws its children with its own colour, so its fade is theirs.
+    seen.alpha = 1.0f;
+    seen.shown = true;
+    for (const GraphicObject* at = object; at != nullptr;) {
+        seen.alpha *= at->getAlpha();
+        seen.shown = seen.shown && at->isVisible() && at->isEnabled();
+        LayeredContainer<GraphicObject>* parent = at->getParent();
+        at = parent != nullptr ? parent->asGraphicObject() : nullptr;
+    }
+    return seen;
+}
+
+void TooltipManager::watch(const GraphicObject* object)
+{
+    if (object != nullptr && mWatchedCount < kWatched)
+        mWatched[mWatchedCount++] = see(object);
+}
+
+bool TooltipManager::seenChanged() const
+{
+    for (std::size_t i = 0; i < mWatchedCount; ++i)
+        if (!(see(mWatched[i].object) == mWatched[i]))
+            return true;
+    return false;
 }
 
 void TooltipManager::hideTooltip()
