@@ -1644,51 +1644,76 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
 
-// A settings file damaged by hand (one byte of its document flipped): the
-// players' screen tells it at the next start, once; the file is set aside,
-// not deleted; a new player is made and plays, and is deleted after "Yes"
-// to the screen's question.
-TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
+// A player's settings file damaged in any way (empty, cut short, a byte
+// flipped, a checksum that does not match, another root): the players'
+// screen tells it at the next start, once, with the player listed under
+// their name; "Play" continues the saved game, its scene and items as they
+// were left. Only the settings file is set aside, whole; the player is
+// deleted after "Yes" to the screen's question.
+TEST(ApplicationTest, ADamagedSettingsFileIsToldOnceAndThePlayerContinuesTheSavedGame)
 {
-    TempFolder userData;
+    TempFolder played;
     InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string xdg = "XDG_DATA_HOME='" + userData.path().string() + "'";
-    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
-    const std::string first = runChild("new-player", install.path(), xdg);
+    const std::string first = runChild("new-player", install.path(), "XDG_DATA_HOME='" + played.path().string() + "'");
     ASSERT_EQ(field(first, "state"), "2") << first;
+    const fs::path playedSave = played.path() / "Varnhold/Varnhold/save";
+    const std::string good = readFile(playedSave / "light_profile_1.xml");
+    const std::size_t document = good.find('<');
+    ASSERT_NE(document, std::string::npos) << good;
+    const std::string header = good.substr(0, good.rfind(' ', document)); // the build's, without the checksum
 
-    std::string damaged = readFile(save / "light_profile_1.xml");
-    const std::size_t document = damaged.find('<');
-    ASSERT_NE(document, std::string::npos) << damaged;
-    const std::size_t at = damaged.find("ANNA", document);
-    ASSERT_NE(at, std::string::npos) << damaged;
-    damaged[at] ^= 0x20; // "aNNA": still a document, no longer the one summed
-    std::ofstream(save / "light_profile_1.xml", std::ios::binary | std::ios::trunc) << damaged;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damages[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"a byte flipped", [&] {
+             std::string bytes = good;
+             bytes[bytes.find("ANNA", document)] ^= 0x20; // "aNNA": still a document, no longer the one summed
+             return bytes;
+         }()},
+        {"a checksum that does not match", header + " 1" + good.substr(document)},
+        {"another root", header + "<settings><name>ANNA LEE</name></settings>"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TempFolder userData;
+        fs::copy(played.path(), userData.path(), fs::copy_options::recursive);
+        const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+        std::ofstream(save / "light_profile_1.xml", std::ios::binary | std::ios::trunc) << damage.bytes;
 
-    const std::string report = runChild("broken-player", install.path(), xdg);
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    EXPECT_EQ(field(report, "players"), "0") << report;
-    EXPECT_EQ(field(report, "message"), "A player's file could not be read") << report; // its first line
-    EXPECT_EQ(field(report, "gameScenes"), "hud,courtyard,") << report;                  // a new game
-    EXPECT_EQ(field(report, "gameInventory"), "") << report;
-    EXPECT_EQ(field(report, "messageAgain"), "0") << report;
-    EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
-    EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
-    EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
-    EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
-    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        const std::string report = runChild("broken-player", install.path(), "XDG_DATA_HOME='" + userData.path().string() + "'");
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "players"), "1") << report;
+        EXPECT_EQ(field(report, "message"), "A player's settings could not be read and were reset. The saved game is kept.")
+            << report;
+        EXPECT_EQ(field(report, "button1"), "ANNA LEE") << report;
+        EXPECT_EQ(field(report, "welcome"), "Welcome, ANNA LEE") << report;
+        EXPECT_EQ(gameFields(report), gameFields(first)) << report; // the saved game, continued
+        EXPECT_EQ(field(report, "filesWhilePlaying"),
+                  "corrupt_<time>_light_profile_1.xml,heavy_profile_1.xml,light_profile_1.xml,profilesInfo.xml,varnhold.lock,")
+            << report;
+        EXPECT_EQ(field(report, "messageAgain"), "0") << report;
+        EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
+        EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
+        EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
+        EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
+        // No line calls a file unreadable that was read.
+        const std::regex setAsideLine("Unreadable profile file set aside, filename: ([^,\n]*)");
+        std::vector<std::string> setAsideNamed;
+        for (auto m = std::sregex_iterator(report.begin(), report.end(), setAsideLine); m != std::sregex_iterator(); ++m)
+            setAsideNamed.push_back((*m)[1]);
+        EXPECT_EQ(setAsideNamed, std::vector<std::string>{"light_profile_1.xml"}) << report;
 
-    std::string setAside;
-    for (const std::string& name : filesIn(save))
-        if (name.rfind("corrupt_", 0) == 0 && name.size() > 20 &&
-            name.compare(name.size() - 20, 20, "_light_profile_1.xml") == 0)
-            setAside = name;
-    ASSERT_NE(setAside, "") << ::testing::PrintToString(filesIn(save));
-    EXPECT_EQ(readFile(save / setAside), damaged);
-    // The new player had a file of its own, under a new id, gone with them.
-    EXPECT_FALSE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
-    EXPECT_EQ(field(report, "newId"), "2") << report;
+        std::vector<std::string> setAside;
+        for (const std::string& name : filesIn(save))
+            if (name.rfind("corrupt_", 0) == 0)
+                setAside.push_back(name);
+        ASSERT_EQ(setAside.size(), 1u) << ::testing::PrintToString(filesIn(save));
+        EXPECT_EQ(readFile(save / setAside[0]), damage.bytes);
+    }
 }
 
 // The window opens in the mode of the profile the last run left current, its

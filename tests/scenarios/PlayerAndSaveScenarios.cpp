@@ -425,11 +425,33 @@ void probeSecondPlayer(ScenarioDriver& driver, SecondPlayerProbe* probe)
     }
 }
 
+// The run's save folder, under its per-user folder.
+std::filesystem::path saveFolder()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save";
+}
+
+// The save folder's files, sorted, each name followed by ",".
+std::string saveFolderFiles()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listed;
+    for (const std::string& name : names)
+        listed += name + ",";
+    return listed;
+}
+
 // A start after the only player's settings file was damaged: the players'
-// screen shows at once with the message, which "Close" takes away; a new
-// player is made, "Done" and "Play" start a new game; back in the menu the
-// players' screen shows no message again, and "Delete" asks before it
-// deletes the player ("No" keeps them, "Yes" deletes).
+// screen shows at once with the message, which "Close" takes away; the
+// player is listed and chosen, "Done" and "Play" continue the saved game;
+// back in the menu the players' screen shows no message again, and
+// "Delete" asks before it deletes the player ("No" keeps them, "Yes"
+// deletes).
 using BrokenPlayerProbe = PhasedProbe;
 
 void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
@@ -447,47 +469,46 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
     case 0: // the players' screen over the menu, with the message
         if (driver.profileScreenReady(scenes) && driver.profileItem(scenes, "profile_broken_ok")->isVisible()) {
             probe->report << "players=" << profiles->getProfileCount() << "\n";
-            probe->report << "message=" << driver.itemText(scenes, "profile_broken_text") << "\n";
+            probe->report << "message=" << std::regex_replace(driver.itemText(scenes, "profile_broken_text"), std::regex("\n"), " ")
+                          << "\n";
+            probe->report << "button1=" << driver.itemText(scenes, "profile_1") << "\n";
+            probe->report << "welcome=" << driver.itemText(scenes, "profile_welcome") << "\n";
             driver.screenshot("-broken");
             driver.clickObjectOf(scenes, "profile_broken_ok");
             probe->reached("message");
         }
         break;
-    case 1: // closed: a new player
-        if (!driver.profileItem(scenes, "profile_broken")->isVisible() && !driver.profileItem(scenes, "profile_broken_ok")->isVisible() &&
-            driver.typeInto(scenes, "profile_name", "BEN")) {
-            driver.clickObjectOf(scenes, "profile_create");
+    case 1: // closed: the player is there, chosen
+        if (!driver.profileItem(scenes, "profile_broken")->isVisible() && !driver.profileItem(scenes, "profile_broken_ok")->isVisible()) {
+            driver.clickObjectOf(scenes, "profile_done");
             probe->reached("closed");
         }
         break;
     case 2:
-        if (profiles->getProfileCount() == 1 && driver.itemText(scenes, "profile_1") == "BEN") {
-            probe->report << "newId=" << profiles->getCurrentProfile()->getId() << "\n";
-            driver.clickObjectOf(scenes, "profile_done");
-            probe->reached("created");
-        }
-        break;
-    case 3:
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
             probe->reached("menu");
         }
         break;
-    case 4: // a new game, settled with its HUD: Escape back to the menu, then the players' screen
-        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && driver.sceneShown(scenes, "hud") &&
-            driver.hudSettled()) {
+    case 3: // the saved game, continued: Escape back to the menu, then the players' screen
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
+            // Set-aside names carry the time: only their form is said.
+            probe->report << "filesWhilePlaying="
+                          << std::regex_replace(saveFolderFiles(), std::regex("corrupt_[0-9]+_"), "corrupt_<time>_") << "\n";
+            driver.screenshot("-continued");
             driver.leaveForMenu();
-            probe->reached("playing");
+            probe->reached("continued");
         }
         break;
-    case 5:
+    case 4:
         if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_players");
             probe->reached("menuAgain");
         }
         break;
-    case 6: // told once; "Delete" asks first
+    case 5: // told once; "Delete" asks first
         if (driver.profileScreenReady(scenes)) {
             probe->report << "messageAgain=" << driver.profileItem(scenes, "profile_broken_ok")->isVisible() << "\n";
             // Nothing of the game left shows over the menu, not even what its
@@ -502,20 +523,20 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             probe->reached("playersAgain");
         }
         break;
-    case 7: // the question: "No"
-    case 9: // asked again: "Yes"
+    case 6: // the question: "No"
+    case 8: // asked again: "Yes"
         if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect")) {
-            if (probe->phase == 7) {
+            if (probe->phase == 6) {
                 auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
                 probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
                               << "\n";
                 driver.screenshot("-delete");
             }
-            driver.clickButton("SCN_profiles", probe->phase == 7 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
-            probe->reached(probe->phase == 7 ? "question" : "questionAgain");
+            driver.clickButton("SCN_profiles", probe->phase == 6 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
+            probe->reached(probe->phase == 6 ? "question" : "questionAgain");
         }
         break;
-    case 8: // kept: "Delete" again
+    case 7: // kept: "Delete" again
         if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHideOnly", "msgBoxEffect") &&
             !scenes->getScene("profiles")->getEngineScene()->isModal()) {
             probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
@@ -523,7 +544,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             probe->reached("kept");
         }
         break;
-    case 10: // gone, and the screen says so
+    case 9: // gone, and the screen says so
         if (profiles->getProfileCount() == 0 && driver.itemText(scenes, "profile_1") == "(free)" &&
             !driver.profileItem(scenes, "profile_delete")->isVisible()) {
             probe->report << "welcomeAfterDelete=" << driver.itemText(scenes, "profile_welcome") << "\n";
@@ -637,9 +658,7 @@ struct QuitSaveProbe : PhasedProbe {
 
 std::string heavyHash()
 {
-    const char* home = std::getenv("XDG_DATA_HOME");
-    std::ifstream in(std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save/heavy_profile_1.xml",
-                     std::ios::binary);
+    std::ifstream in(saveFolder() / "heavy_profile_1.xml", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string>{}(text));
 }
