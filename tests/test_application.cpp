@@ -2754,6 +2754,99 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The error lines of a report's log.
+std::vector<std::string> loggedErrors(const std::string& report)
+{
+    std::vector<std::string> errors;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("log=ERROR", 0) == 0)
+            errors.push_back(line);
+    return errors;
+}
+
+// A file system that keeps no locks (every flock answers ENOLCK, as the
+// file layer's system calls are set for the run): the start says the save
+// folder is not locked, and a game is played, saved and continued there as
+// anywhere. No save fails, no temporary is left, and the settings, the
+// journals and the full save all pass their checksums.
+TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
+{
+    PlayersGame game;
+    const std::string first = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    EXPECT_NE(first.find("log=WARN - QOR_Logger.ApplicationManager - The save folder is not locked, a second copy of "
+                         "the game could use it too, path: " + (game.save() / "varnhold.lock").string() +
+                         ", reason: No locks available"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(loggedErrors(first), std::vector<std::string>{}) << first;
+    EXPECT_EQ(field(first, "startInventory"), "") << first;
+    EXPECT_EQ(field(first, "boxesSeen"), "0") << first;
+    EXPECT_TRUE(std::regex_match(field(first, "playedVerified"),
+                                 std::regex("heavy_profile_1\\.xml,light_profile_1\\.xml,(medium_profile__1_[0-9]{4}\\.xml,)+")))
+        << first;
+    EXPECT_EQ(field(first, "playedUnverified"), "") << first;
+    EXPECT_EQ(field(first, "playedTemporaries"), "0") << first;
+    EXPECT_EQ(field(first, "state"), "2") << first;
+    EXPECT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
+    EXPECT_EQ(field(first, "afterUnverified"), "") << first;
+    EXPECT_EQ(filesIn(game.save()),
+              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+
+    // Continued where it was left; the next pick is saved the same way.
+    const std::string second = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continued"), "1") << second;
+    EXPECT_EQ(field(second, "startInventory"), "coin,") << second;
+    EXPECT_EQ(loggedErrors(second), std::vector<std::string>{}) << second;
+    EXPECT_EQ(field(second, "playedTemporaries"), "0") << second;
+    EXPECT_EQ(field(second, "playedUnverified"), "") << second;
+    EXPECT_EQ(field(second, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << second;
+    EXPECT_EQ(filesIn(game.save()),
+              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+}
+
+// A save folder turned read-only (no save can make, rename or delete a file
+// there; a root's run is not held back by permissions, so the file layer's
+// system calls answer EROFS): the first save of the run that fails shows
+// the player the save-failure box, readable, and a click closes it. It does
+// not come back however often saves fail after it, and the quit's failed
+// save then ends the game. The files stay as the last run left them.
+TEST(ApplicationTest, OnAReadOnlySaveFolderThePlayerIsToldAtTheFirstFailedSaveOnce)
+{
+    PlayersGame game;
+    const std::string first = game.run("file-system-game");
+    ASSERT_EQ(field(first, "state"), "2") << first;
+    ASSERT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
+    const std::string heavy = readFile(game.save() / "heavy_profile_1.xml");
+
+    const std::string report = game.run("file-system-game", "QOR_FILE_SYSTEM=read-only");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "startInventory"), "coin,") << report;
+    EXPECT_EQ(field(report, "boxText"), "The game could not be saved. What you did since the last save may be lost.")
+        << report;
+    EXPECT_EQ(field(report, "boxClosed"), "1") << report;
+    EXPECT_EQ(field(report, "boxesSeen"), "1") << report;
+    EXPECT_EQ(field(report, "state"), "2") << report;
+    // Told at the first failure, then never again.
+    const std::vector<std::string> errors = loggedErrors(report);
+    const auto told = std::find(errors.begin(), errors.end(),
+                                "log=ERROR - QOR_Logger - The game could not be saved; the player is told, once a run");
+    ASSERT_NE(told, errors.end()) << report;
+    const auto failedSave = [](const std::string& line) {
+        return line.find("Journal not written") != std::string::npos || line.find("Full save not written") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(errors.begin(), told, failedSave), 1) << report;
+    EXPECT_GE(std::count_if(told, errors.end(), failedSave), 2) << report; // another pass, and the quit's
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), *told), 1) << report;
+    EXPECT_EQ(readFile(game.save() / "heavy_profile_1.xml"), heavy);
+    EXPECT_EQ(field(report, "afterTemporaries"), "0") << report;
+}
+
 // Quitting makes a full save while the game's state is saved (a player's
 // adventure shows), unless the data switched saving before quitting off;
 // either way the run ends with status 0. Without the exit box's items the

@@ -7,8 +7,10 @@
 #include "ScenarioTable.h"
 
 #include "ApplicationManager.h"
+#include "CRCManager.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
+#include "FileManager.h"
 #include "GUI/Button.h"
 #include "GameActionManager.h"
 #include "LogManager.h"
@@ -21,6 +23,7 @@
 #include "PASceneManager.h"
 #include "PhysicManager.h"
 #include "RollerBufferAppender.h"
+#include "SavingCallbacks.h"
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -734,6 +737,148 @@ void probeHoldSaveFolder(ScenarioDriver& driver, HoldProbe* probe)
     }
 }
 
+// ---- saving where the file system keeps no locks, or takes nothing -------------------------
+
+// QOR_FILE_SYSTEM makes the save folder's file system, for the whole run,
+// one that keeps no locks ("no-locks": every flock answers ENOLCK, as NFS
+// without its lock daemon does) or a read-only one ("read-only": no file
+// is made, renamed or deleted by a save). A root's run is not held back by
+// permissions, so it is the file layer's system calls that answer.
+int noLock(int, int)
+{
+    errno = ENOLCK;
+    return -1;
+}
+int readOnlyCreate(const char*, int, unsigned)
+{
+    errno = EROFS;
+    return -1;
+}
+int readOnlyRename(const char*, const char*)
+{
+    errno = EROFS;
+    return -1;
+}
+int readOnlyUnlink(const char*)
+{
+    errno = EROFS;
+    return -1;
+}
+const FileManager::SystemCalls kNoLocks{nullptr, nullptr, nullptr, nullptr, &noLock};
+const FileManager::SystemCalls kReadOnly{nullptr, nullptr, &readOnlyRename, &readOnlyUnlink, nullptr, &readOnlyCreate};
+
+// The save-failure box of the HUD, shown.
+bool saveFailureBoxShown()
+{
+    const GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+    const auto* text = dynamic_cast<const Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+    return frame != nullptr && frame->isVisible() && text != nullptr &&
+           text->getTextTag() == SavingCallbacks::kSaveFailureText;
+}
+
+// The save folder's profile files whose checksum holds ("<prefix>Verified="),
+// those whose does not, and how many save temporaries lie there.
+void reportSaveFolder(std::ostringstream& report, const char* prefix)
+{
+    std::string verified;
+    std::string unverified;
+    int temporaries = 0;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        temporaries += FileManager::isTemporaryName(name.c_str());
+        if (name.find("_profile_") == std::string::npos || name.rfind("corrupt_", 0) == 0 ||
+            FileManager::isTemporaryName(name.c_str()))
+            continue;
+        std::ifstream in(saveFolder() / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t document = text.find("<profile");
+        const std::size_t blank = text.rfind(' ', document);
+        const bool holds = document != std::string::npos && blank != std::string::npos &&
+                           CRCManager::instance()->verify(text, text.substr(blank + 1, document - blank - 1), blank);
+        (holds ? verified : unverified) += name + ",";
+    }
+    report << prefix << "Verified=" << verified << "\n"
+           << prefix << "Unverified=" << unverified << "\n"
+           << prefix << "Temporaries=" << temporaries << "\n";
+}
+
+// A player's game on the file system asked for: the coin, or the key when
+// the coin was picked in an earlier run, is picked. Once its journal is
+// written the save folder is looked at and the game quits; where the save
+// fails, the box that tells it shows, a click closes it, and the game plays
+// on until a later save fails too, then quits.
+struct FileSystemProbe : PhasedProbe {
+    bool continued = false;
+    const char* picked = "coin";
+    int boxesSeen = 0;
+    bool boxUp = false;
+    std::uint64_t failedAtBox = 0;
+};
+
+void probeFileSystemGame(ScenarioDriver& driver, FileSystemProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    const bool boxUp = saveFailureBoxShown();
+    probe->boxesSeen += boxUp && !probe->boxUp;
+    probe->boxUp = boxUp;
+    const bool settled = driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && settled) {
+            probe->report << "continued=" << probe->continued << "\n";
+            reportGame(probe->report, at.adventure, "start");
+            if (at.inventory->findEntry("coin") != nullptr)
+                probe->picked = "key";
+            driver.clickItem(at.scenes, probe->picked);
+            probe->reached("playing");
+        }
+        break;
+    case 1: // the pick's journal: written, or the box says it was not
+        if (boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+            auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+            probe->report << "boxText=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
+            probe->failedAtBox = saving->getJournalsFailed();
+            driver.screenshot("-failed");
+            driver.clickAt(SceneManager::instance()->findObject("FRM_msg"));
+            probe->reached("told");
+        } else if (at.inventory->findEntry(probe->picked) != nullptr && settled && saving->isUpToDate() &&
+                   saving->getJournalsBuilt() > 0) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            if (saving->getJournalsFailed() == 0) {
+                probe->report << "journalsWritten=" << saving->getJournalsWritten() << "\n";
+                reportSaveFolder(probe->report, "played");
+                driver.quit();
+                probe->reached("saved");
+            }
+        }
+        break;
+    case 2: // closed; the saves go on failing, the box does not come back
+        if (!boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect") &&
+            !at.adventure->getGameActionManager()->isLayerBusy(1) && saving->getJournalsFailed() > probe->failedAtBox) {
+            probe->report << "boxClosed=1\n";
+            driver.quit();
+            probe->reached("failedAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Once the game stopped: the boxes seen, the save folder after the quit.
+void reportFileSystemGame(FileSystemProbe& probe, Game* game)
+{
+    probe.report << "state=" << game->getGameState() << "\nboxesSeen=" << probe.boxesSeen << "\n";
+    reportSaveFolder(probe.report, "after");
+}
+
 } // namespace
 
 ScenarioList playerAndSaveScenarios()
@@ -748,6 +893,16 @@ ScenarioList playerAndSaveScenarios()
         probed("focus-saving", &probeFocusSaving),
         probed("quit-save", &probeQuitSave).withoutLog().after(&reportQuitSave),
         probed("hold-save-folder", &probeHoldSaveFolder).withoutLog(),
+        probed("file-system-game", &probeFileSystemGame)
+            .before([](ScenarioDriver&, FileSystemProbe&) {
+                const char* asked = std::getenv("QOR_FILE_SYSTEM");
+                const std::string system = asked != nullptr ? asked : "";
+                if (system == "no-locks")
+                    FileManager::setSystemCalls(&kNoLocks);
+                else if (system == "read-only")
+                    FileManager::setSystemCalls(&kReadOnly);
+            })
+            .after(&reportFileSystemGame),
     };
 }
 
