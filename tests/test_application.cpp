@@ -1726,7 +1726,10 @@ TEST(ApplicationTest, TheWindowOpensInTheCurrentProfilesModeAndTheRunsEndSavesTh
         const char* windowed;
         const char* profile;
         const char* currentId;
-    } cases[] = {{"0", "1", "Wendy Windowed", "4"}, {"1", "0", "Wendy Windowed", "4"}, {nullptr, "0", "(none)", "0"}};
+        const char* players; // the list of the players' names
+    } cases[] = {{"0", "1", "Wendy Windowed", "4", "<player><id>4</id><name>Wendy Windowed</name></player>"},
+                 {"1", "0", "Wendy Windowed", "4", "<player><id>4</id><name>Wendy Windowed</name></player>"},
+                 {nullptr, "0", "(none)", "0", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fullscreen != nullptr ? c.fullscreen : "none");
         TempFolder userData;
@@ -1748,7 +1751,8 @@ TEST(ApplicationTest, TheWindowOpensInTheCurrentProfilesModeAndTheRunsEndSavesTh
         }
         std::ifstream info(save / "profilesInfo.xml");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(info), {}),
-                  std::string("<profilesInfo><currentProfileId>") + c.currentId + "</currentProfileId></profilesInfo>");
+                  std::string("<profilesInfo><currentProfileId>") + c.currentId + "</currentProfileId>" + c.players +
+                      "</profilesInfo>");
     }
 }
 
@@ -2811,40 +2815,50 @@ TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
 
 // A save folder turned read-only (no save can make, rename or delete a file
 // there; a root's run is not held back by permissions, so the file layer's
-// system calls answer EROFS): the first save of the run that fails shows
-// the player the save-failure box, readable, and a click closes it. It does
-// not come back however often saves fail after it, and the quit's failed
-// save then ends the game. The files stay as the last run left them.
+// system calls answer EROFS): the first save of the run that fails, a
+// journal or the full save made on leaving for the menu, shows the player
+// the save-failure box in the game (once back in it), readable, and a click
+// closes it. It does not come back however often saves fail after it, and
+// the quit's failed save then ends the game. The files stay as they were.
 TEST(ApplicationTest, OnAReadOnlySaveFolderThePlayerIsToldAtTheFirstFailedSaveOnce)
 {
-    PlayersGame game;
-    const std::string first = game.run("file-system-game");
-    ASSERT_EQ(field(first, "state"), "2") << first;
-    ASSERT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
-    const std::string heavy = readFile(game.save() / "heavy_profile_1.xml");
+    const struct {
+        const char* firstFailure;
+        const char* environment;
+    } cases[] = {{"a journal", "QOR_FILE_SYSTEM=read-only"},
+                 {"the full save on leaving", "QOR_FILE_SYSTEM=read-only QOR_LEAVE_FIRST=1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstFailure);
+        PlayersGame game;
+        const std::string first = game.run("file-system-game");
+        ASSERT_EQ(field(first, "state"), "2") << first;
+        ASSERT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
+        const std::string heavy = readFile(game.save() / "heavy_profile_1.xml");
 
-    const std::string report = game.run("file-system-game", "QOR_FILE_SYSTEM=read-only");
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    EXPECT_EQ(field(report, "startInventory"), "coin,") << report;
-    EXPECT_EQ(field(report, "boxText"), "The game could not be saved. What you did since the last save may be lost.")
-        << report;
-    EXPECT_EQ(field(report, "boxClosed"), "1") << report;
-    EXPECT_EQ(field(report, "boxesSeen"), "1") << report;
-    EXPECT_EQ(field(report, "state"), "2") << report;
-    // Told at the first failure, then never again.
-    const std::vector<std::string> errors = loggedErrors(report);
-    const auto told = std::find(errors.begin(), errors.end(),
-                                "log=ERROR - QOR_Logger - The game could not be saved; the player is told, once a run");
-    ASSERT_NE(told, errors.end()) << report;
-    const auto failedSave = [](const std::string& line) {
-        return line.find("Journal not written") != std::string::npos || line.find("Full save not written") != std::string::npos;
-    };
-    EXPECT_EQ(std::count_if(errors.begin(), told, failedSave), 1) << report;
-    EXPECT_GE(std::count_if(told, errors.end(), failedSave), 2) << report; // another pass, and the quit's
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), *told), 1) << report;
-    EXPECT_EQ(readFile(game.save() / "heavy_profile_1.xml"), heavy);
-    EXPECT_EQ(field(report, "afterTemporaries"), "0") << report;
+        const std::string report = game.run("file-system-game", c.environment);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "startInventory"), "coin,") << report;
+        EXPECT_EQ(field(report, "boxText"), "The game could not be saved. What you did since the last save may be lost.")
+            << report;
+        EXPECT_EQ(field(report, "boxClosed"), "1") << report;
+        EXPECT_EQ(field(report, "boxesSeen"), "1") << report;
+        EXPECT_EQ(field(report, "state"), "2") << report;
+        // Told at the first failure, then never again.
+        const std::vector<std::string> errors = loggedErrors(report);
+        const auto told = std::find(errors.begin(), errors.end(),
+                                    "log=ERROR - QOR_Logger - The game could not be saved; the player is told, once a run");
+        ASSERT_NE(told, errors.end()) << report;
+        const auto failedSave = [](const std::string& line) {
+            return line.find("Journal not written") != std::string::npos ||
+                   line.find("Full save not written") != std::string::npos;
+        };
+        EXPECT_EQ(std::count_if(errors.begin(), told, failedSave), 1) << report;
+        EXPECT_GE(std::count_if(told, errors.end(), failedSave), 2) << report; // a journal, and the quit's
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), *told), 1) << report;
+        EXPECT_EQ(readFile(game.save() / "heavy_profile_1.xml"), heavy);
+        EXPECT_EQ(field(report, "afterTemporaries"), "0") << report;
+    }
 }
 
 // Quitting makes a full save while the game's state is saved (a player's

@@ -1004,7 +1004,7 @@ TEST_F(PAProfileManagerTest, ADamagedSettingsFileIsResetAndThePlayerKeepsTheGame
             EXPECT_EQ(file("medium_profile__1_0000.xml"), journal);
             EXPECT_EQ(linesWith(lines, "set aside").size(), 1u) << ::testing::PrintToString(lines);
             EXPECT_EQ(linesWith(lines, "Unreadable profile file set aside, filename: light_profile_1.xml").size(), 1u);
-            EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger.ProfileManager - Player's settings reset to the defaults, "
+            EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger - Player's settings reset to the defaults, "
                                        "the saved games kept, profile: " + std::string(source.name) + ", id: 1")
                           .size(),
                       1u)

@@ -808,12 +808,15 @@ void reportSaveFolder(std::ostringstream& report, const char* prefix)
 
 // A player's game on the file system asked for: the coin, or the key when
 // the coin was picked in an earlier run, is picked. Once its journal is
-// written the save folder is looked at and the game quits; where the save
-// fails, the box that tells it shows, a click closes it, and the game plays
-// on until a later save fails too, then quits.
+// written the save folder is looked at and the game quits. Where saves
+// fail, the box that tells it shows, a click closes it, and the game plays
+// on until a later save fails too, then quits. With QOR_LEAVE_FIRST the
+// game is left for the menu before anything is picked, and "Play" goes
+// back to it.
 struct FileSystemProbe : PhasedProbe {
     bool continued = false;
     const char* picked = "coin";
+    bool clicked = false;
     int boxesSeen = 0;
     bool boxUp = false;
     std::uint64_t failedAtBox = 0;
@@ -829,40 +832,62 @@ void probeFileSystemGame(ScenarioDriver& driver, FileSystemProbe* probe)
     probe->boxesSeen += boxUp && !probe->boxUp;
     probe->boxUp = boxUp;
     const bool settled = driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    const bool inGame = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud");
     switch (probe->phase) {
     case 0:
-        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud") && settled) {
+        if (inGame && settled) {
             probe->report << "continued=" << probe->continued << "\n";
             reportGame(probe->report, at.adventure, "start");
             if (at.inventory->findEntry("coin") != nullptr)
                 probe->picked = "key";
+            if (std::getenv("QOR_LEAVE_FIRST") != nullptr) {
+                driver.leaveForMenu();
+                probe->reached("leaving");
+                break;
+            }
             driver.clickItem(at.scenes, probe->picked);
-            probe->reached("playing");
+            probe->clicked = true;
+            probe->phase = 2;
         }
         break;
-    case 1: // the pick's journal: written, or the box says it was not
-        if (boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+    case 1: // in the menu: back to the game
+        if (driver.backInMenu()) {
+            probe->report << "boxInMenu=" << boxUp << "\n";
+            driver.pressPlay();
+            probe->reached("menu");
+        }
+        break;
+    case 2: // the pick's journal written, or the box that says a save was not
+        if (inGame && boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
             auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
             probe->report << "boxText=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
             probe->failedAtBox = saving->getJournalsFailed();
             driver.screenshot("-failed");
             driver.clickAt(SceneManager::instance()->findObject("FRM_msg"));
             probe->reached("told");
-        } else if (at.inventory->findEntry(probe->picked) != nullptr && settled && saving->isUpToDate() &&
-                   saving->getJournalsBuilt() > 0) {
+        } else if (probe->clicked && at.inventory->findEntry(probe->picked) != nullptr && settled &&
+                   saving->isUpToDate() && saving->getJournalsBuilt() > 0) {
             saving->waitForJournals(saving->getJournalsBuilt());
             if (saving->getJournalsFailed() == 0) {
                 probe->report << "journalsWritten=" << saving->getJournalsWritten() << "\n";
                 reportSaveFolder(probe->report, "played");
                 driver.quit();
-                probe->reached("saved");
+                probe->phase = 5;
             }
         }
         break;
-    case 2: // closed; the saves go on failing, the box does not come back
+    case 3: // closed: the pick, if it is still to be made
         if (!boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect") &&
-            !at.adventure->getGameActionManager()->isLayerBusy(1) && saving->getJournalsFailed() > probe->failedAtBox) {
+            !at.adventure->getGameActionManager()->isLayerBusy(1) && settled) {
             probe->report << "boxClosed=1\n";
+            if (!probe->clicked)
+                driver.clickItem(at.scenes, probe->picked);
+            probe->clicked = true;
+            probe->reached("closed");
+        }
+        break;
+    case 4: // the saves go on failing, the box does not come back
+        if (at.inventory->findEntry(probe->picked) != nullptr && saving->getJournalsFailed() > probe->failedAtBox) {
             driver.quit();
             probe->reached("failedAgain");
         }

@@ -191,7 +191,6 @@ void PAProfileManager::completeResetProfiles()
             if (slot.mediumMarker != nullptr && !profiles->listJournals(id, slot.suffix).empty())
                 profile->setProperty(slot.mediumMarker, "1");
         }
-        QOR_LOG_COMPONENT("ProfileManager");
         if (profiles->saveLightData(profile))
             QOR_LOG_ERROR("Player's settings reset to the defaults, the saved games kept, profile: "
                           << printable(profile->getName()) << ", id: " << id);
