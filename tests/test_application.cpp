@@ -2777,6 +2777,8 @@ std::vector<std::string> loggedErrors(const std::string& report)
 TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
 {
     PlayersGame game;
+    const std::vector<std::string> playersFiles = {"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml",
+                                                   "varnhold.lock"};
     const std::string first = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
     ASSERT_EQ(field(first, "exit"), "0") << first;
     ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
@@ -2796,8 +2798,7 @@ TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
     EXPECT_EQ(field(first, "state"), "2") << first;
     EXPECT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
     EXPECT_EQ(field(first, "afterUnverified"), "") << first;
-    EXPECT_EQ(filesIn(game.save()),
-              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+    EXPECT_EQ(filesIn(game.save()), playersFiles);
 
     // Continued where it was left; the next pick is saved the same way.
     const std::string second = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
@@ -2809,8 +2810,7 @@ TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
     EXPECT_EQ(field(second, "playedTemporaries"), "0") << second;
     EXPECT_EQ(field(second, "playedUnverified"), "") << second;
     EXPECT_EQ(field(second, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << second;
-    EXPECT_EQ(filesIn(game.save()),
-              (std::vector<std::string>{"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml", "varnhold.lock"}));
+    EXPECT_EQ(filesIn(game.save()), playersFiles);
 }
 
 // A save folder turned read-only (no save can make, rename or delete a file
