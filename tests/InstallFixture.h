@@ -101,6 +101,16 @@ inline std::vector<std::string> errorLines(const std::vector<std::string>& lines
     return errors;
 }
 
+// The lines that hold the text.
+inline std::vector<std::string> linesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
 inline bool anyLineContains(const std::vector<std::string>& lines, const std::string& text)
 {
     for (const std::string& line : lines)

@@ -1709,51 +1709,76 @@ TEST(ApplicationTest, APlayersGameIsSavedOnLeavingAndContinuedAtTheNextStart)
     EXPECT_EQ(second.find("log=ERROR"), std::string::npos) << second;
 }
 
-// A settings file damaged by hand (one byte of its document flipped): the
-// players' screen tells it at the next start, once; the file is set aside,
-// not deleted; a new player is made and plays, and is deleted after "Yes"
-// to the screen's question.
-TEST(ApplicationTest, ADamagedPlayerFileIsToldOnceSetAsideAndTheGameGoesOn)
+// A player's settings file damaged in any way (empty, cut short, a byte
+// flipped, a checksum that does not match, another root): the players'
+// screen tells it at the next start, once, with the player listed under
+// their name; "Play" continues the saved game, its scene and items as they
+// were left. Only the settings file is set aside, whole; the player is
+// deleted after "Yes" to the screen's question.
+TEST(ApplicationTest, ADamagedSettingsFileIsToldOnceAndThePlayerContinuesTheSavedGame)
 {
-    TempFolder userData;
+    TempFolder played;
     InstallCopy install(std::vector<std::pair<std::string, std::string>>{{"LogLevel", "Info"}});
-    const std::string xdg = "XDG_DATA_HOME='" + userData.path().string() + "'";
-    const fs::path save = userData.path() / "Varnhold/Varnhold/save";
-    const std::string first = runChild("new-player", install.path(), xdg);
+    const std::string first = runChild("new-player", install.path(), "XDG_DATA_HOME='" + played.path().string() + "'");
     ASSERT_EQ(field(first, "state"), "2") << first;
+    const fs::path playedSave = played.path() / "Varnhold/Varnhold/save";
+    const std::string good = readFile(playedSave / "light_profile_1.xml");
+    const std::size_t document = good.find('<');
+    ASSERT_NE(document, std::string::npos) << good;
+    const std::string header = good.substr(0, good.rfind(' ', document)); // the build's, without the checksum
 
-    std::string damaged = readFile(save / "light_profile_1.xml");
-    const std::size_t document = damaged.find('<');
-    ASSERT_NE(document, std::string::npos) << damaged;
-    const std::size_t at = damaged.find("ANNA", document);
-    ASSERT_NE(at, std::string::npos) << damaged;
-    damaged[at] ^= 0x20; // "aNNA": still a document, no longer the one summed
-    std::ofstream(save / "light_profile_1.xml", std::ios::binary | std::ios::trunc) << damaged;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damages[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"a byte flipped", [&] {
+             std::string bytes = good;
+             bytes[bytes.find("ANNA", document)] ^= 0x20; // "aNNA": still a document, no longer the one summed
+             return bytes;
+         }()},
+        {"a checksum that does not match", header + " 1" + good.substr(document)},
+        {"another root", header + "<settings><name>ANNA LEE</name></settings>"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TempFolder userData;
+        fs::copy(played.path(), userData.path(), fs::copy_options::recursive);
+        const fs::path save = userData.path() / "Varnhold/Varnhold/save";
+        std::ofstream(save / "light_profile_1.xml", std::ios::binary | std::ios::trunc) << damage.bytes;
 
-    const std::string report = runChild("broken-player", install.path(), xdg);
-    ASSERT_EQ(field(report, "exit"), "0") << report;
-    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    EXPECT_EQ(field(report, "players"), "0") << report;
-    EXPECT_EQ(field(report, "message"), "A player's file could not be read") << report; // its first line
-    EXPECT_EQ(field(report, "gameScenes"), "hud,courtyard,") << report;                  // a new game
-    EXPECT_EQ(field(report, "gameInventory"), "") << report;
-    EXPECT_EQ(field(report, "messageAgain"), "0") << report;
-    EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
-    EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
-    EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
-    EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
-    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        const std::string report = runChild("broken-player", install.path(), "XDG_DATA_HOME='" + userData.path().string() + "'");
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "players"), "1") << report;
+        EXPECT_EQ(field(report, "message"), "A player's settings could not be read and were reset. The saved game is kept.")
+            << report;
+        EXPECT_EQ(field(report, "button1"), "ANNA LEE") << report;
+        EXPECT_EQ(field(report, "welcome"), "Welcome, ANNA LEE") << report;
+        EXPECT_EQ(gameFields(report), gameFields(first)) << report; // the saved game, continued
+        EXPECT_EQ(field(report, "filesWhilePlaying"),
+                  "corrupt_<time>_light_profile_1.xml,heavy_profile_1.xml,light_profile_1.xml,profilesInfo.xml,varnhold.lock,")
+            << report;
+        EXPECT_EQ(field(report, "messageAgain"), "0") << report;
+        EXPECT_EQ(field(report, "scenesOverMenu"), "profiles,") << report;
+        EXPECT_EQ(field(report, "question"), "Delete the chosen player and the saved game?") << report;
+        EXPECT_EQ(field(report, "playersAfterNo"), "1") << report;
+        EXPECT_EQ(field(report, "welcomeAfterDelete"), "No player chosen yet") << report;
+        // No line calls a file unreadable that was read.
+        const std::regex setAsideLine("Unreadable profile file set aside, filename: ([^,\n]*)");
+        std::vector<std::string> setAsideNamed;
+        for (auto m = std::sregex_iterator(report.begin(), report.end(), setAsideLine); m != std::sregex_iterator(); ++m)
+            setAsideNamed.push_back((*m)[1]);
+        EXPECT_EQ(setAsideNamed, std::vector<std::string>{"light_profile_1.xml"}) << report;
 
-    std::string setAside;
-    for (const std::string& name : filesIn(save))
-        if (name.rfind("corrupt_", 0) == 0 && name.size() > 20 &&
-            name.compare(name.size() - 20, 20, "_light_profile_1.xml") == 0)
-            setAside = name;
-    ASSERT_NE(setAside, "") << ::testing::PrintToString(filesIn(save));
-    EXPECT_EQ(readFile(save / setAside), damaged);
-    // The new player had a file of its own, under a new id, gone with them.
-    EXPECT_FALSE(fs::exists(save / "light_profile_2.xml")) << ::testing::PrintToString(filesIn(save));
-    EXPECT_EQ(field(report, "newId"), "2") << report;
+        std::vector<std::string> setAside;
+        for (const std::string& name : filesIn(save))
+            if (name.rfind("corrupt_", 0) == 0)
+                setAside.push_back(name);
+        ASSERT_EQ(setAside.size(), 1u) << ::testing::PrintToString(filesIn(save));
+        EXPECT_EQ(readFile(save / setAside[0]), damage.bytes);
+    }
 }
 
 // The window opens in the mode of the profile the last run left current, its
@@ -1766,7 +1791,10 @@ TEST(ApplicationTest, TheWindowOpensInTheCurrentProfilesModeAndTheRunsEndSavesTh
         const char* windowed;
         const char* profile;
         const char* currentId;
-    } cases[] = {{"0", "1", "Wendy Windowed", "4"}, {"1", "0", "Wendy Windowed", "4"}, {nullptr, "0", "(none)", "0"}};
+        const char* players; // the list of the players' names
+    } cases[] = {{"0", "1", "Wendy Windowed", "4", "<player><id>4</id><name>Wendy Windowed</name></player>"},
+                 {"1", "0", "Wendy Windowed", "4", "<player><id>4</id><name>Wendy Windowed</name></player>"},
+                 {nullptr, "0", "(none)", "0", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fullscreen != nullptr ? c.fullscreen : "none");
         TempFolder userData;
@@ -1788,7 +1816,8 @@ TEST(ApplicationTest, TheWindowOpensInTheCurrentProfilesModeAndTheRunsEndSavesTh
         }
         std::ifstream info(save / "profilesInfo.xml");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(info), {}),
-                  std::string("<profilesInfo><currentProfileId>") + c.currentId + "</currentProfileId></profilesInfo>");
+                  std::string("<profilesInfo><currentProfileId>") + c.currentId + "</currentProfileId>" + c.players +
+                      "</profilesInfo>");
     }
 }
 
@@ -2973,6 +3002,109 @@ TEST(ApplicationTest, FocusLossEscapeAndTheCloseRequestFollowTheGamesSwitches)
     EXPECT_EQ(field(report, "afterNo"), "01");
     EXPECT_EQ(field(report, "state"), "2"); // "Yes"
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The error lines of a report's log.
+std::vector<std::string> loggedErrors(const std::string& report)
+{
+    std::vector<std::string> errors;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("log=ERROR", 0) == 0)
+            errors.push_back(line);
+    return errors;
+}
+
+// A file system that keeps no locks (every flock answers ENOLCK, as the
+// file layer's system calls are set for the run): the start says the save
+// folder is not locked, and a game is played, saved and continued there as
+// anywhere. No save fails, no temporary is left, and the settings, the
+// journals and the full save all pass their checksums.
+TEST(ApplicationTest, OnAFileSystemWithoutLocksTheGameIsSavedAndContinued)
+{
+    PlayersGame game;
+    const std::vector<std::string> playersFiles = {"heavy_profile_1.xml", "light_profile_1.xml", "profilesInfo.xml",
+                                                   "varnhold.lock"};
+    const std::string first = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    EXPECT_NE(first.find("log=WARN - QOR_Logger.ApplicationManager - The save folder is not locked, a second copy of "
+                         "the game could use it too, path: " + (game.save() / "varnhold.lock").string() +
+                         ", reason: No locks available"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(loggedErrors(first), std::vector<std::string>{}) << first;
+    EXPECT_EQ(field(first, "startInventory"), "") << first;
+    EXPECT_EQ(field(first, "boxesSeen"), "0") << first;
+    EXPECT_TRUE(std::regex_match(field(first, "playedVerified"),
+                                 std::regex("heavy_profile_1\\.xml,light_profile_1\\.xml,(medium_profile__1_[0-9]{4}\\.xml,)+")))
+        << first;
+    EXPECT_EQ(field(first, "playedUnverified"), "") << first;
+    EXPECT_EQ(field(first, "playedTemporaries"), "0") << first;
+    EXPECT_EQ(field(first, "state"), "2") << first;
+    EXPECT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
+    EXPECT_EQ(field(first, "afterUnverified"), "") << first;
+    EXPECT_EQ(filesIn(game.save()), playersFiles);
+
+    // Continued where it was left; the next pick is saved the same way.
+    const std::string second = game.run("file-system-game", "QOR_FILE_SYSTEM=no-locks");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continued"), "1") << second;
+    EXPECT_EQ(field(second, "startInventory"), "coin,") << second;
+    EXPECT_EQ(loggedErrors(second), std::vector<std::string>{}) << second;
+    EXPECT_EQ(field(second, "playedTemporaries"), "0") << second;
+    EXPECT_EQ(field(second, "playedUnverified"), "") << second;
+    EXPECT_EQ(field(second, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << second;
+    EXPECT_EQ(filesIn(game.save()), playersFiles);
+}
+
+// A save folder turned read-only (no save can make, rename or delete a file
+// there; a root's run is not held back by permissions, so the file layer's
+// system calls answer EROFS): the first save of the run that fails, a
+// journal or the full save made on leaving for the menu, shows the player
+// the save-failure box in the game (once back in it), readable, and a click
+// closes it. It does not come back however often saves fail after it, and
+// the quit's failed save then ends the game. The files stay as they were.
+TEST(ApplicationTest, OnAReadOnlySaveFolderThePlayerIsToldAtTheFirstFailedSaveOnce)
+{
+    const struct {
+        const char* firstFailure;
+        const char* environment;
+    } cases[] = {{"a journal", "QOR_FILE_SYSTEM=read-only"},
+                 {"the full save on leaving", "QOR_FILE_SYSTEM=read-only QOR_LEAVE_FIRST=1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstFailure);
+        PlayersGame game;
+        const std::string first = game.run("file-system-game");
+        ASSERT_EQ(field(first, "state"), "2") << first;
+        ASSERT_EQ(field(first, "afterVerified"), "heavy_profile_1.xml,light_profile_1.xml,") << first;
+        const std::string heavy = readFile(game.save() / "heavy_profile_1.xml");
+
+        const std::string report = game.run("file-system-game", c.environment);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "startInventory"), "coin,") << report;
+        EXPECT_EQ(field(report, "boxText"), "The game could not be saved. What you did since the last save may be lost.")
+            << report;
+        EXPECT_EQ(field(report, "boxClosed"), "1") << report;
+        EXPECT_EQ(field(report, "boxesSeen"), "1") << report;
+        EXPECT_EQ(field(report, "state"), "2") << report;
+        // Told at the first failure, then never again.
+        const std::vector<std::string> errors = loggedErrors(report);
+        const auto told = std::find(errors.begin(), errors.end(),
+                                    "log=ERROR - QOR_Logger - The game could not be saved; the player is told, once a run");
+        ASSERT_NE(told, errors.end()) << report;
+        const auto failedSave = [](const std::string& line) {
+            return line.find("Journal not written") != std::string::npos ||
+                   line.find("Full save not written") != std::string::npos;
+        };
+        EXPECT_EQ(std::count_if(errors.begin(), told, failedSave), 1) << report;
+        EXPECT_GE(std::count_if(told, errors.end(), failedSave), 2) << report; // a journal, and the quit's
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), *told), 1) << report;
+        EXPECT_EQ(readFile(game.save() / "heavy_profile_1.xml"), heavy);
+        EXPECT_EQ(field(report, "afterTemporaries"), "0") << report;
+    }
 }
 
 // Quitting makes a full save while the game's state is saved (a player's

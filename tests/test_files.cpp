@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -412,6 +413,116 @@ TEST_F(FileTest, NamesLeaveRoomForTheTemporary)
     EXPECT_FALSE(files->save("x", path(tooLong).c_str(), 1));
     EXPECT_TRUE(logged("ERROR - QOR_Logger.FileManager - Error opening the file. reason: the name must have 1 to " +
                        std::to_string(FileManager::MAX_FILE_NAME_LENGTH) + " bytes, path: " + path(tooLong) + "\n"));
+}
+
+// A file system that keeps no locks answers flock with ENOLCK, EOPNOTSUPP
+// or ENOSYS: saves go without the temporary's lock there, said once. A lock
+// held at every try (a cleaner's) runs out of names, and any other fault of
+// the lock fails the save; no case leaves a temporary behind or the old
+// file changed.
+int gLockError = 0;
+
+int failingFlock(int, int)
+{
+    errno = gLockError;
+    return -1;
+}
+
+const FileManager::SystemCalls kNoLocks{nullptr, nullptr, nullptr, nullptr, &failingFlock};
+
+TEST_F(FileTest, WhereFlockFailsSavesGoWithoutItAndLeaveNoTemporary)
+{
+    struct Case {
+        const char* name;
+        int error;
+        const char* failure; // null: saved
+        FileManager::FileLock lock;
+    };
+    using Lock = FileManager::FileLock;
+    const Case cases[] = {
+        {"no locks available", ENOLCK, nullptr, Lock::Unsupported},
+        {"locks not supported", EOPNOTSUPP, nullptr, Lock::Unsupported},
+        {"no flock at all", ENOSYS, nullptr, Lock::Unsupported},
+        {"held at every try", EWOULDBLOCK, "Error opening the file. reason: no free temporary name", Lock::Held},
+        {"another fault", EIO, "Error locking the file. reason: Input/output error", Lock::Failed},
+    };
+    const std::string target = path("heavy_profile_1.xml");
+    int saidOnce = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files->save("old", target.c_str(), 3));
+        buffer->clear();
+        gLockError = c.error;
+        FileManager::setSystemCalls(&kNoLocks);
+        const FileManager::SaveResult result = files->save("new", target.c_str(), 3);
+        const int lockFile = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(FileManager::lockExclusive(lockFile), c.lock);
+        ::close(lockFile);
+        FileManager::setSystemCalls(nullptr);
+
+        EXPECT_EQ(result.status(), c.failure == nullptr ? FileManager::SaveResult::Saved : FileManager::SaveResult::Failed);
+        EXPECT_EQ(readAll(target), c.failure == nullptr ? "new" : "old");
+        EXPECT_EQ(folderNames(dir), std::vector<std::string>{"heavy_profile_1.xml"});
+        int errors = 0;
+        for (const std::string& line : lines()) {
+            errors += line.rfind("ERROR", 0) == 0;
+            saidOnce += line == "WARN - QOR_Logger.FileManager - The file system keeps no locks, saves go without them "
+                                "(said once), reason: " + std::string(std::strerror(c.error)) + ", path: " + dir.string() + "\n";
+        }
+        EXPECT_EQ(errors, c.failure != nullptr ? 1 : 0);
+        if (c.failure != nullptr) {
+            EXPECT_TRUE(logged(std::string("ERROR - QOR_Logger.FileManager - ") + c.failure + ", path: " + target + "\n"));
+        }
+    }
+    EXPECT_LE(saidOnce, 1);
+}
+
+// Without locks a running save's temporary can't be told from a killed
+// one's by its lock: a temporary last written STALE_TEMPORARY_SECONDS ago
+// or more is stale, a newer one is left to the save that may be writing it.
+TEST_F(FileTest, WithoutLocksStaleTemporariesGoByAge)
+{
+    const auto age = [this](const char* name, long seconds) {
+        writeAll(dir / name, "a save's bytes");
+        fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+    };
+    age(".anna.xml.Zq81xK0a.tmp", FileManager::STALE_TEMPORARY_SECONDS + 5);
+    age(".anna.xml.LIVEsave.tmp", FileManager::STALE_TEMPORARY_SECONDS - 60);
+    age(".bob.xml.Old0Save.tmp", FileManager::STALE_TEMPORARY_SECONDS + 5);
+    gLockError = ENOLCK;
+    FileManager::setSystemCalls(&kNoLocks);
+    const bool saved = static_cast<bool>(files->save("new", path("anna.xml").c_str(), 3));
+    const std::vector<std::string> afterSave = folderNames(dir);
+    const int removed = FileManager::removeStaleTemporaries(dir.string());
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(afterSave, (std::vector<std::string>{".anna.xml.LIVEsave.tmp", ".bob.xml.Old0Save.tmp", "anna.xml"}));
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{".anna.xml.LIVEsave.tmp", "anna.xml"}));
+}
+
+// A read-only folder refuses the temporary itself: the save fails with the
+// system's reason, creates nothing and keeps the old file.
+int readOnlyCreate(const char*, int, unsigned)
+{
+    errno = EROFS;
+    return -1;
+}
+
+TEST_F(FileTest, AReadOnlyFolderFailsTheSaveAndKeepsTheOldFile)
+{
+    const std::string target = path("light_profile_1.xml");
+    ASSERT_TRUE(files->save("old", target.c_str(), 3));
+    buffer->clear();
+    const FileManager::SystemCalls readOnly{nullptr, nullptr, nullptr, nullptr, nullptr, &readOnlyCreate};
+    FileManager::setSystemCalls(&readOnly);
+    const FileManager::SaveResult result = files->save("new", target.c_str(), 3);
+    FileManager::setSystemCalls(nullptr);
+    EXPECT_EQ(result.status(), FileManager::SaveResult::Failed);
+    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(folderNames(dir), std::vector<std::string>{"light_profile_1.xml"});
+    EXPECT_TRUE(logged("ERROR - QOR_Logger.FileManager - Error opening the file. reason: Read-only file system, path: " +
+                       target + "\n"));
 }
 
 // Faults injected into the system calls of a save. None before the rename may

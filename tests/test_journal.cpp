@@ -629,6 +629,32 @@ TEST_F(JournalTest, RepeatedFailuresAreRetriedLessOftenAndReportedOnce)
     EXPECT_EQ(reports, 1);
 }
 
+// A full save that fails is the first failed save of the run: the player
+// is told in that frame, before any journal failed, and not again when
+// journals fail after it.
+TEST_F(JournalTest, AFailedFullSaveIsReportedAtOnceAndOnlyOnceARun)
+{
+    startSample();
+    int reports = 0;
+    saving->setFailureReport([&reports] { ++reports; });
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 1; // the full save's write
+    }
+    fullSave();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(saving->getJournalsFailed(), 0u);
+    {
+        std::lock_guard<std::mutex> lock(gGate.mutex);
+        gGate.failures = 1000000;
+    }
+    item("torch")->setState(7);
+    pass();
+    frame(); // takes the failed journal's records back
+    EXPECT_EQ(saving->getJournalsFailed(), 1u);
+    EXPECT_EQ(reports, 1);
+}
+
 // The writer's journals, loaded: the full save, then 0000 to 0002 in order;
 // a second load in the same run reads each journal once.
 TEST_F(JournalTest, ALoadReplaysTheWrittenJournalsInOrderOnce)

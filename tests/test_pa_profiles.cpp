@@ -4,6 +4,7 @@
 // profile list file, selection, creation (refused when it can't be written),
 // deletion, look-up by name, and the options applied to the engine.
 
+#include "CRCManager.h"
 #include "CursorManager.h"
 #include "FileManager.h"
 #include "GlobalOptions.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -657,7 +659,8 @@ TEST_F(PAProfileManagerTest, AFirstStartHasNoProfileAndTheFirstCreatedOneIsWritt
     EXPECT_EQ(anna->getId(), 1u);
     EXPECT_EQ(profiles->getCurrentProfile(), anna);
     EXPECT_EQ(profiles->getCurrentProfileIndex(), 0);
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId>"
+                                        "<player><id>1</id><name>Anna</name></player></profilesInfo>");
     EXPECT_NE(file("light_profile_1.xml").find("<name>Anna</name>"), std::string::npos);
 
     // The next start finds it, current again.
@@ -739,7 +742,8 @@ TEST_F(PAProfileManagerTest, AnUnreadableListFileIsSetAsideNotOverwritten)
                 EXPECT_EQ(file(name), info) << name;
             }
         }
-        EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>");
+        EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId>"
+                                            "<player><id>2</id><name>Bea</name></player></profilesInfo>");
     }
 }
 
@@ -764,7 +768,8 @@ TEST_F(PAProfileManagerTest, DeletingTheCurrentProfilePicksTheNextAndTakesAllIts
     ASSERT_NE(profiles->getCurrentProfile(), nullptr);
     EXPECT_EQ(profiles->getCurrentProfile()->getId(), 5u);
     EXPECT_EQ(profiles->getCurrentProfileIndex(), 0);
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>5</currentProfileId></profilesInfo>");
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>5</currentProfileId>"
+                                        "<player><id>5</id><name>Eve</name></player></profilesInfo>");
     EXPECT_EQ(files(), (std::set<std::string>{"light_profile_5.xml", "heavy_profile_5.xml",
                                               "medium_profile__5_0000.xml", "profilesInfo.xml"}));
 
@@ -909,18 +914,109 @@ TEST_F(PAProfileManagerTest, ABrokenFullSaveIsSetAsideWithItsJournalsAndReported
     }
 }
 
-TEST_F(PAProfileManagerTest, UnreadableSettingsDropTheProfileWithoutNamingIt)
+// A player's settings file damaged in any way: only that file goes aside.
+// The player stays with the defaults, every full save and journal, the
+// marks of the saved games on disk (so the game continues), and the name a
+// full save holds, else the one the list file holds, else "Player <id>".
+// The start says it once (the flag, one line); the next start nothing.
+TEST_F(PAProfileManagerTest, ADamagedSettingsFileIsResetAndThePlayerKeepsTheGame)
 {
-    put("light_profile_1.xml", settings("Anna"));
-    put("light_profile_3.xml", "<profile><name>Carl</name><music-volume>");
-    put("profilesInfo.xml", "<profilesInfo><currentProfileId>3</currentProfileId></profilesInfo>");
-    PAProfileManager* profiles = start();
-    EXPECT_EQ(profiles->mCorruptionFlags & PAProfileManager::kProfileDiscarded, PAProfileManager::kProfileDiscarded);
-    EXPECT_TRUE(profiles->getBrokenProfileNames().empty());
-    EXPECT_EQ(profiles->getProfileCount(), 1);
-    ASSERT_NE(profiles->getCurrentProfile(), nullptr);
-    EXPECT_STREQ(profiles->getCurrentProfile()->getName(), "Anna");
-    EXPECT_EQ(file("light_profile_1.xml"), settings("Anna"));
+    const char* header = "1.0";
+    const auto signedText = [header](const std::string& document) {
+        std::string text = header + document;
+        CRCManager::instance()->sign(text, std::string(header).size());
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string&)> damage;
+    } damages[] = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"cut short", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        {"a byte flipped", [](const std::string& good) {
+             std::string bytes = good;
+             bytes[bytes.find("Anna")] ^= 0x20;
+             return bytes;
+         }},
+        {"a checksum that does not match",
+         [](const std::string& good) { return std::regex_replace(good, std::regex("^1.0 [0-9]+"), "1.0 12345"); }},
+        {"another root", [&signedText](const std::string&) { return signedText("<settings><name>Anna</name></settings>"); }},
+    };
+    const struct {
+        const char* what;
+        bool nameInFullSave;
+        bool nameInList;
+        const char* name;
+    } sources[] = {
+        {"the full save", true, true, "Anna"},
+        {"the list file", false, true, "Anna"},
+        {"neither", false, false, "Player 1"},
+    };
+    for (const auto& damage : damages)
+        for (const auto& source : sources) {
+            SCOPED_TRACE(std::string(damage.what) + ", name from " + source.what);
+            fs::remove_all(folder());
+            {
+                PAProfileManager* profiles = start(header, true);
+                PAProfile* anna = profiles->createProfile("Anna");
+                ASSERT_NE(anna, nullptr);
+                anna->setMusicVolume(0.25f);
+                anna->setHeavySaveGame(std::make_unique<TiXmlElement>("saveGame"));
+                ASSERT_TRUE(ProfileManager::instance()->saveHeavyData(anna, ""));
+                anna->setMediumSaveGame(std::make_unique<TiXmlElement>("saveGame"));
+                ASSERT_TRUE(ProfileManager::instance()->saveMediumData(anna, ""));
+                ASSERT_NE(profiles->createProfile("Bert"), nullptr);
+                ASSERT_TRUE(profiles->save());
+            }
+            ASSERT_NE(file("heavy_profile_1.xml").find("<name>Anna</name>"), std::string::npos);
+            ASSERT_NE(file("profilesInfo.xml").find("<player><id>1</id><name>Anna</name></player>"), std::string::npos);
+            if (!source.nameInFullSave) // as an older build wrote it
+                put("heavy_profile_1.xml", signedText("<profile><saveGame /></profile>"));
+            if (!source.nameInList)
+                put("profilesInfo.xml", "<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>");
+            const std::string damaged = damage.damage(file("light_profile_1.xml"));
+            put("light_profile_1.xml", damaged);
+            const std::string heavy = file("heavy_profile_1.xml");
+            const std::string journal = file("medium_profile__1_0000.xml");
+            takeLogLines();
+
+            PAProfileManager* profiles = start(header, true);
+            const std::vector<std::string> lines = takeLogLines();
+            EXPECT_EQ(profiles->mCorruptionFlags, PAProfileManager::kSettingsReset);
+            EXPECT_TRUE(profiles->getBrokenProfileNames().empty());
+            ASSERT_EQ(profiles->getProfileCount(), 2);
+            PAProfile* anna = profiles->getProfileByIndex(0);
+            EXPECT_STREQ(anna->getName(), source.name);
+            EXPECT_EQ(anna->getMusicVolume(), 1.0f);
+            EXPECT_TRUE(anna->hasSavedGame());
+            EXPECT_EQ(anna->getProperty("heavy"), "1");
+            EXPECT_EQ(anna->getProperty("medium"), "1");
+            EXPECT_NE(anna->getHeavySaveGame(), nullptr); // read by the start-up check
+            EXPECT_STREQ(profiles->getProfileByIndex(1)->getName(), "Bert");
+
+            // Only the settings file went aside, as it was; the game stays.
+            EXPECT_EQ(setAside(), std::set<std::string>{"light_profile_1.xml"});
+            for (const std::string& name : files())
+                if (name.rfind("corrupt_", 0) == 0) {
+                    EXPECT_EQ(file(name), damaged);
+                }
+            EXPECT_EQ(file("heavy_profile_1.xml"), heavy);
+            EXPECT_EQ(file("medium_profile__1_0000.xml"), journal);
+            EXPECT_EQ(linesWith(lines, "set aside").size(), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(linesWith(lines, "Unreadable profile file set aside, filename: light_profile_1.xml").size(), 1u);
+            EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger - Player's settings reset to the defaults, "
+                                       "the saved games kept, profile: " + std::string(source.name) + ", id: 1")
+                          .size(),
+                      1u)
+                << ::testing::PrintToString(lines);
+
+            // Written at once: the next start finds the player as it is now.
+            profiles = start(header, true);
+            EXPECT_EQ(profiles->mCorruptionFlags, 0u);
+            ASSERT_EQ(profiles->getProfileCount(), 2);
+            EXPECT_STREQ(profiles->getProfileByIndex(0)->getName(), source.name);
+            EXPECT_TRUE(profiles->getProfileByIndex(0)->hasSavedGame());
+        }
 }
 
 TEST_F(PAProfileManagerTest, AnotherBuildsHeaderKeepsEveryProfile)
@@ -952,12 +1048,13 @@ TEST_F(PAProfileManagerTest, SelectingWritesTheSettingsOfTheProfileLeftAndTheCho
     EXPECT_EQ(profiles->getCurrentProfile(), bert);
     EXPECT_NE(file("light_profile_1.xml").find("<music-volume>0.250</music-volume>"), std::string::npos);
     EXPECT_EQ(file("light_profile_2.xml"), settings("Bert"));
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId></profilesInfo>");
+    const std::string players = "<player><id>1</id><name>Anna</name></player><player><id>2</id><name>Bert</name></player>";
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>2</currentProfileId>" + players + "</profilesInfo>");
     ASSERT_NE(profiles->selectProfileByIndex(0), nullptr);
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId>" + players + "</profilesInfo>");
     // A position with no profile changes nothing.
     EXPECT_EQ(profiles->selectProfileByIndex(2), nullptr);
-    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId></profilesInfo>");
+    EXPECT_EQ(file("profilesInfo.xml"), "<profilesInfo><currentProfileId>1</currentProfileId>" + players + "</profilesInfo>");
 }
 
 TEST_F(PAProfileManagerTest, AProfileThatCannotBeWrittenIsNotCreated)

@@ -81,7 +81,7 @@ protected:
         LanguageManager::instance()->loadStrings(
             "<language><entry><id>menu_welcome</id><text>Welcome, {s1}</text></entry>"
             "<entry><id>menu_no_player</id><text>Nobody</text></entry>"
-            "<entry><id>TXT_profile_lost</id><text>A player was set aside.</text></entry>"
+            "<entry><id>TXT_settings_reset</id><text>A player's settings were reset.</text></entry>"
             "<entry><id>TXT_games_lost</id><text>Lost: &lt;profile_name&gt;.</text></entry></language>");
         for (const GameCallbackEntry& entry : ProfileCallbacks::callbacks())
             CallbackManager::instance()->registerCallback(entry.name, entry.callback);
@@ -295,7 +295,7 @@ TEST_F(ProfileCallbackTest, TheSetAsideSavedGamesAreToldOnceWithTheirNamesWhole)
     ASSERT_EQ(profiles()->mCorruptionFlags, PAProfileManager::kSavedGameDiscarded);
     ASSERT_EQ(profiles()->getBrokenProfileNames(), (std::vector<std::string>{"A", "B _XQ", "C D _XQBackup"}));
 
-    call("ActionShowCorruptedProfileMessage", "box TXT_profile_lost TXT_games_lost");
+    call("ActionShowCorruptedProfileMessage", "box TXT_settings_reset TXT_games_lost");
     EXPECT_STREQ(textOf("box_text")->getText(), "Lost: A, B_XQ, C D_XQBackup.");
     EXPECT_TRUE(textOf("box_text")->isLiteral());
     EXPECT_EQ(find("box")->getState(), 1);
@@ -304,26 +304,26 @@ TEST_F(ProfileCallbackTest, TheSetAsideSavedGamesAreToldOnceWithTheirNamesWhole)
 
     find("box")->setState(0);
     textOf("box_text")->setTextSource("", true);
-    call("ActionShowCorruptedProfileMessage", "box TXT_profile_lost TXT_games_lost");
+    call("ActionShowCorruptedProfileMessage", "box TXT_settings_reset TXT_games_lost");
     EXPECT_EQ(find("box")->getState(), 0); // told once
     EXPECT_STREQ(textOf("box_text")->getText(), "");
 }
 
-// An unreadable settings file: the profile is set aside, and the message is
+// An unreadable settings file: the settings are reset, and the message is
 // the first key, shown as a key.
-TEST_F(ProfileCallbackTest, ASetAsideProfileIsToldWithTheFirstKey)
+TEST_F(ProfileCallbackTest, ResetSettingsAreToldWithTheFirstKey)
 {
     ASSERT_EQ(createThrough("Anna"), "0");
     PAProfileManager::destroyInstance();
     ProfileManager::destroyInstance();
     std::ofstream(saveFolder() / "light_profile_1.xml", std::ios::trunc) << "<profile><broken";
     ASSERT_TRUE(profiles()->init(kSaveFolder, "Varnhold/Callbacks/debug", "", false));
-    ASSERT_NE(profiles()->mCorruptionFlags & PAProfileManager::kProfileDiscarded, 0u);
+    ASSERT_NE(profiles()->mCorruptionFlags & PAProfileManager::kSettingsReset, 0u);
 
-    call("ActionShowCorruptedProfileMessage", "box TXT_profile_lost TXT_games_lost");
-    EXPECT_EQ(textOf("box_text")->getTextTag(), "TXT_profile_lost");
+    call("ActionShowCorruptedProfileMessage", "box TXT_settings_reset TXT_games_lost");
+    EXPECT_EQ(textOf("box_text")->getTextTag(), "TXT_settings_reset");
     EXPECT_FALSE(textOf("box_text")->isLiteral());
-    EXPECT_STREQ(textOf("box_text")->getText(), "A player was set aside.");
+    EXPECT_STREQ(textOf("box_text")->getText(), "A player's settings were reset.");
     EXPECT_EQ(find("box")->getState(), 1);
     EXPECT_EQ(profiles()->mCorruptionFlags, 0u);
 }

@@ -124,15 +124,6 @@ std::string framed(const std::string& header, bool checksum, const std::string& 
     return text;
 }
 
-std::vector<std::string> linesWith(const std::vector<std::string>& lines, const std::string& text)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos)
-            found.push_back(line);
-    return found;
-}
-
 class ProfileFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -347,10 +338,11 @@ TEST_F(ProfileFilesTest, FilesWithoutAChecksumAreReadUnverifiedAndSaidOnce)
     }
 }
 
-// A settings file that fails its read is renamed aside with the profile's
-// other files; the profile is dropped and reported; nothing is deleted and
-// the other profile's files stay as they were.
-TEST_F(ProfileFilesTest, DamagedSettingsFilesAreSetAside)
+// A damaged settings file is the only file of its player set aside: the
+// player keeps its place, its full saves and journals, and its name as its
+// full save holds it; its settings start again from a new profile's. The
+// next start, once they are written, finds the player and reports nothing.
+TEST_F(ProfileFilesTest, ADamagedSettingsFileAloneIsSetAsideAndThePlayerKeepsTheSavedGames)
 {
     const std::string good = framed("1024", true, "<profile><name>Bea</name><level>1</level></profile>");
     std::vector<std::pair<std::string, std::string>> cases; // what, bytes
@@ -376,51 +368,66 @@ TEST_F(ProfileFilesTest, DamagedSettingsFilesAreSetAside)
         ProfileManager* manager = start();
         TestProfile* other = asTest(manager->createProfile(nullptr));
         other->setName("Ann");
-        other->mHeavy = "kept";
         ASSERT_TRUE(manager->saveLightData(other));
-        ASSERT_TRUE(manager->saveHeavyData(other, ""));
-        ASSERT_TRUE(manager->saveMediumData(other, ""));
-        const auto others = snapshot();
+        TestProfile* bea = asTest(manager->createProfile(nullptr));
+        bea->setName("Bea");
+        bea->mLevel = "7";
+        bea->mHeavy = "the XQ game";
+        ASSERT_TRUE(manager->saveLightData(bea));
+        ASSERT_TRUE(manager->saveHeavyData(bea, "_XQ"));
+        ASSERT_TRUE(manager->saveMediumData(bea, "_XQ"));
         writeFile(folder / "light_profile_2.xml", bytes);
-        writeFile(folder / "heavy_profile_2_XQ.xml", good);
-        writeFile(folder / "medium_profile__2_0000.xml", good);
+        const auto before = snapshot();
         takeLogLines();
 
         manager = start();
+        EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kSettingsReset);
         EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1, 2}));
-        EXPECT_EQ(manager->loadAllProfiles() & ProfileManager::kProfileDropped, ProfileManager::kProfileDropped);
-        EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1}));
+        EXPECT_EQ(manager->getResetProfiles(), std::vector<std::uint32_t>{2});
         EXPECT_STREQ(manager->getProfile(1)->getName(), "Ann");
-        EXPECT_EQ(manager->getDroppedProfiles(), ProfileManager::kProfileDropped);
+        TestProfile* reset = asTest(manager->getProfile(2));
+        EXPECT_STREQ(reset->getName(), "Bea"); // as the full save holds it
+        EXPECT_EQ(reset->mLevel, "");          // a new profile's setting
+        EXPECT_TRUE(reset->isLightDataLoaded());
+        EXPECT_FALSE(reset->isLightDataSaved());
 
-        // Every file is still there: profile 1's unchanged, profile 2's under
-        // a name no reader takes.
+        // The settings file alone went aside, whole; every other file stays.
         const auto after = snapshot();
-        ASSERT_EQ(after.size(), others.size() + 3);
-        for (const auto& [name, content] : others)
-            EXPECT_EQ(after.at(name), content) << name;
-        std::set<std::string> aside;
-        for (const std::string& name : manager->getSetAsideFiles())
-            aside.insert(name);
-        ASSERT_EQ(aside.size(), 3u);
-        for (const std::string& name : aside) {
-            EXPECT_EQ(name.rfind("corrupt_", 0), 0u) << name;
-            EXPECT_EQ(after.count(name), 1u) << name;
-        }
-        const std::string light = *std::find_if(aside.begin(), aside.end(), [](const std::string& name) {
-            return name.size() > 20 && name.substr(name.size() - 20) == "_light_profile_2.xml";
-        });
-        EXPECT_EQ(after.at(light), bytes);
+        ASSERT_EQ(manager->getSetAsideFiles().size(), 1u);
+        const std::string aside = manager->getSetAsideFiles()[0];
+        EXPECT_EQ(aside.rfind("corrupt_", 0), 0u) << aside;
+        EXPECT_EQ(after.at(aside), bytes);
+        auto kept = before;
+        kept.erase("light_profile_2.xml");
+        kept[aside] = bytes;
+        EXPECT_EQ(after, kept);
         const std::vector<std::string> lines = takeLogLines();
+        EXPECT_EQ(linesWith(lines, " set aside").size(), 1u);
         EXPECT_EQ(linesWith(lines, "ERROR - QOR_Logger.ProfileManager - Unreadable profile file set aside, "
-                                   "filename: light_profile_2.xml, renamed to: " + light).size(),
+                                   "filename: light_profile_2.xml, renamed to: " + aside).size(),
                   1u);
 
-        // The next start finds profile 1 alone and reports nothing.
+        // Written, the player is found by the next start with the saved games.
+        ASSERT_TRUE(manager->saveLightData(reset));
         manager = start();
         EXPECT_EQ(manager->loadAllProfiles(), 0u);
-        EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1}));
+        EXPECT_EQ(ids(manager), (std::vector<std::uint32_t>{1, 2}));
+        EXPECT_STREQ(manager->getProfile(2)->getName(), "Bea");
+        EXPECT_TRUE(manager->loadHeavyData(manager->getProfile(2), "_XQ"));
+        EXPECT_EQ(asTest(manager->getProfile(2))->mHeavy, "the XQ game");
     }
+}
+
+// A reset player whose full saves hold no name (none there, or written by
+// an older build) gets none from the files: the caller names it.
+TEST_F(ProfileFilesTest, AResetPlayerWithoutANamedFullSaveIsLeftUnnamed)
+{
+    writeFile(folder / "light_profile_3.xml", "1024 1<profile><name>Cid</name></profile>");
+    writeFile(folder / "heavy_profile_3.xml", framed("1024", true, "<profile><saveGame>old</saveGame></profile>"));
+    ProfileManager* manager = start();
+    EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kSettingsReset);
+    EXPECT_STREQ(manager->getProfile(3)->getName(), "");
+    EXPECT_TRUE(fs::exists(folder / "heavy_profile_3.xml"));
 }
 
 // Without a checksum only the parser stands between a damaged file and the
@@ -433,8 +440,9 @@ TEST_F(ProfileFilesTest, CutFilesWithoutChecksumsAreRefused)
         fs::remove_all(folder);
         writeFile(folder / "light_profile_2.xml", good.substr(0, cut));
         ProfileManager* manager = start("", false);
-        EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kProfileDropped);
-        EXPECT_TRUE(manager->getProfiles().empty());
+        EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kSettingsReset);
+        EXPECT_EQ(ids(manager), std::vector<std::uint32_t>{2});
+        EXPECT_STREQ(manager->getProfile(2)->getName(), "");
         EXPECT_EQ(names().size(), 1u);
         EXPECT_EQ(names().count("light_profile_2.xml"), 0u);
     }
@@ -495,14 +503,17 @@ TEST_F(ProfileFilesTest, FolderScan)
     EXPECT_STREQ(manager->getProfile(7)->getName(), "plain");
 
     // light_profile_007.xml alone names a profile whose settings can't be
-    // read: it is set aside, so the next start reports nothing.
+    // read: it is set aside and the profile reset, whose settings, once
+    // written, are light_profile_7.xml: the next start reports nothing.
     fs::remove(folder / "light_profile_7.xml");
     manager = start("", false);
-    EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kProfileDropped);
-    EXPECT_TRUE(manager->getProfiles().empty());
+    EXPECT_EQ(manager->loadAllProfiles(), ProfileManager::kSettingsReset);
+    EXPECT_EQ(ids(manager), std::vector<std::uint32_t>{7});
     EXPECT_EQ(names().count("light_profile_007.xml"), 0u);
+    ASSERT_TRUE(manager->saveLightData(manager->getProfile(7)));
     manager = start("", false);
     EXPECT_EQ(manager->loadAllProfiles(), 0u);
+    EXPECT_EQ(ids(manager), std::vector<std::uint32_t>{7});
 
     // A folder not made yet holds no profile.
     fs::remove_all(dataHome / "Varnhold");

@@ -35,8 +35,25 @@ public:
         int (*fsync)(int fd);
         int (*rename)(const char* from, const char* to) = nullptr;
         int (*unlink)(const char* path) = nullptr;
+        // The locks on temporaries and on a folder's lock file: a file
+        // system that keeps none answers ENOLCK, EOPNOTSUPP or ENOSYS.
+        int (*flock)(int fd, int operation) = nullptr;
+        // Creates a save's temporary: a read-only folder answers EROFS.
+        int (*create)(const char* path, int flags, unsigned mode) = nullptr;
     };
     static void setSystemCalls(const SystemCalls* calls);
+
+    // How taking an exclusive lock on an open file went. Unsupported: the
+    // file system keeps no locks (ENOLCK, EOPNOTSUPP, ENOSYS), which is no
+    // sign of anybody else; Held: another open file holds it. errno says why
+    // for all but Taken.
+    enum class FileLock { Taken, Held, Unsupported, Failed };
+    // flock(LOCK_EX | LOCK_NB), through the system calls above.
+    static FileLock lockExclusive(int fd);
+    // Where locks are Unsupported, a temporary is stale once it was last
+    // written this long ago: a save takes seconds, and the margin covers
+    // the clocks of other machines on a network file system.
+    static constexpr long STALE_TEMPORARY_SECONDS = 3600;
 
     // What a save achieved. NotDurable: the file holds the new bytes, but the
     // folder could not be opened or flushed after the rename, so a power loss
@@ -71,8 +88,9 @@ public:
     // Writes exactly size bytes. The old file is replaced only once the new
     // bytes are on disk: they go to a temporary file in the same folder
     // (".<name>.<random>.tmp", created exclusively and locked until it has
-    // been renamed), which is flushed and then renamed over the old one, and
-    // the folder is flushed. A path that is a symbolic link is written
+    // been renamed; unlocked where the file system keeps no locks), which is
+    // flushed and then renamed over the old one, and the folder is flushed.
+    // No failure leaves the temporary behind. A path that is a symbolic link is written
     // through: the file it leads to is replaced (beside that file) and the
     // link stays. Temporaries left by killed saves of the same target are
     // removed first. Failed (logged at error level with the
@@ -106,8 +124,10 @@ public:
     // Whether a bare file name has the form of a save's temporary.
     static bool isTemporaryName(const char* name);
     // Removes the temporaries in the folder that no running save holds: all
-    // of them, or only those of the file `name` when it is given. Returns how
-    // many were removed.
+    // of them, or only those of the file `name` when it is given. A running
+    // save holds its temporary's lock; on a file system without locks, a
+    // temporary not written for STALE_TEMPORARY_SECONDS counts as stale.
+    // Returns how many were removed.
     static int removeStaleTemporaries(const std::string& folder, const char* name = nullptr);
     // Creates each missing folder of an absolute path (mode 0700) and flushes
     // each new folder into its parent. False (logged) on failure.

@@ -13,10 +13,16 @@ class PAProfile;
 // that every saved game reads (setting aside those that don't), keeps the
 // current profile across runs in "profilesInfo.xml" and serves the profile
 // menu. Profiles are addressed by position in ascending id. Main thread.
+//
+// A player whose settings file can't be read keeps the saved games: the
+// settings start again from the defaults, with the player's name as a full
+// save or "profilesInfo.xml" (which lists the players' names too) holds it,
+// else "Player <id>", and with the marks of the saved games on disk.
 class PAProfileManager {
 public:
-    // mCorruptionFlags: a profile, or a saved game, was set aside at start.
-    static constexpr std::uint32_t kProfileDiscarded = 1u;
+    // mCorruptionFlags: a player's settings file, or a saved game, was set
+    // aside at start (the player stays, with the settings reset).
+    static constexpr std::uint32_t kSettingsReset = 1u;
     static constexpr std::uint32_t kSavedGameDiscarded = 2u;
 
     static PAProfileManager* instance();
@@ -60,6 +66,9 @@ public:
 
 private:
     PAProfileManager() = default;
+    // The players whose settings the engine reset: named, marked with the
+    // saved games on disk, and written.
+    void completeResetProfiles();
 
     std::string mSaveFolder;
     std::string mDebugFolder;

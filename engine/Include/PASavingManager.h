@@ -146,9 +146,13 @@ public:
     // Tests drive the turn's clock.
     void setClock(std::function<Clock::time_point()> clock);
 
-    // Main thread: called once a run, from update(), when kFailuresReported
-    // journals in a row failed to write (the game tells the player).
+    // Main thread: called once a run, from update(), after the first save
+    // that failed: kFailuresReported journals in a row, or a full save (see
+    // noteFullSaveFailed). The game tells the player.
     void setFailureReport(std::function<void()> report);
+    // A full save into the player's profile failed: the next update reports
+    // it, unless a failure was reported in this run already.
+    void noteFullSaveFailed();
     // The wait before the next pass after that many failed writes in a row:
     // the turn, doubled at each failure after the first, at most
     // kLongestRetry.
@@ -156,7 +160,7 @@ public:
 
     static constexpr std::chrono::milliseconds kTurn{200};
     static constexpr std::chrono::seconds kLongestRetry{30};
-    static constexpr std::uint32_t kFailuresReported = 3;
+    static constexpr std::uint32_t kFailuresReported = 1;
 
 private:
     PASavingManager();
@@ -213,6 +217,7 @@ private:
     std::uint64_t mFailedCount = 0;
     std::uint64_t mDropped = 0;
     std::uint32_t mFailedInARow = 0; // writes failed since the last one written
+    bool mFullSaveFailed = false;
     bool mFailureReported = false;
     bool mWriterEnded = true;
 

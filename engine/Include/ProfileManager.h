@@ -23,7 +23,9 @@ class Profile;
 //
 // A file that fails its read is never deleted: it is renamed aside under a
 // name no reader matches ("corrupt_<time>_<name>") and reported. Only the
-// player's own deletions remove files. Main thread, except saveMediumData
+// player's own deletions remove files. A settings file that fails is the
+// only file of its player set aside: the player stays, with its saved games
+// and the settings reset (see loadAllProfiles). Main thread, except saveMediumData
 // from the save writer: every public operation takes the profile lock, and
 // lockProfiles() holds it across several (the writer reads the current
 // profile's settings and saved games only under it).
@@ -31,8 +33,9 @@ class ProfileManager {
 public:
     using ProfileFactory = Profile* (*)();
 
-    // Bit of getDroppedProfiles(): a profile was set aside at start-up.
-    static constexpr std::uint32_t kProfileDropped = 1u;
+    // Bit of getDroppedProfiles(): a profile's settings were set aside at
+    // start-up and reset.
+    static constexpr std::uint32_t kSettingsReset = 1u;
 
     // Made on first use. Unlike the other managers, a call after
     // destroyInstance makes a new, empty manager: tests start each case
@@ -70,7 +73,13 @@ public:
     // Held, the profile files and the profiles' in-memory saved games and
     // settings are this thread's alone. Recursive.
     std::unique_lock<std::recursive_mutex> lockProfiles() const { return std::unique_lock<std::recursive_mutex>(mMutex); }
-    // Reads every profile's settings; unreadable ones are set aside.
+    // Reads every profile's settings. A profile whose settings can't be
+    // read keeps its place, its full saves and journals: only its settings
+    // file is set aside, and it goes on with the settings a new profile
+    // has, named as a readable full save of it names it (empty when none
+    // does). Its settings are in memory, not yet on disk: the caller adds
+    // what it knows and writes them (saveLightData), or the next start
+    // would not find the player. getResetProfiles() lists them.
     std::uint32_t loadAllProfiles();
     bool saveDirtyProfiles();
     bool loadLightData(Profile* profile);
@@ -113,6 +122,10 @@ public:
 
     const std::map<std::uint32_t, Profile*>& getProfiles() const { return mProfiles; }
     std::uint32_t getDroppedProfiles() const { return mDroppedProfiles; }
+    // The profiles whose settings loadAllProfiles reset, in ascending id.
+    const std::vector<std::uint32_t>& getResetProfiles() const { return mResetProfiles; }
+    // The slot's journal files on disk, in the order of their numbers.
+    std::vector<std::string> listJournals(std::uint32_t id, const char* suffix) const;
     std::uint32_t getNextId() const { return mNextId; }
     const std::string& getSaveFolder() const { return mSaveFolder; }
     bool isInitialized() const { return mInitialized; }
@@ -147,10 +160,11 @@ private:
     // line that tells it.
     bool setAsideFile(const std::string& fileName, const char* what = "Unreadable profile file");
     bool setAsideFilesStartingWith(const std::string& prefix);
-    // Every file of a profile whose settings can't be read.
-    void setAsideProfileFiles(std::uint32_t id);
-    // The slot's journal files on disk, in the order of their numbers.
-    std::vector<std::string> listJournals(std::uint32_t id, const char* suffix) const;
+    // A profile whose settings can't be read: those files go aside, the
+    // profile stays with reset settings.
+    void resetSettings(Profile* profile);
+    // The name a full save of the profile holds; empty when none does.
+    std::string nameInFullSaves(std::uint32_t id);
     // Deletes the journals a full save just read names as folded into it:
     // a full save that stopped before deleting them is finished.
     void deleteFoldedJournals(const std::string& heavyName, std::uint32_t id, const char* suffix);
@@ -173,6 +187,7 @@ private:
     bool mUncheckedLogged = false; // a file without a checksum was read
 
     std::uint32_t mDroppedProfiles = 0;
+    std::vector<std::uint32_t> mResetProfiles;
     std::vector<std::string> mSetAsideFiles;
     // Per full save file read or written in this run: the journals it names
     // as folded into it. They are never replayed over it, and no new journal

@@ -5,7 +5,6 @@
 #include "StringHelpers.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,12 +213,9 @@ DataRepositoryManager::FolderLock DataRepositoryManager::lockUserFolder(const ch
         lock.reason = std::strerror(errno);
         return lock;
     }
-    int taken = -1;
-    do
-        taken = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (taken != 0 && errno == EINTR);
-    if (taken != 0) {
-        lock.heldElsewhere = errno == EWOULDBLOCK;
+    const FileManager::FileLock taken = FileManager::lockExclusive(fd);
+    if (taken != FileManager::FileLock::Taken) {
+        lock.heldElsewhere = taken == FileManager::FileLock::Held;
         lock.reason = std::strerror(errno);
         ::close(fd);
         return lock;

@@ -88,8 +88,21 @@ long systemWrite(int fd, const void* data, std::size_t size)
     return static_cast<long>(::write(fd, data, size));
 }
 
-const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync, &::rename, &::unlink};
+int systemCreate(const char* path, int flags, unsigned mode)
+{
+    return ::open(path, flags, static_cast<mode_t>(mode));
+}
+
+const FileManager::SystemCalls kRealCalls{&systemWrite, &::fsync, &::rename, &::unlink, &::flock, &systemCreate};
 std::atomic<const FileManager::SystemCalls*> gCalls{&kRealCalls};
+
+// The call a test put in place of the real one, or the real one.
+template <class Call>
+Call systemCall(Call FileManager::SystemCalls::*member)
+{
+    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
+    return calls->*member != nullptr ? calls->*member : kRealCalls.*member;
+}
 
 // The reason of a failed step; errno unless the step set its own.
 struct Failure {
@@ -99,8 +112,7 @@ struct Failure {
 
 bool writeAll(int fd, const char* data, std::size_t size, Failure* failure)
 {
-    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
-    auto* write = calls->write != nullptr ? calls->write : kRealCalls.write;
+    auto* write = systemCall(&FileManager::SystemCalls::write);
     while (size > 0) {
         const long written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
@@ -119,8 +131,7 @@ bool writeAll(int fd, const char* data, std::size_t size, Failure* failure)
 
 bool flush(int fd)
 {
-    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
-    auto* fsync = calls->fsync != nullptr ? calls->fsync : kRealCalls.fsync;
+    auto* fsync = systemCall(&FileManager::SystemCalls::fsync);
     int result;
     do {
         result = fsync(fd);
@@ -130,8 +141,7 @@ bool flush(int fd)
 
 int renameTemporary(const std::string& from, const std::string& to)
 {
-    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
-    return (calls->rename != nullptr ? calls->rename : kRealCalls.rename)(from.c_str(), to.c_str());
+    return systemCall(&FileManager::SystemCalls::rename)(from.c_str(), to.c_str());
 }
 
 bool flushFolder(const std::string& folder, std::string* reason)
@@ -216,13 +226,26 @@ std::string randomTag()
     return tag;
 }
 
+// Said once a process: the folder's saves go without their locks.
+void noteSavingWithoutLocks(const std::string& folder, int error)
+{
+    static std::atomic<bool> sSaid{false};
+    if (sSaid.exchange(true))
+        return;
+    QOR_LOG_WARN("The file system keeps no locks, saves go without them (said once), reason: "
+                 << std::strerror(error) << ", path: " << folder);
+}
+
 // Creates a new temporary for the target and holds a lock on it for as long
-// as the save runs, so that a cleaner never removes a live one.
+// as the save runs, so that a cleaner never removes a live one. Where the
+// file system keeps no locks, cleaners go by age and a new file is safe
+// unlocked. A temporary that can't be used is never left behind.
 int createTemporary(const std::string& folder, const std::string& name, std::string* temporary, Failure* failure)
 {
+    auto* create = systemCall(&FileManager::SystemCalls::create);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = folder + "/." + name + "." + randomTag() + kTemporaryEnd;
-        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = create(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST || errno == EINTR)
                 continue;
@@ -230,16 +253,42 @@ int createTemporary(const std::string& folder, const std::string& name, std::str
             failure->reason = std::strerror(errno);
             return -1;
         }
-        // A cleaner may have taken the new file for a stale one before the
-        // lock: it is then unlinked, and another name is tried.
         struct stat st;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+        switch (FileManager::lockExclusive(fd)) {
+        case FileManager::FileLock::Taken:
+            // A cleaner may have taken the new file for a stale one before
+            // the lock: it is gone then, and another name is tried.
+            if (::fstat(fd, &st) == 0 && st.st_nlink > 0)
+                return fd;
+            break;
+        case FileManager::FileLock::Unsupported:
+            noteSavingWithoutLocks(folder, errno);
             return fd;
+        case FileManager::FileLock::Held:
+            // A cleaner holds it and removes it; should it not, this does.
+            ::unlink(temporary->c_str());
+            break;
+        case FileManager::FileLock::Failed:
+            failure->message = "Error locking the file.";
+            failure->reason = std::strerror(errno);
+            ::unlink(temporary->c_str());
+            ::close(fd);
+            return -1;
+        }
         ::close(fd);
     }
     failure->message = "Error opening the file.";
     failure->reason = "no free temporary name";
     return -1;
+}
+
+// Whether a temporary that no lock can guard was last written long enough
+// ago to be a killed save's.
+bool oldEnough(const struct stat& st)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec >= FileManager::STALE_TEMPORARY_SECONDS;
 }
 
 std::string parentFolder(const std::string& path)
@@ -297,6 +346,27 @@ void FileManager::setSystemCalls(const SystemCalls* calls)
     gCalls.store(calls != nullptr ? calls : &kRealCalls, std::memory_order_release);
 }
 
+FileManager::FileLock FileManager::lockExclusive(int fd)
+{
+    auto* lock = systemCall(&SystemCalls::flock);
+    int result;
+    do {
+        result = lock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return FileLock::Taken;
+    switch (errno) {
+    case EWOULDBLOCK:
+        return FileLock::Held;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case ENOSYS:
+        return FileLock::Unsupported;
+    default:
+        return FileLock::Failed;
+    }
+}
+
 bool FileManager::isTemporaryName(const char* name)
 {
     return name != nullptr && matchesTemporary(name, {});
@@ -313,14 +383,17 @@ int FileManager::removeStaleTemporaries(const std::string& folder, const char* n
         if (!matchesTemporary(entry->d_name, target))
             continue;
         // A save in progress holds a lock on its temporary; a killed one
-        // held it only while it ran.
+        // held it only while it ran. Without locks, age tells them apart.
         const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
-            ++removed;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            const FileLock lock = lockExclusive(fd);
+            if ((lock == FileLock::Taken || (lock == FileLock::Unsupported && oldEnough(st))) &&
+                ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+                ++removed;
+        }
         ::close(fd);
     }
     ::closedir(dir);
@@ -639,8 +712,7 @@ bool FileManager::deleteFile(const char* path, PathMatch match)
     QOR_LOG_INFO("Deleting file");
     QOR_LOG_DEBUG("filename: " << path);
     // unlink, not remove: a folder is never deleted here.
-    const FileManager::SystemCalls* calls = gCalls.load(std::memory_order_acquire);
-    return (calls->unlink != nullptr ? calls->unlink : kRealCalls.unlink)(pathFor(path, match).c_str()) == 0;
+    return systemCall(&SystemCalls::unlink)(pathFor(path, match).c_str()) == 0;
 }
 
 bool FileManager::renameFile(const char* from, const char* to)

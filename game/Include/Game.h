@@ -102,6 +102,9 @@ private:
     bool mSaveBeforeQuitting = true;
     // The quit comes from a terminate signal: it ends whatever the save does.
     bool mTerminating = false;
+    // A save failed and the player is still to be told: the HUD's box shows
+    // it, so a save that failed as the game was left waits for the game.
+    bool mSaveFailureUntold = false;
     // Focus loss with the in-game menu armed switched the engine's change
     // records off; focus gain or the menu's closing switches them on again.
     bool mSavingOffForFocus = false;

@@ -197,7 +197,7 @@ bool Game::init()
     adventure->init();
     adventure->createGameScene();
     if (qor::pa::PASavingManager* saving = adventure->getSavingManager())
-        saving->setFailureReport([] { SavingCallbacks::tellSaveFailure(); });
+        saving->setFailureReport([] { Game::instance()->mSaveFailureUntold = true; });
     qor::StartupTrace::mark("adventure layer");
 
     // The action library, the game's effects and its callbacks.
@@ -269,6 +269,10 @@ bool Game::update(float dt)
         BlackBoxEffects::update();
         if (MenuFlow* flow = MenuFlow::peekInstance())
             flow->update();
+        if (mSaveFailureUntold && isAdventureShown()) {
+            mSaveFailureUntold = false;
+            SavingCallbacks::tellSaveFailure();
+        }
         return false;
     case STATE_QUITTING:
         // Only a game whose state is being saved (the adventure shows) is

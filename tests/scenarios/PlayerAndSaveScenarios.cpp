@@ -7,8 +7,10 @@
 #include "ScenarioTable.h"
 
 #include "ApplicationManager.h"
+#include "CRCManager.h"
 #include "CallbackManager.h"
 #include "EffectRegistry.h"
+#include "FileManager.h"
 #include "GUI/Button.h"
 #include "GameActionManager.h"
 #include "LogManager.h"
@@ -21,6 +23,7 @@
 #include "PASceneManager.h"
 #include "PhysicManager.h"
 #include "RollerBufferAppender.h"
+#include "SavingCallbacks.h"
 #include "SavingManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -425,11 +428,33 @@ void probeSecondPlayer(ScenarioDriver& driver, SecondPlayerProbe* probe)
     }
 }
 
+// The run's save folder, under its per-user folder.
+std::filesystem::path saveFolder()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save";
+}
+
+// The save folder's files, sorted, each name followed by ",".
+std::string saveFolderFiles()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listed;
+    for (const std::string& name : names)
+        listed += name + ",";
+    return listed;
+}
+
 // A start after the only player's settings file was damaged: the players'
-// screen shows at once with the message, which "Close" takes away; a new
-// player is made, "Done" and "Play" start a new game; back in the menu the
-// players' screen shows no message again, and "Delete" asks before it
-// deletes the player ("No" keeps them, "Yes" deletes).
+// screen shows at once with the message, which "Close" takes away; the
+// player is listed and chosen, "Done" and "Play" continue the saved game;
+// back in the menu the players' screen shows no message again, and
+// "Delete" asks before it deletes the player ("No" keeps them, "Yes"
+// deletes).
 using BrokenPlayerProbe = PhasedProbe;
 
 void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
@@ -447,47 +472,46 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
     case 0: // the players' screen over the menu, with the message
         if (driver.profileScreenReady(scenes) && driver.profileItem(scenes, "profile_broken_ok")->isVisible()) {
             probe->report << "players=" << profiles->getProfileCount() << "\n";
-            probe->report << "message=" << driver.itemText(scenes, "profile_broken_text") << "\n";
+            probe->report << "message=" << std::regex_replace(driver.itemText(scenes, "profile_broken_text"), std::regex("\n"), " ")
+                          << "\n";
+            probe->report << "button1=" << driver.itemText(scenes, "profile_1") << "\n";
+            probe->report << "welcome=" << driver.itemText(scenes, "profile_welcome") << "\n";
             driver.screenshot("-broken");
             driver.clickObjectOf(scenes, "profile_broken_ok");
             probe->reached("message");
         }
         break;
-    case 1: // closed: a new player
-        if (!driver.profileItem(scenes, "profile_broken")->isVisible() && !driver.profileItem(scenes, "profile_broken_ok")->isVisible() &&
-            driver.typeInto(scenes, "profile_name", "BEN")) {
-            driver.clickObjectOf(scenes, "profile_create");
+    case 1: // closed: the player is there, chosen
+        if (!driver.profileItem(scenes, "profile_broken")->isVisible() && !driver.profileItem(scenes, "profile_broken_ok")->isVisible()) {
+            driver.clickObjectOf(scenes, "profile_done");
             probe->reached("closed");
         }
         break;
     case 2:
-        if (profiles->getProfileCount() == 1 && driver.itemText(scenes, "profile_1") == "BEN") {
-            probe->report << "newId=" << profiles->getCurrentProfile()->getId() << "\n";
-            driver.clickObjectOf(scenes, "profile_done");
-            probe->reached("created");
-        }
-        break;
-    case 3:
         if (!Game::instance()->isProfileScreenShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_play");
             probe->reached("menu");
         }
         break;
-    case 4: // a new game, settled with its HUD: Escape back to the menu, then the players' screen
-        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "courtyard") && driver.sceneShown(scenes, "hud") &&
-            driver.hudSettled()) {
+    case 3: // the saved game, continued: Escape back to the menu, then the players' screen
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(scenes, "hud") &&
+            !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             reportGame(probe->report, adventure);
+            // Set-aside names carry the time: only their form is said.
+            probe->report << "filesWhilePlaying="
+                          << std::regex_replace(saveFolderFiles(), std::regex("corrupt_[0-9]+_"), "corrupt_<time>_") << "\n";
+            driver.screenshot("-continued");
             driver.leaveForMenu();
-            probe->reached("playing");
+            probe->reached("continued");
         }
         break;
-    case 5:
+    case 4:
         if (!Game::instance()->isAdventureShown() && menu->isVisible()) {
             driver.clickButton("SCN_menu", "menu_players");
             probe->reached("menuAgain");
         }
         break;
-    case 6: // told once; "Delete" asks first
+    case 5: // told once; "Delete" asks first
         if (driver.profileScreenReady(scenes)) {
             probe->report << "messageAgain=" << driver.profileItem(scenes, "profile_broken_ok")->isVisible() << "\n";
             // Nothing of the game left shows over the menu, not even what its
@@ -502,20 +526,20 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             probe->reached("playersAgain");
         }
         break;
-    case 7: // the question: "No"
-    case 9: // asked again: "Yes"
+    case 6: // the question: "No"
+    case 8: // asked again: "Yes"
         if (question != nullptr && question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxShowOnly", "msgBoxEffect")) {
-            if (probe->phase == 7) {
+            if (probe->phase == 6) {
                 auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_profile_msg_TEXT"));
                 probe->report << "question=" << std::regex_replace(text != nullptr ? text->getText() : "", std::regex("\n"), " ")
                               << "\n";
                 driver.screenshot("-delete");
             }
-            driver.clickButton("SCN_profiles", probe->phase == 7 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
-            probe->reached(probe->phase == 7 ? "question" : "questionAgain");
+            driver.clickButton("SCN_profiles", probe->phase == 6 ? "FRM_profile_msg_BUTTON_2" : "FRM_profile_msg_BUTTON_1");
+            probe->reached(probe->phase == 6 ? "question" : "questionAgain");
         }
         break;
-    case 8: // kept: "Delete" again
+    case 7: // kept: "Delete" again
         if (question != nullptr && !question->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHideOnly", "msgBoxEffect") &&
             !scenes->getScene("profiles")->getEngineScene()->isModal()) {
             probe->report << "playersAfterNo=" << profiles->getProfileCount() << "\n";
@@ -523,7 +547,7 @@ void probeBrokenPlayer(ScenarioDriver& driver, BrokenPlayerProbe* probe)
             probe->reached("kept");
         }
         break;
-    case 10: // gone, and the screen says so
+    case 9: // gone, and the screen says so
         if (profiles->getProfileCount() == 0 && driver.itemText(scenes, "profile_1") == "(free)" &&
             !driver.profileItem(scenes, "profile_delete")->isVisible()) {
             probe->report << "welcomeAfterDelete=" << driver.itemText(scenes, "profile_welcome") << "\n";
@@ -637,9 +661,7 @@ struct QuitSaveProbe : PhasedProbe {
 
 std::string heavyHash()
 {
-    const char* home = std::getenv("XDG_DATA_HOME");
-    std::ifstream in(std::filesystem::path(home != nullptr ? home : ".") / "Varnhold/Varnhold/save/heavy_profile_1.xml",
-                     std::ios::binary);
+    std::ifstream in(saveFolder() / "heavy_profile_1.xml", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string>{}(text));
 }
@@ -715,6 +737,173 @@ void probeHoldSaveFolder(ScenarioDriver& driver, HoldProbe* probe)
     }
 }
 
+// ---- saving where the file system keeps no locks, or takes nothing -------------------------
+
+// QOR_FILE_SYSTEM makes the save folder's file system, for the whole run,
+// one that keeps no locks ("no-locks": every flock answers ENOLCK, as NFS
+// without its lock daemon does) or a read-only one ("read-only": no file
+// is made, renamed or deleted by a save). A root's run is not held back by
+// permissions, so it is the file layer's system calls that answer.
+int noLock(int, int)
+{
+    errno = ENOLCK;
+    return -1;
+}
+int readOnlyCreate(const char*, int, unsigned)
+{
+    errno = EROFS;
+    return -1;
+}
+int readOnlyRename(const char*, const char*)
+{
+    errno = EROFS;
+    return -1;
+}
+int readOnlyUnlink(const char*)
+{
+    errno = EROFS;
+    return -1;
+}
+const FileManager::SystemCalls kNoLocks{nullptr, nullptr, nullptr, nullptr, &noLock};
+const FileManager::SystemCalls kReadOnly{nullptr, nullptr, &readOnlyRename, &readOnlyUnlink, nullptr, &readOnlyCreate};
+
+// The save-failure box of the HUD, shown.
+bool saveFailureBoxShown()
+{
+    const GraphicObject* frame = SceneManager::instance()->findObject("FRM_msg");
+    const auto* text = dynamic_cast<const Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+    return frame != nullptr && frame->isVisible() && text != nullptr &&
+           text->getTextTag() == SavingCallbacks::kSaveFailureText;
+}
+
+// The save folder's profile files whose checksum holds ("<prefix>Verified="),
+// those whose does not, and how many save temporaries lie there.
+void reportSaveFolder(std::ostringstream& report, const char* prefix)
+{
+    std::string verified;
+    std::string unverified;
+    int temporaries = 0;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        temporaries += FileManager::isTemporaryName(name.c_str());
+        if (name.find("_profile_") == std::string::npos || name.rfind("corrupt_", 0) == 0 ||
+            FileManager::isTemporaryName(name.c_str()))
+            continue;
+        std::ifstream in(saveFolder() / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t document = text.find("<profile");
+        const std::size_t blank = text.rfind(' ', document);
+        const bool holds = document != std::string::npos && blank != std::string::npos &&
+                           CRCManager::instance()->verify(text, text.substr(blank + 1, document - blank - 1), blank);
+        (holds ? verified : unverified) += name + ",";
+    }
+    report << prefix << "Verified=" << verified << "\n"
+           << prefix << "Unverified=" << unverified << "\n"
+           << prefix << "Temporaries=" << temporaries << "\n";
+}
+
+// A player's game on the file system asked for: the coin, or the key when
+// the coin was picked in an earlier run, is picked. Once its journal is
+// written the save folder is looked at and the game quits. Where saves
+// fail, the box that tells it shows, a click closes it, and the game plays
+// on until a later save fails too, then quits. With QOR_LEAVE_FIRST the
+// game is left for the menu before anything is picked, and "Play" goes
+// back to it.
+struct FileSystemProbe : PhasedProbe {
+    bool continued = false;
+    const char* picked = "coin";
+    bool clicked = false;
+    int boxesSeen = 0;
+    bool boxUp = false;
+    std::uint64_t failedAtBox = 0;
+};
+
+void probeFileSystemGame(ScenarioDriver& driver, FileSystemProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    const bool boxUp = saveFailureBoxShown();
+    probe->boxesSeen += boxUp && !probe->boxUp;
+    probe->boxUp = boxUp;
+    const bool settled = driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    const bool inGame = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "hud");
+    switch (probe->phase) {
+    case 0:
+        if (inGame && settled) {
+            probe->report << "continued=" << probe->continued << "\n";
+            reportGame(probe->report, at.adventure, "start");
+            if (at.inventory->findEntry("coin") != nullptr)
+                probe->picked = "key";
+            if (std::getenv("QOR_LEAVE_FIRST") != nullptr) {
+                driver.leaveForMenu();
+                probe->reached("leaving");
+                break;
+            }
+            driver.clickItem(at.scenes, probe->picked);
+            probe->clicked = true;
+            probe->phase = 2;
+        }
+        break;
+    case 1: // in the menu: back to the game
+        if (driver.backInMenu()) {
+            probe->report << "boxInMenu=" << boxUp << "\n";
+            driver.pressPlay();
+            probe->reached("menu");
+        }
+        break;
+    case 2: // the pick's journal written, or the box that says a save was not
+        if (inGame && boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
+            auto* text = dynamic_cast<Text*>(SceneManager::instance()->findObjectRecursive("FRM_msg_TEXT"));
+            probe->report << "boxText=" << std::regex_replace(text->getText(), std::regex("\n"), " ") << "\n";
+            probe->failedAtBox = saving->getJournalsFailed();
+            driver.screenshot("-failed");
+            driver.clickAt(SceneManager::instance()->findObject("FRM_msg"));
+            probe->reached("told");
+        } else if (probe->clicked && at.inventory->findEntry(probe->picked) != nullptr && settled &&
+                   saving->isUpToDate() && saving->getJournalsBuilt() > 0) {
+            saving->waitForJournals(saving->getJournalsBuilt());
+            if (saving->getJournalsFailed() == 0) {
+                probe->report << "journalsWritten=" << saving->getJournalsWritten() << "\n";
+                reportSaveFolder(probe->report, "played");
+                driver.quit();
+                probe->phase = 5;
+            }
+        }
+        break;
+    case 3: // closed: the pick, if it is still to be made
+        if (!boxUp && !EffectRegistry::instance()->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect") &&
+            !at.adventure->getGameActionManager()->isLayerBusy(1) && settled) {
+            probe->report << "boxClosed=1\n";
+            if (!probe->clicked)
+                driver.clickItem(at.scenes, probe->picked);
+            probe->clicked = true;
+            probe->reached("closed");
+        }
+        break;
+    case 4: // the saves go on failing, the box does not come back
+        if (at.inventory->findEntry(probe->picked) != nullptr && saving->getJournalsFailed() > probe->failedAtBox) {
+            driver.quit();
+            probe->reached("failedAgain");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Once the game stopped: the boxes seen, the save folder after the quit.
+void reportFileSystemGame(FileSystemProbe& probe, Game* game)
+{
+    probe.report << "state=" << game->getGameState() << "\nboxesSeen=" << probe.boxesSeen << "\n";
+    reportSaveFolder(probe.report, "after");
+}
+
 } // namespace
 
 ScenarioList playerAndSaveScenarios()
@@ -729,6 +918,16 @@ ScenarioList playerAndSaveScenarios()
         probed("focus-saving", &probeFocusSaving),
         probed("quit-save", &probeQuitSave).withoutLog().after(&reportQuitSave),
         probed("hold-save-folder", &probeHoldSaveFolder).withoutLog(),
+        probed("file-system-game", &probeFileSystemGame)
+            .before([](ScenarioDriver&, FileSystemProbe&) {
+                const char* asked = std::getenv("QOR_FILE_SYSTEM");
+                const std::string system = asked != nullptr ? asked : "";
+                if (system == "no-locks")
+                    FileManager::setSystemCalls(&kNoLocks);
+                else if (system == "read-only")
+                    FileManager::setSystemCalls(&kReadOnly);
+            })
+            .after(&reportFileSystemGame),
     };
 }
 

@@ -470,6 +470,8 @@ bool PAManager::saveToProfile(std::unique_ptr<TiXmlElement> root)
     const std::string markedBefore = !marked.empty() ? marked : "0";
     if (!files->saveHeavyData(profile, suffix)) {
         profile->setProperty(marker.c_str(), markedBefore.c_str());
+        if (mSavingManager != nullptr)
+            mSavingManager->noteFullSaveFailed();
         QOR_LOG_ERROR("Full save not written, its journals are kept, profile: " << profile->getName()
                                                                                   << ", slot: \"" << suffix << "\"");
         return false;

@@ -19,6 +19,7 @@
 #include <tinyxml.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace qor::pa {
@@ -61,6 +62,71 @@ constexpr Slot kSlots[] = {
     {"_XQBackup", "heavy_XQBackup", nullptr},
 };
 
+// "profilesInfo.xml" parsed, its root "profilesInfo". Null when it is not
+// there (the first start) or can't be read: `present` tells them apart, and
+// `fault` says why it can't, unless the parser logged it (XmlReport::Log).
+std::unique_ptr<XmlDocumentHandle> readInfoFile(const std::string& folder, XmlReport report, bool* present,
+                                                std::string* fault)
+{
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    *present = repository != nullptr && repository->FileExists(folder.c_str(), kInfoFile);
+    if (!*present)
+        return nullptr;
+    std::uint32_t size = 0;
+    char* text = repository->LoadFile(folder.c_str(), kInfoFile, &size);
+    auto document = std::make_unique<XmlDocumentHandle>();
+    document->document = std::make_unique<TiXmlDocument>();
+    XmlError error;
+    if (text == nullptr || size <= 1 ||
+        !parseXmlDocument(*document->document, text, kInfoFile, &error, XmlRoots::One, report))
+        document.reset();
+    if (text != nullptr)
+        repository->FreeBuffer(text);
+    const TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
+    if (root != nullptr && std::string(root->Value()) == "profilesInfo")
+        return document;
+    if (document != nullptr)
+        *fault = "its root is not \"profilesInfo\"";
+    else if (text != nullptr && size <= 1)
+        *fault = "the file is empty";
+    else if (report == XmlReport::ByCaller)
+        *fault = error.reason;
+    return nullptr;
+}
+
+// The players' names "profilesInfo.xml" lists, by id.
+std::map<std::uint32_t, std::string> namesInInfoFile(const std::string& folder)
+{
+    std::map<std::uint32_t, std::string> names;
+    bool present = false;
+    std::string fault;
+    // Quiet: the list is read, and a fault said, by loadProfilesInfo.
+    const std::unique_ptr<XmlDocumentHandle> document = readInfoFile(folder, XmlReport::ByCaller, &present, &fault);
+    if (document == nullptr)
+        return names;
+    for (const TiXmlElement* player = document->document->RootElement()->FirstChildElement("player");
+         player != nullptr; player = player->NextSiblingElement("player")) {
+        const XmlFieldReader fields(player, kInfoFile);
+        std::uint32_t id = 0;
+        std::string name;
+        if (fields.read("id", &id) == XmlFieldReader::Result::Read &&
+            fields.read("name", &name) == XmlFieldReader::Result::Read)
+            names.emplace(id, name);
+    }
+    return names;
+}
+
+// A name as "profilesInfo.xml", a UTF-8 file, can hold it; empty for one
+// with control characters, which a reader would not take back.
+std::string listedName(const char* name)
+{
+    std::string text = Utf8Text::toUtf8(name != nullptr ? name : "");
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return {};
+    return text;
+}
+
 } // namespace
 
 PAProfileManager* PAProfileManager::instance()
@@ -89,14 +155,50 @@ bool PAProfileManager::init(const char* saveFolder, const char* debugFolder, con
                         headerText, useChecksum))
         return false;
     mInitialized = true;
-    if ((profiles->loadAllProfiles() & ProfileManager::kProfileDropped) != 0)
-        mCorruptionFlags |= kProfileDiscarded;
+    if ((profiles->loadAllProfiles() & ProfileManager::kSettingsReset) != 0) {
+        mCorruptionFlags |= kSettingsReset;
+        completeResetProfiles();
+    }
     checkSavedGames();
     loadProfilesInfo();
     if (profiles->getCurrentProfile() == nullptr && !profiles->getProfiles().empty())
         profiles->setCurrentProfile(profiles->getProfile(profiles->getProfiles().begin()->first));
     applyCurrentProfileSettings();
     return true;
+}
+
+void PAProfileManager::completeResetProfiles()
+{
+    ProfileManager* profiles = engine();
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    if (profiles == nullptr || repository == nullptr)
+        return;
+    const std::map<std::uint32_t, std::string> listed = namesInInfoFile(mSaveFolder);
+    for (std::uint32_t id : profiles->getResetProfiles()) {
+        const auto entry = profiles->getProfiles().find(id);
+        if (entry == profiles->getProfiles().end())
+            continue;
+        PAProfile* profile = asPA(entry->second);
+        if (*profile->getName() == '\0') {
+            const auto name = listed.find(id);
+            profile->setName(name != listed.end() ? name->second.c_str() : (std::string("Player ") + formatUInt(id)).c_str());
+        }
+        // The marks say which saved games there are: the start-up check
+        // then reads them, and "Play" continues the game.
+        for (const Slot& slot : kSlots) {
+            if (repository->FileExists(mSaveFolder.c_str(), profiles->heavyFileName(id, slot.suffix).c_str()))
+                profile->setProperty(slot.heavyMarker, "1");
+            if (slot.mediumMarker != nullptr && !profiles->listJournals(id, slot.suffix).empty())
+                profile->setProperty(slot.mediumMarker, "1");
+        }
+        if (profiles->saveLightData(profile))
+            QOR_LOG_ERROR("Player's settings reset to the defaults, the saved games kept, profile: "
+                          << printable(profile->getName()) << ", id: " << id);
+        else
+            QOR_LOG_ERROR("Player's settings reset to the defaults but not written, the next start may not list "
+                          "the player, profile: "
+                          << printable(profile->getName()) << ", id: " << id);
+    }
 }
 
 void PAProfileManager::checkSavedGames()
@@ -138,29 +240,23 @@ void PAProfileManager::checkSavedGames()
 bool PAProfileManager::loadProfilesInfo()
 {
     ProfileManager* profiles = engine();
-    DataRepositoryManager* repository = DataRepositoryManager::instance();
-    if (!mInitialized || profiles == nullptr || repository == nullptr)
+    if (!mInitialized || profiles == nullptr)
         return false;
+    bool present = false;
+    std::string fault;
+    const std::unique_ptr<XmlDocumentHandle> document = readInfoFile(mSaveFolder, XmlReport::Log, &present, &fault);
     // The first start has none: not worth an error line.
-    if (!repository->FileExists(mSaveFolder.c_str(), kInfoFile))
+    if (!present)
         return false;
-    std::uint32_t size = 0;
-    char* text = repository->LoadFile(mSaveFolder.c_str(), kInfoFile, &size);
-    const std::unique_ptr<XmlDocumentHandle> document =
-        text != nullptr && size > 1 ? parseXmlText(text, kInfoFile) : nullptr;
-    if (text != nullptr)
-        repository->FreeBuffer(text);
-    const TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
-    if (root == nullptr || std::string(root->Value()) != "profilesInfo") {
-        if (document != nullptr)
-            QOR_LOG_ERROR("The profile list is not read: its root is not \"profilesInfo\", file: " << kInfoFile);
-        else if (text != nullptr && size <= 1)
-            QOR_LOG_ERROR("The profile list is not read: the file is empty, file: " << kInfoFile);
+    if (document == nullptr) {
+        if (!fault.empty())
+            QOR_LOG_ERROR("The profile list is not read: " << fault << ", file: " << kInfoFile);
         // Kept for a look by hand, like the profile files: the next save
         // writes a new list beside it.
         profiles->setAsideUnreadable(kInfoFile);
         return false;
     }
+    const TiXmlElement* root = document->document->RootElement();
     // Ids start at 1; 0 is written when there is no current profile.
     std::uint32_t id = 0;
     const bool read = XmlFieldReader(root, kInfoFile).read("currentProfileId", &id) == XmlFieldReader::Result::Read;
@@ -181,9 +277,16 @@ bool PAProfileManager::saveProfilesInfo()
         return false;
     const Profile* current = profiles->getCurrentProfile();
     TiXmlElement root("profilesInfo");
-    auto* id = new TiXmlElement("currentProfileId");
-    id->LinkEndChild(new TiXmlText(formatUInt(current != nullptr ? current->getId() : 0u)));
-    root.LinkEndChild(id);
+    xmlAddChildText(&root, "currentProfileId", formatUInt(current != nullptr ? current->getId() : 0u));
+    // The players' names, for a player whose settings file is lost.
+    for (const auto& [id, profile] : profiles->getProfiles()) {
+        const std::string name = profile->isLightDataLoaded() ? listedName(profile->getName()) : std::string();
+        if (name.empty())
+            continue;
+        TiXmlElement* player = xmlAddChild(&root, "player");
+        xmlAddChildText(player, "id", formatUInt(id));
+        xmlAddChildText(player, "name", name.c_str());
+    }
     TiXmlPrinter printer;
     xmlPrintCompact(root, &printer);
     return repository->SaveFile(mSaveFolder.c_str(), kInfoFile, printer.CStr(),

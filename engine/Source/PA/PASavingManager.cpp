@@ -425,6 +425,12 @@ void PASavingManager::setFailureReport(std::function<void()> report)
     mFailureReport = std::move(report);
 }
 
+void PASavingManager::noteFullSaveFailed()
+{
+    std::lock_guard<std::mutex> mail(mMailMutex);
+    mFullSaveFailed = true;
+}
+
 void PASavingManager::update()
 {
     std::vector<Records> failed;
@@ -432,14 +438,15 @@ void PASavingManager::update()
     {
         std::lock_guard<std::mutex> mail(mMailMutex);
         failed.swap(mFailed);
-        report = mFailedInARow >= kFailuresReported && !mFailureReported;
+        report = (mFailedInARow >= kFailuresReported || mFullSaveFailed) && !mFailureReported;
         mFailureReported = mFailureReported || report;
     }
     for (const Records& records : failed)
         remark(records);
-    // Once a run: the player learns that progress is not being kept.
+    // Once a run, at the first failure: the player learns that progress is
+    // not being kept; the saves go on being tried.
     if (report) {
-        QOR_LOG_ERROR("Journals fail again and again; the player is told once");
+        QOR_LOG_ERROR("The game could not be saved; the player is told, once a run");
         if (mFailureReport)
             mFailureReport();
     }

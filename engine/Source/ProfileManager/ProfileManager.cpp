@@ -413,23 +413,9 @@ Profile* ProfileManager::getCurrentProfile() const
 std::uint32_t ProfileManager::loadAllProfiles()
 {
     std::lock_guard<std::recursive_mutex> guard(mMutex);
-    std::vector<std::uint32_t> failed;
     for (auto& [id, profile] : mProfiles)
-        if (!loadLightData(profile))
-            failed.push_back(id);
-    for (std::uint32_t id : failed) {
-        // Set aside, never deleted: the player's progress may still be in
-        // the files, and a later build or a hand may bring it back.
-        setAsideProfileFiles(id);
-        const auto it = mProfiles.find(id);
-        if (it == mProfiles.end())
-            continue;
-        if (mCurrentProfile == it->second)
-            mCurrentProfile = nullptr;
-        delete it->second;
-        mProfiles.erase(it);
-        mDroppedProfiles |= kProfileDropped;
-    }
+        if (!profile->isLightDataLoaded() && !loadLightData(profile))
+            resetSettings(profile);
     return mDroppedProfiles;
 }
 
@@ -509,6 +495,9 @@ bool ProfileManager::saveHeavyData(Profile* profile, const char* suffix)
     if (!writeProfileFile(name, [profile, &journals](TiXmlElement* root) {
             if (!journals.empty())
                 root->SetAttribute(kJournalsAttribute, joinNames(journals));
+            // The player's name as the settings hold it: should they be lost,
+            // the player keeps it.
+            profile->Profile::save(root);
             profile->writeHeavyData(root);
         }))
         return false;
@@ -947,20 +936,44 @@ void ProfileManager::deleteFoldedJournals(const std::string& heavyName, std::uin
     }
 }
 
-void ProfileManager::setAsideProfileFiles(std::uint32_t id)
+void ProfileManager::resetSettings(Profile* profile)
 {
     QOR_LOG_COMPONENT(kComponent);
+    const std::uint32_t id = profile->getId();
+    // Set aside, never deleted: a later build or a hand may bring them back.
     // Every settings file naming the id (light_profile_007.xml too), so the
-    // profile is reported once, not at every start.
+    // profile is reported once, not at every start. The settings are the
+    // least of what a player has: the saved games stay where they are.
     std::list<std::string> names;
     listFolder(names);
     for (const std::string& name : names)
         if (idOfSettingsFile(name) == id)
             setAsideFile(name);
-    for (const char* slot : kSlots)
-        setAsideFile(heavyFileName(id, slot));
-    for (const char* slot : kJournalSlots)
-        setAsideFilesStartingWith(mediumFilePrefix(id, slot));
+    // The failed read changed nothing: the profile holds what a new one
+    // holds, and the name its saved game keeps.
+    profile->setName(nameInFullSaves(id).c_str());
+    profile->setLightDataLoaded(true);
+    profile->setLightDataSaved(false);
+    mResetProfiles.push_back(id);
+    mDroppedProfiles |= kSettingsReset;
+}
+
+std::string ProfileManager::nameInFullSaves(std::uint32_t id)
+{
+    DataRepositoryManager* repository = DataRepositoryManager::instance();
+    for (const char* slot : kSlots) {
+        const std::string file = heavyFileName(id, slot);
+        if (repository == nullptr || !repository->FileExists(mSaveFolder.c_str(), file.c_str()))
+            continue;
+        std::string held;
+        if (readProfileFile(file, [&held](const TiXmlElement* root) {
+                if (const char* text = xmlElementText(root->FirstChildElement("name")))
+                    held = text;
+            }) &&
+            !held.empty())
+            return held;
+    }
+    return {};
 }
 
 } // namespace qor

@@ -302,8 +302,9 @@ void configGame(const char*)
     }
 }
 
-// Shows once what the start-up check set aside: a profile (k1), or only
-// saved games (k2 with the players' names in place of "<profile_name>").
+// Shows once what the start-up check set aside: a player's settings, reset
+// (k1), or only saved games (k2 with the players' names in place of
+// "<profile_name>").
 void showCorruptedProfileMessage(const char* parameter)
 {
     PAProfileManager* manager = profiles();
@@ -320,7 +321,7 @@ void showCorruptedProfileMessage(const char* parameter)
     QOR_ASSERT_VOID(textItem != NULL);
     auto* text = dynamic_cast<qor::Text*>(textItem->getGraphicObject());
     QOR_ASSERT_VOID(text != NULL);
-    if ((manager->mCorruptionFlags & PAProfileManager::kProfileDiscarded) != 0) {
+    if ((manager->mCorruptionFlags & PAProfileManager::kSettingsReset) != 0) {
         text->setTextSource(args[1], false);
     } else {
         const std::vector<std::string> broken = manager->getBrokenProfileNames();
