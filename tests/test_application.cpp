@@ -955,6 +955,36 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's feather, once picked, never shows in the tower again: the
+// telescope follows the slider down to the left and up to the right, and up
+// again it shows no feather, in the new game and in the game continued from
+// its quit, where the slider stands where the telescope points.
+TEST(ApplicationTest, APickedFeatherNeverShowsAgainAndTheSliderSwingsTheTelescopeBothWays)
+{
+    PlayersGame game;
+    const std::string first = game.run("tower-feather");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    // Telescope degrees, feather shown, feather's state (1 once picked).
+    EXPECT_EQ(field(first, "up"), "90,1,0") << first;
+    EXPECT_EQ(field(first, "down"), "0,0,1") << first;
+    EXPECT_EQ(field(first, "upAgain"), "90,0,1") << first;
+    // Where the feather stood, no feather is drawn (cell 15 of the item sheet).
+    EXPECT_FALSE(near(hexField(first, "featherPixelUpAgain"),
+                      imagePixel("../data/textures/adv_items.png", 3 * 64 + 32, 3 * 64 + 32), 24))
+        << first;
+    const std::string second = game.run("tower-feather-continued");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continuedSlider"), "1.00,90,0") << second;
+    EXPECT_EQ(field(second, "down"), "0,0,1") << second;
+    EXPECT_EQ(field(second, "upAgain"), "90,0,1") << second;
+    for (const std::string* report : {&first, &second}) {
+        EXPECT_EQ(report->find("log=WARN"), std::string::npos) << *report;
+        EXPECT_EQ(report->find("log=ERROR"), std::string::npos) << *report;
+    }
+}
+
 // The tower's panel answers a continued game as a new one: a player's new
 // game is left in the courtyard as the tutorial box goes, by the menus'
 // "Quit" (a full save) or by a kill once the courtyard's journal is on disk;
