@@ -3625,6 +3625,27 @@ TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's picture with only its two right-hand lower pieces exchanged
+// does not look whole: as drawn, the lower pieces meet their neighbours
+// with a plain step in colour (the hills and the light break there), where
+// the upper ones, in their places, meet smoothly; the drawer stays shut.
+TEST(ApplicationTest, TheTowersPictureWithTwoPiecesExchangedShowsItIsNotWhole)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tower-picture-exchanged", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    ASSERT_EQ(field(report, "exchangedContents"), "1 2 3 4 6 5") << report;
+    EXPECT_EQ(field(report, "drawerState"), "0") << report;
+    const std::string lower = field(report, "lowerEdges");
+    const std::string upper = field(report, "upperEdges");
+    for (const std::string& edge : {lower.substr(0, lower.find(',')), lower.substr(lower.find(',') + 1)})
+        EXPECT_GE(std::stod(edge), 24.0) << report;
+    for (const std::string& edge : {upper.substr(0, upper.find(',')), upper.substr(upper.find(',') + 1)})
+        EXPECT_LT(std::stod(edge), 16.0) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // One step a render, as on a fast machine: the courtyard is drawn once
 // before its entry rule has opened the tutorial box. The player's first
 // look there still finds the tutorial decided and put away, and the door
