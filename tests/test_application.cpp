@@ -1102,9 +1102,9 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
     // The HUD's "Menu" and "Journal" buttons slide down out of the box's
-    // way, staying in sight, and back to where they stood once it has gone.
+    // way, out of sight, and back to where they stood once it has gone.
     EXPECT_EQ(field(report, "hudOffBefore"), "00") << report;
-    EXPECT_EQ(field(report, "hudOffWhileMsg"), "00") << report;
+    EXPECT_EQ(field(report, "hudOffWhileMsg"), "11") << report;
     EXPECT_EQ(field(report, "hudOffAfter"), "00") << report;
     EXPECT_EQ(field(report, "hudAfter"), field(report, "hudBefore")) << report;
     EXPECT_NE(field(report, "hudBefore").find(','), std::string::npos) << report;
@@ -3035,9 +3035,9 @@ TEST(ApplicationTest, ATooltipFollowsWhatIsUnderTheRestingPointer)
     EXPECT_EQ(field(report, "tooltipCameraBack"), "TXT_item_chest_open") << report;
 }
 
-// The notice board's box: the HUD, at the top, slides 150 down, still in
-// sight, before the box fades in, and back once the box is faded out and
-// parked;
+// The notice board's box: the HUD's buttons, at the bottom, slide 150 down
+// out of sight before the box fades in, and back once the box is faded out
+// and parked;
 // the crate's reward box
 // hands its coin to the overlay the reward flies from. Read back from the
 // frame where it shows.
@@ -3047,24 +3047,24 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     const std::string report = runChild("msgbox", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "phase"), "6") << report;
-    EXPECT_EQ(field(report, "hudBefore"), "36") << report;
+    EXPECT_EQ(field(report, "hudBefore"), "650") << report;
     EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
-    EXPECT_EQ(field(report, "showHudWhenFading"), "186") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "800") << report;
     EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
     EXPECT_EQ(field(report, "shownVisible"), "1") << report;
-    EXPECT_EQ(field(report, "shownHud"), "186") << report;
+    EXPECT_EQ(field(report, "shownHud"), "800") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
-    EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report; // down into the scene, in sight
+    EXPECT_EQ(field(report, "shownButtonsOffScreen"), "11") << report; // down below the screen
     EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
     EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
     EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
-    EXPECT_EQ(field(report, "hiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "hiddenHud"), "650") << report;
     EXPECT_EQ(field(report, "hiddenPanelBack"), "1") << report;
     EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
 
     EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
-    EXPECT_EQ(field(report, "rewardHud"), "186") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "800") << report;
     EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
     EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
     EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
@@ -3072,7 +3072,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "overlayTexture"), "TEX_reward_coin") << report;
     EXPECT_EQ(field(report, "coinShown"), "1") << report;
     EXPECT_EQ(field(report, "rewardHiddenVisible"), "0") << report;
-    EXPECT_EQ(field(report, "rewardHiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "rewardHiddenHud"), "650") << report;
     EXPECT_EQ(field(report, "crateState"), "1") << report;
     // The coin lands once the flight has a builder; until then it stays out.
     EXPECT_EQ(field(report, "coinInInventory"), field(report, "rewardFlight")) << report;
@@ -4521,8 +4521,32 @@ TEST(ApplicationTest, AHeldItemStaysWhenTheBarsArrowIsPressedAgainWhileTheBarSli
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// While a message box shows, the HUD's "Journal" and "Menu" are out of
+// sight below the game area, full screen on desktops large and small (the
+// game area scaled), so none of them stands over the scene taking the
+// pointer for nothing; once the box has gone they stand where they stood
+// and "Journal" answers.
+TEST(ApplicationTest, TheHudLeavesTheScreenWhileABoxShowsAndAnswersAfterAtEverySize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "1024x768"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report =
+            runChild("hud-box", fs::absolute(".."), std::string("QOR_PLAYER=Tester QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "belowBefore"), "00") << report;
+        EXPECT_EQ(field(report, "belowWithBox"), "11") << report;
+        EXPECT_EQ(field(report, "journalHoverWithBox"), "0") << report;
+        EXPECT_EQ(field(report, "belowAfter"), "00") << report;
+        EXPECT_EQ(field(report, "placesBack"), "1") << report;
+        EXPECT_EQ(field(report, "journalHoverAfter"), "1") << report;
+        EXPECT_EQ(field(report, "journalOpened"), "1") << report;
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+    }
+}
+
 // Escape while the crate's reward box waits does nothing, then or once the
-// box has gone; "Journal" and "Menu" stand lower meanwhile, in sight.
+// box has gone; "Journal" and "Menu" stand lower meanwhile, out of sight.
 TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
 {
     InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
@@ -4530,7 +4554,7 @@ TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"journalYWithBox", "186.00"}, {"hudOffScreenWithBox", "00"}, {"menuWithBox", "0"},
+             {"journalYWithBox", "800.00"}, {"hudOffScreenWithBox", "11"}, {"menuWithBox", "0"},
              {"escapeCheckWithBox", "0"}, {"menuAfterBox", "0"}, {"escapeCheckAfterBox", "0"}})
         EXPECT_EQ(field(report, key), value) << key << "\n" << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;

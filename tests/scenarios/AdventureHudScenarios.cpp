@@ -63,7 +63,7 @@ namespace {
 // button; clicks the notice board, whose message box opens, and presses its
 // first button ("Read") once the box listens; closes the notice's close-up
 // that opens; reports when both have closed. While the box shows, the HUD's
-// "Menu" and "Journal" buttons stand lower, in sight; after, back in place.
+// "Menu" and "Journal" buttons stand lower, out of sight; after, back in place.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
@@ -2337,15 +2337,15 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             probe->report << "hudBefore=" << hudY << "\n";
             probe->panelBefore = readLogicalPixel(platform, 400, 300);
-            probe->buttonBefore = readLogicalPixel(platform, 750, 30);
+            probe->buttonBefore = readLogicalPixel(platform, 150, 650);
             driver.click(330, 400); // the notice board
             ++probe->phase;
         }
         break;
     case 1:
         if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            // The HUD slides 150 down, staying in sight: from 36 to 186.
-            if (hudY < 186.0f)
+            // The HUD slides 150 down, out of sight: from 650 to 800.
+            if (hudY < 800.0f)
                 probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
             else if (!probe->slidSeen && box->getAlpha() > 0.0f) {
                 probe->slidAt = hudY;
@@ -2360,10 +2360,9 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             probe->report << "shownHud=" << hudY << "\n";
             probe->report << "shownPanelChanged=" << differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
                           << "\n";
-            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 150, 650), probe->buttonBefore)
                           << "\n";
-            probe->report << "shownButtonBelow=" << !differs(readLogicalPixel(platform, 750, 180), probe->buttonBefore)
-                          << "\n";
+            probe->report << "shownButtonsOffScreen=" << hudOffScreen() << "\n";
             driver.screenshot("-shown");
             driver.click(604, 430); // "Leave it"
             ++probe->phase;
@@ -2378,7 +2377,7 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             probe->report << "hiddenHud=" << hudY << "\n";
             probe->report << "hiddenPanelBack=" << !differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
                           << "\n";
-            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 150, 650), probe->buttonBefore)
                           << "\n";
             driver.click(560, 440); // the lever: down to the cellar
             ++probe->phase;
@@ -2439,7 +2438,7 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
 
 // Escape pressed while the crate's reward box waits for its "Take it" does
 // nothing, then or later: once the box has gone and the game is idle again,
-// no in-game menu opens by itself. The HUD's "Journal" and "Menu" stay in
+// no in-game menu opens by itself. The HUD's "Journal" and "Menu" are out of
 // sight, 150 lower, while the box shows.
 struct EscapeBoxProbe : PhasedProbe {
     bool continued = false;
@@ -2919,6 +2918,115 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
     }
 }
 
+// ---- the HUD out of a message box's way, at every screen size ------------------------------
+
+// Full screen on the desktop QOR_DESKTOP asks for: in the courtyard, the
+// HUD's "Journal" and "Menu" as drawn (the drawable's pixels); the notice
+// board's box: once it shows, where they are drawn now against the game
+// area's bottom edge, and whether "Journal" takes the pointer where it is
+// (or as near as the pointer gets); "Leave it": back where they stood, "Journal" under the pointer
+// again and pressed, which opens the journal.
+struct HudBoxProbe : PhasedProbe {
+    bool continued = false;
+    int phaseAt = 0;
+    std::string placesBefore;
+};
+
+void probeHudBox(ScenarioDriver& driver, HudBoxProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    GraphicObject* box = engine->findObject("FRM_msg");
+    auto places = [&] {
+        std::string text;
+        for (const char* id : kHudButtons)
+            appendWord(text, printed(screenRectOf(platform, engine->findObject(id))));
+        return text;
+    };
+    // 1 for each button drawn wholly below the game area's bottom edge.
+    auto belowTheArea = [&] {
+        float sx = 1.0f, sy = 1.0f;
+        platform->logicalToScreenScale(&sx, &sy);
+        int mx = 0, my = 0;
+        platform->letterboxMargin(&mx, &my);
+        const int bottom = my + static_cast<int>(std::lround(768.0f * sy));
+        std::string text;
+        for (const char* id : kHudButtons)
+            text += screenRectOf(platform, engine->findObject(id)).top >= bottom ? "1" : "0";
+        return text;
+    };
+    auto pointAt = [&](const char* id) {
+        const GraphicObject* button = engine->findObject(id);
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, button->getX(), button->getY());
+    };
+    const int since = probe->renders - probe->phaseAt;
+    auto next = [&](const char* name) {
+        probe->reached(name);
+        probe->phaseAt = probe->renders;
+    };
+    const bool idle = driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && idle && box != nullptr) {
+            probe->placesBefore = places();
+            probe->report << "placesBefore=" << probe->placesBefore << "\nbelowBefore=" << belowTheArea() << "\n";
+            driver.clickItem(at.scenes, "notice_board");
+            next("courtyard");
+        }
+        break;
+    case 1: // the box shown and listening: the pointer where "Journal" stood
+        if (box->isVisible() && box->getAlpha() >= 1.0f && !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+            at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            probe->report << "placesWithBox=" << places() << "\nbelowWithBox=" << belowTheArea() << "\n";
+            // Where "Journal" is now, as near as the pointer gets.
+            const GraphicObject* journal = engine->findObject("hud_button_journal");
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, journal->getX(),
+                                       std::min(journal->getY(), 767.0f));
+            driver.screenshot("-box");
+            next("box");
+        }
+        break;
+    case 2: // three renders on: "Journal" took no hover; "Leave it"
+        if (since >= 3) {
+            probe->report << "journalHoverWithBox=" << (buttonStateOf(at.scenes, "hud_button_journal") == gui::Button::STATE_HOVER)
+                          << "\n";
+            driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+            next("hovered");
+        }
+        break;
+    case 3: // the box gone, the HUD back: the pointer onto "Journal"
+        if (!box->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect") && idle) {
+            probe->report << "placesAfter=" << places() << "\nbelowAfter=" << belowTheArea() << "\n"
+                          << "placesBack=" << (places() == probe->placesBefore) << "\n";
+            pointAt("hud_button_journal");
+            next("boxGone");
+        }
+        break;
+    case 4:
+        if (since >= 3) {
+            probe->report << "journalHoverAfter=" << (buttonStateOf(at.scenes, "hud_button_journal") == gui::Button::STATE_HOVER)
+                          << "\n";
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            next("hoveredAfter");
+        }
+        break;
+    case 5:
+        if (driver.sceneShown(at.scenes, "journal")) {
+            probe->report << "journalOpened=1\n";
+            driver.screenshot("-journal");
+            driver.quit();
+            next("journal");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the black box never holds the story back --------------------------------------------
 
 // A new player picks the key and the coin and presses "Where?": the black box
@@ -3335,6 +3443,7 @@ ScenarioList adventureHudScenarios()
 {
     return {
         probed("hints", &probeHints),
+        probed("hud-box", &probeHudBox).before([](ScenarioDriver&, HudBoxProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),
