@@ -3047,24 +3047,24 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     const std::string report = runChild("msgbox", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "phase"), "6") << report;
-    EXPECT_EQ(field(report, "hudBefore"), "650") << report;
+    EXPECT_EQ(field(report, "hudBefore"), "652") << report;
     EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
-    EXPECT_EQ(field(report, "showHudWhenFading"), "800") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "802") << report;
     EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
     EXPECT_EQ(field(report, "shownVisible"), "1") << report;
-    EXPECT_EQ(field(report, "shownHud"), "800") << report;
+    EXPECT_EQ(field(report, "shownHud"), "802") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonsOffScreen"), "11") << report; // down below the screen
     EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
     EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
     EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
-    EXPECT_EQ(field(report, "hiddenHud"), "650") << report;
+    EXPECT_EQ(field(report, "hiddenHud"), "652") << report;
     EXPECT_EQ(field(report, "hiddenPanelBack"), "1") << report;
     EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
 
     EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
-    EXPECT_EQ(field(report, "rewardHud"), "800") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "802") << report;
     EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
     EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
     EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
@@ -3072,7 +3072,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "overlayTexture"), "TEX_reward_coin") << report;
     EXPECT_EQ(field(report, "coinShown"), "1") << report;
     EXPECT_EQ(field(report, "rewardHiddenVisible"), "0") << report;
-    EXPECT_EQ(field(report, "rewardHiddenHud"), "650") << report;
+    EXPECT_EQ(field(report, "rewardHiddenHud"), "652") << report;
     EXPECT_EQ(field(report, "crateState"), "1") << report;
     // The coin lands once the flight has a builder; until then it stays out.
     EXPECT_EQ(field(report, "coinInInventory"), field(report, "rewardFlight")) << report;
@@ -4545,16 +4545,65 @@ TEST(ApplicationTest, TheHudLeavesTheScreenWhileABoxShowsAndAnswersAfterAtEveryS
     }
 }
 
+// Every adventure scene answers a hint and "Where?" with words, where things
+// are left to do and once all is done: the courtyard's notice, the tower's
+// items and puzzles, then the way down; the boiler's pipe, then the way
+// back; the cellar's things, then the stairs (the recharge and the black
+// box made short, so the asks follow each other quickly).
+TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const fs::path options = install.path() / "data/config/globalOptions.xml";
+    std::ifstream in(options);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text = std::regex_replace(text, std::regex("<HintRechargeTime>[^<]*<"), "<HintRechargeTime>1.000<");
+    text = std::regex_replace(text, std::regex("<BlkBoxMsgDuration>[^<]*<"), "<BlkBoxMsgDuration>0.300<");
+    std::ofstream(options, std::ios::trunc) << text;
+    const std::string report = runChild("hints-everywhere", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    for (const char* scene : {"courtyard", "tower", "towerDone", "boiler", "boilerDone", "cellar", "cellarDone"})
+        for (const char* button : {"Hint", "Where"}) {
+            const std::string answer = field(report, std::string(scene) + button);
+            EXPECT_NE(answer.find_first_not_of(' '), std::string::npos) << scene << button << "\n" << report;
+            EXPECT_NE(answer, "nothing") << scene << button << "\n" << report;
+            EXPECT_NE(answer.find("<missing"), 0u) << scene << button << "\n" << report;
+        }
+    // Once nothing is left, the hint says where to go next.
+    EXPECT_EQ(field(report, "towerDoneHint"), "Nothing more to find up here. The stairs lead down to the courtyard.")
+        << report;
+    EXPECT_EQ(field(report, "boilerDoneHint"), "The steam is up. \"Back\" leads to the courtyard.") << report;
+    EXPECT_EQ(field(report, "cellarDoneHint"), "Nothing more to pick up here. The stairs lead up to the courtyard.")
+        << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The journal's "New" marks in a player's game: the courtyard's page shows
+// none, the cellar's page shows its mark the first time it is open (not on
+// the courtyard's page before it). The run ends killed once the journal
+// pass that followed the reading is on disk.
+TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
+{
+    PlayersGame game;
+    const std::string first = game.run("journal-marks");
+    ASSERT_EQ(field(first, "killed"), "1") << first;
+    EXPECT_EQ(field(first, "courtyardJournal"), "0:") << first;
+    EXPECT_EQ(field(first, "cellarOpened"), "0:") << first;
+    EXPECT_EQ(field(first, "cellarPage"), "1:_log_1_1_new,") << first;
+    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+}
+
 // Escape while the crate's reward box waits does nothing, then or once the
 // box has gone; "Journal" and "Menu" stand lower meanwhile, out of sight.
-TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
+TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudLeavesTheScreen)
 {
     InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
     const std::string report = runChild("escape-box", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"journalYWithBox", "800.00"}, {"hudOffScreenWithBox", "11"}, {"menuWithBox", "0"},
+             {"journalYWithBox", "802.00"}, {"hudOffScreenWithBox", "11"}, {"menuWithBox", "0"},
              {"escapeCheckWithBox", "0"}, {"menuAfterBox", "0"}, {"escapeCheckAfterBox", "0"}})
         EXPECT_EQ(field(report, key), value) << key << "\n" << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
