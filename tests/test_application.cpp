@@ -3717,20 +3717,26 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
         {"journalStartCurrent", "0"},         {"journalStartMax", "0"},
         {"journalStartShown", "0,"},          {"journalStartUp", "3"},
         {"journalStartDown", "3"},            {"journalStartNewMarks", ""},
+        {"journalStartDrawnMarks", ""},
         {"journalStartLogic0", "2"},          {"journalStartLogic1", "0"},
         // The cellar and the chest wrote theirs: still on the first page.
         {"journalReopenedCurrent", "0"},      {"journalReopenedMax", "2"},
         {"journalReopenedShown", "0,"},       {"journalReopenedUp", "3"},
         {"journalReopenedDown", "0"},         {"journalReopenedNewMarks", "_log_1_1_new,_log_2_1_new,"},
         {"journalReopenedLogic1", "1"},       {"journalReopenedLogic2", "1"},
+        {"journalReopenedDrawnMarks", ""},
+        // Each new page shows its own mark while it is open; left, it is read.
         {"journalCellarCurrent", "1"},        {"journalCellarShown", "1,"},
-        {"journalCellarUp", "0"},             {"journalCellarNewMarks", "_log_2_1_new,"},
+        {"journalCellarUp", "0"},             {"journalCellarNewMarks", "_log_1_1_new,_log_2_1_new,"},
         {"journalCellarLogic0", "1"},         {"journalCellarLogic1", "2"},
+        {"journalCellarDrawnMarks", "_log_1_1_new,"},
         {"journalChestCurrent", "2"},         {"journalChestShown", "2,"},
-        {"journalChestDown", "3"},            {"journalChestNewMarks", ""},
+        {"journalChestDown", "3"},            {"journalChestNewMarks", "_log_2_1_new,"},
         {"journalChestLogic1", "1"},          {"journalChestLogic2", "2"},
+        {"journalChestDrawnMarks", "_log_2_1_new,"},
         {"journalBackCurrent", "1"},          {"journalBackShown", "1,"},
-        {"journalBackDown", "0"},
+        {"journalBackDown", "0"},             {"journalBackNewMarks", ""},
+        {"journalBackDrawnMarks", ""},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;

@@ -2774,6 +2774,11 @@ void reportJournalPage(ScenarioDriver& driver, JournalBookProbe* probe, Platform
     for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
         if (pa::PAItem* item = scenes->findItem(mark, false); item != nullptr && item->isVisible())
             probe->report << mark << ",";
+    probe->report << "\n" << at << "DrawnMarks=";
+    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+        if (pa::PAItem* item = scenes->findItem(mark, false);
+            item != nullptr && item->isVisible() && item->peekGraphicObject()->getAlpha() > 0.0f)
+            probe->report << mark << ",";
     probe->report << "\n";
     for (int page = 0; page < 3; ++page)
         probe->report << at << "Logic" << page << "=" << frameOfItem(scenes, ("_log_logic_" + std::to_string(page)).c_str())
