@@ -4587,8 +4587,11 @@ TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
 
 // The journal's "New" marks in a player's game: the courtyard's page shows
 // none, the cellar's page shows its mark the first time it is open (not on
-// the courtyard's page before it). The run ends killed once the journal
-// pass that followed the reading is on disk.
+// the courtyard's page before it); killed once the journal pass that
+// followed the reading is on disk, the game continued shows the page read
+// and opens the journal where it was left; at the story's end, killed
+// again, the read pages still show none and the chest's page, not read
+// yet, shows its mark.
 TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
 {
     PlayersGame game;
@@ -4597,7 +4600,16 @@ TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
     EXPECT_EQ(field(first, "courtyardJournal"), "0:") << first;
     EXPECT_EQ(field(first, "cellarOpened"), "0:") << first;
     EXPECT_EQ(field(first, "cellarPage"), "1:_log_1_1_new,") << first;
-    EXPECT_EQ(first.find("log=ERROR"), std::string::npos) << first;
+    const std::string second = game.run("journal-marks-after-kill");
+    ASSERT_EQ(field(second, "killed"), "1") << second;
+    EXPECT_EQ(field(second, "afterKill"), "1:") << second;
+    const std::string third = game.run("journal-marks-end-kill");
+    ASSERT_EQ(field(third, "exit"), "0") << third;
+    ASSERT_EQ(field(third, "stuckAt"), "<missing stuckAt>") << third;
+    EXPECT_EQ(field(third, "endKill"), "1:") << third;
+    EXPECT_EQ(field(third, "chestPage"), "2:_log_2_1_new,") << third;
+    for (const std::string* report : {&first, &second, &third})
+        EXPECT_EQ(report->find("log=ERROR"), std::string::npos) << *report;
 }
 
 // Escape while the crate's reward box waits does nothing, then or once the
