@@ -980,6 +980,36 @@ TEST(ApplicationTest, TheTowerPanelsButtonAndSliderDriveTheBeaconAndTheTelescope
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's feather, once picked, never shows in the tower again: the
+// telescope follows the slider down to the left and up to the right, and up
+// again it shows no feather, in the new game and in the game continued from
+// its quit, where the slider stands where the telescope points.
+TEST(ApplicationTest, APickedFeatherNeverShowsAgainAndTheSliderSwingsTheTelescopeBothWays)
+{
+    PlayersGame game;
+    const std::string first = game.run("tower-feather");
+    ASSERT_EQ(field(first, "exit"), "0") << first;
+    ASSERT_EQ(field(first, "stuckAt"), "<missing stuckAt>") << first;
+    // Telescope degrees, feather shown, feather's state (1 once picked).
+    EXPECT_EQ(field(first, "up"), "90,1,0") << first;
+    EXPECT_EQ(field(first, "down"), "0,0,1") << first;
+    EXPECT_EQ(field(first, "upAgain"), "90,0,1") << first;
+    // Where the feather stood, no feather is drawn (cell 15 of the item sheet).
+    EXPECT_FALSE(near(hexField(first, "featherPixelUpAgain"),
+                      imagePixel("../data/textures/adv_items.png", 3 * 64 + 32, 3 * 64 + 32), 24))
+        << first;
+    const std::string second = game.run("tower-feather-continued");
+    ASSERT_EQ(field(second, "exit"), "0") << second;
+    ASSERT_EQ(field(second, "stuckAt"), "<missing stuckAt>") << second;
+    EXPECT_EQ(field(second, "continuedSlider"), "1.00,90,0") << second;
+    EXPECT_EQ(field(second, "down"), "0,0,1") << second;
+    EXPECT_EQ(field(second, "upAgain"), "90,0,1") << second;
+    for (const std::string* report : {&first, &second}) {
+        EXPECT_EQ(report->find("log=WARN"), std::string::npos) << *report;
+        EXPECT_EQ(report->find("log=ERROR"), std::string::npos) << *report;
+    }
+}
+
 // The tower's panel answers a continued game as a new one: a player's new
 // game is left in the courtyard as the tutorial box goes, by the menus'
 // "Quit" (a full save) or by a kill once the courtyard's journal is on disk;
@@ -1097,9 +1127,9 @@ TEST(ApplicationTest, TooltipsTheHintButtonAndAMessageBoxWithTwoButtons)
     EXPECT_EQ(field(report, "msgFrameVisible"), "0") << report;
     EXPECT_EQ(field(report, "boxSceneModalAfter"), "0") << report;
     // The HUD's "Menu" and "Journal" buttons slide down out of the box's
-    // way, staying in sight, and back to where they stood once it has gone.
+    // way, out of sight, and back to where they stood once it has gone.
     EXPECT_EQ(field(report, "hudOffBefore"), "00") << report;
-    EXPECT_EQ(field(report, "hudOffWhileMsg"), "00") << report;
+    EXPECT_EQ(field(report, "hudOffWhileMsg"), "11") << report;
     EXPECT_EQ(field(report, "hudOffAfter"), "00") << report;
     EXPECT_EQ(field(report, "hudAfter"), field(report, "hudBefore")) << report;
     EXPECT_NE(field(report, "hudBefore").find(','), std::string::npos) << report;
@@ -3383,9 +3413,9 @@ TEST(ApplicationTest, ATooltipFollowsWhatIsUnderTheRestingPointer)
     EXPECT_EQ(field(report, "tooltipCameraBack"), "TXT_item_chest_open") << report;
 }
 
-// The notice board's box: the HUD, at the top, slides 150 down, still in
-// sight, before the box fades in, and back once the box is faded out and
-// parked;
+// The notice board's box: the HUD's buttons, at the bottom, slide 150 down
+// out of sight before the box fades in, and back once the box is faded out
+// and parked;
 // the crate's reward box
 // hands its coin to the overlay the reward flies from. Read back from the
 // frame where it shows.
@@ -3395,24 +3425,24 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     const std::string report = runChild("msgbox", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "phase"), "6") << report;
-    EXPECT_EQ(field(report, "hudBefore"), "36") << report;
+    EXPECT_EQ(field(report, "hudBefore"), "652") << report;
     EXPECT_EQ(field(report, "showAlphaWhileSliding"), "0") << report;
-    EXPECT_EQ(field(report, "showHudWhenFading"), "186") << report;
+    EXPECT_EQ(field(report, "showHudWhenFading"), "802") << report;
     EXPECT_EQ(field(report, "shownAlpha"), "1") << report;
     EXPECT_EQ(field(report, "shownVisible"), "1") << report;
-    EXPECT_EQ(field(report, "shownHud"), "186") << report;
+    EXPECT_EQ(field(report, "shownHud"), "802") << report;
     EXPECT_EQ(field(report, "shownPanelChanged"), "1") << report;
     EXPECT_EQ(field(report, "shownButtonGone"), "1") << report;
-    EXPECT_EQ(field(report, "shownButtonBelow"), "1") << report; // down into the scene, in sight
+    EXPECT_EQ(field(report, "shownButtonsOffScreen"), "11") << report; // down below the screen
     EXPECT_EQ(field(report, "hiddenVisible"), "0") << report;
     EXPECT_EQ(field(report, "hiddenEnabled"), "0") << report;
     EXPECT_EQ(field(report, "hiddenAt"), "0 2000") << report;
-    EXPECT_EQ(field(report, "hiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "hiddenHud"), "652") << report;
     EXPECT_EQ(field(report, "hiddenPanelBack"), "1") << report;
     EXPECT_EQ(field(report, "hiddenButtonBack"), "1") << report;
 
     EXPECT_EQ(field(report, "rewardAlpha"), "1") << report;
-    EXPECT_EQ(field(report, "rewardHud"), "186") << report;
+    EXPECT_EQ(field(report, "rewardHud"), "802") << report;
     EXPECT_EQ(field(report, "rewardPictureInBox"), "0") << report; // seen once: on the overlay
     EXPECT_EQ(field(report, "overlayVisible"), "1") << report;
     EXPECT_EQ(field(report, "overlayAlpha"), "1") << report;
@@ -3420,7 +3450,7 @@ TEST(ApplicationTest, MessageBoxesFadeWithTheHudSlideAndTheRewardBoxFillsItsOver
     EXPECT_EQ(field(report, "overlayTexture"), "TEX_reward_coin") << report;
     EXPECT_EQ(field(report, "coinShown"), "1") << report;
     EXPECT_EQ(field(report, "rewardHiddenVisible"), "0") << report;
-    EXPECT_EQ(field(report, "rewardHiddenHud"), "36") << report;
+    EXPECT_EQ(field(report, "rewardHiddenHud"), "652") << report;
     EXPECT_EQ(field(report, "crateState"), "1") << report;
     // The coin lands once the flight has a builder; until then it stays out.
     EXPECT_EQ(field(report, "coinInInventory"), field(report, "rewardFlight")) << report;
@@ -3975,6 +4005,27 @@ TEST(ApplicationTest, TheTowersPictureIsSolvedByClicksAndOpensTheDrawer)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// The tower's picture with only its two right-hand lower pieces exchanged
+// does not look whole: as drawn, the lower pieces meet their neighbours
+// with a plain step in colour (the hills and the light break there), where
+// the upper ones, in their places, meet smoothly; the drawer stays shut.
+TEST(ApplicationTest, TheTowersPictureWithTwoPiecesExchangedShowsItIsNotWhole)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const std::string report = runChild("tower-picture-exchanged", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    ASSERT_EQ(field(report, "exchangedContents"), "1 2 3 4 6 5") << report;
+    EXPECT_EQ(field(report, "drawerState"), "0") << report;
+    const std::string lower = field(report, "lowerEdges");
+    const std::string upper = field(report, "upperEdges");
+    for (const std::string& edge : {lower.substr(0, lower.find(',')), lower.substr(lower.find(',') + 1)})
+        EXPECT_GE(std::stod(edge), 24.0) << report;
+    for (const std::string& edge : {upper.substr(0, upper.find(',')), upper.substr(upper.find(',') + 1)})
+        EXPECT_LT(std::stod(edge), 16.0) << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // One step a render, as on a fast machine: the courtyard is drawn once
 // before its entry rule has opened the tutorial box. The player's first
 // look there still finds the tutorial decided and put away, and the door
@@ -4046,20 +4097,26 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
         {"journalStartCurrent", "0"},         {"journalStartMax", "0"},
         {"journalStartShown", "0,"},          {"journalStartUp", "3"},
         {"journalStartDown", "3"},            {"journalStartNewMarks", ""},
+        {"journalStartDrawnMarks", ""},
         {"journalStartLogic0", "2"},          {"journalStartLogic1", "0"},
         // The cellar and the chest wrote theirs: still on the first page.
         {"journalReopenedCurrent", "0"},      {"journalReopenedMax", "2"},
         {"journalReopenedShown", "0,"},       {"journalReopenedUp", "3"},
         {"journalReopenedDown", "0"},         {"journalReopenedNewMarks", "_log_1_1_new,_log_2_1_new,"},
         {"journalReopenedLogic1", "1"},       {"journalReopenedLogic2", "1"},
+        {"journalReopenedDrawnMarks", ""},
+        // Each new page shows its own mark while it is open; left, it is read.
         {"journalCellarCurrent", "1"},        {"journalCellarShown", "1,"},
-        {"journalCellarUp", "0"},             {"journalCellarNewMarks", "_log_2_1_new,"},
+        {"journalCellarUp", "0"},             {"journalCellarNewMarks", "_log_1_1_new,_log_2_1_new,"},
         {"journalCellarLogic0", "1"},         {"journalCellarLogic1", "2"},
+        {"journalCellarDrawnMarks", "_log_1_1_new,"},
         {"journalChestCurrent", "2"},         {"journalChestShown", "2,"},
-        {"journalChestDown", "3"},            {"journalChestNewMarks", ""},
+        {"journalChestDown", "3"},            {"journalChestNewMarks", "_log_2_1_new,"},
         {"journalChestLogic1", "1"},          {"journalChestLogic2", "2"},
+        {"journalChestDrawnMarks", "_log_2_1_new,"},
         {"journalBackCurrent", "1"},          {"journalBackShown", "1,"},
-        {"journalBackDown", "0"},
+        {"journalBackDown", "0"},             {"journalBackNewMarks", ""},
+        {"journalBackDrawnMarks", ""},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(field(report, e.name), e.value) << e.name << "\n" << report;
@@ -4850,16 +4907,101 @@ TEST(ApplicationTest, AHeldItemStaysWhenTheBarsArrowIsPressedAgainWhileTheBarSli
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
+// While a message box shows, the HUD's "Journal" and "Menu" are out of
+// sight below the game area, full screen on desktops large and small (the
+// game area scaled), so none of them stands over the scene taking the
+// pointer for nothing; once the box has gone they stand where they stood
+// and "Journal" answers.
+TEST(ApplicationTest, TheHudLeavesTheScreenWhileABoxShowsAndAnswersAfterAtEverySize)
+{
+    for (const char* desktop : {"1920x1080", "1280x720", "1024x768"}) {
+        SCOPED_TRACE(desktop);
+        const std::string report =
+            runChild("hud-box", fs::absolute(".."), std::string("QOR_PLAYER=Tester QOR_DESKTOP=") + desktop);
+        ASSERT_EQ(field(report, "exit"), "0") << report;
+        ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+        EXPECT_EQ(field(report, "belowBefore"), "00") << report;
+        EXPECT_EQ(field(report, "belowWithBox"), "11") << report;
+        EXPECT_EQ(field(report, "journalHoverWithBox"), "0") << report;
+        EXPECT_EQ(field(report, "belowAfter"), "00") << report;
+        EXPECT_EQ(field(report, "placesBack"), "1") << report;
+        EXPECT_EQ(field(report, "journalHoverAfter"), "1") << report;
+        EXPECT_EQ(field(report, "journalOpened"), "1") << report;
+        EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+    }
+}
+
+// Every adventure scene answers a hint and "Where?" with words, where things
+// are left to do and once all is done: the courtyard's notice, the tower's
+// items and puzzles, then the way down; the boiler's pipe, then the way
+// back; the cellar's things, then the stairs (the recharge and the black
+// box made short, so the asks follow each other quickly).
+TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
+{
+    InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
+    const fs::path options = install.path() / "data/config/globalOptions.xml";
+    std::ifstream in(options);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text = std::regex_replace(text, std::regex("<HintRechargeTime>[^<]*<"), "<HintRechargeTime>1.000<");
+    text = std::regex_replace(text, std::regex("<BlkBoxMsgDuration>[^<]*<"), "<BlkBoxMsgDuration>0.300<");
+    std::ofstream(options, std::ios::trunc) << text;
+    const std::string report = runChild("hints-everywhere", install.path());
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    for (const char* scene : {"courtyard", "tower", "towerDone", "boiler", "boilerDone", "cellar", "cellarDone"})
+        for (const char* button : {"Hint", "Where"}) {
+            const std::string answer = field(report, std::string(scene) + button);
+            EXPECT_NE(answer.find_first_not_of(' '), std::string::npos) << scene << button << "\n" << report;
+            EXPECT_NE(answer, "nothing") << scene << button << "\n" << report;
+            EXPECT_NE(answer.find("<missing"), 0u) << scene << button << "\n" << report;
+        }
+    // Once nothing is left, the hint says where to go next.
+    EXPECT_EQ(field(report, "towerDoneHint"), "Nothing more to find up here. The stairs lead down to the courtyard.")
+        << report;
+    EXPECT_EQ(field(report, "boilerDoneHint"), "The steam is up. \"Back\" leads to the courtyard.") << report;
+    EXPECT_EQ(field(report, "cellarDoneHint"), "Nothing more to pick up here. The stairs lead up to the courtyard.")
+        << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
+// The journal's "New" marks in a player's game: the courtyard's page shows
+// none, the cellar's page shows its mark the first time it is open (not on
+// the courtyard's page before it); killed once the journal pass that
+// followed the reading is on disk, the game continued shows the page read
+// and opens the journal where it was left; at the story's end, killed
+// again, the read pages still show none and the chest's page, not read
+// yet, shows its mark.
+TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
+{
+    PlayersGame game;
+    const std::string first = game.run("journal-marks");
+    ASSERT_EQ(field(first, "killed"), "1") << first;
+    EXPECT_EQ(field(first, "courtyardJournal"), "0:") << first;
+    EXPECT_EQ(field(first, "cellarOpened"), "0:") << first;
+    EXPECT_EQ(field(first, "cellarPage"), "1:_log_1_1_new,") << first;
+    const std::string second = game.run("journal-marks-after-kill");
+    ASSERT_EQ(field(second, "killed"), "1") << second;
+    EXPECT_EQ(field(second, "afterKill"), "1:") << second;
+    const std::string third = game.run("journal-marks-end-kill");
+    ASSERT_EQ(field(third, "exit"), "0") << third;
+    ASSERT_EQ(field(third, "stuckAt"), "<missing stuckAt>") << third;
+    EXPECT_EQ(field(third, "endKill"), "1:") << third;
+    EXPECT_EQ(field(third, "chestPage"), "2:_log_2_1_new,") << third;
+    for (const std::string* report : {&first, &second, &third})
+        EXPECT_EQ(report->find("log=ERROR"), std::string::npos) << *report;
+}
+
 // Escape while the crate's reward box waits does nothing, then or once the
-// box has gone; "Journal" and "Menu" stand lower meanwhile, in sight.
-TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudStaysInSight)
+// box has gone; "Journal" and "Menu" stand lower meanwhile, out of sight.
+TEST(ApplicationTest, EscapeWhileARewardBoxWaitsIsDroppedAndTheHudLeavesTheScreen)
 {
     InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
     const std::string report = runChild("escape-box", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"journalYWithBox", "186.00"}, {"hudOffScreenWithBox", "00"}, {"menuWithBox", "0"},
+             {"journalYWithBox", "802.00"}, {"hudOffScreenWithBox", "11"}, {"menuWithBox", "0"},
              {"escapeCheckWithBox", "0"}, {"menuAfterBox", "0"}, {"escapeCheckAfterBox", "0"}})
         EXPECT_EQ(field(report, key), value) << key << "\n" << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;

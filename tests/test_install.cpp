@@ -415,6 +415,66 @@ TEST(SampleTexturesTest, TouchingCellsOfABoardsTileSheetLookAlike)
     }
 }
 
+// The pictures of the tile-swap and sliding boards: no two pieces look
+// alike, and a piece beside one it does not belong to breaks the picture
+// at their edge, so a picture that looks whole is whole (the tower's
+// picture once looked whole with its two right-hand lower pieces
+// exchanged: its hills met at the same height at every edge).
+TEST(SampleTexturesTest, EveryPieceOfAPicturePuzzleShowsWhereItBelongs)
+{
+    constexpr int kRim = 3;              // the pieces' dark rim and a pixel more
+    constexpr int kClearlyOther = 32;    // a channel this far apart is another colour
+    constexpr double kPieceApart = 0.3;  // share of two pieces' pixels that must differ
+    constexpr double kSeamBroken = 24.0; // mean step at a wrong edge
+    int pictures = 0;
+    for (const auto& [id, texture] : sampleTextures()) {
+        if (id.rfind("TEX_tile_picture_", 0) != 0)
+            continue;
+        SCOPED_TRACE(id);
+        ++pictures;
+        const Picture picture = loadPicture(texture.file);
+        ASSERT_NE(picture.pixels, nullptr) << texture.file;
+        const int cw = texture.cellWidth, ch = texture.cellHeight;
+        const int count = texture.rows * texture.columns;
+        auto pixel = [&](int piece, int x, int y) {
+            return picture.at(piece % texture.columns * cw + x, piece / texture.columns * ch + y);
+        };
+        auto apart = [](const unsigned char* a, const unsigned char* b) {
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(a[c] - b[c]));
+            return most;
+        };
+        for (int a = 0; a < count; ++a)
+            for (int b = 0; b < count; ++b) {
+                if (a == b)
+                    continue;
+                if (a < b) {
+                    int differing = 0, all = 0;
+                    for (int y = kRim; y < ch - kRim; ++y)
+                        for (int x = kRim; x < cw - kRim; ++x, ++all)
+                            differing += apart(pixel(a, x, y), pixel(b, x, y)) > kClearlyOther ? 1 : 0;
+                    EXPECT_GE(static_cast<double>(differing) / all, kPieceApart) << "pieces " << a << " and " << b;
+                }
+                // b right of a, and b under a, where b does not belong there.
+                const bool rightNeighbour = b == a + 1 && b % texture.columns != 0;
+                if (!rightNeighbour) {
+                    double step = 0.0;
+                    for (int y = kRim; y < ch - kRim; ++y)
+                        step += apart(pixel(a, cw - kRim, y), pixel(b, kRim - 1, y));
+                    EXPECT_GE(step / (ch - 2 * kRim), kSeamBroken) << "piece " << b << " right of piece " << a;
+                }
+                if (b != a + texture.columns) {
+                    double step = 0.0;
+                    for (int x = kRim; x < cw - kRim; ++x)
+                        step += apart(pixel(a, x, ch - kRim), pixel(b, x, kRim - 1));
+                    EXPECT_GE(step / (cw - 2 * kRim), kSeamBroken) << "piece " << b << " under piece " << a;
+                }
+            }
+    }
+    EXPECT_EQ(pictures, 2); // the tower's and the gallery's
+}
+
 // Every item a player picks fits an inventory slot whole: its icon (the
 // cell of its sprite's texture) is no larger than the bar's slot tile, and
 // no part of the drawing runs off the icon's edge (its outermost pixels

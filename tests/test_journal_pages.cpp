@@ -250,12 +250,25 @@ TEST_F(JournalPagesTest, PageTurnsSkipUnwrittenPagesAndStopAtTheEnds)
     }
 }
 
+// A page's "new" mark: "gone" once the page is read, else "drawn" while
+// its page is open and "undrawn" while another is.
+std::string markOf(PAItem* mark)
+{
+    if (!mark->isVisible())
+        return "gone";
+    return mark->peekGraphicObject()->getAlpha() > 0.0f ? "drawn" : "undrawn";
+}
+
 TEST_F(JournalPagesTest, OpeningAPageRaisesTheHighestPageAndUpdatesArrowsMarksAndReadingStates)
 {
     setJournal("_log_", 10, {0, 1, 2, 3}, 0, 0);
     call("ActionChangesOnPage", "1");
     EXPECT_EQ(sprite("_log_max_page")->getFrame(), 1);
     EXPECT_EQ(sprite("_log_logic_1")->getFrame(), 2);
+    // Open for the first time, the page shows its marks; the others' are not drawn.
+    EXPECT_EQ(markOf(find("_log_1_1_new")), "drawn");
+    EXPECT_EQ(markOf(find("_log_1_2_new")), "drawn");
+    EXPECT_EQ(markOf(find("_log_2_1_new")), "undrawn");
     // Pressed, the down arrow is allowed on page 1 of 3: it keeps its state.
     buttonOf("_log_arrow_down")->setState(gui::Button::STATE_PRESSED, false);
     call("ActionChangesOnPage", "3");
@@ -265,10 +278,11 @@ TEST_F(JournalPagesTest, OpeningAPageRaisesTheHighestPageAndUpdatesArrowsMarksAn
     EXPECT_EQ(buttonOf("_log_arrow_up")->getState(), gui::Button::STATE_NORMAL);
     EXPECT_EQ(sprite("_log_logic_1")->getFrame(), 1);
     EXPECT_EQ(sprite("_log_logic_3")->getFrame(), 2);
-    EXPECT_FALSE(find("_log_3_1_new")->isVisible());
-    EXPECT_FALSE(find("_log_3_2_new")->isVisible());
-    EXPECT_FALSE(find("_log_1_1_new")->isVisible());
-    EXPECT_TRUE(find("_log_2_1_new")->isVisible());
+    // Page 1, left, is read: its marks go; page 3 is new and open.
+    EXPECT_EQ(markOf(find("_log_1_1_new")), "gone");
+    EXPECT_FALSE(find("_log_1_2_new")->isVisible());
+    EXPECT_EQ(markOf(find("_log_3_1_new")), "drawn");
+    EXPECT_EQ(markOf(find("_log_2_1_new")), "undrawn");
     for (int page = 0; page < 10; ++page) {
         PAItem* frame = find("_log_frame_" + std::to_string(page));
         EXPECT_EQ(frame->isVisible(), page == 3) << page;
@@ -287,10 +301,19 @@ TEST_F(JournalPagesTest, OpeningAPageRaisesTheHighestPageAndUpdatesArrowsMarksAn
     call("ActionChangesOnPage", "0");
     EXPECT_EQ(buttonOf("_log_arrow_up")->getState(), gui::Button::STATE_DISABLED);
 
-    // While the journal's scene is hidden a page's marks stay.
-    scenes->setSceneVisible("hall", false);
+    // Page 3, left, is read too.
+    EXPECT_EQ(markOf(find("_log_3_1_new")), "gone");
+
+    // The journal closed on a page: that page is read, and no page is
+    // being read until the journal shows again.
     call("ActionChangesOnPage", "2");
-    EXPECT_TRUE(find("_log_2_1_new")->isVisible());
+    EXPECT_EQ(markOf(find("_log_2_1_new")), "drawn");
+    scenes->setSceneVisible("hall", false);
+    call("ActionCheckLogArrows", "");
+    EXPECT_EQ(markOf(find("_log_2_1_new")), "gone");
+    EXPECT_EQ(sprite("_log_logic_2")->getFrame(), 1);
+    call("ActionChangesOnPage", "0");
+    EXPECT_EQ(sprite("_log_logic_0")->getFrame(), 1);
 }
 
 TEST_F(JournalPagesTest, PageNumbersAndCountersOutsideTheJournalAreClampedAndLogged)

@@ -65,7 +65,7 @@ namespace {
 // button; clicks the notice board, whose message box opens, and presses its
 // first button ("Read") once the box listens; closes the notice's close-up
 // that opens; reports when both have closed. While the box shows, the HUD's
-// "Menu" and "Journal" buttons stand lower, in sight; after, back in place.
+// "Menu" and "Journal" buttons stand lower, out of sight; after, back in place.
 struct HintProbe {
     int renders = 0;
     int phase = 0;
@@ -2637,15 +2637,15 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             !effects->isEffectPlaying("EffectObjectiveAppear", "")) {
             probe->report << "hudBefore=" << hudY << "\n";
             probe->panelBefore = readLogicalPixel(platform, 400, 300);
-            probe->buttonBefore = readLogicalPixel(platform, 750, 30);
+            probe->buttonBefore = readLogicalPixel(platform, 147, 652);
             driver.click(330, 400); // the notice board
             ++probe->phase;
         }
         break;
     case 1:
         if (effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect")) {
-            // The HUD slides 150 down, staying in sight: from 36 to 186.
-            if (hudY < 186.0f)
+            // The HUD slides 150 down, out of sight: from 652 to 802.
+            if (hudY < 802.0f)
                 probe->alphaSliding = std::max(probe->alphaSliding, box->getAlpha());
             else if (!probe->slidSeen && box->getAlpha() > 0.0f) {
                 probe->slidAt = hudY;
@@ -2660,10 +2660,9 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             probe->report << "shownHud=" << hudY << "\n";
             probe->report << "shownPanelChanged=" << differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
                           << "\n";
-            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+            probe->report << "shownButtonGone=" << differs(readLogicalPixel(platform, 147, 652), probe->buttonBefore)
                           << "\n";
-            probe->report << "shownButtonBelow=" << !differs(readLogicalPixel(platform, 750, 180), probe->buttonBefore)
-                          << "\n";
+            probe->report << "shownButtonsOffScreen=" << hudOffScreen() << "\n";
             driver.screenshot("-shown");
             driver.click(604, 430); // "Leave it"
             ++probe->phase;
@@ -2678,7 +2677,7 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
             probe->report << "hiddenHud=" << hudY << "\n";
             probe->report << "hiddenPanelBack=" << !differs(readLogicalPixel(platform, 400, 300), probe->panelBefore)
                           << "\n";
-            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 750, 30), probe->buttonBefore)
+            probe->report << "hiddenButtonBack=" << !differs(readLogicalPixel(platform, 147, 652), probe->buttonBefore)
                           << "\n";
             driver.click(560, 440); // the lever: down to the cellar
             ++probe->phase;
@@ -2739,7 +2738,7 @@ void probeMsgBox(ScenarioDriver& driver, MsgBoxProbe* probe)
 
 // Escape pressed while the crate's reward box waits for its "Take it" does
 // nothing, then or later: once the box has gone and the game is idle again,
-// no in-game menu opens by itself. The HUD's "Journal" and "Menu" stay in
+// no in-game menu opens by itself. The HUD's "Journal" and "Menu" are out of
 // sight, 150 lower, while the box shows.
 struct EscapeBoxProbe : PhasedProbe {
     bool continued = false;
@@ -3066,6 +3065,11 @@ void reportJournalPage(ScenarioDriver& driver, JournalBookProbe* probe, Platform
     for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
         if (pa::PAItem* item = scenes->findItem(mark, false); item != nullptr && item->isVisible())
             probe->report << mark << ",";
+    probe->report << "\n" << at << "DrawnMarks=";
+    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+        if (pa::PAItem* item = scenes->findItem(mark, false);
+            item != nullptr && item->isVisible() && item->peekGraphicObject()->getAlpha() > 0.0f)
+            probe->report << mark << ",";
     probe->report << "\n";
     for (int page = 0; page < 3; ++page)
         probe->report << at << "Logic" << page << "=" << frameOfItem(scenes, ("_log_logic_" + std::to_string(page)).c_str())
@@ -3203,6 +3207,509 @@ void probeJournalBook(ScenarioDriver& driver, JournalBookProbe* probe)
             probe->probeQuit = true;
             driver.quit();
             probe->reached("back");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the HUD out of a message box's way, at every screen size ------------------------------
+
+// Full screen on the desktop QOR_DESKTOP asks for: in the courtyard, the
+// HUD's "Journal" and "Menu" as drawn (the drawable's pixels); the notice
+// board's box: once it shows, where they are drawn now against the game
+// area's bottom edge, and whether "Journal" takes the pointer where it is
+// (or as near as the pointer gets); "Leave it": back where they stood, "Journal" under the pointer
+// again and pressed, which opens the journal.
+struct HudBoxProbe : PhasedProbe {
+    bool continued = false;
+    int phaseAt = 0;
+    std::string placesBefore;
+};
+
+void probeHudBox(ScenarioDriver& driver, HudBoxProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 30000))
+        return;
+    Platform_Impl* platform = at.platform;
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    GraphicObject* box = engine->findObject("FRM_msg");
+    auto places = [&] {
+        std::string text;
+        for (const char* id : kHudButtons)
+            appendWord(text, printed(screenRectOf(platform, engine->findObject(id))));
+        return text;
+    };
+    // 1 for each button drawn wholly below the game area's bottom edge.
+    auto belowTheArea = [&] {
+        float sx = 1.0f, sy = 1.0f;
+        platform->logicalToScreenScale(&sx, &sy);
+        int mx = 0, my = 0;
+        platform->letterboxMargin(&mx, &my);
+        const int bottom = my + static_cast<int>(std::lround(768.0f * sy));
+        std::string text;
+        for (const char* id : kHudButtons)
+            text += screenRectOf(platform, engine->findObject(id)).top >= bottom ? "1" : "0";
+        return text;
+    };
+    auto pointAt = [&](const char* id) {
+        const GraphicObject* button = engine->findObject(id);
+        platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, button->getX(), button->getY());
+    };
+    const int since = probe->renders - probe->phaseAt;
+    auto next = [&](const char* name) {
+        probe->reached(name);
+        probe->phaseAt = probe->renders;
+    };
+    const bool idle = driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    switch (probe->phase) {
+    case 0:
+        if (Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") && idle && box != nullptr) {
+            probe->placesBefore = places();
+            probe->report << "placesBefore=" << probe->placesBefore << "\nbelowBefore=" << belowTheArea() << "\n";
+            driver.clickItem(at.scenes, "notice_board");
+            next("courtyard");
+        }
+        break;
+    case 1: // the box shown and listening: the pointer where "Journal" stood
+        if (box->isVisible() && box->getAlpha() >= 1.0f && !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect") &&
+            at.adventure->getGameActionManager()->isLayerBusy(2)) {
+            probe->report << "placesWithBox=" << places() << "\nbelowWithBox=" << belowTheArea() << "\n";
+            // Where "Journal" is now, as near as the pointer gets.
+            const GraphicObject* journal = engine->findObject("hud_button_journal");
+            platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, journal->getX(),
+                                       std::min(journal->getY(), 767.0f));
+            driver.screenshot("-box");
+            next("box");
+        }
+        break;
+    case 2: // three renders on: "Journal" took no hover; "Leave it"
+        if (since >= 3) {
+            probe->report << "journalHoverWithBox=" << (buttonStateOf(at.scenes, "hud_button_journal") == gui::Button::STATE_HOVER)
+                          << "\n";
+            driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+            next("hovered");
+        }
+        break;
+    case 3: // the box gone, the HUD back: the pointer onto "Journal"
+        if (!box->isVisible() && !effects->isEffectPlaying("EffectMsgBoxHide", "msgBoxEffect") && idle) {
+            probe->report << "placesAfter=" << places() << "\nbelowAfter=" << belowTheArea() << "\n"
+                          << "placesBack=" << (places() == probe->placesBefore) << "\n";
+            pointAt("hud_button_journal");
+            next("boxGone");
+        }
+        break;
+    case 4:
+        if (since >= 3) {
+            probe->report << "journalHoverAfter=" << (buttonStateOf(at.scenes, "hud_button_journal") == gui::Button::STATE_HOVER)
+                          << "\n";
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            next("hoveredAfter");
+        }
+        break;
+    case 5:
+        if (driver.sceneShown(at.scenes, "journal")) {
+            probe->report << "journalOpened=1\n";
+            driver.screenshot("-journal");
+            driver.quit();
+            next("journal");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- every scene's hints answer -------------------------------------------------------------
+
+// A new game (the hint's recharge made short by the test) walks every
+// adventure scene and asks each for a hint, where things are left to do and
+// once they are done: the hint button, then "Where?", each once the box
+// before has gone and the button is charged again. Each ask reports what
+// answered: the black box's words, or "disabled" when the button showed
+// it had nothing (its ready glow out), or "nothing".
+struct HintsEverywhereProbe : PhasedProbe {
+    bool continued = false;
+    int asking = 0;        // 0 and 2 to press the hint button or "Where?", 1 and 3 pressed
+    int askedAt = 0;       // the render of the press
+    std::string answer;    // what the press brought
+    std::size_t picked = 0;
+    int dragStep = 0;
+};
+
+constexpr const char* kCellarPicks[] = {"bottle", "mouse", "pear"};
+constexpr const char* kTowerHintPicks[] = {"book", "card_shred_1", "card_shred_2", "card_shred_3"};
+
+void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 60000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PAInventory* inventory = at.inventory;
+    pa::PAHintManager* hints = at.adventure->getHintManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    SceneManager* engine = SceneManager::instance();
+    GraphicObject* box = engine->findObjectRecursive("HUD_BLK_BOX");
+    auto* boxText = dynamic_cast<Text*>(engine->findObjectRecursive("HUD_BLK_BOX_TEXT"));
+    auto* ready = dynamic_cast<ParticleEmitter*>(engine->findObjectRecursive("hud_PAR_hint_ready"));
+    const bool settled = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                         at.adventure->getGameActionManager()->queuedCount() == 0 &&
+                         !effects->isEffectPlaying("EffectInventoryShift", "");
+    const bool boxGone = box != nullptr && !box->isVisible() && engine->findObjectRecursive("EffectHintShowPrefix_hud_PAR_hint") == nullptr &&
+                         !effects->isEffectPlaying("EffectShowMeWhereToUse", "");
+    auto shown = [&](const char* id) {
+        return driver.sceneShown(scenes, id) && scenes->getScene(id)->getEngineScene()->isEnabled();
+    };
+    auto only = [&](const char* id) {
+        for (const char* other : {"courtyard", "cellar", "tower", "boiler"})
+            if (std::string(other) != id && driver.sceneShown(scenes, other))
+                return false;
+        return shown(id);
+    };
+    auto landed = [&](const char* id) { // in its slot, or its group's
+        const pa::PAItem* item = scenes->findItem(id, false);
+        const std::string& group = item != nullptr ? item->getGroupItemIdString() : std::string();
+        return (inventory->findEntry(id) != nullptr || (!group.empty() && inventory->findEntry(group) != nullptr)) &&
+               !inventory->isLandingExpected(id);
+    };
+    // Both buttons asked in turn, each once the box before has gone (the
+    // hint button once it is charged); true once both have answered.
+    auto ask = [&](const char* label) {
+        switch (probe->asking) {
+        case 0:
+        case 2:
+            if (!settled || !boxGone || (probe->asking == 0 && !hints->isRecharged()))
+                return false;
+            driver.clickButton("SCN_adv_hud", probe->asking == 0 ? "hud_hint_btn" : "hud_show_where");
+            probe->askedAt = probe->renders;
+            ++probe->asking;
+            return false;
+        default: // pressed: the box's words once it shows, else, two seconds of frames on, the button's look
+            if (box != nullptr && box->isVisible() && boxText != nullptr && boxText->getText()[0] != '\0')
+                probe->answer = boxText->getText();
+            else if (probe->renders - probe->askedAt > 120)
+                probe->answer = ready != nullptr && !ready->isEmitting() ? "disabled" : "nothing";
+            else
+                return false;
+            probe->report << label << (probe->asking == 1 ? "Hint=" : "Where=") << probe->answer << "\n";
+            if (probe->asking == 3)
+                driver.screenshot((std::string("-") + label).c_str());
+            probe->asking = (probe->asking + 1) % 4;
+            return probe->asking == 0;
+        }
+    };
+    auto* picture = dynamic_cast<gui::TileSwapObject*>(engine->findObjectRecursive("tower_picture"));
+    switch (probe->phase) {
+    case 0: // the courtyard, everything to do
+        if (only("courtyard") && ask("courtyard"))
+            probe->reached("courtyardAsked");
+        break;
+    case 1:
+        if (settled) {
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("toTower");
+        }
+        break;
+    case 2: // the tower, everything to do
+        if (only("tower") && picture != nullptr && picture->isInitialized() && ask("tower"))
+            probe->reached("towerAsked");
+        break;
+    case 3: // the picture skipped: the drawer's coin
+        if (settled && boxGone) {
+            driver.clickButton("SCN_adv_tower", "tower_picture_skip");
+            probe->reached("skip");
+        }
+        break;
+    case 4:
+        if (settled && scenes->findItem("tower_coin", false)->isVisible()) {
+            driver.clickItem(scenes, "tower_coin");
+            probe->reached("coin");
+        }
+        break;
+    case 5: // the slider to the right: the feather
+        if (probe->dragStep == 0 && !(settled && landed("tower_coin")))
+            break;
+        if (driver.dragSlider(dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn")), 1.0f,
+                              probe->dragStep++))
+            probe->reached("slid");
+        break;
+    case 6:
+        if (settled && scenes->findItem("feather", false)->isVisible()) {
+            driver.clickItem(scenes, "feather");
+            probe->reached("feather");
+        }
+        break;
+    case 7: // the book and the card's pieces, each once the one before has landed (the third
+            // goes on into the card's frame)
+        if (probe->picked == std::size(kTowerHintPicks)) {
+            probe->picked = 0;
+            probe->reached("towerPicked");
+            break;
+        }
+        if (!settled || (probe->picked == 0 && !landed("feather")) ||
+            (probe->picked > 0 && !landed(kTowerHintPicks[probe->picked - 1])))
+            break;
+        driver.clickItem(scenes, kTowerHintPicks[probe->picked++]);
+        break;
+    case 8: { // the mended card: its frame closed
+        pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
+        if (settled && driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled()) {
+            driver.clickObjectOf(scenes, "_hudclose_combine_card");
+            probe->reached("mended");
+        }
+        break;
+    }
+    case 9: // the tower done
+        if (!driver.sceneShown(scenes, "combine_card") && landed("engine_card") && only("tower") && ask("towerDone"))
+            probe->reached("towerDoneAsked");
+        break;
+    case 10:
+        if (settled) {
+            driver.clickItem(scenes, "tower_stairs");
+            probe->reached("down");
+        }
+        break;
+    case 11:
+        if (only("courtyard") && settled) {
+            driver.clickItem(scenes, "boiler_door");
+            probe->reached("toBoiler");
+        }
+        break;
+    case 12: // the boiler room, its pipe to lay
+        if (only("boiler") && ask("boiler"))
+            probe->reached("boilerAsked");
+        break;
+    case 13:
+        if (settled && boxGone) {
+            driver.clickButton("SCN_adv_boiler", "boiler_skip");
+            probe->reached("boilerSkip");
+        }
+        break;
+    case 14: // the steam up
+        if (scenes->findItem("boiler_steam", false)->getState() == 1 && ask("boilerDone"))
+            probe->reached("boilerDoneAsked");
+        break;
+    case 15:
+        if (settled) {
+            driver.clickButton("SCN_adv_boiler", "boiler_back");
+            probe->reached("back");
+        }
+        break;
+    case 16: // the courtyard again: the key, then down the lever
+        if (only("courtyard") && settled) {
+            driver.clickItem(scenes, "key");
+            probe->reached("courtyardAgain");
+        }
+        break;
+    case 17:
+        if (settled && landed("key")) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("key");
+        }
+        break;
+    case 18: // the cellar, its things to pick
+        if (only("cellar") && ask("cellar"))
+            probe->reached("cellarAsked");
+        break;
+    case 19:
+        if (!settled || (probe->picked > 0 && !landed(kCellarPicks[probe->picked - 1])))
+            break;
+        if (probe->picked == std::size(kCellarPicks)) {
+            probe->reached("cellarPicked");
+            break;
+        }
+        driver.clickItem(scenes, kCellarPicks[probe->picked++]);
+        break;
+    case 20: // the cellar with nothing left to pick
+        if (only("cellar") && ask("cellarDone")) {
+            probe->reached("cellarDoneAsked");
+            driver.quit();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the journal's "New" marks, read and killed ------------------------------------------------
+
+// A player's game in three runs, each killed once the journal pass its last
+// step asked for is on disk. Without a mode: the amulet's pieces and the
+// key; the journal in the courtyard; down the lever; the journal in the
+// cellar, "Next" to the cellar's page, closed; killed. "after-kill": the
+// journal again, closed; the key opens the chest and the story's end is
+// answered "Play on"; killed. "end-kill": the journal, "Next" to the
+// chest's page, closed; quit. Each look at a page reports it as
+// "<name>=<page open>:<marks drawn>".
+struct JournalMarksProbe : PhasedProbe {
+    bool continued = false;
+    std::string mode;
+    std::size_t picked = 0;
+    std::uint64_t passesBefore = 0; // journals built when the step that asks for one was taken
+};
+
+constexpr const char* kJournalPicks[] = {"amulet_piece_1", "amulet_piece_2", "amulet_piece_3", "key"};
+
+void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    pa::PASavingManager* saving = at.adventure->getSavingManager();
+    EffectRegistry* effects = EffectRegistry::instance();
+    const bool idle = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                      at.adventure->getGameActionManager()->queuedCount() == 0 &&
+                      !at.adventure->getGameActionManager()->isLayerBusy(0) &&
+                      !effects->isEffectPlaying("EffectPickItem", "PickItem") &&
+                      !effects->isEffectPlaying("EffectInventoryShift", "");
+    const bool journalShown = driver.sceneShown(scenes, "journal");
+    const int current = frameOfItem(scenes, "_log_current_page");
+    const bool pageSettled = journalShown && journalPageSettled(scenes, current) && idle;
+    auto look = [&](const char* name) {
+        probe->report << name << "=" << current << ":";
+        for (const char* id : {"_log_1_1_new", "_log_2_1_new"}) {
+            pa::PAItem* mark = scenes->findItem(id, false);
+            const GraphicObject* drawn = mark != nullptr ? mark->peekGraphicObject() : nullptr;
+            if (drawn != nullptr && mark->isVisible() && drawn->isVisible() && drawn->getAlpha() > 0.0f)
+                probe->report << id << ",";
+        }
+        probe->report << "\n";
+        driver.screenshot((std::string("-") + name).c_str());
+    };
+    auto close = [&] {
+        probe->passesBefore = saving->getJournalsBuilt();
+        driver.clickButton("SCN_adv_journal", "_hudclose_journal");
+    };
+    // Killed once a pass asked for after the last step is on disk.
+    auto killOncePassed = [&] {
+        if (!idle || journalShown || !saving->isUpToDate() || saving->getJournalsBuilt() <= probe->passesBefore)
+            return;
+        saving->waitForJournals(saving->getJournalsBuilt());
+        probe->report << "killed=1\n";
+        std::cout << probe->report.str() << std::flush;
+        std::raise(SIGKILL);
+    };
+    const GraphicObject* box = SceneManager::instance()->findObject("FRM_msg");
+    const bool boxUp = box != nullptr && box->isVisible() && box->getAlpha() >= 1.0f &&
+                       !effects->isEffectPlaying("EffectMsgBoxShow", "msgBoxEffect");
+    if (probe->mode == "after-kill" && probe->phase < 20)
+        probe->phase = 20;
+    if (probe->mode == "end-kill" && probe->phase < 40)
+        probe->phase = 40;
+    switch (probe->phase) {
+    case 0: // the courtyard: the amulet's pieces and the key, each once the one before has landed
+        if (!idle || !driver.sceneShown(scenes, "courtyard") || objectiveCount() < 2)
+            break;
+        if (probe->picked > 0 && at.inventory->isLandingExpected(kJournalPicks[probe->picked - 1]))
+            break;
+        if (probe->picked < std::size(kJournalPicks)) {
+            driver.clickItem(scenes, kJournalPicks[probe->picked++]);
+        } else if (at.inventory->findEntry("key") != nullptr) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("picked");
+        }
+        break;
+    case 1:
+        if (pageSettled) {
+            look("courtyardJournal");
+            close();
+            probe->reached("courtyardJournal");
+        }
+        break;
+    case 2:
+        if (idle && !journalShown) {
+            driver.clickItem(scenes, "lever");
+            probe->reached("closed");
+        }
+        break;
+    case 3:
+        if (idle && driver.sceneShown(scenes, "cellar") && !driver.sceneShown(scenes, "courtyard") && objectiveCount() == 3) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("cellar");
+        }
+        break;
+    case 4:
+        if (pageSettled) {
+            look("cellarOpened");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("cellarOpened");
+        }
+        break;
+    case 5:
+        if (pageSettled && current == 1) {
+            look("cellarPage");
+            close();
+            probe->reached("cellarPage");
+        }
+        break;
+    case 6:
+        killOncePassed();
+        break;
+    case 20: // after the kill: the journal
+        if (idle && driver.sceneShown(scenes, "cellar")) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("continued");
+        }
+        break;
+    case 21:
+        if (pageSettled) {
+            look("afterKill");
+            close();
+            probe->reached("afterKill");
+        }
+        break;
+    case 22: // the key from its slot onto the chest
+        if (idle && !journalShown) {
+            driver.clickSlot(at.inventory, "key");
+            probe->reached("closedAfterKill");
+        }
+        break;
+    case 23:
+        if (at.inventory->getHeldItem() == scenes->findItem("key", false)) {
+            driver.clickItem(scenes, "chest");
+            probe->reached("keyHeld");
+        }
+        break;
+    case 24: // the story's end: "Play on"
+        if (boxUp) {
+            probe->passesBefore = saving->getJournalsBuilt();
+            driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
+            probe->reached("storyEnd");
+        }
+        break;
+    case 25:
+        if (box != nullptr && !box->isVisible())
+            killOncePassed();
+        break;
+    case 40: // after the second kill: the journal, "Next" to the chest's page
+        if (idle && driver.sceneShown(scenes, "cellar")) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("continuedAtTheEnd");
+        }
+        break;
+    case 41:
+        if (pageSettled) {
+            look("endKill");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("endKill");
+        }
+        break;
+    case 42:
+        if (pageSettled && current == 2) {
+            look("chestPage");
+            close();
+            probe->reached("chestPage");
+        }
+        break;
+    case 43:
+        if (idle && !journalShown) {
+            driver.quit();
+            probe->reached("closedAtTheEnd");
         }
         break;
     default:
@@ -3738,6 +4245,11 @@ ScenarioList adventureHudScenarios()
 {
     return {
         probed("hints", &probeHints),
+        probed("journal-marks", &probeJournalMarks),
+        probed("journal-marks-after-kill", &probeJournalMarks).inMode("after-kill"),
+        probed("journal-marks-end-kill", &probeJournalMarks).inMode("end-kill"),
+        probed("hints-everywhere", &probeHintsEverywhere),
+        probed("hud-box", &probeHudBox).before([](ScenarioDriver&, HudBoxProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
         probed("inventory-scroll", &probeInventoryScroll),

@@ -242,7 +242,7 @@ void probeTower(ScenarioDriver& driver, TowerProbe* probe)
         return;
     auto* slider = dynamic_cast<gui::SliderBar*>(SceneManager::instance()->findObjectRecursive("tower_turn"));
     if (probe->dragStep <= 3) {
-        driver.dragSlider(slider, 0.5f, probe->dragStep++);
+        driver.dragSlider(slider, 1.0f, probe->dragStep++);
         return;
     }
     if (!feather->isVisible())
@@ -268,7 +268,7 @@ void probeTower(ScenarioDriver& driver, TowerProbe* probe)
 // "quit" through the menus ("Main menu" saves, then "Quit" and "Yes"), or
 // "kill": the courtyard's journal on disk, then SIGKILL. Without a mode the
 // game "Play" brings (new or continued) goes up to the tower and presses its
-// panel: "Ring", the slider dragged half way, one swap of the picture by
+// panel: "Ring", the slider dragged to its right end, one swap of the picture by
 // hand then "Reset", and "Skip". Each press waits for the widget's own event
 // (the press reached it) and for the game actions it queued to run out, then
 // reports what it changed.
@@ -329,7 +329,7 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
             probe->reached("tower");
         }
         break;
-    case 2: { // rung: the slider dragged from its knob to half way
+    case 2: { // rung: the slider dragged from its knob to its right end
         if (probe->dragStep == 0 && !answered)
             break;
         if (probe->dragStep == 0) {
@@ -341,7 +341,7 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
         }
         if (probe->dragStep == 3)
             ++probe->waitFor;
-        if (driver.dragSlider(slider, 0.5f, probe->dragStep++))
+        if (driver.dragSlider(slider, 1.0f, probe->dragStep++))
             probe->reached("ring");
         break;
     }
@@ -397,6 +397,100 @@ void probeTowerPanel(ScenarioDriver& driver, TowerPanelProbe* probe)
         }
         break;
     }
+    default:
+        break;
+    }
+}
+
+// ---- the tower's feather, picked, stays picked ---------------------------------------------
+
+// A player's game: up to the tower (a new game) or where it was left (the
+// continued one, the tower), the slider to the right, the feather picked
+// once it shows, then the slider to the left and to the right again; each
+// time the drag's actions have run, the telescope's turn, whether the feather
+// shows in the scene and what is drawn where it stood. A new game then quits
+// (a full save); the continued one reports where the slider stands first.
+struct FeatherProbe : PhasedProbe {
+    bool continued = false; // "Play" pressed
+    std::string mode;       // "continued": the game left in the tower
+    int dragStep = 0;
+    int drags = 0;         // the drags done
+    Vector2 featherAt;     // where the feather stood in the scene
+};
+
+void probeFeather(ScenarioDriver& driver, FeatherProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    pa::PASceneManager* scenes = at.scenes;
+    SceneManager* engine = SceneManager::instance();
+    const bool settled = Game::instance()->isAdventureShown() && driver.hudSettled() &&
+                         at.adventure->getGameActionManager()->queuedCount() == 0;
+    const bool inTower = settled && driver.sceneShown(scenes, "tower") && !driver.sceneShown(scenes, "courtyard") &&
+                         scenes->getScene("tower")->getEngineScene()->isEnabled();
+    auto* slider = dynamic_cast<gui::SliderBar*>(engine->findObjectRecursive("tower_turn"));
+    pa::PAItem* telescope = scenes->findItem("telescope", false);
+    pa::PAItem* feather = scenes->findItem("feather", false);
+    auto degrees = [&] { return std::lround(telescope->getRotation() * 180.0 / 3.14159265358979); };
+    auto landed = [&] { return at.inventory->findEntry("feather") != nullptr && !at.inventory->isLandingExpected("feather"); };
+    // One drag a render until released, then the drag's actions run out.
+    auto drag = [&](float to, const char* name) {
+        if (probe->dragStep < 4) {
+            if (driver.dragSlider(slider, to, probe->dragStep++))
+                probe->dragStep = 4;
+            return false;
+        }
+        if (!settled)
+            return false;
+        const GraphicObject* shown = feather->peekGraphicObject();
+        probe->report << name << "=" << degrees() << "," << (shown->isVisible() && feather->isVisible()) << ","
+                      << feather->getState() << "\n";
+        probe->dragStep = 0;
+        return true;
+    };
+    switch (probe->phase) {
+    case 0:
+        if (probe->mode == "continued") {
+            if (inTower) {
+                probe->report << "continuedSlider=" << fixed2(slider->getValue()) << "," << degrees() << ","
+                              << feather->isVisible() << "\n";
+                probe->phase = 3;
+            }
+        } else if (settled && driver.sceneShown(scenes, "courtyard")) {
+            driver.clickItem(scenes, "tower_door");
+            probe->reached("courtyard");
+        }
+        break;
+    case 1: // the tower: the slider to the right shows the feather
+        if (inTower && drag(1.0f, "up"))
+            probe->reached("tower");
+        break;
+    case 2:
+        if (feather->isVisible()) {
+            probe->featherAt = feather->peekGraphicObject()->getPosition();
+            driver.clickItem(scenes, "feather");
+            probe->reached("featherShown");
+        }
+        break;
+    case 3: // picked (or continued): to the left, the telescope down
+        if ((probe->mode == "continued" || landed()) && drag(0.0f, "down"))
+            probe->reached("down");
+        break;
+    case 4: // up again: no feather
+        if (drag(1.0f, "upAgain"))
+            probe->reached("upAgain");
+        break;
+    case 5: // drawn by now
+        if (settled) {
+            if (probe->mode.empty())
+                probe->report << "featherPixelUpAgain="
+                              << hex(readLogicalPixel(at.platform, probe->featherAt.x, probe->featherAt.y)) << "\n";
+            driver.screenshot(probe->mode.empty() ? "-new" : "-continued");
+            probe->reached("looked");
+            driver.quit();
+        }
+        break;
     default:
         break;
     }
@@ -1839,6 +1933,8 @@ ScenarioList adventureScenarios()
         probed("tower-panel", &probeTowerPanel),
         probed("tower-quit", &probeTowerPanel).inMode("quit"),
         probed("tower-kill", &probeTowerPanel).inMode("kill"),
+        probed("tower-feather", &probeFeather),
+        probed("tower-feather-continued", &probeFeather).inMode("continued"),
         probed("padlock", &probePadlock),
         probed("walkthrough", &probeWalkthrough).after(&stateAndQuitLines<WalkthroughProbe>),
         probed("tower-leave", &probeTowerLeave),

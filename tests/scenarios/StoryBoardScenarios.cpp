@@ -134,10 +134,39 @@ void probeLights(ScenarioDriver& driver, LightsProbe* probe)
 // Up to the tower; then, one swap at a time, takes up the first misplaced
 // piece and clicks where its right piece stands, each click once the board
 // is idle again, until the picture is whole; the drawer opens and shows the
-// coin, which is picked.
+// coin, which is picked. "exchanged" stops one swap short, with the two
+// right-hand lower pieces exchanged, and measures the picture's edges as
+// drawn: the step across each edge between two lower pieces (where the
+// exchanged ones meet their neighbours) and between two upper ones (whole).
 struct TowerPictureProbe : PhasedProbe {
     int clicks = 0;
+    std::string mode;
 };
+
+// The mean step (the largest of the three channels) across the drawn edge
+// between the board's cells `left` and `left` + 1, just inside the pieces'
+// rims.
+double drawnEdgeStep(const gui::TileSwapObject* board, std::size_t left)
+{
+    const auto column = static_cast<std::uint32_t>(left % board->getColumns());
+    const auto line = static_cast<std::uint32_t>(left / board->getColumns());
+    const Vector2 ca = board->cellCentre(column, line);
+    const Vector2 cb = board->cellCentre(column + 1, line);
+    const Vector2 a = board->localToWorld(ca.x, ca.y);
+    const Vector2 b = board->localToWorld(cb.x, cb.y);
+    const float half = board->getCellSize().x / 2.0f;
+    double sum = 0.0;
+    int rows = 0;
+    for (float dy = -half + 6.0f; dy <= half - 6.0f; dy += 1.0f, ++rows) {
+        const std::uint32_t p = readLogicalPixel(Platform_Impl::instance(), a.x + half - 5.0f, a.y + dy);
+        const std::uint32_t q = readLogicalPixel(Platform_Impl::instance(), b.x - half + 4.0f, b.y + dy);
+        int most = 0;
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu)));
+        sum += most;
+    }
+    return rows > 0 ? sum / rows : 0.0;
+}
 
 void probeTowerPicture(ScenarioDriver& driver, TowerPictureProbe* probe)
 {
@@ -150,7 +179,8 @@ void probeTowerPicture(ScenarioDriver& driver, TowerPictureProbe* probe)
     const bool settled = driver.hudSettled();
     pa::PAItem* boardItem = scenes != nullptr ? scenes->findItem("tower_picture", false) : nullptr;
     auto* board = boardItem != nullptr ? dynamic_cast<gui::TileSwapObject*>(boardItem->peekGraphicObject()) : nullptr;
-    const std::vector<std::int32_t> finish = {1, 2, 3, 4, 5, 6};
+    const std::vector<std::int32_t> finish =
+        probe->mode == "exchanged" ? std::vector<std::int32_t>{1, 2, 3, 4, 6, 5} : std::vector<std::int32_t>{1, 2, 3, 4, 5, 6};
     auto clickCell = [&](std::size_t index) { clickPiece(driver, board, index); };
     switch (probe->phase) {
     case 0:
@@ -177,7 +207,7 @@ void probeTowerPicture(ScenarioDriver& driver, TowerPictureProbe* probe)
         if (board->isBusy() || board->hasSelection())
             break;
         if (board->contents() == finish) {
-            probe->phase = 5;
+            probe->phase = probe->mode == "exchanged" ? 20 : 5;
             break;
         }
         for (std::size_t i = 0; i < finish.size(); ++i)
@@ -219,6 +249,17 @@ void probeTowerPicture(ScenarioDriver& driver, TowerPictureProbe* probe)
     case 6:
         if (adventure->getInventory()->findEntry("tower_coin") != nullptr && settled) {
             probe->report << "coinInInventory=1\n";
+            driver.quit();
+            ++probe->phase;
+        }
+        break;
+    case 20: // exchanged, drawn: the edges measured
+        if (settled && !board->isBusy()) {
+            probe->report << "exchangedContents=" << board->getCurrentConfig() << "\n"
+                          << "lowerEdges=" << fixed2(drawnEdgeStep(board, 3)) << "," << fixed2(drawnEdgeStep(board, 4)) << "\n"
+                          << "upperEdges=" << fixed2(drawnEdgeStep(board, 0)) << "," << fixed2(drawnEdgeStep(board, 1)) << "\n"
+                          << "drawerState=" << scenes->findItem("tower_drawer", false)->getState() << "\n";
+            driver.screenshot("-exchanged");
             driver.quit();
             ++probe->phase;
         }
@@ -772,6 +813,7 @@ ScenarioList storyBoardScenarios()
         probed("lights-save", &probeLights).inMode("save"),
         probed("lights-load", &probeLights).inMode("load"),
         probed("tower-picture", &probeTowerPicture),
+        probed("tower-picture-exchanged", &probeTowerPicture).inMode("exchanged"),
         probed("ring-save", &probeRing).inMode("save"),
         probed("ring-load", &probeRing).inMode("load"),
         probed("story-skips", &probeStorySkips),

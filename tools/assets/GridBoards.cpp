@@ -32,34 +32,119 @@ Image makeLightTile(int r, int g, int b)
     return image;
 }
 
-// A tile-swap picture: a night scene (sky, moon, hills, a tower) over a grid
-// of `columns` x `lines` cells of `cell` pixels, laid out as the texture's
-// cell grid so frame k is the picture's k-th piece. Each piece has a thin
-// dark rim, so a misplaced one shows.
+// A tile-swap picture: a dusk scene (sky, moon, clouds, hills, a tower
+// with a lit window, a road winding down from it, pines and a cottage) over
+// a grid of `columns` x `lines` cells of `cell` pixels, laid out as the
+// texture's cell grid so frame k is the picture's k-th piece. Each piece has
+// a thin dark rim. The light runs warm to cold from left to right and dark
+// to pale from top to the horizon, and the hills never repeat, so no piece
+// looks like another and a piece out of its place breaks the picture at its
+// edges, wherever it lands.
 Image makeTilePicture(int columns, int lines, int cell)
 {
     const int w = columns * cell;
     const int h = lines * cell;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     Image image(w, h);
-    const float moonX = w * 0.72f, moonY = h * 0.28f, moonR = h * 0.16f;
+    auto clampByte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+    auto hillAt = [&](float x) {
+        const float u = x / fw;
+        return fh * (0.66f + 0.06f * std::sin(6.2832f * 1.3f * u + 0.5f) + 0.05f * std::sin(6.2832f * 2.9f * u + 1.7f));
+    };
+    const float moonX = fw * 0.80f, moonY = fh * 0.22f, moonR = fh * 0.12f;
+    const float towerLeft = fw * 0.14f, towerRight = fw * 0.25f, towerTop = fh * 0.30f;
+    const float towerFoot = hillAt((towerLeft + towerRight) / 2.0f);
+    const float cottageX = fw * 0.86f, cottageY = hillAt(fw * 0.86f);
+    const float pines[] = {0.43f, 0.52f, 0.63f};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float t = static_cast<float>(y) / static_cast<float>(h);
-            std::uint32_t c = argb(255, mix(20, 90, t), mix(30, 70, t), mix(90, 120, t));
-            const float hill = h * (0.70f + 0.10f * std::sin(static_cast<float>(x) * 6.2832f / w * 1.5f));
-            if (y > hill)
-                c = argb(255, mix(40, 20, t), mix(110, 60, t), mix(50, 30, t));
-            const float dx = x - moonX, dy = y - moonY;
-            if (dx * dx + dy * dy < moonR * moonR)
-                c = argb(255, 250, 236, 170);
-            const int towerLeft = static_cast<int>(w * 0.18f), towerRight = static_cast<int>(w * 0.30f);
-            if (x >= towerLeft && x < towerRight && y > h * 0.30f && y <= hill + 4)
-                c = argb(255, 70, 60, 80);
-            if (x >= towerLeft - 6 && x < towerRight + 6 && y > h * 0.24f && y <= h * 0.31f)
-                c = argb(255, 120, 60, 60);
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const float u = fx / fw, v = fy / fh;
+            const float hill = hillAt(fx);
+            // The sky: warm dusk on the left, cold night on the right.
+            float r = 170.0f - 140.0f * u + 60.0f * v, g = 30.0f + 120.0f * v - 10.0f * u, b = 80.0f + 130.0f * u - 30.0f * v;
+            const float cloud = std::hypot((fx - fw * 0.47f) / (fw * 0.16f), (fy - fh * 0.15f) / (fh * 0.05f));
+            if (cloud < 1.0f) { // a long pale cloud
+                const float k = 0.7f * (1.0f - cloud * cloud);
+                r += (210.0f - r) * k;
+                g += (200.0f - g) * k;
+                b += (220.0f - b) * k;
+            }
             const std::uint32_t hash = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
-            if (hash % 331u == 0 && y < hill && c != argb(255, 250, 236, 170))
-                c = argb(255, 255, 255, 255);
+            bool star = hash % 211u == 0 && u > 0.35f && cloud >= 1.0f;
+            if (fy > hill) {
+                // The hills: sunlit green on the left, dark blue-green on the right.
+                const float t = (fy - hill) / std::max(1.0f, fh - hill);
+                r = 120.0f - 110.0f * u - 20.0f * t;
+                g = 170.0f - 100.0f * u - 50.0f * t;
+                b = 30.0f + 100.0f * u;
+                star = false;
+                // The road, from the tower's foot down to the right-hand corner.
+                const float s = (fy - towerFoot) / std::max(1.0f, fh - towerFoot);
+                if (s > 0.0f) {
+                    const float centre = (towerLeft + towerRight) / 2.0f + fw * 0.55f * std::pow(s, 1.6f);
+                    if (std::fabs(fx - centre) < 2.0f + fw * 0.06f * s) {
+                        r = 210.0f - 50.0f * u;
+                        g = 170.0f - 40.0f * u;
+                        b = 110.0f;
+                    }
+                }
+            }
+            for (float pine : pines) { // pines on the ridge
+                const float px = fw * pine, base = hillAt(px) + 3.0f, height = fh * 0.16f;
+                const float up = (base - fy) / height;
+                if (up >= 0.0f && up <= 1.0f && std::fabs(fx - px) < (1.0f - up) * fw * 0.025f + 1.0f) {
+                    r = 20.0f;
+                    g = 60.0f + 20.0f * up;
+                    b = 40.0f;
+                    star = false;
+                }
+            }
+            // The cottage on the right with its lit window.
+            if (fx > cottageX - fw * 0.05f && fx < cottageX + fw * 0.05f && fy > cottageY - fh * 0.08f && fy < cottageY + 4.0f) {
+                r = 150.0f;
+                g = 110.0f;
+                b = 90.0f;
+                if (std::fabs(fx - cottageX) < fw * 0.015f && std::fabs(fy - (cottageY - fh * 0.045f)) < fh * 0.015f) {
+                    r = 255.0f;
+                    g = 220.0f;
+                    b = 90.0f;
+                }
+                star = false;
+            }
+            const float roof = cottageY - fh * 0.08f - (fw * 0.06f - std::fabs(fx - cottageX)) * 0.6f;
+            if (std::fabs(fx - cottageX) < fw * 0.06f && fy >= roof && fy <= cottageY - fh * 0.08f) {
+                r = 120.0f;
+                g = 40.0f;
+                b = 40.0f;
+                star = false;
+            }
+            const float dx = fx - moonX, dy = fy - moonY;
+            if (dx * dx + dy * dy < moonR * moonR) {
+                r = 250.0f;
+                g = 236.0f;
+                b = 170.0f;
+                star = false;
+            }
+            // The tower, its cap and a lit window.
+            if (fx >= towerLeft && fx < towerRight && fy > towerTop && fy <= towerFoot + 4.0f) {
+                r = 80.0f;
+                g = 66.0f;
+                b = 84.0f;
+                if (std::fabs(fx - (towerLeft + towerRight) / 2.0f) < fw * 0.015f && std::fabs(fy - fh * 0.42f) < fh * 0.03f) {
+                    r = 255.0f;
+                    g = 210.0f;
+                    b = 80.0f;
+                }
+                star = false;
+            }
+            if (fx >= towerLeft - fw * 0.025f && fx < towerRight + fw * 0.025f && fy > fh * 0.24f && fy <= towerTop + 1.0f) {
+                r = 140.0f;
+                g = 50.0f;
+                b = 50.0f;
+                star = false;
+            }
+            std::uint32_t c = star ? argb(255, 255, 255, 255) : argb(255, clampByte(r), clampByte(g), clampByte(b));
             const int cx = x % cell, cy = y % cell;
             if (cx < 2 || cy < 2 || cx >= cell - 2 || cy >= cell - 2)
                 c = argb(255, 16, 12, 20);

@@ -1,6 +1,7 @@
 #include "ItemStateCallbacks.h"
 
 #include "CallbackLookup.h"
+#include "GUI/SliderBar.h"
 #include "LogManager.h"
 #include "PAItem.h"
 #include "PAManager.h"
@@ -8,6 +9,7 @@
 #include "PASceneManager.h"
 #include "Random.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "Sprite.h"
 #include "StringHelpers.h"
 #include "Text.h"
@@ -137,6 +139,44 @@ void setItemRandomState(const char* parameter)
             item->setState(random->rangeInt(lowest, highest));
 }
 
+// "<slider> <item> <degrees at 0> <degrees at 1>": the slider, the item and
+// the turn the slider's ends stand for, in radians.
+struct SliderTurn {
+    qor::gui::SliderBar* slider = nullptr;
+    PAItem* item = nullptr;
+    float first = 0.0f;
+    float last = 0.0f;
+};
+
+bool readSliderTurn(const char* owner, const char* parameter, SliderTurn* turn)
+{
+    qor::WordListReader list(owner, text(parameter), "a slider id, an item id and the degrees at either end");
+    if (!list.exactly(4) || !list.read(2, &turn->first) || !list.read(3, &turn->last))
+        return false;
+    qor::SceneManager* engine = qor::SceneManager::instance();
+    const std::string& sliderId = list.getWords()[0];
+    turn->slider = engine != nullptr ? dynamic_cast<qor::gui::SliderBar*>(engine->findObjectRecursive(sliderId.c_str())) : nullptr;
+    if (turn->slider == nullptr) {
+        QOR_LOG_COMPONENT("Game");
+        QOR_LOG_ERROR(owner << " names no slider, slider: \"" << sliderId << "\"");
+        return false;
+    }
+    turn->item = requireItem(owner, list.getWords()[1]);
+    constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+    turn->first *= kRadiansPerDegree;
+    turn->last *= kRadiansPerDegree;
+    return turn->item != nullptr && turn->item->peekGraphicObject() != nullptr;
+}
+
+// The item turns with the slider, its ends the given angles: moved back,
+// the slider turns it back.
+void turnItemBySlider(const char* parameter)
+{
+    SliderTurn turn;
+    if (readSliderTurn("ActionTurnItemBySlider", parameter, &turn))
+        turn.item->setRotation(turn.first + (turn.last - turn.first) * turn.slider->getValue());
+}
+
 PAScene* findScene(const std::string& id)
 {
     PASceneManager* scenes = qor::pa::PAManager::peekSceneManager();
@@ -211,6 +251,7 @@ std::span<const GameCallbackEntry> ItemStateCallbacks::callbacks()
         {"ActionSetItemRandomState", &setItemRandomState},
         {"ActionLinkScene", &linkScene},
         {"ActionHideScene", &hideScene},
+        {"ActionTurnItemBySlider", &turnItemBySlider},
     };
     return kAll;
 }

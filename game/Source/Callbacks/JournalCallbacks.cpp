@@ -79,17 +79,30 @@ void checkArrows(const JournalBook& book, const char* owner)
     const std::int32_t max = book.clampPage(owner, "the highest page", JournalBook::frameOf(maxItem));
     setArrow(buttonOf(up), current <= 0);
     setArrow(buttonOf(down), current >= max);
-    // A page's "new" marks go once it is read, that is shown.
     qor::pa::PAScene* scene = down->getScene();
     const qor::Scene* engine = scene != nullptr ? scene->getEngineScene() : nullptr;
-    if (engine != nullptr && engine->isVisible())
-        for (const char* tail : {"_1_new", "_2_new"})
-            if (PAItem* mark = findItem(book.pageItemId("", current, tail)); mark != nullptr && mark->isVisible())
-                mark->setVisible(false);
-    for (std::int32_t page = 0; page <= max; ++page)
-        if (PAItem* logic = findItem(book.pageItemId("logic_", page)); logic != nullptr && JournalBook::frameOf(logic) == 2)
+    const bool open = engine != nullptr && engine->isVisible();
+    // A page is being read (reading state 2) while it is open; it is read
+    // once it is left, by a turn or by the book closing: its "new" marks go
+    // then (their visibility is what a save keeps of it). So a new page
+    // shows its mark the first time it is open, and never after.
+    for (std::int32_t page = 0; page <= book.lastPage; ++page) {
+        PAItem* logic = findItem(book.pageItemId("logic_", page));
+        const bool left = logic != nullptr && JournalBook::frameOf(logic) == 2 && (page != current || !open);
+        if (left)
             logic->setFrame(1);
-    if (PAItem* logic = findItem(book.pageItemId("logic_", current)))
+        for (const char* tail : {"_1_new", "_2_new"}) {
+            PAItem* mark = findItem(book.pageItemId("", page, tail));
+            if (mark == nullptr)
+                continue;
+            if (left && mark->isVisible())
+                mark->setVisible(false);
+            // All marks stand at one place of the sheet: only the open
+            // page's is drawn.
+            mark->setAlpha(page == current ? 1.0f : 0.0f);
+        }
+    }
+    if (PAItem* logic = findItem(book.pageItemId("logic_", current)); logic != nullptr && open && current <= max)
         logic->setFrame(2);
 }
 
