@@ -4,6 +4,7 @@
 // wheel and key events, saving and loading back, scaling, and the bad data
 // and removal cases.
 
+#include "BaseGraphicPropertiesInterface.h"
 #include "EventFactory.h"
 #include "GUI/Button.h"
 #include "GUI/CircularProgressBar.h"
@@ -217,6 +218,36 @@ TEST_F(GuiTest, ButtonTransitionTableGivesTheFinalStateAndOneClickPerClick)
         EXPECT_EQ(gClicks, c.clicks) << c.name;
         EXPECT_EQ(button.getSprite()->getFrame(), button.getStateFrame(c.state)) << c.name;
         button.removeListener(ButtonClickEvent::sTypeId, &button);
+    }
+}
+
+// A saved game brings no pointer back: a button saved lit by it (the last
+// one pressed before a quit) comes back at rest; a definition is as written.
+TEST_F(GuiTest, AButtonSavedUnderThePointerComesBackAtRest)
+{
+    const std::int32_t cases[][2] = {
+        {Button::STATE_NORMAL, Button::STATE_NORMAL},   {Button::STATE_HOVER, Button::STATE_NORMAL},
+        {Button::STATE_PRESSED, Button::STATE_NORMAL},  {Button::STATE_DISABLED, Button::STATE_DISABLED},
+        {Button::STATE_TOGGLED, Button::STATE_TOGGLED}, {Button::STATE_TOGGLED_HOVER, Button::STATE_TOGGLED},
+    };
+    for (const auto& [saved, restored] : cases) {
+        Button source("btn", nullptr);
+        source.setTogglable(true);
+        source.setState(saved);
+        TiXmlElement record("o");
+        source.save(&record);
+
+        Button reloaded("btn", nullptr);
+        {
+            const SavedRecordRead reading;
+            reloaded.load(&record);
+        }
+        EXPECT_EQ(reloaded.getState(), restored) << saved;
+        EXPECT_EQ(reloaded.getSprite()->getFrame(), reloaded.getStateFrame(restored)) << saved;
+
+        Button defined("btn", nullptr);
+        defined.load(&record);
+        EXPECT_EQ(defined.getState(), saved) << saved;
     }
 }
 

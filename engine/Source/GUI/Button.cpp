@@ -1,6 +1,7 @@
 #include "GUI/Button.h"
 
 #include "Assert.h"
+#include "BaseGraphicPropertiesInterface.h"
 #include "EventFactory.h"
 #include "FontManager.h"
 #include "GUI/ButtonClickEvent.h"
@@ -627,6 +628,14 @@ void Button::load(TiXmlElement* element)
     if (hasCollisionPolygon())
         mSprite->setCollisionPolygon(mCollisionPolygon);
     syncChildren();
+    // Hover and pressed follow a pointer a saved game does not bring back:
+    // a button saved under the pointer would stay lit, with no leave to come.
+    if (SavedRecordRead::active()) {
+        if (mCurrentState == STATE_HOVER || mCurrentState == STATE_PRESSED)
+            mCurrentState = STATE_NORMAL;
+        else if (mCurrentState == STATE_TOGGLED_HOVER)
+            mCurrentState = STATE_TOGGLED;
+    }
     setState(mCurrentState, true);
 }
 
