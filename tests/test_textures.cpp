@@ -307,7 +307,7 @@ TEST_F(TexturesTest, AnImageThatCantBeMadeIsLoggedOnceAndDrawsAPlaceholder)
                  {"Broken", "garbage.png", 1, "unknown image format"},
                  {"Gone", "gone.png", 1, ""},
                  {"Damaged", "damaged.png", 1, "PNG IHDR: CRC error"},
-                 {"Cut", "cut.jpg", 1, "JPEG Premature end of JPEG file"}};
+                 {"Cut", "cut.jpg", 1, "JPEG cut short: no end marker"}};
     for (const auto& [id, file, reads, reason] : cases) {
         SCOPED_TRACE(id);
         const std::string resource = findTexture(id) != nullptr
