@@ -7,10 +7,14 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -495,6 +499,131 @@ TEST_F(PlatformTextures, TexturesMadeInSlicesDrawAsOneUploadDoes)
         mPlatform->freeTexture(whole);
         mPlatform->freeTexture(sliced);
     }
+}
+
+// A large image made in the background reaches the GL in bounded pieces,
+// so many a frame. Mesa holds a lock shared by the contexts through each
+// texture image call and the main thread's draws take it: an image stored
+// whole in one call held every draw of the frame, and so its swap, for as
+// long. Counted, not timed: a frame is let go each time the uploader stops
+// to wait for one. A texture wanted at once is made without waiting for
+// frames.
+namespace pieces {
+std::mutex gMutex;
+std::condition_variable gChanged;
+std::vector<int> gRows; // each call's rows, 0 for the storage alone
+int gWaits = 0;
+int gMade = 0;
+
+void onPiece(int rows, int /*width*/)
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    gRows.push_back(rows);
+}
+
+void onWait()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    ++gWaits;
+    gChanged.notify_all();
+}
+
+void onMade()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    ++gMade;
+    gChanged.notify_all();
+}
+} // namespace pieces
+
+TEST_F(PlatformTextures, LargeImagesGoToTheGlInBoundedPiecesAFrame)
+{
+    ASSERT_TRUE(mPlatform->uploadsInBackground());
+    constexpr int kSide = 1024;
+    const TextureUploader::Pacing pacing = TextureUploader::kInPieces;
+    const int maxRows = static_cast<int>(pacing.pieceBytes / (kSide * sizeof(std::uint32_t)));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            pixels[static_cast<std::size_t>(y) * kSide + x] = patternAt(x, y);
+    const std::vector<std::uint32_t> expected = pixels;
+    {
+        std::lock_guard<std::mutex> guard(pieces::gMutex);
+        pieces::gRows.clear();
+        pieces::gWaits = pieces::gMade = 0;
+    }
+    TextureUploader::setPieceObserver({pieces::onPiece, pieces::onWait});
+    TextureUploader::setMadeObserver(pieces::onMade);
+    struct Unobserve {
+        ~Unobserve()
+        {
+            TextureUploader::setPieceObserver({});
+            TextureUploader::setMadeObserver(nullptr);
+        }
+    } unobserve;
+
+    const TextureHandle texture = mPlatform->createTextureInBackground(std::move(pixels), kSide, kSide, kSide, 1);
+    ASSERT_NE(texture, 0u) << mPlatform->lastErrorText();
+    std::vector<std::vector<int>> frames; // the calls between two frames
+    std::size_t seen = 0;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(pieces::gMutex);
+        const int waitsBefore = static_cast<int>(frames.size());
+        pieces::gChanged.wait(lock, [&] { return pieces::gWaits > waitsBefore || pieces::gMade > 0; });
+        frames.emplace_back(pieces::gRows.begin() + static_cast<std::ptrdiff_t>(seen), pieces::gRows.end());
+        seen = pieces::gRows.size();
+        if (pieces::gMade > 0)
+            break;
+        lock.unlock();
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->finishScene();
+    }
+    int rows = 0;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_LE(static_cast<int>(frames[f].size()), pacing.piecesPerFrame);
+        for (int piece : frames[f]) {
+            EXPECT_LE(piece, maxRows);
+            rows += piece;
+        }
+    }
+    EXPECT_EQ(rows, kSide);
+    ASSERT_GE(frames.size(), static_cast<std::size_t>(kSide / maxRows / pacing.piecesPerFrame));
+
+    // Complete: drawn texel for texel, its first rows and its last.
+    ASSERT_TRUE(mPlatform->uploadTextureRows(texture, 8192));
+    for (const int top : {0, kSide - 64}) {
+        SCOPED_TRACE("rows from " + std::to_string(top));
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        const float v0 = static_cast<float>(top) / kSide;
+        RenderQuad q = makeQuad(0, 0, 64, 64, 0xFFFFFFFFu, texture, 0.0f, v0, 64.0f / kSide, v0 + 64.0f / kSide);
+        mPlatform->drawQuad(&q, true);
+        const std::vector<std::uint32_t> drawn = mPlatform->readTargetPixels(0, 0, 64, 64);
+        mPlatform->finishScene();
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (!colourNear(drawn[static_cast<std::size_t>(y) * 64 + x],
+                                expected[static_cast<std::size_t>(top + y) * kSide + x], 1, false))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // With this frame's pieces spent, one wanted now is made all the same.
+    const int waits = pieces::gWaits;
+    const TextureHandle first =
+        mPlatform->createTextureInBackground(std::vector<std::uint32_t>(kSide * kSide, 1u), kSide, kSide, kSide, 1);
+    {
+        std::unique_lock<std::mutex> lock(pieces::gMutex);
+        pieces::gChanged.wait(lock, [&] { return pieces::gWaits > waits; });
+    }
+    const TextureHandle wanted =
+        mPlatform->createTextureInBackground(std::vector<std::uint32_t>(64 * 64, 2u), 64, 64, 64, 1);
+    EXPECT_TRUE(mPlatform->uploadTextureRows(wanted, 8192));
+    EXPECT_FALSE(mPlatform->uploadTextureRows(first, 0)) << "made without the frames it needs";
+    mPlatform->freeTexture(wanted);
+    mPlatform->freeTexture(first);
+    mPlatform->freeTexture(texture);
 }
 
 // Images decoded ahead of their use are made into textures on the

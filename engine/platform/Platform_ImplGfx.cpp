@@ -223,6 +223,7 @@ bool Platform_Impl::initGraphics()
     SDL_GL_MakeCurrent(mWindow, mContext);
     SDL_GL_SetSwapInterval(mFrameRate < 0 ? 1 : 0);
     mUploader = TextureUploader::create(mWindow, mContext);
+    setTextureUploads(mTextureUploads);
 
     writeLogLine("GL Driver: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     writeLogLine("Description: %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -441,11 +442,16 @@ void Platform_Impl::finishScene()
         mRenderer->submit();
         mSceneActive = false;
     }
-    if (mCurrentTarget || !mWindow || !windowSizeSettled())
+    if (mCurrentTarget || !mWindow)
         return;
-    if (mPresentObserver)
-        mPresentObserver();
-    SDL_GL_SwapWindow(mWindow);
+    if (windowSizeSettled()) {
+        if (mPresentObserver)
+            mPresentObserver();
+        SDL_GL_SwapWindow(mWindow);
+    }
+    // The uploader's next pieces go while the next frame is made.
+    if (mUploader)
+        mUploader->nextFrame();
 }
 
 void Platform_Impl::clearTarget(std::uint32_t argb)

@@ -248,7 +248,7 @@ TextureHandle Platform_Impl::createTextureInBackground(std::vector<std::uint32_t
 {
     const int realWidth = image_codec::nextPowerOfTwo(width);
     const int realHeight = image_codec::nextPowerOfTwo(height);
-    if (!mUploader || !mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize ||
+    if (!uploadsInBackground() || !mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize ||
         height > kMaxTextureSize || pitch != realWidth ||
         pixels.size() < static_cast<std::size_t>(realWidth) * static_cast<std::size_t>(realHeight))
         return createTextureInSlices(std::move(pixels), pitch, width, height, rows);
@@ -264,6 +264,13 @@ TextureHandle Platform_Impl::createTextureInBackground(std::vector<std::uint32_t
     // main thread reads it only through findTexture, which waits for it.
     record.uploadJob = mUploader->submit(record.shadow.data(), realWidth, realHeight);
     return addTexture(std::move(record));
+}
+
+void Platform_Impl::setTextureUploads(TextureUploads uploads)
+{
+    mTextureUploads = uploads;
+    if (mUploader)
+        mUploader->setPacing(uploads == TextureUploads::Whole ? TextureUploader::kWhole : TextureUploader::kInPieces);
 }
 
 bool Platform_Impl::uploadTextureRows(TextureHandle texture, int rows)

@@ -4,14 +4,42 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 std::atomic<TextureUploader::MadeObserver> gMadeObserver{nullptr};
+std::atomic<void (*)(int, int)> gPieceObserver{nullptr};
+std::atomic<void (*)()> gWaitObserver{nullptr};
+
+// Immutable storage is made without the lock Mesa's texture image calls
+// hold; core 4.2 has it, older contexts through the extension.
+bool hasTextureStorage()
+{
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 4 || (major == 4 && minor >= 2))
+        return true;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name && std::strcmp(name, "GL_ARB_texture_storage") == 0)
+            return true;
+    }
+    return false;
 }
+} // namespace
 
 void TextureUploader::setMadeObserver(MadeObserver observer)
 {
     gMadeObserver = observer;
+}
+
+void TextureUploader::setPieceObserver(PieceObserver observer)
+{
+    gPieceObserver = observer.piece;
+    gWaitObserver = observer.waitsForFrame;
 }
 
 std::unique_ptr<TextureUploader> TextureUploader::create(SDL_Window* mainWindow, SDL_GLContext mainContext)
@@ -54,8 +82,31 @@ TextureUploader::~TextureUploader()
         if (done.texture != 0)
             glDeleteTextures(1, &done.texture);
     }
+    for (const Work& work : mQueue)
+        if (work.texture != 0)
+            glDeleteTextures(1, &work.texture);
     SDL_GL_DeleteContext(mContext);
     SDL_DestroyWindow(mWindow);
+}
+
+void TextureUploader::setPacing(Pacing pacing)
+{
+    {
+        std::lock_guard<std::mutex> guard(mMutex);
+        mPacing = pacing;
+        mPiecesLeft = pacing.piecesPerFrame;
+    }
+    mChanged.notify_all();
+}
+
+void TextureUploader::nextFrame()
+{
+    {
+        std::lock_guard<std::mutex> guard(mMutex);
+        // Not carried over: a frame's pieces are what one frame may meet.
+        mPiecesLeft = mPacing.piecesPerFrame;
+    }
+    mChanged.notify_all();
 }
 
 TextureUploader::Job TextureUploader::submit(const std::uint32_t* pixels, int width, int height)
@@ -75,16 +126,12 @@ std::optional<unsigned> TextureUploader::take(Job job, bool wait)
     Done done;
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        if (wait) {
+        if (wait && mDone.count(job) == 0) {
             // Wanted now: made next, before the jobs queued ahead of it.
-            const auto queued =
-                std::find_if(mQueue.begin(), mQueue.end(), [&](const Work& w) { return w.job == job; });
-            if (queued != mQueue.end()) {
-                const Work work = *queued;
-                mQueue.erase(queued);
-                mQueue.push_front(work);
-            }
+            mWanted = job;
+            mChanged.notify_all();
             mChanged.wait(lock, [&] { return mDone.count(job) != 0; });
+            mWanted = 0;
         }
         const auto it = mDone.find(job);
         if (it == mDone.end())
@@ -102,39 +149,116 @@ std::optional<unsigned> TextureUploader::take(Job job, bool wait)
     return done.texture;
 }
 
+std::deque<TextureUploader::Work>::iterator TextureUploader::nextWork()
+{
+    if (mWanted != 0) {
+        const auto wanted =
+            std::find_if(mQueue.begin(), mQueue.end(), [&](const Work& w) { return w.job == mWanted; });
+        if (wanted != mQueue.end())
+            return wanted;
+    }
+    return mQueue.begin();
+}
+
+bool TextureUploader::mayGo(const Work& work) const
+{
+    return mPacing.piecesPerFrame <= 0 || mPiecesLeft > 0 || work.job == mWanted;
+}
+
+bool TextureUploader::step(Work& work, Pacing pacing, bool storage)
+{
+    glGetError();
+    int rows = 0;
+    if (work.rowsUp < 0) {
+        glGenTextures(1, &work.texture);
+        glBindTexture(GL_TEXTURE_2D, work.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (pacing.pieceBytes == 0) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, work.width, work.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         work.pixels);
+            rows = work.height;
+        } else if (storage) {
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, work.width, work.height);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, work.width, work.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         nullptr);
+        }
+        work.rowsUp = rows;
+    } else {
+        // Begun in pieces and since told to go whole: the rest in one call.
+        const std::size_t rowBytes = static_cast<std::size_t>(work.width) * sizeof(std::uint32_t);
+        rows = work.height - work.rowsUp;
+        if (pacing.pieceBytes > 0)
+            rows = std::min(rows, static_cast<int>(std::max<std::size_t>(1, pacing.pieceBytes / rowBytes)));
+        glBindTexture(GL_TEXTURE_2D, work.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, work.rowsUp, work.width, rows, GL_BGRA, GL_UNSIGNED_BYTE,
+                        work.pixels + static_cast<std::size_t>(work.rowsUp) * work.width);
+        work.rowsUp += rows;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (const auto observer = gPieceObserver.load())
+        observer(rows, work.width);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &work.texture);
+        work.texture = 0;
+        return true;
+    }
+    return work.rowsUp >= work.height;
+}
+
 void TextureUploader::run()
 {
     SDL_GL_MakeCurrent(mWindow, mContext);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const bool storage = hasTextureStorage();
     for (;;) {
         Work work;
+        Pacing pacing;
         {
             std::unique_lock<std::mutex> lock(mMutex);
-            mChanged.wait(lock, [&] { return mStopping || !mQueue.empty(); });
-            if (mQueue.empty())
+            bool told = false;
+            for (;;) {
+                if (mStopping)
+                    break;
+                const auto next = nextWork();
+                if (next != mQueue.end() && mayGo(*next)) {
+                    work = *next;
+                    mQueue.erase(next);
+                    if (work.job != mWanted && mPiecesLeft > 0)
+                        --mPiecesLeft;
+                    break;
+                }
+                if (next != mQueue.end() && !told) {
+                    told = true;
+                    if (const auto observer = gWaitObserver.load()) {
+                        lock.unlock();
+                        observer();
+                        lock.lock();
+                        continue;
+                    }
+                }
+                mChanged.wait(lock);
+            }
+            if (mStopping)
                 break;
-            work = mQueue.front();
-            mQueue.pop_front();
+            pacing = mPacing;
         }
+        const bool complete = step(work, pacing, storage);
         Done done;
-        glGetError();
-        glGenTextures(1, &done.texture);
-        glBindTexture(GL_TEXTURE_2D, done.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, work.width, work.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, work.pixels);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        if (glGetError() != GL_NO_ERROR) {
-            glDeleteTextures(1, &done.texture);
-            done.texture = 0;
+        if (complete) {
+            done.texture = work.texture;
+            done.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+            if (const MadeObserver observer = gMadeObserver)
+                observer();
         }
-        done.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        glFlush();
-        if (const MadeObserver observer = gMadeObserver)
-            observer();
         {
             std::lock_guard<std::mutex> guard(mMutex);
-            mDone.emplace(work.job, done);
+            if (complete)
+                mDone.emplace(work.job, done);
+            else
+                mQueue.push_front(work); // gone on with first
         }
         mChanged.notify_all();
     }
