@@ -19,8 +19,8 @@
 // every scene is loaded either way, and PAManager::findItemsAt per call
 // once all is loaded. Then the uploads alone: 1 to 12 decoded pictures of
 // 512x384 to 2048x1536 made into textures while frames draw those already
-// made (so the main thread's draws meet the upload as a scene's do), each
-// way taking turns, until every one is drawn. The platform draws a few
+// made (so the main thread's draws meet the upload as a scene's do), on
+// the game's 60 Hz clock, each way taking turns, until every one is drawn. The platform draws a few
 // frames first, so its own first frames are not taken for loading. Ends
 // with one summary line, wall before CPU. Arguments, when given, name the
 // parts to run (sample 10 100 1000 pictures).
@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using bench::generate;
@@ -269,9 +270,9 @@ std::string parts(const Frame& f)
 }
 
 // `count` decoded pictures of `width` x `height` made into textures by the
-// engine's per-frame upload (SceneManager::render), frames running until
-// every one is made; each frame draws the pictures made so far, one of them
-// over the whole screen. Returns the frames.
+// engine's per-frame upload (SceneManager::render), frames running on the
+// game's clock until every one is made; each frame draws the pictures made
+// so far, one of them over the whole screen. Returns the frames.
 std::vector<Frame> runPictures(Platform* platform, const fs::path& folder, int count, int width, int height)
 {
     std::vector<std::unique_ptr<qor::ResourceTexture>> pictures;
@@ -327,7 +328,13 @@ std::vector<Frame> runPictures(Platform* platform, const fs::path& folder, int c
                 return false;
         return true;
     };
-    while (!allMade() && frames.size() < 100000) {
+    // On the game's 60 Hz clock: a frame starts at its tick, or at once when
+    // late.
+    const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(1000.0 / 60));
+    auto next = Clock::now();
+    while (!allMade()) {
+        std::this_thread::sleep_until(next);
+        next = std::max(next + tick, Clock::now());
         Frame timed;
         frame(platform, nullptr, &timed, draw);
         frames.push_back(timed);
@@ -379,6 +386,14 @@ int main(int argc, char** argv)
     const auto named = [&](const char* name) {
         return argc <= 1 || std::find(argv + 1, argv + argc, std::string(name)) != argv + argc;
     };
+    // Way names given run those ways only (for profiling one).
+    std::vector<std::size_t> chosen;
+    for (std::size_t w = 0; w < kWays.size(); ++w)
+        if (std::find(argv + 1, argv + argc, std::string(kWays[w].name)) != argv + argc)
+            chosen.push_back(w);
+    if (chosen.empty())
+        for (std::size_t w = 0; w < kWays.size(); ++w)
+            chosen.push_back(w);
     const auto printParts = [](const Figures& f) {
         std::printf("  worst by wall  (%.1f/%.1f): %s\n  worst by CPU   (%.1f/%.1f): %s\n", f.worstWall.wallMs,
                     f.worstWall.cpuMs, parts(f.worstWall).c_str(), f.worstCpu.wallMs, f.worstCpu.cpuMs,
@@ -391,12 +406,12 @@ int main(int argc, char** argv)
         // The sample's images are what the upload ways differ on: each way
         // loads it in turn, round after round.
         const bool allWays = c.name == "sample";
-        const std::size_t ways = allWays ? kWays.size() : 1;
+        const std::vector<std::size_t> ways = allWays ? chosen : std::vector<std::size_t>{0};
         const int rounds = allWays ? kSampleRounds : kRuns;
         std::array<Result, kWays.size()> background;
         Result mainThread;
         for (int i = 0; i < rounds; ++i) {
-            for (std::size_t w = 0; w < ways; ++w) {
+            for (std::size_t w : ways) {
                 impl->setTextureUploads(kWays[w].uploads);
                 loadRegistries(c.background);
                 merge(background[w], run(platform, true), i == 0);
@@ -406,7 +421,7 @@ int main(int argc, char** argv)
             merge(mainThread, run(platform, false), i == 0);
         }
         summary += " " + c.name;
-        for (std::size_t w = 0; w < ways; ++w) {
+        for (std::size_t w : ways) {
             const Figures f = figures(background[w].frames);
             const double ratio = mainThread.totalMs > 0 ? background[w].totalMs / mainThread.totalMs : 0.0;
             std::printf("adventure: scenes=%s uploads=%s items=%zu worst_frame_ms wall=%.1f main_cpu=%.1f "
@@ -419,7 +434,7 @@ int main(int argc, char** argv)
             printParts(f);
             char part[200];
             std::snprintf(part, sizeof part, " %s(worst=%.1f/%.1f median=%.2f/%.2f over=%d/%d total=%.0f/%.0f)",
-                          ways > 1 ? kWays[w].name : "", f.worstWall.wallMs, f.worstCpu.cpuMs, f.medianWallMs,
+                          allWays ? kWays[w].name : "", f.worstWall.wallMs, f.worstCpu.cpuMs, f.medianWallMs,
                           f.medianCpuMs, f.overBudgetWall, f.overBudget, background[w].totalMs, mainThread.totalMs);
             summary += part;
         }
@@ -435,7 +450,7 @@ int main(int argc, char** argv)
         for (const Pictures& p : sweep) {
             std::array<std::vector<Frame>, kWays.size()> frames;
             for (int i = 0; i < kPictureRounds; ++i)
-                for (std::size_t w = 0; w < kWays.size(); ++w) {
+                for (std::size_t w : chosen) {
                     impl->setTextureUploads(kWays[w].uploads);
                     std::vector<Frame> round = runPictures(platform, folder / "pictures", p.count, p.width, p.height);
                     frames[w].insert(frames[w].end(), round.begin(), round.end());
@@ -443,7 +458,7 @@ int main(int argc, char** argv)
             char part[400];
             std::snprintf(part, sizeof part, " pictures=%dx%dx%d", p.count, p.width, p.height);
             summary += part;
-            for (std::size_t w = 0; w < kWays.size(); ++w) {
+            for (std::size_t w : chosen) {
                 const Figures f = figures(frames[w]);
                 std::printf("uploads: pictures=%d size=%dx%d uploads=%s worst_frame_ms wall=%.1f main_cpu=%.1f "
                             "median_frame_ms wall=%.2f main_cpu=%.2f frames_over_%.1fms wall=%d main_cpu=%d "

@@ -33,14 +33,7 @@ public:
 
 bool hasS3tc()
 {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
-            return true;
-    }
-    return false;
+    return hasGlExtension("GL_EXT_texture_compression_s3tc");
 }
 
 bool is32Bit(int format)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 namespace {
 std::atomic<TextureUploader::MadeObserver> gMadeObserver{nullptr};
@@ -18,16 +17,7 @@ bool hasTextureStorage()
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major > 4 || (major == 4 && minor >= 2))
-        return true;
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (name && std::strcmp(name, "GL_ARB_texture_storage") == 0)
-            return true;
-    }
-    return false;
+    return major > 4 || (major == 4 && minor >= 2) || hasGlExtension("GL_ARB_texture_storage");
 }
 } // namespace
 
