@@ -168,6 +168,7 @@ bool TextureUploader::step(Work& work, Pacing pacing, bool storage)
                          work.pixels);
             rows = work.height;
         } else if (storage) {
+            // Allocated and cleared without the shared texture lock.
             glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, work.width, work.height);
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, work.width, work.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
