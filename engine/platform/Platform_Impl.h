@@ -208,6 +208,9 @@ public:
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
 
+    // After a frame is shown: flushes it and waits for the one before.
+    void boundFramesInFlight();
+
     enum class TextureFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
     struct TextureRecord {
         unsigned glTexture = 0;
@@ -425,6 +428,9 @@ private:
     std::unique_ptr<TextureUploader> mUploader;
     TextureUploads mTextureUploads = TextureUploads::InPieces;
     bool mSceneActive = false;
+    // The last finished frame's fence (GLsync): waited for when the next
+    // finishes, so the GL is never more than a frame behind.
+    void* mFrameFence = nullptr;
     PlatformRenderTarget* mCurrentTarget = nullptr;
     std::vector<PlatformRenderTarget*> mTargets; // newest first
     int mQuadCount = 0;

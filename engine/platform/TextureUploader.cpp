@@ -66,12 +66,10 @@ TextureUploader::~TextureUploader()
     }
     mChanged.notify_all();
     mThread.join();
-    // Names and fences are shared: deleted here on the main context.
-    for (auto& [job, done] : mDone) {
-        glDeleteSync(static_cast<GLsync>(done.fence));
-        if (done.texture != 0)
-            glDeleteTextures(1, &done.texture);
-    }
+    // Names are shared: deleted here on the main context.
+    for (auto& [job, texture] : mDone)
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
     for (const Work& work : mQueue)
         if (work.texture != 0)
             glDeleteTextures(1, &work.texture);
@@ -113,30 +111,22 @@ TextureUploader::Job TextureUploader::submit(const std::uint32_t* pixels, int wi
 
 std::optional<unsigned> TextureUploader::take(Job job, bool wait)
 {
-    Done done;
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        if (wait && mDone.count(job) == 0) {
-            // Wanted now: made next, before the jobs queued ahead of it.
-            mWanted = job;
-            mChanged.notify_all();
-            mChanged.wait(lock, [&] { return mDone.count(job) != 0; });
-            mWanted = 0;
-        }
-        const auto it = mDone.find(job);
-        if (it == mDone.end())
-            return std::nullopt;
-        done = it->second;
-        const auto fence = static_cast<GLsync>(done.fence);
-        const GLenum state = glClientWaitSync(fence, 0, 0);
-        if (!wait && state == GL_TIMEOUT_EXPIRED)
-            return std::nullopt;
-        mDone.erase(it);
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (wait && mDone.count(job) == 0) {
+        // Wanted now: made next, before the jobs queued ahead of it.
+        mWanted = job;
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return mDone.count(job) != 0; });
+        mWanted = 0;
     }
-    const auto fence = static_cast<GLsync>(done.fence);
-    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-    glDeleteSync(fence);
-    return done.texture;
+    const auto it = mDone.find(job);
+    if (it == mDone.end())
+        return std::nullopt;
+    // Its calls completed before it was handed over: binding it here shows
+    // its pixels, no wait on the GL needed.
+    const unsigned texture = it->second;
+    mDone.erase(it);
+    return texture;
 }
 
 std::deque<TextureUploader::Work>::iterator TextureUploader::nextWork()
@@ -236,18 +226,20 @@ void TextureUploader::run()
             pacing = mPacing;
         }
         const bool complete = step(work, pacing, storage);
-        Done done;
         if (complete) {
-            done.texture = work.texture;
-            done.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-            glFlush();
+            // Completed here, not waited for by the main thread: a driver's
+            // fence may stand for more than this context's calls (a
+            // software rasteriser hands back the last frame queued by any
+            // context, and an offscreen main context may queue many), so
+            // the frame would wait for that too.
+            glFinish();
             if (const MadeObserver observer = gMadeObserver)
                 observer();
         }
         {
             std::lock_guard<std::mutex> guard(mMutex);
             if (complete)
-                mDone.emplace(work.job, done);
+                mDone.emplace(work.job, work.texture);
             else
                 mQueue.push_front(work); // gone on with first
         }

@@ -85,10 +85,6 @@ private:
         unsigned texture = 0;
         int rowsUp = -1; // -1 until the storage is made
     };
-    struct Done {
-        unsigned texture = 0;
-        void* fence = nullptr; // GLsync, signalled when the upload is complete
-    };
 
     TextureUploader(SDL_Window* window, SDL_GLContext context);
     void run();
@@ -104,7 +100,7 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::deque<Work> mQueue; // begun ones first
-    std::map<Job, Done> mDone;
+    std::map<Job, unsigned> mDone; // complete textures (0: refused)
     Job mNextJob = 1;
     Job mWanted = 0;
     Pacing mPacing = kInPieces;
