@@ -1,6 +1,7 @@
 // Textures on the real platform: images decoded from memory, requested
 // against real sizes, lock and pixel copies, DDS, BMP saving.
 
+#include "GlHeaders.h"
 #include "PlatformTestSupport.h"
 #include "TextureUploader.h"
 
@@ -13,10 +14,56 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
+
+// The calls that wait for the GL to complete work, counted by thread while a
+// test asks: this program defines them, so the platform's calls come here
+// and go on to the GL's own.
+namespace gl_waits {
+std::atomic<bool> gCounting{false};
+std::atomic<int> gOnMain{0};
+std::atomic<int> gOffMain{0};
+std::thread::id gMain;
+
+void count()
+{
+    if (gCounting)
+        (std::this_thread::get_id() == gMain ? gOnMain : gOffMain)++;
+}
+
+template <typename Function>
+Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+} // namespace gl_waits
+
+extern "C" {
+GLenum APIENTRY glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<PFNGLCLIENTWAITSYNCPROC>("glClientWaitSync");
+    return gl(sync, flags, timeout);
+}
+
+void APIENTRY glWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<PFNGLWAITSYNCPROC>("glWaitSync");
+    gl(sync, flags, timeout);
+}
+
+void APIENTRY glFinish()
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<void(APIENTRY*)()>("glFinish");
+    gl();
+}
+}
 
 namespace {
 
@@ -691,6 +738,97 @@ TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
     TextureUploader::setMadeObserver(nullptr);
     EXPECT_EQ(gMadeOnMain, 0);
     EXPECT_GE(gMadeOffMain, 4);
+}
+
+// A texture is handed over complete: the uploader waits for its own calls
+// before, so the main thread takes it with no wait on the GL (a driver's
+// fence may stand for every frame the main context has queued) and draws
+// its pixels.
+std::mutex gHandedMutex;
+std::vector<int> gCompletionsWhenMade; // the uploader's waits on the GL before each handover
+
+void recordCompletions()
+{
+    std::lock_guard<std::mutex> guard(gHandedMutex);
+    gCompletionsWhenMade.push_back(gl_waits::gOffMain);
+}
+
+TEST_F(PlatformTextures, TexturesAreHandedOverCompleteAndTakenWithNoWaitOnTheGl)
+{
+    ASSERT_TRUE(mPlatform->uploadsInBackground());
+    gCompletionsWhenMade.clear();
+    gl_waits::gMain = std::this_thread::get_id();
+    gl_waits::gOnMain = gl_waits::gOffMain = 0;
+    gl_waits::gCounting = true;
+    TextureUploader::setMadeObserver(recordCompletions);
+    struct Uncount {
+        ~Uncount()
+        {
+            TextureUploader::setMadeObserver(nullptr);
+            gl_waits::gCounting = false;
+        }
+    } uncount;
+
+    const int sides[] = {1024, 64, 1};
+    std::vector<TextureHandle> made;
+    for (const int side : sides) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                pixels[static_cast<std::size_t>(y) * side + x] = patternAt(x, y);
+        made.push_back(mPlatform->createTextureInBackground(std::move(pixels), side, side, side, 1));
+        ASSERT_NE(made.back(), 0u) << mPlatform->lastErrorText();
+    }
+    // Each wanted now: the main thread waits for the uploader, not the GL.
+    for (const TextureHandle texture : made)
+        EXPECT_TRUE(mPlatform->uploadTextureRows(texture, 8192));
+    EXPECT_EQ(gl_waits::gOnMain, 0);
+    {
+        std::lock_guard<std::mutex> guard(gHandedMutex);
+        ASSERT_EQ(gCompletionsWhenMade.size(), made.size());
+        for (std::size_t i = 0; i < gCompletionsWhenMade.size(); ++i)
+            EXPECT_GT(gCompletionsWhenMade[i], static_cast<int>(i)) << "texture " << i << " handed over unfinished";
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE("side " + std::to_string(sides[i]));
+        const int shown = std::min(sides[i], 64);
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        RenderQuad q = makeQuad(0, 0, static_cast<float>(shown), static_cast<float>(shown), 0xFFFFFFFFu, made[i], 0.0f,
+                                0.0f, static_cast<float>(shown) / sides[i], static_cast<float>(shown) / sides[i]);
+        mPlatform->drawQuad(&q, true);
+        const std::vector<std::uint32_t> drawn = mPlatform->readTargetPixels(0, 0, shown, shown);
+        mPlatform->finishScene();
+        int wrong = 0;
+        for (int y = 0; y < shown; ++y)
+            for (int x = 0; x < shown; ++x)
+                if (!colourNear(drawn[static_cast<std::size_t>(y) * shown + x], patternAt(x, y), 1, false))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+        mPlatform->freeTexture(made[i]);
+    }
+}
+
+// Offscreen a swap returns at once: the platform itself keeps the GL no more
+// than a frame behind, so whatever waits for it later (a texture handed
+// over, a buffer written again) waits for one frame, not for every frame
+// queued since.
+TEST_F(PlatformTextures, TheGlIsNeverMoreThanAFrameBehind)
+{
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    for (int i = 0; i < 4000; ++i) {
+        RenderQuad q = makeQuad(0, 0, 128, 128, 0x80000000u | static_cast<std::uint32_t>(i & 0xFF));
+        mPlatform->drawQuad(&q, true);
+    }
+    mPlatform->finishScene();
+    // Issued after the heavy frame, before the next two.
+    const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->finishScene();
+    }
+    EXPECT_NE(glClientWaitSync(drawn, 0, 0), static_cast<GLenum>(GL_TIMEOUT_EXPIRED));
+    glDeleteSync(drawn);
 }
 
 } // namespace
