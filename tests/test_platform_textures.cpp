@@ -29,10 +29,19 @@ std::atomic<int> gOnMain{0};
 std::atomic<int> gOffMain{0};
 std::thread::id gMain;
 
+// Whether the uploader called the GL since it last waited for it.
+std::atomic<bool> gUploaderCalledSince{false};
+
 void count()
 {
-    if (gCounting)
-        (std::this_thread::get_id() == gMain ? gOnMain : gOffMain)++;
+    if (!gCounting)
+        return;
+    if (std::this_thread::get_id() == gMain) {
+        ++gOnMain;
+    } else {
+        ++gOffMain;
+        gUploaderCalledSince = false;
+    }
 }
 
 template <typename Function>
@@ -744,27 +753,36 @@ TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
 // before, so the main thread takes it with no wait on the GL (a driver's
 // fence may stand for every frame the main context has queued) and draws
 // its pixels.
-std::mutex gHandedMutex;
-std::vector<int> gCompletionsWhenMade; // the uploader's waits on the GL before each handover
+std::atomic<int> gHandedOver{0};
+std::atomic<int> gHandedOverUnfinished{0};
 
-void recordCompletions()
+void onPieceCalled(int /*rows*/, int /*width*/)
 {
-    std::lock_guard<std::mutex> guard(gHandedMutex);
-    gCompletionsWhenMade.push_back(gl_waits::gOffMain);
+    gl_waits::gUploaderCalledSince = true;
+}
+
+void onHandedOver()
+{
+    ++gHandedOver;
+    if (gl_waits::gUploaderCalledSince)
+        ++gHandedOverUnfinished;
 }
 
 TEST_F(PlatformTextures, TexturesAreHandedOverCompleteAndTakenWithNoWaitOnTheGl)
 {
     ASSERT_TRUE(mPlatform->uploadsInBackground());
-    gCompletionsWhenMade.clear();
+    gHandedOver = gHandedOverUnfinished = 0;
     gl_waits::gMain = std::this_thread::get_id();
     gl_waits::gOnMain = gl_waits::gOffMain = 0;
+    gl_waits::gUploaderCalledSince = false;
     gl_waits::gCounting = true;
-    TextureUploader::setMadeObserver(recordCompletions);
+    TextureUploader::setMadeObserver(onHandedOver);
+    TextureUploader::setPieceObserver({onPieceCalled, nullptr});
     struct Uncount {
         ~Uncount()
         {
             TextureUploader::setMadeObserver(nullptr);
+            TextureUploader::setPieceObserver({});
             gl_waits::gCounting = false;
         }
     } uncount;
@@ -783,12 +801,8 @@ TEST_F(PlatformTextures, TexturesAreHandedOverCompleteAndTakenWithNoWaitOnTheGl)
     for (const TextureHandle texture : made)
         EXPECT_TRUE(mPlatform->uploadTextureRows(texture, 8192));
     EXPECT_EQ(gl_waits::gOnMain, 0);
-    {
-        std::lock_guard<std::mutex> guard(gHandedMutex);
-        ASSERT_EQ(gCompletionsWhenMade.size(), made.size());
-        for (std::size_t i = 0; i < gCompletionsWhenMade.size(); ++i)
-            EXPECT_GT(gCompletionsWhenMade[i], static_cast<int>(i)) << "texture " << i << " handed over unfinished";
-    }
+    EXPECT_EQ(gHandedOver, static_cast<int>(made.size()));
+    EXPECT_EQ(gHandedOverUnfinished, 0) << "handed over with calls not waited for";
     for (std::size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE("side " + std::to_string(sides[i]));
         const int shown = std::min(sides[i], 64);

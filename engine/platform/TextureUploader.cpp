@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 std::atomic<TextureUploader::MadeObserver> gMadeObserver{nullptr};
@@ -193,9 +195,12 @@ void TextureUploader::run()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const bool storage = hasTextureStorage();
+    // Complete in their calls, not yet known to be carried out.
+    std::vector<std::pair<Job, unsigned>> made;
     for (;;) {
         Work work;
         Pacing pacing;
+        bool handOver = false;
         {
             std::unique_lock<std::mutex> lock(mMutex);
             bool told = false;
@@ -203,11 +208,17 @@ void TextureUploader::run()
                 if (mStopping)
                     break;
                 const auto next = nextWork();
-                if (next != mQueue.end() && mayGo(*next)) {
+                const bool wanted = std::any_of(made.begin(), made.end(), [&](const auto& m) { return m.first == mWanted; });
+                if (next != mQueue.end() && mayGo(*next) && !wanted) {
                     work = *next;
                     mQueue.erase(next);
                     if (work.job != mWanted && mPiecesLeft > 0)
                         --mPiecesLeft;
+                    break;
+                }
+                // Nothing more may go now, or one made is waited for.
+                if (!made.empty()) {
+                    handOver = true;
                     break;
                 }
                 if (next != mQueue.end() && !told) {
@@ -225,25 +236,36 @@ void TextureUploader::run()
                 break;
             pacing = mPacing;
         }
-        const bool complete = step(work, pacing, storage);
-        if (complete) {
-            // Completed here, not waited for by the main thread: a driver's
-            // fence may stand for more than this context's calls (a
-            // software rasteriser hands back the last frame queued by any
-            // context, and an offscreen main context may queue many), so
-            // the frame would wait for that too.
+        if (handOver) {
+            // Carried out here before the main thread has them, which then
+            // needs no wait on the GL: a driver's fence may stand for more
+            // than this context's calls (a software rasteriser's is the last
+            // frame any context queued). One wait for all made so far.
             glFinish();
             if (const MadeObserver observer = gMadeObserver)
-                observer();
+                for (std::size_t i = 0; i < made.size(); ++i)
+                    observer();
+            {
+                std::lock_guard<std::mutex> guard(mMutex);
+                mDone.insert(made.begin(), made.end());
+            }
+            made.clear();
+            mChanged.notify_all();
+            continue;
+        }
+        if (step(work, pacing, storage)) {
+            made.emplace_back(work.job, work.texture);
+            continue;
         }
         {
             std::lock_guard<std::mutex> guard(mMutex);
-            if (complete)
-                mDone.emplace(work.job, work.texture);
-            else
-                mQueue.push_front(work); // gone on with first
+            mQueue.push_front(work); // gone on with first
         }
-        mChanged.notify_all();
+    }
+    {
+        // Deleted with the others by the destructor.
+        std::lock_guard<std::mutex> guard(mMutex);
+        mDone.insert(made.begin(), made.end());
     }
     SDL_GL_MakeCurrent(mWindow, nullptr);
     // SDL keeps per-thread data for a thread it did not start until told.

@@ -24,7 +24,9 @@
 // whole image stored in one call here stalls the main thread's draws (and so
 // its swap) for as long. So a texture's storage is made first (where the
 // driver has immutable storage, outside that lock) and its rows then go up
-// in bounded pieces, only so many a frame.
+// in bounded pieces, only so many a frame. Textures are handed over once
+// their calls are carried out, so the main thread takes them with no wait
+// on the GL.
 class TextureUploader {
 public:
     using Job = std::uint64_t;
@@ -63,8 +65,9 @@ public:
     // and whatever the frame's pieces if it has not begun.
     std::optional<unsigned> take(Job job, bool wait);
 
-    // Told on the uploader's thread of each texture it made, so a test can
-    // see where the work is done; null tells nobody.
+    // Told on the uploader's thread of each texture it hands over (its calls
+    // carried out), so a test can see where the work is done; null tells
+    // nobody.
     using MadeObserver = void (*)();
     static void setMadeObserver(MadeObserver observer);
     // Told on the uploader's thread of each call that handed the GL work
