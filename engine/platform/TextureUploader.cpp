@@ -208,8 +208,9 @@ void TextureUploader::run()
                 if (mStopping)
                     break;
                 const auto next = nextWork();
-                const bool wanted = std::any_of(made.begin(), made.end(), [&](const auto& m) { return m.first == mWanted; });
-                if (next != mQueue.end() && mayGo(*next) && !wanted) {
+                const bool wantedMade =
+                    std::any_of(made.begin(), made.end(), [&](const auto& m) { return m.first == mWanted; });
+                if (next != mQueue.end() && mayGo(*next) && !wantedMade) {
                     work = *next;
                     mQueue.erase(next);
                     if (work.job != mWanted && mPiecesLeft > 0)
