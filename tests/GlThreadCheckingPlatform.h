@@ -22,6 +22,7 @@ public:
     std::atomic<int> pixelUploads{0};
     std::atomic<int> callsOffThread{0};
     int sliceUploads = 0;
+    int mostRowsAsked = 0; // in one call: as many as any texture has waits for one made in the background
 
     TextureHandle createTexture(int width, int height, bool renderTarget) override
     {
@@ -47,6 +48,7 @@ public:
     {
         check("createTextureInSlices");
         ++pixelUploads;
+        mostRowsAsked = std::max(mostRowsAsked, rows);
         const TextureHandle handle = ScenePlatform::createTexture(width, height, false);
         if (handle == 0 || pitch != textures[handle].realWidth || pixels.size() < textures[handle].pixels.size()) {
             ADD_FAILURE() << "pixels not laid out at the texture's real size";
@@ -59,6 +61,7 @@ public:
     bool uploadTextureRows(TextureHandle texture, int rows) override
     {
         check("uploadTextureRows");
+        mostRowsAsked = std::max(mostRowsAsked, rows);
         const auto found = mSlices.find(texture);
         if (found == mSlices.end())
             return true;

@@ -1,6 +1,7 @@
 // Textures on the real platform: images decoded from memory, requested
 // against real sizes, lock and pixel copies, DDS, BMP saving.
 
+#include "GlHeaders.h"
 #include "PlatformTestSupport.h"
 #include "TextureUploader.h"
 
@@ -9,13 +10,72 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 #include <vector>
+
+// The calls that wait for the GL to complete work, counted by thread while a
+// test asks: this program defines them, so the platform's calls come here
+// and go on to the GL's own.
+namespace gl_waits {
+std::atomic<bool> gCounting{false};
+std::atomic<int> gOnMain{0};
+std::atomic<int> gOffMain{0};
+std::thread::id gMain;
+
+// Whether the uploader called the GL since it last waited for it.
+std::atomic<bool> gUploaderCalledSince{false};
+
+void count()
+{
+    if (!gCounting)
+        return;
+    if (std::this_thread::get_id() == gMain) {
+        ++gOnMain;
+    } else {
+        ++gOffMain;
+        gUploaderCalledSince = false;
+    }
+}
+
+template <typename Function>
+Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+} // namespace gl_waits
+
+extern "C" {
+GLenum APIENTRY glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<PFNGLCLIENTWAITSYNCPROC>("glClientWaitSync");
+    return gl(sync, flags, timeout);
+}
+
+void APIENTRY glWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<PFNGLWAITSYNCPROC>("glWaitSync");
+    gl(sync, flags, timeout);
+}
+
+void APIENTRY glFinish()
+{
+    gl_waits::count();
+    static const auto gl = gl_waits::next<void(APIENTRY*)()>("glFinish");
+    gl();
+}
+}
 
 namespace {
 
@@ -500,6 +560,131 @@ TEST_F(PlatformTextures, TexturesMadeInSlicesDrawAsOneUploadDoes)
     }
 }
 
+// A large image made in the background reaches the GL in bounded pieces,
+// so many a frame. Mesa holds a lock shared by the contexts through each
+// texture image call and the main thread's draws take it: an image stored
+// whole in one call held every draw of the frame, and so its swap, for as
+// long. Counted, not timed: a frame is let go each time the uploader stops
+// to wait for one. A texture wanted at once is made without waiting for
+// frames.
+namespace pieces {
+std::mutex gMutex;
+std::condition_variable gChanged;
+std::vector<int> gRows; // each call's rows, 0 for the storage alone
+int gWaits = 0;
+int gMade = 0;
+
+void onPiece(int rows, int /*width*/)
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    gRows.push_back(rows);
+}
+
+void onWait()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    ++gWaits;
+    gChanged.notify_all();
+}
+
+void onMade()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    ++gMade;
+    gChanged.notify_all();
+}
+} // namespace pieces
+
+TEST_F(PlatformTextures, LargeImagesGoToTheGlInBoundedPiecesAFrame)
+{
+    ASSERT_TRUE(mPlatform->uploadsInBackground());
+    constexpr int kSide = 1024;
+    const TextureUploader::Pacing pacing = TextureUploader::kInPieces;
+    const int maxRows = static_cast<int>(pacing.pieceBytes / (kSide * sizeof(std::uint32_t)));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            pixels[static_cast<std::size_t>(y) * kSide + x] = patternAt(x, y);
+    const std::vector<std::uint32_t> expected = pixels;
+    {
+        std::lock_guard<std::mutex> guard(pieces::gMutex);
+        pieces::gRows.clear();
+        pieces::gWaits = pieces::gMade = 0;
+    }
+    TextureUploader::setPieceObserver({pieces::onPiece, pieces::onWait});
+    TextureUploader::setMadeObserver(pieces::onMade);
+    struct Unobserve {
+        ~Unobserve()
+        {
+            TextureUploader::setPieceObserver({});
+            TextureUploader::setMadeObserver(nullptr);
+        }
+    } unobserve;
+
+    const TextureHandle texture = mPlatform->createTextureInBackground(std::move(pixels), kSide, kSide, kSide, 1);
+    ASSERT_NE(texture, 0u) << mPlatform->lastErrorText();
+    std::vector<std::vector<int>> frames; // the calls between two frames
+    std::size_t seen = 0;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(pieces::gMutex);
+        const int waitsBefore = static_cast<int>(frames.size());
+        pieces::gChanged.wait(lock, [&] { return pieces::gWaits > waitsBefore || pieces::gMade > 0; });
+        frames.emplace_back(pieces::gRows.begin() + static_cast<std::ptrdiff_t>(seen), pieces::gRows.end());
+        seen = pieces::gRows.size();
+        if (pieces::gMade > 0)
+            break;
+        lock.unlock();
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->finishScene();
+    }
+    int rows = 0;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_LE(static_cast<int>(frames[f].size()), pacing.piecesPerFrame);
+        for (int piece : frames[f]) {
+            EXPECT_LE(piece, maxRows);
+            rows += piece;
+        }
+    }
+    EXPECT_EQ(rows, kSide);
+    ASSERT_GE(frames.size(), static_cast<std::size_t>(kSide / maxRows / pacing.piecesPerFrame));
+
+    // Complete: drawn texel for texel, its first rows and its last.
+    ASSERT_TRUE(mPlatform->uploadTextureRows(texture, 8192));
+    for (const int top : {0, kSide - 64}) {
+        SCOPED_TRACE("rows from " + std::to_string(top));
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        const float v0 = static_cast<float>(top) / kSide;
+        RenderQuad q = makeQuad(0, 0, 64, 64, 0xFFFFFFFFu, texture, 0.0f, v0, 64.0f / kSide, v0 + 64.0f / kSide);
+        mPlatform->drawQuad(&q, true);
+        const std::vector<std::uint32_t> drawn = mPlatform->readTargetPixels(0, 0, 64, 64);
+        mPlatform->finishScene();
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (!colourNear(drawn[static_cast<std::size_t>(y) * 64 + x],
+                                expected[static_cast<std::size_t>(top + y) * kSide + x], 1, false))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // With this frame's pieces spent, one wanted now is made all the same.
+    const int waits = pieces::gWaits;
+    const TextureHandle first =
+        mPlatform->createTextureInBackground(std::vector<std::uint32_t>(kSide * kSide, 1u), kSide, kSide, kSide, 1);
+    {
+        std::unique_lock<std::mutex> lock(pieces::gMutex);
+        pieces::gChanged.wait(lock, [&] { return pieces::gWaits > waits; });
+    }
+    const TextureHandle wanted =
+        mPlatform->createTextureInBackground(std::vector<std::uint32_t>(64 * 64, 2u), 64, 64, 64, 1);
+    EXPECT_TRUE(mPlatform->uploadTextureRows(wanted, 8192));
+    EXPECT_FALSE(mPlatform->uploadTextureRows(first, 0)) << "made without the frames it needs";
+    mPlatform->freeTexture(wanted);
+    mPlatform->freeTexture(first);
+    mPlatform->freeTexture(texture);
+}
+
 // Images decoded ahead of their use are made into textures on the
 // uploader's thread, not the main one (where a software rasteriser would
 // spend tens of ms on a large one in a single frame): each draws texel for
@@ -585,6 +770,102 @@ TEST_F(PlatformTextures, TexturesMadeInTheBackgroundAreMadeOffTheMainThread)
     TextureUploader::setMadeObserver(nullptr);
     EXPECT_EQ(gMadeOnMain, 0);
     EXPECT_GE(gMadeOffMain, 4);
+}
+
+// A texture is handed over complete: the uploader waits for its own calls
+// before, so the main thread takes it with no wait on the GL (a driver's
+// fence may stand for every frame the main context has queued) and draws
+// its pixels.
+std::atomic<int> gHandedOver{0};
+std::atomic<int> gHandedOverUnfinished{0};
+
+void onPieceCalled(int /*rows*/, int /*width*/)
+{
+    gl_waits::gUploaderCalledSince = true;
+}
+
+void onHandedOver()
+{
+    ++gHandedOver;
+    if (gl_waits::gUploaderCalledSince)
+        ++gHandedOverUnfinished;
+}
+
+TEST_F(PlatformTextures, TexturesAreHandedOverCompleteAndTakenWithNoWaitOnTheGl)
+{
+    ASSERT_TRUE(mPlatform->uploadsInBackground());
+    gHandedOver = gHandedOverUnfinished = 0;
+    gl_waits::gMain = std::this_thread::get_id();
+    gl_waits::gOnMain = gl_waits::gOffMain = 0;
+    gl_waits::gUploaderCalledSince = false;
+    gl_waits::gCounting = true;
+    TextureUploader::setMadeObserver(onHandedOver);
+    TextureUploader::setPieceObserver({onPieceCalled, nullptr});
+    struct Uncount {
+        ~Uncount()
+        {
+            TextureUploader::setMadeObserver(nullptr);
+            TextureUploader::setPieceObserver({});
+            gl_waits::gCounting = false;
+        }
+    } uncount;
+
+    const int sides[] = {1024, 64, 1};
+    std::vector<TextureHandle> made;
+    for (const int side : sides) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                pixels[static_cast<std::size_t>(y) * side + x] = patternAt(x, y);
+        made.push_back(mPlatform->createTextureInBackground(std::move(pixels), side, side, side, 1));
+        ASSERT_NE(made.back(), 0u) << mPlatform->lastErrorText();
+    }
+    // Each wanted now: the main thread waits for the uploader, not the GL.
+    for (const TextureHandle texture : made)
+        EXPECT_TRUE(mPlatform->uploadTextureRows(texture, 8192));
+    EXPECT_EQ(gl_waits::gOnMain, 0);
+    EXPECT_EQ(gHandedOver, static_cast<int>(made.size()));
+    EXPECT_EQ(gHandedOverUnfinished, 0) << "handed over with calls not waited for";
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE("side " + std::to_string(sides[i]));
+        const int shown = std::min(sides[i], 64);
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        RenderQuad q = makeQuad(0, 0, static_cast<float>(shown), static_cast<float>(shown), 0xFFFFFFFFu, made[i], 0.0f,
+                                0.0f, static_cast<float>(shown) / sides[i], static_cast<float>(shown) / sides[i]);
+        mPlatform->drawQuad(&q, true);
+        const std::vector<std::uint32_t> drawn = mPlatform->readTargetPixels(0, 0, shown, shown);
+        mPlatform->finishScene();
+        int wrong = 0;
+        for (int y = 0; y < shown; ++y)
+            for (int x = 0; x < shown; ++x)
+                if (!colourNear(drawn[static_cast<std::size_t>(y) * shown + x], patternAt(x, y), 1, false))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+        mPlatform->freeTexture(made[i]);
+    }
+}
+
+// Offscreen a swap returns at once: the platform itself keeps the GL no more
+// than a frame behind, so whatever waits for it later (a texture handed
+// over, a buffer written again) waits for one frame, not for every frame
+// queued since.
+TEST_F(PlatformTextures, TheGlIsNeverMoreThanAFrameBehind)
+{
+    ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+    for (int i = 0; i < 4000; ++i) {
+        RenderQuad q = makeQuad(0, 0, 128, 128, 0x80000000u | static_cast<std::uint32_t>(i & 0xFF));
+        mPlatform->drawQuad(&q, true);
+    }
+    mPlatform->finishScene();
+    // Issued after the heavy frame, before the next two.
+    const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(mPlatform->Gfx_BeginScene(nullptr));
+        mPlatform->finishScene();
+    }
+    EXPECT_NE(glClientWaitSync(drawn, 0, 0), static_cast<GLenum>(GL_TIMEOUT_EXPIRED));
+    glDeleteSync(drawn);
 }
 
 } // namespace

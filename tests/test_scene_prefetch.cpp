@@ -305,4 +305,23 @@ TEST_F(ScenePrefetchTest, LargeImagesGoUpInSlicesAndAreUsedOnlyOnceComplete)
     EXPECT_EQ(platform.callsOffThread.load(), 0);
 }
 
+// A slice of a narrow image asks for fewer rows than a texture may have:
+// asked for that many, a platform waits for a texture it makes in the
+// background, and the frame with it.
+TEST_F(ScenePrefetchTest, ANarrowImagesSliceDoesNotAskForEveryRow)
+{
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 16;
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF102030u);
+    ResourceManager::instance()->addResource("IMG_narrow",
+                                             files.writePng("narrow.png", kWidth, kHeight, pixels).c_str());
+    ResourceTexture narrow("IMG_narrow", {});
+    narrow.prefetch();
+    ASSERT_TRUE(narrow.hasDecodedPixels());
+    EXPECT_EQ(ResourceTexture::uploadDecodedTextures(0.0), 1);
+    EXPECT_NE(narrow.getHandle(), 0u);
+    EXPECT_GT(platform.mostRowsAsked, 0);
+    EXPECT_LT(platform.mostRowsAsked, 8192);
+}
+
 } // namespace

@@ -239,8 +239,10 @@ bool ResourceTexture::uploadPixels(Platform* device)
 
 bool ResourceTexture::uploadSlice(Platform* device)
 {
-    // About a quarter of a megabyte a slice.
-    const int rows = std::max(1, (64 * 1024) / std::max(1, mPixelsPitch));
+    // About a quarter of a megabyte a slice, and fewer rows than any
+    // texture may have: asked for that many, a texture made in the
+    // background is waited for, behind whatever the uploader is making.
+    const int rows = std::clamp((64 * 1024) / std::max(1, mPixelsPitch), 1, kMaxPaddedSide - 1);
     if (mPartial == 0) {
         if (mPixels.empty())
             return true;

@@ -122,7 +122,10 @@ public:
                                         int rows) override;
     TextureHandle createTextureInBackground(std::vector<std::uint32_t>&& pixels, int pitch, int width, int height,
                                             int rows) override;
-    bool uploadsInBackground() const override { return mUploader != nullptr; }
+    bool uploadsInBackground() const override
+    {
+        return mUploader != nullptr && mTextureUploads != TextureUploads::OnMainThread;
+    }
     bool uploadTextureRows(TextureHandle texture, int rows) override;
     void freeTexture(TextureHandle texture) override;
     int textureWidth(TextureHandle texture, bool recorded) override;
@@ -195,9 +198,18 @@ public:
     }
     // Called with each frame about to be shown (the drawable holds it).
     void setPresentObserver(std::function<void()> observer) { mPresentObserver = std::move(observer); }
+    // How images decoded ahead of their use become textures, so a benchmark
+    // can compare the ways on the same work: by the uploader in pieces a
+    // frame (the default), by it each whole in one call, or on the main
+    // thread in slices of rows. Without a shared context, always the last.
+    enum class TextureUploads { InPieces, Whole, OnMainThread };
+    void setTextureUploads(TextureUploads uploads);
 
 private:
     friend Platform* acquirePlatform(PlatformHolder* holder);
+
+    // After a frame is shown: flushes it and waits for the one before.
+    void boundFramesInFlight();
 
     enum class TextureFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
     struct TextureRecord {
@@ -414,7 +426,11 @@ private:
     // Makes textures decoded ahead of their use off the main thread; null
     // where no shared context can be had.
     std::unique_ptr<TextureUploader> mUploader;
+    TextureUploads mTextureUploads = TextureUploads::InPieces;
     bool mSceneActive = false;
+    // The last finished frame's fence (GLsync): waited for when the next
+    // finishes, so the GL is never more than a frame behind.
+    void* mFrameFence = nullptr;
     PlatformRenderTarget* mCurrentTarget = nullptr;
     std::vector<PlatformRenderTarget*> mTargets; // newest first
     int mQuadCount = 0;

@@ -223,6 +223,7 @@ bool Platform_Impl::initGraphics()
     SDL_GL_MakeCurrent(mWindow, mContext);
     SDL_GL_SetSwapInterval(mFrameRate < 0 ? 1 : 0);
     mUploader = TextureUploader::create(mWindow, mContext);
+    setTextureUploads(mTextureUploads);
 
     writeLogLine("GL Driver: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     writeLogLine("Description: %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -335,6 +336,10 @@ void Platform_Impl::releaseGraphics()
     if (mRenderer)
         mRenderer->submit();
     mSceneActive = false;
+    if (mFrameFence != nullptr) {
+        glDeleteSync(static_cast<GLsync>(mFrameFence));
+        mFrameFence = nullptr;
+    }
     while (!mTargets.empty())
         freeRenderTarget(mTargets.front());
     for (auto& [handle, record] : mTextures)
@@ -441,11 +446,34 @@ void Platform_Impl::finishScene()
         mRenderer->submit();
         mSceneActive = false;
     }
-    if (mCurrentTarget || !mWindow || !windowSizeSettled())
+    if (mCurrentTarget || !mWindow)
         return;
-    if (mPresentObserver)
-        mPresentObserver();
-    SDL_GL_SwapWindow(mWindow);
+    if (windowSizeSettled()) {
+        if (mPresentObserver)
+            mPresentObserver();
+        SDL_GL_SwapWindow(mWindow);
+    }
+    boundFramesInFlight();
+    // The uploader's next pieces go while the next frame is made.
+    if (mUploader)
+        mUploader->nextFrame();
+}
+
+void Platform_Impl::boundFramesInFlight()
+{
+    // A window's swap waits for the frame to be drawn; an offscreen one
+    // returns at once, and a software GL rasterises only what is flushed:
+    // frame after frame went into one batch, drawn whole by whatever waited
+    // for the GL next (a buffer written again, a texture made on the
+    // uploader's context). Each frame is flushed, and the one before it is
+    // drawn before the next begins, as a window's would be.
+    const GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (mFrameFence != nullptr) {
+        glClientWaitSync(static_cast<GLsync>(mFrameFence), 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(static_cast<GLsync>(mFrameFence));
+    }
+    mFrameFence = frame;
 }
 
 void Platform_Impl::clearTarget(std::uint32_t argb)

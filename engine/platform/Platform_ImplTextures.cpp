@@ -33,14 +33,7 @@ public:
 
 bool hasS3tc()
 {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
-            return true;
-    }
-    return false;
+    return hasGlExtension("GL_EXT_texture_compression_s3tc");
 }
 
 bool is32Bit(int format)
@@ -248,7 +241,7 @@ TextureHandle Platform_Impl::createTextureInBackground(std::vector<std::uint32_t
 {
     const int realWidth = image_codec::nextPowerOfTwo(width);
     const int realHeight = image_codec::nextPowerOfTwo(height);
-    if (!mUploader || !mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize ||
+    if (!uploadsInBackground() || !mRenderer || width <= 0 || height <= 0 || width > kMaxTextureSize ||
         height > kMaxTextureSize || pitch != realWidth ||
         pixels.size() < static_cast<std::size_t>(realWidth) * static_cast<std::size_t>(realHeight))
         return createTextureInSlices(std::move(pixels), pitch, width, height, rows);
@@ -264,6 +257,13 @@ TextureHandle Platform_Impl::createTextureInBackground(std::vector<std::uint32_t
     // main thread reads it only through findTexture, which waits for it.
     record.uploadJob = mUploader->submit(record.shadow.data(), realWidth, realHeight);
     return addTexture(std::move(record));
+}
+
+void Platform_Impl::setTextureUploads(TextureUploads uploads)
+{
+    mTextureUploads = uploads;
+    if (mUploader)
+        mUploader->setPacing(uploads == TextureUploads::Whole ? TextureUploader::kWhole : TextureUploader::kInPieces);
 }
 
 bool Platform_Impl::uploadTextureRows(TextureHandle texture, int rows)
