@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "CursorManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "LogManager.h"
 #include "PAManager.h"
 #include "PAProfile.h"
@@ -147,7 +148,7 @@ bool PAProfileManager::loadProfilesInfo()
     std::uint32_t size = 0;
     char* text = repository->LoadFile(mSaveFolder.c_str(), kInfoFile, &size);
     const std::unique_ptr<XmlDocumentHandle> document =
-        text != nullptr && size > 1 ? parseXmlText(text, kInfoFile) : nullptr;
+        text != nullptr && size > 1 ? parseXmlText(FileManager::textOf(text, size), kInfoFile) : nullptr;
     if (text != nullptr)
         repository->FreeBuffer(text);
     const TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
