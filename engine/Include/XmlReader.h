@@ -126,17 +126,17 @@ inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 // element with only white space, comments and processing instructions
 // around it (and a document type before it), after a well-formed XML
 // declaration when it has one; TinyXML itself stops quietly at trailing
-// bytes and takes any number of roots. Every processing instruction's target is an XML name; the
-// declaration stands at the very start or nowhere; every '&' starts a
-// reference; no text holds "]]>" and no attribute value a '<'; no character
-// XML forbids is written as it stands. A document is read as UTF-8 (any
-// spelling of the name declared) and must be UTF-8 unless `bytes` takes
-// any; one that declares another encoding is refused. False when refused or when
-// TinyXML reports an error (the document then holds nothing), with an
-// error line giving the reason, `source` (the file, when given), the line
-// and the column, also put in `error` (no line with XmlReport::ByCaller). An
-// accepted document is named after `source`, when given, for the field
-// reader's lines.
+// bytes and takes any number of roots. Every processing instruction's target
+// is an XML name; the declaration stands at the very start or nowhere; every
+// '&' starts a reference; no text holds "]]>" and no attribute value a '<';
+// no character XML forbids is written as it stands. A document is read as
+// UTF-8 (any spelling of the name declared) and must be UTF-8 unless `bytes`
+// takes any; one that declares another encoding is refused. False when
+// refused or when TinyXML reports an error (the document then holds
+// nothing), with an error line giving the reason, `source` (the file, when
+// given), the line and the column, also put in `error` (no line with
+// XmlReport::ByCaller). An accepted document is named after `source`, when
+// given, for the field reader's lines.
 bool parseXmlDocument(TiXmlDocument& document, std::string_view text, const char* source = nullptr,
                       XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
                       XmlReport report = XmlReport::Log, XmlBytes bytes = XmlBytes::Utf8);

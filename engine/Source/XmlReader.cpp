@@ -382,9 +382,9 @@ std::string_view declaredEncoding(const char* text)
 
 // The first character XML allows in no way, written as it stands: a control
 // byte other than tab, line feed and carriage return (a zero byte too, where
-// the parser would stop), and in UTF-8 text
-// U+FFFE and U+FFFF (their references are refused apart). TinyXML keeps
-// them. Null when there is none before `end`.
+// the parser would stop), and in UTF-8 text U+FFFE and U+FFFF (their
+// references are refused apart). TinyXML keeps them. Null when there is none
+// before `end`.
 const char* forbiddenCharacter(const char* p, const char* end, bool utf8)
 {
     for (; p < end; ++p) {
@@ -770,8 +770,9 @@ bool parseXmlDocument(TiXmlDocument& document, std::string_view view, const char
         return false;
     }
     // Before the parser, which takes some bad references, instructions,
-    // characters and encodings without a word, and ends the text at a zero. Every document is read as
-    // UTF-8: one that declares another encoding can't be read.
+    // characters and encodings without a word and ends the text at a zero
+    // byte. Every document is read as UTF-8: one that declares another
+    // encoding can't be read.
     const std::string_view encoding = declaredEncoding(text);
     const bool declaredUtf8 = !encoding.empty() || startsWith(text, "\xEF\xBB\xBF");
     {
