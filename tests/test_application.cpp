@@ -889,7 +889,8 @@ TEST(GameBinaryTest, AMissingTableIsLoggedToTheFileAndStderrAndTheGameRuns)
 }
 
 // Data files that lie: a scene nested far too deep, a string table that ends
-// inside a character, images whose PNG headers ask for far more than they hold.
+// inside a character, a scene whole up to a zero byte (where the parser would
+// stop), images whose PNG headers ask for far more than they hold.
 // Each is refused with a logged error, and the game runs on and ends as usual.
 TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
 {
@@ -912,6 +913,7 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     damage(data / "config/languages.xml",
            [](std::string& text) { text.replace(0, text.find('\n'), "<?)ml version=\"1.0\" encodigg=\"utf-8\"?>"); });
     damage(data / "adventure/puzzles_collapse.xml", [](std::string& text) { text.insert(text.find("Each visit"), 1, '\xAA'); });
+    damage(data / "adventure/puzzles_gear.xml", [](std::string& text) { text += std::string(1, '\0') + "<scene/>"; });
     // Every image of the game: 4096 x 4096 declared, far beyond its pixel data.
     for (const auto& entry : fs::directory_iterator(data / "textures")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -932,7 +934,8 @@ TEST(ApplicationTest, HostileDataFilesAreRefusedAndTheGameRunsOn)
     EXPECT_NE(report.find("Can't create texture"), std::string::npos) << report;
     for (const auto& [reason, file] :
          {std::pair{"a processing instruction whose target is no XML name", "languages.xml"},
-          std::pair{"a byte sequence that is not UTF-8", "puzzles_collapse.xml"}}) {
+          std::pair{"a byte sequence that is not UTF-8", "puzzles_collapse.xml"},
+          std::pair{"a character XML does not allow", "puzzles_gear.xml"}}) {
         const std::size_t at = report.find(std::string(" - XML document refused: ") + reason + ", file: ");
         ASSERT_NE(at, std::string::npos) << reason << "\n" << report;
         EXPECT_NE(report.substr(at, report.find('\n', at) - at).find(file), std::string::npos) << report;

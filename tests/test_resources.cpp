@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -162,6 +163,32 @@ TEST_F(ResourceTest, TextResourcesAreZeroTerminatedAndFoundWhateverTheCase)
     EXPECT_EQ(text[size - 1], '\0');
     EXPECT_EQ(std::strlen(text), fileSize);
     resources->releaseResource("STR_us");
+}
+
+// A resource's text is the file's bytes: a text file's without the zero the
+// load puts after them, a binary file's all of them, zero bytes and all.
+// Nothing stays acquired.
+TEST_F(ResourceTest, CopiedTextsHoldTheFilesBytes)
+{
+    struct Row {
+        const char* id;
+        const char* file; // null: nothing read
+    };
+    const Row rows[] = {
+        {"CFG_game", "data/misc/game.xml"},
+        {"BIN_blob", "data/misc/blob.bin"},
+        {"STR_missing_file", nullptr},
+        {"NOT_an_id", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string text = "stale";
+        EXPECT_EQ(resources->copyText(row.id, &text), row.file != nullptr);
+        const std::vector<unsigned char> bytes(text.begin(), text.end());
+        EXPECT_EQ(bytes, row.file != nullptr ? fileBytes(row.file) : std::vector<unsigned char>());
+        EXPECT_EQ(resources->referenceCount(row.id), 0);
+        EXPECT_FALSE(resources->isLoaded(row.id));
+    }
 }
 
 TEST_F(ResourceTest, SizesLoadedOrNot)

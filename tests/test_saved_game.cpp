@@ -530,17 +530,20 @@ TEST_F(SavedGameTest, NamedFilesAndTheConsoleSaveAndLoadThroughTheDebugFolder)
     ConsoleManager::destroyInstance();
 }
 
-// A named file that is missing, does not parse or holds no "saveGame":
-// the memory slot of the running edition is loaded instead.
+// A named file that is missing, does not parse, holds no "saveGame" or
+// holds a zero byte (where the parser would stop, taking the saved game
+// before it): the memory slot of the running edition is loaded instead.
 TEST_F(SavedGameTest, AnUnreadableNamedFileFallsBackToTheMemorySlot)
 {
     startSample();
     initProfiles();
+    run("<setItemProperty><itemId>torch</itemId><state>5</state></setItemProperty>");
+    writeDebugFile("zero.xml", saveToMemory() + std::string("\0<saveGame/>", 12));
     run("<setItemProperty><itemId>torch</itemId><state>2</state></setItemProperty>");
     saveToMemory();
     writeDebugFile("broken.xml", "<saveGame><scenes>");
     writeDebugFile("other.xml", "<somethingElse/>");
-    for (const char* name : {"missing.xml", "broken.xml", "other.xml"}) {
+    for (const char* name : {"missing.xml", "broken.xml", "other.xml", "zero.xml"}) {
         SCOPED_TRACE(name);
         run("<setItemProperty><itemId>torch</itemId><state>9</state></setItemProperty>");
         manager->requestLoad(name);

@@ -16,12 +16,15 @@
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace std::string_literals;
 
 // Must run before anything creates the reader: the documents parsed earlier
 // (the application settings) are read with TinyXML's condensing.
@@ -213,17 +216,20 @@ public:
         if (::mprotect(mBase + usable, page, PROT_NONE) != 0)
             throw std::runtime_error("mprotect failed");
         mText = mBase + usable - text.size() - 1;
+        mSize = text.size();
         std::memcpy(mText, text.c_str(), text.size() + 1);
     }
     ~GuardedText() { ::munmap(mBase, mLength); }
     GuardedText(const GuardedText&) = delete;
     GuardedText& operator=(const GuardedText&) = delete;
     const char* get() const { return mText; }
+    std::string_view view() const { return {mText, mSize}; }
 
 private:
     char* mBase = nullptr;
     std::size_t mLength = 0;
     char* mText = nullptr;
+    std::size_t mSize = 0;
 };
 
 std::string nested(int depth)
@@ -343,6 +349,7 @@ std::vector<TopLevelCase> topLevelCases()
     return {
         {"a stray byte after the root", document + "x", "content after the root element", 5},
         {"a stray high byte after the root", "<a/>\n\n\x84", "content after the root element", 3},
+        {"a zero byte after the root", "<a>\n</a>\n\0"s, "a character XML does not allow", 3},
         {"stray text after a trailing comment", "<a/><!-- c -->\nend", "content after the root element", 2},
         {"the file twice", document + document, "an XML declaration after the start", 5},
         {"a second root", "<a>\n</a>\n<a>\n</a>\n", "a second root element", 3},
@@ -389,7 +396,7 @@ TEST(XmlTopLevel, OnlyOneRootWithCommentsAndInstructionsAroundItIsADocument)
         takeLogLines();
         TiXmlDocument document;
         XmlError error;
-        EXPECT_EQ(parseXmlDocument(document, text.get(), "doc.xml", &error), c.reason == nullptr);
+        EXPECT_EQ(parseXmlDocument(document, text.view(), "doc.xml", &error), c.reason == nullptr);
         const std::vector<std::string> lines = takeLogLines();
         if (c.reason != nullptr) {
             EXPECT_EQ(error.reason, c.reason);
@@ -469,7 +476,7 @@ TEST(XmlTopLevel, TheBundledDataIsAccepted)
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             TiXmlDocument document;
             XmlError error;
-            EXPECT_TRUE(parseXmlDocument(document, text.c_str(), entry.path().c_str(), &error))
+            EXPECT_TRUE(parseXmlDocument(document, text, entry.path().c_str(), &error))
                 << error.reason << " at line " << error.line;
             ++files;
         }
@@ -1002,6 +1009,11 @@ TEST(XmlErrors, FormsTheStandardForbidsAreRefusedWithTheirPlace)
         {"0x01 in text", "<a>x\x01</a>", kCharacter, 1, 5},
         {"0x02 in an attribute", "<a>\n<b c='\x02'/></a>", kCharacter, 2, 7},
         {"0x1F in a comment", "<a><!-- \x1F --></a>", kCharacter, 1, 9},
+        // The parser would stop at a zero byte and take what stands before it.
+        {"a zero byte in text", "<a>x\0y</a>"s, kCharacter, 1, 5},
+        {"a zero byte in an attribute", "<a>\n<b c='\0'/></a>"s, kCharacter, 2, 7},
+        {"a zero byte after the root", "<a/>\0<b/>"s, kCharacter, 1, 5},
+        {"a zero byte in a comment", "<a><!-- \0 --></a>"s, kCharacter, 1, 9},
         {"U+FFFE in text", "<a>\xEF\xBF\xBE</a>", kCharacter, 1, 4},
         {"U+FFFF in an attribute", "<a b=\"\xEF\xBF\xBF\"/>", kCharacter, 1, 7},
         {"a declaration inside the root", "<a>\n  <?xml version=\"1.0\"?></a>", kDeclaration, 2, 3},
@@ -1037,6 +1049,8 @@ TEST(XmlErrors, FormsTheStandardForbidsAreRefusedWithTheirPlace)
         {"a saved Latin-1 name", "<profile><name>J\xF6rg</name></profile>", nullptr, 0, 0, XmlBytes::Any},
         {"a saved name with a control byte", "<profile>\n<name>J\x01rg</name></profile>", kCharacter, 2, 8,
          XmlBytes::Any},
+        {"a saved name with a zero byte", "<profile>\n<name>J\0rg</name></profile>"s, kCharacter, 2, 8,
+         XmlBytes::Any},
         {"a saved game declaring Latin-1", declared + "ISO-8859-1\"?><profile/>", kEncoding, 1, 31, XmlBytes::Any},
     };
     for (const Case& c : cases) {
@@ -1045,7 +1059,7 @@ TEST(XmlErrors, FormsTheStandardForbidsAreRefusedWithTheirPlace)
         takeLogLines();
         TiXmlDocument document;
         XmlError error;
-        EXPECT_EQ(parseXmlDocument(document, text.get(), "forms.xml", &error, XmlRoots::One, XmlReport::Log, c.bytes),
+        EXPECT_EQ(parseXmlDocument(document, text.view(), "forms.xml", &error, XmlRoots::One, XmlReport::Log, c.bytes),
                   c.reason == nullptr);
         const std::vector<std::string> lines = takeLogLines();
         if (c.reason == nullptr) {

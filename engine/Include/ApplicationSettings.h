@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qor {
@@ -69,9 +70,10 @@ struct ApplicationSettings {
     // missing or malformed, a required key has no number, or a frame rate or
     // size lies outside its range.
     bool load(const char* path = DEFAULT_PATH);
-    // The same from a zero-terminated text; `source` names the file in the
-    // log. A malformed text sets `error` to where and why.
-    bool loadFromText(const char* text, const char* source = nullptr);
+    // The same from a text followed by a zero byte (see parseXmlDocument);
+    // `source` names the file in the log. A malformed text sets `error` to
+    // where and why.
+    bool loadFromText(std::string_view text, const char* source = nullptr);
 
     // "Varnhold/<title>/save" and ".../debug"; false (logged) when the title
     // cannot name a folder.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The one place that touches plain files: whole-file and block reads, saves,
 // deletion, existence and size. Relative paths start at the install folder;
@@ -116,6 +117,12 @@ public:
     static bool isTextFile(const char* extension);
     // The part of the path from its last '.' on, or "" when there is none.
     static const char* findExtension(const char* path);
+    // The text of a buffer loaded as text: its bytes, without the zero byte
+    // after them that the size counts.
+    static std::string_view textOf(const char* buffer, std::uint32_t size)
+    {
+        return {buffer, size > 0 ? size - 1 : 0};
+    }
     // The path as it is found on disk: '\' taken as '/', then a
     // case-insensitive match where the path as written does not exist.
     // Returns the path with only the separators changed when nothing matches.

@@ -60,9 +60,10 @@ public:
     // Back to the state of construction: no resources assigned, no current
     // language, no tables.
     void reset();
-    // Adds the entries and sets of one zero-terminated string table; `source`
-    // names its file in error lines.
-    void loadStrings(const char* bytes, const char* source = nullptr);
+    // Adds the entries and sets of one string table, its bytes followed by a
+    // zero byte (see parseXmlDocument); `source` names its file in error
+    // lines.
+    void loadStrings(std::string_view bytes, const char* source = nullptr);
 
     // The key's text, or "<key>" for a missing key. A found text lives until
     // clearStrings; the "<key>" text only until the next getText call.

@@ -55,6 +55,11 @@ public:
     // without an outstanding reference is ignored (logged).
     void releaseResource(const char* id);
     void releaseEntry(ResourceEntry* entry);
+    // A copy of the resource's text: its bytes, without the zero byte that
+    // loading puts after a text file's (see FileManager::load). Keeps no
+    // reference. False, with *text empty, for an unknown id or an unreadable
+    // file.
+    bool copyText(const char* id, std::string* text);
     // Keeps the data loaded (loading it now) until unpinned.
     void pinResource(const char* id);
     void pinEntry(ResourceEntry* entry);

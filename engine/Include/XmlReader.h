@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -49,9 +50,11 @@ public:
 
     // Drops the document; no cursor, no root, not loaded.
     void reset();
-    // Resets, then parses a zero-terminated text (parseXmlDocument; `source`
-    // names the file in its error lines). False when the document is refused;
-    // otherwise the cursor and the root are the root element.
+    // Resets, then parses the text (parseXmlDocument; `source` names the file
+    // in its error lines). False when the document is refused; otherwise the
+    // cursor and the root are the root element.
+    bool parse(std::string_view text, const char* source = nullptr, XmlRoots roots = XmlRoots::One);
+    // The same for a zero-terminated text.
     bool parse(const char* text, const char* source = nullptr, XmlRoots roots = XmlRoots::One);
     bool isLoaded() const { return mLoaded; }
 
@@ -109,33 +112,45 @@ struct XmlDocumentHandle {
 inline constexpr int MAX_XML_DEPTH = 256;
 inline constexpr int MAX_XML_ATTRIBUTES = 1024;
 
-// The one way text reaches TinyXML: a document nested deeper than
-// MAX_XML_DEPTH or with an element of more than MAX_XML_ATTRIBUTES attributes
-// is refused before parsing, by the one pass that also finds the text's end.
-// The text is parsed in place; one that ends within three bytes of a
-// multi-byte character's byte is parsed from a copy followed by zero bytes,
-// so that a character cut off by the end never leads the parser past the
-// text. A document is one root element with
-// only white space, comments and processing instructions around it (and a
-// document type before it), after a well-formed XML declaration when it has
-// one; TinyXML itself stops quietly at trailing bytes and takes any number of
-// roots. Every processing instruction's target is an XML name; the
-// declaration stands at the very start or nowhere; every '&' starts a
-// reference; no text holds "]]>" and no attribute value a '<'; no character
-// XML forbids is written as it stands. A document is read as UTF-8 (any
-// spelling of the name declared) and must be UTF-8 unless `bytes` takes
-// any; one that declares another encoding is refused. False when refused or when
-// TinyXML reports an error (the document then holds nothing), with an
-// error line giving the reason, `source` (the file, when given), the line
-// and the column, also put in `error` (no line with XmlReport::ByCaller). An
-// accepted document is named after `source`, when given, for the field
-// reader's lines.
+// The one way text reaches TinyXML. The text is the view's bytes; the byte
+// after them must be a zero (as after a std::string's, or after a buffer
+// FileManager loaded as text), where the parser stops. A document nested
+// deeper than MAX_XML_DEPTH or with an element of more than
+// MAX_XML_ATTRIBUTES attributes is refused before parsing, by the one pass
+// that also finds the first zero byte: one before the text's end is refused
+// like the other characters XML forbids (TinyXML would stop there quietly
+// and take what stands before it for the whole). The text is parsed in
+// place; one that ends within three bytes of a multi-byte character's byte
+// is parsed from a copy followed by zero bytes, so that a character cut off
+// by the end never leads the parser past the text. A document is one root
+// element with only white space, comments and processing instructions
+// around it (and a document type before it), after a well-formed XML
+// declaration when it has one; TinyXML itself stops quietly at trailing
+// bytes and takes any number of roots. Every processing instruction's target
+// is an XML name; the declaration stands at the very start or nowhere; every
+// '&' starts a reference; no text holds "]]>" and no attribute value a '<';
+// no character XML forbids is written as it stands. A document is read as
+// UTF-8 (any spelling of the name declared) and must be UTF-8 unless `bytes`
+// takes any; one that declares another encoding is refused. False when
+// refused or when TinyXML reports an error (the document then holds
+// nothing), with an error line giving the reason, `source` (the file, when
+// given), the line and the column, also put in `error` (no line with
+// XmlReport::ByCaller). An accepted document is named after `source`, when
+// given, for the field reader's lines.
+bool parseXmlDocument(TiXmlDocument& document, std::string_view text, const char* source = nullptr,
+                      XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
+                      XmlReport report = XmlReport::Log, XmlBytes bytes = XmlBytes::Utf8);
+// The same for a zero-terminated text (one with no length known: a text
+// node's, a literal's); null is refused.
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source = nullptr,
                       XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
                       XmlReport report = XmlReport::Log, XmlBytes bytes = XmlBytes::Utf8);
 
 // A new document parsed from the text by parseXmlDocument, or null when it is
 // refused.
+std::unique_ptr<XmlDocumentHandle> parseXmlText(std::string_view text, const char* source = nullptr,
+                                                XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
+                                                XmlBytes bytes = XmlBytes::Utf8);
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source = nullptr,
                                                 XmlError* error = nullptr, XmlRoots roots = XmlRoots::One,
                                                 XmlBytes bytes = XmlBytes::Utf8);

@@ -437,7 +437,7 @@ bool ActionManager::loadState(const TiXmlElement* element, const std::vector<std
         // Named after the saved game's file, then its category too.
         const std::string file = XmlFieldReader::fileOf(data);
         TiXmlDocument document;
-        if (!parseXmlDocument(document, first->Value(), file.c_str(), nullptr, XmlRoots::One, XmlReport::Log,
+        if (!parseXmlDocument(document, first->ValueStr(), file.c_str(), nullptr, XmlRoots::One, XmlReport::Log,
                               XmlBytes::Any)) {
             QOR_LOG_ERROR("ActionManager: categoryData does not parse, skipped, file: " << file);
             continue;

@@ -24,7 +24,7 @@ bool ApplicationSettings::load(const char* path)
         error = "settings file missing or unreadable: " + file;
         return false;
     }
-    const bool ok = loadFromText(buffer, file.c_str());
+    const bool ok = loadFromText(FileManager::textOf(buffer, size), file.c_str());
     files->freeBuffer(buffer);
     if (!ok) {
         const std::string reason = error.empty() ? "rejected" : error;
@@ -33,7 +33,7 @@ bool ApplicationSettings::load(const char* path)
     return ok;
 }
 
-bool ApplicationSettings::loadFromText(const char* text, const char* source)
+bool ApplicationSettings::loadFromText(std::string_view text, const char* source)
 {
     missingRequired.clear();
     error.clear();

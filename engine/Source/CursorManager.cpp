@@ -89,20 +89,12 @@ int CursorManager::load(const char* resourceId)
     SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
     if (resources == nullptr || sprites == nullptr || resourceId == nullptr)
         return 0;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(resourceId, &size);
-    if (data == nullptr) {
+    std::string text;
+    if (!resources->copyText(resourceId, &text)) {
         QOR_LOG_ERROR("Cursor definitions not found, resource: " << resourceId);
-        if (resources->findEntry(resourceId) != nullptr)
-            resources->releaseResource(resourceId);
         return 0;
     }
-    std::string text(data, size);
-    resources->releaseResource(resourceId);
-    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        text.resize(zero);
-    std::unique_ptr<XmlDocumentHandle> document =
-        parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
+    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text, resources->findEntry(resourceId)->url.c_str());
     TiXmlElement* root = document != nullptr ? document->document->RootElement() : nullptr;
     if (root == nullptr) {
         QOR_LOG_ERROR("Cursor definitions do not parse, resource: " << resourceId);

@@ -109,22 +109,14 @@ void Font::readDescriptor(const char* spriteId, const char* resourceId)
     ResourceManager* resources = ResourceManager::instance();
     if (resources == nullptr)
         return;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(resource.c_str(), &size);
-    if (data == nullptr) {
+    std::string text;
+    if (!resources->copyText(resource.c_str(), &text)) {
         QOR_LOG_ERROR("Font descriptor not found, font without glyphs, resource: " << resource);
-        if (resources->findEntry(resource.c_str()) != nullptr)
-            resources->releaseResource(resource.c_str());
         return;
     }
-    // The descriptor may lack its terminator when read as binary.
-    std::string text(data, size);
-    resources->releaseResource(resource.c_str());
-    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        text.resize(zero);
 
     std::unique_ptr<XmlDocumentHandle> document =
-        parseXmlText(text.c_str(), resources->findEntry(resource.c_str())->url.c_str(), nullptr, XmlRoots::Distinct);
+        parseXmlText(text, resources->findEntry(resource.c_str())->url.c_str(), nullptr, XmlRoots::Distinct);
     if (document == nullptr) {
         QOR_LOG_ERROR("Font descriptor does not parse, font without glyphs, resource: " << resource);
         return;

@@ -56,7 +56,7 @@ int FontManager::load(const char* path)
         return 0;
     }
     int added = 0;
-    const bool parsed = reader->parse(buffer, path, XmlRoots::Distinct);
+    const bool parsed = reader->parse(FileManager::textOf(buffer, size), path, XmlRoots::Distinct);
     files->freeBuffer(buffer); // the document holds copies (see readRegistryFile)
     if (!parsed || (std::strcmp(reader->currentName(), "fonts") != 0 && !reader->nextSibling("fonts"))) {
         QOR_LOG_ERROR("No \"fonts\" element, path: " << path);

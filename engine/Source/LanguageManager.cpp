@@ -133,7 +133,7 @@ void LanguageManager::loadCurrentLanguage()
         // Only a zero-terminated table can be parsed; a resource with another
         // extension carries no terminating zero.
         if (bytes != nullptr && size > 0 && bytes[size - 1] == '\0') {
-            loadStrings(bytes, resources->findEntry(id.c_str())->url.c_str());
+            loadStrings(FileManager::textOf(bytes, size), resources->findEntry(id.c_str())->url.c_str());
             ++mTablesLoaded;
         } else {
             QOR_LOG_ERROR("String table not loaded, resource: " << id);
@@ -159,10 +159,10 @@ void LanguageManager::reset()
     clearStrings();
 }
 
-void LanguageManager::loadStrings(const char* bytes, const char* source)
+void LanguageManager::loadStrings(std::string_view bytes, const char* source)
 {
     XmlReader* reader = XmlReader::instance();
-    if (bytes == nullptr || reader == nullptr)
+    if (bytes.data() == nullptr || reader == nullptr)
         return;
     reader->parse(bytes, source, XmlRoots::Distinct);
     if (!reader->findRoot("language")) {

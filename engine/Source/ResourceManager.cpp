@@ -112,6 +112,22 @@ const char* ResourceManager::acquireEntry(ResourceEntry* entry, std::uint32_t* s
     return entry->data;
 }
 
+bool ResourceManager::copyText(const char* id, std::string* text)
+{
+    text->clear();
+    ResourceEntry* entry = findEntry(id);
+    if (entry == nullptr)
+        return false;
+    std::uint32_t size = 0;
+    const char* data = acquireEntry(entry, &size);
+    if (data != nullptr)
+        text->assign(FileManager::isTextFile(FileManager::findExtension(entry->url.c_str()))
+                         ? FileManager::textOf(data, size)
+                         : std::string_view(data, size));
+    releaseEntry(entry); // counted also when the file is unreadable
+    return data != nullptr;
+}
+
 void ResourceManager::releaseResource(const char* id)
 {
     Lock lock(kLock);

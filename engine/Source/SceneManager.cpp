@@ -347,17 +347,12 @@ Scene* SceneManager::loadScene(const char* resourceId, std::uint32_t layer, std:
     ResourceManager* resources = ResourceManager::instance();
     if (resourceId == nullptr || resources == nullptr)
         return nullptr;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(resourceId, &size);
-    if (data == nullptr) {
-        if (resources->findEntry(resourceId) != nullptr)
-            resources->releaseResource(resourceId);
+    std::string text;
+    if (!resources->copyText(resourceId, &text)) {
         QOR_LOG_ERROR("Scene resource cannot be read, id: " << resourceId);
         return nullptr;
     }
-    const std::string text(data, size); // resource bytes carry no terminator
-    resources->releaseResource(resourceId);
-    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text.c_str(), resources->findEntry(resourceId)->url.c_str());
+    std::unique_ptr<XmlDocumentHandle> document = parseXmlText(text, resources->findEntry(resourceId)->url.c_str());
     TiXmlElement* root = document != nullptr ? document->document->FirstChildElement() : nullptr;
     if (root == nullptr) {
         QOR_LOG_ERROR("Scene resource is not XML, id: " << resourceId);

@@ -133,13 +133,10 @@ int prefetchSceneFileTextures(const char* sceneResourceId)
     ResourceManager* resources = ResourceManager::instance();
     if (resources == nullptr || sceneResourceId == nullptr || resources->findEntry(sceneResourceId) == nullptr)
         return 0;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(sceneResourceId, &size);
-    const std::string text = data != nullptr ? std::string(data, size) : std::string(); // no terminator
-    resources->releaseResource(sceneResourceId);
+    std::string text;
     TiXmlDocument document;
-    if (text.empty() ||
-        !parseXmlDocument(document, text.c_str(), nullptr, nullptr, XmlRoots::One, XmlReport::ByCaller))
+    if (!resources->copyText(sceneResourceId, &text) || text.empty() ||
+        !parseXmlDocument(document, text, nullptr, nullptr, XmlRoots::One, XmlReport::ByCaller))
         return 0;
     const SpriteDefinitionManager* sprites = SpriteDefinitionManager::instance();
     std::set<Texture*> read;

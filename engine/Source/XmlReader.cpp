@@ -17,6 +17,12 @@ namespace {
 
 ManagerInstance<XmlReader> gInstance;
 
+// A zero-terminated text as a view; null stays null, which is no text.
+std::string_view viewOf(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
 bool sameName(const TiXmlElement* element, const char* name)
 {
     return std::strcmp(element->Value(), name) == 0;
@@ -91,7 +97,7 @@ struct TopElement {
 struct TextScan {
     const char* problem = nullptr; // what breaks a limit, null when none does
     const char* problemAt = nullptr;
-    const char* end = nullptr; // the terminating zero
+    const char* end = nullptr; // the first zero byte, where the parser stops
     std::vector<TopElement> elements;
 };
 
@@ -375,9 +381,10 @@ std::string_view declaredEncoding(const char* text)
 }
 
 // The first character XML allows in no way, written as it stands: a control
-// byte other than tab, line feed and carriage return, and in UTF-8 text
-// U+FFFE and U+FFFF (their references are refused apart). TinyXML keeps
-// them. Null when there is none before `end`.
+// byte other than tab, line feed and carriage return (a zero byte too, where
+// the parser would stop), and in UTF-8 text U+FFFE and U+FFFF (their
+// references are refused apart). TinyXML keeps them. Null when there is none
+// before `end`.
 const char* forbiddenCharacter(const char* p, const char* end, bool utf8)
 {
     for (; p < end; ++p) {
@@ -566,8 +573,13 @@ void XmlReader::reset()
 
 bool XmlReader::parse(const char* text, const char* source, XmlRoots roots)
 {
+    return parse(viewOf(text), source, roots);
+}
+
+bool XmlReader::parse(std::string_view text, const char* source, XmlRoots roots)
+{
     reset();
-    if (text == nullptr)
+    if (text.data() == nullptr)
         return false;
     if (!parseXmlDocument(*mDocument, text, source, nullptr, roots)) {
         mDocument->Clear();
@@ -678,7 +690,8 @@ bool readRegistryFile(const char* path, const char* rootName, const char* what,
         QOR_LOG_ERROR(what << " not found, path: " << path);
         return false;
     }
-    const bool found = reader->parse(buffer, path, XmlRoots::Distinct) && reader->findRoot(rootName);
+    const bool found =
+        reader->parse(FileManager::textOf(buffer, size), path, XmlRoots::Distinct) && reader->findRoot(rootName);
     // The document holds copies. Freed after the document, the large block
     // made the allocator merge every freed node and hand the pages back;
     // freed now, beside live nodes, it costs nothing.
@@ -707,7 +720,13 @@ XmlDocumentHandle::~XmlDocumentHandle() = default;
 std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* source, XmlError* error,
                                                 XmlRoots roots, XmlBytes bytes)
 {
-    if (text == nullptr)
+    return parseXmlText(viewOf(text), source, error, roots, bytes);
+}
+
+std::unique_ptr<XmlDocumentHandle> parseXmlText(std::string_view text, const char* source, XmlError* error,
+                                                XmlRoots roots, XmlBytes bytes)
+{
+    if (text.data() == nullptr)
         return nullptr;
     auto handle = std::make_unique<XmlDocumentHandle>();
     handle->document = std::make_unique<TiXmlDocument>();
@@ -719,6 +738,13 @@ std::unique_ptr<XmlDocumentHandle> parseXmlText(const char* text, const char* so
 bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* source, XmlError* error,
                       XmlRoots roots, XmlReport report, XmlBytes bytes)
 {
+    return parseXmlDocument(document, viewOf(text), source, error, roots, report, bytes);
+}
+
+bool parseXmlDocument(TiXmlDocument& document, std::string_view view, const char* source, XmlError* error,
+                      XmlRoots roots, XmlReport report, XmlBytes bytes)
+{
+    const char* const text = view.data();
     const bool logged = report == XmlReport::Log;
     XmlError ignored;
     if (error == nullptr)
@@ -744,8 +770,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         return false;
     }
     // Before the parser, which takes some bad references, instructions,
-    // characters and encodings without a word. Every document is read as
-    // UTF-8: one that declares another encoding can't be read.
+    // characters and encodings without a word and ends the text at a zero
+    // byte. Every document is read as UTF-8: one that declares another
+    // encoding can't be read.
     const std::string_view encoding = declaredEncoding(text);
     const bool declaredUtf8 = !encoding.empty() || startsWith(text, "\xEF\xBB\xBF");
     {
@@ -756,7 +783,8 @@ bool parseXmlDocument(TiXmlDocument& document, const char* text, const char* sou
         } else if (!encoding.empty() && !namesUtf8(encoding)) {
             error->reason = "an encoding other than UTF-8";
             at = encoding.data();
-        } else if ((at = forbiddenCharacter(text, scan.end, bytes == XmlBytes::Utf8 || declaredUtf8)) != nullptr) {
+        } else if ((at = forbiddenCharacter(text, text + view.size(), bytes == XmlBytes::Utf8 || declaredUtf8)) !=
+                   nullptr) {
             error->reason = "a character XML does not allow";
         }
         if (at != nullptr) {

@@ -235,18 +235,14 @@ bool Game::checkRequiredScene(const char* resourceId)
         return false;
     }
     const std::string file = entry->url;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(resourceId, &size);
-    if (data == nullptr) {
-        resources->releaseResource(resourceId);
+    std::string text;
+    if (!resources->copyText(resourceId, &text)) {
         mStartupFailure = "required scene file " + file + " cannot be read";
         return false;
     }
-    const std::string text(data, size); // resource bytes carry no terminator
-    resources->releaseResource(resourceId);
     TiXmlDocument document;
     XmlError error;
-    if (!parseXmlDocument(document, text.c_str(), file.c_str(), &error, XmlRoots::One, XmlReport::ByCaller)) {
+    if (!parseXmlDocument(document, text, file.c_str(), &error, XmlRoots::One, XmlReport::ByCaller)) {
         mStartupFailure = "required scene file " + file + " is not valid XML: " + error.reason + " (line " +
                           std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
         return false;

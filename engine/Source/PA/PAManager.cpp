@@ -6,6 +6,7 @@
 #include "CallbackManager.h"
 #include "Camera.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "GameActionManager.h"
 #include "GameActionPool.h"
 #include "GameEventFactory.h"
@@ -572,7 +573,8 @@ bool PAManager::loadGame()
                          ? repository->LoadFile(folder.c_str(), mLoadFileName.c_str(), &size)
                          : nullptr;
         if (text != nullptr) {
-            file = parseXmlText(text, mLoadFileName.c_str(), nullptr, XmlRoots::One, XmlBytes::Any);
+            file = parseXmlText(FileManager::textOf(text, size), mLoadFileName.c_str(), nullptr, XmlRoots::One,
+                                XmlBytes::Any);
             repository->FreeBuffer(text);
         }
         source = file != nullptr ? file->document->FirstChildElement("saveGame") : nullptr;

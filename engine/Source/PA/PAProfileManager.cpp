@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "CursorManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "LogManager.h"
 #include "PAManager.h"
 #include "PAProfile.h"
@@ -78,7 +79,7 @@ std::unique_ptr<XmlDocumentHandle> readInfoFile(const std::string& folder, XmlRe
     document->document = std::make_unique<TiXmlDocument>();
     XmlError error;
     if (text == nullptr || size <= 1 ||
-        !parseXmlDocument(*document->document, text, kInfoFile, &error, XmlRoots::One, report))
+        !parseXmlDocument(*document->document, FileManager::textOf(text, size), kInfoFile, &error, XmlRoots::One, report))
         document.reset();
     if (text != nullptr)
         repository->FreeBuffer(text);

@@ -94,22 +94,15 @@ std::unique_ptr<XmlDocumentHandle> PASceneManager::readXmlResource(const char* r
     ResourceManager* resources = ResourceManager::instance();
     if (resourceId == nullptr || resources == nullptr)
         return nullptr;
-    std::uint32_t size = 0;
-    const char* data = resources->acquireResource(resourceId, &size);
-    if (data == nullptr) {
-        if (resources->findEntry(resourceId) != nullptr)
-            resources->releaseResource(resourceId);
+    std::string text;
+    if (!resources->copyText(resourceId, &text)) {
         QOR_LOG_ERROR("Resource cannot be read, id: " << resourceId);
         return nullptr;
     }
-    std::string text(data, size); // resource bytes carry no terminator
-    resources->releaseResource(resourceId);
-    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        text.resize(zero);
     // Named after its file, so a value the loaders cannot read names it.
     const ResourceEntry* entry = resources->findEntry(resourceId);
     std::unique_ptr<XmlDocumentHandle> document =
-        parseXmlText(text.c_str(), entry != nullptr ? entry->url.c_str() : resourceId);
+        parseXmlText(text, entry != nullptr ? entry->url.c_str() : resourceId);
     if (document == nullptr || document->document->FirstChildElement() == nullptr) {
         QOR_LOG_ERROR("Resource is not XML, id: " << resourceId);
         return nullptr;
@@ -689,11 +682,12 @@ void PASceneManager::loadSceneData(TiXmlElement* element)
     const SavedRecordRead records;
     for (TiXmlElement* data = element->FirstChildElement("sceneData"); data != nullptr;
          data = data->NextSiblingElement()) {
-        const char* text = data->GetText();
+        const TiXmlText* text = data->FirstChild() != nullptr ? data->FirstChild()->ToText() : nullptr;
         // Named after the saved game's file, then its scene too.
         const std::string file = XmlFieldReader::fileOf(data);
         std::unique_ptr<XmlDocumentHandle> document =
-            text != nullptr ? parseXmlText(text, file.c_str(), nullptr, XmlRoots::One, XmlBytes::Any) : nullptr;
+            text != nullptr ? parseXmlText(text->ValueStr(), file.c_str(), nullptr, XmlRoots::One, XmlBytes::Any)
+                            : nullptr;
         TiXmlElement* saved = document != nullptr ? document->document->FirstChildElement("scene") : nullptr;
         if (saved == nullptr) {
             QOR_LOG_ERROR("Saved sceneData without a readable \"scene\", skipped, file: " << file);

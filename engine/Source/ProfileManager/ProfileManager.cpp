@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "CRCManager.h"
 #include "DataRepositoryManager.h"
+#include "FileManager.h"
 #include "LogManager.h"
 #include "StringHelpers.h"
 #include "Profile.h"
@@ -360,7 +361,7 @@ bool ProfileManager::headerMatches(const char* fileName)
     char* buffer = repository->LoadFile(mSaveFolder.c_str(), fileName, &size);
     if (buffer == nullptr)
         return false;
-    const std::string text(buffer, size > 0 ? size - 1 : 0);
+    const std::string text(FileManager::textOf(buffer, size));
     repository->FreeBuffer(buffer);
     const Framing framing = frameText(text, mHeaderText);
     return framing.fault == nullptr && framing.header == mHeaderText;
@@ -757,8 +758,7 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
     char* buffer = repository->LoadFile(mSaveFolder.c_str(), fileName.c_str(), &size);
     if (buffer == nullptr)
         return false; // logged with its reason
-    // The repository ends a text file with a zero byte it counts.
-    const std::string text(buffer, size > 0 ? size - 1 : 0);
+    const std::string text(FileManager::textOf(buffer, size));
     repository->FreeBuffer(buffer);
 
     const bool checking = !mHeaderText.empty() && mUseChecksum;
@@ -785,7 +785,8 @@ bool ProfileManager::readProfileFile(const std::string& fileName, const ReadStep
         QOR_LOG_INFO("Profile file of another build, header: " << printable(framing.header)
                                                                << ", filename: " << printable(fileName));
     const std::unique_ptr<XmlDocumentHandle> handle =
-        parseXmlText(text.c_str() + framing.documentStart, fileName.c_str(), nullptr, XmlRoots::One, XmlBytes::Any);
+        parseXmlText(std::string_view(text).substr(framing.documentStart), fileName.c_str(), nullptr, XmlRoots::One,
+                     XmlBytes::Any);
     if (handle == nullptr) {
         QOR_LOG_WARN("Profile file unreadable. reason: the document does not parse, filename: "
                      << printable(fileName));
