@@ -3820,6 +3820,24 @@ TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
     EXPECT_EQ(field(again, "cameraScale"), "1") << again;
 }
 
+// "Play" pressed and released in one batch from the menu by a new player:
+// the click never reaches the box it leads to. The box stays until a press
+// and its release made while it shows, and no tooltip of the courtyard
+// under it shows while it holds the clicks.
+TEST(ApplicationTest, TheTutorialBoxOutlivesTheFastClickOnPlayAndHidesTheTooltipsUnderIt)
+{
+    PlayersGame game;
+    const std::string report = game.run("tutorial-fast-play");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    EXPECT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "fastPlayBoxShown"), "1") << report;
+    EXPECT_EQ(field(report, "tutSeen"), "1") << report;
+    EXPECT_EQ(field(report, "tooltipUnderBox"), "") << report;
+    EXPECT_EQ(field(report, "closedByPressAlone"), "0") << report;
+    EXPECT_EQ(field(report, "closedByRelease"), "1") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // "Quit" and "Yes" over the main menu: the menu's exit sequence slides the
 // buttons off, fades the title and disables the menu's item, then the game
 // ends by itself.

@@ -203,13 +203,16 @@ public:
     void restoreGroupNr(std::int32_t count) { mGroupNr = count; }
     void restorePickable(bool pickable) { mPickable = pickable; }
 
+    // Enabled, in its scene, and its logic layer not held by a running
+    // action (a message box): what the pointer does reaches it.
+    bool takesInput() const;
+
 private:
     static inline std::atomic<std::uint32_t> sChanges{0};
     template <class E>
     E* takeEvent();
     void fire(Event* event);
     void mark() const;
-    bool takesInput() const;
     void addTags(const char* text);
     void addObjectListeners();
     void removeObjectListeners();

@@ -46,6 +46,7 @@
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "Text.h"
+#include "TooltipManager.h"
 #include "VideoObject.h"
 
 #include <SDL.h>
@@ -1623,6 +1624,70 @@ void probeTutorialZoomClick(ScenarioDriver& driver, TutorialZoomProbe* probe)
     }
 }
 
+// A new player's "Play", pressed and released in one batch from the menu:
+// the box shows over the zoomed courtyard and stays. With the pointer
+// resting where the zoom drew the amulet piece, no tooltip shows under the
+// box; a press alone on the box leaves it, the release that follows puts it
+// away.
+struct TutorialFastPlayProbe : PhasedProbe {
+    bool continued = false;
+};
+
+void probeTutorialFastPlay(ScenarioDriver& driver, TutorialFastPlayProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
+        return;
+    SceneManager* engine = SceneManager::instance();
+    EffectRegistry* effects = EffectRegistry::instance();
+    GraphicObject* box = engine->findObject("MSG_TUTORIAL");
+    GraphicObject* piece = engine->findObject("amulet_piece_1");
+    Scene* courtyard = piece != nullptr ? piece->getScene() : nullptr;
+    Camera* camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    pa::TooltipManager* tooltips = at.adventure != nullptr ? at.adventure->getTooltipManager() : nullptr;
+    if (box == nullptr || camera == nullptr || tooltips == nullptr)
+        return;
+    const bool tooltipSettled = !effects->isEffectPlaying("EffectTooltipShow", "EffectTooltipShow") &&
+                                !effects->isEffectPlaying("EffectTooltipHide", "EffectTooltipHide");
+    const bool closing = effects->isEffectPlaying("EffectMsgBoxTutorialHideByClick", "msgBoxEffect") ||
+                         !box->isEnabled() || !box->isVisible();
+    switch (probe->phase) {
+    case 0: // the box in, the zoom done: the pointer onto the piece as drawn
+        if (driver.sceneShown(at.scenes, "courtyard") && box->isVisible() &&
+            !effects->isEffectPlaying("EffectMsgBoxTutorialShow", "msgBoxEffect") && camera->getScaleX() > 1.0f) {
+            const pa::PAItem* seen = at.scenes->findItem("tut_seen", false);
+            probe->report << "fastPlayBoxShown=1\ntutSeen=" << (seen != nullptr ? seen->getState() : -1) << "\n";
+            const Vector2 onScreen = (piece->getPosition() - camera->getPosition()) * camera->getScaleX();
+            driver.platform()->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, onScreen.x, onScreen.y);
+            ++probe->phase;
+        }
+        break;
+    case 1: // the move taken and the tooltip settled: a press alone on the box
+        if (tooltipSettled) {
+            probe->report << "tooltipUnderBox=" << tooltips->getCurrentTooltipId() << "\n";
+            driver.screenshot("-tooltip");
+            driver.platform()->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0,
+                                                box->getX(), box->getY());
+            ++probe->phase;
+        }
+        break;
+    case 2: // after the press: its release
+        probe->report << "closedByPressAlone=" << closing << "\n";
+        driver.platform()->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0,
+                                            box->getX(), box->getY());
+        ++probe->phase;
+        break;
+    case 3: // the release puts it away
+        if (closing) {
+            probe->report << "closedByRelease=1\n";
+            ++probe->phase;
+            driver.quit();
+        }
+        break;
+    default: break;
+    }
+}
+
 // The scenario watches the tutorial box itself, on the player's first visit or a later one.
 std::function<void(ScenarioDriver&, TutorialProbe&)> tutorialVisit(bool first)
 {
@@ -1714,6 +1779,8 @@ ScenarioList startupAndMenuScenarios()
         probed("splash", &probeSplash).before(&watchingSplash),
         probed("tutorial", &probeTutorial).before(tutorialVisit(true)),
         probed("tutorial-again", &probeTutorial).before(tutorialVisit(false)),
+        probed("tutorial-fast-play", &probeTutorialFastPlay)
+            .before([](ScenarioDriver& driver, TutorialFastPlayProbe&) { driver.watchTutorial(); }),
         probed("tutorial-zoom-click", &probeTutorialZoomClick)
             .before([](ScenarioDriver& driver, TutorialZoomProbe&) { driver.watchTutorial(); }),
         probed("menu-exit", &probeMenuExit).after(&reportMenuExit),

@@ -6,6 +6,7 @@
 #include "LayeredContainer.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
+#include "MouseButtonReleaseEvent.h"
 #include "MsgBoxLeaveListener.h"
 #include "PAFrameManager.h"
 #include "PAItem.h"
@@ -50,7 +51,7 @@ void GameActionMsgBox::reset()
                               &mPlayedLeaveEffect})
         text->clear();
     mPosition = Vector2();
-    mModal = mWaitingClickEvent = mEntryEffectRunning = mLeaveEffect = false;
+    mModal = mWaitingClickEvent = mEntryEffectRunning = mLeaveEffect = mPressedWhileShown = false;
     mButton1Listening = mButton2Listening = false;
 }
 
@@ -267,8 +268,11 @@ void GameActionMsgBox::subscribeToClicks()
     GraphicObject* frame = findFrame();
     if (frame == nullptr)
         return;
-    if (Scene* scene = frame->getScene(); scene != nullptr && !scene->hasListener(MouseButtonPressEvent::sTypeId, this))
+    if (Scene* scene = frame->getScene(); scene != nullptr && !scene->hasListener(MouseButtonPressEvent::sTypeId, this)) {
+        mPressedWhileShown = false;
         scene->addListener(MouseButtonPressEvent::sTypeId, this, &onScenePress);
+        scene->addListener(MouseButtonReleaseEvent::sTypeId, this, &onSceneRelease);
+    }
     const struct {
         const char* suffix;
         const std::string& control;
@@ -288,13 +292,15 @@ void GameActionMsgBox::subscribeToClicks()
 
 void GameActionMsgBox::unsubscribe()
 {
-    mButton1Listening = mButton2Listening = false;
+    mButton1Listening = mButton2Listening = mPressedWhileShown = false;
     SceneManager* scenes = SceneManager::instance();
     GraphicObject* frame = scenes != nullptr && !mFrameId.empty() ? scenes->findObject(mFrameId.c_str()) : nullptr;
     if (frame == nullptr)
         return;
-    if (Scene* scene = frame->getScene())
+    if (Scene* scene = frame->getScene()) {
         scene->removeListener(MouseButtonPressEvent::sTypeId, this);
+        scene->removeListener(MouseButtonReleaseEvent::sTypeId, this);
+    }
     for (const char* suffix : {"_BUTTON_1", "_BUTTON_2"})
         if (GraphicObject* button = findControl(frame, suffix))
             button->removeListener(MouseButtonPressEvent::sTypeId, this);
@@ -304,6 +310,14 @@ bool GameActionMsgBox::onScenePress(EventReceiver* receiver, const Event*)
 {
     auto* box = static_cast<GameActionMsgBox*>(receiver);
     if (box->mButtonControlId1.empty() && box->mButtonControlId2.empty() && box->entryEffectDone())
+        box->mPressedWhileShown = true;
+    return false;
+}
+
+bool GameActionMsgBox::onSceneRelease(EventReceiver* receiver, const Event*)
+{
+    auto* box = static_cast<GameActionMsgBox*>(receiver);
+    if (box->mPressedWhileShown)
         box->close(0);
     return false;
 }

@@ -121,6 +121,10 @@ void TooltipManager::showAt(float x, float y)
         for (PAItem* item : manager->findItemsAt(x, y)) {
             const GraphicObject* object = item->peekGraphicObject();
             watch(object);
+            // Its scene's clicks are held (a message box over it): it
+            // tells nothing either.
+            if (item->isEnabled() && !item->takesInput())
+                continue;
             if (!item->getSceneTooltipTextId().empty() && object != nullptr && see(object).alpha > kFadedOut) {
                 target = item;
                 break;
