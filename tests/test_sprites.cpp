@@ -404,6 +404,41 @@ TEST_F(SpritesTest, SavedAnimationResumesWhereItStopped)
     }
 }
 
+// A record leaves a frame and a play index of 0 out: read over a sprite
+// that moved on since (a journal replayed over a full save whose page
+// counter stood further on), it shows the first again; a definition that
+// leaves them out leaves them be.
+TEST_F(SpritesTest, ASavedRecordWithoutAFrameShowsTheFirstOverASpriteMovedOn)
+{
+    for (const char* name : {"door", "walker"}) {
+        SCOPED_TRACE(name);
+        TiXmlElement record("");
+        make(name)->save(&record);
+        ASSERT_EQ(record.FirstChildElement("frame"), nullptr);
+        ASSERT_EQ(record.FirstChildElement("play-index"), nullptr);
+        auto restored = make(name);
+        if (std::string(name) == "walker") {
+            restored->play();
+            restored->update(0.23f);
+            restored->stop();
+            ASSERT_NE(restored->getPlayIndex(), 0);
+        } else {
+            restored->setFrame(5);
+        }
+        ASSERT_NE(restored->getFrame(), 0);
+        const SavedRecordRead reading;
+        restored->load(&record);
+        EXPECT_EQ(restored->getFrame(), 0);
+        EXPECT_EQ(restored->getPlayIndex(), 0);
+    }
+    // A definition names no animation here, so nothing restarts the sprite.
+    auto counter = make("door");
+    counter->setFrame(5);
+    TiXmlElement definition("sprite");
+    counter->load(&definition);
+    EXPECT_EQ(counter->getFrame(), 5);
+}
+
 // ---- quad and mesh -------------------------------------------------------------------
 
 TEST_F(SpritesTest, SpriteQuadTextureRectanglesFlipsAndCorners)

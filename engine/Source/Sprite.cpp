@@ -531,8 +531,13 @@ void Sprite::load(TiXmlElement* element)
         play();
     }
 
+    // A record leaves a play index and a frame of 0 out (save() does): read
+    // over a sprite moved on since (a journal after a full save), it goes
+    // back to the first; a definition that leaves them out leaves them be.
+    const bool record = SavedRecordRead::active();
     fields.read("playing", &mPlaying);
-    fields.read("play-index", &mPlayIndex);
+    if (!XmlFieldReader::isGiven(fields.read("play-index", &mPlayIndex)) && record)
+        mPlayIndex = 0;
     float value = 0.0f;
     if (fields.read("frame-time", &value) == XmlFieldReader::Result::Read) {
         if (value > 0.0f)
@@ -546,7 +551,8 @@ void Sprite::load(TiXmlElement* element)
         else
             QOR_LOG_ERROR("\"next-frame-time\" is not a number, ignored, sprite: " << mId);
     }
-    fields.read("frame", &mFrame);
+    if (!XmlFieldReader::isGiven(fields.read("frame", &mFrame)) && record)
+        mFrame = 0;
 
     // Saved state must describe a playable position.
     const std::size_t cells = mCurrentAnimation != nullptr ? mCurrentAnimation->cells.size() : 0;
