@@ -4096,9 +4096,9 @@ TEST(ApplicationTest, MagnetMazeInThePuzzleGalleryIsSolvedByItsArrows)
 
 // The main menu's strategy guide turns from its first page to its second
 // (counter, buttons, the page drawn); in the game the HUD's journal opens on
-// its only written page, and once the cellar and the chest completed their
-// steps it turns forward through the two pages they wrote (their "new" marks
-// going as each is read) to the last, and back.
+// its only written page, new, and once the cellar and the chest completed
+// their steps it turns forward through the two pages they wrote (their "new"
+// marks going as each is read) to the last, and back.
 TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCompletedStepsPages)
 {
     const std::string report = runChild("journal-book", fs::absolute(".."), "QOR_PLAYER=Tester");
@@ -4117,8 +4117,8 @@ TEST(ApplicationTest, TheGuideAndTheJournalTurnTheirPagesAndTheJournalShowsTheCo
         // Before any step completed: one page, both arrows disabled.
         {"journalStartCurrent", "0"},         {"journalStartMax", "0"},
         {"journalStartShown", "0,"},          {"journalStartUp", "3"},
-        {"journalStartDown", "3"},            {"journalStartNewMarks", ""},
-        {"journalStartDrawnMarks", ""},
+        {"journalStartDown", "3"},            {"journalStartNewMarks", "_log_0_1_new,"},
+        {"journalStartDrawnMarks", "_log_0_1_new,"},
         {"journalStartLogic0", "2"},          {"journalStartLogic1", "0"},
         // The cellar and the chest wrote theirs: still on the first page.
         {"journalReopenedCurrent", "0"},      {"journalReopenedMax", "2"},
@@ -4986,30 +4986,48 @@ TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 
-// The journal's "New" marks in a player's game: the courtyard's page shows
-// none, the cellar's page shows its mark the first time it is open (not on
-// the courtyard's page before it); killed once the journal pass that
-// followed the reading is on disk, the game continued shows the page read
-// and opens the journal where it was left; at the story's end, killed
-// again, the read pages still show none and the chest's page, not read
-// yet, shows its mark.
+// The journal's "New" marks in a player's game, as drawn: the courtyard's
+// page shows its mark the first time the journal is open, the cellar's
+// page its own the first time it is open (not on the courtyard's page,
+// read by then); killed once the journal pass that followed the reading is
+// on disk, the game continued shows both pages read and opens the journal
+// where it was left; at the story's end, killed again, the read pages still
+// show none and the chest's page, not read yet, shows its mark; quit and
+// continued, no page shows one.
 TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
 {
     PlayersGame game;
+    struct Look {
+        const char* name;
+        const char* seen; // page open and the marks drawn
+        bool inked;       // the frame shows something where the marks stand
+    };
+    const auto expectSeen = [](const std::string& report, std::initializer_list<Look> looks) {
+        for (const Look& look : looks) {
+            EXPECT_EQ(field(report, look.name), look.seen) << look.name << "\n" << report;
+            const std::string ink = field(report, std::string(look.name) + "Ink");
+            ASSERT_TRUE(!ink.empty() && ink.find_first_not_of("0123456789") == std::string::npos)
+                << look.name << "\n" << report;
+            EXPECT_EQ(std::stoi(ink) > 0, look.inked) << look.name << "Ink=" << ink << "\n" << report;
+        }
+    };
     const std::string first = game.run("journal-marks");
     ASSERT_EQ(field(first, "killed"), "1") << first;
-    EXPECT_EQ(field(first, "courtyardJournal"), "0:") << first;
-    EXPECT_EQ(field(first, "cellarOpened"), "0:") << first;
-    EXPECT_EQ(field(first, "cellarPage"), "1:_log_1_1_new,") << first;
+    expectSeen(first, {{"courtyardJournal", "0:_log_0_1_new,", true},
+                        {"cellarOpened", "0:", false},
+                        {"cellarPage", "1:_log_1_1_new,", true}});
     const std::string second = game.run("journal-marks-after-kill");
     ASSERT_EQ(field(second, "killed"), "1") << second;
-    EXPECT_EQ(field(second, "afterKill"), "1:") << second;
+    expectSeen(second, {{"afterKill", "1:", false}, {"courtyardAfterKill", "0:", false}});
     const std::string third = game.run("journal-marks-end-kill");
     ASSERT_EQ(field(third, "exit"), "0") << third;
     ASSERT_EQ(field(third, "stuckAt"), "<missing stuckAt>") << third;
-    EXPECT_EQ(field(third, "endKill"), "1:") << third;
-    EXPECT_EQ(field(third, "chestPage"), "2:_log_2_1_new,") << third;
-    for (const std::string* report : {&first, &second, &third})
+    expectSeen(third, {{"endKill", "1:", false}, {"chestPage", "2:_log_2_1_new,", true}});
+    const std::string fourth = game.run("journal-marks-after-quit");
+    ASSERT_EQ(field(fourth, "exit"), "0") << fourth;
+    ASSERT_EQ(field(fourth, "stuckAt"), "<missing stuckAt>") << fourth;
+    expectSeen(fourth, {{"afterQuit", "2:", false}, {"courtyardAfterQuit", "0:", false}});
+    for (const std::string* report : {&first, &second, &third, &fourth})
         EXPECT_EQ(report->find("log=ERROR"), std::string::npos) << *report;
 }
 

@@ -3052,6 +3052,9 @@ bool journalPageSettled(pa::PASceneManager* scenes, int page)
            object->getAlpha() >= 1.0f;
 }
 
+// The "New" marks of the sample journal's three pages.
+constexpr const char* kJournalMarks[] = {"_log_0_1_new", "_log_1_1_new", "_log_2_1_new"};
+
 void reportJournalPage(ScenarioDriver& driver, JournalBookProbe* probe, Platform_Impl* platform, pa::PASceneManager* scenes,
                        const char* name)
 {
@@ -3062,11 +3065,11 @@ void reportJournalPage(ScenarioDriver& driver, JournalBookProbe* probe, Platform
                   << at << "Up=" << buttonStateOf(scenes, "_log_arrow_up") << "\n"
                   << at << "Down=" << buttonStateOf(scenes, "_log_arrow_down") << "\n"
                   << at << "NewMarks=";
-    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+    for (const char* mark : kJournalMarks)
         if (pa::PAItem* item = scenes->findItem(mark, false); item != nullptr && item->isVisible())
             probe->report << mark << ",";
     probe->report << "\n" << at << "DrawnMarks=";
-    for (const char* mark : {"_log_1_1_new", "_log_2_1_new"})
+    for (const char* mark : kJournalMarks)
         if (pa::PAItem* item = scenes->findItem(mark, false);
             item != nullptr && item->isVisible() && item->peekGraphicObject()->getAlpha() > 0.0f)
             probe->report << mark << ",";
@@ -3537,14 +3540,17 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
 
 // ---- the journal's "New" marks, read and killed ------------------------------------------------
 
-// A player's game in three runs, each killed once the journal pass its last
-// step asked for is on disk. Without a mode: the amulet's pieces and the
-// key; the journal in the courtyard; down the lever; the journal in the
-// cellar, "Next" to the cellar's page, closed; killed. "after-kill": the
-// journal again, closed; the key opens the chest and the story's end is
-// answered "Play on"; killed. "end-kill": the journal, "Next" to the
-// chest's page, closed; quit. Each look at a page reports it as
-// "<name>=<page open>:<marks drawn>".
+// A player's game in four runs, the first two killed once the journal pass
+// their last step asked for is on disk. Without a mode: the amulet's pieces
+// and the key; the journal in the courtyard; down the lever; the journal in
+// the cellar, "Next" to the cellar's page, closed; killed. "after-kill":
+// the journal again, "Back" to the courtyard's page and "Next" again,
+// closed; the key opens the chest and the story's end is answered "Play
+// on"; killed. "end-kill": the journal, "Next" to the chest's page, closed;
+// quit (a full save). "after-quit": the journal, "Back" twice to the courtyard's page,
+// closed; quit. Each look at a page reports it as "<name>=<page open>:<marks
+// drawn>" and "<name>Ink=<pixels>", the pixels of the frame where the marks
+// stand that stand off the sheet.
 struct JournalMarksProbe : PhasedProbe {
     bool continued = false;
     std::string mode;
@@ -3572,13 +3578,19 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
     const bool pageSettled = journalShown && journalPageSettled(scenes, current) && idle;
     auto look = [&](const char* name) {
         probe->report << name << "=" << current << ":";
-        for (const char* id : {"_log_1_1_new", "_log_2_1_new"}) {
+        for (const char* id : kJournalMarks) {
             pa::PAItem* mark = scenes->findItem(id, false);
             const GraphicObject* drawn = mark != nullptr ? mark->peekGraphicObject() : nullptr;
             if (drawn != nullptr && mark->isVisible() && drawn->isVisible() && drawn->getAlpha() > 0.0f)
                 probe->report << id << ",";
         }
-        probe->report << "\n";
+        // Every mark stands at one place of the sheet: what the frame shows there.
+        const GraphicObject* place = nullptr;
+        for (const char* id : kJournalMarks)
+            if (place == nullptr)
+                place = itemObject(scenes, id);
+        const Rect area = place != nullptr ? worldBounds(*place) : Rect{};
+        probe->report << "\n" << name << "Ink=" << inkIn(at.platform, area, area.left - 6.0f).pixels << "\n";
         driver.screenshot((std::string("-") + name).c_str());
     };
     auto close = [&] {
@@ -3601,6 +3613,8 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
         probe->phase = 20;
     if (probe->mode == "end-kill" && probe->phase < 40)
         probe->phase = 40;
+    if (probe->mode == "after-quit" && probe->phase < 60)
+        probe->phase = 60;
     switch (probe->phase) {
     case 0: // the courtyard: the amulet's pieces and the key, each once the one before has landed
         if (!idle || !driver.sceneShown(scenes, "courtyard") || objectiveCount() < 2)
@@ -3659,30 +3673,43 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
     case 21:
         if (pageSettled) {
             look("afterKill");
-            close();
+            driver.clickButton("SCN_adv_journal", "_log_arrow_up");
             probe->reached("afterKill");
         }
         break;
-    case 22: // the key from its slot onto the chest
+    case 22: // "Next" back to the cellar's page, where the journal was left
+        if (pageSettled && current == 0) {
+            look("courtyardAfterKill");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("courtyardAfterKill");
+        }
+        break;
+    case 23:
+        if (pageSettled && current == 1) {
+            close();
+            probe->reached("cellarAfterKill");
+        }
+        break;
+    case 24: // the key from its slot onto the chest
         if (idle && !journalShown) {
             driver.clickSlot(at.inventory, "key");
             probe->reached("closedAfterKill");
         }
         break;
-    case 23:
+    case 25:
         if (at.inventory->getHeldItem() == scenes->findItem("key", false)) {
             driver.clickItem(scenes, "chest");
             probe->reached("keyHeld");
         }
         break;
-    case 24: // the story's end: "Play on"
+    case 26: // the story's end: "Play on"
         if (boxUp) {
             probe->passesBefore = saving->getJournalsBuilt();
             driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
             probe->reached("storyEnd");
         }
         break;
-    case 25:
+    case 27:
         if (box != nullptr && !box->isVisible())
             killOncePassed();
         break;
@@ -3710,6 +3737,38 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
         if (idle && !journalShown) {
             driver.quit();
             probe->reached("closedAtTheEnd");
+        }
+        break;
+    case 60: // continued after the quit: the journal, "Back" twice to the courtyard's page
+        if (idle && driver.sceneShown(scenes, "cellar")) {
+            driver.clickButton("SCN_adv_hud", "hud_button_journal");
+            probe->reached("continuedAfterQuit");
+        }
+        break;
+    case 61:
+        if (pageSettled) {
+            look("afterQuit");
+            driver.clickButton("SCN_adv_journal", "_log_arrow_up");
+            probe->reached("afterQuit");
+        }
+        break;
+    case 62:
+        if (pageSettled && current == 1) {
+            driver.clickButton("SCN_adv_journal", "_log_arrow_up");
+            probe->reached("cellarAfterQuit");
+        }
+        break;
+    case 63:
+        if (pageSettled && current == 0) {
+            look("courtyardAfterQuit");
+            close();
+            probe->reached("courtyardAfterQuit");
+        }
+        break;
+    case 64:
+        if (idle && !journalShown) {
+            driver.quit();
+            probe->reached("closedAfterQuit");
         }
         break;
     default:
@@ -4248,6 +4307,7 @@ ScenarioList adventureHudScenarios()
         probed("journal-marks", &probeJournalMarks),
         probed("journal-marks-after-kill", &probeJournalMarks).inMode("after-kill"),
         probed("journal-marks-end-kill", &probeJournalMarks).inMode("end-kill"),
+        probed("journal-marks-after-quit", &probeJournalMarks).inMode("after-quit"),
         probed("hints-everywhere", &probeHintsEverywhere),
         probed("hud-box", &probeHudBox).before([](ScenarioDriver&, HudBoxProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("tooltip-leave", &probeTooltipLeave),

@@ -210,10 +210,13 @@ int clearlyDifferent(const std::vector<std::uint32_t>& a, const std::vector<std:
 Ink inkIn(Platform_Impl* platform, const Rect& area, float referenceX, int threshold)
 {
     Ink ink;
+    // The area and its reference column read back at once.
+    const float left = std::min(area.left, referenceX);
+    const LogicalPixels frame(platform, left, area.top, std::max(area.right, referenceX) - left, area.bottom - area.top);
     for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
-        const std::uint32_t background = readLogicalPixel(platform, referenceX, static_cast<float>(y));
+        const std::uint32_t background = frame.at(referenceX, static_cast<float>(y));
         for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
-            const std::uint32_t p = readLogicalPixel(platform, static_cast<float>(x), static_cast<float>(y));
+            const std::uint32_t p = frame.at(static_cast<float>(x), static_cast<float>(y));
             int difference = 0;
             for (int shift : {16, 8, 0})
                 difference = std::max(difference, std::abs(channel(p, shift) - channel(background, shift)));
