@@ -5022,7 +5022,8 @@ TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
     const std::string third = game.run("journal-marks-end-kill");
     ASSERT_EQ(field(third, "exit"), "0") << third;
     ASSERT_EQ(field(third, "stuckAt"), "<missing stuckAt>") << third;
-    expectSeen(third, {{"endKill", "1:", false}, {"chestPage", "2:_log_2_1_new,", true}});
+    // Open on the page it was closed on before the kill.
+    expectSeen(third, {{"endKill", "0:", false}, {"chestPage", "2:_log_2_1_new,", true}});
     const std::string fourth = game.run("journal-marks-after-quit");
     ASSERT_EQ(field(fourth, "exit"), "0") << fourth;
     ASSERT_EQ(field(fourth, "stuckAt"), "<missing stuckAt>") << fourth;

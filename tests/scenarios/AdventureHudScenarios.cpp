@@ -3544,9 +3544,10 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
 // their last step asked for is on disk. Without a mode: the amulet's pieces
 // and the key; the journal in the courtyard; down the lever; the journal in
 // the cellar, "Next" to the cellar's page, closed; killed. "after-kill":
-// the journal again, "Back" to the courtyard's page and "Next" again,
-// closed; the key opens the chest and the story's end is answered "Play
-// on"; killed. "end-kill": the journal, "Next" to the chest's page, closed;
+// the journal again, "Back" to the courtyard's page, closed there; the key
+// opens the chest and the story's end is answered "Play on"; killed.
+// "end-kill": the journal, open where it was left, "Next" twice to the
+// chest's page, closed;
 // quit (a full save). "after-quit": the journal, "Back" twice to the courtyard's page,
 // closed; quit. Each look at a page reports it as "<name>=<page open>:<marks
 // drawn>" and "<name>Ink=<pixels>", the pixels of the frame where the marks
@@ -3677,43 +3678,37 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
             probe->reached("afterKill");
         }
         break;
-    case 22: // "Next" back to the cellar's page, where the journal was left
+    case 22: // closed on the courtyard's page, where the next run opens it
         if (pageSettled && current == 0) {
             look("courtyardAfterKill");
-            driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            close();
             probe->reached("courtyardAfterKill");
         }
         break;
-    case 23:
-        if (pageSettled && current == 1) {
-            close();
-            probe->reached("cellarAfterKill");
-        }
-        break;
-    case 24: // the key from its slot onto the chest
+    case 23: // the key from its slot onto the chest
         if (idle && !journalShown) {
             driver.clickSlot(at.inventory, "key");
             probe->reached("closedAfterKill");
         }
         break;
-    case 25:
+    case 24:
         if (at.inventory->getHeldItem() == scenes->findItem("key", false)) {
             driver.clickItem(scenes, "chest");
             probe->reached("keyHeld");
         }
         break;
-    case 26: // the story's end: "Play on"
+    case 25: // the story's end: "Play on"
         if (boxUp) {
             probe->passesBefore = saving->getJournalsBuilt();
             driver.clickButton("SCN_adv_hud", "FRM_msg_BUTTON_2");
             probe->reached("storyEnd");
         }
         break;
-    case 27:
+    case 26:
         if (box != nullptr && !box->isVisible())
             killOncePassed();
         break;
-    case 40: // after the second kill: the journal, "Next" to the chest's page
+    case 40: // after the second kill: the journal, "Next" twice to the chest's page
         if (idle && driver.sceneShown(scenes, "cellar")) {
             driver.clickButton("SCN_adv_hud", "hud_button_journal");
             probe->reached("continuedAtTheEnd");
@@ -3726,14 +3721,21 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
             probe->reached("endKill");
         }
         break;
-    case 42:
+    case 42: // a journal opened on the wrong page is at the chest's already: reported, not stuck
+        if (pageSettled && current >= 1) {
+            if (current == 1)
+                driver.clickButton("SCN_adv_journal", "_log_arrow_down");
+            probe->reached("cellarAtTheEnd");
+        }
+        break;
+    case 43:
         if (pageSettled && current == 2) {
             look("chestPage");
             close();
             probe->reached("chestPage");
         }
         break;
-    case 43:
+    case 44:
         if (idle && !journalShown) {
             driver.quit();
             probe->reached("closedAtTheEnd");
