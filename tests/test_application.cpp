@@ -4952,19 +4952,36 @@ TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
     const std::string report = runChild("hints-everywhere", install.path());
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    for (const char* scene : {"courtyard", "tower", "towerDone", "boiler", "boilerDone", "cellar", "cellarDone"})
+    // The scenes and the close-ups (the card's frame, the engine's, the stone
+    // ring's), each answered in words that fit the box beside its brazier.
+    for (const char* scene : {"courtyard", "tower", "card", "towerDone", "engine", "boiler", "boilerDone", "cellar",
+                              "cellarDone", "ring", "ringSolved", "ringDone"}) {
         for (const char* button : {"Hint", "Where"}) {
             const std::string answer = field(report, std::string(scene) + button);
             EXPECT_NE(answer.find_first_not_of(' '), std::string::npos) << scene << button << "\n" << report;
             EXPECT_NE(answer, "nothing") << scene << button << "\n" << report;
+            EXPECT_NE(answer, "disabled") << scene << button << "\n" << report;
             EXPECT_NE(answer.find("<missing"), 0u) << scene << button << "\n" << report;
         }
-    // Once nothing is left, the hint says where to go next.
+        EXPECT_EQ(report.find(std::string("\n") + scene + "Fits=0"), std::string::npos) << scene << "\n" << report;
+    }
+    // The box leaves the boiler panel's words clear.
+    EXPECT_EQ(field(report, "boilerCoversPanel"), "0") << report;
+    EXPECT_EQ(report.find("CoversPanel=1"), std::string::npos) << report;
+    // Once nothing is left, the hint says where to go next; in the cellar
+    // that is the stone ring or the locked chest while they are still to do.
     EXPECT_EQ(field(report, "towerDoneHint"), "Nothing more to find up here. The stairs lead down to the courtyard.")
         << report;
     EXPECT_EQ(field(report, "boilerDoneHint"), "The steam is up. \"Back\" leads to the courtyard.") << report;
-    EXPECT_EQ(field(report, "cellarDoneHint"), "Nothing more to pick up here. The stairs lead up to the courtyard.")
+    const std::string cellarDone = field(report, "cellarDoneHint");
+    EXPECT_TRUE(cellarDone == "The ring of stones in the wall hides something: look at it closely." ||
+                cellarDone == "The chest is locked: the key from the courtyard opens it.")
         << report;
+    EXPECT_EQ(field(report, "ringHint"), "Set each stone by the gem of its colour with Turn and Swap.") << report;
+    EXPECT_EQ(field(report, "ringSolvedHint"), "A letter lies in the open niche.") << report;
+    EXPECT_EQ(field(report, "ringDoneHint"), "The niche is empty. The cross closes the ring.") << report;
+    EXPECT_EQ(field(report, "cardHint"), "Once the card is whole, the cross takes it along.") << report;
+    EXPECT_EQ(field(report, "engineHint"), "\"Start\" wakes the engine. Its slot takes a punched card.") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 

@@ -3343,6 +3343,36 @@ struct HintsEverywhereProbe : PhasedProbe {
 constexpr const char* kCellarPicks[] = {"bottle", "mouse", "pear"};
 constexpr const char* kTowerHintPicks[] = {"book", "card_shred_1", "card_shred_2", "card_shred_3"};
 
+// Whether the box's words, as laid out, stand inside the box right of the
+// sound wave's brazier (logical units); in the boiler room, whether the box
+// covers the panel's words.
+void reportBoxFit(std::ostringstream& report, const char* label, const GraphicObject* box, Text* text)
+{
+    SceneManager* engine = SceneManager::instance();
+    float width = 0.0f, height = 0.0f;
+    if (text->getWrap() && text->getFont() != nullptr)
+        text->getFont()->getWrappedTextSize(text->getText(), text->getWidth(), &width, &height);
+    else
+        width = text->getTextWidth(true), height = text->getTextHeight();
+    const Vector2 at = text->localToWorld(text->getX(), text->getY());
+    const Vector2 boxAt = box->localToWorld(box->getX(), box->getY());
+    float left = boxAt.x - box->getWidth() / 2.0f;
+    if (const GraphicObject* wave = engine->findObjectRecursive("hud_soundwave"))
+        left = std::max(left, wave->getX() + wave->getWidth() / 2.0f);
+    const bool fits = at.x - width / 2.0f >= left && at.x + width / 2.0f <= boxAt.x + box->getWidth() / 2.0f &&
+                      height <= box->getHeight();
+    report << label << "Fits=" << fits << "\n";
+    if (std::string(label).rfind("boiler", 0) == 0) {
+        Platform_Impl* platform = Platform_Impl::instance();
+        const ScreenRect boxRect = screenRectOf(platform, box);
+        bool covers = false;
+        for (const char* id : {"boiler_title", "boiler_hint"})
+            if (const GraphicObject* words = engine->findObjectRecursive(id); words != nullptr && words->isVisible())
+                covers = covers || boxRect.intersects(screenRectOf(platform, words));
+        report << label << "CoversPanel=" << covers << "\n";
+    }
+}
+
 void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
 {
     Played at;
@@ -3389,15 +3419,15 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
             ++probe->asking;
             return false;
         default: // pressed: the box's words once it shows, else, two seconds of frames on, the button's look
-            if (box != nullptr && box->isVisible() && boxText != nullptr && boxText->getText()[0] != '\0')
+            if (box != nullptr && box->isVisible() && boxText != nullptr && boxText->getText()[0] != '\0') {
                 probe->answer = boxText->getText();
-            else if (probe->renders - probe->askedAt > 120)
+                reportBoxFit(probe->report, label, box, boxText);
+            } else if (probe->renders - probe->askedAt > 120)
                 probe->answer = ready != nullptr && !ready->isEmitting() ? "disabled" : "nothing";
             else
                 return false;
             probe->report << label << (probe->asking == 1 ? "Hint=" : "Where=") << probe->answer << "\n";
-            if (probe->asking == 3)
-                driver.screenshot((std::string("-") + label).c_str());
+            driver.screenshot((std::string("-") + label + (probe->asking == 1 ? "Hint" : "Where")).c_str());
             probe->asking = (probe->asking + 1) % 4;
             return probe->asking == 0;
         }
@@ -3457,7 +3487,8 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         break;
     case 8: { // the mended card: its frame closed
         pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
-        if (settled && driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled()) {
+        if (settled && driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled() &&
+            ask("card")) {
             driver.clickObjectOf(scenes, "_hudclose_combine_card");
             probe->reached("mended");
         }
@@ -3467,55 +3498,67 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         if (!driver.sceneShown(scenes, "combine_card") && landed("engine_card") && only("tower") && ask("towerDone"))
             probe->reached("towerDoneAsked");
         break;
-    case 10:
+    case 10: // the engine's close-up, the card in the bar
         if (settled) {
+            driver.clickItem(scenes, "engine");
+            probe->reached("toEngine");
+        }
+        break;
+    case 11:
+        if (shown("closeup_engine") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && ask("engine")) {
+            driver.clickObjectOf(scenes, "_hudclose_closeup_engine");
+            probe->reached("engineAsked");
+        }
+        break;
+    case 12:
+        if (settled && !driver.sceneShown(scenes, "closeup_engine") && boxGone) {
             driver.clickItem(scenes, "tower_stairs");
             probe->reached("down");
         }
         break;
-    case 11:
+    case 13:
         if (only("courtyard") && settled) {
             driver.clickItem(scenes, "boiler_door");
             probe->reached("toBoiler");
         }
         break;
-    case 12: // the boiler room, its pipe to lay
+    case 14: // the boiler room, its pipe to lay
         if (only("boiler") && ask("boiler"))
             probe->reached("boilerAsked");
         break;
-    case 13:
+    case 15:
         if (settled && boxGone) {
             driver.clickButton("SCN_adv_boiler", "boiler_skip");
             probe->reached("boilerSkip");
         }
         break;
-    case 14: // the steam up
+    case 16: // the steam up
         if (scenes->findItem("boiler_steam", false)->getState() == 1 && ask("boilerDone"))
             probe->reached("boilerDoneAsked");
         break;
-    case 15:
+    case 17:
         if (settled) {
             driver.clickButton("SCN_adv_boiler", "boiler_back");
             probe->reached("back");
         }
         break;
-    case 16: // the courtyard again: the key, then down the lever
+    case 18: // the courtyard again: the key, then down the lever
         if (only("courtyard") && settled) {
             driver.clickItem(scenes, "key");
             probe->reached("courtyardAgain");
         }
         break;
-    case 17:
+    case 19:
         if (settled && landed("key")) {
             driver.clickItem(scenes, "lever");
             probe->reached("key");
         }
         break;
-    case 18: // the cellar, its things to pick
+    case 20: // the cellar, its things to pick
         if (only("cellar") && ask("cellar"))
             probe->reached("cellarAsked");
         break;
-    case 19:
+    case 21:
         if (!settled || (probe->picked > 0 && !landed(kCellarPicks[probe->picked - 1])))
             break;
         if (probe->picked == std::size(kCellarPicks)) {
@@ -3524,9 +3567,35 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         }
         driver.clickItem(scenes, kCellarPicks[probe->picked++]);
         break;
-    case 20: // the cellar with nothing left to pick
-        if (only("cellar") && ask("cellarDone")) {
+    case 22: // the cellar with nothing left to pick, the ring and the chest still to do
+        if (only("cellar") && ask("cellarDone"))
             probe->reached("cellarDoneAsked");
+        break;
+    case 23: // the stone ring's close-up
+        if (settled && boxGone) {
+            driver.clickItem(scenes, "cellar_ring");
+            probe->reached("toRing");
+        }
+        break;
+    case 24:
+        if (shown("cellar_ring") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && ask("ring")) {
+            driver.clickButton("SCN_adv_cellar_ring", "cellar_ring_skip");
+            probe->reached("ringAsked");
+        }
+        break;
+    case 25: // the ring solved: its letter, then nothing but the way out
+        if (scenes->findItem("cellar_ring_done", false)->getState() == 1 && settled && ask("ringSolved"))
+            probe->reached("ringSolvedAsked");
+        break;
+    case 26:
+        if (settled && boxGone) {
+            driver.clickItem(scenes, "cellar_letter");
+            probe->reached("letter");
+        }
+        break;
+    case 27:
+        if (settled && landed("cellar_letter") && ask("ringDone")) {
+            probe->reached("ringDoneAsked");
             driver.quit();
         }
         break;
