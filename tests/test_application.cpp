@@ -4934,6 +4934,18 @@ TEST(ApplicationTest, TheHudLeavesTheScreenWhileABoxShowsAndAnswersAfterAtEveryS
     }
 }
 
+// The HUD's hint button and "Where?" name what they do in a tooltip where
+// the pointer rests on them, as "Journal" and "Menu" do.
+TEST(ApplicationTest, TheHintButtonsShowTheirTooltips)
+{
+    const std::string report = runChild("hint-tooltips", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "hud_hint_btnTooltip"), "TXT_item_hint") << report;
+    EXPECT_EQ(field(report, "hud_show_whereTooltip"), "TXT_item_hint_where") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // Every adventure scene answers a hint and "Where?" with words, where things
 // are left to do and once all is done: the courtyard's notice, the tower's
 // items and puzzles, then the way down; the boiler's pipe, then the way

@@ -4112,6 +4112,52 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
     }
 }
 
+// ---- the hint buttons' tooltips ------------------------------------------------------------
+
+// In the courtyard the pointer rests on the hint button, then on "Where?":
+// each reports the tooltip that shows, or none once the tooltip manager has
+// looked there and sixty frames have passed without one.
+struct HintTooltipProbe : PhasedProbe {
+    bool continued = false;
+    int restedAt = 0;
+};
+
+constexpr const char* kHintButtons[] = {"hud_hint_btn", "hud_show_where"};
+
+void probeHintTooltips(ScenarioDriver& driver, HintTooltipProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    const bool idle = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") &&
+                      driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    const std::size_t button = static_cast<std::size_t>(probe->phase / 2);
+    if (button >= std::size(kHintButtons)) {
+        if (probe->phase == 2 * static_cast<int>(std::size(kHintButtons))) {
+            driver.quit();
+            ++probe->phase;
+        }
+        return;
+    }
+    if (probe->phase % 2 == 0) { // the pointer onto the button, where the player sees it
+        const GraphicObject* object = itemObject(at.scenes, kHintButtons[button]);
+        if (!idle || object == nullptr)
+            return;
+        const Vector2 centre = object->localToWorld(object->getX(), object->getY());
+        at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, centre.x, centre.y);
+        probe->restedAt = probe->renders;
+        ++probe->phase;
+        return;
+    }
+    const std::string& shown = tooltips->getCurrentTooltipId();
+    if ((!shown.empty() && tooltipStill()) || probe->renders - probe->restedAt > 60) {
+        probe->report << kHintButtons[button] << "Tooltip=" << shown << "\n";
+        driver.screenshot((std::string("-") + kHintButtons[button]).c_str());
+        ++probe->phase;
+    }
+}
+
 // ---- a tooltip follows what is under the resting pointer ---------------------------------
 
 // In the cellar the pointer rests on the locked chest: its tooltip. The key
@@ -4348,6 +4394,7 @@ ScenarioList adventureHudScenarios()
         probed("hint-hud", &probeHintHud),
         probed("where-story", &probeWhereStory),
         probed("tooltip-rest", &probeTooltipRest),
+        probed("hint-tooltips", &probeHintTooltips),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
         probed("count-badge", &probeCountBadge).before([](ScenarioDriver&, CountBadgeProbe&) {
