@@ -3337,7 +3337,7 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     EXPECT_EQ(field(report, "progressShown"), "1") << report;
     EXPECT_EQ(field(report, "flightArrived"), "1") << report;
     EXPECT_EQ(field(report, "boxText"), "The notice board has news.") << report;
-    EXPECT_EQ(field(report, "boxAt"), "512 150") << report;
+    EXPECT_EQ(field(report, "boxAt"), "512 45") << report; // the top edge, clear of the scenes' panels
     EXPECT_EQ(field(report, "boxPixelChanged"), "1") << report;
     EXPECT_EQ(field(report, "hideBoxEnabled"), "1") << report;
     EXPECT_EQ(field(report, "soundWaveShown"), "1") << report;
@@ -4949,8 +4949,11 @@ TEST(ApplicationTest, TheHintButtonsShowTheirTooltips)
 // Every adventure scene answers a hint and "Where?" with words, where things
 // are left to do and once all is done: the courtyard's notice, the tower's
 // items and puzzles, then the way down; the boiler's pipe, then the way
-// back; the cellar's things, then the stairs (the recharge and the black
-// box made short, so the asks follow each other quickly).
+// back; the cellar's things, then the stone ring or the chest; the close-ups
+// (the card's frame, the engine's, the stone ring's) answer what to do in
+// them. The words fit the box beside its brazier, and the box leaves the
+// boiler panel's words clear (the recharge and the black box made short, so
+// the asks follow each other quickly).
 TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
 {
     InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
@@ -4961,7 +4964,8 @@ TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
     text = std::regex_replace(text, std::regex("<HintRechargeTime>[^<]*<"), "<HintRechargeTime>1.000<");
     text = std::regex_replace(text, std::regex("<BlkBoxMsgDuration>[^<]*<"), "<BlkBoxMsgDuration>0.300<");
     std::ofstream(options, std::ios::trunc) << text;
-    const std::string report = runChild("hints-everywhere", install.path());
+    // Full screen on a desktop of another shape than the game's.
+    const std::string report = runChild("hints-everywhere", install.path(), "QOR_DESKTOP=1920x1080");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
     // The scenes and the close-ups (the card's frame, the engine's, the stone

@@ -2479,7 +2479,8 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged() && driver.hudSettled()) {
             auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
             probe->report << "readyEmitting=" << (ready != nullptr && ready->isEmitting()) << "\n";
-            probe->boxPixelBefore = readLogicalPixel(platform, 380, 150);
+            // Inside the box at its place, left of its words.
+            probe->boxPixelBefore = readLogicalPixel(platform, 380, object("hud_blackbox_place")->getY());
             driver.click(940, 60); // the hint button
             next();
         } else if (since > 3000) {
@@ -2514,7 +2515,7 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
             auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
             probe->report << "boxText=" << (text != nullptr ? text->getText() : "") << "\n";
             probe->report << "boxAt=" << box->getPosition().x << " " << box->getPosition().y << "\n";
-            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, 150) != probe->boxPixelBefore)
+            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, object("hud_blackbox_place")->getY()) != probe->boxPixelBefore)
                           << "\n";
             probe->report << "hideBoxEnabled=" << at.scenes->findItem("hide_blk_box", false)->isEnabled() << "\n";
             probe->report << "soundWaveShown=" << at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
@@ -4363,7 +4364,7 @@ ScenarioList adventureHudScenarios()
         probed("journal-marks", &probeJournalMarks),
         probed("journal-marks-after-kill", &probeJournalMarks).inMode("after-kill"),
         probed("journal-marks-end-kill", &probeJournalMarks).inMode("end-kill"),
-        probed("hints-everywhere", &probeHintsEverywhere),
+        probed("hints-everywhere", &probeHintsEverywhere).before([](ScenarioDriver&, HintsEverywhereProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("hud-box", &probeHudBox).before([](ScenarioDriver&, HudBoxProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
