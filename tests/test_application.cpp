@@ -3337,7 +3337,7 @@ TEST(ApplicationTest, TheHintButtonFliesItsParticleTellsTheTextAndShowsWhereToUs
     EXPECT_EQ(field(report, "progressShown"), "1") << report;
     EXPECT_EQ(field(report, "flightArrived"), "1") << report;
     EXPECT_EQ(field(report, "boxText"), "The notice board has news.") << report;
-    EXPECT_EQ(field(report, "boxAt"), "512 150") << report;
+    EXPECT_EQ(field(report, "boxAt"), "512 45") << report; // the top edge, clear of the scenes' panels
     EXPECT_EQ(field(report, "boxPixelChanged"), "1") << report;
     EXPECT_EQ(field(report, "hideBoxEnabled"), "1") << report;
     EXPECT_EQ(field(report, "soundWaveShown"), "1") << report;
@@ -4952,11 +4952,26 @@ TEST(ApplicationTest, TheHudLeavesTheScreenWhileABoxShowsAndAnswersAfterAtEveryS
     }
 }
 
+// The HUD's hint button and "Where?" name what they do in a tooltip where
+// the pointer rests on them, as "Journal" and "Menu" do.
+TEST(ApplicationTest, TheHintButtonsShowTheirTooltips)
+{
+    const std::string report = runChild("hint-tooltips", fs::absolute(".."), "QOR_PLAYER=Tester");
+    ASSERT_EQ(field(report, "exit"), "0") << report;
+    ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
+    EXPECT_EQ(field(report, "hud_hint_btnTooltip"), "TXT_item_hint") << report;
+    EXPECT_EQ(field(report, "hud_show_whereTooltip"), "TXT_item_hint_where") << report;
+    EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
+}
+
 // Every adventure scene answers a hint and "Where?" with words, where things
 // are left to do and once all is done: the courtyard's notice, the tower's
 // items and puzzles, then the way down; the boiler's pipe, then the way
-// back; the cellar's things, then the stairs (the recharge and the black
-// box made short, so the asks follow each other quickly).
+// back; the cellar's things, then the stone ring or the chest; the close-ups
+// (the card's frame, the engine's, the stone ring's) answer what to do in
+// them. The words fit the box beside its brazier, and the box leaves the
+// boiler panel's words clear (the recharge and the black box made short, so
+// the asks follow each other quickly).
 TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
 {
     InstallCopy install({{"LogLevel", "Warn"}, {"UsePAProfileManager", "false"}});
@@ -4967,22 +4982,40 @@ TEST(ApplicationTest, EverySceneAnswersTheHintButtonAndWhereWithWordsDoneOrNot)
     text = std::regex_replace(text, std::regex("<HintRechargeTime>[^<]*<"), "<HintRechargeTime>1.000<");
     text = std::regex_replace(text, std::regex("<BlkBoxMsgDuration>[^<]*<"), "<BlkBoxMsgDuration>0.300<");
     std::ofstream(options, std::ios::trunc) << text;
-    const std::string report = runChild("hints-everywhere", install.path());
+    // Full screen on a desktop of another shape than the game's.
+    const std::string report = runChild("hints-everywhere", install.path(), "QOR_DESKTOP=1920x1080");
     ASSERT_EQ(field(report, "exit"), "0") << report;
     ASSERT_EQ(field(report, "stuckAt"), "<missing stuckAt>") << report;
-    for (const char* scene : {"courtyard", "tower", "towerDone", "boiler", "boilerDone", "cellar", "cellarDone"})
+    // The scenes and the close-ups (the card's frame, the engine's, the stone
+    // ring's), each answered in words that fit the box beside its brazier.
+    for (const char* scene : {"courtyard", "tower", "card", "towerDone", "engine", "boiler", "boilerDone", "cellar",
+                              "cellarDone", "ring", "ringSolved", "ringDone"}) {
         for (const char* button : {"Hint", "Where"}) {
             const std::string answer = field(report, std::string(scene) + button);
             EXPECT_NE(answer.find_first_not_of(' '), std::string::npos) << scene << button << "\n" << report;
             EXPECT_NE(answer, "nothing") << scene << button << "\n" << report;
+            EXPECT_NE(answer, "disabled") << scene << button << "\n" << report;
             EXPECT_NE(answer.find("<missing"), 0u) << scene << button << "\n" << report;
         }
-    // Once nothing is left, the hint says where to go next.
+        EXPECT_EQ(report.find(std::string("\n") + scene + "Fits=0"), std::string::npos) << scene << "\n" << report;
+    }
+    // The box leaves the boiler panel's words clear.
+    EXPECT_EQ(field(report, "boilerCoversPanel"), "0") << report;
+    EXPECT_EQ(report.find("CoversPanel=1"), std::string::npos) << report;
+    // Once nothing is left, the hint says where to go next; in the cellar
+    // that is the stone ring or the locked chest while they are still to do.
     EXPECT_EQ(field(report, "towerDoneHint"), "Nothing more to find up here. The stairs lead down to the courtyard.")
         << report;
     EXPECT_EQ(field(report, "boilerDoneHint"), "The steam is up. \"Back\" leads to the courtyard.") << report;
-    EXPECT_EQ(field(report, "cellarDoneHint"), "Nothing more to pick up here. The stairs lead up to the courtyard.")
+    const std::string cellarDone = field(report, "cellarDoneHint");
+    EXPECT_TRUE(cellarDone == "The ring of stones in the wall hides something: look at it closely." ||
+                cellarDone == "The chest is locked: the key from the courtyard opens it.")
         << report;
+    EXPECT_EQ(field(report, "ringHint"), "Set each stone by the gem of its colour with Turn and Swap.") << report;
+    EXPECT_EQ(field(report, "ringSolvedHint"), "A letter lies in the open niche.") << report;
+    EXPECT_EQ(field(report, "ringDoneHint"), "The niche is empty. The cross closes the ring.") << report;
+    EXPECT_EQ(field(report, "cardHint"), "Once the card is whole, the cross takes it along.") << report;
+    EXPECT_EQ(field(report, "engineHint"), "\"Start\" wakes the engine. Its slot takes a punched card.") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 

@@ -2479,7 +2479,8 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
         if (Game::instance()->isAdventureShown() && hints != nullptr && hints->isRecharged() && driver.hudSettled()) {
             auto* ready = dynamic_cast<ParticleEmitter*>(object("hud_PAR_hint_ready"));
             probe->report << "readyEmitting=" << (ready != nullptr && ready->isEmitting()) << "\n";
-            probe->boxPixelBefore = readLogicalPixel(platform, 380, 150);
+            // Inside the box at its place, left of its words.
+            probe->boxPixelBefore = readLogicalPixel(platform, 380, object("hud_blackbox_place")->getY());
             driver.click(940, 60); // the hint button
             next();
         } else if (since > 3000) {
@@ -2514,7 +2515,7 @@ void probeHintHud(ScenarioDriver& driver, HintHudProbe* probe)
             auto* text = dynamic_cast<Text*>(object("HUD_BLK_BOX_TEXT"));
             probe->report << "boxText=" << (text != nullptr ? text->getText() : "") << "\n";
             probe->report << "boxAt=" << box->getPosition().x << " " << box->getPosition().y << "\n";
-            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, 150) != probe->boxPixelBefore)
+            probe->report << "boxPixelChanged=" << (readLogicalPixel(platform, 380, object("hud_blackbox_place")->getY()) != probe->boxPixelBefore)
                           << "\n";
             probe->report << "hideBoxEnabled=" << at.scenes->findItem("hide_blk_box", false)->isEnabled() << "\n";
             probe->report << "soundWaveShown=" << at.scenes->findItem("hud_soundwave", false)->isVisible() << "\n";
@@ -3346,6 +3347,36 @@ struct HintsEverywhereProbe : PhasedProbe {
 constexpr const char* kCellarPicks[] = {"bottle", "mouse", "pear"};
 constexpr const char* kTowerHintPicks[] = {"book", "card_shred_1", "card_shred_2", "card_shred_3"};
 
+// Whether the box's words, as laid out, stand inside the box right of the
+// sound wave's brazier (logical units); in the boiler room, whether the box
+// covers the panel's words.
+void reportBoxFit(std::ostringstream& report, const char* label, const GraphicObject* box, Text* text)
+{
+    SceneManager* engine = SceneManager::instance();
+    float width = 0.0f, height = 0.0f;
+    if (text->getWrap() && text->getFont() != nullptr)
+        text->getFont()->getWrappedTextSize(text->getText(), text->getWidth(), &width, &height);
+    else
+        width = text->getTextWidth(true), height = text->getTextHeight();
+    const Vector2 at = text->localToWorld(text->getX(), text->getY());
+    const Vector2 boxAt = box->localToWorld(box->getX(), box->getY());
+    float left = boxAt.x - box->getWidth() / 2.0f;
+    if (const GraphicObject* wave = engine->findObjectRecursive("hud_soundwave"))
+        left = std::max(left, wave->getX() + wave->getWidth() / 2.0f);
+    const bool fits = at.x - width / 2.0f >= left && at.x + width / 2.0f <= boxAt.x + box->getWidth() / 2.0f &&
+                      height <= box->getHeight();
+    report << label << "Fits=" << fits << "\n";
+    if (std::string(label).rfind("boiler", 0) == 0) {
+        Platform_Impl* platform = Platform_Impl::instance();
+        const ScreenRect boxRect = screenRectOf(platform, box);
+        bool covers = false;
+        for (const char* id : {"boiler_title", "boiler_hint"})
+            if (const GraphicObject* words = engine->findObjectRecursive(id); words != nullptr && words->isVisible())
+                covers = covers || boxRect.intersects(screenRectOf(platform, words));
+        report << label << "CoversPanel=" << covers << "\n";
+    }
+}
+
 void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
 {
     Played at;
@@ -3392,15 +3423,15 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
             ++probe->asking;
             return false;
         default: // pressed: the box's words once it shows, else, two seconds of frames on, the button's look
-            if (box != nullptr && box->isVisible() && boxText != nullptr && boxText->getText()[0] != '\0')
+            if (box != nullptr && box->isVisible() && boxText != nullptr && boxText->getText()[0] != '\0') {
                 probe->answer = boxText->getText();
-            else if (probe->renders - probe->askedAt > 120)
+                reportBoxFit(probe->report, label, box, boxText);
+            } else if (probe->renders - probe->askedAt > 120)
                 probe->answer = ready != nullptr && !ready->isEmitting() ? "disabled" : "nothing";
             else
                 return false;
             probe->report << label << (probe->asking == 1 ? "Hint=" : "Where=") << probe->answer << "\n";
-            if (probe->asking == 3)
-                driver.screenshot((std::string("-") + label).c_str());
+            driver.screenshot((std::string("-") + label + (probe->asking == 1 ? "Hint" : "Where")).c_str());
             probe->asking = (probe->asking + 1) % 4;
             return probe->asking == 0;
         }
@@ -3460,7 +3491,8 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         break;
     case 8: { // the mended card: its frame closed
         pa::PAItem* close = scenes->findItem("_hudclose_combine_card", false);
-        if (settled && driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled()) {
+        if (settled && driver.sceneShown(scenes, "combine_card") && close != nullptr && close->isVisible() && close->isEnabled() &&
+            ask("card")) {
             driver.clickObjectOf(scenes, "_hudclose_combine_card");
             probe->reached("mended");
         }
@@ -3470,55 +3502,67 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         if (!driver.sceneShown(scenes, "combine_card") && landed("engine_card") && only("tower") && ask("towerDone"))
             probe->reached("towerDoneAsked");
         break;
-    case 10:
+    case 10: // the engine's close-up, the card in the bar
         if (settled) {
+            driver.clickItem(scenes, "engine");
+            probe->reached("toEngine");
+        }
+        break;
+    case 11:
+        if (shown("closeup_engine") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && ask("engine")) {
+            driver.clickObjectOf(scenes, "_hudclose_closeup_engine");
+            probe->reached("engineAsked");
+        }
+        break;
+    case 12:
+        if (settled && !driver.sceneShown(scenes, "closeup_engine") && boxGone) {
             driver.clickItem(scenes, "tower_stairs");
             probe->reached("down");
         }
         break;
-    case 11:
+    case 13:
         if (only("courtyard") && settled) {
             driver.clickItem(scenes, "boiler_door");
             probe->reached("toBoiler");
         }
         break;
-    case 12: // the boiler room, its pipe to lay
+    case 14: // the boiler room, its pipe to lay
         if (only("boiler") && ask("boiler"))
             probe->reached("boilerAsked");
         break;
-    case 13:
+    case 15:
         if (settled && boxGone) {
             driver.clickButton("SCN_adv_boiler", "boiler_skip");
             probe->reached("boilerSkip");
         }
         break;
-    case 14: // the steam up
+    case 16: // the steam up
         if (scenes->findItem("boiler_steam", false)->getState() == 1 && ask("boilerDone"))
             probe->reached("boilerDoneAsked");
         break;
-    case 15:
+    case 17:
         if (settled) {
             driver.clickButton("SCN_adv_boiler", "boiler_back");
             probe->reached("back");
         }
         break;
-    case 16: // the courtyard again: the key, then down the lever
+    case 18: // the courtyard again: the key, then down the lever
         if (only("courtyard") && settled) {
             driver.clickItem(scenes, "key");
             probe->reached("courtyardAgain");
         }
         break;
-    case 17:
+    case 19:
         if (settled && landed("key")) {
             driver.clickItem(scenes, "lever");
             probe->reached("key");
         }
         break;
-    case 18: // the cellar, its things to pick
+    case 20: // the cellar, its things to pick
         if (only("cellar") && ask("cellar"))
             probe->reached("cellarAsked");
         break;
-    case 19:
+    case 21:
         if (!settled || (probe->picked > 0 && !landed(kCellarPicks[probe->picked - 1])))
             break;
         if (probe->picked == std::size(kCellarPicks)) {
@@ -3527,9 +3571,35 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
         }
         driver.clickItem(scenes, kCellarPicks[probe->picked++]);
         break;
-    case 20: // the cellar with nothing left to pick
-        if (only("cellar") && ask("cellarDone")) {
+    case 22: // the cellar with nothing left to pick, the ring and the chest still to do
+        if (only("cellar") && ask("cellarDone"))
             probe->reached("cellarDoneAsked");
+        break;
+    case 23: // the stone ring's close-up
+        if (settled && boxGone) {
+            driver.clickItem(scenes, "cellar_ring");
+            probe->reached("toRing");
+        }
+        break;
+    case 24:
+        if (shown("cellar_ring") && !effects->isEffectPlaying("EffectShowCloseUp", "EffectShowCloseUp") && ask("ring")) {
+            driver.clickButton("SCN_adv_cellar_ring", "cellar_ring_skip");
+            probe->reached("ringAsked");
+        }
+        break;
+    case 25: // the ring solved: its letter, then nothing but the way out
+        if (scenes->findItem("cellar_ring_done", false)->getState() == 1 && settled && ask("ringSolved"))
+            probe->reached("ringSolvedAsked");
+        break;
+    case 26:
+        if (settled && boxGone) {
+            driver.clickItem(scenes, "cellar_letter");
+            probe->reached("letter");
+        }
+        break;
+    case 27:
+        if (settled && landed("cellar_letter") && ask("ringDone")) {
+            probe->reached("ringDoneAsked");
             driver.quit();
         }
         break;
@@ -4104,6 +4174,52 @@ void probeTooltipAway(ScenarioDriver& driver, TooltipAwayProbe* probe)
     }
 }
 
+// ---- the hint buttons' tooltips ------------------------------------------------------------
+
+// In the courtyard the pointer rests on the hint button, then on "Where?":
+// each reports the tooltip that shows, or none once the tooltip manager has
+// looked there and sixty frames have passed without one.
+struct HintTooltipProbe : PhasedProbe {
+    bool continued = false;
+    int restedAt = 0;
+};
+
+constexpr const char* kHintButtons[] = {"hud_hint_btn", "hud_show_where"};
+
+void probeHintTooltips(ScenarioDriver& driver, HintTooltipProbe* probe)
+{
+    Played at;
+    if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 20000))
+        return;
+    pa::TooltipManager* tooltips = at.adventure->getTooltipManager();
+    const bool idle = Game::instance()->isAdventureShown() && driver.sceneShown(at.scenes, "courtyard") &&
+                      driver.hudSettled() && !at.adventure->getGameActionManager()->isLayerBusy(2);
+    const std::size_t button = static_cast<std::size_t>(probe->phase / 2);
+    if (button >= std::size(kHintButtons)) {
+        if (probe->phase == 2 * static_cast<int>(std::size(kHintButtons))) {
+            driver.quit();
+            ++probe->phase;
+        }
+        return;
+    }
+    if (probe->phase % 2 == 0) { // the pointer onto the button, where the player sees it
+        const GraphicObject* object = itemObject(at.scenes, kHintButtons[button]);
+        if (!idle || object == nullptr)
+            return;
+        const Vector2 centre = object->localToWorld(object->getX(), object->getY());
+        at.platform->injectInputEvent(PlatformInputEvent::MouseMove, 0, 0, 0, centre.x, centre.y);
+        probe->restedAt = probe->renders;
+        ++probe->phase;
+        return;
+    }
+    const std::string& shown = tooltips->getCurrentTooltipId();
+    if ((!shown.empty() && tooltipStill()) || probe->renders - probe->restedAt > 60) {
+        probe->report << kHintButtons[button] << "Tooltip=" << shown << "\n";
+        driver.screenshot((std::string("-") + kHintButtons[button]).c_str());
+        ++probe->phase;
+    }
+}
+
 // ---- a tooltip follows what is under the resting pointer ---------------------------------
 
 // In the cellar the pointer rests on the locked chest: its tooltip. The key
@@ -4310,7 +4426,7 @@ ScenarioList adventureHudScenarios()
         probed("journal-marks-after-kill", &probeJournalMarks).inMode("after-kill"),
         probed("journal-marks-end-kill", &probeJournalMarks).inMode("end-kill"),
         probed("journal-marks-after-quit", &probeJournalMarks).inMode("after-quit"),
-        probed("hints-everywhere", &probeHintsEverywhere),
+        probed("hints-everywhere", &probeHintsEverywhere).before([](ScenarioDriver&, HintsEverywhereProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("hud-box", &probeHudBox).before([](ScenarioDriver&, HudBoxProbe&) { ScenarioDriver::useDesktopAsked(); }),
         probed("tooltip-leave", &probeTooltipLeave),
         probed("inventory", &probeInventory),
@@ -4341,6 +4457,7 @@ ScenarioList adventureHudScenarios()
         probed("hint-hud", &probeHintHud),
         probed("where-story", &probeWhereStory),
         probed("tooltip-rest", &probeTooltipRest),
+        probed("hint-tooltips", &probeHintTooltips),
         probed("msgbox", &probeMsgBox),
         probed("journal-book", &probeJournalBook),
         probed("count-badge", &probeCountBadge).before([](ScenarioDriver&, CountBadgeProbe&) {
