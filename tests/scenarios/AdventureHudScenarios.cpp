@@ -3617,9 +3617,8 @@ void probeHintsEverywhere(ScenarioDriver& driver, HintsEverywhereProbe* probe)
 // the journal again, "Back" to the courtyard's page, closed there; the key
 // opens the chest and the story's end is answered "Play on"; killed.
 // "end-kill": the journal, open where it was left, "Next" twice to the
-// chest's page, closed;
-// quit (a full save). "after-quit": the journal, "Back" twice to the courtyard's page,
-// closed; quit. Each look at a page reports it as "<name>=<page open>:<marks
+// chest's page, closed; quit (a full save). "after-quit": the journal,
+// "Back" twice to the courtyard's page, closed; quit. Each look at a page reports it as "<name>=<page open>:<marks
 // drawn>" and "<name>Ink=<pixels>", the pixels of the frame where the marks
 // stand that stand off the sheet.
 struct JournalMarksProbe : PhasedProbe {

@@ -1569,6 +1569,23 @@ void probeTutorial(ScenarioDriver& driver, TutorialProbe* probe)
     }
 }
 
+// The tutorial box, the amulet piece its zoom shows and the courtyard's
+// camera; null members while the courtyard is not loaded.
+struct TutorialView {
+    GraphicObject* box = nullptr;
+    GraphicObject* piece = nullptr;
+    Camera* camera = nullptr;
+};
+
+TutorialView tutorialView()
+{
+    SceneManager* engine = SceneManager::instance();
+    TutorialView view{engine->findObject("MSG_TUTORIAL"), engine->findObject("amulet_piece_1")};
+    Scene* courtyard = view.piece != nullptr ? view.piece->getScene() : nullptr;
+    view.camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    return view;
+}
+
 // Items answer where they are drawn while the camera moves: once the
 // tutorial box is put away the camera zooms back out, and a click on the
 // amulet piece where it shows in that frame picks it.
@@ -1582,12 +1599,11 @@ void probeTutorialZoomClick(ScenarioDriver& driver, TutorialZoomProbe* probe)
     Played at;
     if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
         return;
-    SceneManager* engine = SceneManager::instance();
     EffectRegistry* effects = EffectRegistry::instance();
-    GraphicObject* box = engine->findObject("MSG_TUTORIAL");
-    GraphicObject* piece = engine->findObject("amulet_piece_1");
-    Scene* courtyard = piece != nullptr ? piece->getScene() : nullptr;
-    Camera* camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    const TutorialView view = tutorialView();
+    GraphicObject* box = view.box;
+    GraphicObject* piece = view.piece;
+    Camera* camera = view.camera;
     if (box == nullptr || camera == nullptr)
         return;
     pa::PAItem* item = at.scenes->findItem("amulet_piece_1", false);
@@ -1638,12 +1654,11 @@ void probeTutorialFastPlay(ScenarioDriver& driver, TutorialFastPlayProbe* probe)
     Played at;
     if (!driver.playing(probe, &at) || driver.stopIfStuck(probe, 40000))
         return;
-    SceneManager* engine = SceneManager::instance();
     EffectRegistry* effects = EffectRegistry::instance();
-    GraphicObject* box = engine->findObject("MSG_TUTORIAL");
-    GraphicObject* piece = engine->findObject("amulet_piece_1");
-    Scene* courtyard = piece != nullptr ? piece->getScene() : nullptr;
-    Camera* camera = courtyard != nullptr ? courtyard->getCamera("default camera") : nullptr;
+    const TutorialView view = tutorialView();
+    GraphicObject* box = view.box;
+    GraphicObject* piece = view.piece;
+    Camera* camera = view.camera;
     pa::TooltipManager* tooltips = at.adventure != nullptr ? at.adventure->getTooltipManager() : nullptr;
     if (box == nullptr || camera == nullptr || tooltips == nullptr)
         return;
