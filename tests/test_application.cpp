@@ -3821,9 +3821,9 @@ TEST(ApplicationTest, TheTutorialBoxShowsOnAPlayersFirstVisitOnly)
 }
 
 // "Play" pressed and released in one batch from the menu by a new player:
-// the click never reaches the box it leads to. The box stays until a press
-// and its release made while it shows, and no tooltip of the courtyard
-// under it shows while it holds the clicks.
+// the click never reaches the box it leads to. The box stays until a click
+// made while it shows, and no tooltip of the courtyard under it shows while
+// it holds the clicks.
 TEST(ApplicationTest, TheTutorialBoxOutlivesTheFastClickOnPlayAndHidesTheTooltipsUnderIt)
 {
     PlayersGame game;
@@ -3833,8 +3833,7 @@ TEST(ApplicationTest, TheTutorialBoxOutlivesTheFastClickOnPlayAndHidesTheTooltip
     EXPECT_EQ(field(report, "fastPlayBoxShown"), "1") << report;
     EXPECT_EQ(field(report, "tutSeen"), "1") << report;
     EXPECT_EQ(field(report, "tooltipUnderBox"), "") << report;
-    EXPECT_EQ(field(report, "closedByPressAlone"), "0") << report;
-    EXPECT_EQ(field(report, "closedByRelease"), "1") << report;
+    EXPECT_EQ(field(report, "closedByClick"), "1") << report;
     EXPECT_EQ(report.find("log=ERROR"), std::string::npos) << report;
 }
 

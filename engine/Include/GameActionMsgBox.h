@@ -37,7 +37,6 @@ public:
     void onRelease() override { unsubscribe(); }
 
     static bool onScenePress(EventReceiver* receiver, const Event* event);
-    static bool onSceneRelease(EventReceiver* receiver, const Event* event);
     static bool onButton1Press(EventReceiver* receiver, const Event* event);
     static bool onButton2Press(EventReceiver* receiver, const Event* event);
 
@@ -56,10 +55,6 @@ public:
     std::string mLeaveEffectParam;
     bool mWaitingClickEvent = false;
     bool mEntryEffectRunning = false;
-    // A press came while the box listened: only its release closes the box,
-    // so a click begun before the box showed (the one that opened the
-    // scene) never closes it.
-    bool mPressedWhileShown = false;
     bool mLeaveEffect = false;
     std::string mButtonControlId1;
     std::string mButtonControlId2;

@@ -1643,8 +1643,7 @@ void probeTutorialZoomClick(ScenarioDriver& driver, TutorialZoomProbe* probe)
 // A new player's "Play", pressed and released in one batch from the menu:
 // the box shows over the zoomed courtyard and stays. With the pointer
 // resting where the zoom drew the amulet piece, no tooltip shows under the
-// box; a press alone on the box leaves it, the release that follows puts it
-// away.
+// box; a click on the box puts it away.
 struct TutorialFastPlayProbe : PhasedProbe {
     bool continued = false;
 };
@@ -1677,24 +1676,20 @@ void probeTutorialFastPlay(ScenarioDriver& driver, TutorialFastPlayProbe* probe)
             ++probe->phase;
         }
         break;
-    case 1: // the move taken and the tooltip settled: a press alone on the box
+    case 1: // the move taken and the tooltip settled: a click on the box
         if (tooltipSettled) {
             probe->report << "tooltipUnderBox=" << tooltips->getCurrentTooltipId() << "\n";
             driver.screenshot("-tooltip");
             driver.platform()->injectInputEvent(PlatformInputEvent::ButtonDown, PlatformInputEvent::Left, 0, 0,
                                                 box->getX(), box->getY());
+            driver.platform()->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0,
+                                                box->getX(), box->getY());
             ++probe->phase;
         }
         break;
-    case 2: // after the press: its release
-        probe->report << "closedByPressAlone=" << closing << "\n";
-        driver.platform()->injectInputEvent(PlatformInputEvent::ButtonUp, PlatformInputEvent::Left, 0, 0,
-                                            box->getX(), box->getY());
-        ++probe->phase;
-        break;
-    case 3: // the release puts it away
+    case 2: // the click puts it away
         if (closing) {
-            probe->report << "closedByRelease=1\n";
+            probe->report << "closedByClick=1\n";
             ++probe->phase;
             driver.quit();
         }

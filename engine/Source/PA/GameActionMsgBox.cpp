@@ -6,7 +6,6 @@
 #include "LayeredContainer.h"
 #include "LogManager.h"
 #include "MouseButtonPressEvent.h"
-#include "MouseButtonReleaseEvent.h"
 #include "MsgBoxLeaveListener.h"
 #include "PAFrameManager.h"
 #include "PAItem.h"
@@ -51,7 +50,7 @@ void GameActionMsgBox::reset()
                               &mPlayedLeaveEffect})
         text->clear();
     mPosition = Vector2();
-    mModal = mWaitingClickEvent = mEntryEffectRunning = mLeaveEffect = mPressedWhileShown = false;
+    mModal = mWaitingClickEvent = mEntryEffectRunning = mLeaveEffect = false;
     mButton1Listening = mButton2Listening = false;
 }
 
@@ -268,11 +267,8 @@ void GameActionMsgBox::subscribeToClicks()
     GraphicObject* frame = findFrame();
     if (frame == nullptr)
         return;
-    if (Scene* scene = frame->getScene(); scene != nullptr && !scene->hasListener(MouseButtonPressEvent::sTypeId, this)) {
-        mPressedWhileShown = false;
+    if (Scene* scene = frame->getScene(); scene != nullptr && !scene->hasListener(MouseButtonPressEvent::sTypeId, this))
         scene->addListener(MouseButtonPressEvent::sTypeId, this, &onScenePress);
-        scene->addListener(MouseButtonReleaseEvent::sTypeId, this, &onSceneRelease);
-    }
     const struct {
         const char* suffix;
         const std::string& control;
@@ -292,15 +288,13 @@ void GameActionMsgBox::subscribeToClicks()
 
 void GameActionMsgBox::unsubscribe()
 {
-    mButton1Listening = mButton2Listening = mPressedWhileShown = false;
+    mButton1Listening = mButton2Listening = false;
     SceneManager* scenes = SceneManager::instance();
     GraphicObject* frame = scenes != nullptr && !mFrameId.empty() ? scenes->findObject(mFrameId.c_str()) : nullptr;
     if (frame == nullptr)
         return;
-    if (Scene* scene = frame->getScene()) {
+    if (Scene* scene = frame->getScene())
         scene->removeListener(MouseButtonPressEvent::sTypeId, this);
-        scene->removeListener(MouseButtonReleaseEvent::sTypeId, this);
-    }
     for (const char* suffix : {"_BUTTON_1", "_BUTTON_2"})
         if (GraphicObject* button = findControl(frame, suffix))
             button->removeListener(MouseButtonPressEvent::sTypeId, this);
@@ -310,14 +304,6 @@ bool GameActionMsgBox::onScenePress(EventReceiver* receiver, const Event*)
 {
     auto* box = static_cast<GameActionMsgBox*>(receiver);
     if (box->mButtonControlId1.empty() && box->mButtonControlId2.empty() && box->entryEffectDone())
-        box->mPressedWhileShown = true;
-    return false;
-}
-
-bool GameActionMsgBox::onSceneRelease(EventReceiver* receiver, const Event*)
-{
-    auto* box = static_cast<GameActionMsgBox*>(receiver);
-    if (box->mPressedWhileShown)
         box->close(0);
     return false;
 }
