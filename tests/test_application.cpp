@@ -5041,6 +5041,10 @@ TEST(ApplicationTest, AJournalPageShowsNewTheFirstTimeItIsOpenOnly)
             ASSERT_TRUE(!ink.empty() && ink.find_first_not_of("0123456789") == std::string::npos)
                 << look.name << "\n" << report;
             EXPECT_EQ(std::stoi(ink) > 0, look.inked) << look.name << "Ink=" << ink << "\n" << report;
+            // The open page's words alone.
+            const std::string seen(look.seen);
+            EXPECT_EQ(field(report, std::string(look.name) + "Pages"), seen.substr(0, seen.find(':')) + ",")
+                << look.name << "\n" << report;
         }
     };
     const std::string first = game.run("journal-marks");

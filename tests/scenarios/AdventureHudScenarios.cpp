@@ -3654,6 +3654,12 @@ void probeJournalMarks(ScenarioDriver& driver, JournalMarksProbe* probe)
             if (drawn != nullptr && mark->isVisible() && drawn->isVisible() && drawn->getAlpha() > 0.0f)
                 probe->report << id << ",";
         }
+        probe->report << "\n" << name << "Pages=";
+        for (int page = 0; page <= 2; ++page) {
+            const GraphicObject* text = itemObject(scenes, ("_log_frame_" + std::to_string(page)).c_str());
+            if (text != nullptr && text->isVisible() && text->getAlpha() > 0.0f)
+                probe->report << page << ",";
+        }
         // Every mark stands at one place of the sheet: what the frame shows there.
         const GraphicObject* place = nullptr;
         for (const char* id : kJournalMarks)

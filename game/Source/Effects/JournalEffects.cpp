@@ -75,9 +75,16 @@ ActionGraph* buildLogMove(const JournalBook& book, const char* owner, const char
         return nullptr;
 
     EffectBuilder b(runName, CategoryPolicy::None);
-    if (qor::GraphicObject* old = EffectObjects::itemGraphic(owner, book.pageItemId("frame_", current).c_str())) {
+    const std::string oldId = book.pageItemId("frame_", current);
+    if (qor::GraphicObject* old = EffectObjects::itemGraphic(owner, oldId.c_str())) {
         b.chain(EffectBuilder::kRoot, b.addNode<qor::ActionVisible>(old, false));
         b.chain(EffectBuilder::kRoot, b.addNode<qor::ActionEnable>(old, false));
+        // Through its item too, as the next page's: a journal keeps items,
+        // and a game continued from one showed the page left over the open one.
+        if (PAItem* oldItem = findItem(oldId)) {
+            oldItem->setVisible(false);
+            oldItem->setEnabled(false);
+        }
     }
     const std::string nextId = book.pageItemId("frame_", *target);
     if (qor::GraphicObject* next = EffectObjects::itemGraphic(owner, nextId.c_str())) {
