@@ -238,8 +238,10 @@ TEST_F(JournalPagesTest, PageTurnsSkipUnwrittenPagesAndStopAtTheEnds)
         EXPECT_NEAR(opened->peekGraphicObject()->getAlpha(), 0.5f, 0.06f);
         EXPECT_FALSE(closed->peekGraphicObject()->isVisible());
         EXPECT_FALSE(closed->peekGraphicObject()->isEnabled());
-        // The old page's item keeps its flags: only its picture goes.
-        EXPECT_TRUE(closed->isVisible());
+        // The old page's item goes with its picture: a journal keeps items,
+        // and a game continued from one would draw both pages.
+        EXPECT_FALSE(closed->isVisible());
+        EXPECT_FALSE(closed->isEnabled());
         effect_test::runFor(0.3f, kStep);
         EXPECT_FALSE(effect_test::running());
         EXPECT_FLOAT_EQ(opened->peekGraphicObject()->getAlpha(), 1.0f);
